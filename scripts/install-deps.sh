@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs every system package the build, the game and the tests need. Safe to run again.
+set -euo pipefail
+
+PKGS=(build-essential cmake ninja-build pkg-config ccache
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
+  libharfbuzz-dev libfribidi-dev librsvg2-dev libcairo2-dev
+  nlohmann-json3-dev libmsgpack-cxx-dev libboost-dev libssl-dev
+  libcurl4-openssl-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb fonts-noto-core)
+
+missing=()
+for p in "${PKGS[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+# Refresh the package lists when they are missing or older than a day.
+if [ -z "$(find /var/lib/apt/lists -maxdepth 1 -name '*Packages*' -mtime -1 2>/dev/null | head -1)" ]; then
+  $SUDO apt-get update -q
+fi
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

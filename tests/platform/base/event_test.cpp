@@ -1,0 +1,48 @@
+#include "platform/util/event.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using Quillmoor::Platform::Connection;
+using Quillmoor::Platform::Event;
+using Quillmoor::Platform::ScopedConnection;
+
+TEST(Event, HandlersMayUnsubscribeDuringRaise) {
+    Event<int> ev;
+    std::vector<int> calls;
+    Connection second;
+    Connection first = ev.Subscribe([&](int v) {
+        calls.push_back(v);
+        second.Disconnect();  // removed during the raise: not called by it
+        ev.Subscribe([&](int w) { calls.push_back(100 + w); });  // added: only next raise
+    });
+    second = ev.Subscribe([&](int v) { calls.push_back(-v); });
+    ev.Raise(1);
+    EXPECT_EQ(calls, (std::vector<int>{1}));
+    first.Disconnect();
+    ev.Raise(2);
+    EXPECT_EQ(calls, (std::vector<int>{1, 102}));
+}
+
+TEST(Event, ScopedConnectionDetachesOnDestruction) {
+    Event<> ev;
+    int n = 0;
+    {
+        ScopedConnection c = ev.Subscribe([&] { ++n; });
+        ev.Raise();
+    }
+    ev.Raise();
+    EXPECT_EQ(n, 1);
+    EXPECT_TRUE(ev.Empty());
+}
+
+TEST(Event, ConnectionOutlivingEventIsHarmless) {
+    Connection c;
+    {
+        Event<> ev;
+        c = ev.Subscribe([] {});
+    }
+    EXPECT_FALSE(c.Connected());
+    c.Disconnect();
+}
