@@ -1,0 +1,108 @@
+#include "core/logging/log_buffer.h"
+
+#include "core/util/shared_slot.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+namespace Tolme::Logging {
+namespace {
+
+struct Ring {
+    std::mutex sync;
+    std::vector<LogEntry> entries = std::vector<LogEntry>(LogBuffer::DefaultCapacity);
+    int head = 0;
+    int count = 0;
+};
+
+Ring& TheRing() {
+    static Ring ring;  // allocated once, on first use
+    return ring;
+}
+
+struct HandlerSlot {
+    std::uint64_t id;
+    LogBuffer::Handler handler;
+};
+using HandlerList = std::vector<HandlerSlot>;
+
+Quillmoor::Core::Util::SharedSlot<HandlerList> g_handlers{std::make_shared<const HandlerList>()};
+std::atomic<std::uint64_t> g_nextHandlerId{0};
+
+}  // namespace
+
+LogBuffer::EntryAddedEvent LogBuffer::OnEntryAdded;
+
+std::uint64_t LogBuffer::EntryAddedEvent::Subscribe(Handler handler) {
+    const std::uint64_t id = ++g_nextHandlerId;
+    g_handlers.Update([&](const std::shared_ptr<const HandlerList>& current) {
+        auto next = std::make_shared<HandlerList>(*current);
+        next->push_back({id, std::move(handler)});
+        return std::shared_ptr<const HandlerList>(std::move(next));
+    });
+    return id;
+}
+
+void LogBuffer::EntryAddedEvent::Unsubscribe(std::uint64_t id) {
+    std::shared_ptr<const HandlerList> old;  // released outside the lock
+    g_handlers.Update([&](const std::shared_ptr<const HandlerList>& current) {
+        old = current;
+        auto next = std::make_shared<HandlerList>();
+        for (const auto& slot : *current)
+            if (slot.id != id) next->push_back(slot);
+        return std::shared_ptr<const HandlerList>(std::move(next));
+    });
+}
+
+bool LogBuffer::EntryAddedEvent::HasHandlers() const { return !g_handlers.Load()->empty(); }
+
+void LogBuffer::EntryAddedEvent::Raise(const LogEntry& entry) const {
+    auto handlers = g_handlers.Load();
+    for (const auto& slot : *handlers) slot.handler(entry);
+}
+
+void LogBuffer::Add(LogEntry entry) {
+    Ring& ring = TheRing();
+    const bool notify = OnEntryAdded.HasHandlers();
+    LogEntry copy;
+    if (notify) copy = entry;
+    {
+        std::lock_guard lock(ring.sync);
+        ring.entries[static_cast<std::size_t>(ring.head)] = std::move(entry);
+        ring.head = (ring.head + 1) % DefaultCapacity;
+        if (ring.count < DefaultCapacity) ++ring.count;
+    }
+    if (notify) OnEntryAdded.Raise(copy);
+}
+
+void LogBuffer::CopyTo(std::vector<LogEntry>& destination, bool newestFirst) {
+    destination.clear();
+    Ring& ring = TheRing();
+    std::lock_guard lock(ring.sync);
+    if (ring.count <= 0) return;
+    destination.reserve(static_cast<std::size_t>(ring.count));
+    if (newestFirst) {
+        for (int i = 0; i < ring.count; ++i)
+            destination.push_back(ring.entries[static_cast<std::size_t>((ring.head - 1 - i + DefaultCapacity) % DefaultCapacity)]);
+    } else {
+        const int start = ring.count == DefaultCapacity ? ring.head : 0;
+        for (int j = 0; j < ring.count; ++j)
+            destination.push_back(ring.entries[static_cast<std::size_t>((start + j) % DefaultCapacity)]);
+    }
+}
+
+int LogBuffer::Count() {
+    Ring& ring = TheRing();
+    std::lock_guard lock(ring.sync);
+    return ring.count;
+}
+
+void LogBuffer::Clear() {
+    Ring& ring = TheRing();
+    std::lock_guard lock(ring.sync);
+    ring.head = 0;
+    ring.count = 0;
+}
+
+}  // namespace Tolme::Logging

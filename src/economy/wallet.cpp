@@ -1,0 +1,196 @@
+#include "economy/wallet.h"
+
+#include "core/app/game_time.h"
+#include "profile/player_profile.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace Quillmoor::Economy {
+
+using Platform::DateTime;
+
+Wallet::Wallet() : currencies_(CurrencyTable{}) {
+    currencyObjects_.reserve(CurrencyCount);
+    for (int i = 0; i < CurrencyCount; ++i) currencyObjects_.push_back(CurrencyObject{CurrencyNameText(CurrencyAt(i)), 0});
+}
+
+const Currency* Wallet::Find(CurrencyName currency) const {
+    if (!currencies_) return nullptr;
+    auto it = currencies_->find(currency);
+    return it == currencies_->end() ? nullptr : &it->second;
+}
+
+Currency* Wallet::Find(CurrencyName currency) {
+    return const_cast<Currency*>(static_cast<const Wallet*>(this)->Find(currency));
+}
+
+Currency& Wallet::EnsureEntry(CurrencyName currency) {
+    if (!currencies_) currencies_.emplace();
+    auto [it, added] = currencies_->try_emplace(currency);
+    if (added) it->second.Name = CurrencyNameText(currency);
+    return it->second;
+}
+
+std::uint32_t Wallet::GetAmount(CurrencyName currency) const {
+    const Currency* c = Find(currency);
+    return c ? c->Amount : 0;
+}
+
+std::uint32_t Wallet::GetCapacity(CurrencyName currency) const {
+    const Currency* c = Find(currency);
+    return c ? c->Capacity : 0;
+}
+
+std::optional<DateTime> Wallet::GetLastEarnTime(CurrencyName currency) const {
+    const Currency* c = Find(currency);
+    return c ? std::optional<DateTime>(c->LastEarnTime) : std::nullopt;
+}
+
+std::optional<DateTime> Wallet::GetLastPayTime(CurrencyName currency) const {
+    const Currency* c = Find(currency);
+    return c ? std::optional<DateTime>(c->LastPayTime) : std::nullopt;
+}
+
+void Wallet::AddStat(std::string_view key, std::uint32_t amount) {
+    // An unbound wallet keeps no statistics.
+    if (!profile_) return;
+    profile_->AddToIntVariable(std::string(key), static_cast<std::int32_t>(amount));
+}
+
+void Wallet::CountEarn(CurrencyName currency, std::uint32_t amount, std::string_view source) {
+    if (IsPowerUpCurrency(currency)) {
+        if (source != "Shop" && source != "Tutorial") AddStat("TotalPowerupsEarnedByPlaying", amount);
+    } else if (currency == CurrencyName::Coin) {
+        if (source != "Shop") AddStat("TotalCoinEarnedByPlaying", amount);
+    } else if (currency == CurrencyName::Gem) {
+        if (source == "Shop")
+            AddStat("TotalEarnedGemByProductPurchases", amount);
+        else if (source != "Tutorial")
+            AddStat("TotalEarnedGemByPlaying", amount);
+    }
+}
+
+void Wallet::CountPay(CurrencyName currency, std::uint32_t amount, std::string_view target) {
+    if (currency == CurrencyName::Gem) {
+        static const std::pair<std::string_view, std::string_view> GemTargets[] = {
+            {"EnergyRefill", "TotalGemsUsedOnRefillEnergy"},
+            {"MoreMove", "TotalGemsUsedOnMoreMove"},
+            {"PreGameBlasterPowerUp", "TotalGemsUsedOnPreCross"},
+            {"InGameBlasterPowerUp", "TotalGemsUsedOnInCross"},
+            {"HammerPowerUp", "TotalGemsUsedOnHammer"},
+            {"PreGameRainbowPowerUp", "TotalGemsUsedOnPreRainbow"},
+            {"InGameRainbowPowerUp", "TotalGemsUsedOnInRainbow"},
+            {"SquarePowerUp", "TotalGemsUsedOnStar"},
+            {"FatPowerUp", "TotalGemsUsedOnJumbo"},
+        };
+        for (const auto& [name, key] : GemTargets) {
+            if (target == name) {
+                AddStat(key, amount);
+                break;
+            }
+        }
+    }
+    if (target == "PreGameSelect" || target == "InGameUse") {
+        if (!IsPowerUpCurrency(currency)) throw std::invalid_argument("Not a power-up currency (Parameter 'currency')");
+        AddStat("TotalUsed" + std::string(PowerUpStatSuffix(currency)), amount);
+    }
+}
+
+bool Wallet::Earn(CurrencyName currency, std::uint32_t amount, std::string_view source, int /*match3Level*/) {
+    // Map entries stay put (nothing erases them), so the reference survives the lock check.
+    Currency& entry = EnsureEntry(currency);
+    // Counted before the checks, so earns that then fail still count.
+    CountEarn(currency, amount, source);
+    if (IsCurrencyLocked(currency)) return false;
+    Currency* c = &entry;
+    if (!c->Earn(amount)) return false;
+    std::uint32_t now = c->Amount;
+    OnBeforeSerialize();
+    CurrencyChanged(currency, now);
+    return true;
+}
+
+bool Wallet::Pay(CurrencyName currency, std::uint32_t amount, std::string_view target, int /*match3Level*/) {
+    if (IsCurrencyLocked(currency)) return false;
+    Currency* c = Find(currency);
+    if (!c) return false;
+    if (!c->Pay(amount)) return false;
+    std::uint32_t now = c->Amount;
+    OnBeforeSerialize();
+    CurrencyChanged(currency, now);
+    CountPay(currency, amount, target);
+    return true;
+}
+
+void Wallet::SetValue(CurrencyName currency, std::uint32_t amount) {
+    if (IsCurrencyLocked(currency)) return;
+    EnsureEntry(currency).Amount = amount;
+    OnBeforeSerialize();
+    CurrencyChanged(currency, amount);
+}
+
+void Wallet::SetCapacity(CurrencyName currency, std::uint32_t capacity) {
+    Currency* c = Find(currency);
+    if (!c) return;
+    c->Amount = std::min(c->Amount, capacity);
+    c->Capacity = capacity;
+}
+
+void Wallet::ApplyAuthoritativeCoinBalance(std::uint32_t amount, std::int64_t coinSeq) {
+    AuthoritativeCoinSeq = coinSeq;
+    SetValue(CurrencyName::Coin, amount);
+}
+
+bool Wallet::IsCurrencyLocked(CurrencyName currency) {
+    auto it = locks_.find(currency);
+    if (it == locks_.end()) return false;
+    DateTime unlockAt = it->second;
+    DateTime now = Timers::GameTime::Now();
+    if (unlockAt < now) UnlockCurrency(currency);
+    return unlockAt > now;
+}
+
+void Wallet::LockCurrency(CurrencyName currency, Platform::TimeSpan duration) {
+    if (!locks_.count(currency)) locks_[currency] = Timers::GameTime::Now() + duration;
+    CurrencyChanged(currency, GetAmount(currency));
+}
+
+void Wallet::UnlockCurrency(CurrencyName currency) {
+    locks_.erase(currency);
+    CurrencyChanged(currency, GetAmount(currency));
+}
+
+void Wallet::OnBeforeSerialize() {
+    if (!currencies_) currencies_.emplace();
+    currencyObjects_.clear();
+    for (int i = 0; i < CurrencyCount; ++i) {
+        CurrencyName c = CurrencyAt(i);
+        currencyObjects_.push_back(CurrencyObject{CurrencyNameText(c), GetAmount(c)});
+    }
+}
+
+void Wallet::RepairAfterJsonLoad() {
+    if (!currencies_) currencies_.emplace();
+    std::map<CurrencyName, std::uint32_t> fromList;
+    for (const auto& pair : currencyObjects_) {
+        if (!pair || !pair->_currencyName || pair->_currencyName->empty()) continue;
+        auto name = ParseCurrencyName(*pair->_currencyName, /*ignoreCase=*/true);
+        if (!name) continue;
+        fromList[*name] = pair->_amount;  // a later pair replaces an earlier one
+    }
+    if (currencies_->empty() && !fromList.empty()) {
+        for (auto [c, amount] : fromList) EnsureEntry(c).Amount = amount;
+    } else {
+        for (auto [c, amount] : fromList) {
+            if (Currency* entry = Find(c))
+                entry->Amount = std::max(entry->Amount, amount);
+            else
+                EnsureEntry(c).Amount = amount;
+        }
+    }
+    for (int i = 0; i < CurrencyCount; ++i) EnsureEntry(CurrencyAt(i));
+    OnBeforeSerialize();
+}
+
+}  // namespace Quillmoor::Economy

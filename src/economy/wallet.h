@@ -1,0 +1,87 @@
+#pragma once
+// The player's currencies and stock items: the one place where they change. Lives inside the
+// saved profile; earning and paying also keep a few lifetime counters in the bound profile.
+
+#include "economy/currency.h"
+#include "economy/currency_name.h"
+#include "platform/time/date_time.h"
+#include "platform/time/time_span.h"
+#include "platform/util/event.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Quillmoor::Profile {
+class PlayerProfileV3;
+}
+
+namespace Quillmoor::Economy {
+
+class Wallet {
+public:
+    // One pair of the mirror list that the JSON copy of the profile carries.
+    struct CurrencyObject {
+        std::optional<std::string> _currencyName;
+        std::uint32_t _amount = 0;
+    };
+    using CurrencyTable = std::map<CurrencyName, Currency>;
+
+    Wallet();
+    Wallet(const Wallet&) = delete;
+    Wallet& operator=(const Wallet&) = delete;
+
+    // Binds the profile that receives the statistics. The profile owns this wallet, so the
+    // pointer lives exactly as long as the wallet is in that profile; nullptr unbinds.
+    void Init(Profile::PlayerProfileV3* profile) { profile_ = profile; }
+    Profile::PlayerProfileV3* BoundProfile() const { return profile_; }
+
+    std::uint32_t GetAmount(CurrencyName currency) const;
+    std::uint32_t GetCapacity(CurrencyName currency) const;
+    std::optional<Platform::DateTime> GetLastEarnTime(CurrencyName currency) const;
+    std::optional<Platform::DateTime> GetLastPayTime(CurrencyName currency) const;
+
+    bool Earn(CurrencyName currency, std::uint32_t amount, std::string_view source, int match3Level = -1);
+    // Throws std::invalid_argument (naming "currency") when a power-up target is paid with a
+    // currency that is no power-up; the payment itself has been made by then.
+    bool Pay(CurrencyName currency, std::uint32_t amount, std::string_view target, int match3Level = -1);
+    void SetValue(CurrencyName currency, std::uint32_t amount);
+    void SetCapacity(CurrencyName currency, std::uint32_t capacity);
+    void ApplyAuthoritativeCoinBalance(std::uint32_t amount, std::int64_t coinSeq);
+
+    bool IsCurrencyLocked(CurrencyName currency);
+    void LockCurrency(CurrencyName currency, Platform::TimeSpan duration);
+    void UnlockCurrency(CurrencyName currency);
+
+    void OnBeforeSerialize();
+    void RepairAfterJsonLoad();
+
+    // (currency, new amount) on every change, lock and unlock.
+    Platform::Event<CurrencyName, std::uint32_t> CurrencyChanged;
+
+    // Stored state, for the save formats. No table means "none" (a wallet read from an empty array).
+    std::optional<CurrencyTable>& Currencies() { return currencies_; }
+    const std::optional<CurrencyTable>& Currencies() const { return currencies_; }
+    std::vector<std::optional<CurrencyObject>>& CurrencyObjects() { return currencyObjects_; }
+    const std::vector<std::optional<CurrencyObject>>& CurrencyObjects() const { return currencyObjects_; }
+    // Sequence of the last server coin balance applied; memory and JSON only.
+    std::int64_t AuthoritativeCoinSeq = 0;
+
+private:
+    Currency& EnsureEntry(CurrencyName currency);
+    const Currency* Find(CurrencyName currency) const;
+    Currency* Find(CurrencyName currency);
+    void AddStat(std::string_view key, std::uint32_t amount);
+    void CountEarn(CurrencyName currency, std::uint32_t amount, std::string_view source);
+    void CountPay(CurrencyName currency, std::uint32_t amount, std::string_view target);
+
+    std::optional<CurrencyTable> currencies_;
+    std::map<CurrencyName, Platform::DateTime> locks_;
+    std::vector<std::optional<CurrencyObject>> currencyObjects_;
+    Profile::PlayerProfileV3* profile_ = nullptr;
+};
+
+}  // namespace Quillmoor::Economy

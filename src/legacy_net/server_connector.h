@@ -1,0 +1,49 @@
+#pragma once
+// Connects to the legacy server with retries: one first attempt, then up to RetryCount more,
+// RetryInterval seconds of frame time apart (counted while no attempt is in flight). On success
+// the proxy is published; after the last failure it finishes without one.
+
+#include "core/networking/connection_info.h"
+#include "core/networking/server_proxy.h"
+
+#include <functional>
+#include <memory>
+
+namespace Quillmoor::Networking {
+
+class ServerConnector {
+public:
+    using Factory = std::function<std::shared_ptr<ServerProxy>(const std::string& address)>;
+    using Publish = std::function<void(std::shared_ptr<ServerProxy>)>;
+
+    ServerConnector(Factory factory, Publish publish);
+    ~ServerConnector();
+
+    // The state's entry: creates the proxy and makes the first attempt.
+    void Run(const ConnectionInfo& info);
+    // One frame.
+    void Update(float deltaTime);
+
+    bool IsFinished() const { return finished_; }
+    // The published proxy, after a successful attempt.
+    std::shared_ptr<ServerProxy> Proxy() const { return published_; }
+    int Attempts() const { return attempts_; }
+
+private:
+    void ConnectOnce();
+    void OnError();
+
+    Factory factory_;
+    Publish publish_;
+    std::shared_ptr<ServerProxy> _server;
+    std::shared_ptr<ServerProxy> published_;
+    ConnectionInfo _connectionInfo;
+    int _attempt = -1;
+    float _elapsed = 0.0f;
+    int attempts_ = 0;
+    bool inFlight_ = false;
+    bool finished_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace Quillmoor::Networking

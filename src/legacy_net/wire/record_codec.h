@@ -1,0 +1,454 @@
+#pragma once
+// The two MessagePack forms of the legacy records.
+//
+// Record form: an array of the record's fields by position, base-class fields first; nil for a
+// missing record. Reading skips extra elements and leaves absent ones at their zero values.
+// Union form: [key, record] for the abstract families (messages, errors, service data).
+//
+// A record lists its fields once with LEGACY_FIELDS(...) at the end of its body; the same list
+// drives writing and reading. Every decode goes through Unpack, which checks sizes and depth before allocating.
+
+#include "legacy_net/wire/legacy_value.h"
+#include "platform/time/time_span.h"
+
+#include <msgpack.hpp>
+
+#include <compare>
+#include <concepts>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+namespace Wexor::Common {
+class Message;
+class BaseErrorMessage;
+namespace ServiceData {
+class ServiceData;
+}
+}  // namespace Wexor::Common
+
+namespace Quillmoor::Networking::Wire {
+
+using Str = std::optional<std::string>;
+using Bin = std::optional<std::vector<uint8_t>>;
+using Bytes = std::vector<uint8_t>;
+using Packer = msgpack::packer<msgpack::sbuffer>;
+using Object = msgpack::object;
+
+// A UTC instant in 100 ns ticks since 0001-01-01, the unit of the records' date-times.
+struct LegacyDateTime {
+    static constexpr int64_t UnixEpochTicks = 621'355'968'000'000'000;
+    static constexpr int64_t MaxTicks = 3'155'378'975'999'999'999;
+    int64_t Ticks = 0;
+    static LegacyDateTime FromUnixSeconds(int64_t seconds) {
+        return {UnixEpochTicks + seconds * Platform::TimeSpan::TicksPerSecond};
+    }
+    auto operator<=>(const LegacyDateTime&) const = default;
+};
+
+class DecodeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+inline constexpr const char* kNullStructText = "typecode is null, struct not supported";
+
+struct DecodeLimits {
+    std::size_t maxDepth = 64;
+    std::size_t maxContainer = 1u << 20;  // elements of one array, pairs of one map
+    std::size_t maxString = 16u << 20;
+    std::size_t maxBinary = 16u << 20;
+    std::size_t maxExt = 1u << 16;
+};
+
+// Unpacks exactly one value from the front of the buffer. Fails with DecodeError on malformed
+// input, on a breached limit, and when the declared container sizes exceed what the bytes can
+// hold (so a few header bytes can never make it allocate much).
+msgpack::object_handle Unpack(const void* data, std::size_t size, const DecodeLimits& limits = {});
+
+inline Bytes ToBytes(const msgpack::sbuffer& sb) {
+    return Bytes(reinterpret_cast<const uint8_t*>(sb.data()),
+                 reinterpret_cast<const uint8_t*>(sb.data()) + sb.size());
+}
+
+// Lets the codec build records whose constructors or setters are private (read-only records).
+struct Access {
+    template <class T>
+    static std::shared_ptr<T> MakeShared() {
+        return std::shared_ptr<T>(new T());
+    }
+    template <class T>
+    static T Make() {
+        return T();
+    }
+    template <class T, class V>
+    static void Visit(T& t, V& v) {
+        t.VisitFields(v);
+    }
+    template <class T, class V>
+    static void Visit(const T& t, V& v) {
+        t.VisitFields(v);
+    }
+};
+
+template <class V, class... F>
+void VisitEach(V& v, F&... f) {
+    (v(f), ...);
+}
+
+#define LEGACY_FIELDS(...)                                                                 \
+public:                                                                                   \
+    using IsLegacyRecord = void;                                                           \
+                                                                                           \
+protected:                                                                                 \
+    friend struct ::Quillmoor::Networking::Wire::Access;                                   \
+    template <class V_>                                                                    \
+    void VisitFields(V_& v_) {                                                             \
+        ::Quillmoor::Networking::Wire::VisitEach(v_, __VA_ARGS__);                         \
+    }                                                                                      \
+    template <class V_>                                                                    \
+    void VisitFields(V_& v_) const {                                                       \
+        ::Quillmoor::Networking::Wire::VisitEach(v_, __VA_ARGS__);                         \
+    }
+
+#define LEGACY_FIELDS_BASE(Base, ...)                                                      \
+public:                                                                                   \
+    using IsLegacyRecord = void;                                                           \
+                                                                                           \
+protected:                                                                                 \
+    friend struct ::Quillmoor::Networking::Wire::Access;                                   \
+    template <class V_>                                                                    \
+    void VisitFields(V_& v_) {                                                             \
+        Base::VisitFields(v_);                                                             \
+        ::Quillmoor::Networking::Wire::VisitEach(v_, __VA_ARGS__);                         \
+    }                                                                                      \
+    template <class V_>                                                                    \
+    void VisitFields(V_& v_) const {                                                       \
+        Base::VisitFields(v_);                                                             \
+        ::Quillmoor::Networking::Wire::VisitEach(v_, __VA_ARGS__);                         \
+    }
+
+#define LEGACY_NO_FIELDS()                                                                 \
+public:                                                                                   \
+    using IsLegacyRecord = void;                                                           \
+                                                                                           \
+protected:                                                                                 \
+    friend struct ::Quillmoor::Networking::Wire::Access;                                   \
+    template <class V_>                                                                    \
+    void VisitFields(V_&) {}                                                               \
+    template <class V_>                                                                    \
+    void VisitFields(V_&) const {}
+
+#define LEGACY_BASE_FIELDS_ONLY(Base)                                                      \
+public:                                                                                   \
+    using IsLegacyRecord = void;                                                           \
+                                                                                           \
+protected:                                                                                 \
+    friend struct ::Quillmoor::Networking::Wire::Access;                                   \
+    template <class V_>                                                                    \
+    void VisitFields(V_& v_) {                                                             \
+        Base::VisitFields(v_);                                                             \
+    }                                                                                      \
+    template <class V_>                                                                    \
+    void VisitFields(V_& v_) const {                                                       \
+        Base::VisitFields(v_);                                                             \
+    }
+
+// Value records (they cannot be missing) declare `static constexpr bool kValueRecord = true;`.
+template <class T>
+concept ValueRecord = requires { requires T::kValueRecord; };
+
+// ---- primitives ----
+void Write(Packer& pk, const std::string& v);
+void Write(Packer& pk, const Str& v);
+void Write(Packer& pk, const Bin& v);
+void Write(Packer& pk, const LegacyDateTime& v);
+void Write(Packer& pk, const Platform::TimeSpan& v);
+void Write(Packer& pk, const LegacyValue& v);
+void Write(Packer& pk, const std::shared_ptr<Wexor::Common::ServiceData::ServiceData>& v);
+void Write(Packer& pk, const std::shared_ptr<Wexor::Common::BaseErrorMessage>& v);
+void Write(Packer& pk, const std::shared_ptr<Wexor::Common::Message>& v);
+
+void Read(const Object& o, std::string& out);
+void Read(const Object& o, Str& out);
+void Read(const Object& o, Bin& out);
+void Read(const Object& o, LegacyDateTime& out);
+void Read(const Object& o, Platform::TimeSpan& out);
+void Read(const Object& o, LegacyValue& out);
+void Read(const Object& o, std::shared_ptr<Wexor::Common::ServiceData::ServiceData>& out);
+void Read(const Object& o, std::shared_ptr<Wexor::Common::BaseErrorMessage>& out);
+void Read(const Object& o, std::shared_ptr<Wexor::Common::Message>& out);
+
+template <std::integral I>
+void Write(Packer& pk, I v) {
+    pk.pack(v);
+}
+template <class E>
+    requires std::is_enum_v<E>
+void Write(Packer& pk, E v) {
+    pk.pack(static_cast<std::underlying_type_t<E>>(v));
+}
+
+[[noreturn]] void ThrowUnexpected(const Object& o, const char* wanted);
+
+template <std::integral I>
+void Read(const Object& o, I& out) {
+    if constexpr (std::is_same_v<I, bool>) {
+        if (o.type != msgpack::type::BOOLEAN) ThrowUnexpected(o, "boolean");
+        out = o.via.boolean;
+    } else {
+        if (o.type == msgpack::type::POSITIVE_INTEGER) {
+            if (o.via.u64 > static_cast<uint64_t>(std::numeric_limits<I>::max()))
+                throw DecodeError("integer out of range");
+            out = static_cast<I>(o.via.u64);
+        } else if (o.type == msgpack::type::NEGATIVE_INTEGER) {
+            if constexpr (std::is_unsigned_v<I>) {
+                throw DecodeError("integer out of range");
+            } else {
+                if (o.via.i64 < static_cast<int64_t>(std::numeric_limits<I>::min()))
+                    throw DecodeError("integer out of range");
+                out = static_cast<I>(o.via.i64);
+            }
+        } else {
+            ThrowUnexpected(o, "integer");
+        }
+    }
+}
+template <class E>
+    requires std::is_enum_v<E>
+void Read(const Object& o, E& out) {
+    std::underlying_type_t<E> raw{};
+    Read(o, raw);
+    out = static_cast<E>(raw);
+}
+
+// ---- records and containers ----
+template <class T>
+void WriteRecord(Packer& pk, const T& rec);
+template <class T>
+void ReadRecordFields(const Object& o, T& rec);
+
+template <class T>
+    requires requires { typename T::IsLegacyRecord; }
+void Write(Packer& pk, const T& rec) {
+    WriteRecord(pk, rec);
+}
+template <class T>
+    requires requires { typename T::IsLegacyRecord; }
+void Write(Packer& pk, const std::shared_ptr<T>& rec) {
+    if (!rec) {
+        pk.pack_nil();
+        return;
+    }
+    WriteRecord(pk, *rec);
+}
+template <class T>
+void Write(Packer& pk, const std::optional<T>& v) {
+    if (!v) {
+        pk.pack_nil();
+        return;
+    }
+    Write(pk, *v);
+}
+template <class T>
+void Write(Packer& pk, const std::optional<std::vector<T>>& v) {
+    if (!v) {
+        pk.pack_nil();
+        return;
+    }
+    pk.pack_array(static_cast<uint32_t>(v->size()));
+    for (const auto& e : *v) Write(pk, e);
+}
+template <class K, class T>
+void Write(Packer& pk, const std::optional<std::vector<std::pair<K, T>>>& v) {
+    if (!v) {
+        pk.pack_nil();
+        return;
+    }
+    pk.pack_map(static_cast<uint32_t>(v->size()));
+    for (const auto& [k, e] : *v) {
+        Write(pk, k);
+        Write(pk, e);
+    }
+}
+
+template <class T>
+    requires requires { typename T::IsLegacyRecord; }
+void Read(const Object& o, T& rec) {
+    // Only value records are held by value; nil cannot stand for them.
+    if (o.type == msgpack::type::NIL) throw DecodeError(kNullStructText);
+    ReadRecordFields(o, rec);
+}
+template <class T>
+    requires requires { typename T::IsLegacyRecord; }
+void Read(const Object& o, std::shared_ptr<T>& out) {
+    if (o.type == msgpack::type::NIL) {
+        out.reset();
+        return;
+    }
+    auto rec = Access::MakeShared<T>();
+    ReadRecordFields(o, *rec);
+    out = std::move(rec);
+}
+template <class T>
+void Read(const Object& o, std::optional<T>& out) {
+    if (o.type == msgpack::type::NIL) {
+        out.reset();
+        return;
+    }
+    T value = Access::Make<T>();
+    ReadRecordFields(o, value);
+    out = std::move(value);
+}
+template <class T>
+void Read(const Object& o, std::optional<std::vector<T>>& out) {
+    if (o.type == msgpack::type::NIL) {
+        out.reset();
+        return;
+    }
+    if (o.type != msgpack::type::ARRAY) ThrowUnexpected(o, "array");
+    std::vector<T> items;
+    items.reserve(o.via.array.size);
+    for (uint32_t i = 0; i < o.via.array.size; ++i) {
+        T item{};
+        Read(o.via.array.ptr[i], item);
+        items.push_back(std::move(item));
+    }
+    out = std::move(items);
+}
+template <class K, class T>
+void Read(const Object& o, std::optional<std::vector<std::pair<K, T>>>& out) {
+    if (o.type == msgpack::type::NIL) {
+        out.reset();
+        return;
+    }
+    if (o.type != msgpack::type::MAP) ThrowUnexpected(o, "map");
+    std::vector<std::pair<K, T>> items;
+    items.reserve(o.via.map.size);
+    for (uint32_t i = 0; i < o.via.map.size; ++i) {
+        std::pair<K, T> kv{};
+        Read(o.via.map.ptr[i].key, kv.first);
+        Read(o.via.map.ptr[i].val, kv.second);
+        items.push_back(std::move(kv));
+    }
+    out = std::move(items);
+}
+
+struct FieldCounter {
+    uint32_t count = 0;
+    template <class F>
+    void operator()(const F&) {
+        ++count;
+    }
+};
+struct FieldWriter {
+    Packer& pk;
+    template <class F>
+    void operator()(const F& f) {
+        Write(pk, f);
+    }
+};
+struct FieldReader {
+    const Object& array;
+    uint32_t index = 0;
+    template <class F>
+    void operator()(F& f) {
+        if (index < array.via.array.size) Read(array.via.array.ptr[index], f);
+        ++index;
+    }
+};
+
+template <class T>
+void WriteRecord(Packer& pk, const T& rec) {
+    FieldCounter counter;
+    Access::Visit(rec, counter);
+    pk.pack_array(counter.count);
+    FieldWriter writer{pk};
+    Access::Visit(rec, writer);
+}
+template <class T>
+void ReadRecordFields(const Object& o, T& rec) {
+    if (o.type != msgpack::type::ARRAY) ThrowUnexpected(o, "array");
+    FieldReader reader{o};
+    Access::Visit(rec, reader);
+}
+
+// ---- unions ----
+template <class Base>
+class UnionTable {
+public:
+    using Reader = std::shared_ptr<Base> (*)(const Object&);
+    using Writer = void (*)(Packer&, const Base&);
+
+    explicit UnionTable(const char* failureText) : failureText_(failureText) {}
+
+    template <class T>
+    void Add(int32_t key) {
+        Reader reader = [](const Object& o) -> std::shared_ptr<Base> {
+            std::shared_ptr<T> rec;
+            Wire::Read(o, rec);
+            return rec;
+        };
+        Writer writer = [](Packer& pk, const Base& b) { WriteRecord(pk, static_cast<const T&>(b)); };
+        AddEntry(key, typeid(T), reader, writer);
+    }
+    // A key whose payload is read by a nested union (its type is abstract, so never written).
+    void AddNested(int32_t key, std::type_index type, Reader reader) { AddEntry(key, type, reader, nullptr); }
+
+    void Write(Packer& pk, const Base* value) const {
+        if (value) {
+            auto it = byType_.find(std::type_index(typeid(*value)));
+            if (it != byType_.end() && it->second->writer) {
+                pk.pack_array(2);
+                pk.pack(it->second->key);
+                it->second->writer(pk, *value);
+                return;
+            }
+        }
+        pk.pack_nil();
+    }
+    std::shared_ptr<Base> Read(const Object& o) const {
+        if (o.type == msgpack::type::NIL) return nullptr;
+        if (o.type != msgpack::type::ARRAY || o.via.array.size != 2) throw DecodeError(failureText_);
+        int32_t key = 0;
+        Wire::Read(o.via.array.ptr[0], key);
+        auto it = byKey_.find(key);
+        if (it == byKey_.end()) return nullptr;  // unknown record: its payload is already consumed
+        return it->second.reader(o.via.array.ptr[1]);
+    }
+    const char* FailureText() const { return failureText_; }
+    bool HasKey(int32_t key) const { return byKey_.count(key) != 0; }
+
+private:
+    struct Entry {
+        int32_t key;
+        Reader reader;
+        Writer writer;
+    };
+    void AddEntry(int32_t key, std::type_index type, Reader reader, Writer writer) {
+        auto [it, added] = byKey_.emplace(key, Entry{key, reader, writer});
+        if (added) byType_.emplace(type, &it->second);
+    }
+    const char* failureText_;
+    std::map<int32_t, Entry> byKey_;
+    std::map<std::type_index, const Entry*> byType_;
+};
+
+// Encodes one value with the writer given (a record, a union pointer, …) into bytes.
+template <class T>
+Bytes Encode(const T& value) {
+    msgpack::sbuffer sb;
+    Packer pk(sb);
+    Write(pk, value);
+    return ToBytes(sb);
+}
+
+}  // namespace Quillmoor::Networking::Wire

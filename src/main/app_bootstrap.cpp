@@ -1,0 +1,93 @@
+#include "main/app_bootstrap.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#include "platform/input/input.h"
+#include "platform/scene/scene_object.h"
+#include "platform/util/diag.h"
+
+namespace Quillmoor::Main {
+
+namespace {
+using namespace Quillmoor::Platform;
+
+// The boot screen: nothing to show yet; the back key (Escape) closes the app.
+class BootScreen : public Component {
+protected:
+    void Update() override {
+        if (Input::backKeyDown()) Engine::Require().Quit();
+    }
+};
+}  // namespace
+
+void PrepareEnvironment(const CommandLineOptions& options) {
+    if (!options.headless) return;
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+}
+
+EngineOptions MakeEngineOptions(const CommandLineOptions& options) {
+    EngineOptions eo;
+    eo.display = options.headless ? "headless" : "window";
+    eo.window.width = 720;
+    eo.window.height = 1280;
+    eo.window.title = "Glimmark";
+    eo.window.resizable = true;
+    eo.targetFrameRate = options.headless ? 0 : 60;
+    return eo;
+}
+
+void RegisterBootScene(Engine& engine) {
+    engine.renderPipeline().clearColor = Color::FromRGBA8(0x1B, 0x1F, 0x3B);
+    engine.scenes().RegisterScene(kBootScene, [](Scene& scene) {
+        scene.CreateObject("BootScreen").AddComponent<BootScreen>();
+    });
+}
+
+void DefaultGameSetup(Engine& engine, const CommandLineOptions&) {
+    RegisterBootScene(engine);
+    engine.scenes().LoadScene(kBootScene);
+}
+
+int RunApp(const CommandLineOptions& options, const GameSetup& setup) {
+    PrepareEnvironment(options);
+    std::unique_ptr<Engine> engine;
+    try {
+        engine = std::make_unique<Engine>(MakeEngineOptions(options));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "glimmark: cannot start the display: %s\n", e.what());
+        return 1;
+    }
+    try {
+        if (setup) setup(*engine, options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "glimmark: start-up failed: %s\n", e.what());
+        return 1;
+    }
+    engine->Run(options.frames.value_or(0));
+    int code = 0;
+    if (!options.screenshot.empty() && !engine->SaveScreenshot(options.screenshot)) code = 1;
+    engine.reset();
+    return code;
+}
+
+int Main(int argc, char** argv, const GameSetup& setup) {
+    std::string program = argc > 0 && argv[0] ? argv[0] : "glimmark";
+    if (auto slash = program.rfind('/'); slash != std::string::npos) program = program.substr(slash + 1);
+    auto parsed = ParseCommandLine(argc, argv);
+    if (!parsed.ok) {
+        std::fprintf(stderr, "%s: %s\n\n%s", program.c_str(), parsed.error.c_str(), Usage(program).c_str());
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::fputs(Usage(program).c_str(), stdout);
+        return 0;
+    }
+    return RunApp(parsed.options, setup);
+}
+
+}  // namespace Quillmoor::Main

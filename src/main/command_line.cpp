@@ -1,0 +1,117 @@
+#include "main/command_line.h"
+
+#include <charconv>
+
+namespace Quillmoor::Main {
+
+namespace {
+bool Text(std::string CommandLineOptions::*field, CommandLineOptions& o, const std::string& v, std::string& error,
+          const char* what) {
+    if (v.empty()) {
+        error = std::string(what) + " must not be empty";
+        return false;
+    }
+    o.*field = v;
+    return true;
+}
+}  // namespace
+
+const std::vector<FlagSpec>& CommandLineFlags() {
+    static const std::vector<FlagSpec> flags = {
+        {"--help", "", "show this help and exit",
+         [](CommandLineOptions& o, const std::string&, std::string&) { return o.help = true; }},
+        {"--headless", "", "run without a window (frames run as fast as they can)",
+         [](CommandLineOptions& o, const std::string&, std::string&) { return o.headless = true; }},
+        {"--frames", "N", "stop after N frames",
+         [](CommandLineOptions& o, const std::string& v, std::string& error) {
+             std::int64_t n = 0;
+             auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+             if (ec != std::errc() || end != v.data() + v.size() || n <= 0) {
+                 error = "--frames needs a positive whole number, got '" + v + "'";
+                 return false;
+             }
+             o.frames = n;
+             return true;
+         }},
+        {"--screenshot", "FILE", "save the last frame as a PNG file",
+         [](CommandLineOptions& o, const std::string& v, std::string& e) {
+             return Text(&CommandLineOptions::screenshot, o, v, e, "--screenshot");
+         }},
+        {"--data-dir", "DIR", "folder for saves, preferences and caches",
+         [](CommandLineOptions& o, const std::string& v, std::string& e) {
+             return Text(&CommandLineOptions::dataDir, o, v, e, "--data-dir");
+         }},
+        {"--server", "URL", "game server to use (without it the game plays offline)",
+         [](CommandLineOptions& o, const std::string& v, std::string& e) {
+             return Text(&CommandLineOptions::server, o, v, e, "--server");
+         }},
+        {"--launch-mode", "NAME", "launch mode to start in",
+         [](CommandLineOptions& o, const std::string& v, std::string& e) {
+             return Text(&CommandLineOptions::launchMode, o, v, e, "--launch-mode");
+         }},
+    };
+    return flags;
+}
+
+CommandLineParse ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLineParse result;
+    const auto& flags = CommandLineFlags();
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::string value;
+        bool inlineValue = false;
+        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            inlineValue = true;
+        }
+        const FlagSpec* spec = nullptr;
+        for (const auto& f : flags) {
+            if (f.name == arg) spec = &f;
+        }
+        if (!spec) {
+            result.ok = false;
+            result.error = "unknown option '" + args[i] + "'";
+            return result;
+        }
+        if (spec->valueName.empty()) {
+            if (inlineValue) {
+                result.ok = false;
+                result.error = spec->name + " takes no value";
+                return result;
+            }
+        } else if (!inlineValue) {
+            if (i + 1 >= args.size()) {
+                result.ok = false;
+                result.error = spec->name + " needs a value (" + spec->valueName + ")";
+                return result;
+            }
+            value = args[++i];
+        }
+        std::string error;
+        if (!spec->apply(result.options, value, error)) {
+            result.ok = false;
+            result.error = error;
+            return result;
+        }
+    }
+    return result;
+}
+
+CommandLineParse ParseCommandLine(int argc, const char* const* argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return ParseCommandLine(args);
+}
+
+std::string Usage(std::string_view program) {
+    std::string out = "Usage: " + std::string(program) + " [options]\n\nOptions:\n";
+    for (const auto& f : CommandLineFlags()) {
+        std::string left = "  " + f.name + (f.valueName.empty() ? "" : " " + f.valueName);
+        if (left.size() < 24) left.resize(24, ' ');
+        out += left + " " + f.help + "\n";
+    }
+    return out;
+}
+
+}  // namespace Quillmoor::Main

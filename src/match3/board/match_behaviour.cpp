@@ -1,0 +1,123 @@
+#include "match3/board/match_behaviour.h"
+
+#include "match3/board/board.h"
+#include "match3/cells/cell.h"
+#include "match3/modules/feature_modules.h"
+#include "match3/states/match_state.h"
+
+namespace Quillmoor::Match3 {
+
+using Cells::Cell;
+
+void MatchBehaviour::CheckMatches(const std::function<void()>& onSuccess, const std::function<void()>& onFailed) {
+    for (std::int32_t x = 0; x < _board.Width(); ++x) {
+        for (std::int32_t y = 0; y < _board.Height(); ++y) {
+            Cell* cell = _board.CellAt(x, y);
+            if (!cell) continue;
+            if (cell->Contains<Cells::Modules::ExitModule>()) CheckPlantToExit(x, y);
+            BlockType type = cell->GetBlockType();
+            if (_board.IsIgnoredBlockType(type)) continue;
+            CheckHorizontalMatches(x, y, type);
+            CheckVerticalMatches(x, y, type);
+            CheckSquareMatch(x, y, type);
+        }
+    }
+    if (!_board.MatchInfos().empty()) {
+        if (onSuccess) onSuccess();
+    } else if (onFailed) {
+        onFailed();
+    }
+}
+
+void MatchBehaviour::CheckPlantToExit(std::int32_t x, std::int32_t y) {
+    if (!_board.IsInBounds(x, y + 1)) return;
+    Cell* above = _board.CellAt(x, y + 1);
+    if (above && above->IsRestrictedBlock(ActionType::HitBlock))
+        AddToMatchInfos(above, {above}, MatchType::ExittingPlant);
+}
+
+bool MatchBehaviour::Stops(Cell& cell, const BlockType& type) const {
+    return cell.IsLocked(ActionType::Match, Direction::All) || !type.CanMatchWith(cell.GetBlockType()) ||
+           cell.IsRestrictedBlock(ActionType::Match);
+}
+
+void MatchBehaviour::CheckHorizontalMatches(std::int32_t x, std::int32_t y, const BlockType& type) {
+    Cell* start = _board.CellAt(x, y);
+    if (HasAny(start->MatchType, MatchType::Horizontal)) return;
+    std::vector<Cell*> cells{start};
+    Cell* origin = start;
+    for (std::int32_t nx = x + 1; nx < _board.Width(); ++nx) {
+        Cell* c = _board.CellAt(nx, y);
+        if (BoardStates::MatchState::CommingFromSwap && c->Contains<Cells::Modules::BoosterModule>()) continue;
+        if (Stops(*c, type)) break;
+        origin = GetSwappedOrigin(c, origin);
+        cells.push_back(c);
+    }
+    AddToMatchInfos(origin, std::move(cells), MatchType::Horizontal);
+}
+
+void MatchBehaviour::CheckVerticalMatches(std::int32_t x, std::int32_t y, const BlockType& type) {
+    Cell* start = _board.CellAt(x, y);
+    if (HasAny(start->MatchType, MatchType::Vertical)) return;
+    std::vector<Cell*> cells{start};
+    Cell* origin = start;
+    for (std::int32_t ny = y + 1; ny < _board.Height(); ++ny) {
+        Cell* c = _board.CellAt(x, ny);
+        if (BoardStates::MatchState::CommingFromSwap && c->Contains<Cells::Modules::BoosterModule>()) continue;
+        if (Stops(*c, type)) break;
+        origin = GetSwappedOrigin(c, origin);
+        cells.push_back(c);
+    }
+    AddToMatchInfos(origin, std::move(cells), MatchType::Vertical);
+}
+
+void MatchBehaviour::CheckSquareMatch(std::int32_t x, std::int32_t y, const BlockType& type) {
+    if (x == _board.Width() - 1 || y == _board.Height() - 1) return;
+    Cell* start = _board.CellAt(x, y);
+    if (HasAny(start->MatchType, MatchType::Square)) return;
+    std::vector<Cell*> cells{start};
+    Cell* origin = start;
+    origin = CheckMatchAndStore(Cells::Point(x + 1, y), type, origin, cells);
+    origin = CheckMatchAndStore(Cells::Point(x + 1, y + 1), type, origin, cells);
+    origin = CheckMatchAndStore(Cells::Point(x, y + 1), type, origin, cells);
+    AddToMatchInfos(origin, std::move(cells), MatchType::Square);
+}
+
+Cell* MatchBehaviour::CheckMatchAndStore(Cells::Point point, const BlockType& type, Cell* origin,
+                                         std::vector<Cell*>& cells) {
+    Cell* c = _board.CellAt(point.x, point.y);
+    if (!c || Stops(*c, type)) return origin;
+    origin = GetSwappedOrigin(c, origin);
+    cells.push_back(c);
+    return origin;
+}
+
+Cell* MatchBehaviour::GetSwappedOrigin(Cell* cell, Cell* origin) const {
+    const auto& swap = _board.LastValidSwap();
+    Cell* a = swap ? swap->cell : nullptr;
+    Cell* b = swap ? swap->otherCell : nullptr;
+    if (origin == a || origin == b) return origin;
+    if (cell == a || cell == b) return cell;
+    return nullptr;
+}
+
+void MatchBehaviour::AddToMatchInfos(Cell* origin, std::vector<Cell*> cells, MatchType type) {
+    if (type == MatchType::ExittingPlant) {
+        if (cells.empty()) return;
+    } else if (cells.size() < 3) {
+        return;
+    }
+    if (type == MatchType::Square && cells.size() != 4) return;
+    for (Cell* c : cells) {
+        if (c->IsLocked(ActionType::Match, Direction::Center)) return;
+        c->AddMatchType(type);
+    }
+    if (!origin) origin = cells.front();
+    MatchInfo info;
+    info.MatchedCells = std::move(cells);
+    info.OriginCell = origin;
+    info.matchType = type;
+    _board.MatchInfos().push_back(std::move(info));
+}
+
+}  // namespace Quillmoor::Match3

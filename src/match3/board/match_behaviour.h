@@ -1,0 +1,39 @@
+#pragma once
+// Scans the settled board for matches: lines of three or more, 2x2 squares and plants on exits.
+
+#include "match3/cells/block_type.h"
+#include "match3/cells/point.h"
+
+#include <functional>
+#include <vector>
+
+namespace Quillmoor::Match3::Cells {
+class Cell;
+}
+
+namespace Quillmoor::Match3 {
+class Board;
+
+class MatchBehaviour {
+public:
+    explicit MatchBehaviour(Board& board) : _board(board) {}
+
+    // Appends every match to the board's MatchInfos (never empties it), then calls onSuccess
+    // when the list is not empty and onFailed when it is.
+    void CheckMatches(const std::function<void()>& onSuccess, const std::function<void()>& onFailed);
+
+    void CheckPlantToExit(std::int32_t x, std::int32_t y);
+    void CheckHorizontalMatches(std::int32_t x, std::int32_t y, const BlockType& type);
+    void CheckVerticalMatches(std::int32_t x, std::int32_t y, const BlockType& type);
+    void CheckSquareMatch(std::int32_t x, std::int32_t y, const BlockType& type);
+    Cells::Cell* CheckMatchAndStore(Cells::Point point, const BlockType& type, Cells::Cell* origin,
+                                    std::vector<Cells::Cell*>& cells);
+    void AddToMatchInfos(Cells::Cell* origin, std::vector<Cells::Cell*> cells, MatchType type);
+    Cells::Cell* GetSwappedOrigin(Cells::Cell* cell, Cells::Cell* origin) const;
+
+private:
+    bool Stops(Cells::Cell& cell, const BlockType& type) const;
+    Board& _board;
+};
+
+}  // namespace Quillmoor::Match3

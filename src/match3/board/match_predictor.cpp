@@ -1,0 +1,200 @@
+#include "match3/board/match_predictor.h"
+
+#include "match3/board/board.h"
+#include "match3/cells/cell.h"
+#include "match3/modules/feature_modules.h"
+
+#include <algorithm>
+
+namespace Quillmoor::Match3 {
+
+using Cells::Cell;
+using Cells::Modules::BoosterModule;
+
+MatchPredictor::MatchPredictor(Board& board)
+    : _board(board), _otherCellsInPossibleMatch(std::make_shared<std::vector<Cell*>>()) {}
+
+std::int32_t MatchPredictor::Left(std::int32_t x, std::int32_t n) const { return std::max(0, x - n); }
+std::int32_t MatchPredictor::Down(std::int32_t y, std::int32_t n) const { return std::max(0, y - n); }
+std::int32_t MatchPredictor::Right(std::int32_t x, std::int32_t n) const { return std::min(_board.Width() - 1, x + n); }
+std::int32_t MatchPredictor::Top(std::int32_t y, std::int32_t n) const { return std::min(_board.Height() - 1, y + n); }
+
+bool MatchPredictor::AreMatch(const BlockType& type, const BlockType& a, const BlockType& b, const BlockType& c) {
+    return type.CanMatchWith(a) && type.CanMatchWith(b) && type.CanMatchWith(c);
+}
+
+BlockType MatchPredictor::GetBlockType(std::int32_t x, std::int32_t y) const {
+    Cell* cell = _board.CellAt(x, y);
+    if (!cell || cell->IsLocked(ActionType::Match, Direction::Center) || cell->IsRestrictedBlock(ActionType::Match) ||
+        cell->Contains<Cells::Modules::CannonModule>())
+        return BlockType::None();
+    return cell->GetBlockType();
+}
+
+bool MatchPredictor::RowWindow(std::int32_t a, std::int32_t b, std::int32_t row, const BlockType& type) {
+    std::int32_t count = 0;
+    for (std::int32_t x = a; x <= b; ++x) {
+        if (type.CanMatchWith(GetBlockType(x, row)) && ++count == 3) {
+            for (std::int32_t i = a; i <= b; ++i) _otherCellsInPossibleMatch->push_back(_board.CellAt(i, row));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MatchPredictor::ColumnWindow(std::int32_t a, std::int32_t b, std::int32_t column, const BlockType& type) {
+    std::int32_t count = 0;
+    for (std::int32_t y = a; y <= b; ++y) {
+        if (type.CanMatchWith(GetBlockType(column, y)) && ++count == 3) {
+            for (std::int32_t i = a; i <= b; ++i) _otherCellsInPossibleMatch->push_back(_board.CellAt(column, i));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MatchPredictor::WillMatchHorizontalMid(std::int32_t ox, std::int32_t oy, const BlockType& type) {
+    std::int32_t a = Left(ox, 1);
+    return RowWindow(a, Right(a, 2), oy, type);
+}
+bool MatchPredictor::WillMatchToLeft(std::int32_t ox, std::int32_t oy, const BlockType& type) {
+    std::int32_t a = Left(ox, 2);
+    return RowWindow(a, Right(a, 2), oy, type);
+}
+bool MatchPredictor::WillMatchToRight(std::int32_t ox, std::int32_t oy, const BlockType& type) {
+    std::int32_t b = Right(ox, 2);
+    return RowWindow(Left(b, 2), b, oy, type);
+}
+bool MatchPredictor::WillMatchVerticalMid(std::int32_t ox, std::int32_t oy, const BlockType& type) {
+    std::int32_t a = Down(oy, 1);
+    return ColumnWindow(a, Top(a, 2), ox, type);
+}
+bool MatchPredictor::WillMatchToBottom(std::int32_t ox, std::int32_t oy, const BlockType& type) {
+    std::int32_t a = Down(oy, 2);
+    return ColumnWindow(a, Top(a, 2), ox, type);
+}
+bool MatchPredictor::WillMatchToTop(std::int32_t ox, std::int32_t oy, const BlockType& type) {
+    std::int32_t b = Top(oy, 2);
+    return ColumnWindow(Down(b, 2), b, ox, type);
+}
+
+bool MatchPredictor::WillMatchHorizontal(std::int32_t ox, std::int32_t oy, const BlockType& type) {
+    return WillMatchHorizontalMid(ox, oy, type) || WillMatchToLeft(ox, oy, type) || WillMatchToRight(ox, oy, type);
+}
+bool MatchPredictor::WillMatchVertical(std::int32_t ox, std::int32_t oy, const BlockType& type) {
+    return WillMatchVerticalMid(ox, oy, type) || WillMatchToBottom(ox, oy, type) || WillMatchToTop(ox, oy, type);
+}
+
+bool MatchPredictor::SquareAt(std::int32_t ox, std::int32_t oy, std::int32_t dx, std::int32_t dy,
+                              const BlockType& type) const {
+    std::int32_t nx = dx < 0 ? Left(ox, 1) : Right(ox, 1);
+    std::int32_t ny = dy < 0 ? Down(oy, 1) : Top(oy, 1);
+    if (nx == ox || ny == oy) return false;  // the square would leave the board
+    return AreMatch(type, GetBlockType(nx, ny), GetBlockType(nx, oy), GetBlockType(ox, ny));
+}
+
+bool MatchPredictor::WillMatchSqureBottomLeft(std::int32_t ox, std::int32_t oy, const BlockType& t) const {
+    return SquareAt(ox, oy, -1, -1, t);
+}
+bool MatchPredictor::WillMatchSqureBottomRight(std::int32_t ox, std::int32_t oy, const BlockType& t) const {
+    return SquareAt(ox, oy, 1, -1, t);
+}
+bool MatchPredictor::WillMatchSqureTopLeft(std::int32_t ox, std::int32_t oy, const BlockType& t) const {
+    return SquareAt(ox, oy, -1, 1, t);
+}
+bool MatchPredictor::WillMatchSqureTopRight(std::int32_t ox, std::int32_t oy, const BlockType& t) const {
+    return SquareAt(ox, oy, 1, 1, t);
+}
+bool MatchPredictor::WillMatchSqure(std::int32_t ox, std::int32_t oy, const BlockType& type) const {
+    return WillMatchSqureBottomLeft(ox, oy, type) || WillMatchSqureBottomRight(ox, oy, type) ||
+           WillMatchSqureTopLeft(ox, oy, type) || WillMatchSqureTopRight(ox, oy, type);
+}
+
+bool MatchPredictor::Candidate(std::int32_t ox, std::int32_t oy, const BlockType& type) {
+    return WillMatchHorizontal(ox, oy, type) || WillMatchVertical(ox, oy, type) || WillMatchSqure(ox, oy, type);
+}
+
+bool MatchPredictor::IsMatch(Cell& cell) {
+    BlockType type = GetBlockType(cell.position.x, cell.position.y);
+    if (type == BlockType::None()) return false;
+    return Candidate(cell.position.x, cell.position.y, type);
+}
+
+bool MatchPredictor::WouldMatchAtCell(Cell& cell) {
+    auto* block = cell.GetModule<Cells::Modules::BlockModule>();
+    if (!block) return false;
+    return Candidate(cell.position.x, cell.position.y, block->blockType);
+}
+
+bool MatchPredictor::WallBetweenCells(const Cell& cell, const Cell& otherCell) const {
+    auto* a = cell.GetModule<Cells::Modules::IronWallModule>();
+    auto* b = otherCell.GetModule<Cells::Modules::IronWallModule>();
+    auto has = [](Cells::Modules::IronWallModule* wall, Direction d) {
+        return wall && wall->Restriction && wall->Restriction->Contains(ActionType::Swap, d);
+    };
+    const auto& p = cell.position;
+    const auto& q = otherCell.position;
+    if (q.x == p.x + 1) return has(a, Direction::Right) || has(b, Direction::Left);
+    if (q.x == p.x - 1) return has(a, Direction::Left) || has(b, Direction::Right);
+    if (q.y == p.y + 1) return has(a, Direction::Top) || has(b, Direction::Bottom);
+    if (q.y == p.y - 1) return has(a, Direction::Bottom) || has(b, Direction::Top);
+    return false;
+}
+
+bool MatchPredictor::WillMatchBySwap(Cell& cell, Cell& otherCell) {
+    _otherCellsInPossibleMatch->clear();
+    if (&cell == &otherCell || !cell.IsVisible || !otherCell.IsVisible) return false;
+    if (cell.IsLocked(ActionType::Swap, Direction::All) || otherCell.IsLocked(ActionType::Swap, Direction::All))
+        return false;
+    if (WallBetweenCells(cell, otherCell)) return false;
+
+    bool boosterA = cell.Contains<BoosterModule>();
+    bool boosterB = otherCell.Contains<BoosterModule>();
+    bool answer;
+    if (boosterA && boosterB) {
+        answer = true;  // any two boosters combine
+    } else if (boosterA || boosterB) {
+        answer = WillMatchAfterBoosterSwap(cell, otherCell);
+    } else {
+        auto* block = cell.GetModule<Cells::Modules::BlockModule>();
+        if (!block) return false;
+        BlockType candidate = block->blockType;
+        cell.ExchangeBlocks(otherCell);
+        answer = Candidate(otherCell.position.x, otherCell.position.y, candidate);
+        cell.ExchangeBlocks(otherCell);
+    }
+    SetPossibleMatch(cell, otherCell, answer);
+    return answer;
+}
+
+bool MatchPredictor::WillMatchAfterBoosterSwap(Cell& cell, Cell& otherCell) {
+    if (!cell.Contains<Cells::Modules::BlockModule>() && !otherCell.Contains<Cells::Modules::BlockModule>())
+        return false;
+    cell.ExchangeModulesForSwap(otherCell);
+    bool answer = WouldMatchAtCell(cell) || WouldMatchAtCell(otherCell);
+    cell.ExchangeModulesForSwap(otherCell);
+    SetPossibleMatch(cell, otherCell, answer);
+    return answer;
+}
+
+void MatchPredictor::SetPossibleMatch(Cell& cell, Cell& otherCell, bool found) {
+    if (!found) return;
+    auto& list = *_otherCellsInPossibleMatch;
+    if (auto it = std::find(list.begin(), list.end(), &otherCell); it != list.end()) list.erase(it);
+    if (auto it = std::find(list.begin(), list.end(), &cell); it != list.end()) list.erase(it);
+    const auto& p = cell.position;
+    const auto& q = otherCell.position;
+    Direction direction;
+    if (q.x == p.x + 1) direction = Direction::Right;
+    else if (p.x == q.x + 1) direction = Direction::Left;
+    else if (q.y == p.y + 1) direction = Direction::Top;
+    else if (p.y == q.y + 1) direction = Direction::Bottom;
+    else return;
+    auto hint = std::make_shared<PossibleMatch>();
+    hint->mainCell = &cell;
+    hint->direction = direction;
+    hint->otherCells = _otherCellsInPossibleMatch;
+    _board.SetPossibleMatch(std::move(hint));
+}
+
+}  // namespace Quillmoor::Match3

@@ -1,0 +1,61 @@
+#pragma once
+// Tells whether a swap would make a match without changing the board for good, and whether a
+// match already stands at a cell. A found move becomes the board's hint.
+
+#include "match3/cells/block_type.h"
+
+#include <memory>
+#include <vector>
+
+namespace Quillmoor::Match3::Cells {
+class Cell;
+}
+
+namespace Quillmoor::Match3 {
+class Board;
+
+class MatchPredictor {
+public:
+    explicit MatchPredictor(Board& board);
+
+    bool WillMatchBySwap(Cells::Cell& cell, Cells::Cell& otherCell);
+    bool WillMatchAfterBoosterSwap(Cells::Cell& cell, Cells::Cell& otherCell);
+    bool WouldMatchAtCell(Cells::Cell& cell);
+    bool WallBetweenCells(const Cells::Cell& cell, const Cells::Cell& otherCell) const;
+    void SetPossibleMatch(Cells::Cell& cell, Cells::Cell& otherCell, bool found);
+    bool IsMatch(Cells::Cell& cell);
+    BlockType GetBlockType(std::int32_t x, std::int32_t y) const;
+
+    bool WillMatchHorizontal(std::int32_t ox, std::int32_t oy, const BlockType& type);
+    bool WillMatchVertical(std::int32_t ox, std::int32_t oy, const BlockType& type);
+    bool WillMatchSqure(std::int32_t ox, std::int32_t oy, const BlockType& type) const;
+    bool WillMatchHorizontalMid(std::int32_t ox, std::int32_t oy, const BlockType& type);
+    bool WillMatchToLeft(std::int32_t ox, std::int32_t oy, const BlockType& type);
+    bool WillMatchToRight(std::int32_t ox, std::int32_t oy, const BlockType& type);
+    bool WillMatchVerticalMid(std::int32_t ox, std::int32_t oy, const BlockType& type);
+    bool WillMatchToBottom(std::int32_t ox, std::int32_t oy, const BlockType& type);
+    bool WillMatchToTop(std::int32_t ox, std::int32_t oy, const BlockType& type);
+    bool WillMatchSqureBottomLeft(std::int32_t ox, std::int32_t oy, const BlockType& type) const;
+    bool WillMatchSqureBottomRight(std::int32_t ox, std::int32_t oy, const BlockType& type) const;
+    bool WillMatchSqureTopLeft(std::int32_t ox, std::int32_t oy, const BlockType& type) const;
+    bool WillMatchSqureTopRight(std::int32_t ox, std::int32_t oy, const BlockType& type) const;
+
+    std::int32_t Left(std::int32_t x, std::int32_t n) const;
+    std::int32_t Down(std::int32_t y, std::int32_t n) const;
+    std::int32_t Right(std::int32_t x, std::int32_t n) const;
+    std::int32_t Top(std::int32_t y, std::int32_t n) const;
+    static bool AreMatch(const BlockType& type, const BlockType& a, const BlockType& b, const BlockType& c);
+
+    const std::vector<Cells::Cell*>& WorkingList() const { return *_otherCellsInPossibleMatch; }
+
+private:
+    bool Candidate(std::int32_t ox, std::int32_t oy, const BlockType& type);
+    bool RowWindow(std::int32_t a, std::int32_t b, std::int32_t row, const BlockType& type);
+    bool ColumnWindow(std::int32_t a, std::int32_t b, std::int32_t column, const BlockType& type);
+    bool SquareAt(std::int32_t ox, std::int32_t oy, std::int32_t dx, std::int32_t dy, const BlockType& type) const;
+
+    Board& _board;
+    std::shared_ptr<std::vector<Cells::Cell*>> _otherCellsInPossibleMatch;
+};
+
+}  // namespace Quillmoor::Match3

@@ -1,0 +1,79 @@
+#pragma once
+// A block's kind: a kind id and a colour, with the rule of which kinds match each other.
+
+#include "match3/cells/enums.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace Quillmoor::Match3 {
+
+// Kind ids the engine itself knows.
+namespace BlockIDs {
+inline constexpr const char* None = "None";
+inline constexpr const char* Simple = "simple";
+inline constexpr const char* Plant = "plant";
+inline constexpr const char* Box = "box";
+inline constexpr const char* Wood = "wood";
+inline constexpr const char* Gnome = "gnome";
+inline constexpr const char* Nalbaki = "nalbaki";
+inline constexpr const char* Meter = "meter";
+inline constexpr const char* flower = "flower";
+// A booster may take the place of these kinds (case matters).
+bool IsBoosterReplaceable(const std::string& id);
+}  // namespace BlockIDs
+
+namespace FlowerIDs {
+inline constexpr const char* Flower1 = "flower1";
+inline constexpr const char* Flower2 = "flower2";
+inline constexpr const char* Flower3 = "flower3";
+inline constexpr const char* QuestFlower = "flower";
+}  // namespace FlowerIDs
+
+struct BlockType {
+    std::optional<std::string> id;  // absent when a record left it out
+    BlockColor color = BlockColor::None;
+
+    BlockType() = default;
+    BlockType(std::string kind, BlockColor c) : id(std::move(kind)), color(c) {}
+
+    static const BlockType& None();
+
+    friend bool operator==(const BlockType& a, const BlockType& b) { return a.id == b.id && a.color == b.color; }
+    friend bool operator!=(const BlockType& a, const BlockType& b) { return !(a == b); }
+
+    // (hash(id) * 397) ^ colour, computed once and cached.
+    std::int32_t GetHashCode() const;
+    // The same rule without touching the cache.
+    static std::int32_t ComputeHash(const BlockType& t);
+
+    // "simple-red"; the id alone for colour None; "" for an absent id without colour.
+    std::string ToString() const;
+
+    bool CanMatchWith(const BlockType& other) const;
+
+    bool IdIs(const char* kind) const { return id && *id == kind; }
+    const std::string& IdOrEmpty() const;
+
+private:
+    mutable std::int32_t hash_ = 0;
+};
+
+// Equality and hash for maps keyed by block type, leaving the cached hash alone.
+struct BlockTypeIdColorComparer {
+    bool operator()(const BlockType& a, const BlockType& b) const { return a == b; }
+    std::size_t operator()(const BlockType& t) const {
+        return static_cast<std::size_t>(static_cast<std::uint32_t>(BlockType::ComputeHash(t)));
+    }
+};
+
+}  // namespace Quillmoor::Match3
+
+template <>
+struct std::hash<Quillmoor::Match3::BlockType> {
+    std::size_t operator()(const Quillmoor::Match3::BlockType& t) const noexcept {
+        return static_cast<std::size_t>(static_cast<std::uint32_t>(t.GetHashCode()));
+    }
+};

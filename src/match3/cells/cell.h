@@ -1,0 +1,181 @@
+#pragma once
+// One square of the board: its coordinate, its stacked content modules, its neighbours, its
+// hit and match state during a move, and its view. The cell never animates; its view and its
+// modules' views do.
+
+#include "match3/cells/block_type.h"
+#include "match3/cells/enums.h"
+#include "match3/cells/cell_context.h"
+#include "match3/cells/point.h"
+#include "match3/modules/block_module.h"
+#include "match3/modules/booster_module.h"
+#include "match3/modules/restriction_module.h"
+#include "match3/views/cell_view.h"
+#include "platform/util/event.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Quillmoor::Match3 {
+class Flow;
+}
+
+namespace Quillmoor::Match3::Cells {
+
+struct CellData;
+class Cell;
+
+using CellCallback = std::function<void(Cell*)>;
+
+class Cell {
+public:
+    using BlockModule = Modules::BlockModule;
+    using BoosterModule = Modules::BoosterModule;
+    using BaseModule = Modules::BaseModule;
+
+    Cell();
+    // Takes the data's module instances themselves (no copies). The data's context must
+    // already hold its live modules.
+    explicit Cell(const CellData& data);
+    Cell(const Cell&) = delete;
+    Cell& operator=(const Cell&) = delete;
+
+    Platform::Event<Cell*> Cleared;
+
+    Point position;
+    CellContext context;
+    Match3::HitType HitType = Match3::HitType::None;
+    Flow* flow = nullptr;
+    std::vector<Cell*> Adjacents;
+    std::shared_ptr<Match3::View::ICellView> View;
+    bool IsVisible = false;
+    CellCallback OnClearCallback;
+    CellCallback OnBoosterClearCallback;
+    std::int32_t damage = 0;
+    bool markForParquet = false;
+    Match3::MatchType MatchType = Match3::MatchType::None;
+    bool IsBoosterHost = false;
+    bool IsCached = false;
+    bool WasHitByBoosterChain = false;
+    std::shared_ptr<BlockModule> ClearedBlock;
+
+    // Input routed from the blocks and boosters of every cell.
+    static Platform::Event<Point, Direction>& SwapRequest();
+    static Platform::Event<Point>& PressRequest();
+    static Platform::Event<Point, Direction>& BoosterSwapRequest();
+    static Platform::Event<Point>& BoosterPressRequest();
+    static void RaiseBoosterSwapRequest(Point position, Direction direction);
+    static void RaiseBoosterPressRequest(Point position);
+    // The reset point of the four events (tests and Dispose).
+    static void ClearStaticEvents();
+
+    // ---- module container ----
+    template <typename T>
+    T* AddModule() {
+        return context.Register<T>().get();
+    }
+    template <typename T>
+    T* GetModule() const {
+        return context.Find<T>();
+    }
+    template <typename T>
+    bool Contains() const {
+        return context.Has<T>();
+    }
+    template <typename T>
+    std::shared_ptr<T> RemoveModule() {
+        return context.Remove<T>();
+    }
+    // Throws the container's duplicate-key error for a second module of one class.
+    void AddInstance(Modules::ModulePtr module) { context.AddInstance(std::move(module)); }
+    // Removes the entry of the module's class and returns what it held.
+    Modules::ModulePtr RemoveInstance(const BaseModule& module) {
+        auto entry = context.Entry(module);
+        context.RemoveInstance(module);
+        return entry;
+    }
+    std::vector<BaseModule*> GetModules() const { return context.All<BaseModule>(); }
+    bool HasModuleWithID(const std::string& id) const;
+
+    // ---- queries ----
+    BlockType GetBlockType() const;
+    BlockType GetPreviousBlockType() const { return _previousBlockType; }
+    bool IsRestrictedBlock(ActionType actionType) const;
+    bool IsLocked(ActionType type, Direction direction, bool onlyWall = false) const;
+    // The restriction module with the greatest order (the first in container order on a tie).
+    Modules::RestrictionModule* GetTopRestriction() const;
+    bool HasTileOccupant() const;
+    bool CanReceiveBlockModule() const;
+    bool CanReceiveBooster(bool allowEmptyBoosterHost, bool allowAfterMatchClear) const;
+    bool IsEmptyCell() const;
+    bool CanHaveParquet() const;
+    bool IsParquetableCell() const;
+    bool CanDistributeparquet() const;
+    std::string ToString() const;
+
+    // ---- per-move state ----
+    void Hit(Match3::HitType hitType, std::int32_t hitDamage) {
+        HitType = hitType;
+        damage = hitDamage;
+    }
+    void HitAdjacents();
+    void AddMatchType(Match3::MatchType type) { MatchType |= type; }
+    void RemoveMatchType() { MatchType = Match3::MatchType::None; }
+    void ClearFlags() {
+        MatchType = Match3::MatchType::None;
+        HitType = Match3::HitType::None;
+        WasHitByBoosterChain = false;
+    }
+    void MarkHitByBoosterChain() { WasHitByBoosterChain = true; }
+    void MarkForParquet() { markForParquet = true; }
+    void SetClearedBlock(BlockModule* block);
+    void SetAdjacents(const std::vector<Cell*>& adjacents);
+
+    // ---- blocks and boosters ----
+    void AddBlock(std::shared_ptr<BlockModule> block);
+    std::shared_ptr<BlockModule> RemoveBlock();
+    void RemoveBlockForBoosterPlacement();
+    void EnforceBoosterExclusiveOccupancy();
+    void ExchangeBlocks(Cell& other) { TryExchangeBlocks(other); }
+    bool TryExchangeBlocks(Cell& other);
+    bool TryMoveBlockTo(Cell* target);
+    bool TryMoveBoosterTo(Cell* target);
+    void ExchangeModulesForSwap(Cell& other);
+    void ExchangeBlockWithBooster(Cell& other, BoosterModule* thisBooster, BoosterModule* otherBooster);
+
+    // ---- hits and clears ----
+    void Clear(CellCallback onFinished);
+    void ClearBooster(Match3::HitType hitType, std::int32_t hitDamage, CellCallback onFinished);
+    void ClearTopRestriction(std::int32_t& hitDamage, Match3::HitType type, Modules::ModuleFinished onFinished);
+    void ClearBlock(std::int32_t& hitDamage, Match3::HitType type, Modules::ModuleFinished onFinished);
+    void Selected_ClearBlock(std::int32_t& hitDamage, Match3::HitType type, Modules::ModuleFinished onFinished) {
+        ClearBlock(hitDamage, type, std::move(onFinished));
+    }
+    void SetBlockCombo();
+    void AddParquetModule();
+    std::int32_t PendingModuleClears() const { return _clearedModules; }
+
+    // ---- view and end of life ----
+    void SetView(std::shared_ptr<Match3::View::ICellView> cellView);
+    void EnsureModuleView(BaseModule* module);
+    void Dispose();
+
+private:
+    void OnModuleCleared(BaseModule* module);
+    void OnBoosterClearFinish(BaseModule* module);
+    void OnBlockSwapRequest(Direction direction);
+    void OnBlockPressRequest();
+    bool CanClearBlock() const;
+
+    std::int32_t _clearedModules = 0;
+    BlockType _previousBlockType;
+    Platform::ScopedConnection blockSwapConnection_;
+    Platform::ScopedConnection blockPressConnection_;
+    // Completions of a block clear that arrive while the block is still being taken out.
+    bool inBlockClear_ = false;
+    std::vector<std::function<void()>> deferredBlockCompletions_;
+};
+
+}  // namespace Quillmoor::Match3::Cells

@@ -1,0 +1,21 @@
+#include "match3/match3_statics.h"
+
+#include "match3/board/board.h"
+#include "match3/cells/cell.h"
+#include "match3/modules/base_module.h"
+#include "match3/puzzle/quest_giver.h"
+#include "match3/states/match_state.h"
+#include "match3/states/swap_state.h"
+
+namespace Quillmoor::Match3 {
+
+void ResetMatch3Statics() {
+    Board::ResetStatics();
+    Cells::Cell::ClearStaticEvents();
+    Cells::Modules::ResetModuleStatics();
+    QuestGiver::ResetStatics();
+    BoardStates::MatchState::ResetStatics();
+    BoardStates::SwapState::ResetStatics();
+}
+
+}  // namespace Quillmoor::Match3

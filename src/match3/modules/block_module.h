@@ -1,0 +1,74 @@
+#pragma once
+// The coloured block: its kind, the actions it refuses, its count (jumbo) and coupon.
+
+#include "match3/cells/block_type.h"
+#include "match3/cells/point.h"
+#include "match3/modules/base_module.h"
+#include "match3/views/module_views.h"
+
+namespace Quillmoor::Match3::Cells::Modules {
+
+class BlockModule : public BaseModule {
+public:
+    static constexpr const char* LayerName = "Block";
+    static constexpr std::int32_t Order = 4;
+    static constexpr std::int32_t MaxCount = 20;
+
+    BlockModule();
+
+    Platform::Event<Direction> SwapRequest;
+    Platform::Event<> PressRequest;
+
+    BlockType blockType;
+    ActionType restrictionType = NoAction;
+    std::int32_t Count = 1;
+    bool IsJumbo = false;
+    Point hitPosition;
+    bool IgnoreQuestBySquareMatch = false;
+    bool HasCoupon = false;
+    bool _mergeIntoOther = false;
+    Cell* HostCell = nullptr;  // the cell that made the block's view
+
+    using BaseModule::Setup;
+    void Setup(const BlockType& type);
+    void SetView(std::shared_ptr<View::IModuleView> moduleView) override;
+    void OnSetup() override {}
+    void Clear(Cell& cell, std::int32_t& damage, HitType hitType, ModuleFinished onFinished) override;
+
+    View::BlockModuleView* BlockView() const { return _blockModuleView; }
+    void ResetCount();
+    void ChangeType(const BlockType& type);
+    void SetCoupon(bool hasCoupon);
+    void SetJumbo();
+    void ApplyJumboCount(std::int32_t n);
+    void ClearJumboFlag() { IsJumbo = false; }
+    void AddCount(std::int32_t n);
+    void BindHostCell(Cell* cell) { HostCell = cell; }
+    void EnsureBlockView();
+    void MergeIntoOthers();
+    void SuggestMove(Direction direction, bool move);
+    void MoveTo(Point position, View::ViewCompletion onFinished, bool sweep);
+    void Fall(Point position, View::ViewCompletion onFinished, float duration = -1.0f);
+    void Reshuffle(Point position, View::ViewCompletion onFinished);
+    void PlayMeterEffect(View::ViewCompletion onFinished);
+    void CancelActiveMovement();
+    void SnapViewToCell(Point position);
+
+    std::optional<std::int32_t> UnionKey() const override { return 1; }
+    std::uint32_t StoredMemberCount() const override { return 2; }
+    void WriteStoredMembers(Serialization::MsgpackWriter& w) const override;
+    void ReadStoredMembers(const Serialization::MsgpackArray& a) override;
+    void WriteJsonMembers(nlohmann::ordered_json& j) const override;
+    void ReadJsonMembers(const nlohmann::ordered_json& j) override;
+
+private:
+    BlockColor CountColor() const { return IsJumbo ? blockType.color : BlockColor::None; }
+    void ShowCount();
+    void Unsubscribe();
+
+    View::BlockModuleView* _blockModuleView = nullptr;
+    Platform::ScopedConnection swapConnection_;
+    Platform::ScopedConnection pressConnection_;
+};
+
+}  // namespace Quillmoor::Match3::Cells::Modules

@@ -1,0 +1,133 @@
+#pragma once
+// Obstacles that carry a Restriction: covers (glass, wood and iron, grass, invisible blocker),
+// collectors (bucket, flower), candles and locks. Their hit behaviour comes with the obstacle
+// rules; until then a hit leaves them in place.
+
+#include "match3/cells/restriction.h"
+#include "match3/modules/base_module.h"
+#include "match3/modules/module_identity.h"
+#include "match3/views/module_views.h"
+
+#include <vector>
+
+namespace Quillmoor::Match3::Cells::Modules {
+
+class RestrictionModule : public BaseModule {
+public:
+    RestrictionModule() : RestrictionModule("RestrictionModule") {}
+
+    std::optional<Match3::Restriction> Restriction;
+
+    void SetView(std::shared_ptr<View::IModuleView> moduleView) override;
+    void OnSetup() override {}
+    void Clear(Cell& cell, std::int32_t& damage, HitType hitType, ModuleFinished onFinished) override;
+
+    QUILL_CELL_MODULE("RestrictionModule", 0)
+    std::uint32_t StoredMemberCount() const override { return 1; }
+    void WriteStoredMembers(Serialization::MsgpackWriter& w) const override;
+    void ReadStoredMembers(const Serialization::MsgpackArray& a) override;
+    void WriteJsonMembers(nlohmann::ordered_json& j) const override;
+    void ReadJsonMembers(const nlohmann::ordered_json& j) override;
+
+protected:
+    explicit RestrictionModule(std::string typeName) : BaseModule(std::move(typeName)) {}
+    View::RestrictionView* _restrictionView = nullptr;
+};
+
+class GlassModule : public RestrictionModule {
+public:
+    GlassModule() : RestrictionModule("GlassModule") {}
+    QUILL_CELL_MODULE("GlassModule", 5)
+};
+
+class WoodIronModule : public RestrictionModule {
+public:
+    WoodIronModule() : RestrictionModule("WoodIronModule") {}
+    QUILL_CELL_MODULE("WoodIronModule", 6)
+};
+
+class GrassModule : public RestrictionModule {
+public:
+    GrassModule() : RestrictionModule("GrassModule") {}
+    QUILL_CELL_MODULE("GrassModule", 7)
+};
+
+class InvisibleBlocker : public RestrictionModule {
+public:
+    InvisibleBlocker() : RestrictionModule("InvisibleBlocker") {}
+    void OnSetup() override {
+        layerName = "cell";
+        order = 0;
+    }
+    QUILL_CELL_MODULE("InvisibleBlocker", 4)
+};
+
+// A restriction with a colour as its second stored member.
+class ColoredRestrictionModule : public RestrictionModule {
+public:
+    BlockColor color = BlockColor::None;
+    std::uint32_t StoredMemberCount() const override { return 2; }
+    void WriteStoredMembers(Serialization::MsgpackWriter& w) const override;
+    void ReadStoredMembers(const Serialization::MsgpackArray& a) override;
+    void WriteJsonMembers(nlohmann::ordered_json& j) const override;
+    void ReadJsonMembers(const nlohmann::ordered_json& j) override;
+
+protected:
+    using RestrictionModule::RestrictionModule;
+};
+
+class BucketModule : public ColoredRestrictionModule {
+public:
+    BucketModule() : ColoredRestrictionModule("BucketModule") {}
+    bool IsActive = false;
+    void BurstComplete() { IsActive = false; }
+    void WriteJsonMembers(nlohmann::ordered_json& j) const override;
+    QUILL_CELL_MODULE("BucketModule", 12)
+};
+
+class FlowerModule : public ColoredRestrictionModule {
+public:
+    FlowerModule() : ColoredRestrictionModule("FlowerModule") {}
+    bool IsActive = false;
+    void BurstComplete() { IsActive = false; }
+    void WriteJsonMembers(nlohmann::ordered_json& j) const override;
+    QUILL_CELL_MODULE("FlowerModule", 19)
+};
+
+class LockModule : public ColoredRestrictionModule {
+public:
+    LockModule() : ColoredRestrictionModule("LockModule") {}
+    QUILL_CELL_MODULE("LockModule", 15)
+};
+
+class LockQuestModule : public ColoredRestrictionModule {
+public:
+    LockQuestModule() : ColoredRestrictionModule("LockQuestModule") {}
+    std::int32_t Count = 0;     // locks still to open
+    std::vector<Cell*> Cells;   // the lock cells it guards (set at board creation)
+
+    bool AddCell(Cell* cell);
+    void SetInitialCount(std::int32_t count) { Count = count; }
+    void SetColor(BlockColor c) { color = c; }
+    std::int32_t GetCellCount() const { return static_cast<std::int32_t>(Cells.size()); }
+    // Counting down comes with the lock rules; for now only the count moves.
+    virtual void ReduceCount(std::int32_t n);
+    void WriteJsonMembers(nlohmann::ordered_json& j) const override;
+    QUILL_CELL_MODULE("LockQuestModule", 16)
+};
+
+class CandleModule : public RestrictionModule {
+public:
+    CandleModule() : RestrictionModule("CandleModule") {}
+    bool active = false;  // lit
+    bool ReadyToClear = false;
+    void SetReadyToClear() { ReadyToClear = true; }
+    std::uint32_t StoredMemberCount() const override { return 2; }
+    void WriteStoredMembers(Serialization::MsgpackWriter& w) const override;
+    void ReadStoredMembers(const Serialization::MsgpackArray& a) override;
+    void WriteJsonMembers(nlohmann::ordered_json& j) const override;
+    void ReadJsonMembers(const nlohmann::ordered_json& j) override;
+    QUILL_CELL_MODULE("CandleModule", 14)
+};
+
+}  // namespace Quillmoor::Match3::Cells::Modules

@@ -1,0 +1,54 @@
+#include "platform/app/headless_display.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "platform/util/diag.h"
+
+namespace Quillmoor::Platform {
+
+namespace {
+// The surface is allocated once, large enough for later resizes; drawing is limited to the screen size.
+constexpr int kMinCapacity = 2048;
+}
+
+HeadlessDisplay::~HeadlessDisplay() {
+    renderer_.reset();
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+void HeadlessDisplay::Start(const DisplayOptions& options) {
+    int w = std::max(1, options.width), h = std::max(1, options.height);
+    int capacity = std::max({kMinCapacity, w, h});
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, capacity, capacity, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface_) throw std::runtime_error(std::string("headless surface: ") + SDL_GetError());
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface_);
+    if (!r) throw std::runtime_error(std::string("headless renderer: ") + SDL_GetError());
+    renderer_ = std::make_unique<Renderer>(r);
+    size_ = {w, h};
+    renderer_->SetOutputSize(size_);
+}
+
+void HeadlessDisplay::Poll(PlatformEvents& out) {
+    for (auto& e : pending_.input) out.input.push_back(std::move(e));
+    for (auto& e : pending_.app) {
+        if (e.type == AppEvent::Type::Resized) {
+            int cap = surface_ ? std::min(surface_->w, surface_->h) : 0;
+            Vector2Int s{std::clamp(e.size.x, 1, cap), std::clamp(e.size.y, 1, cap)};
+            if (s.x != e.size.x || s.y != e.size.y) Diag::Warn("headless", "resize clamped to the surface size");
+            size_ = s;
+            renderer_->SetOutputSize(size_);
+            e.size = s;
+        }
+        out.app.push_back(e);
+    }
+    pending_ = {};
+}
+
+void HeadlessDisplay::Inject(InputEvent e) { pending_.input.push_back(std::move(e)); }
+void HeadlessDisplay::Inject(AppEvent e) { pending_.app.push_back(e); }
+
+}  // namespace Quillmoor::Platform

@@ -1,0 +1,195 @@
+#include "platform/files/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+namespace Quillmoor::Platform::Files {
+namespace fs = std::filesystem;
+namespace {
+
+std::string ErrnoText(const std::string& what, const fs::path& path, int err) {
+    return what + " " + path.string() + ": " + std::strerror(err);
+}
+
+bool WriteAll(int fd, const void* data, size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void SyncDirectory(const fs::path& dir) {
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+std::string TempSuffix() {
+    static thread_local std::mt19937_64 gen{std::random_device{}()};
+    static const char hex[] = "0123456789abcdef";
+    std::string s = ".tmp-";
+    uint64_t v = gen();
+    for (int i = 0; i < 12; ++i, v >>= 4) s += hex[v & 15];
+    return s;
+}
+
+FileResult ReplaceImpl(const fs::path& path, const void* data, size_t size, unsigned mode,
+                       const AtomicReplaceOptions& options) {
+    const fs::path dir = path.parent_path();
+    if (options.createParents && !dir.empty()) {
+        std::string error;
+        if (!EnsureDirectory(dir, &error)) return FileResult::Failure(error);
+    }
+    // O_EXCL with a fresh name: the temporary is ours alone and gets `mode` from the start.
+    fs::path temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        temp = path;
+        temp += TempSuffix();
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+        if (fd < 0 && errno != EEXIST) return FileResult::Failure(ErrnoText("cannot create", temp, errno));
+    }
+    if (fd < 0) return FileResult::Failure(ErrnoText("cannot create", temp, EEXIST));
+    if (!WriteAll(fd, data, size) || ::fsync(fd) != 0) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return FileResult::Failure(ErrnoText("cannot write", temp, err));
+    }
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        return FileResult::Failure(ErrnoText("cannot close", temp, err));
+    }
+    if (options.keepBackup) {
+        fs::path backup = path;
+        backup += options.backupSuffix;
+        // A hard link keeps the old file at `path` until the rename below replaces it.
+        ::unlink(backup.c_str());
+        if (::link(path.c_str(), backup.c_str()) != 0 && errno != ENOENT) {
+            const int err = errno;
+            // Linking may be unsupported (some file systems); fall back to a copy.
+            std::error_code ec;
+            fs::copy_file(path, backup, fs::copy_options::overwrite_existing, ec);
+            if (ec) {
+                ::unlink(temp.c_str());
+                return FileResult::Failure(ErrnoText("cannot keep backup", backup, err));
+            }
+        }
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        return FileResult::Failure(ErrnoText("cannot replace", path, err));
+    }
+    SyncDirectory(dir);
+    return FileResult::Success();
+}
+
+}  // namespace
+
+bool Exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+std::optional<std::vector<uint8_t>> ReadBytes(const fs::path& path, std::string* error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error) *error = ErrnoText("cannot open", path, errno);
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        if (error) *error = "is a folder: " + path.string();
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes;
+    if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
+    uint8_t buf[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            ::close(fd);
+            if (error) *error = ErrnoText("cannot read", path, err);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        bytes.insert(bytes.end(), buf, buf + n);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+std::optional<std::string> ReadText(const fs::path& path, std::string* error) {
+    auto bytes = ReadBytes(path, error);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+FileResult WriteBytes(const fs::path& path, const void* data, size_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return FileResult::Failure(ErrnoText("cannot open", path, errno));
+    if (!WriteAll(fd, data, size)) {
+        const int err = errno;
+        ::close(fd);
+        return FileResult::Failure(ErrnoText("cannot write", path, err));
+    }
+    if (::close(fd) != 0) return FileResult::Failure(ErrnoText("cannot close", path, errno));
+    return FileResult::Success();
+}
+
+FileResult WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    return WriteBytes(path, bytes.data(), bytes.size());
+}
+
+FileResult WriteText(const fs::path& path, std::string_view text) {
+    return WriteBytes(path, text.data(), text.size());
+}
+
+FileResult AtomicReplace(const fs::path& path, const void* data, size_t size,
+                         const AtomicReplaceOptions& options) {
+    return ReplaceImpl(path, data, size, 0644, options);
+}
+
+FileResult AtomicReplace(const fs::path& path, std::string_view text, const AtomicReplaceOptions& options) {
+    return ReplaceImpl(path, text.data(), text.size(), 0644, options);
+}
+
+FileResult AtomicReplaceWithMode(const fs::path& path, std::string_view bytes, unsigned mode,
+                                 const AtomicReplaceOptions& options) {
+    return ReplaceImpl(path, bytes.data(), bytes.size(), mode, options);
+}
+
+bool EnsureDirectory(const fs::path& path, std::string* error) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return true;
+    fs::create_directories(path, ec);
+    if (fs::is_directory(path)) return true;
+    if (error) *error = "cannot create folder " + path.string() + ": " + ec.message();
+    return false;
+}
+
+bool Remove(const fs::path& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+    return !fs::exists(path, ec);
+}
+
+}  // namespace Quillmoor::Platform::Files

@@ -1,0 +1,60 @@
+#pragma once
+// Whole-file reads and writes, and the crash-safe replace used for saves.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Quillmoor::Platform {
+
+struct FileResult {
+    bool ok = false;
+    std::string error;  // empty on success
+
+    static FileResult Success() { return {true, {}}; }
+    static FileResult Failure(std::string message) { return {false, std::move(message)}; }
+    explicit operator bool() const { return ok; }
+};
+
+struct AtomicReplaceOptions {
+    // Keep the previous file (if any) as path + backupSuffix, replacing an older backup.
+    bool keepBackup = false;
+    std::string backupSuffix = ".bak";
+    // Create missing parent folders.
+    bool createParents = true;
+};
+
+namespace Files {
+
+bool Exists(const std::filesystem::path& path);
+// Nothing when the file is missing or unreadable; `error` (when given) says why.
+std::optional<std::vector<uint8_t>> ReadBytes(const std::filesystem::path& path,
+                                              std::string* error = nullptr);
+std::optional<std::string> ReadText(const std::filesystem::path& path, std::string* error = nullptr);
+
+// Plain writes: truncate and write in place (no fsync). Use AtomicReplace for anything that matters.
+FileResult WriteBytes(const std::filesystem::path& path, const void* data, size_t size);
+FileResult WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+FileResult WriteText(const std::filesystem::path& path, std::string_view text);
+
+// Writes a temporary file in the same folder, fsyncs it, optionally moves the old file to the
+// backup name, renames the temporary over the target and fsyncs the folder. Either the old or the
+// new content is at `path` at every moment (with keepBackup, the old content is at the backup).
+FileResult AtomicReplace(const std::filesystem::path& path, const void* data, size_t size,
+                         const AtomicReplaceOptions& options = {});
+FileResult AtomicReplace(const std::filesystem::path& path, std::string_view text,
+                         const AtomicReplaceOptions& options = {});
+// Same, with the new file created with the given permission bits (e.g. 0600) from the start.
+FileResult AtomicReplaceWithMode(const std::filesystem::path& path, std::string_view bytes, unsigned mode,
+                                 const AtomicReplaceOptions& options = {});
+
+// Creates the folder and its parents; true when it exists afterwards.
+bool EnsureDirectory(const std::filesystem::path& path, std::string* error = nullptr);
+// Removes a file; true when it is gone afterwards (missing counts as gone).
+bool Remove(const std::filesystem::path& path);
+
+}  // namespace Files
+}  // namespace Quillmoor::Platform

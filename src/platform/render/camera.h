@@ -1,0 +1,66 @@
+#pragma once
+// Camera: a component that views the world (looking along +z, y up; rotation about z rolls it).
+//   orthographic (default) with orthographicSize (half the view height in world units), or perspective
+//   with fieldOfView (vertical, degrees); aspect() (pixel aspect unless SetAspect overrides it),
+//   backgroundColor, clearFlags, depth (lower draws first), cullingMask (bit per layer),
+//   rect (normalised viewport), nearClipPlane / farClipPlane.
+//   Screen points are pixels, origin bottom-left, y up; z is the distance in front of the camera.
+//   ScreenToWorldPoint, WorldToScreenPoint, ViewportToWorldPoint, WorldToViewportPoint,
+//   ScreenToViewportPoint, ViewportToScreenPoint, pixelWidth/pixelHeight/pixelRect.
+//   Camera::main(): the first enabled camera tagged "MainCamera"; allCameras() (enabled, by depth).
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/scene/component.h"
+#include "platform/scene/math_types.h"
+
+namespace Quillmoor::Platform {
+
+enum class CameraClearFlags { SolidColor, Nothing };
+
+class Camera : public Component {
+public:
+    Camera();
+    Camera(const Camera& other);
+    ~Camera() override;
+
+    bool orthographic = true;
+    float orthographicSize = 5;
+    float fieldOfView = 60;
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000;
+    Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
+    CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
+    float depth = 0;
+    std::uint32_t cullingMask = 0xFFFFFFFFu;
+    Rect rect{0, 0, 1, 1};
+
+    float aspect() const;
+    void SetAspect(float aspect) { aspect_ = aspect; }
+    void ResetAspect() { aspect_.reset(); }
+
+    int pixelWidth() const;
+    int pixelHeight() const;
+    Rect pixelRect() const;  // screen pixels, origin bottom-left
+
+    Vector3 ViewportToWorldPoint(Vector3 viewport) const;
+    Vector3 WorldToViewportPoint(Vector3 world) const;
+    Vector3 ScreenToWorldPoint(Vector3 screen) const;
+    Vector3 WorldToScreenPoint(Vector3 world) const;
+    Vector3 ScreenToViewportPoint(Vector3 screen) const;
+    Vector3 ViewportToScreenPoint(Vector3 viewport) const;
+
+    bool Sees(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer) & 1u; }
+
+    static Camera* main();
+    static std::vector<Camera*> allCameras();
+
+private:
+    // Half extents of the view at distance d in front of the camera.
+    Vector2 HalfExtents(float distance) const;
+    std::optional<float> aspect_;
+};
+
+}  // namespace Quillmoor::Platform

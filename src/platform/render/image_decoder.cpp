@@ -1,0 +1,149 @@
+#include "platform/render/image_decoder.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/resources/resources.h"
+
+namespace Quillmoor::Platform {
+
+namespace {
+
+void SetError(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+}
+
+bool EndsWithSvg(std::string_view path) {
+    if (path.size() < 4) return false;
+    std::string ext(path.substr(path.size() - 4));
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".svg";
+}
+
+}  // namespace
+
+std::optional<Image> DecodeImage(std::span<const std::uint8_t> bytes, std::string* error) {
+    if (bytes.empty()) {
+        SetError(error, "no image bytes");
+        return std::nullopt;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!loaded) {
+        SetError(error, std::string("cannot decode image: ") + IMG_GetError());
+        return std::nullopt;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        SetError(error, std::string("cannot convert image: ") + SDL_GetError());
+        return std::nullopt;
+    }
+    Image img(rgba->w, rgba->h);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y) {
+        std::memcpy(img.pixels().data() + static_cast<std::size_t>(y) * rgba->w * 4,
+                    static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch,
+                    static_cast<std::size_t>(rgba->w) * 4);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return img;
+}
+
+std::optional<Image> RasterizeSvg(std::span<const std::uint8_t> bytes, int width, int height, std::string* error) {
+    GError* gerr = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_data(bytes.data(), bytes.size(), &gerr);
+    if (!handle) {
+        SetError(error, std::string("cannot read SVG: ") + (gerr ? gerr->message : "unknown error"));
+        if (gerr) g_error_free(gerr);
+        return std::nullopt;
+    }
+    double iw = 0, ih = 0;
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &iw, &ih) || iw <= 0 || ih <= 0) {
+        RsvgRectangle ink{}, logical{};
+        if (rsvg_handle_get_geometry_for_element(handle, nullptr, &ink, &logical, nullptr)) {
+            iw = logical.width;
+            ih = logical.height;
+        }
+    }
+    if (iw <= 0 || ih <= 0) iw = ih = 64;  // no size at all: a sensible icon size
+    if (width <= 0 && height <= 0) {
+        width = static_cast<int>(std::lround(iw));
+        height = static_cast<int>(std::lround(ih));
+    } else if (width <= 0) {
+        width = std::max(1, static_cast<int>(std::lround(height * iw / ih)));
+    } else if (height <= 0) {
+        height = std::max(1, static_cast<int>(std::lround(width * ih / iw)));
+    }
+    if (width > 8192 || height > 8192) {
+        g_object_unref(handle);
+        SetError(error, "SVG size too large");
+        return std::nullopt;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
+    const bool ok = rsvg_handle_render_document(handle, cr, &viewport, &gerr);
+    cairo_destroy(cr);
+    g_object_unref(handle);
+    if (!ok) {
+        SetError(error, std::string("cannot draw SVG: ") + (gerr ? gerr->message : "unknown error"));
+        if (gerr) g_error_free(gerr);
+        cairo_surface_destroy(surface);
+        return std::nullopt;
+    }
+    cairo_surface_flush(surface);
+    // Cairo keeps premultiplied native-endian ARGB; images are straight RGBA bytes.
+    Image img(width, height);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        std::uint8_t* out = img.pixels().data() + static_cast<std::size_t>(y) * width * 4;
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t p = row[x];
+            const std::uint32_t a = p >> 24;
+            auto un = [a](std::uint32_t c) -> std::uint8_t {
+                return a == 0 ? 0 : static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
+            };
+            out[x * 4 + 0] = un((p >> 16) & 0xFF);
+            out[x * 4 + 1] = un((p >> 8) & 0xFF);
+            out[x * 4 + 2] = un(p & 0xFF);
+            out[x * 4 + 3] = static_cast<std::uint8_t>(a);
+        }
+    }
+    cairo_surface_destroy(surface);
+    return img;
+}
+
+std::optional<Image> LoadImageFile(const std::string& path, int width, int height, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        SetError(error, "image file missing: " + path);
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return EndsWithSvg(path) ? RasterizeSvg(bytes, width, height, error) : DecodeImage(bytes, error);
+}
+
+std::optional<Image> LoadImageResource(std::string_view relativePath, int width, int height, std::string* error) {
+    auto bytes = Resources::LoadBytes(relativePath);
+    if (!bytes) {
+        SetError(error, "image not found: " + std::string(relativePath));
+        return std::nullopt;
+    }
+    return EndsWithSvg(relativePath) ? RasterizeSvg(*bytes, width, height, error) : DecodeImage(*bytes, error);
+}
+
+}  // namespace Quillmoor::Platform

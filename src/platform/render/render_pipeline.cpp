@@ -1,0 +1,73 @@
+#include "platform/render/render_pipeline.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/camera.h"
+#include "platform/render/renderable.h"
+#include "platform/scene/scene_object.h"
+
+namespace Quillmoor::Platform {
+
+namespace {
+RenderPipeline* g_current = nullptr;
+}
+
+void RenderPipeline::OverlayList::Disconnect(std::uint64_t id) {
+    items.erase(std::remove_if(items.begin(), items.end(), [id](const Overlay& o) { return o.id == id; }), items.end());
+}
+
+RenderPipeline::RenderPipeline() : overlays_(std::make_shared<OverlayList>()) {}
+
+RenderPipeline::~RenderPipeline() {
+    if (g_current == this) g_current = previous_;
+}
+
+RenderPipeline* RenderPipeline::Current() { return g_current; }
+
+void RenderPipeline::MakeCurrent() {
+    if (g_current == this) return;
+    previous_ = g_current;
+    g_current = this;
+}
+
+Connection RenderPipeline::AddOverlay(int order, std::function<void(Renderer&)> draw) {
+    std::uint64_t id = ++overlays_->nextId;
+    overlays_->items.push_back(Overlay{order, id, std::move(draw)});
+    std::stable_sort(overlays_->items.begin(), overlays_->items.end(),
+                     [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
+    return Connection(overlays_, id);
+}
+
+void RenderPipeline::Render(Renderer& renderer) {
+    renderer.BeginFrame();
+    auto cameras = Camera::allCameras();
+    Vector2Int out = renderer.OutputSize();
+    if (cameras.empty()) renderer.Clear(clearColor);
+    for (Camera* cam : cameras) {
+        Rect pr = cam->pixelRect();
+        // Canvas y runs down; the camera's pixel rect is y up.
+        Rect canvas{pr.x, static_cast<float>(out.y) - pr.y - pr.height, pr.width, pr.height};
+        bool full = pr.x <= 0 && pr.y <= 0 && pr.width >= out.x && pr.height >= out.y;
+        if (!full) renderer.PushClipRect(canvas);
+        if (cam->clearFlags == CameraClearFlags::SolidColor) renderer.Clear(cam->backgroundColor);
+        std::vector<Renderable*> items;
+        for (Renderable* r : Renderable::All()) {
+            if (r->isActiveAndEnabled() && cam->Sees(r->sceneObject().layer())) items.push_back(r);
+        }
+        std::sort(items.begin(), items.end(), [](Renderable* a, Renderable* b) {
+            if (a->sortingLayer != b->sortingLayer) return a->sortingLayer < b->sortingLayer;
+            if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+            return a->creationOrder() < b->creationOrder();
+        });
+        RenderContext ctx{renderer, *cam};
+        for (Renderable* r : items) r->Render(ctx);
+        if (!full) renderer.PopClipRect();
+    }
+    auto overlays = overlays_->items;  // a pass may add or remove passes
+    for (auto& o : overlays) {
+        if (o.draw) o.draw(renderer);
+    }
+}
+
+}  // namespace Quillmoor::Platform

@@ -1,0 +1,41 @@
+#include "platform/render/renderable.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/app/screen.h"
+#include "platform/render/camera.h"
+
+namespace Quillmoor::Platform {
+
+namespace {
+std::vector<Renderable*>& Registry() {
+    static std::vector<Renderable*> all;
+    return all;
+}
+std::uint64_t g_nextOrder = 0;
+}  // namespace
+
+Vector2 RenderContext::WorldToCanvas(Vector3 world) const {
+    Vector3 s = camera.WorldToScreenPoint(world);
+    return {s.x, static_cast<float>(Screen::height()) - s.y};
+}
+
+float RenderContext::PixelsPerUnit() const {
+    if (!camera.orthographic || camera.orthographicSize <= 0) return 1;
+    return camera.pixelRect().height / (2 * camera.orthographicSize);
+}
+
+Renderable::Renderable() : order_(++g_nextOrder) { Registry().push_back(this); }
+Renderable::Renderable(const Renderable& other)
+    : Component(other), sortingLayer(other.sortingLayer), sortingOrder(other.sortingOrder), order_(++g_nextOrder) {
+    Registry().push_back(this);
+}
+Renderable::~Renderable() {
+    auto& r = Registry();
+    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+}
+
+std::vector<Renderable*> Renderable::All() { return Registry(); }
+
+}  // namespace Quillmoor::Platform

@@ -1,0 +1,72 @@
+#pragma once
+// Renderer: 2D drawing on one SDL_Renderer, the same for the window and the headless surface.
+// Canvas coordinates: pixels, origin at the top-left corner, y down (screen coordinates in input and
+// cameras are y up: RenderContext converts).
+//   OutputSize(), Clear(color), FillRect, DrawRect(outline), DrawLine,
+//   DrawTexture(texture, src (nullptr: whole), dst, tint, rotationDegrees (clockwise, about pivot),
+//               pivot (in dst pixels; nullptr: centre), flipX, flipY)
+//   DrawGeometry(texture or nullptr, vertices, indices)   - triangles (nine-slices, particles, meshes)
+//   PushClipRect(rect) / PopClipRect()                    - nested clips intersect
+//   ReadPixels() -> Image (RGBA8), Native() for anything not covered here.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/render/image.h"
+#include "platform/render/texture.h"
+#include "platform/scene/math_types.h"
+
+struct SDL_Renderer;
+
+namespace Quillmoor::Platform {
+
+struct Vertex {
+    Vector2 position;
+    Color color = Color::White();
+    Vector2 uv;
+};
+
+class Renderer {
+public:
+    // Takes ownership of renderer.
+    explicit Renderer(SDL_Renderer* renderer);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    SDL_Renderer* Native() const { return renderer_; }
+    Vector2Int OutputSize() const;
+    // Limits drawing to the top-left size (a headless surface larger than the screen).
+    void SetOutputSize(Vector2Int size);
+
+    void Clear(Color color);
+    void FillRect(const Rect& rect, Color color);
+    void DrawRect(const Rect& rect, Color color, float thickness = 1);
+    void DrawLine(Vector2 a, Vector2 b, Color color);
+    void DrawTexture(const Texture& texture, const Rect* src, const Rect& dst, Color tint = Color::White(),
+                     float rotationDegrees = 0, const Vector2* pivot = nullptr, bool flipX = false, bool flipY = false);
+    void DrawGeometry(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices = {});
+
+    void PushClipRect(const Rect& rect);
+    void PopClipRect();
+    bool HasClip() const { return !clips_.empty(); }
+    Rect CurrentClip() const { return clips_.empty() ? Rect{} : clips_.back(); }
+
+    Image ReadPixels() const;
+
+    // Frame stats, reset by BeginFrame (draw calls issued).
+    void BeginFrame() { drawCalls_ = 0; }
+    int drawCalls() const { return drawCalls_; }
+
+private:
+    void ApplyClip();
+    void SetColor(Color c);
+
+    SDL_Renderer* renderer_;
+    std::vector<Rect> clips_;
+    int drawCalls_ = 0;
+    Vector2Int outputOverride_;
+};
+
+}  // namespace Quillmoor::Platform

@@ -1,0 +1,47 @@
+#pragma once
+// Texture: pixels on the GPU side of a Renderer (an SDL_Texture), shared by std::shared_ptr.
+//   Texture::FromPixels(renderer, w, h, rgba)  - RGBA8 rows top to bottom
+//   Texture::FromImage(renderer, image), Texture::FromSurface(renderer, surface) (for image/SVG loaders)
+//   width(), height(), SetBlendMode, SetSmooth(linear or nearest sampling), Native()
+// A texture belongs to the renderer that made it; do not keep it past that renderer.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace Quillmoor::Platform {
+
+class Image;
+class Renderer;
+
+enum class BlendMode { None, Blend, Add, Multiply };
+
+class Texture {
+public:
+    // nullptr (with the reason in error) when the pixels cannot become a texture.
+    static std::shared_ptr<Texture> FromPixels(Renderer& renderer, int width, int height, const std::uint8_t* rgba,
+                                               std::string* error = nullptr);
+    static std::shared_ptr<Texture> FromImage(Renderer& renderer, const Image& image, std::string* error = nullptr);
+    static std::shared_ptr<Texture> FromSurface(Renderer& renderer, SDL_Surface* surface, std::string* error = nullptr);
+
+    Texture(SDL_Texture* texture, int width, int height);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    SDL_Texture* Native() const { return texture_; }
+    void SetBlendMode(BlendMode mode);
+    void SetSmooth(bool linear);
+
+private:
+    SDL_Texture* texture_;
+    int width_;
+    int height_;
+};
+
+}  // namespace Quillmoor::Platform

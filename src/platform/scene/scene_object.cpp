@@ -1,0 +1,335 @@
+#include "platform/scene/scene_object.h"
+
+#include <cmath>
+#include <deque>
+#include <string>
+#include <typeinfo>
+
+#include "platform/scene/scene.h"
+#include "platform/scene/scene_tree.h"
+#include "platform/util/diag.h"
+
+namespace Quillmoor::Platform {
+
+namespace {
+Vector3 RotateZ(Vector3 v, float degrees) {
+    if (degrees == 0) return v;
+    float r = degrees * Mathf::Deg2Rad;
+    float c = std::cos(r), s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
+}
+float SafeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
+
+std::vector<std::string_view> SplitPath(std::string_view path) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        auto end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        if (end > start) parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+}  // namespace
+
+// ---- Scene ----
+
+Scene::Scene(SceneTree* tree, std::string name, int handle) : tree_(tree), name_(std::move(name)), handle_(handle) {}
+Scene::~Scene() = default;
+
+std::vector<SceneObject*> Scene::GetRootObjects() const {
+    std::vector<SceneObject*> out;
+    out.reserve(roots_.size());
+    for (auto& r : roots_) out.push_back(r.get());
+    return out;
+}
+
+SceneObject& Scene::CreateObject(std::string name) {
+    auto obj = std::unique_ptr<SceneObject>(new SceneObject(std::move(name)));
+    SceneObject& ref = *obj;
+    ref.scene_ = this;
+    roots_.push_back(std::move(obj));
+    return ref;
+}
+
+// ---- SceneObject ----
+
+SceneObject& SceneObject::Create(std::string name, SceneObject* parent) {
+    if (!parent) return SceneTree::Require().TargetScene().CreateObject(std::move(name));
+    auto obj = std::unique_ptr<SceneObject>(new SceneObject(std::move(name)));
+    SceneObject& ref = *obj;
+    ref.scene_ = parent->scene_;
+    ref.parent_ = parent;
+    ref.activeInHierarchy_ = parent->activeInHierarchy_;
+    parent->children_.push_back(std::move(obj));
+    return ref;
+}
+
+SceneObject::~SceneObject() {
+    // Children first, then components; their hooks ran already (SceneTree::DestroyNow).
+    children_.clear();
+    components_.clear();
+}
+
+void SceneObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    scene_->tree().OnActiveChanged(*this);
+}
+
+void SceneObject::SetSceneRecursive(Scene* scene) {
+    scene_ = scene;
+    for (auto& c : children_) c->SetSceneRecursive(scene);
+}
+
+void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
+    if (newParent == parent_) return;
+    if (newParent && newParent->IsChildOf(*this)) {
+        Diag::Error("scene", "SetParent refused: the new parent is the object itself or one of its children");
+        return;
+    }
+    Vector3 worldPos = position();
+    Vector3 worldEuler = eulerAngles();
+    Vector3 worldScale = lossyScale();
+
+    // Take ownership out of the old place.
+    std::unique_ptr<SceneObject> self;
+    auto& from = parent_ ? parent_->children_ : scene_->roots_;
+    for (auto it = from.begin(); it != from.end(); ++it) {
+        if (it->get() == this) {
+            self = std::move(*it);
+            from.erase(it);
+            break;
+        }
+    }
+    if (!self) return;
+
+    Scene* targetScene = newParent ? newParent->scene_ : scene_;
+    parent_ = newParent;
+    if (newParent) {
+        newParent->children_.push_back(std::move(self));
+    } else {
+        targetScene->roots_.push_back(std::move(self));
+    }
+    if (targetScene != scene_) SetSceneRecursive(targetScene);
+
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        SetEulerAngles(worldEuler);
+        Vector3 parentScale = parent_ ? parent_->lossyScale() : Vector3::One();
+        localScale_ = {SafeDiv(worldScale.x, parentScale.x), SafeDiv(worldScale.y, parentScale.y),
+                       SafeDiv(worldScale.z, parentScale.z)};
+    }
+    scene_->tree().OnActiveChanged(*this);
+}
+
+std::size_t SceneObject::GetSiblingIndex() const {
+    auto& list = parent_ ? parent_->children_ : scene_->roots_;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].get() == this) return i;
+    }
+    return 0;
+}
+
+void SceneObject::SetSiblingIndex(std::size_t index) {
+    auto& list = parent_ ? parent_->children_ : scene_->roots_;
+    std::size_t current = GetSiblingIndex();
+    auto self = std::move(list[current]);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(current));
+    if (index > list.size()) index = list.size();
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+}
+
+SceneObject& SceneObject::root() {
+    SceneObject* o = this;
+    while (o->parent_) o = o->parent_;
+    return *o;
+}
+
+bool SceneObject::IsChildOf(const SceneObject& ancestor) const {
+    for (const SceneObject* o = this; o; o = o->parent_) {
+        if (o == &ancestor) return true;
+    }
+    return false;
+}
+
+SceneObject* SceneObject::FindChild(std::string_view path) const {
+    const SceneObject* at = this;
+    for (auto part : SplitPath(path)) {
+        const SceneObject* next = nullptr;
+        for (auto& c : at->children_) {
+            if (c->name_ == part) {
+                next = c.get();
+                break;
+            }
+        }
+        if (!next) return nullptr;
+        at = next;
+    }
+    return const_cast<SceneObject*>(at);
+}
+
+void SceneObject::ForEachDepthFirst(const std::function<bool(SceneObject&)>& fn) {
+    std::vector<Ref<SceneObject>> order;
+    std::vector<SceneObject*> stack{this};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        order.emplace_back(o);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+    }
+    for (auto& r : order) {
+        if (auto* o = r.Get(); o && !fn(*o)) return;
+    }
+}
+
+void SceneObject::ForEachBreadthFirst(const std::function<bool(SceneObject&)>& fn) {
+    std::vector<Ref<SceneObject>> order;
+    std::deque<SceneObject*> queue{this};
+    while (!queue.empty()) {
+        SceneObject* o = queue.front();
+        queue.pop_front();
+        order.emplace_back(o);
+        for (auto& c : o->children_) queue.push_back(c.get());
+    }
+    for (auto& r : order) {
+        if (auto* o = r.Get(); o && !fn(*o)) return;
+    }
+}
+
+// ---- transform ----
+
+Vector3 SceneObject::TransformPoint(Vector3 p) const {
+    for (const SceneObject* o = this; o; o = o->parent_) {
+        p = o->localPosition_ + RotateZ(Vector3::Scale(o->localScale_, p), o->localEuler_.z);
+    }
+    return p;
+}
+
+Vector3 SceneObject::InverseTransformPoint(Vector3 p) const {
+    std::vector<const SceneObject*> chain;
+    for (const SceneObject* o = this; o; o = o->parent_) chain.push_back(o);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const SceneObject* o = *it;
+        Vector3 v = RotateZ(p - o->localPosition_, -o->localEuler_.z);
+        p = {SafeDiv(v.x, o->localScale_.x), SafeDiv(v.y, o->localScale_.y), SafeDiv(v.z, o->localScale_.z)};
+    }
+    return p;
+}
+
+Vector3 SceneObject::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+
+void SceneObject::SetPosition(Vector3 world) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
+
+Vector3 SceneObject::eulerAngles() const {
+    Vector3 e = localEuler_;
+    for (const SceneObject* o = parent_; o; o = o->parent_) e += o->localEuler_;
+    return e;
+}
+
+void SceneObject::SetEulerAngles(Vector3 world) {
+    localEuler_ = parent_ ? world - parent_->eulerAngles() : world;
+}
+
+Vector3 SceneObject::lossyScale() const {
+    Vector3 s = localScale_;
+    for (const SceneObject* o = parent_; o; o = o->parent_) s = Vector3::Scale(s, o->localScale_);
+    return s;
+}
+
+// ---- components ----
+
+void SceneObject::Attach(std::unique_ptr<Component> c, Cloner cloner) {
+    Component& ref = *c;
+    ref.owner_ = this;
+    components_.push_back(ComponentEntry{std::move(c), cloner});
+    scene_->tree().OnComponentAttached(ref);
+}
+
+std::vector<Component*> SceneObject::components() const {
+    std::vector<Component*> out;
+    for (auto& e : components_) {
+        if (!e.component->destroyed_) out.push_back(e.component.get());
+    }
+    return out;
+}
+
+// ---- lookups ----
+
+void SceneObject::ForEachLoaded(const std::function<bool(SceneObject&)>& fn) {
+    auto* tree = SceneTree::Current();
+    if (!tree) return;
+    bool stop = false;
+    for (Scene* s : tree->LoadedScenes()) {
+        for (SceneObject* root : s->GetRootObjects()) {
+            root->ForEachDepthFirst([&](SceneObject& o) {
+                if (!fn(o)) stop = true;
+                return !stop;
+            });
+            if (stop) return;
+        }
+    }
+}
+
+SceneObject* SceneObject::Find(std::string_view nameOrPath) {
+    SceneObject* found = nullptr;
+    if (nameOrPath.find('/') == std::string_view::npos) {
+        ForEachLoaded([&](SceneObject& o) {
+            if (o.activeInHierarchy_ && o.name_ == nameOrPath) found = &o;
+            return found == nullptr;
+        });
+        return found;
+    }
+    bool fromRoot = nameOrPath.front() == '/';
+    auto parts = SplitPath(nameOrPath);
+    if (parts.empty()) return nullptr;
+    std::string_view first = parts.front();
+    std::string_view rest = nameOrPath.substr(nameOrPath.find(first) + first.size());
+    ForEachLoaded([&](SceneObject& o) {
+        if (fromRoot && o.parent_) return true;
+        if (o.name_ != first || !o.activeInHierarchy_) return true;
+        if (auto* c = o.FindChild(rest); c && c->activeInHierarchy_) found = c;
+        return found == nullptr;
+    });
+    return found;
+}
+
+SceneObject* SceneObject::FindWithTag(std::string_view tag) {
+    SceneObject* found = nullptr;
+    ForEachLoaded([&](SceneObject& o) {
+        if (o.activeInHierarchy_ && o.tag_ == tag) found = &o;
+        return found == nullptr;
+    });
+    return found;
+}
+
+std::vector<SceneObject*> SceneObject::FindAllWithTag(std::string_view tag) {
+    std::vector<SceneObject*> out;
+    ForEachLoaded([&](SceneObject& o) {
+        if (o.activeInHierarchy_ && o.tag_ == tag) out.push_back(&o);
+        return true;
+    });
+    return out;
+}
+
+// ---- lifetime ----
+
+void Destroy(SceneObject& object) { object.scene().tree().QueueDestroy(object); }
+void Destroy(Component& component) { component.sceneObject().scene().tree().QueueDestroy(component); }
+void DestroyImmediate(SceneObject& object) { object.scene().tree().DestroyNow(object); }
+void DestroyImmediate(Component& component) { component.sceneObject().scene().tree().DestroyNow(component); }
+
+void DontDestroyOnLoad(SceneObject& object) {
+    SceneObject& root = object.root();
+    SceneTree& tree = root.scene().tree();
+    tree.MoveRootToScene(root, tree.PersistentScene());
+}
+
+SceneObject& Instantiate(const SceneObject& original, SceneObject* parent, bool worldPositionStays) {
+    return original.scene().tree().Clone(original, parent, worldPositionStays);
+}
+
+}  // namespace Quillmoor::Platform

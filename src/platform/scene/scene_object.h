@@ -1,0 +1,245 @@
+#pragma once
+// SceneObject: a node of the scene tree (owned by its scene or its parent).
+//   Creation:    SceneObject::Create(name, parent) - in the parent's scene, else the scene being built,
+//                else the active scene; CreateChild(name)
+//   Identity:    name / SetName, tag / SetTag / CompareTag, layer / SetLayer (0..31), scene()
+//   Activity:    activeSelf(), activeInHierarchy(), SetActive(b)
+//   Hierarchy:   parent(), SetParent(p, worldPositionStays = true), childCount(), GetChild(i),
+//                GetSiblingIndex / SetSiblingIndex / SetAsFirstSibling / SetAsLastSibling, root(),
+//                IsChildOf(o), FindChild("A/B") (inactive included), ForEachDepthFirst / ForEachBreadthFirst
+//   Transform:   local/world position (Vector3), local scale, lossyScale, local/world euler angles
+//                (x/y/z stored; composition uses z only, a 2D-friendly form), TransformPoint,
+//                InverseTransformPoint
+//   Components:  AddComponent<T>(args...), GetComponent<T>, GetComponents<T>, TryGetComponent<T>,
+//                GetComponentInChildren<T>(includeInactive), GetComponentsInChildren<T>(includeInactive),
+//                GetComponentInParent<T>(includeInactive), components()
+//   Lookups:     Find("name" or "A/B" path, active only), FindWithTag, FindAllWithTag,
+//                FindObjectOfType<T>(includeInactive), FindObjectsOfType<T>(includeInactive)
+//   Lifetime:    Destroy(obj|component) at the end of the frame, DestroyImmediate, DontDestroyOnLoad,
+//                Instantiate(original, parent) clones a tree (Refs inside it remapped),
+//                Instantiate("PrototypeName", parent) builds a registered prototype (see prototypes.h)
+// Tree changes while the engine walks the tree are safe: the walks use snapshots and skip the dead.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/scene/component.h"
+#include "platform/scene/math_types.h"
+#include "platform/scene/ref.h"
+
+namespace Quillmoor::Platform {
+
+class Scene;
+class SceneTree;
+
+class SceneObject final : public Object {
+public:
+    using Cloner = std::unique_ptr<Component> (*)(const Component&);
+
+    static SceneObject& Create(std::string name, SceneObject* parent = nullptr);
+    SceneObject& CreateChild(std::string name) { return Create(std::move(name), this); }
+    ~SceneObject() override;
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    int layer() const { return layer_; }
+    void SetLayer(int layer) { layer_ = layer; }
+    Scene& scene() const { return *scene_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+    bool IsPendingDestroy() const { return pendingDestroy_; }
+
+    // ---- hierarchy ----
+    SceneObject* parent() const { return parent_; }
+    // nullptr makes it a root of its scene.
+    void SetParent(SceneObject* parent, bool worldPositionStays = true);
+    std::size_t childCount() const { return children_.size(); }
+    SceneObject& GetChild(std::size_t index) const { return *children_.at(index); }
+    std::size_t GetSiblingIndex() const;
+    void SetSiblingIndex(std::size_t index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling() { SetSiblingIndex(static_cast<std::size_t>(-1)); }
+    SceneObject& root();
+    bool IsChildOf(const SceneObject& ancestor) const;  // true for itself too
+    SceneObject* FindChild(std::string_view path) const;
+    // Pre-order; return false from fn to stop. Both walk a snapshot, inactive objects included.
+    void ForEachDepthFirst(const std::function<bool(SceneObject&)>& fn);
+    void ForEachBreadthFirst(const std::function<bool(SceneObject&)>& fn);
+
+    // ---- transform ----
+    Vector3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    Vector3 localScale() const { return localScale_; }
+    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    Vector3 localEulerAngles() const { return localEuler_; }
+    void SetLocalEulerAngles(Vector3 e) { localEuler_ = e; }
+    Vector3 position() const;
+    void SetPosition(Vector3 world);
+    Vector3 eulerAngles() const;
+    void SetEulerAngles(Vector3 world);
+    Vector3 lossyScale() const;
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+
+    // ---- components ----
+    template <typename T, typename... Args>
+    T& AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component");
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        Cloner cloner = nullptr;
+        if constexpr (std::is_copy_constructible_v<T>) {
+            cloner = [](const Component& src) -> std::unique_ptr<Component> {
+                return std::make_unique<T>(static_cast<const T&>(src));
+            };
+        }
+        Attach(std::move(c), cloner);
+        return ref;
+    }
+    template <typename T>
+    T* GetComponent() const {
+        for (auto& e : components_) {
+            if (auto* t = dynamic_cast<T*>(e.component.get()); t && !e.component->destroyed_) return t;
+        }
+        return nullptr;
+    }
+    template <typename T>
+    bool TryGetComponent(T*& out) const {
+        out = GetComponent<T>();
+        return out != nullptr;
+    }
+    template <typename T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& e : components_) {
+            if (auto* t = dynamic_cast<T*>(e.component.get()); t && !e.component->destroyed_) out.push_back(t);
+        }
+        return out;
+    }
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto& c : children_) {
+            if (auto* t = c->GetComponentInChildren<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren(out, includeInactive);
+        return out;
+    }
+    template <typename T>
+    T* GetComponentInParent(bool includeInactive = false) const {
+        for (const SceneObject* o = this; o; o = o->parent_) {
+            if (!includeInactive && !o->activeInHierarchy_) continue;
+            if (auto* t = o->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    std::vector<Component*> components() const;
+
+    // ---- lookups over every loaded scene ----
+    static SceneObject* Find(std::string_view nameOrPath);
+    static SceneObject* FindWithTag(std::string_view tag);
+    static std::vector<SceneObject*> FindAllWithTag(std::string_view tag);
+    template <typename T>
+    static T* FindObjectOfType(bool includeInactive = false) {
+        T* found = nullptr;
+        ForEachLoaded([&](SceneObject& o) {
+            if (!includeInactive && !o.activeInHierarchy_) return true;
+            found = o.GetComponent<T>();
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <typename T>
+    static std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+        std::vector<T*> out;
+        ForEachLoaded([&](SceneObject& o) {
+            if (!includeInactive && !o.activeInHierarchy_) return true;
+            for (auto* t : o.GetComponents<T>()) out.push_back(t);
+            return true;
+        });
+        return out;
+    }
+    // Pre-order over every object of every loaded scene; return false to stop.
+    static void ForEachLoaded(const std::function<bool(SceneObject&)>& fn);
+
+private:
+    friend class Scene;
+    friend class SceneTree;
+    friend class Component;
+
+    struct ComponentEntry {
+        std::unique_ptr<Component> component;
+        Cloner cloner = nullptr;
+    };
+
+    explicit SceneObject(std::string name) : name_(std::move(name)) {}
+    void Attach(std::unique_ptr<Component> c, Cloner cloner);
+    template <typename T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (auto* t : GetComponents<T>()) out.push_back(t);
+        for (auto& c : children_) c->CollectInChildren(out, includeInactive);
+    }
+    void SetSceneRecursive(Scene* scene);
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool pendingDestroy_ = false;
+    bool dying_ = false;  // its destruction hooks are running
+    Scene* scene_ = nullptr;
+    SceneObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> children_;
+    std::vector<ComponentEntry> components_;
+    Vector3 localPosition_{};
+    Vector3 localScale_{1, 1, 1};
+    Vector3 localEuler_{};
+};
+
+// Destroys at the end of the current frame (or of the next one, outside a frame).
+void Destroy(SceneObject& object);
+void Destroy(Component& component);
+inline void Destroy(SceneObject* object) {
+    if (object) Destroy(*object);
+}
+void DestroyImmediate(SceneObject& object);
+void DestroyImmediate(Component& component);
+// Moves the object's root into the persistent scene, which single loads leave alone.
+void DontDestroyOnLoad(SceneObject& object);
+// Clones the tree of original under parent (nullptr: a root in the active scene). The clone's root
+// is named "<name>(Clone)"; its local transform is copied unless worldPositionStays keeps the world one.
+SceneObject& Instantiate(const SceneObject& original, SceneObject* parent = nullptr, bool worldPositionStays = false);
+
+template <typename T>
+T* Component::GetComponent() const {
+    return owner_->GetComponent<T>();
+}
+template <typename T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return owner_->GetComponentInChildren<T>(includeInactive);
+}
+template <typename T>
+T* Component::GetComponentInParent(bool includeInactive) const {
+    return owner_->GetComponentInParent<T>(includeInactive);
+}
+
+}  // namespace Quillmoor::Platform

@@ -1,0 +1,404 @@
+#include "platform/text/text_layout.h"
+
+#include <fribidi.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/text/rich_text.h"
+
+namespace Quillmoor::Platform {
+
+std::atomic<std::uint64_t> TextStats::shapeCalls{0};
+std::atomic<std::uint64_t> TextStats::layoutCalls{0};
+
+namespace {
+
+constexpr float kEps = 0.01f;
+
+bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000' || c == U'\u200B'; }
+
+// Characters that belong to the glyph before them (marks, joiners, selectors): same face as it.
+bool AttachesToPrevious(char32_t c) {
+    if (c == U'\u200C' || c == U'\u200D' || (c >= U'\uFE00' && c <= U'\uFE0F')) return true;
+    switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
+        case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+        case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+        case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+        case HB_UNICODE_GENERAL_CATEGORY_FORMAT: return true;
+        default: return false;
+    }
+}
+
+// Spaces, punctuation and digits take the face of the text around them when it has the glyph,
+// so "12" inside Persian uses the Persian face and a Latin phrase stays in one face.
+bool FollowsNeighbour(FriBidiCharType t) {
+    return FRIBIDI_IS_NEUTRAL(t) || t == FRIBIDI_TYPE_EN || t == FRIBIDI_TYPE_CS || t == FRIBIDI_TYPE_ES ||
+           t == FRIBIDI_TYPE_ET || t == FRIBIDI_TYPE_BN;
+}
+
+struct ParaGlyph {
+    FontFace* face;
+    std::uint32_t glyph;
+    float advance, xOffset, yOffset, size;
+    int cluster;  // paragraph-relative
+};
+
+struct Run {
+    int start = 0, length = 0;
+    FriBidiLevel level = 0;
+    FontFace* face = nullptr;  // nullptr: an inline sprite
+    int firstGlyph = 0, glyphCount = 0;
+};
+
+struct Item {
+    FriBidiLevel level;
+    const Run* run;
+    int glyphBegin, glyphEnd;  // into the paragraph glyphs
+};
+
+struct Context {
+    const TextLayoutSettings& s;
+    const StyledText& st;
+    const FontChain& regular;
+    const FontChain& bold;
+    hb_buffer_t* buffer;
+};
+
+void LayoutParagraph(Context& ctx, int start, int end, float& top, TextLayout& out) {
+    const TextLayoutSettings& s = ctx.s;
+    const StyledText& st = ctx.st;
+    const int n = end - start;
+    const char32_t* cps = ctx.st.text.data() + start;
+    const auto* fcps = reinterpret_cast<const FriBidiChar*>(cps);
+
+    std::vector<FriBidiCharType> types(n);
+    std::vector<FriBidiBracketType> brackets(n);
+    std::vector<FriBidiLevel> levels(n);
+    FriBidiParType base = s.direction == TextDirection::LeftToRight   ? FRIBIDI_PAR_LTR
+                          : s.direction == TextDirection::RightToLeft ? FRIBIDI_PAR_RTL
+                                                                      : FRIBIDI_PAR_ON;
+    if (n > 0) {
+        fribidi_get_bidi_types(fcps, n, types.data());
+        fribidi_get_bracket_types(fcps, n, types.data(), brackets.data());
+        if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base, levels.data()) == 0) {
+            std::fill(levels.begin(), levels.end(), FriBidiLevel(0));
+            base = FRIBIDI_PAR_LTR;
+        }
+    }
+    const bool rtl = FRIBIDI_IS_RTL(base);
+
+    // Face per character.
+    std::vector<FontFace*> faces(n, nullptr);
+    std::vector<char> noNeighbour(n, 0);  // a neutral placed without a face before it
+    std::vector<float> sizes(n);
+    std::vector<int> sprites(n, -1);
+    FontFace* prev = nullptr;
+    for (int i = 0; i < n; ++i) {
+        const CharStyle& style = st.styles[st.styleOf[start + i]];
+        sizes[i] = st.SizeOf(start + i, s.size);
+        if (style.sprite >= 0 && cps[i] == kInlineSpriteChar) {
+            sprites[i] = style.sprite;
+            prev = nullptr;
+            continue;
+        }
+        const FontChain& chain = style.bold ? ctx.bold : ctx.regular;
+        const bool prevInChain =
+            prev && std::find(chain.faces.begin(), chain.faces.end(), prev) != chain.faces.end();
+        FontFace* face = nullptr;
+        if (prev && AttachesToPrevious(cps[i])) {
+            face = prev;
+        } else if (prevInChain && FollowsNeighbour(types[i]) && prev->HasGlyph(cps[i])) {
+            face = prev;
+        } else {
+            face = chain.Pick(cps[i]);
+            noNeighbour[i] = !prevInChain && FollowsNeighbour(types[i]);
+        }
+        faces[i] = face;
+        prev = face;
+    }
+    // Neutrals that open the paragraph (or follow a sprite) take the face of what follows them.
+    for (int i = n - 2; i >= 0; --i) {
+        if (noNeighbour[i] && faces[i + 1] && faces[i + 1]->HasGlyph(cps[i])) faces[i] = faces[i + 1];
+    }
+
+    // Runs: split where the level or the face changes; every sprite is its own run.
+    std::vector<Run> runs;
+    for (int i = 0; i < n; ++i) {
+        if (!runs.empty() && sprites[i] < 0 && runs.back().face == faces[i] && runs.back().face &&
+            runs.back().level == levels[i]) {
+            ++runs.back().length;
+            continue;
+        }
+        runs.push_back(Run{i, 1, levels[i], faces[i], 0, 0});
+    }
+
+    // Shape every run with the whole paragraph as context.
+    std::vector<ParaGlyph> glyphs;
+    std::vector<float> charAdvance(n, 0.0f);
+    std::vector<char> clusterStart(n, 0);
+    for (Run& run : runs) {
+        run.firstGlyph = static_cast<int>(glyphs.size());
+        if (!run.face) {
+            const float sz = sizes[run.start];
+            glyphs.push_back(ParaGlyph{nullptr, 0, sz, 0, 0, sz, run.start});
+            charAdvance[run.start] = sz;
+            clusterStart[run.start] = 1;
+            run.glyphCount = 1;
+            continue;
+        }
+        hb_buffer_t* buf = ctx.buffer;
+        hb_buffer_clear_contents(buf);
+        hb_buffer_add_utf32(buf, reinterpret_cast<const std::uint32_t*>(cps), n, static_cast<unsigned>(run.start),
+                            run.length);
+        if (run.level & 1) {
+            hb_buffer_set_direction(buf, HB_DIRECTION_RTL);
+            hb_buffer_set_script(buf, HB_SCRIPT_ARABIC);
+            hb_buffer_set_language(buf, hb_language_from_string("fa", -1));
+        } else {
+            hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
+            hb_buffer_set_language(buf, hb_language_from_string("en", -1));
+            hb_buffer_guess_segment_properties(buf);
+        }
+        hb_shape(run.face->HbFont(), buf, nullptr, 0);
+        ++TextStats::shapeCalls;
+        unsigned count = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
+        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, nullptr);
+        const float upem = static_cast<float>(run.face->UnitsPerEm());
+        for (unsigned k = 0; k < count; ++k) {
+            const int cl = static_cast<int>(info[k].cluster);
+            const float scale = sizes[cl] / upem;
+            ParaGlyph g{run.face, info[k].codepoint, pos[k].x_advance * scale, pos[k].x_offset * scale,
+                        pos[k].y_offset * scale, sizes[cl], cl};
+            glyphs.push_back(g);
+            charAdvance[cl] += g.advance;
+            clusterStart[cl] = 1;
+        }
+        run.glyphCount = static_cast<int>(count);
+    }
+
+    // Wrap in logical order.
+    std::vector<std::pair<int, int>> lineRanges;
+    const bool wrap = s.wrap && s.width > 0;
+    if (!wrap || n == 0) {
+        lineRanges.emplace_back(0, n);
+    } else {
+        const float maxW = s.width;
+        auto sum = [&](int a, int b) {
+            float w = 0;
+            for (int k = a; k < b; ++k) w += charAdvance[k];
+            return w;
+        };
+        int lineStart = 0, i = 0;
+        float cur = 0;
+        while (i < n) {
+            int wEnd = i;
+            while (wEnd < n && !IsSpace(cps[wEnd])) ++wEnd;
+            int sEnd = wEnd;
+            while (sEnd < n && IsSpace(cps[sEnd])) ++sEnd;
+            const float wordW = sum(i, wEnd);
+            if (cur + wordW <= maxW + kEps) {
+                cur += wordW + sum(wEnd, sEnd);
+                i = sEnd;
+                continue;
+            }
+            if (i > lineStart) {
+                lineRanges.emplace_back(lineStart, i);
+                lineStart = i;
+                cur = 0;
+                continue;
+            }
+            // A word longer than the line: cut it between clusters, at least one per line.
+            int k = i;
+            float w = 0;
+            while (k < wEnd) {
+                int next = k + 1;
+                while (next < wEnd && !clusterStart[next]) ++next;
+                const float cw = sum(k, next);
+                if (w + cw > maxW + kEps && k > i) break;
+                w += cw;
+                k = next;
+            }
+            lineRanges.emplace_back(lineStart, k);
+            lineStart = i = k;
+            cur = 0;
+        }
+        if (lineStart < n || lineRanges.empty()) lineRanges.emplace_back(lineStart, n);
+    }
+
+    const float asc = ctx.regular.ascent, desc = ctx.regular.descent;
+    for (auto [a, b] : lineRanges) {
+        int e = b;
+        while (e > a && IsSpace(cps[e - 1])) --e;
+
+        std::vector<Item> items;
+        for (const Run& run : runs) {
+            if (run.start >= e || run.start + run.length <= a) continue;
+            int gb = -1, ge = -1;
+            for (int g = run.firstGlyph; g < run.firstGlyph + run.glyphCount; ++g) {
+                const int cl = glyphs[g].cluster;
+                if (cl < a || cl >= e) continue;
+                if (gb < 0) gb = g;
+                ge = g + 1;
+            }
+            if (gb >= 0) items.push_back(Item{run.level, &run, gb, ge});
+        }
+        // Rule L2: from the highest level down to the lowest odd one, reverse every stretch at
+        // that level or above.
+        FriBidiLevel maxLevel = 0, minOdd = 127;
+        for (const Item& it : items) {
+            maxLevel = std::max(maxLevel, it.level);
+            if (it.level & 1) minOdd = std::min(minOdd, it.level);
+        }
+        for (int lvl = maxLevel; lvl >= minOdd && lvl > 0; --lvl) {
+            for (std::size_t k = 0; k < items.size();) {
+                if (items[k].level < lvl) {
+                    ++k;
+                    continue;
+                }
+                std::size_t j = k;
+                while (j < items.size() && items[j].level >= lvl) ++j;
+                std::reverse(items.begin() + static_cast<std::ptrdiff_t>(k), items.begin() + static_cast<std::ptrdiff_t>(j));
+                k = j;
+            }
+        }
+
+        float maxSize = 0;
+        for (int k = a; k < b; ++k) maxSize = std::max(maxSize, sizes[k]);
+        if (maxSize <= 0) maxSize = s.size;
+        LayoutLine line;
+        const float natural = (asc + desc) * maxSize;
+        line.height = natural * s.lineSpacing;
+        line.top = top;
+        line.baseline = top + asc * maxSize + (line.height - natural) * 0.5f;
+        line.firstChar = start + a;
+        line.endChar = start + b;
+        line.rtl = rtl;
+        line.firstGlyph = static_cast<int>(out.glyphs.size());
+        line.firstSprite = static_cast<int>(out.sprites.size());
+
+        float pen = 0;
+        for (const Item& it : items) {
+            for (int g = it.glyphBegin; g < it.glyphEnd; ++g) {
+                const ParaGlyph& pg = glyphs[g];
+                const CharStyle& style = st.styles[st.styleOf[start + pg.cluster]];
+                if (!pg.face) {
+                    LayoutSprite sp;
+                    sp.index = sprites[pg.cluster];
+                    sp.rect = TextRectF{pen, line.baseline - pg.size * 0.85f, pg.size, pg.size};
+                    sp.cluster = start + pg.cluster;
+                    sp.hasColor = style.hasColor;
+                    sp.color = style.color;
+                    out.sprites.push_back(sp);
+                } else {
+                    LayoutGlyph lg;
+                    lg.face = pg.face;
+                    lg.glyph = pg.glyph;
+                    lg.x = pen + pg.xOffset;
+                    lg.y = line.baseline - pg.yOffset;
+                    lg.size = pg.size;
+                    lg.advance = pg.advance;
+                    lg.cluster = start + pg.cluster;
+                    lg.hasColor = style.hasColor;
+                    lg.color = style.color;
+                    out.glyphs.push_back(lg);
+                }
+                pen += pg.advance;
+            }
+        }
+        line.width = pen;
+        line.glyphCount = static_cast<int>(out.glyphs.size()) - line.firstGlyph;
+        line.spriteCount = static_cast<int>(out.sprites.size()) - line.firstSprite;
+        out.lines.push_back(line);
+        top += line.height;
+    }
+}
+
+}  // namespace
+
+TextLayout LayoutText(const TextLayoutSettings& s, FontLibrary& fonts) {
+    ++TextStats::layoutCalls;
+    TextLayout out;
+    StyledText st = ParseRichText(s.text, s.richText);
+    // One line-break form; tabs are spaces.
+    {
+        std::u32string t;
+        std::vector<std::uint16_t> so;
+        t.reserve(st.text.size());
+        for (std::size_t i = 0; i < st.text.size(); ++i) {
+            char32_t c = st.text[i];
+            if (c == U'\r') {
+                if (i + 1 < st.text.size() && st.text[i + 1] == U'\n') continue;
+                c = U'\n';
+            }
+            if (c == U'\t') c = U' ';
+            t.push_back(c);
+            so.push_back(st.styleOf[i]);
+        }
+        st.text = std::move(t);
+        st.styleOf = std::move(so);
+    }
+    out.text = st.text;
+    if (st.text.empty()) return out;
+
+    hb_buffer_t* buffer = hb_buffer_create();
+    Context ctx{s, st, fonts.Chain(s.font, s.bold), fonts.Chain(s.font, true), buffer};
+    float top = 0;
+    const int total = static_cast<int>(st.text.size());
+    int start = 0;
+    while (true) {
+        int end = start;
+        while (end < total && st.text[end] != U'\n') ++end;
+        LayoutParagraph(ctx, start, end, top, out);
+        if (end >= total) break;
+        start = end + 1;
+    }
+    hb_buffer_destroy(buffer);
+
+    for (const LayoutLine& l : out.lines) out.width = std::max(out.width, l.width);
+    out.height = top;
+    out.boxWidth = s.width > 0 ? s.width : out.width;
+    for (LayoutLine& l : out.lines) {
+        TextAlign align = s.align;
+        if (align == TextAlign::Auto) align = l.rtl ? TextAlign::Right : TextAlign::Left;
+        float dx = 0;
+        if (align == TextAlign::Center) dx = (out.boxWidth - l.width) * 0.5f;
+        else if (align == TextAlign::Right) dx = out.boxWidth - l.width;
+        if (dx == 0) continue;
+        l.x += dx;
+        for (int g = l.firstGlyph; g < l.firstGlyph + l.glyphCount; ++g) out.glyphs[g].x += dx;
+        for (int k = l.firstSprite; k < l.firstSprite + l.spriteCount; ++k) out.sprites[k].rect.x += dx;
+    }
+    return out;
+}
+
+std::optional<TextRectF> TextLayout::CharBounds(int charIndex) const {
+    for (const LayoutLine& l : lines) {
+        if (charIndex < l.firstChar || charIndex >= l.endChar) continue;
+        // The cluster holding the character: the largest cluster start not after it.
+        int best = -1;
+        for (int g = l.firstGlyph; g < l.firstGlyph + l.glyphCount; ++g)
+            if (glyphs[g].cluster <= charIndex) best = std::max(best, glyphs[g].cluster);
+        for (int k = l.firstSprite; k < l.firstSprite + l.spriteCount; ++k)
+            if (sprites[k].cluster <= charIndex) best = std::max(best, sprites[k].cluster);
+        if (best < 0) return std::nullopt;
+        float x0 = 1e30f, x1 = -1e30f;
+        for (int g = l.firstGlyph; g < l.firstGlyph + l.glyphCount; ++g) {
+            if (glyphs[g].cluster != best) continue;
+            x0 = std::min(x0, glyphs[g].x);
+            x1 = std::max(x1, glyphs[g].x + glyphs[g].advance);
+        }
+        for (int k = l.firstSprite; k < l.firstSprite + l.spriteCount; ++k) {
+            if (sprites[k].cluster != best) continue;
+            x0 = std::min(x0, sprites[k].rect.x);
+            x1 = std::max(x1, sprites[k].rect.x + sprites[k].rect.width);
+        }
+        if (x0 > x1) return std::nullopt;
+        return TextRectF{x0, l.top, x1 - x0, l.height};
+    }
+    return std::nullopt;
+}
+
+}  // namespace Quillmoor::Platform

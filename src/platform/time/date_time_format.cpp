@@ -1,0 +1,534 @@
+// Formatting and parsing of DateTime: ISO 8601, the one-letter standard forms and custom patterns,
+// all with the invariant culture.
+
+#include <array>
+#include <cctype>
+#include <cstdio>
+
+#include "platform/time/date_time.h"
+
+namespace Quillmoor::Platform {
+namespace {
+
+constexpr std::array<std::string_view, 12> MonthNames = {"January",   "February", "March",    "April",
+                                                         "May",       "June",     "July",     "August",
+                                                         "September", "October",  "November", "December"};
+constexpr std::array<std::string_view, 12> MonthAbbrev = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr std::array<std::string_view, 7> DayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                                      "Thursday", "Friday", "Saturday"};
+constexpr std::array<std::string_view, 7> DayAbbrev = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+
+constexpr std::string_view RoundTripPattern = "yyyy'-'MM'-'dd'T'HH':'mm':'ss'.'fffffffK";
+
+void AppendPadded(std::string& out, int64_t value, int width) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%0*lld", width, static_cast<long long>(value));
+    out += buf;
+}
+
+// Expands a one-letter standard format; the pattern is returned as is otherwise.
+std::string_view ExpandStandard(std::string_view format) {
+    if (format.size() != 1) return format;
+    switch (format[0]) {
+        case 'd':
+            return "MM/dd/yyyy";
+        case 'D':
+            return "dddd, dd MMMM yyyy";
+        case 'f':
+            return "dddd, dd MMMM yyyy HH:mm";
+        case 'F':
+            return "dddd, dd MMMM yyyy HH:mm:ss";
+        case 'g':
+            return "MM/dd/yyyy HH:mm";
+        case 'G':
+            return "MM/dd/yyyy HH:mm:ss";
+        case 'M':
+        case 'm':
+            return "MMMM dd";
+        case 'o':
+        case 'O':
+            return RoundTripPattern;
+        case 'r':
+        case 'R':
+            return "ddd, dd MMM yyyy HH':'mm':'ss 'GMT'";
+        case 's':
+            return "yyyy'-'MM'-'dd'T'HH':'mm':'ss";
+        case 't':
+            return "HH:mm";
+        case 'T':
+            return "HH:mm:ss";
+        case 'u':
+            return "yyyy'-'MM'-'dd HH':'mm':'ss'Z'";
+        case 'Y':
+        case 'y':
+            return "yyyy MMMM";
+        default:
+            return format;
+    }
+}
+
+void AppendOffset(std::string& out, TimeSpan offset, int width) {
+    int64_t minutes = offset.Ticks() / TimeSpan::TicksPerMinute;
+    out += minutes < 0 ? '-' : '+';
+    if (minutes < 0) minutes = -minutes;
+    if (width == 1) {
+        out += std::to_string(minutes / 60);
+    } else {
+        AppendPadded(out, minutes / 60, 2);
+        if (width >= 3) {
+            out += ':';
+            AppendPadded(out, minutes % 60, 2);
+        }
+    }
+}
+
+size_t RunLength(std::string_view s, size_t i) {
+    size_t n = 1;
+    while (i + n < s.size() && s[i + n] == s[i]) ++n;
+    return n;
+}
+
+// Reads a quoted literal starting at format[i] (the quote); returns the index after it.
+size_t ReadQuoted(std::string_view format, size_t i, std::string& literal) {
+    const char quote = format[i];
+    size_t j = i + 1;
+    while (j < format.size() && format[j] != quote) {
+        if (format[j] == '\\' && j + 1 < format.size()) ++j;
+        literal += format[j];
+        ++j;
+    }
+    return j < format.size() ? j + 1 : j;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string DateTime::ToString() const {
+    return ToString("G");
+}
+
+std::string DateTime::ToIsoString() const {
+    return ToString(RoundTripPattern);
+}
+
+std::string DateTime::ToString(std::string_view formatIn) const {
+    const std::string_view format = ExpandStandard(formatIn.empty() ? std::string_view("G") : formatIn);
+    const int year = Year(), month = Month(), day = Day();
+    const int hour = Hour(), minute = Minute(), second = Second();
+    const int64_t fraction = ticks_ % TimeSpan::TicksPerSecond;
+
+    std::string out;
+    size_t i = 0;
+    while (i < format.size()) {
+        const char c = format[i];
+        size_t run = RunLength(format, i);
+        switch (c) {
+            case 'y':
+                if (run <= 2)
+                    AppendPadded(out, year % 100, static_cast<int>(run));
+                else
+                    AppendPadded(out, year, static_cast<int>(run));
+                break;
+            case 'M':
+                if (run <= 2)
+                    AppendPadded(out, month, static_cast<int>(run));
+                else if (run == 3)
+                    out += MonthAbbrev[month - 1];
+                else
+                    out += MonthNames[month - 1];
+                break;
+            case 'd':
+                if (run <= 2)
+                    AppendPadded(out, day, static_cast<int>(run));
+                else if (run == 3)
+                    out += DayAbbrev[static_cast<int>(DayOfWeek())];
+                else
+                    out += DayNames[static_cast<int>(DayOfWeek())];
+                break;
+            case 'H':
+                AppendPadded(out, hour, run >= 2 ? 2 : 1);
+                break;
+            case 'h':
+                AppendPadded(out, hour % 12 == 0 ? 12 : hour % 12, run >= 2 ? 2 : 1);
+                break;
+            case 'm':
+                AppendPadded(out, minute, run >= 2 ? 2 : 1);
+                break;
+            case 's':
+                AppendPadded(out, second, run >= 2 ? 2 : 1);
+                break;
+            case 'f':
+            case 'F': {
+                if (run > 7) run = 7;
+                int64_t digits = fraction;
+                for (size_t k = run; k < 7; ++k) digits /= 10;
+                std::string part;
+                AppendPadded(part, digits, static_cast<int>(run));
+                if (c == 'F') {
+                    while (!part.empty() && part.back() == '0') part.pop_back();
+                    if (part.empty() && !out.empty() && out.back() == '.') out.pop_back();
+                }
+                out += part;
+                break;
+            }
+            case 't': {
+                const std::string_view marker = hour < 12 ? "AM" : "PM";
+                out += run == 1 ? marker.substr(0, 1) : marker;
+                break;
+            }
+            case 'K':
+                if (kind_ == DateTimeKind::Utc)
+                    out += 'Z';
+                else if (kind_ == DateTimeKind::Local)
+                    AppendOffset(out, LocalTimeZone::UtcOffsetAtLocal(ticks_), 3);
+                run = 1;
+                break;
+            case 'z': {
+                const TimeSpan offset =
+                    kind_ == DateTimeKind::Utc ? TimeSpan::Zero() : LocalTimeZone::UtcOffsetAtLocal(ticks_);
+                AppendOffset(out, offset, static_cast<int>(run > 3 ? 3 : run));
+                break;
+            }
+            case 'g':
+                out += "A.D.";
+                break;
+            case ':':
+                out.append(run, ':');
+                break;
+            case '/':
+                out.append(run, '/');
+                break;
+            case '\'':
+            case '"': {
+                std::string literal;
+                i = ReadQuoted(format, i, literal);
+                out += literal;
+                continue;
+            }
+            case '%':
+                // "%d" is the one-letter custom form of a specifier.
+                ++i;
+                continue;
+            case '\\':
+                if (i + 1 < format.size()) out += format[i + 1];
+                i += 2;
+                continue;
+            default:
+                out.append(run, c);
+                break;
+        }
+        i += run;
+    }
+    return out;
+}
+
+namespace {
+
+struct IsoParts {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    int64_t fraction = 0;
+    bool hasZone = false;
+    bool utc = false;
+    int64_t offsetTicks = 0;
+};
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    return text;
+}
+
+bool Digits(std::string_view text, size_t& pos, int count, int& value) {
+    if (pos + count > text.size()) return false;
+    value = 0;
+    for (int k = 0; k < count; ++k) {
+        const char c = text[pos + k];
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    pos += count;
+    return true;
+}
+
+// "Z", "+hh:mm", "+hhmm", "+hh" (also U+2212 is not accepted: ASCII only).
+bool ParseZone(std::string_view text, size_t& pos, IsoParts& parts) {
+    if (pos >= text.size()) return true;
+    const char c = text[pos];
+    if (c == 'Z' || c == 'z') {
+        ++pos;
+        parts.hasZone = parts.utc = true;
+        return true;
+    }
+    if (c != '+' && c != '-') return false;
+    ++pos;
+    int hh = 0, mm = 0;
+    if (!Digits(text, pos, 2, hh)) return false;
+    if (pos < text.size()) {
+        if (text[pos] == ':') ++pos;
+        if (!Digits(text, pos, 2, mm)) return false;
+    }
+    if (hh > 14 || mm > 59) return false;
+    parts.hasZone = true;
+    parts.offsetTicks = (c == '-' ? -1 : 1) * (hh * TimeSpan::TicksPerHour + mm * TimeSpan::TicksPerMinute);
+    return true;
+}
+
+bool ParseIsoParts(std::string_view text, IsoParts& parts) {
+    text = Trim(text);
+    size_t pos = 0;
+    if (!Digits(text, pos, 4, parts.year)) return false;
+    if (pos >= text.size() || text[pos++] != '-') return false;
+    if (!Digits(text, pos, 2, parts.month)) return false;
+    if (pos >= text.size() || text[pos++] != '-') return false;
+    if (!Digits(text, pos, 2, parts.day)) return false;
+    if (pos < text.size() && (text[pos] == 'T' || text[pos] == 't' || text[pos] == ' ')) {
+        ++pos;
+        if (!Digits(text, pos, 2, parts.hour)) return false;
+        if (pos >= text.size() || text[pos++] != ':') return false;
+        if (!Digits(text, pos, 2, parts.minute)) return false;
+        if (pos < text.size() && text[pos] == ':') {
+            ++pos;
+            if (!Digits(text, pos, 2, parts.second)) return false;
+            if (pos < text.size() && (text[pos] == '.' || text[pos] == ',')) {
+                ++pos;
+                int n = 0;
+                int64_t scale = TimeSpan::TicksPerSecond / 10;
+                while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+                    // Digits past the seventh are below a tick: dropped.
+                    if (scale > 0) parts.fraction += (text[pos] - '0') * scale;
+                    scale /= 10;
+                    ++pos;
+                    ++n;
+                }
+                if (n == 0) return false;
+            }
+        }
+    }
+    if (!ParseZone(text, pos, parts)) return false;
+    return pos == text.size();
+}
+
+}  // namespace
+
+std::optional<DateTime> DateTime::TryParseIsoToUtc(std::string_view text, DateTimeKind noZoneKind) {
+    IsoParts p;
+    if (!ParseIsoParts(text, p)) return std::nullopt;
+    auto clock = TryCreate(p.year, p.month, p.day, p.hour, p.minute, p.second, p.fraction);
+    if (!clock) return std::nullopt;
+    int64_t utc = clock->ticks_;
+    if (p.hasZone) {
+        utc -= p.offsetTicks;
+    } else if (noZoneKind == DateTimeKind::Local) {
+        utc -= LocalTimeZone::UtcOffsetAtLocal(clock->ticks_).Ticks();
+    }
+    if (utc < MinTicks || utc > MaxTicks) return std::nullopt;
+    return DateTime(utc, DateTimeKind::Utc);
+}
+
+std::optional<DateTime> DateTime::TryParseIso(std::string_view text, DateTimeKind noZoneKind) {
+    IsoParts p;
+    if (!ParseIsoParts(text, p)) return std::nullopt;
+    auto clock = TryCreate(p.year, p.month, p.day, p.hour, p.minute, p.second, p.fraction);
+    if (!clock) return std::nullopt;
+    if (!p.hasZone) return DateTime(clock->ticks_, noZoneKind);
+    if (p.utc) return DateTime(clock->ticks_, DateTimeKind::Utc);
+    const int64_t utc = clock->ticks_ - p.offsetTicks;
+    if (utc < MinTicks || utc > MaxTicks) return std::nullopt;
+    const int64_t local = utc + LocalTimeZone::UtcOffsetAtUtc(utc).Ticks();
+    if (local < MinTicks || local > MaxTicks) return std::nullopt;
+    return DateTime(local, DateTimeKind::Local);
+}
+
+std::optional<DateTime> DateTime::TryParseExact(std::string_view textIn, std::string_view formatIn) {
+    const std::string_view format = ExpandStandard(formatIn);
+    const bool zoneByFormat =
+        formatIn.size() == 1 && (formatIn[0] == 'r' || formatIn[0] == 'R' || formatIn[0] == 'u');
+    const std::string_view text = textIn;
+    size_t pos = 0;
+    int year = 1, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+    int64_t fraction = 0;
+    int dayOfWeek = -1;
+    int pm = -1;  // -1 none, 0 AM, 1 PM
+    bool hour12 = false;
+    bool hasZone = zoneByFormat;
+    int64_t offsetTicks = 0;
+
+    // Reads between minDigits and maxDigits digits.
+    auto number = [&](int minDigits, int maxDigits, int& value) {
+        int n = 0;
+        value = 0;
+        while (n < maxDigits && pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+            value = value * 10 + (text[pos] - '0');
+            ++pos;
+            ++n;
+        }
+        return n >= minDigits;
+    };
+    auto name = [&](const auto& names, int& index) {
+        // Longest match first so "May" of the full names does not stop short.
+        int best = -1;
+        size_t bestLen = 0;
+        for (size_t k = 0; k < names.size(); ++k) {
+            const std::string_view candidate = names[k];
+            if (candidate.size() > bestLen && pos + candidate.size() <= text.size() &&
+                EqualsIgnoreCase(text.substr(pos, candidate.size()), candidate)) {
+                best = static_cast<int>(k);
+                bestLen = candidate.size();
+            }
+        }
+        if (best < 0) return false;
+        index = best;
+        pos += bestLen;
+        return true;
+    };
+    auto literal = [&](std::string_view lit) {
+        if (text.substr(pos, lit.size()) != lit) return false;
+        pos += lit.size();
+        return true;
+    };
+
+    size_t i = 0;
+    while (i < format.size()) {
+        const char c = format[i];
+        size_t run = RunLength(format, i);
+        bool ok = true;
+        switch (c) {
+            case 'y':
+                if (run <= 2) {
+                    int yy = 0;
+                    ok = number(run == 1 ? 1 : 2, 2, yy);
+                    year = yy + (yy <= 49 ? 2000 : 1900);
+                } else {
+                    ok = number(static_cast<int>(run), static_cast<int>(run > 4 ? run : 4), year);
+                }
+                break;
+            case 'M':
+                if (run <= 2)
+                    ok = number(static_cast<int>(run), 2, month);
+                else {
+                    int index = 0;
+                    ok = run == 3 ? name(MonthAbbrev, index) : name(MonthNames, index);
+                    month = index + 1;
+                }
+                break;
+            case 'd':
+                if (run <= 2)
+                    ok = number(static_cast<int>(run), 2, day);
+                else
+                    ok = run == 3 ? name(DayAbbrev, dayOfWeek) : name(DayNames, dayOfWeek);
+                break;
+            case 'H':
+                ok = number(run >= 2 ? 2 : 1, 2, hour);
+                break;
+            case 'h':
+                ok = number(run >= 2 ? 2 : 1, 2, hour);
+                hour12 = true;
+                break;
+            case 'm':
+                ok = number(run >= 2 ? 2 : 1, 2, minute);
+                break;
+            case 's':
+                ok = number(run >= 2 ? 2 : 1, 2, second);
+                break;
+            case 'f':
+            case 'F': {
+                const int n = static_cast<int>(run > 7 ? 7 : run);
+                int got = 0;
+                int64_t value = 0;
+                while (got < n && pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+                    value = value * 10 + (text[pos] - '0');
+                    ++pos;
+                    ++got;
+                }
+                if (c == 'f' && got != n) ok = false;
+                for (int k = got; k < 7; ++k) value *= 10;
+                fraction = value;
+                break;
+            }
+            case 't': {
+                if (pos < text.size() &&
+                    (text[pos] == 'A' || text[pos] == 'a' || text[pos] == 'P' || text[pos] == 'p')) {
+                    pm = (text[pos] == 'P' || text[pos] == 'p') ? 1 : 0;
+                    ++pos;
+                    if (run >= 2) {
+                        ok = pos < text.size() && (text[pos] == 'M' || text[pos] == 'm');
+                        ++pos;
+                    }
+                } else {
+                    ok = false;
+                }
+                break;
+            }
+            case 'K':
+            case 'z': {
+                if (c == 'K') run = 1;
+                if (pos < text.size() && (text[pos] == 'Z' || text[pos] == 'z') && c == 'K') {
+                    ++pos;
+                    hasZone = true;
+                    offsetTicks = 0;
+                } else if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+                    const int sign = text[pos] == '-' ? -1 : 1;
+                    ++pos;
+                    int hh = 0, mm = 0;
+                    ok = number(1, 2, hh);
+                    if (ok && pos < text.size() && text[pos] == ':') {
+                        ++pos;
+                        ok = number(2, 2, mm);
+                    }
+                    ok = ok && hh <= 14 && mm <= 59;
+                    hasZone = true;
+                    offsetTicks = sign * (hh * TimeSpan::TicksPerHour + mm * TimeSpan::TicksPerMinute);
+                } else if (c == 'z') {
+                    ok = false;
+                }
+                break;
+            }
+            case '\'':
+            case '"': {
+                std::string lit;
+                i = ReadQuoted(format, i, lit);
+                if (lit == "GMT" || lit == "Z") hasZone = true;
+                if (!literal(lit)) return std::nullopt;
+                continue;
+            }
+            case '%':
+                ++i;
+                continue;
+            case '\\':
+                if (i + 1 < format.size() && !literal(format.substr(i + 1, 1))) return std::nullopt;
+                i += 2;
+                continue;
+            default:
+                ok = literal(format.substr(i, run));
+                break;
+        }
+        if (!ok) return std::nullopt;
+        i += run;
+    }
+    if (pos != text.size()) return std::nullopt;
+    if (hour12) {
+        if (hour < 1 || hour > 12) return std::nullopt;
+        hour %= 12;
+        if (pm == 1) hour += 12;
+    } else if (pm == 1 && hour < 12) {
+        hour += 12;
+    }
+    auto value = TryCreate(year, month, day, hour, minute, second, fraction);
+    if (!value) return std::nullopt;
+    if (dayOfWeek >= 0 && static_cast<int>(value->DayOfWeek()) != dayOfWeek) return std::nullopt;
+    if (!hasZone) return value;
+    const int64_t utc = value->ticks_ - offsetTicks;
+    if (utc < MinTicks || utc > MaxTicks) return std::nullopt;
+    return DateTime(utc, DateTimeKind::Utc);
+}
+
+}  // namespace Quillmoor::Platform

@@ -1,0 +1,128 @@
+#include "platform/ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/app/screen.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/ui_renderer.h"
+
+namespace Quillmoor::Platform::UI {
+
+namespace {
+std::function<Vector2()>& ScreenProvider() {
+    static std::function<Vector2()> provider;
+    return provider;
+}
+std::vector<Canvas*>& Registry() {
+    static std::vector<Canvas*> list;
+    return list;
+}
+}  // namespace
+
+Vector2 UiScreen::Size() {
+    if (auto& p = ScreenProvider()) return p();
+    int w = Screen::width(), h = Screen::height();
+    if (w > 0 && h > 0) return {float(w), float(h)};
+    return {720, 1280};
+}
+void UiScreen::SetSizeProvider(std::function<Vector2()> provider) { ScreenProvider() = std::move(provider); }
+
+Canvas::~Canvas() {
+    auto& r = Registry();
+    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+}
+
+void Canvas::OnEnable() {
+    auto& r = Registry();
+    if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
+    EnsureRectTransform(sceneObject());
+    UiRenderer::EnsureHooked();
+}
+void Canvas::OnDisable() {
+    auto& r = Registry();
+    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+}
+const std::vector<Canvas*>& Canvas::Active() { return Registry(); }
+
+bool Canvas::isRootCanvas() const {
+    SceneObject* p = sceneObject().parent();
+    return !p || !p->GetComponentInParent<Canvas>();
+}
+
+Canvas* Canvas::rootCanvas() {
+    Canvas* c = this;
+    for (SceneObject* p = sceneObject().parent(); p; p = p->parent())
+        if (auto* pc = p->GetComponent<Canvas>(); pc && pc->enabled()) c = pc;
+    return c;
+}
+
+Canvas* Canvas::sortingCanvas() {
+    if (overrideSorting_ || isRootCanvas()) return this;
+    SceneObject* p = sceneObject().parent();
+    Canvas* parent = p ? p->GetComponentInParent<Canvas>() : nullptr;
+    return parent ? parent->sortingCanvas() : this;
+}
+
+float CanvasScaler::ComputeScaleFactor(Vector2 screen) const {
+    if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1;
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
+    // Blending in log space keeps "half width, half height" symmetric for any aspect.
+    float lw = std::log2(screen.x / referenceResolution.x);
+    float lh = std::log2(screen.y / referenceResolution.y);
+    float m = Mathf::Clamp01(matchWidthOrHeight);
+    return std::pow(2.0f, lw + (lh - lw) * m);
+}
+
+void Canvas::UpdateCanvas() {
+    if (isRootCanvas()) {
+        Vector2 screen = UiScreen::Size();
+        if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled())
+            SetScaleFactor(scaler->ComputeScaleFactor(screen));
+        SceneObject& o = sceneObject();
+        RectTransform& rt = EnsureRectTransform(o);
+        // The root fills the screen: its world space is screen pixels.
+        rt.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        rt.SetPivot({0.5f, 0.5f});
+        rt.SetSizeDelta(screen / scaleFactor_);
+        Vector3 z = o.localPosition();
+        SceneObject* parent = o.parent();
+        Vector3 world{screen.x / 2, screen.y / 2, renderMode_ == RenderMode::ScreenSpaceCamera ? planeDistance_ : z.z};
+        o.SetLocalScale({scaleFactor_, scaleFactor_, 1});
+        if (parent)
+            o.SetPosition(world);
+        else
+            o.SetLocalPosition(world);
+        rt.ApplyTree();
+    }
+    LayoutRebuilder::RebuildPending(sceneObject());
+}
+
+void Canvas::ForceUpdateCanvases() {
+    auto list = Registry();
+    for (Canvas* c : list)
+        if (c->isRootCanvas()) c->UpdateCanvas();
+}
+
+void Canvas::LateUpdate() {
+    if (isRootCanvas()) UpdateCanvas();
+}
+
+Vector2 Canvas::ScreenToWorld(Vector2 screen) const { return screen; }
+Vector2 Canvas::WorldToScreen(Vector2 world) const { return world; }
+
+GroupState ResolveGroups(const SceneObject& object) {
+    GroupState s;
+    for (const SceneObject* o = &object; o; o = o->parent()) {
+        if (!o->activeInHierarchy()) continue;
+        auto* g = o->GetComponent<CanvasGroup>();
+        if (!g || !g->enabled()) continue;
+        s.alpha *= g->alpha();
+        s.interactable = s.interactable && g->interactable;
+        s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
+        if (g->ignoreParentGroups) break;
+    }
+    return s;
+}
+
+}  // namespace Quillmoor::Platform::UI

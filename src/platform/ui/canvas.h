@@ -1,0 +1,124 @@
+#pragma once
+// Canvas, CanvasScaler, CanvasGroup, GraphicRaycaster.
+//   Canvas          - root of a UI tree. Overlay: drawn over everything, world units are screen
+//                     pixels (origin bottom-left, y up). Camera: placed in front of a camera and
+//                     sorted with the world (screen mapping as the overlay when the camera shows
+//                     the whole screen). A nested canvas draws with its parent unless
+//                     overrideSorting gives it its own sortingOrder.
+//   CanvasScaler    - "scale with screen size": scaleFactor from the reference resolution,
+//                     blending width and height logarithmically by `matchWidthOrHeight`.
+//   CanvasGroup     - alpha, interactable and blocksRaycasts for a subtree (ignoreParentGroups
+//                     stops the parents' effect).
+//   GraphicRaycaster- marks a canvas as one the event system hit-tests.
+// Each root canvas runs its per-frame pass in LateUpdate: size to the screen, rectangles,
+// layout rebuilds. UiScreen gives the screen size (set by the engine's display, or by tests).
+
+#include <functional>
+#include <vector>
+
+#include "platform/scene/ref.h"
+#include "platform/ui/rect_transform.h"
+
+namespace Quillmoor::Platform::UI {
+
+struct UiScreen {
+    static Vector2 Size();
+    static void SetSizeProvider(std::function<Vector2()> provider);
+};
+
+enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
+
+class Canvas : public UIBehaviour {
+public:
+    Canvas() = default;
+    Canvas(const Canvas& o)
+        : UIBehaviour(o), renderMode_(o.renderMode_), planeDistance_(o.planeDistance_),
+          overrideSorting_(o.overrideSorting_), sortingOrder_(o.sortingOrder_), pixelPerfect_(o.pixelPerfect_) {}
+    ~Canvas() override;
+
+    RenderMode renderMode() const { return renderMode_; }
+    void SetRenderMode(RenderMode m) { renderMode_ = m; }
+    // The camera of camera mode (a camera component).
+    Component* worldCamera() const { return worldCamera_.Get(); }
+    void SetWorldCamera(Component* camera) { worldCamera_ = camera; }
+    float planeDistance() const { return planeDistance_; }
+    void SetPlaneDistance(float d) { planeDistance_ = d; }
+    bool overrideSorting() const { return overrideSorting_; }
+    void SetOverrideSorting(bool v) { overrideSorting_ = v; }
+    int sortingOrder() const { return sortingOrder_; }
+    void SetSortingOrder(int order) { sortingOrder_ = order; }
+    bool pixelPerfect() const { return pixelPerfect_; }
+    void SetPixelPerfect(bool v) { pixelPerfect_ = v; }
+    float scaleFactor() const { return scaleFactor_; }
+    void SetScaleFactor(float f) { scaleFactor_ = f > 0 ? f : 1; }
+
+    bool isRootCanvas() const;
+    Canvas* rootCanvas();
+    // The canvas that sorts this one's content: itself when root or overriding, else its parent's.
+    Canvas* sortingCanvas();
+    int EffectiveSortingOrder() { return sortingCanvas()->sortingOrder_; }
+
+    // The per-frame pass now (what LateUpdate does for a root canvas).
+    void UpdateCanvas();
+    static void ForceUpdateCanvases();
+
+    // Enabled canvases, in enabling order.
+    static const std::vector<Canvas*>& Active();
+
+    // Screen pixels (y up) ↔ this canvas's world space.
+    Vector2 ScreenToWorld(Vector2 screen) const;
+    Vector2 WorldToScreen(Vector2 world) const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void LateUpdate() override;
+
+private:
+    RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
+    Ref<Component> worldCamera_;
+    float planeDistance_ = 100;
+    bool overrideSorting_ = false;
+    int sortingOrder_ = 0;
+    bool pixelPerfect_ = false;
+    float scaleFactor_ = 1;
+};
+
+class CanvasScaler : public UIBehaviour {
+public:
+    enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+
+    ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
+    Vector2 referenceResolution{800, 600};
+    float matchWidthOrHeight = 0;  // 0 width, 1 height
+    float scaleFactor = 1;         // for ConstantPixelSize
+
+    float ComputeScaleFactor(Vector2 screen) const;
+};
+
+class CanvasGroup : public UIBehaviour {
+public:
+    float alpha() const { return alpha_; }
+    void SetAlpha(float a) { alpha_ = Mathf::Clamp01(a); }
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    bool ignoreParentGroups = false;
+
+private:
+    float alpha_ = 1;
+};
+
+class GraphicRaycaster : public UIBehaviour {
+public:
+    bool ignoreReversedGraphics = true;
+};
+
+// The combined effect of the canvas groups above (and on) an object.
+struct GroupState {
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+};
+GroupState ResolveGroups(const SceneObject& object);
+
+}  // namespace Quillmoor::Platform::UI

@@ -1,0 +1,199 @@
+#include "platform/ui/ui_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/render_pipeline.h"
+
+namespace Quillmoor::Platform::UI {
+
+namespace {
+int drawCalls = 0;
+int graphicsDrawn = 0;
+
+std::optional<Rect> Intersect(const std::optional<Rect>& a, const Rect& b) {
+    if (!a) return b;
+    float x0 = std::max(a->x, b.x), y0 = std::max(a->y, b.y);
+    float x1 = std::min(a->xMax(), b.xMax()), y1 = std::min(a->yMax(), b.yMax());
+    return Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+float ScreenHeight() { return UiScreen::Size().y; }
+
+void Visit(SceneObject& o, Canvas& canvas, GraphicVisit state, bool isRoot,
+           const std::function<void(Graphic&, const GraphicVisit&)>& fn) {
+    if (!o.activeInHierarchy()) return;
+    if (!isRoot) {
+        if (auto* c = o.GetComponent<Canvas>(); c && c->enabled() && c->overrideSorting()) return;
+    }
+    if (auto* g = o.GetComponent<CanvasGroup>(); g && g->enabled()) {
+        if (g->ignoreParentGroups) {
+            state.alpha = g->alpha();
+            state.interactable = g->interactable;
+            state.blocksRaycasts = g->blocksRaycasts;
+        } else {
+            state.alpha *= g->alpha();
+            state.interactable = state.interactable && g->interactable;
+            state.blocksRaycasts = state.blocksRaycasts && g->blocksRaycasts;
+        }
+    }
+    auto* mask = o.GetComponent<Mask>();
+    bool masking = mask && mask->enabled();
+    for (Component* c : o.components()) {
+        auto* g = dynamic_cast<Graphic*>(c);
+        if (!g || !g->isActiveAndEnabled()) continue;
+        if (masking && !mask->showMaskGraphic) {
+            // Still a touch target: the mask's area catches touches.
+            GraphicVisit hidden = state;
+            hidden.alpha = 0;
+            fn(*g, hidden);
+            continue;
+        }
+        fn(*g, state);
+    }
+    if (auto* rt = o.GetComponent<RectTransform>()) {
+        if (masking) state.clip = Intersect(state.clip, ScreenRectOf(*rt));
+        if (auto* m2 = o.GetComponent<RectMask2D>(); m2 && m2->enabled()) {
+            Rect r = ScreenRectOf(*rt);
+            r.x += m2->padding.left;
+            r.y += m2->padding.top;
+            r.width -= m2->padding.horizontal();
+            r.height -= m2->padding.vertical();
+            state.clip = Intersect(state.clip, r);
+        }
+    }
+    for (std::size_t i = 0; i < o.childCount(); ++i) Visit(o.GetChild(i), canvas, state, false, fn);
+}
+
+struct Batch {
+    Texture* texture = nullptr;
+    std::optional<Rect> clip;
+    std::vector<Vertex> vertices;
+    std::vector<int> indices;
+};
+
+void Flush(Batch& b, Renderer& r) {
+    if (b.indices.empty()) return;
+    if (b.clip) r.PushClipRect(*b.clip);
+    r.DrawGeometry(b.texture, b.vertices, b.indices);
+    if (b.clip) r.PopClipRect();
+    ++drawCalls;
+    b.vertices.clear();
+    b.indices.clear();
+}
+
+bool SameClip(const std::optional<Rect>& a, const std::optional<Rect>& b) {
+    return a.has_value() == b.has_value() && (!a || *a == *b);
+}
+}  // namespace
+
+Rect ScreenRectOf(const RectTransform& rect) {
+    Vector3 c[4];
+    rect.GetWorldCorners(c);
+    float h = ScreenHeight();
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (auto& p : c) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0, h - y1, x1 - x0, y1 - y0};
+}
+
+std::vector<Canvas*> SortedCanvases() {
+    std::vector<Canvas*> list;
+    for (Canvas* c : Canvas::Active()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (c->isRootCanvas() || c->overrideSorting()) list.push_back(c);
+    }
+    std::stable_sort(list.begin(), list.end(), [](Canvas* a, Canvas* b) {
+        bool ca = a->rootCanvas()->renderMode() == RenderMode::ScreenSpaceCamera;
+        bool cb = b->rootCanvas()->renderMode() == RenderMode::ScreenSpaceCamera;
+        if (ca != cb) return ca;
+        return a->sortingOrder() < b->sortingOrder();
+    });
+    return list;
+}
+
+void ForEachGraphicInDrawOrder(Canvas& canvas, const std::function<void(Graphic&, const GraphicVisit&)>& fn) {
+    GraphicVisit start;
+    // Groups and masks above a nested canvas still apply to it.
+    for (SceneObject* p = canvas.sceneObject().parent(); p; p = p->parent()) {
+        if (auto* g = p->GetComponent<CanvasGroup>(); g && g->enabled()) {
+            start.alpha *= g->alpha();
+            start.interactable = start.interactable && g->interactable;
+            start.blocksRaycasts = start.blocksRaycasts && g->blocksRaycasts;
+            if (g->ignoreParentGroups) break;
+        }
+    }
+    Visit(canvas.sceneObject(), canvas, start, true, fn);
+}
+
+void UiRenderer::DrawCanvas(Canvas& canvas, Renderer& renderer) {
+    float h = ScreenHeight();
+    Batch batch;
+    ForEachGraphicInDrawOrder(canvas, [&](Graphic& g, const GraphicVisit& v) {
+        if (v.alpha <= 0) return;
+        Color color = g.DrawColor();
+        color.a *= v.alpha;
+        if (color.a <= 0.0005f) return;
+        if (v.clip && (v.clip->width <= 0 || v.clip->height <= 0)) return;
+        const UiMesh& mesh = g.Mesh();
+        if (mesh.indices.empty()) return;
+        SceneObject& o = g.sceneObject();
+        Vector3 p0 = o.TransformPoint({0, 0, 0});
+        Vector3 ax = o.TransformPoint({1, 0, 0}) - p0;
+        Vector3 ay = o.TransformPoint({0, 1, 0}) - p0;
+        float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+        std::size_t base = batch.vertices.size();
+        Texture* tex = g.MainTexture(renderer);
+        if (tex != batch.texture || !SameClip(batch.clip, v.clip)) {
+            Flush(batch, renderer);
+            batch.texture = tex;
+            batch.clip = v.clip;
+            base = 0;
+        }
+        for (const Vertex& src : mesh.vertices) {
+            Vertex d = src;
+            float wx = p0.x + ax.x * src.position.x + ay.x * src.position.y;
+            float wy = p0.y + ax.y * src.position.x + ay.y * src.position.y;
+            d.position = {wx, h - wy};
+            d.color = src.color * color;
+            minX = std::min(minX, d.position.x);
+            maxX = std::max(maxX, d.position.x);
+            minY = std::min(minY, d.position.y);
+            maxY = std::max(maxY, d.position.y);
+            batch.vertices.push_back(d);
+        }
+        if (v.clip && (maxX < v.clip->x || minX > v.clip->xMax() || maxY < v.clip->y || minY > v.clip->yMax())) {
+            batch.vertices.resize(base);  // fully clipped away
+            return;
+        }
+        for (int i : mesh.indices) batch.indices.push_back(int(base) + i);
+        ++graphicsDrawn;
+    });
+    Flush(batch, renderer);
+}
+
+void UiRenderer::DrawAll(Renderer& renderer) {
+    drawCalls = 0;
+    graphicsDrawn = 0;
+    for (Canvas* c : SortedCanvases()) DrawCanvas(*c, renderer);
+}
+
+void UiRenderer::EnsureHooked() {
+    static ScopedConnection hook;
+    static RenderPipeline* hookedTo = nullptr;
+    RenderPipeline* p = RenderPipeline::Current();
+    if (!p) return;
+    if (hook.Connected() && hookedTo == p) return;
+    hookedTo = p;
+    // Above the cameras' world drawing, below developer overlays.
+    hook = p->AddOverlay(1000, [](Renderer& r) { DrawAll(r); });
+}
+
+int UiRenderer::lastDrawCalls() { return drawCalls; }
+int UiRenderer::lastGraphicsDrawn() { return graphicsDrawn; }
+
+}  // namespace Quillmoor::Platform::UI

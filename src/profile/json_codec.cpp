@@ -1,0 +1,203 @@
+#include "profile/json_codec.h"
+
+#include "core/serialization/msgpack_reader.h"
+
+#include <msgpack.hpp>
+
+namespace Quillmoor::Profile::JsonCodec {
+
+using Platform::DateTime;
+using Platform::DateTimeKind;
+
+std::string FormatTime(DateTime value) {
+    std::string text = value.ToIsoString();  // yyyy-MM-ddTHH:mm:ss.fffffff + kind suffix
+    auto dot = text.find('.', 17);
+    if (dot == std::string::npos) return text;
+    std::size_t end = dot + 1;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    std::size_t keep = end;
+    while (keep > dot + 1 && text[keep - 1] == '0') --keep;
+    if (keep == dot + 1) keep = dot;  // no bare point
+    return text.substr(0, keep) + text.substr(end);
+}
+
+DateTime ParseTime(const Json& j) {
+    if (!j.is_string()) throw JsonFormatError("JSON: expected a date-time text");
+    auto parsed = DateTime::TryParseIso(j.get_ref<const std::string&>(), DateTimeKind::Unspecified);
+    if (!parsed) throw JsonFormatError("JSON: unreadable date-time \"" + j.get<std::string>() + "\"");
+    return *parsed;
+}
+
+std::int64_t ReadInteger(const Json& j, std::int64_t min, std::int64_t max) {
+    std::int64_t v = 0;
+    if (j.is_number_unsigned()) {
+        auto u = j.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) throw JsonFormatError("JSON: number out of range");
+        v = static_cast<std::int64_t>(u);
+    } else if (j.is_number_integer()) {
+        v = j.get<std::int64_t>();
+    } else if (j.is_number_float()) {
+        // Whole numbers written with a point ("12.0") are accepted, as the usual readers do.
+        double d = j.get<double>();
+        if (!std::isfinite(d) || d != std::floor(d) || d < -9.2e18 || d > 9.2e18) throw JsonFormatError("JSON: expected a whole number");
+        v = static_cast<std::int64_t>(d);
+    } else {
+        throw JsonFormatError("JSON: expected a number");
+    }
+    if (v < min || v > max) throw JsonFormatError("JSON: number out of range");
+    return v;
+}
+
+Json WalletToJson(const Economy::Wallet& wallet) {
+    Json out = Json::object();
+    if (const auto& table = wallet.Currencies()) {
+        Json currencies = Json::object();
+        for (const auto& [name, currency] : *table) currencies[Economy::CurrencyNameText(name)] = RecordToJson(currency);
+        out["_currencies"] = std::move(currencies);
+    } else {
+        out["_currencies"] = nullptr;
+    }
+    Json list = Json::array();
+    for (const auto& pair : wallet.CurrencyObjects()) {
+        if (!pair) {
+            list.push_back(nullptr);
+            continue;
+        }
+        list.push_back(Json{{"_currencyName", pair->_currencyName ? Json(*pair->_currencyName) : Json(nullptr)},
+                            {"_amount", pair->_amount}});
+    }
+    out["_currencyObjects"] = std::move(list);
+    out["AuthoritativeCoinSeq"] = wallet.AuthoritativeCoinSeq;
+    return out;
+}
+
+void WalletFromJson(const Json& j, Economy::Wallet& wallet) {
+    if (!j.is_object()) throw JsonFormatError("JSON: expected a wallet object");
+    if (auto it = j.find("_currencies"); it != j.end()) {
+        if (it->is_null()) {
+            wallet.Currencies().reset();
+        } else {
+            if (!it->is_object()) throw JsonFormatError("JSON: expected the currency table");
+            Economy::Wallet::CurrencyTable table;
+            for (auto e = it->begin(); e != it->end(); ++e) {
+                std::optional<Economy::CurrencyName> name = Economy::ParseCurrencyName(e.key(), /*ignoreCase=*/true);
+                if (!name) {
+                    // A numeric key names the currency by its number.
+                    try {
+                        std::size_t used = 0;
+                        int n = std::stoi(e.key(), &used);
+                        if (used == e.key().size()) name = static_cast<Economy::CurrencyName>(n);
+                    } catch (const std::exception&) {
+                    }
+                }
+                if (!name) continue;
+                std::optional<Economy::Currency> currency;
+                FromJson(e.value(), currency);
+                if (currency) table.insert_or_assign(*name, std::move(*currency));
+            }
+            wallet.Currencies() = std::move(table);
+        }
+    }
+    if (auto it = j.find("_currencyObjects"); it != j.end()) {
+        auto& list = wallet.CurrencyObjects();
+        list.clear();
+        if (!it->is_null()) {
+            if (!it->is_array()) throw JsonFormatError("JSON: expected the currency list");
+            for (const auto& item : *it) {
+                if (item.is_null()) {
+                    list.emplace_back();
+                    continue;
+                }
+                if (!item.is_object()) throw JsonFormatError("JSON: expected a currency pair");
+                Economy::Wallet::CurrencyObject pair;
+                if (auto n = item.find("_currencyName"); n != item.end()) FromJson(*n, pair._currencyName);
+                if (auto a = item.find("_amount"); a != item.end()) FromJson(*a, pair._amount);
+                list.push_back(std::move(pair));
+            }
+        }
+    }
+    if (auto it = j.find("AuthoritativeCoinSeq"); it != j.end()) FromJson(*it, wallet.AuthoritativeCoinSeq);
+}
+
+namespace {
+
+Json ObjectToJson(const msgpack::object& o) {
+    switch (o.type) {
+        case msgpack::type::NIL: return nullptr;
+        case msgpack::type::BOOLEAN: return o.via.boolean;
+        case msgpack::type::POSITIVE_INTEGER: return o.via.u64;
+        case msgpack::type::NEGATIVE_INTEGER: return o.via.i64;
+        case msgpack::type::FLOAT32:
+        case msgpack::type::FLOAT64: return o.via.f64;
+        case msgpack::type::STR: return std::string(o.via.str.ptr, o.via.str.size);
+        case msgpack::type::ARRAY: {
+            Json out = Json::array();
+            for (std::uint32_t i = 0; i < o.via.array.size; ++i) out.push_back(ObjectToJson(o.via.array.ptr[i]));
+            return out;
+        }
+        case msgpack::type::MAP: {
+            Json out = Json::object();
+            for (std::uint32_t i = 0; i < o.via.map.size; ++i) {
+                const auto& kv = o.via.map.ptr[i];
+                std::string key = kv.key.type == msgpack::type::STR ? std::string(kv.key.via.str.ptr, kv.key.via.str.size)
+                                                                     : ObjectToJson(kv.key).dump();
+                out[key] = ObjectToJson(kv.val);
+            }
+            return out;
+        }
+        default: return nullptr;  // bytes and extensions have no JSON form
+    }
+}
+
+void PackJson(SaveCodec::Packer& pk, const Json& j) {
+    switch (j.type()) {
+        case Json::value_t::null: pk.pack_nil(); break;
+        case Json::value_t::boolean: j.get<bool>() ? pk.pack_true() : pk.pack_false(); break;
+        case Json::value_t::number_unsigned: pk.pack_uint64(j.get<std::uint64_t>()); break;
+        case Json::value_t::number_integer: pk.pack_int64(j.get<std::int64_t>()); break;
+        case Json::value_t::number_float: pk.pack_double(j.get<double>()); break;
+        case Json::value_t::string: {
+            const auto& s = j.get_ref<const std::string&>();
+            pk.pack_str(static_cast<std::uint32_t>(s.size()));
+            pk.pack_str_body(s.data(), static_cast<std::uint32_t>(s.size()));
+            break;
+        }
+        case Json::value_t::array:
+            pk.pack_array(static_cast<std::uint32_t>(j.size()));
+            for (const auto& item : j) PackJson(pk, item);
+            break;
+        case Json::value_t::object:
+            pk.pack_map(static_cast<std::uint32_t>(j.size()));
+            for (auto it = j.begin(); it != j.end(); ++it) {
+                pk.pack_str(static_cast<std::uint32_t>(it.key().size()));
+                pk.pack_str_body(it.key().data(), static_cast<std::uint32_t>(it.key().size()));
+                PackJson(pk, it.value());
+            }
+            break;
+        default: pk.pack_nil(); break;
+    }
+}
+
+}  // namespace
+
+Json ServiceDataToJson(const ServiceDataSlot& slot) {
+    if (slot.packed.empty()) return nullptr;
+    auto handle = Serialization::UnpackLimited(slot.packed, SaveCodec::SaveLimits());
+    return ObjectToJson(handle.get());
+}
+
+void ServiceDataFromJson(const Json& j, ServiceDataSlot& slot) {
+    msgpack::sbuffer buffer;
+    SaveCodec::Packer pk(buffer);
+    PackJson(pk, j);
+    auto* p = reinterpret_cast<const std::uint8_t*>(buffer.data());
+    std::vector<std::uint8_t> bytes(p, p + buffer.size());
+    auto handle = Serialization::UnpackLimited(bytes, SaveCodec::SaveLimits());
+    try {
+        SaveCodec::ReadServiceData(handle.get(), slot);
+    } catch (const std::exception& e) {
+        throw JsonFormatError(e.what());
+    }
+}
+
+}  // namespace Quillmoor::Profile::JsonCodec

@@ -1,0 +1,177 @@
+#pragma once
+// JSON form of the saved records (the profile copy kept in the preferences, and the built-in
+// asset records): objects with members named after the fields. Reading keeps the construction
+// default of every member the text lacks, ignores unknown members, and a null sets a member to
+// none; a null or a wrong type for a member that cannot be none fails the read.
+
+#include "economy/wallet.h"
+#include "platform/time/date_time.h"
+#include "platform/time/time_span.h"
+#include "profile/save_codec.h"
+#include "profile/service_data_slot.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace Quillmoor::Profile::JsonCodec {
+
+using Json = nlohmann::ordered_json;
+using SaveCodec::IsOptional;
+using SaveCodec::IsSharedPtr;
+using SaveCodec::IsStringMap;
+using SaveCodec::IsVector;
+using SaveCodec::Record;
+
+class JsonFormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// ISO 8601 with up to seven fraction digits (trailing zeros dropped) and the kind as suffix.
+std::string FormatTime(Platform::DateTime value);
+Platform::DateTime ParseTime(const Json& j);
+Json WalletToJson(const Economy::Wallet& wallet);
+void WalletFromJson(const Json& j, Economy::Wallet& wallet);
+Json ServiceDataToJson(const ServiceDataSlot& slot);
+void ServiceDataFromJson(const Json& j, ServiceDataSlot& slot);
+std::int64_t ReadInteger(const Json& j, std::int64_t min, std::int64_t max);
+
+template <class T> Json ToJson(const T& value);
+template <class T> void FromJson(const Json& j, T& value);
+
+template <Record T>
+Json RecordToJson(const T& record) {
+    Json out = Json::object();
+    auto emit = [&](int, const char* name, const auto& member) { out[name] = ToJson(member); };
+    T::VisitFields(record, emit);
+    return out;
+}
+
+template <Record T>
+void RecordFromJson(const Json& j, T& record) {
+    if (!j.is_object()) throw JsonFormatError("JSON: expected an object");
+    auto read = [&](int, const char* name, auto& member) {
+        auto it = j.find(name);
+        if (it != j.end()) FromJson(*it, member);
+    };
+    T::VisitFields(record, read);
+}
+
+template <class T>
+Json ToJson(const T& value) {
+    if constexpr (std::is_same_v<T, Json>) {
+        return value;  // authored data kept as written
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return Json(value);
+    } else if constexpr (std::is_enum_v<T>) {
+        return Json(static_cast<std::int32_t>(value));
+    } else if constexpr (std::is_integral_v<T>) {
+        return Json(value);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return Json(value);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return Json(value);
+    } else if constexpr (std::is_same_v<T, Platform::DateTime>) {
+        return Json(FormatTime(value));
+    } else if constexpr (std::is_same_v<T, Platform::TimeSpan>) {
+        return Json(value.Ticks());
+    } else if constexpr (std::is_same_v<T, ServiceDataSlot>) {
+        return ServiceDataToJson(value);
+    } else if constexpr (std::is_same_v<T, Economy::Wallet>) {
+        return WalletToJson(value);
+    } else if constexpr (IsOptional<T>::value || IsSharedPtr<T>::value) {
+        return value ? ToJson(*value) : Json(nullptr);
+    } else if constexpr (IsVector<T>::value) {
+        Json out = Json::array();
+        for (const auto& item : value) out.push_back(ToJson(item));
+        return out;
+    } else if constexpr (IsStringMap<T>::value) {
+        Json out = Json::object();
+        for (const auto& [key, item] : value) out[key] = ToJson(item);
+        return out;
+    } else if constexpr (Record<T>) {
+        return RecordToJson(value);
+    } else {
+        static_assert(sizeof(T) == 0, "no JSON form for this type");
+    }
+}
+
+template <class T>
+void FromJson(const Json& j, T& value) {
+    if constexpr (std::is_same_v<T, Json>) {
+        value = j;
+        return;
+    } else if constexpr (IsOptional<T>::value) {
+        if (j.is_null()) {
+            value.reset();
+        } else {
+            typename T::value_type item{};
+            FromJson(j, item);
+            value = std::move(item);
+        }
+        return;
+    } else if constexpr (IsSharedPtr<T>::value) {
+        if (j.is_null()) {
+            value.reset();
+        } else {
+            auto item = std::make_shared<typename T::element_type>();
+            FromJson(j, *item);
+            value = std::move(item);
+        }
+        return;
+    } else {
+        if (j.is_null() && !std::is_same_v<T, ServiceDataSlot>) throw JsonFormatError("JSON: null for a value that cannot be none");
+        if constexpr (std::is_same_v<T, bool>) {
+            if (!j.is_boolean()) throw JsonFormatError("JSON: expected a flag");
+            value = j.get<bool>();
+        } else if constexpr (std::is_enum_v<T>) {
+            value = static_cast<T>(ReadInteger(j, std::numeric_limits<std::int32_t>::min(),
+                                               std::numeric_limits<std::int32_t>::max()));
+        } else if constexpr (std::is_integral_v<T>) {
+            constexpr std::int64_t lo = static_cast<std::int64_t>(std::numeric_limits<T>::min());
+            constexpr std::int64_t hi = sizeof(T) >= 8 ? std::numeric_limits<std::int64_t>::max()
+                                                       : static_cast<std::int64_t>(std::numeric_limits<T>::max());
+            value = static_cast<T>(ReadInteger(j, lo, hi));
+        } else if constexpr (std::is_floating_point_v<T>) {
+            if (!j.is_number()) throw JsonFormatError("JSON: expected a number");
+            value = j.get<T>();
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            if (!j.is_string()) throw JsonFormatError("JSON: expected a text");
+            value = j.get<std::string>();
+        } else if constexpr (std::is_same_v<T, Platform::DateTime>) {
+            value = ParseTime(j);
+        } else if constexpr (std::is_same_v<T, Platform::TimeSpan>) {
+            value = Platform::TimeSpan(ReadInteger(j, std::numeric_limits<std::int64_t>::min(),
+                                                   std::numeric_limits<std::int64_t>::max()));
+        } else if constexpr (std::is_same_v<T, ServiceDataSlot>) {
+            ServiceDataFromJson(j, value);
+        } else if constexpr (std::is_same_v<T, Economy::Wallet>) {
+            WalletFromJson(j, value);
+        } else if constexpr (IsVector<T>::value) {
+            if (!j.is_array()) throw JsonFormatError("JSON: expected a list");
+            T items;
+            items.resize(j.size());
+            for (std::size_t i = 0; i < j.size(); ++i) FromJson(j[i], items[i]);
+            value = std::move(items);
+        } else if constexpr (IsStringMap<T>::value) {
+            if (!j.is_object()) throw JsonFormatError("JSON: expected an object");
+            T items;
+            for (auto it = j.begin(); it != j.end(); ++it) {
+                typename T::mapped_type item{};
+                FromJson(it.value(), item);
+                items.insert_or_assign(it.key(), std::move(item));
+            }
+            value = std::move(items);
+        } else if constexpr (Record<T>) {
+            RecordFromJson(j, value);
+        } else {
+            static_assert(sizeof(T) == 0, "no JSON form for this type");
+        }
+    }
+}
+
+}  // namespace Quillmoor::Profile::JsonCodec

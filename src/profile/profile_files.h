@@ -1,0 +1,34 @@
+#pragma once
+// File steps of the profile save: durable writes, copies that never leave a half-written target,
+// and the replace that keeps the replaced file under a backup name.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Quillmoor::Profile::ProfileFiles {
+
+struct FileError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Nothing for a missing or unreadable file.
+std::optional<std::vector<std::uint8_t>> ReadAll(const std::filesystem::path& path);
+// Truncates and writes the whole content, then flushes it to the device. Throws FileError.
+void WriteDurable(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+// Copies `from` over `to` through a side file and a rename: `to` holds the old or the new content
+// at every moment. Throws FileError.
+void CopyOver(const std::filesystem::path& from, const std::filesystem::path& to);
+// `replacement` takes the place of `target`; the replaced `target` stays as `backup` (replacing
+// it). `target` exists at every moment. Throws FileError.
+void ReplaceKeepingBackup(const std::filesystem::path& replacement, const std::filesystem::path& target,
+                          const std::filesystem::path& backup);
+// Renames a file; throws FileError.
+void Move(const std::filesystem::path& from, const std::filesystem::path& to);
+// Flushes the folder's entries (renames) to the device; errors are ignored.
+void SyncFolder(const std::filesystem::path& folder);
+
+}  // namespace Quillmoor::Profile::ProfileFiles

@@ -1,0 +1,423 @@
+#include "profile/profile_module.h"
+
+#include "core/app/game_time.h"
+#include "core/logging/game_log_calls.h"
+#include "platform/device/device.h"
+#include "platform/files/app_paths.h"
+#include "platform/prefs/player_prefs.h"
+#include "platform/time/clock.h"
+#include "profile/player_data_login_log.h"
+#include "profile/profile_files.h"
+#include "profile/profile_serializer.h"
+
+#include <cmath>
+#include <system_error>
+
+namespace Quillmoor::Profile {
+
+namespace fs = std::filesystem;
+using Tolme::Logging::LogCategory;
+
+namespace {
+constexpr const char* Source = "ProfileModule";
+}
+
+ProfileModule::ProfileModule() = default;
+ProfileModule::ProfileModule(ProfileEnvironment environment) : env_(std::move(environment)) {}
+ProfileModule::~ProfileModule() = default;
+
+void ProfileModule::SetEnvironment(ProfileEnvironment environment) { env_ = std::move(environment); }
+
+fs::path ProfileModule::DataDir() const { return env_.dataDir.empty() ? Platform::AppPaths::DataDir() : env_.dataDir; }
+
+Platform::Preferences& ProfileModule::Prefs() const {
+    return env_.preferences ? *env_.preferences : Platform::PlayerPrefs::Instance();
+}
+
+void ProfileModule::OnRegister(Core::DI::IContext& context) {
+    Module::OnRegister(context);
+    _context = &context;
+}
+
+void ProfileModule::EnsureLifecycleFlushHooks(Platform::Event<>& unFocus, Platform::Event<>& quitting) {
+    if (_lifecycleFlushHooked) return;
+    _lifecycleFlushHooked = true;
+    unFocusConnection_ = unFocus.Subscribe([this] { OnAppUnFocusOrQuitting(); });
+    quittingConnection_ = quitting.Subscribe([this] { OnAppUnFocusOrQuitting(); });
+}
+
+void ProfileModule::OnAppUnFocusOrQuitting() {
+    if (!_profile) return;
+    try {
+        Save(false);
+    } catch (const std::exception& e) {
+        GAME_LOG_ERROR(LogCategory::SaveSystem, Source, std::string("Save on focus loss or quit failed: ") + e.what());
+    }
+}
+
+bool ProfileModule::IsOfflineGameProfileMode() const {
+    return env_.isOfflineGameProfileMode && env_.isOfflineGameProfileMode();
+}
+
+// ---- create ----
+
+std::shared_ptr<PlayerProfileV3> ProfileModule::Create() {
+    if (!_profile) {
+        auto p = std::make_shared<PlayerProfileV3>();
+        p->Id = env_.deviceUid ? env_.deviceUid() : Platform::Device::Current().DeviceId();
+        p->State = std::make_shared<GameState>();
+        p->Wallet = std::make_shared<Economy::Wallet>();
+        p->AbGroup = std::string();
+        p->AuthKey = std::string();
+        p->TutorialStepStarted = -1;
+        p->TutorialStepFinished = -1;
+        p->_stagesOpened.emplace();
+        p->hasPurchasedOnce = false;
+        p->ProfileVersion = 2;
+        p->IntVariables.emplace();
+        p->StringVariables.emplace();
+        p->TimeVariable.emplace();
+        p->ProfilePurchaseDatas.emplace();
+        p->LastVisitTime = Timers::GameTime::Now();
+        _profile = p;
+        for (std::string_view name : Strings::AllIntVariables) (*p->IntVariables)[std::string(name)] = 0;
+        // The device clock, not the game clock: the join time is the player's real first day.
+        (*p->TimeVariable)["JoinTime"] = Platform::DateTime::UtcNow();
+        (*p->StringVariables)["JoinVersion"] = env_.appVersion;
+    }
+    AttachToServerDataSenderIfPresent();
+    return _profile;
+}
+
+// ---- load ----
+
+void ProfileModule::EnqueueLoadCallback(std::function<void(Core::DI::IModule&)> callback) {
+    if (callback) _onLoadedMulticast.push_back(std::move(callback));
+}
+
+void ProfileModule::InvokeLoadCallbacks() {
+    auto waiting = std::move(_onLoadedMulticast);
+    _onLoadedMulticast.clear();
+    for (auto& callback : waiting) {
+        try {
+            callback(*this);
+        } catch (const std::exception& e) {
+            GAME_LOG_ERROR(LogCategory::SaveSystem, Source, std::string("A profile-load callback failed: ") + e.what());
+        }
+    }
+}
+
+void ProfileModule::Load(std::function<void(Core::DI::IModule&)> onLoaded) {
+    if (_profileLoginBootstrapDone) {
+        PlayerDataLoginLog::Step("ProfileModule.Load",
+                                 "همگام‌سازی اولیه قبلاً انجام شد — فراخوان دوم ILoadable (مثلاً از Loading Scene) بدون "
+                                 "بارگذاری مجدد پروفایل.");
+        if (onLoaded) onLoaded(*this);
+        return;
+    }
+    EnqueueLoadCallback(std::move(onLoaded));
+    if (_profileLoginBootstrapInFlight) return;
+    _profileLoginBootstrapInFlight = true;
+    PlayerDataLoginLog::NetworkSnapshot("ProfileModule.Load.start");
+    PlayerDataLoginLog::Step("ProfileModule.Load",
+                             IsOfflineGameProfileMode()
+                                 ? "GameMode=Offline — همگام Nakama انجام نمی‌شود؛ فقط لوکال تا حالت غیر Offline."
+                                 : "GameMode غیر Offline؛ همگام Nakama در صورت شبکه و NakamaController انجام می‌شود.");
+    std::string message;
+    if (_profile) {
+        message = "پروفایل از قبل در حافظه؛ همگام Nakama برای PlayerData.";
+    } else {
+        const fs::path dir = DataDir();
+        if (!_profile) _profile = LoadBinary(ChatTestProfileIsolation::ProfilePath(dir));
+        if (!_profile) _profile = LoadBinary(ChatTestProfileIsolation::ProfilePathBackup(dir));
+        if (!_profile) _profile = LoadBinary(ChatTestProfileIsolation::ProfilePathBackup2(dir));
+        if (!_profile) _profile = LoadJsonPreference(ChatTestProfileIsolation::ProfileJsonPrefKey);
+        if (!_profile) _profile = LoadJsonPreference(ChatTestProfileIsolation::ProfileJsonBackupPrefKey);
+        ApplyProfileLoadFixupsBeforeCloud();
+        message = std::string("لود اولیه لوکال؛ localProfile=") + (_profile ? "وجود دارد" : "خالی — نیاز به Nakama یا Create") + ".";
+    }
+    PlayerDataLoginLog::Step("ProfileModule.Load", message);
+    FinishLoadWithNakamaSync();
+}
+
+std::shared_ptr<PlayerProfileV3> ProfileModule::LoadBinary(const fs::path& path) const {
+    auto bytes = ProfileFiles::ReadAll(path);
+    if (!bytes) return nullptr;
+    return DeserializeProfile(*bytes);
+}
+
+std::shared_ptr<PlayerProfileV3> ProfileModule::LoadJsonPreference(const char* key) const {
+    try {
+        Platform::Preferences& prefs = Prefs();
+        if (!prefs.HasKey(key)) return nullptr;
+        std::unique_ptr<PlayerProfileV3> p = ProfileSerializer::FromJson(prefs.GetString(key));
+        return std::shared_ptr<PlayerProfileV3>(std::move(p));
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+std::shared_ptr<PlayerProfileV3> ProfileModule::DeserializeProfile(const std::vector<std::uint8_t>& bytes) {
+    return std::shared_ptr<PlayerProfileV3>(ProfileSerializer::DeserializeProfile(bytes));
+}
+
+std::vector<std::uint8_t> ProfileModule::GetBytes() const { return ProfileSerializer::ToBytes(_profile.get()); }
+
+void ProfileModule::ApplyProfileLoadFixupsBeforeCloud() {
+    if (!_profile) return;
+    const std::string group = _profile->AbGroup.value_or(std::string());
+    if (group == "DefaultGroupA" || group == "DefaultGroupB" || group == "Group_B" || group == "Group_A")
+        _profile->AbGroup = std::string();
+    _profile->EnsureIntVariable("NumberOfMatch3Retries");
+    _profile->EnsureIntVariable("AdsWatched");
+    _profile->LastVisitTime = Timers::GameTime::Now();
+}
+
+void ProfileModule::AttachToServerDataSenderIfPresent() {
+    if (env_.cloudBridge) env_.cloudBridge->AttachProfileModule(this);
+}
+
+void ProfileModule::FinishLoadWithNakamaSync() {
+    if (!env_.cloudBridge) {
+        PlayerDataLoginLog::Warn("ProfileModule.Load",
+                                 "ServerDataSender روی صحنه نیست؛ همگام Nakama و Push بعدی غیرفعال است.");
+        AttachToServerDataSenderIfPresent();
+        OnLoginNakamaSyncDone(nullptr);
+        return;
+    }
+    auto bridge = env_.cloudBridge;
+    bridge->AttachProfileModule(this);
+    auto called = std::make_shared<bool>(false);
+    try {
+        bridge->SyncProfileFromNakamaAfterLocalLoad(*this, _profile, [this, called](std::shared_ptr<PlayerProfileV3> cloud) {
+            if (*called) return;  // exactly once, whatever the bridge does
+            *called = true;
+            OnLoginNakamaSyncDone(std::move(cloud));
+        });
+    } catch (const std::exception& e) {
+        GAME_LOG_ERROR(LogCategory::PlayerData, Source, std::string("Cloud step of the profile load failed: ") + e.what());
+        if (!*called) {
+            *called = true;
+            OnLoginNakamaSyncDone(nullptr);
+        }
+    }
+}
+
+void ProfileModule::OnLoginNakamaSyncDone(std::shared_ptr<PlayerProfileV3> cloudProfile) {
+    std::optional<std::uint32_t> baseline;
+    if (_profile && _profile->Wallet) baseline = _profile->Wallet->GetAmount(Economy::CurrencyName::Coin);
+
+    if (cloudProfile) {
+        PlayerDataLoginLog::Step("ProfileModule.OnLoginDone",
+                                 "پروفایل از مجموعهٔ PlayerData روی Nakama اعمال شد (PlayerProfileV3 جایگزین محلی قبل از بازی).");
+        PlayerDataLoginLog::AppliedProfileOutcome("ProfileModule", PlayerDataLoadOutcome::FromNakamaStorage);
+        _profile = std::move(cloudProfile);
+        _profile->CheckForNull();
+    } else if (_profile) {
+        PlayerDataLoginLog::Step("ProfileModule.OnLoginDone",
+                                 "کلود پروفایلی برنگرداند یا اتصال Nakama ناموفق بود — از پروفایل لوکال استفاده می‌شود.");
+        PlayerDataLoginLog::AppliedProfileOutcome("ProfileModule", PlayerDataLoadOutcome::KeptLocalOnly);
+        _profile->CheckForNull();
+    } else {
+        PlayerDataLoginLog::Warn("ProfileModule.OnLoginDone",
+                                 "نه لوکال نه Nakama — پروفایل تهی؛ Preload احتمالاً Create() برای پلیر جدید.");
+        PlayerDataLoginLog::AppliedProfileOutcome("ProfileModule", PlayerDataLoadOutcome::PendingCreateNewProfile);
+    }
+    ApplyProfileLoadFixupsBeforeCloud();
+    AttachToServerDataSenderIfPresent();
+
+    auto bridge = env_.cloudBridge;
+    if (_profile && _profile->Wallet && bridge && bridge->ShouldAttemptNakamaCloud()) {
+        auto called = std::make_shared<bool>(false);
+        try {
+            bridge->SyncWalletFromServerAsync(baseline, [this, called, baseline](bool) {
+                if (*called) return;
+                *called = true;
+                ContinueAfterWalletSync(baseline);
+            });
+        } catch (const std::exception& e) {
+            GAME_LOG_WARNING(LogCategory::Economy, Source, std::string("Coin sync after the profile load failed: ") + e.what());
+            if (!*called) {
+                *called = true;
+                ContinueAfterWalletSync(baseline);
+            }
+        }
+        return;
+    }
+    ContinueAfterWalletSync(baseline);
+}
+
+void ProfileModule::ContinueAfterWalletSync(std::optional<std::uint32_t>) {
+    auto amount = [this](Economy::CurrencyName c) -> std::uint32_t {
+        return _profile && _profile->Wallet ? _profile->Wallet->GetAmount(c) : 0;
+    };
+    PlayerDataLoginLog::Step("ProfileModule.OnLoginDone",
+                             "Coin ≈ " + std::to_string(amount(Economy::CurrencyName::Coin)) +
+                                 ", Gem ≈ " + std::to_string(amount(Economy::CurrencyName::Gem)) +
+                                 ", Coupon ≈ " + std::to_string(amount(Economy::CurrencyName::Coupon)) +
+                                 ", Energy ≈ " + std::to_string(amount(Economy::CurrencyName::Energy)));
+    if (_profile) {
+        try {
+            Save(false);
+            PlayerDataLoginLog::Step("ProfileModule.OnLoginDone",
+                                     "نوشتن فوری فایل/.prefs لوکال پس از همگام سکه (تا دفعهٔ بعد همان موجودی از دیسک لود شود).");
+        } catch (const std::exception& e) {
+            GAME_LOG_ERROR(LogCategory::SaveSystem, Source, std::string("Save after the profile load failed: ") + e.what());
+        }
+    }
+
+    auto bridge = env_.cloudBridge;
+    if (!bridge) {
+        FinishFirstLoad();
+        return;
+    }
+    if (bridge->PendingLoginCloudPush() && _profile && bridge->ShouldAttemptNakamaCloud()) {
+        auto called = std::make_shared<bool>(false);
+        auto onDone = [this, bridge, called](bool ok) {
+            if (*called) return;
+            *called = true;
+            try {
+                bridge->ClearPendingLoginCloudPush();
+                if (ok) {
+                    if (_profile) bridge->OnDeferredCloudPushDone(*_profile);
+                    PlayerDataLoginLog::Step("ProfileModule.OnLoginDone", "آپلود معوق json_profile_v3 پس از SyncWallet انجام شد.");
+                } else {
+                    PlayerDataLoginLog::Warn("ProfileModule.OnLoginDone",
+                                             "آپلود معوق پس از SyncWallet ناموفق — needsCloudSync نگه داشته شد.");
+                }
+            } catch (const std::exception&) {
+                bridge->ClearPendingLoginCloudPush();
+                bridge->MarkNeedsCloudSync();
+            }
+            FinishFirstLoad();
+        };
+        try {
+            bridge->PushCloudForCoordinatorAsync(*this, onDone);
+        } catch (const std::exception&) {
+            if (!*called) {
+                *called = true;
+                bridge->ClearPendingLoginCloudPush();
+                bridge->MarkNeedsCloudSync();
+                FinishFirstLoad();
+            }
+        }
+        return;
+    }
+    bridge->ClearPendingLoginCloudPush();
+    FinishFirstLoad();
+}
+
+void ProfileModule::FinishFirstLoad() {
+    _profileLoginBootstrapDone = true;
+    _profileLoginBootstrapInFlight = false;
+    InvokeLoadCallbacks();
+}
+
+// ---- save ----
+
+void ProfileModule::UpdateABGroup() {
+    if (_profile && env_.setAbGroup) env_.setAbGroup(_profile->AbGroup.value_or(std::string()));
+    Save(true);
+}
+
+void ProfileModule::Save(bool pushCloudIfOnline) {
+    if (!_profile) return;
+    if (_isSaving) {
+        _dirty = true;
+        return;
+    }
+    _isSaving = true;
+    try {
+        int repeats = 0;
+        do {
+            _dirty = false;
+            SaveInternal(pushCloudIfOnline);
+            if (_dirty && ++repeats > MaxSaveRepeats) {
+                // Something asks for a save from inside every save; stop rather than loop forever.
+                GAME_LOG_WARNING(LogCategory::SaveSystem, Source,
+                                 "Save requested again during each of " + std::to_string(MaxSaveRepeats) +
+                                     " repeats; the last request is left to the next save.");
+                _dirty = false;
+                break;
+            }
+        } while (_dirty);
+    } catch (...) {
+        _isSaving = false;
+        throw;
+    }
+    _isSaving = false;
+}
+
+void ProfileModule::SaveInternal(bool pushCloudIfOnline) {
+    PlayerProfileV3& p = *_profile;
+    p.CheckForNull();
+    p.EnsureIntVariable("HighestHomeDesignLevel");
+    p.EnsureIntVariable("ThisSessionTimePassedSync");
+    p.EnsureIntVariable("TotalSessionsLengthMinute");
+
+    auto minutes = [this] {
+        double seconds = env_.realtimeSinceStartup ? env_.realtimeSinceStartup()
+                                                   : Platform::Clock::Current().Elapsed().TotalSeconds();
+        return static_cast<std::int32_t>(std::trunc(seconds / 60.0));
+    };
+    std::int32_t m = minutes();
+    p.AddToIntVariable("TotalSessionsLengthMinute", m - (*p.IntVariables)["ThisSessionTimePassedSync"]);
+    (*p.IntVariables)["ThisSessionTimePassedSync"] = minutes();
+
+    if (!p.StringVariables) p.StringVariables.emplace();
+    (*p.StringVariables)["version"] = env_.appVersion;
+
+    const fs::path dir = DataDir();
+    RotateSaveFiles(dir);
+    bool written = false;
+    try {
+        WriteSaveFiles(dir);
+        written = true;
+    } catch (const std::exception& e) {
+        GAME_LOG_ERROR(LogCategory::SaveSystem, Source, std::string("Profile save failed: ") + e.what());
+    }
+    if (written) {
+        try {
+            Platform::Preferences& prefs = Prefs();
+            prefs.SetString(ChatTestProfileIsolation::ProfileJsonPrefKey, ProfileSerializer::ToJson(p));
+            prefs.Save();
+        } catch (const std::exception& e) {
+            GAME_LOG_WARNING(LogCategory::SaveSystem, Source, std::string("Profile JSON copy failed: ") + e.what());
+        }
+    }
+    if (pushCloudIfOnline && env_.cloudBridge) env_.cloudBridge->SaveProfile(*this);
+}
+
+void ProfileModule::RotateSaveFiles(const fs::path& dir) {
+    const fs::path main = ChatTestProfileIsolation::ProfilePath(dir);
+    const fs::path backup = ChatTestProfileIsolation::ProfilePathBackup(dir);
+    const fs::path backup2 = ChatTestProfileIsolation::ProfilePathBackup2(dir);
+    try {
+        if (LoadBinary(main)) {
+            std::error_code ec;
+            if (!fs::exists(backup, ec)) ProfileFiles::WriteDurable(backup, {});
+            ProfileFiles::CopyOver(backup, backup2);
+            ProfileFiles::CopyOver(main, backup);
+        } else if (fs::exists(main)) {
+            // An unreadable main file must not push the good backup out at the replace below.
+            ProfileFiles::Move(main, fs::path(main.string() + UnreadableProfileSuffix));
+        }
+    } catch (const std::exception& e) {
+        GAME_LOG_WARNING(LogCategory::SaveSystem, Source, std::string("Save rotation step failed: ") + e.what());
+    }
+}
+
+void ProfileModule::WriteSaveFiles(const fs::path& dir) {
+    const fs::path main = ChatTestProfileIsolation::ProfilePath(dir);
+    const fs::path temp = ChatTestProfileIsolation::ProfilePathTemp(dir);
+    const fs::path backup = ChatTestProfileIsolation::ProfilePathBackup(dir);
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    ProfileFiles::WriteDurable(temp, GetBytes());
+    if (fs::exists(main))
+        ProfileFiles::ReplaceKeepingBackup(temp, main, backup);
+    else
+        ProfileFiles::CopyOver(temp, main);  // the temporary file stays
+}
+
+}  // namespace Quillmoor::Profile

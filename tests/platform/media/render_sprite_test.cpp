@@ -1,0 +1,249 @@
+// Sprites, picture loading, tilemaps, sorting of world renderers, masks, particles and capture.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/app/headless_host.h"
+#include "platform/render/camera.h"
+#include "platform/render/image_decoder.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/texture_loader.h"
+#include "platform/render/tilemap.h"
+#include "platform/render/view_capture.h"
+#include "platform/resources/resources.h"
+#include "platform/scene/scene_object.h"
+
+using namespace Quillmoor::Platform;
+
+namespace {
+
+std::vector<std::uint8_t> ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A 100 × 100 headless frame with an orthographic camera showing world x, y in [-5, 5].
+struct World : ::testing::Test {
+    HeadlessHost host{HeadlessOptions{100, 100, 1.0 / 60}};
+    Camera* camera = nullptr;
+    std::shared_ptr<Texture> white;
+
+    void SetUp() override {
+        auto& camObj = SceneObject::Create("Main Camera");
+        camObj.SetTag("MainCamera");
+        camObj.SetLocalPosition({0, 0, -10});
+        camera = &camObj.AddComponent<Camera>();
+        camera->orthographicSize = 5;
+        camera->backgroundColor = Color::Black();
+        Image px(1, 1);
+        px.SetPixel(0, 0, Color::White());
+        white = Texture::FromImage(host.engine().renderer(), px);
+        ASSERT_NE(white, nullptr);
+    }
+
+    SpriteRenderer& Square(const char* name, Vector3 pos, float size, Color color, int order) {
+        auto& o = SceneObject::Create(name);
+        o.SetLocalPosition(pos);
+        auto& sr = o.AddComponent<SpriteRenderer>();
+        sr.sprite = Sprite::Create(white, {}, {0.5f, 0.5f}, 1.0f / size);
+        sr.color = color;
+        sr.sortingOrder = order;
+        return sr;
+    }
+
+    // Pixel at world (x, y) of the last frame.
+    Color At(float x, float y) {
+        const Image img = host.engine().CaptureLastFrame();
+        const int px = static_cast<int>((x + 5) * 10), py = static_cast<int>((5 - y) * 10);
+        return img.GetPixel(std::clamp(px, 0, 99), std::clamp(py, 0, 99));
+    }
+};
+
+bool Near(Color a, Color b) {
+    return std::abs(a.r - b.r) < 0.02f && std::abs(a.g - b.g) < 0.02f && std::abs(a.b - b.b) < 0.02f;
+}
+
+}  // namespace
+
+TEST(Sprite, NineSliceRects) {
+    const Sprite s(nullptr, Rect{10, 20, 96, 64}, {0.5f, 0.5f}, 100, SpriteBorder{8, 12, 16, 4});
+    const auto slices = s.NineSlice(Rect{0, 0, 200, 100});
+    ASSERT_EQ(slices.size(), 9u);
+    // Corners keep their pixels, the middle stretches; rows top to bottom.
+    EXPECT_EQ(slices[0].src, (Rect{10, 20, 8, 4}));
+    EXPECT_EQ(slices[0].dst, (Rect{0, 0, 8, 4}));
+    EXPECT_EQ(slices[4].src, (Rect{18, 24, 72, 48}));
+    EXPECT_EQ(slices[4].dst, (Rect{8, 4, 176, 84}));
+    EXPECT_EQ(slices[8].src, (Rect{90, 72, 16, 12}));
+    EXPECT_EQ(slices[8].dst, (Rect{184, 88, 16, 12}));
+
+    // Smaller than its borders: the borders shrink in proportion and the middle vanishes.
+    const auto tiny = s.NineSlice(Rect{0, 0, 12, 8});
+    ASSERT_EQ(tiny.size(), 4u);
+    EXPECT_EQ(tiny[0].dst, (Rect{0, 0, 4, 2}));
+    EXPECT_EQ(tiny[3].dst, (Rect{4, 2, 8, 6}));
+
+    // Borders wider than the rect are clamped; scale applies to drawn borders only.
+    const Sprite wide(nullptr, Rect{0, 0, 10, 10}, {}, 100, SpriteBorder{8, 0, 8, 0});
+    EXPECT_EQ(wide.border().right, 2.0f);
+    EXPECT_EQ(s.NineSlice(Rect{0, 0, 200, 100}, 2.0f)[4].dst, (Rect{16, 8, 152, 68}));
+}
+
+TEST_F(World, LoadsPngAndSvgTextures) {
+    Renderer& r = host.engine().renderer();
+    // PNG: round trip through a file we write.
+    Image img(3, 2);
+    img.SetPixel(2, 1, Color(1, 0, 0, 1));
+    const auto path = std::filesystem::temp_directory_path() / "quillmoor_media_tex.png";
+    ASSERT_TRUE(img.SavePng(path.string()));
+    const auto bytes = ReadAll(path);
+    auto decoded = DecodeImage(bytes);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->GetPixel(2, 1), Color(1, 0, 0, 1));
+    auto png = LoadTextureFromPng(r, bytes);
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->width(), 3);
+    std::filesystem::remove(path);
+
+    // SVG art at a requested size, aspect kept when one side is left out.
+    auto coin = LoadTextureResource(r, "art/ui/icon_coin.svg", 48, 48);
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(coin->height(), 48);
+    auto button = LoadImageResource("art/ui/button.svg", 320);
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->height(), 144);
+    const Color rim = LoadImageResource("art/ui/icon_coin.svg", 64, 64)->GetPixel(32, 12);
+    EXPECT_GT(rim.r, 0.8f);  // gold, fully drawn
+    EXPECT_LT(rim.b, 0.3f);
+    EXPECT_GT(rim.a, 0.99f);
+
+    std::string error;
+    const std::vector<std::uint8_t> junk = {'n', 'o', 'p', 'e'};
+    EXPECT_EQ(LoadTextureFromPng(r, junk, &error), nullptr);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(LoadTextureFromSvg(r, junk), nullptr);
+    EXPECT_EQ(LoadTextureResource(r, "art/ui/missing.svg"), nullptr);
+}
+
+TEST_F(World, TilemapSetGetClearAndCells) {
+    auto& gridObj = SceneObject::Create("Grid");
+    gridObj.SetLocalPosition({-4, -4, 0});
+    auto& grid = gridObj.AddComponent<Grid>();
+    grid.cellSize = {2, 2, 0};
+    auto& map = gridObj.CreateChild("Tiles").AddComponent<Tilemap>();
+
+    auto red = std::make_shared<Tile>();
+    red->sprite = Sprite::Create(white, {}, {0.5f, 0.5f}, 0.5f);  // 2 world units
+    red->color = Color(1, 0, 0, 1);
+    map.SetTile({0, 0, 0}, red);
+    map.SetTile({3, 1, 0}, red);
+    EXPECT_EQ(map.GetTile({0, 0, 0}), red);
+    EXPECT_EQ(map.GetTile({1, 0, 0}), nullptr);
+    EXPECT_EQ(map.GetUsedTilesCount(), 2);
+    EXPECT_EQ(map.cellBounds().min, (Vector3Int{0, 0, 0}));
+    EXPECT_EQ(map.cellBounds().size, (Vector3Int{4, 2, 1}));
+
+    EXPECT_EQ(map.CellToWorld({3, 1, 0}), (Vector3{2, -2, 0}));
+    EXPECT_EQ(map.GetCellCenterWorld({3, 1, 0}), (Vector3{3, -1, 0}));
+    EXPECT_EQ(map.WorldToCell({3.9f, -0.1f, 0}), (Vector3Int{3, 1, 0}));
+    EXPECT_EQ(map.WorldToCell({-4.1f, -4, 0}), (Vector3Int{-1, 0, 0}));
+
+    // Per-cell colour and a changed tile shown only after a refresh.
+    map.SetColor({3, 1, 0}, Color(0.5f, 1, 1, 1));
+    host.Step();
+    EXPECT_TRUE(Near(At(-3, -3), Color(1, 0, 0)));
+    EXPECT_TRUE(Near(At(3, -1), Color(0.5f, 0, 0)));
+    red->color = Color(0, 0, 1, 1);
+    host.Step();
+    EXPECT_TRUE(Near(At(-3, -3), Color(1, 0, 0)));
+    map.RefreshAllTiles();
+    host.Step();
+    EXPECT_TRUE(Near(At(-3, -3), Color(0, 0, 1)));
+
+    map.SetTile({0, 0, 0}, nullptr);
+    EXPECT_FALSE(map.HasTile({0, 0, 0}));
+    map.ClearAllTiles();
+    EXPECT_EQ(map.GetUsedTilesCount(), 0);
+    host.Step();
+    EXPECT_TRUE(Near(At(3, -1), Color::Black()));
+}
+
+TEST_F(World, DrawsInSortingOrderWithMasksAndCapturesPng) {
+    // Created top first, but drawn by (layer, order): green (order 1) covers red (order 0).
+    Square("green", {0, 0, 0}, 4, Color(0, 1, 0, 1), 1);
+    Square("red", {1, 0, 0}, 4, Color(1, 0, 0, 1), 0);
+    auto& front = Square("blue", {-3, 3, 0}, 2, Color(0, 0, 1, 1), 0);
+    front.sortingLayer = 1;
+    front.sortingOrder = -5;
+
+    // Yellow is masked to the upper right quarter.
+    auto& masked = Square("yellow", {3, 3, 0}, 4, Color(1, 1, 0, 1), 2);
+    masked.maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
+    auto& maskObj = SceneObject::Create("mask");
+    maskObj.SetLocalPosition({4, 4, 0});
+    maskObj.AddComponent<SpriteMask>().sprite = Sprite::Create(white, {}, {0.5f, 0.5f}, 0.5f);
+
+    host.Step();
+    EXPECT_TRUE(Near(At(0.5f, 0), Color(0, 1, 0)));
+    EXPECT_TRUE(Near(At(2.5f, 0), Color(1, 0, 0)));
+    EXPECT_TRUE(Near(At(-3, 3), Color(0, 0, 1)));
+    EXPECT_TRUE(Near(At(4, 4), Color(1, 1, 0)));
+    EXPECT_TRUE(Near(At(1.5f, 4.5f), Color::Black()));  // yellow outside its mask
+    masked.maskInteraction = SpriteMaskInteraction::VisibleOutsideMask;
+    host.Step();
+    EXPECT_TRUE(Near(At(1.5f, 4.5f), Color(1, 1, 0)));
+    EXPECT_TRUE(Near(At(4, 4), Color::Black()));
+    masked.maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
+    host.Step();
+
+    const auto path = std::filesystem::temp_directory_path() / "quillmoor_media_capture.png";
+    ASSERT_TRUE(CaptureViewToPng(host.engine().renderer(), path.string(), camera));
+    auto saved = LoadImageFile(path.string());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->width(), 100);
+    EXPECT_TRUE(Near(saved->GetPixel(55, 50), Color(0, 1, 0)));
+    std::filesystem::remove(path);
+
+    auto tex = CaptureViewToTexture(host.engine().renderer(), camera);
+    ASSERT_NE(tex, nullptr);
+    EXPECT_EQ(tex->width(), 100);
+    // A half-width viewport captures only its half.
+    camera->rect = Rect{0.5f, 0, 0.5f, 1};
+    EXPECT_EQ(CaptureView(host.engine().renderer(), camera).width(), 50);
+}
+
+TEST_F(World, ParticleSystemLifecycle) {
+    auto& ps = SceneObject::Create("sparks").AddComponent<ParticleSystem>();
+    ps.playOnAwake = false;
+    ps.loop = false;
+    ps.duration = 0.5f;
+    ps.startLifetime = 0.25f;
+    ps.rateOverTime = 40;
+    ps.burstCount = 5;
+    ps.startColor = Color(1, 0.5f, 0, 1);
+    EXPECT_FALSE(ps.IsAlive());
+
+    ps.Play();
+    ps.Simulate(0.1f);
+    EXPECT_TRUE(ps.isPlaying());
+    EXPECT_EQ(ps.particleCount(), 9);  // burst of 5, then 40/s for 0.1 s
+    EXPECT_EQ(ps.particles()[0].color, ps.startColor);
+    for (int i = 0; i < 4; ++i) ps.Simulate(0.1f);
+    EXPECT_TRUE(ps.IsAlive());  // emitting ended at 0.5 s; particles still fly
+    EXPECT_FALSE(ps.isEmitting());
+    ps.Simulate(0.3f);
+    EXPECT_FALSE(ps.IsAlive());
+    EXPECT_TRUE(ps.isStopped());
+
+    ps.loop = true;
+    ps.Play();
+    for (int i = 0; i < 30; ++i) ps.Simulate(0.1f);
+    EXPECT_TRUE(ps.IsAlive());
+    ps.Stop(ParticleSystemStopBehavior::StopEmittingAndClear);
+    EXPECT_FALSE(ps.IsAlive());
+    EXPECT_EQ(ps.particleCount(), 0);
+}

@@ -1,0 +1,381 @@
+// The profile module: create, the once-per-run load and its recovery chain, the save rotation,
+// the save guards and the lifecycle saves.
+
+#include "profile_test_support.h"
+
+#include "core/di/module.h"
+#include "profile/profile_files.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace Quillmoor::Profile::Testing {
+namespace {
+
+using Platform::DateTime;
+using Platform::DateTimeKind;
+
+std::map<std::string, Bytes> FolderState(const fs::path& dir) {
+    std::map<std::string, Bytes> out;
+    for (const auto& e : fs::directory_iterator(dir)) out[e.path().filename().string()] = *ProfileFiles::ReadAll(e.path());
+    return out;
+}
+
+void WriteFile(const fs::path& path, const Bytes& bytes) {
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A cloud bridge that holds the cloud step's callback until the test releases it.
+class HeldBridge : public IProfileCloudBridge {
+public:
+    void AttachProfileModule(ProfileModule* m) override { attached = m; }
+    void SyncProfileFromNakamaAfterLocalLoad(ProfileModule&, ProfilePtr local, std::function<void(ProfilePtr)> done) override {
+        ++syncCalls;
+        seenLocal = local;
+        pending = std::move(done);
+    }
+    void SaveProfile(ProfileModule&) override { ++cloudPushes; }
+    bool ShouldAttemptNakamaCloud() override { return gateOpen; }
+    void SyncWalletFromServerAsync(std::optional<std::uint32_t> baseline, std::function<void(bool)> done) override {
+        walletBaseline = baseline;
+        ++walletSyncs;
+        done(true);
+    }
+    bool PendingLoginCloudPush() override { return pendingPush; }
+    void ClearPendingLoginCloudPush() override { pendingPush = false; }
+    void PushCloudForCoordinatorAsync(ProfileModule&, std::function<void(bool)> done) override {
+        ++deferredPushes;
+        done(pushResult);
+    }
+    void OnDeferredCloudPushDone(PlayerProfileV3&) override { ++baselinesAdvanced; }
+    void MarkNeedsCloudSync() override { ++marked; }
+
+    ProfileModule* attached = nullptr;
+    int syncCalls = 0, cloudPushes = 0, walletSyncs = 0, deferredPushes = 0, baselinesAdvanced = 0, marked = 0;
+    bool gateOpen = false, pendingPush = false, pushResult = true;
+    std::optional<std::uint32_t> walletBaseline;
+    ProfilePtr seenLocal;
+    std::function<void(ProfilePtr)> pending;
+};
+
+class ProfileModuleTest : public ProfileTestBase {
+protected:
+    fs::path Main() const { return folder / "wexor.users.profile"; }
+    fs::path Temp() const { return folder / "wexor.users.profile.temp"; }
+    fs::path Backup() const { return folder / "wexor.users.profile.backup"; }
+    fs::path Backup2() const { return folder / "wexor.users.profile.backup2"; }
+
+    // A fresh module (as after a restart) that loads and returns its profile.
+    std::shared_ptr<PlayerProfileV3> LoadFresh(std::shared_ptr<Platform::Preferences> prefs = nullptr) {
+        ProfileModule m(Env(prefs));
+        m.Load(nullptr);
+        return m.GetLatestActiveProfile();
+    }
+};
+
+TEST_F(ProfileModuleTest, CreateMakesACompleteNewProfile) {
+    ProfileModule m(Env());
+    auto p = m.Create();
+    EXPECT_EQ(m.Create(), p);
+    EXPECT_EQ(p->Id, "device-1");
+    EXPECT_EQ(p->LastVisitTime, clock->UtcNow());
+    EXPECT_EQ(p->IntVariables->size(), 41u);
+    EXPECT_EQ((*p->StringVariables)["JoinVersion"], std::string("2.4.1"));
+    EXPECT_TRUE(p->TimeVariable->count("JoinTime"));
+    EXPECT_EQ(p->TutorialStepStarted, -1);
+    EXPECT_FALSE(p->UserConfig);
+    EXPECT_TRUE(p->IsValid());
+}
+
+TEST_F(ProfileModuleTest, ThreeSavesLeaveTheRotatedFiles) {
+    ProfileModule m(Env());
+    auto p = m.Create();
+
+    p->launchCount = 1;
+    m.Save(false);
+    Bytes first = m.GetBytes();
+    auto s1 = FolderState(folder.Path());
+    EXPECT_EQ(s1.size(), 2u);
+    EXPECT_EQ(s1["wexor.users.profile"], first);
+    EXPECT_EQ(s1["wexor.users.profile.temp"], first);  // the copy leaves it behind
+
+    p->launchCount = 2;
+    m.Save(false);
+    Bytes second = m.GetBytes();
+    auto s2 = FolderState(folder.Path());
+    EXPECT_EQ(s2.size(), 3u);
+    EXPECT_EQ(s2["wexor.users.profile"], second);
+    EXPECT_EQ(s2["wexor.users.profile.backup"], first);
+    EXPECT_EQ(s2["wexor.users.profile.backup2"], Bytes{});  // the empty backup of the first rotation
+
+    p->launchCount = 3;
+    m.Save(false);
+    auto s3 = FolderState(folder.Path());
+    EXPECT_EQ(s3.size(), 3u);
+    EXPECT_EQ(s3["wexor.users.profile"], m.GetBytes());
+    EXPECT_EQ(s3["wexor.users.profile.backup"], second);
+    EXPECT_EQ(s3["wexor.users.profile.backup2"], first);
+}
+
+TEST_F(ProfileModuleTest, SaveKeepsSessionMinutesAndVersion) {
+    ProfileModule m(Env());
+    auto p = m.Create();
+    realtimeSeconds = 150;  // 2 whole minutes
+    m.Save(false);
+    EXPECT_EQ((*p->IntVariables)["TotalSessionsLengthMinute"], 2);
+    EXPECT_EQ((*p->IntVariables)["ThisSessionTimePassedSync"], 2);
+    realtimeSeconds = 300;
+    m.Save(false);
+    EXPECT_EQ((*p->IntVariables)["TotalSessionsLengthMinute"], 5);
+    EXPECT_EQ((*p->StringVariables)["version"], std::string("2.4.1"));
+    // The JSON copy is in the preferences.
+    auto copy = ProfileSerializer::FromJson(m.Environment().preferences->GetString("profile-json"));
+    EXPECT_EQ(BytesOf(*copy), m.GetBytes());
+}
+
+TEST_F(ProfileModuleTest, RecoveryChainFallsThroughDamagedSources) {
+    auto prefs = std::shared_ptr<Platform::Preferences>(Platform::Preferences::CreateInMemory());
+    auto make = [](std::uint32_t launches) {
+        auto p = MakeFilledProfile();
+        p->launchCount = launches;
+        return BytesOf(*p);
+    };
+    auto jsonOf = [](std::uint32_t launches) {
+        auto p = MakeFilledProfile();
+        p->launchCount = launches;
+        return ProfileSerializer::ToJson(*p);
+    };
+    const Bytes junk = Hex("93 01 02");
+    struct Case {
+        const char* what;
+        std::optional<Bytes> main, backup, backup2;
+        std::optional<std::string> json, jsonBackup;
+        std::optional<std::uint32_t> expected;
+    } cases[] = {
+        {"main", make(1), make(2), make(3), jsonOf(4), jsonOf(5), 1},
+        {"corrupt main", junk, make(2), make(3), jsonOf(4), jsonOf(5), 2},
+        {"missing main", std::nullopt, make(2), make(3), std::nullopt, std::nullopt, 2},
+        {"second backup", junk, Bytes{}, make(3), jsonOf(4), jsonOf(5), 3},
+        {"json copy", junk, junk, Bytes{}, jsonOf(4), jsonOf(5), 4},
+        {"json backup", junk, junk, junk, std::string("{broken"), jsonOf(5), 5},
+        {"nothing", junk, std::nullopt, junk, std::string("null"), std::string("[]"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        for (const auto& e : fs::directory_iterator(folder.Path())) fs::remove(e.path());
+        prefs->DeleteAll();
+        if (c.main) WriteFile(Main(), *c.main);
+        if (c.backup) WriteFile(Backup(), *c.backup);
+        if (c.backup2) WriteFile(Backup2(), *c.backup2);
+        if (c.json) prefs->SetString("profile-json", *c.json);
+        if (c.jsonBackup) prefs->SetString("profile-json-backup", *c.jsonBackup);
+        auto p = LoadFresh(prefs);
+        if (!c.expected) {
+            EXPECT_FALSE(p) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(p) << c.what;
+        EXPECT_EQ(p->launchCount, *c.expected) << c.what;
+        EXPECT_TRUE(p->IsValid()) << c.what;
+    }
+}
+
+TEST_F(ProfileModuleTest, UnreadableMainNeverPushesOutTheGoodBackup) {
+    auto good = MakeFilledProfile();
+    good->launchCount = 2;
+    const Bytes junk = Hex("dc 0018 01");
+    WriteFile(Main(), junk);
+    WriteFile(Backup(), BytesOf(*good));
+    WriteFile(Backup2(), Hex("c0"));
+
+    ProfileModule m(Env());
+    m.Load(nullptr);
+    ASSERT_TRUE(m.GetLatestActiveProfile());
+    EXPECT_EQ(m.GetLatestActiveProfile()->launchCount, 2u);
+    m.GetLatestActiveProfile()->launchCount = 3;
+    m.Save(false);
+
+    // The damaged file is kept aside; the backup still holds the profile it was loaded from.
+    auto state = FolderState(folder.Path());
+    EXPECT_EQ(state["wexor.users.profile.unreadable"], junk);
+    EXPECT_EQ(ProfileSerializer::DeserializeProfile(state["wexor.users.profile.backup"])->launchCount, 2u);
+    EXPECT_EQ(state["wexor.users.profile.backup2"], Hex("c0"));
+    EXPECT_EQ(ProfileSerializer::DeserializeProfile(state["wexor.users.profile"])->launchCount, 3u);
+}
+
+TEST_F(ProfileModuleTest, LoadFixesGroupsAndCountersAndSetsVisitTime) {
+    struct Case {
+        const char* group;
+        const char* expected;
+    } cases[] = {{"Group_A", ""}, {"Group_B", ""}, {"DefaultGroupA", ""}, {"DefaultGroupB", ""}, {"Group_C", "Group_C"}};
+    for (const auto& c : cases) {
+        auto p = MakeFilledProfile();
+        p->AbGroup = c.group;
+        p->IntVariables->erase("AdsWatched");
+        WriteFile(Main(), BytesOf(*p));
+        auto loaded = LoadFresh();
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(loaded->AbGroup, std::string(c.expected)) << c.group;
+        EXPECT_EQ(loaded->IntVariables->count("AdsWatched"), 1u);
+        EXPECT_EQ(loaded->LastVisitTime, clock->UtcNow());
+    }
+}
+
+TEST_F(ProfileModuleTest, TwoLoadsShareOneReadAndCallBackInOrder) {
+    WriteFile(Main(), BytesOf(*MakeFilledProfile()));
+    auto env = Env();
+    auto bridge = std::make_shared<HeldBridge>();
+    env.cloudBridge = bridge;
+    ProfileModule m(env);
+    std::vector<int> order;
+    m.Load([&](Core::DI::IModule& mod) {
+        EXPECT_EQ(&mod, &m);
+        order.push_back(1);
+    });
+    // The file changes under the running load: a second read would see it.
+    fs::remove(Main());
+    m.Load([&](Core::DI::IModule&) { order.push_back(2); });
+    EXPECT_TRUE(order.empty());
+    EXPECT_EQ(bridge->syncCalls, 1);
+    EXPECT_TRUE(m.IsLoadInFlight());
+    ASSERT_TRUE(bridge->pending);
+    bridge->pending(nullptr);
+    bridge->pending(nullptr);  // a second answer is ignored
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(m.GetLatestActiveProfile());
+    m.Load([&](Core::DI::IModule&) { order.push_back(3); });
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(bridge->syncCalls, 1);
+    // The first load saved the profile once the cloud step answered.
+    EXPECT_TRUE(fs::exists(Main()));
+}
+
+TEST_F(ProfileModuleTest, CloudProfileReplacesLocalAndDeferredPushRuns) {
+    auto local = MakeFilledProfile();
+    WriteFile(Main(), BytesOf(*local));
+    auto env = Env();
+    auto bridge = std::make_shared<HeldBridge>();
+    bridge->gateOpen = true;
+    bridge->pendingPush = true;
+    env.cloudBridge = bridge;
+    ProfileModule m(env);
+    bool loaded = false;
+    m.Load([&](Core::DI::IModule&) { loaded = true; });
+    auto cloud = std::make_shared<PlayerProfileV3>();
+    cloud->Id = "cloud";
+    bridge->pending(cloud);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(m.GetLatestActiveProfile()->Id, "cloud");
+    EXPECT_TRUE(m.GetLatestActiveProfile()->IsValid());  // repaired
+    EXPECT_EQ(bridge->walletBaseline, 4500u);             // the local coins, read before the swap
+    EXPECT_EQ(bridge->walletSyncs, 1);
+    EXPECT_EQ(bridge->deferredPushes, 1);
+    EXPECT_EQ(bridge->baselinesAdvanced, 1);
+    EXPECT_FALSE(bridge->pendingPush);
+    EXPECT_EQ(ProfileSerializer::DeserializeProfile(*ProfileFiles::ReadAll(Main()))->Id, "cloud");
+}
+
+TEST_F(ProfileModuleTest, ClosedGateSkipsWalletSyncAndDeferredPush) {
+    auto env = Env();
+    auto bridge = std::make_shared<HeldBridge>();
+    bridge->pendingPush = true;
+    env.cloudBridge = bridge;
+    env.isOfflineGameProfileMode = [] { return true; };
+    ProfileModule m(env);
+    m.Load(nullptr);
+    bridge->pending(nullptr);
+    EXPECT_TRUE(m.IsLoadDone());
+    EXPECT_FALSE(m.GetLatestActiveProfile());
+    EXPECT_EQ(bridge->walletSyncs, 0);
+    EXPECT_EQ(bridge->deferredPushes, 0);
+    EXPECT_FALSE(bridge->pendingPush);  // cleared all the same
+}
+
+TEST_F(ProfileModuleTest, NoDataSenderStillCompletesTheLoad) {
+    auto env = Env();
+    env.cloudBridge = nullptr;
+    ProfileModule m(env);
+    bool called = false;
+    m.Load([&](Core::DI::IModule&) { called = true; });
+    EXPECT_TRUE(called);
+    EXPECT_TRUE(m.IsLoadDone());
+}
+
+// A bridge whose cloud push asks for another save from inside the save.
+class ResavingBridge : public HeldBridge {
+public:
+    void SaveProfile(ProfileModule& m) override {
+        ++cloudPushes;
+        if (resaves-- > 0) m.Save(true);
+    }
+    int resaves = 0;
+};
+
+TEST_F(ProfileModuleTest, SaveDuringSaveRepeatsAFewTimesAtMost) {
+    struct Case {
+        int nestedRequests;
+        int expectedRuns;
+    } cases[] = {{0, 1}, {1, 2}, {3, 4}, {1000, 1 + ProfileModule::MaxSaveRepeats}};
+    for (const auto& c : cases) {
+        auto env = Env();
+        auto bridge = std::make_shared<ResavingBridge>();
+        bridge->resaves = c.nestedRequests;
+        env.cloudBridge = bridge;
+        ProfileModule m(env);
+        m.Create();
+        m.Save(true);
+        EXPECT_EQ(bridge->cloudPushes, c.expectedRuns) << c.nestedRequests;
+        // Afterwards the module saves normally again.
+        bridge->resaves = 0;
+        m.Save(true);
+        EXPECT_EQ(bridge->cloudPushes, c.expectedRuns + 1);
+    }
+}
+
+TEST_F(ProfileModuleTest, FailedWriteSkipsTheJsonCopyButStillPushes) {
+    auto env = Env();
+    auto bridge = std::make_shared<HeldBridge>();
+    env.cloudBridge = bridge;
+    env.dataDir = folder / "not-a-folder";
+    WriteFile(env.dataDir, Hex("00"));  // a file where the folder should be
+    ProfileModule m(env);
+    m.Create();
+    EXPECT_NO_THROW(m.Save(true));
+    EXPECT_FALSE(env.preferences->HasKey("profile-json"));
+    EXPECT_EQ(bridge->cloudPushes, 1);
+}
+
+TEST_F(ProfileModuleTest, FocusLossAndQuitSaveOnlyWithAProfile) {
+    Platform::Event<> unFocus, quitting;
+    ProfileModule m(Env());
+    m.EnsureLifecycleFlushHooks(unFocus, quitting);
+    m.EnsureLifecycleFlushHooks(unFocus, quitting);  // once per module
+    EXPECT_EQ(unFocus.Count(), 1u);
+    unFocus();
+    quitting();
+    EXPECT_TRUE(fs::is_empty(folder.Path()));  // nothing loaded yet: nothing written
+
+    m.Load(nullptr);
+    m.Create();
+    unFocus();
+    EXPECT_TRUE(fs::exists(Main()));
+    auto p = m.GetLatestActiveProfile();
+    p->launchCount = 42;
+    quitting();
+    EXPECT_EQ(LoadFresh()->launchCount, 42u);
+}
+
+TEST_F(ProfileModuleTest, UpdateAbGroupPassesTheGroupAndSaves) {
+    auto env = Env();
+    std::string seen;
+    env.setAbGroup = [&](const std::string& g) { seen = g; };
+    ProfileModule m(env);
+    m.Create()->AbGroup = "Group_C";
+    m.UpdateABGroup();
+    EXPECT_EQ(seen, "Group_C");
+    EXPECT_TRUE(fs::exists(Main()));
+}
+
+}  // namespace
+}  // namespace Quillmoor::Profile::Testing

@@ -1,0 +1,171 @@
+#pragma once
+// Shared pieces of the profile tests: a fresh save folder, in-memory preferences, a pinned clock
+// and time zone, and helpers to build and compare profiles.
+
+#include "platform/prefs/player_prefs.h"
+#include "platform/prefs/preferences.h"
+#include "platform/time/clock.h"
+#include "platform/time/date_time.h"
+#include "profile/player_profile.h"
+#include "profile/profile_module.h"
+#include "profile/profile_serializer.h"
+#include "profile/save_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace Quillmoor::Profile::Testing {
+
+using Bytes = std::vector<std::uint8_t>;
+namespace fs = std::filesystem;
+
+inline Bytes Hex(const std::string& hex) {
+    Bytes out;
+    std::string digits;
+    for (char c : hex)
+        if (std::isxdigit(static_cast<unsigned char>(c))) digits += c;
+    for (std::size_t i = 0; i + 1 < digits.size(); i += 2) out.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+inline std::string ToHex(const Bytes& bytes) {
+    static const char* d = "0123456789abcdef";
+    std::string out;
+    for (auto b : bytes) {
+        out += d[b >> 4];
+        out += d[b & 15];
+        out += ' ';
+    }
+    return out;
+}
+
+class TempFolder {
+public:
+    TempFolder() {
+        static std::atomic<int> counter{0};
+        path_ = fs::temp_directory_path() /
+                ("quillmoor-profile-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+                 std::to_string(std::random_device{}()));
+        fs::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& Path() const { return path_; }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+// Pins the clock (2024-03-14 10:00 UTC) and the local zone (+03:30) for one test.
+class ProfileTestBase : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clock = Platform::Clock::InstallFake(Platform::DateTime(2024, 3, 14, 10, 0, 0, Platform::DateTimeKind::Utc));
+        Platform::LocalTimeZone::SetFixedOffsetForTests(Platform::TimeSpan::FromMinutes(210));
+        Platform::PlayerPrefs::ResetForTests();
+        LuxurySaveMigration::ResetForTests();
+    }
+    void TearDown() override {
+        LuxurySaveMigration::ResetForTests();
+        Platform::PlayerPrefs::ResetForTests();
+        Platform::LocalTimeZone::SetFixedOffsetForTests(std::nullopt);
+        Platform::Clock::ResetForTests();
+    }
+
+    ProfileEnvironment Env(std::shared_ptr<Platform::Preferences> prefs = nullptr) {
+        ProfileEnvironment env;
+        env.dataDir = folder.Path();
+        env.preferences = prefs ? prefs : std::shared_ptr<Platform::Preferences>(Platform::Preferences::CreateInMemory());
+        env.deviceUid = [] { return std::string("device-1"); };
+        env.appVersion = "2.4.1";
+        env.realtimeSinceStartup = [this] { return realtimeSeconds; };
+        return env;
+    }
+
+    std::shared_ptr<Platform::FakeClock> clock;
+    TempFolder folder;
+    double realtimeSeconds = 0;
+};
+
+// A repaired profile with something in every list and map.
+inline std::shared_ptr<PlayerProfileV3> MakeFilledProfile(int scale = 1) {
+    auto p = std::make_shared<PlayerProfileV3>();
+    p->Id = "device-1";
+    p->LastVisitTime = Platform::DateTime(2024, 3, 14, 9, 30, 15, Platform::DateTimeKind::Utc);
+    p->CheckForNull();
+    p->Wallet->SetValue(Economy::CurrencyName::Gem, 120);
+    p->Wallet->SetValue(Economy::CurrencyName::Coin, 4500);
+    p->Wallet->SetCapacity(Economy::CurrencyName::Energy, 5);
+    p->State->IsInitialized = true;
+    p->State->LatestLoadedLevel = "Stage_2";
+    p->State->LastMatch3LevelWon = 57;
+    for (int s = 0; s < 6 * scale; ++s) {
+        StageState stage;
+        stage.Name = "Stage_" + std::to_string(s);
+        stage.Index = s;
+        stage.IsLevelOpen = true;
+        for (int a = 0; a < 12; ++a)
+            (*stage.ActionStates)["Spot_" + std::to_string(a)] =
+                HomeDesign::ActionSetState{true, a % 4, "Spot_" + std::to_string(a), false, false};
+        for (int d = 0; d < 8; ++d) (*stage.DlgBlockStates)["Dlg_" + std::to_string(d)] = HomeDesign::DlgBlockState{d % 2 == 0};
+        (*p->State->StageStates)[*stage.Name] = stage;
+    }
+    p->_stagesOpened = std::vector<std::int32_t>{0, 1, 2, 3};
+    for (int i = 0; i < 40 * scale; ++i) (*p->IntVariables)["ShopOfferBought:Offer" + std::to_string(i)] = i;
+    (*p->StringVariables)["PlayerDisplayName"] = std::string("\u0628\u0627\u0632\u06cc\u06a9\u0646");
+    (*p->StringVariables)["MarketName"] = std::string("CafeBazaar");
+    (*p->TimeVariable)["JoinTime"] = Platform::DateTime(2023, 11, 2, 8, 1, 2, Platform::DateTimeKind::Utc);
+    for (int i = 0; i < 10 * scale; ++i)
+        (*p->TimeVariable)["ShopOfferStarted:Offer" + std::to_string(i)] =
+            Platform::DateTime(2024, 1, 1, Platform::DateTimeKind::Utc).AddMinutes(i * 37.5);
+    for (int i = 0; i < 20 * scale; ++i) {
+        ProfilePurchaseData purchase;
+        purchase.ProductID = "gem_pack_" + std::to_string(i);
+        purchase.SetTime(Platform::DateTime(2024, 2, 1, 12, 0, 0, Platform::DateTimeKind::Utc).AddHours(i));
+        purchase.PricePayed = 49000;
+        purchase.PurchaseNumber = i + 1;
+        p->ProfilePurchaseDatas->push_back(purchase);
+    }
+    for (int i = 0; i < 8 * scale; ++i) {
+        HomeDesign::ChallengeEventDataSaveable c;
+        c.Id = 1000 + i;
+        c.Name = "Challenge" + std::to_string(i);
+        c.InitiateYear = 2024;
+        p->ChallengeEventDataSaveables->push_back(c);
+        ProfileEventData e;
+        e.EventName = c.Name;
+        e.EnteredAtYear = 2024;
+        e.IsFinished = i % 2 == 0;
+        e.FinishedAtYearServer = 2024;
+        p->ProfileEventDatas->push_back(e);
+        ProfileLuxeryData l;
+        l.NumberLuxStarted = i;
+        l.Active = true;
+        p->ProfileLuxeryDatas->push_back(l);
+    }
+    for (int s = 0; s < 6 * scale; ++s) {
+        ProfileSceneData scene;
+        scene.SceneName = "Stage_" + std::to_string(s);
+        scene.UnlockedAtYear = 2024;
+        scene.StarCount = s * 3;
+        p->ProfileSceneDatas->push_back(scene);
+    }
+    p->UserConfig = UserConfig{};
+    p->launchCount = 12;
+    p->hasPurchasedOnce = true;
+    return p;
+}
+
+inline Bytes BytesOf(const PlayerProfileV3& p) { return ProfileSerializer::ToBytes(&p); }
+
+}  // namespace Quillmoor::Profile::Testing
