@@ -103,10 +103,9 @@ PlayerProfile& PlayerProfileV3::CheckForNull() {
     if (!ProfileSceneDatas) ProfileSceneDatas.emplace();
     if (!ProfileLuxeryDatas) ProfileLuxeryDatas.emplace();
     LuxurySaveMigration::Apply(this);
-    if (Wallet)
-        Wallet->RepairAfterJsonLoad();
-    else
-        Wallet = std::make_shared<Economy::Wallet>();
+    // A new wallet is repaired as well, so that a second repair finds nothing left to do.
+    if (!Wallet) Wallet = std::make_shared<Economy::Wallet>();
+    Wallet->RepairAfterJsonLoad();
     return *this;
 }
 

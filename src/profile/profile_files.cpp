@@ -39,7 +39,7 @@ std::optional<std::vector<std::uint8_t>> ReadAll(const fs::path& path) {
     return out;
 }
 
-void WriteDurable(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+void Write(const fs::path& path, const std::vector<std::uint8_t>& bytes, bool flush) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) throw FileError(Describe("cannot open", path, errno));
     std::size_t done = 0;
@@ -53,7 +53,7 @@ void WriteDurable(const fs::path& path, const std::vector<std::uint8_t>& bytes) 
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0) {
+    if (flush && ::fsync(fd) != 0) {
         int err = errno;
         ::close(fd);
         throw FileError(Describe("cannot flush", path, err));
@@ -65,13 +65,13 @@ void Move(const fs::path& from, const fs::path& to) {
     if (::rename(from.c_str(), to.c_str()) != 0) throw FileError(Describe("cannot rename", from, errno));
 }
 
-void CopyOver(const fs::path& from, const fs::path& to) {
+void CopyOver(const fs::path& from, const fs::path& to, bool flush) {
     auto bytes = ReadAll(from);
     if (!bytes) throw FileError(Describe("cannot read", from, errno));
     fs::path side = SideFile(to);
-    WriteDurable(side, *bytes);
+    Write(side, *bytes, flush);
     Move(side, to);
-    SyncFolder(to.parent_path());
+    if (flush) SyncFolder(to.parent_path());
 }
 
 void ReplaceKeepingBackup(const fs::path& replacement, const fs::path& target, const fs::path& backup) {
@@ -82,7 +82,7 @@ void ReplaceKeepingBackup(const fs::path& replacement, const fs::path& target, c
         // No hard links on this file system: copy instead.
         auto bytes = ReadAll(target);
         if (!bytes) throw FileError(Describe("cannot read", target, errno));
-        WriteDurable(side, *bytes);
+        Write(side, *bytes, false);
     }
     Move(side, backup);
     Move(replacement, target);

@@ -17,13 +17,16 @@ struct FileError : std::runtime_error {
 
 // Nothing for a missing or unreadable file.
 std::optional<std::vector<std::uint8_t>> ReadAll(const std::filesystem::path& path);
-// Truncates and writes the whole content, then flushes it to the device. Throws FileError.
-void WriteDurable(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+// Truncates and writes the whole content; with `flush`, waits until it is on the device.
+// Throws FileError.
+void Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, bool flush);
 // Copies `from` over `to` through a side file and a rename: `to` holds the old or the new content
-// at every moment. Throws FileError.
-void CopyOver(const std::filesystem::path& from, const std::filesystem::path& to);
+// at every moment. With `flush`, the copy and the rename are on the device when it returns.
+// Throws FileError.
+void CopyOver(const std::filesystem::path& from, const std::filesystem::path& to, bool flush);
 // `replacement` takes the place of `target`; the replaced `target` stays as `backup` (replacing
-// it). `target` exists at every moment. Throws FileError.
+// it). `target` exists at every moment; the renames are on the device when it returns.
+// Throws FileError.
 void ReplaceKeepingBackup(const std::filesystem::path& replacement, const std::filesystem::path& target,
                           const std::filesystem::path& backup);
 // Renames a file; throws FileError.

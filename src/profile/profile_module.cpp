@@ -395,9 +395,11 @@ void ProfileModule::RotateSaveFiles(const fs::path& dir) {
     try {
         if (LoadBinary(main)) {
             std::error_code ec;
-            if (!fs::exists(backup, ec)) ProfileFiles::WriteDurable(backup, {});
-            ProfileFiles::CopyOver(backup, backup2);
-            ProfileFiles::CopyOver(main, backup);
+            // Backups are not flushed one by one: the folder flush at the end of the write covers
+            // them, and the main file is the copy that must survive a power cut.
+            if (!fs::exists(backup, ec)) ProfileFiles::Write(backup, {}, false);
+            ProfileFiles::CopyOver(backup, backup2, false);
+            ProfileFiles::CopyOver(main, backup, false);
         } else if (fs::exists(main)) {
             // An unreadable main file must not push the good backup out at the replace below.
             ProfileFiles::Move(main, fs::path(main.string() + UnreadableProfileSuffix));
@@ -413,11 +415,11 @@ void ProfileModule::WriteSaveFiles(const fs::path& dir) {
     const fs::path backup = ChatTestProfileIsolation::ProfilePathBackup(dir);
     std::error_code ec;
     fs::create_directories(dir, ec);
-    ProfileFiles::WriteDurable(temp, GetBytes());
+    ProfileFiles::Write(temp, GetBytes(), /*flush=*/true);
     if (fs::exists(main))
         ProfileFiles::ReplaceKeepingBackup(temp, main, backup);
     else
-        ProfileFiles::CopyOver(temp, main);  // the temporary file stays
+        ProfileFiles::CopyOver(temp, main, /*flush=*/true);  // the temporary file stays
 }
 
 }  // namespace Quillmoor::Profile

@@ -8,6 +8,7 @@
 #include "core/app/game_time.h"
 #include "core/di/context.h"
 #include "platform/app/headless_host.h"
+#include "platform/files/app_paths.h"
 #include "platform/resources/resources.h"
 #include "server/nakama_controller_notify.h"
 
@@ -26,10 +27,12 @@ protected:
         Write("Offline", R"({"mode": "Offline", "connectionInfo": {"Address": "offline", "Port": 0, "RetryCount": 2, "RetryInterval": 1.5}})");
         Write("RemoteHost", R"({"mode": 1, "connectionInfo": {"Address": "game.example.org", "Port": 9339}})");
         Quillmoor::Platform::Resources::SetAssetRoot(root_);
+        Quillmoor::Platform::AppPaths::Configure(root_ / "data");
     }
     void TearDown() override {
         App::ResetStatics();
         Quillmoor::Platform::Resources::ResetForTests();
+        Quillmoor::Platform::AppPaths::ResetForTests();
         fs::remove_all(root_);
     }
     void Write(const std::string& name, const std::string& text) {

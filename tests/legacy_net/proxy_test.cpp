@@ -100,7 +100,6 @@ TEST(ServerProxyStub, AnswersAtOnce) {
     EXPECT_EQ(event.ExtraInfo->front().second, Wire::LegacyValue(int32_t{128}));
     // The event's wire form: 7 fields, the extra value as the shortest integer (cc 80).
     auto bytes = live->Serialize();
-    const Wire::Bytes tail{0x81, 0xb3};
     EXPECT_EQ(bytes[0], 0x92);
     EXPECT_EQ(bytes[1], 48);
     EXPECT_EQ(bytes[3], 0x97);
@@ -258,4 +257,29 @@ TEST(NetPing, FollowsEchoesAndNoticesASilentServer) {
     // A failed echo times out as well (the connection drops, pending echoes fail).
     server.CloseClient();
     ASSERT_TRUE(PumpUntil([&] { dispatcher.Tick(); }, [&] { return timeouts >= 2; }));
+}
+
+#include "core/fsm/fsm.h"
+#include "legacy_net/connect_state.h"
+
+TEST(ConnectState, FinishesInItsMachineAfterTheRetries) {
+    ConnectionInfo info;
+    info.Address = "127.0.0.1";
+    info.Port = RefusingPort();
+    info.RetryCount = 2;
+    info.RetryInterval = 0.01f;
+    ConnectState state([&] { return info; },
+                       [](const std::string& address) { return ServerProxyFactory::Create(address, LegacyLaunchMode::Online); },
+                       nullptr);
+    state.Name = "Connect state";
+    Quillmoor::StateMachine::Fsm<> machine(&state, false);
+    machine.Start();
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            FrameEventDispatcher::TickAll();
+            machine.Update(0.02f);
+        },
+        [&] { return state.IsFinished(); }));
+    EXPECT_EQ(state.Connector().Attempts(), 3);
+    EXPECT_EQ(state.Connector().Proxy(), nullptr);
 }

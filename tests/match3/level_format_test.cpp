@@ -135,8 +135,8 @@ TEST_P(LevelFormat, SurvivesSerializeAndDeserialize) {
         for (auto* m : c->GetModules()) originals.push_back(m);
     auto keepAlive = *level->cells;
 
-    ASSERT_EQ(before[1].modules.size(), 3u);
-    EXPECT_NE(before[1].modules[1].find("LockModule"), std::string::npos) << "the lock reuses the grass's slot";
+    ASSERT_EQ(before[1].modules.size(), 4u);
+    EXPECT_NE(before[1].modules[2].find("LockModule"), std::string::npos) << "the lock reuses the grass's slot";
 
     level->Serialize();
     EXPECT_FALSE(level->cells.has_value());
@@ -162,7 +162,8 @@ TEST_F(LevelFormat, JsonNamesModulesByFullClassNameInOrder) {
     auto& mods = cells[1]["context"]["serializedModules"];
     std::vector<std::string> keys;
     for (auto& [k, v] : mods.items()) keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{"Quillmoor.Match3.Cells.Modules.WoodIronModule",
+    EXPECT_EQ(keys, (std::vector<std::string>{"Quillmoor.Match3.Cells.Modules.VisibleModule",
+                                              "Quillmoor.Match3.Cells.Modules.WoodIronModule",
                                               "Quillmoor.Match3.Cells.Modules.LockModule",
                                               "Quillmoor.Match3.Cells.Modules.CandleModule"}));
     EXPECT_EQ(mods["Quillmoor.Match3.Cells.Modules.LockModule"]["type"], "LockModule");

@@ -20,7 +20,24 @@
 namespace Quillmoor::Profile::Testing {
 namespace {
 
-class ProfileCrashTest : public ProfileTestBase {};
+// Memory-backed when the machine has it, so hundreds of rounds stay quick; the save runs the
+// same steps (the flushes just return at once).
+fs::path FastFolderBase() {
+    std::error_code ec;
+    if (fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0) return "/dev/shm";
+    return fs::temp_directory_path();
+}
+
+class ProfileCrashTest : public ProfileTestBase {
+protected:
+    ProfileCrashTest() : fast(FastFolderBase()) {}
+    ProfileEnvironment FastEnv() {
+        ProfileEnvironment env = Env();
+        env.dataDir = fast.Path();
+        return env;
+    }
+    TempFolder fast;
+};
 
 [[noreturn]] void SaveForever(ProfileEnvironment env, int reportFd) {
     ProfileModule m(std::move(env));
@@ -40,21 +57,34 @@ class ProfileCrashTest : public ProfileTestBase {};
 
 TEST_F(ProfileCrashTest, KilledSaveLoopAlwaysLeavesALoadableProfile) {
     constexpr int Rounds = 240;
-    std::mt19937 rng(20240314);
-    std::uniform_int_distribution<int> killAfterMicros(300, 4000);
-
+    using Clock = std::chrono::steady_clock;
     {
-        ProfileModule first(Env());
-        first.Create()->launchCount = 0;
+        ProfileModule first(FastEnv());
+        auto p = first.Create();
+        // A realistic size, so a kill can land inside any step of a save.
+        auto filled = MakeFilledProfile();
+        filled->launchCount = 0;
+        *p = *filled;
+        p->Wallet = filled->Wallet;
         first.Save(false);
     }
+    // Kill anywhere between the child's start and its fifth save.
+    auto t0 = Clock::now();
+    {
+        ProfileModule probe(FastEnv());
+        probe.Load(nullptr);
+        probe.Save(false);
+    }
+    auto loadAndSave = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count();
+    std::mt19937 rng(20240314);
+    std::uniform_int_distribution<long> killAfterMicros(100, 300 + 4 * loadAndSave);
 
     std::uint32_t verified = 0;
     int kills = 0, killedMidLoop = 0, inFlightLoaded = 0, mainUnreadable = 0, totalSaves = 0;
     for (int round = 0; round < Rounds; ++round) {
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
-        ProfileEnvironment env = Env();
+        ProfileEnvironment env = FastEnv();
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -78,9 +108,9 @@ TEST_F(ProfileCrashTest, KilledSaveLoopAlwaysLeavesALoadableProfile) {
         totalSaves += reported;
         if (reported > 0) ++killedMidLoop;
 
-        if (!ProfileModule::DeserializeProfile(ProfileFiles::ReadAll(folder / "wexor.users.profile").value_or(Bytes{})))
+        if (!ProfileModule::DeserializeProfile(ProfileFiles::ReadAll(fast / "wexor.users.profile").value_or(Bytes{})))
             ++mainUnreadable;
-        ProfileModule next(Env());
+        ProfileModule next(FastEnv());
         next.Load(nullptr);
         auto loaded = next.GetLatestActiveProfile();
         ASSERT_TRUE(loaded) << "round " << round;
@@ -92,9 +122,9 @@ TEST_F(ProfileCrashTest, KilledSaveLoopAlwaysLeavesALoadableProfile) {
         verified = loaded->launchCount;
     }
     EXPECT_GE(kills, 200);
-    std::printf("[crash-safety] rounds=%d sigkills=%d rounds-with-completed-saves=%d completed-saves=%d "
+    std::printf("[crash-safety] load+save=%ldus rounds=%d sigkills=%d rounds-with-completed-saves=%d completed-saves=%d "
                 "loaded-in-flight-save=%d main-file-unreadable-after-kill=%d\n",
-                Rounds, kills, killedMidLoop, totalSaves, inFlightLoaded, mainUnreadable);
+                static_cast<long>(loadAndSave), Rounds, kills, killedMidLoop, totalSaves, inFlightLoaded, mainUnreadable);
     RecordProperty("sigkills", kills);
     RecordProperty("completed_saves", totalSaves);
 }

@@ -189,19 +189,26 @@ TEST_F(ProfileModuleTest, UnreadableMainNeverPushesOutTheGoodBackup) {
     WriteFile(Backup(), BytesOf(*good));
     WriteFile(Backup2(), Hex("c0"));
 
+    // The load saves at once: the damaged file is kept aside, and the backup still holds the
+    // profile that was loaded from it.
     ProfileModule m(Env());
     m.Load(nullptr);
     ASSERT_TRUE(m.GetLatestActiveProfile());
     EXPECT_EQ(m.GetLatestActiveProfile()->launchCount, 2u);
-    m.GetLatestActiveProfile()->launchCount = 3;
-    m.Save(false);
-
-    // The damaged file is kept aside; the backup still holds the profile it was loaded from.
     auto state = FolderState(folder.Path());
     EXPECT_EQ(state["wexor.users.profile.unreadable"], junk);
     EXPECT_EQ(ProfileSerializer::DeserializeProfile(state["wexor.users.profile.backup"])->launchCount, 2u);
     EXPECT_EQ(state["wexor.users.profile.backup2"], Hex("c0"));
+    EXPECT_EQ(ProfileSerializer::DeserializeProfile(state["wexor.users.profile"])->launchCount, 2u);
+
+    // From then on the rotation runs as usual.
+    m.GetLatestActiveProfile()->launchCount = 3;
+    m.Save(false);
+    state = FolderState(folder.Path());
     EXPECT_EQ(ProfileSerializer::DeserializeProfile(state["wexor.users.profile"])->launchCount, 3u);
+    EXPECT_EQ(ProfileSerializer::DeserializeProfile(state["wexor.users.profile.backup"])->launchCount, 2u);
+    EXPECT_EQ(ProfileSerializer::DeserializeProfile(state["wexor.users.profile.backup2"])->launchCount, 2u);
+    EXPECT_EQ(state["wexor.users.profile.unreadable"], junk);
 }
 
 TEST_F(ProfileModuleTest, LoadFixesGroupsAndCountersAndSetsVisitTime) {

@@ -48,9 +48,9 @@ inline std::string ToHex(const Bytes& bytes) {
 
 class TempFolder {
 public:
-    TempFolder() {
+    explicit TempFolder(const fs::path& base = fs::temp_directory_path()) {
         static std::atomic<int> counter{0};
-        path_ = fs::temp_directory_path() /
+        path_ = base /
                 ("quillmoor-profile-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
                  std::to_string(std::random_device{}()));
         fs::create_directories(path_);
@@ -163,6 +163,7 @@ inline std::shared_ptr<PlayerProfileV3> MakeFilledProfile(int scale = 1) {
     p->UserConfig = UserConfig{};
     p->launchCount = 12;
     p->hasPurchasedOnce = true;
+    p->CheckForNull();
     return p;
 }
 

@@ -66,7 +66,8 @@ private:
 template <typename TAgent>
 class State : public State<void> {
 public:
-    using State<void>::State;
+    State() = default;
+    explicit State(Fsm<>* fsm) { SetFsm(fsm); }  // this class's SetFsm, so the agent is copied
 
     // Joins only a machine of the same agent type (anything else is a std::bad_cast).
     void SetFsm(Fsm<>* fsm) override {

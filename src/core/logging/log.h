@@ -33,9 +33,10 @@ struct LogCall {
 
 class CategoryLogger {
 public:
-    explicit CategoryLogger(LogCategory category) : _category(category) {}
+    // constexpr: the facade's loggers are ready before any other static runs.
+    explicit constexpr CategoryLogger(LogCategory category) : _category(category) {}
 
-    LogCategory Category() const { return _category; }
+    constexpr LogCategory Category() const { return _category; }
 
     void Debug(std::string_view message) const;
     void Debug(std::string_view tag, std::string_view message) const;

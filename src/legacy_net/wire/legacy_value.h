@@ -20,7 +20,7 @@ struct LegacyExt {
 };
 
 struct LegacyValue {
-    using Storage = std::variant<std::monostate, bool, int64_t, uint64_t, double, std::string,
+    using Storage = std::variant<std::monostate, bool, int64_t, uint64_t, float, double, std::string,
                                  std::vector<uint8_t>, LegacyArray, LegacyMap, LegacyExt>;
     Storage value;
 
@@ -29,6 +29,7 @@ struct LegacyValue {
     LegacyValue(int32_t v) : value(int64_t{v}) {}     // NOLINT
     LegacyValue(int64_t v) : value(v) {}              // NOLINT
     LegacyValue(uint64_t v) : value(v) {}             // NOLINT
+    LegacyValue(float v) : value(v) {}                // NOLINT
     LegacyValue(double v) : value(v) {}               // NOLINT
     LegacyValue(std::string v) : value(std::move(v)) {}  // NOLINT
     LegacyValue(const char* v) : value(std::string(v)) {}  // NOLINT

@@ -221,7 +221,8 @@ void Write(Packer& pk, const LegacyValue& v) {
             if constexpr (std::is_same_v<X, std::monostate>) {
                 pk.pack_nil();
             } else if constexpr (std::is_same_v<X, bool> || std::is_same_v<X, int64_t> ||
-                                 std::is_same_v<X, uint64_t> || std::is_same_v<X, double>) {
+                                 std::is_same_v<X, uint64_t> || std::is_same_v<X, float> ||
+                                 std::is_same_v<X, double>) {
                 pk.pack(x);
             } else if constexpr (std::is_same_v<X, std::string>) {
                 Write(pk, Str(x));
@@ -255,7 +256,7 @@ void Read(const Object& o, LegacyValue& out) {
                 out.value = o.via.u64;
             return;
         case msgpack::type::NEGATIVE_INTEGER: out.value = o.via.i64; return;
-        case msgpack::type::FLOAT32:
+        case msgpack::type::FLOAT32: out.value = static_cast<float>(o.via.f64); return;
         case msgpack::type::FLOAT64: out.value = o.via.f64; return;
         case msgpack::type::STR: out.value = std::string(o.via.str.ptr, o.via.str.size); return;
         case msgpack::type::BIN: {

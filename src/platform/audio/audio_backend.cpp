@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/app/engine.h"
+#include "platform/app/time.h"
 #include "platform/audio/audio_source.h"
 #include "platform/util/diag.h"
 
@@ -230,6 +232,8 @@ AudioBackend& AudioSystem::Backend() {
 
 double AudioSystem::Now() const {
     if (clock_) return clock_();
+    // The engine's real-time clock: in headless runs the sum of the steps, so cues are repeatable.
+    if (Engine::Current()) return Time::realtimeSinceStartup();
     static const auto start = std::chrono::steady_clock::now();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

@@ -128,7 +128,8 @@ public:
         return dynamic_cast<T*>(&Backend());
     }
 
-    // Seconds on the audio clock (real time since start unless a clock is set).
+    // Seconds on the audio clock: the set clock, else the engine's realtimeSinceStartup (the
+    // sum of the steps when headless), else real time since first use.
     double Now() const;
     void SetClock(std::function<double()> clock) { clock_ = std::move(clock); }
 

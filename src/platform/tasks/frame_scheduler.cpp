@@ -11,7 +11,8 @@ namespace {
 FrameScheduler* g_current = nullptr;
 constexpr double kTimeEpsilon = 1e-9;
 
-void RunGuarded(const std::function<void()>& fn) {
+template <typename F>
+void RunGuarded(F&& fn) {
     try {
         fn();
     } catch (const std::exception& e) {
@@ -128,7 +129,7 @@ void FrameScheduler::RunUpdateWaits() {
             continue;
         }
         e->canceled = true;  // done: a late Cancel is a no-op
-        RunGuarded(e->fn);
+        RunGuarded([&] { e->Run(); });
     }
     for (auto& e : waits_) keep.push_back(std::move(e));
     waits_.swap(keep);
@@ -146,7 +147,7 @@ void FrameScheduler::RunEndOfFrame() {
             continue;
         }
         e->canceled = true;
-        RunGuarded(e->fn);
+        RunGuarded([&] { e->Run(); });
     }
     for (auto& e : endOfFrame_) keep.push_back(std::move(e));
     endOfFrame_.swap(keep);
@@ -159,40 +160,60 @@ void FrameScheduler::Clear() {
     endOfFrame_.clear();
 }
 
+void FrameScheduler::Entry::Run() const {
+    if (handle) {
+        if (auto l = life.lock(); l && l->alive) handle.resume();
+        return;
+    }
+    if (fn) fn();
+}
+
+void FrameScheduler::ScheduleResume(Entry::Kind kind, double value, std::function<bool()> predicate,
+                                    std::coroutine_handle<> handle, const detail::FrameLifePtr& life) {
+    auto e = std::make_shared<Entry>();
+    e->kind = kind;
+    e->handle = handle;
+    e->life = life;
+    switch (kind) {
+        case Entry::Kind::Frame: e->minFrame = frame_ + static_cast<std::int64_t>(value); break;
+        case Entry::Kind::GameTime:
+            e->minFrame = frame_ + 1;
+            e->due = gameTime_ + value;
+            break;
+        case Entry::Kind::RealTime:
+            e->minFrame = frame_ + 1;
+            e->due = realTime_ + value;
+            break;
+        case Entry::Kind::Predicate:
+            e->minFrame = frame_ + 1;
+            e->predicate = std::move(predicate);
+            break;
+        case Entry::Kind::EndOfFrame: e->minFrame = phase_ == Phase::Frame ? frame_ : frame_ + 1; break;
+    }
+    Add(std::move(e));
+}
+
 namespace {
-using Schedule = std::function<FrameScheduler::Ticket(FrameScheduler&, std::function<void()>)>;
-detail::SchedulerAwaiter Make(Schedule s, bool ready = false) { return detail::SchedulerAwaiter{std::move(s), ready}; }
+using Kind = FrameScheduler::Entry::Kind;
+detail::SchedulerAwaiter Make(Kind kind, double value, bool ready = false, std::function<bool()> predicate = {}) {
+    detail::SchedulerAwaiter a;
+    a.kind = kind;
+    a.value = value;
+    a.ready = ready;
+    a.predicate = std::move(predicate);
+    return a;
+}
 }  // namespace
 
-detail::SchedulerAwaiter NextFrame() {
-    return Make([](FrameScheduler& s, std::function<void()> fn) { return s.AtFrame(s.FrameCount() + 1, std::move(fn)); });
-}
-
-detail::SchedulerAwaiter EndOfFrame() {
-    return Make([](FrameScheduler& s, std::function<void()> fn) { return s.AtEndOfFrame(std::move(fn)); });
-}
-
-detail::SchedulerAwaiter WaitFrames(int frames) {
-    return Make(
-        [frames](FrameScheduler& s, std::function<void()> fn) { return s.AtFrame(s.FrameCount() + frames, std::move(fn)); },
-        frames <= 0);
-}
-
-detail::SchedulerAwaiter WaitSeconds(double seconds) {
-    return Make([seconds](FrameScheduler& s, std::function<void()> fn) { return s.AtGameTime(seconds, std::move(fn)); });
-}
-
-detail::SchedulerAwaiter WaitRealSeconds(double seconds) {
-    return Make([seconds](FrameScheduler& s, std::function<void()> fn) { return s.AtRealTime(seconds, std::move(fn)); });
-}
-
+detail::SchedulerAwaiter NextFrame() { return Make(Kind::Frame, 1); }
+detail::SchedulerAwaiter EndOfFrame() { return Make(Kind::EndOfFrame, 0); }
+detail::SchedulerAwaiter WaitFrames(int frames) { return Make(Kind::Frame, frames, frames <= 0); }
+detail::SchedulerAwaiter WaitSeconds(double seconds) { return Make(Kind::GameTime, seconds); }
+detail::SchedulerAwaiter WaitRealSeconds(double seconds) { return Make(Kind::RealTime, seconds); }
 detail::SchedulerAwaiter WaitUntil(std::function<bool()> predicate) {
     bool ready = predicate();
-    return Make(
-        [predicate](FrameScheduler& s, std::function<void()> fn) { return s.WhenTrue(predicate, std::move(fn)); },
-        ready);
+    return Make(Kind::Predicate, 0, ready, std::move(predicate));
 }
-
 detail::SchedulerAwaiter WaitWhile(std::function<bool()> predicate) {
     return WaitUntil([predicate] { return !predicate(); });
 }

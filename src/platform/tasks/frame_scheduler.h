@@ -34,7 +34,11 @@ public:
         double due = 0;
         std::function<bool()> predicate;
         std::function<void()> fn;
+        // A coroutine to resume instead of fn (no std::function per wait), skipped once its frame is gone.
+        std::coroutine_handle<> handle;
+        std::weak_ptr<detail::FrameLife> life;
         bool canceled = false;
+        void Run() const;
     };
     using Ticket = std::weak_ptr<Entry>;
 
@@ -69,6 +73,10 @@ public:
         if (auto e = t.lock()) e->canceled = true;
     }
 
+    // For awaitables: resume handle after a wait of the given kind (value: frames or seconds).
+    void ScheduleResume(Entry::Kind kind, double value, std::function<bool()> predicate, std::coroutine_handle<> handle,
+                        const detail::FrameLifePtr& life);
+
 private:
     Ticket Add(std::shared_ptr<Entry> e);
 
@@ -83,12 +91,16 @@ private:
 
 namespace detail {
 struct SchedulerAwaiter {
-    std::function<FrameScheduler::Ticket(FrameScheduler&, std::function<void()>)> schedule;
+    FrameScheduler::Entry::Kind kind = FrameScheduler::Entry::Kind::Frame;
+    double value = 0;
+    std::function<bool()> predicate;
     bool ready = false;
     bool await_ready() const { return ready; }
     template <typename P>
     void await_suspend(std::coroutine_handle<P> h) {
-        schedule(FrameScheduler::Require(), ResumeLater(h));
+        FrameLifePtr life;
+        if constexpr (requires { h.promise().life; }) life = h.promise().life;
+        FrameScheduler::Require().ScheduleResume(kind, value, std::move(predicate), h, life);
     }
     void await_resume() const {}
 };

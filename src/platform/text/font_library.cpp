@@ -8,10 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
+#include "platform/resources/resources.h"
 #include "platform/util/diag.h"
 
 namespace Quillmoor::Platform {
@@ -133,14 +133,7 @@ FontLibrary& FontLibrary::Shared() {
     return *lib;
 }
 
-std::string FontLibrary::DefaultFontsDir() {
-    if (const char* env = std::getenv("QUILLMOOR_ASSETS"); env && *env) return std::string(env) + "/fonts";
-#ifdef QUILLMOOR_ASSETS_DIR
-    return std::string(QUILLMOOR_ASSETS_DIR) + "/fonts";
-#else
-    return "assets/fonts";
-#endif
-}
+std::string FontLibrary::DefaultFontsDir() { return (Resources::AssetRoot() / "fonts").string(); }
 
 bool FontLibrary::LoadBuiltInFonts(const std::string& fontsDir) {
     const std::string dir = fontsDir.empty() ? DefaultFontsDir() : fontsDir;

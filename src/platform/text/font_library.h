@@ -88,7 +88,7 @@ public:
     // Names: "NotoSansArabic" (Persian, the default) and "NotoSans" (Latin and symbols); faces
     // also answer by file name ("NotoSans-Bold"). Returns false when a file is missing.
     bool LoadBuiltInFonts(const std::string& fontsDir = {});
-    // assets/fonts under QUILLMOOR_ASSETS (environment) or the build's assets folder.
+    // "fonts" in the asset folder (see Resources::AssetRoot).
     static std::string DefaultFontsDir();
 
     // Adds a face from a file or from bytes; false (and a diagnostic) when it cannot be read.

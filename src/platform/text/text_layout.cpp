@@ -140,6 +140,7 @@ void LayoutParagraph(Context& ctx, int start, int end, float& top, TextLayout& o
     std::vector<char> clusterStart(n, 0);
     for (Run& run : runs) {
         run.firstGlyph = static_cast<int>(glyphs.size());
+        if (!run.face && sprites[run.start] < 0) continue;  // no fonts at all: nothing to show
         if (!run.face) {
             const float sz = sizes[run.start];
             glyphs.push_back(ParaGlyph{nullptr, 0, sz, 0, 0, sz, run.start});

@@ -9,6 +9,13 @@ namespace {
 
 inline void BlendPixel(std::uint8_t* d, float r, float g, float b, float sa) {
     if (sa <= 0) return;
+    if (d[3] == 0 || sa >= 1.0f) {  // nothing under it, or fully covering: no blend needed
+        d[0] = static_cast<std::uint8_t>(std::lround(r));
+        d[1] = static_cast<std::uint8_t>(std::lround(g));
+        d[2] = static_cast<std::uint8_t>(std::lround(b));
+        d[3] = static_cast<std::uint8_t>(std::lround(std::min(1.0f, sa) * 255.0f));
+        return;
+    }
     const float da = d[3] / 255.0f;
     const float oa = sa + da * (1.0f - sa);
     const float k = da * (1.0f - sa);
@@ -51,9 +58,12 @@ void DrawTextLayout(const TextLayout& layout, TextBitmap& target, float x, float
     }
 }
 
-TextBitmap RenderTextLayout(const TextLayout& layout, TextColor color, const InlineSpriteDrawer& sprites) {
-    TextBitmap bmp(static_cast<int>(std::ceil(layout.boxWidth)), static_cast<int>(std::ceil(layout.height)));
-    if (!bmp.Empty()) DrawTextLayout(layout, bmp, 0, 0, color, sprites);
+TextBitmap RenderTextLayout(const TextLayout& layout, TextColor color, const InlineSpriteDrawer& sprites,
+                            int padding) {
+    padding = std::max(0, padding);
+    TextBitmap bmp(static_cast<int>(std::ceil(layout.boxWidth)) + 2 * padding,
+                   static_cast<int>(std::ceil(layout.height)) + 2 * padding);
+    if (!bmp.Empty()) DrawTextLayout(layout, bmp, static_cast<float>(padding), static_cast<float>(padding), color, sprites);
     return bmp;
 }
 

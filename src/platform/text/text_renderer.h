@@ -18,8 +18,11 @@ using InlineSpriteDrawer =
 void DrawTextLayout(const TextLayout& layout, TextBitmap& target, float x, float y, TextColor color,
                     const InlineSpriteDrawer& sprites = {});
 
-// A bitmap of the layout box (boxWidth × height, rounded up) with the text drawn in it.
-TextBitmap RenderTextLayout(const TextLayout& layout, TextColor color, const InlineSpriteDrawer& sprites = {});
+// A bitmap of the layout box (boxWidth × height, rounded up) with the text drawn in it. Some
+// glyphs reach a pixel or two past the box (the tail of a final "ج" at the left end of a
+// Persian line); `padding` adds that many pixels on every side, the box starting at (padding, padding).
+TextBitmap RenderTextLayout(const TextLayout& layout, TextColor color, const InlineSpriteDrawer& sprites = {},
+                            int padding = 0);
 
 // Scales `src` into `dst` at `rect` (bilinear), tinted, blended over.
 void BlendBitmap(TextBitmap& dst, const TextBitmap& src, TextRectF rect, TextColor tint);

@@ -47,7 +47,10 @@ public:
 
 class Marker : public Component {};
 
-using SceneTest = HeadlessFixture;
+class SceneTest : public HeadlessFixture {
+protected:
+    std::vector<std::string> log;  // outlives the engine, whose teardown still runs hooks
+};
 
 TEST_F(SceneTest, HeldActivationStopsAtNinetyPercentUntilReleased) {
     int built = 0;
@@ -77,7 +80,6 @@ TEST_F(SceneTest, HeldActivationStopsAtNinetyPercentUntilReleased) {
 }
 
 TEST_F(SceneTest, SingleLoadKeepsPersistentObjectsAndDestroysTheRest) {
-    std::vector<std::string> log;
     scenes().RegisterScene("A", [&](Scene& s) {
         s.CreateObject("Keeper").AddComponent<Recorder>(&log);
         auto& gone = s.CreateObject("Gone");
@@ -139,7 +141,6 @@ TEST_F(SceneTest, RefsReadAsGoneAfterDestroyAtEndOfFrameOrImmediately) {
 }
 
 TEST_F(SceneTest, LifecycleHooksRunInFixedOrder) {
-    std::vector<std::string> log;
     scenes().RegisterScene("S", [&](Scene& s) {
         auto& parent = s.CreateObject("P");
         parent.AddComponent<Recorder>(&log);
@@ -239,7 +240,6 @@ TEST_F(SceneTest, CloneRemapsRefsInsideTheTree) {
 }
 
 TEST_F(SceneTest, PrototypesBuildNamedTrees) {
-    std::vector<std::string> log;
     Prototypes::Register("Ui/Windows/Shop", [&](SceneObject& root) {
         root.AddComponent<Recorder>(&log);
         root.CreateChild("Panel").AddComponent<Holder>();

@@ -216,6 +216,29 @@ TEST_F(World, DrawsInSortingOrderWithMasksAndCapturesPng) {
     EXPECT_EQ(CaptureView(host.engine().renderer(), camera).width(), 50);
 }
 
+TEST_F(World, SlicedSpriteKeepsItsBorders) {
+    // panel.svg: 96 px, 28 px borders, a gold ring 2..7 px in from the edge, cream inside. At 10
+    // pixels per unit (the camera's scale) one texture pixel is one screen pixel.
+    auto tex = LoadTextureResource(host.engine().renderer(), "art/ui/panel.svg", 96, 96);
+    ASSERT_NE(tex, nullptr);
+    auto& sr = SceneObject::Create("panel").AddComponent<SpriteRenderer>();
+    sr.sprite = Sprite::Create(tex, {}, {0.5f, 0.5f}, 10, SpriteBorder{28, 28, 28, 28});
+    sr.drawMode = SpriteDrawMode::Sliced;
+    sr.size = {8, 6};
+    sr.flipX = true;  // symmetric art: flipping must not move it
+    host.Step();
+    const Color gold = Color::FromRGBA8(0xE0, 0xB8, 0x72), cream = Color::FromRGBA8(0xFF, 0xF6, 0xE5);
+    EXPECT_TRUE(Near(At(-3.55f, 0), gold));  // 4 px in from the left edge, stretched middle row
+    EXPECT_TRUE(Near(At(3.45f, 0), gold));   // and from the right
+    EXPECT_TRUE(Near(At(0, 2.55f), gold));   // 4 px down from the top
+    EXPECT_TRUE(Near(At(0, 0), cream));
+    EXPECT_TRUE(Near(At(-2.5f, 1.5f), cream));
+    EXPECT_TRUE(Near(At(-4.5f, 0), Color::Black()));
+    const Rect b = sr.WorldBounds();
+    EXPECT_FLOAT_EQ(b.width, 8);
+    EXPECT_FLOAT_EQ(b.height, 6);
+}
+
 TEST_F(World, ParticleSystemLifecycle) {
     auto& ps = SceneObject::Create("sparks").AddComponent<ParticleSystem>();
     ps.playOnAwake = false;

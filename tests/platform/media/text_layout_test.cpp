@@ -105,6 +105,10 @@ TEST(TextLayout, DigitsAndLatinKeepTheirOrderInsidePersian) {
     EXPECT_LT(x(11), x(4));  // "40" (later) left of "12"
     EXPECT_LT(x(5), x(0));   // "سطح" (first) rightmost
 
+    const TextLayout persianDigits = LayoutText(Persian("سکه ۱۲۰"));
+    EXPECT_LT(GlyphOf(persianDigits, 4)->x, GlyphOf(persianDigits, 5)->x);
+    EXPECT_LT(GlyphOf(persianDigits, 5)->x, GlyphOf(persianDigits, 6)->x);
+
     const TextLayout mixed = LayoutText(Persian("نسخه Quill 2"));
     const std::u32string& t = mixed.text;
     const int q = static_cast<int>(t.find(U'Q'));
@@ -137,6 +141,13 @@ TEST(TextLayout, PicksTheFontPerCharacter) {
         ASSERT_NE(g, nullptr) << c.text;
         EXPECT_EQ(g->face->Name(), c.face) << c.text;
     }
+    // Unknown names use the default family; a library without fonts lays out nothing, safely.
+    TextLayoutSettings unknown = Persian("سلام");
+    unknown.font = "NoSuchFont";
+    EXPECT_EQ(LayoutText(unknown).glyphs.at(0).face->Name(), "NotoSansArabic-Regular");
+    FontLibrary empty;
+    EXPECT_TRUE(LayoutText(Persian("سلام abc"), empty).glyphs.empty());
+
     // A word with a zero-width non-joiner stays one run in one face.
     const TextLayout word = LayoutText(Persian("می‌خواهید"));
     for (const auto& g : word.glyphs) EXPECT_EQ(g.face->Name(), "NotoSansArabic-Regular");
@@ -196,6 +207,16 @@ TEST(TextLayout, RichTextTags) {
     const auto* px = bmp.At(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2));
     EXPECT_EQ(px[1], 255);
     EXPECT_EQ(px[3], 255);
+
+    // A tag inside a word does not break the joining: same glyphs as the plain word.
+    auto ids = [](const TextLayout& t) {
+        std::vector<std::uint32_t> v;
+        for (const auto& g : t.glyphs) v.push_back(g.glyph);
+        return v;
+    };
+    const auto plainWord = ids(LayoutText(Persian("سلام")));
+    EXPECT_EQ(ids(LayoutText(Persian("<color=#f00f00>سل</color>ام"))), plainWord);
+    EXPECT_EQ(ids(LayoutText(Persian("س<size=40>ل</size>ام"))), plainWord);
 
     // Without rich text the tags are text.
     TextLayoutSettings plain = Persian("<b>x</b>");

@@ -1,0 +1,47 @@
+// Cost of laying out Persian text: a full shape, a cached label, and drawing into a bitmap.
+
+#include <benchmark/benchmark.h>
+
+#include "platform/text/text_layout.h"
+#include "platform/text/text_layout_cache.h"
+#include "platform/text/text_renderer.h"
+
+using namespace Quillmoor::Platform;
+
+namespace {
+
+TextLayoutSettings Label() {
+    TextLayoutSettings s;
+    s.text = "به سرور متصل نیستید. لطفا اتصال اینترنت را بررسی کنید و دوباره تلاش کنید (کد 12)";
+    s.size = 32;
+    s.width = 600;
+    s.align = TextAlign::Right;
+    return s;
+}
+
+void BM_LayoutUncached(benchmark::State& state) {
+    const TextLayoutSettings s = Label();
+    FontLibrary::Shared();
+    for (auto _ : state) benchmark::DoNotOptimize(LayoutText(s));
+    state.counters["shapes/iter"] =
+        benchmark::Counter(static_cast<double>(TextStats::shapeCalls.load()), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_LayoutUncached);
+
+void BM_LayoutCachedLabel(benchmark::State& state) {
+    TextLayoutCache cache(64);
+    const TextLayoutSettings s = Label();
+    cache.Get(s);
+    const auto before = TextStats::shapeCalls.load();
+    for (auto _ : state) benchmark::DoNotOptimize(cache.Get(s));
+    state.counters["shapes"] = static_cast<double>(TextStats::shapeCalls.load() - before);  // stays 0
+}
+BENCHMARK(BM_LayoutCachedLabel);
+
+void BM_RenderToBitmap(benchmark::State& state) {
+    const TextLayout layout = LayoutText(Label());
+    for (auto _ : state) benchmark::DoNotOptimize(RenderTextLayout(layout, TextColor{30, 30, 30, 255}));
+}
+BENCHMARK(BM_RenderToBitmap);
+
+}  // namespace

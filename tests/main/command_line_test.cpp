@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <SDL_image.h>
+
+#include "main/app_bootstrap.h"
+#include "main/command_line.h"
+
+using namespace Quillmoor::Main;
+
+namespace {
+
+TEST(CommandLine, ParsesEveryFlagAndRejectsBadOnes) {
+    struct Case {
+        std::vector<std::string> args;
+        bool ok;
+        std::string errorHas;
+    };
+    const std::vector<Case> cases = {
+        {{}, true, ""},
+        {{"--headless", "--frames", "120", "--screenshot", "out.png"}, true, ""},
+        {{"--frames=5", "--data-dir=/tmp/d", "--server", "http://127.0.0.1:7350", "--launch-mode", "Debug"}, true, ""},
+        {{"--bogus"}, false, "unknown option '--bogus'"},
+        {{"headless"}, false, "unknown option"},
+        {{"--frames"}, false, "needs a value"},
+        {{"--frames", "0"}, false, "positive whole number"},
+        {{"--frames", "12x"}, false, "positive whole number"},
+        {{"--frames", "-3"}, false, "positive whole number"},
+        {{"--headless=yes"}, false, "takes no value"},
+        {{"--screenshot="}, false, "must not be empty"},
+    };
+    for (const auto& c : cases) {
+        auto r = ParseCommandLine(c.args);
+        EXPECT_EQ(r.ok, c.ok) << (c.args.empty() ? "(none)" : c.args[0]);
+        if (!c.ok) {
+            EXPECT_NE(r.error.find(c.errorHas), std::string::npos) << r.error;
+        }
+    }
+    auto full = ParseCommandLine({"--headless", "--frames", "120", "--screenshot", "out.png", "--data-dir", "d",
+                                  "--server", "s", "--launch-mode", "m"});
+    ASSERT_TRUE(full.ok);
+    EXPECT_TRUE(full.options.headless);
+    EXPECT_EQ(full.options.frames, 120);
+    EXPECT_EQ(full.options.screenshot, "out.png");
+    EXPECT_EQ(full.options.dataDir, "d");
+    EXPECT_EQ(full.options.server, "s");
+    EXPECT_EQ(full.options.launchMode, "m");
+    EXPECT_FALSE(full.options.help);
+}
+
+TEST(CommandLine, UsageListsEveryFlag) {
+    std::string usage = Usage("glimmark");
+    for (const auto& f : CommandLineFlags()) EXPECT_NE(usage.find(f.name), std::string::npos) << f.name;
+    for (const char* name : {"--headless", "--frames", "--screenshot", "--data-dir", "--server", "--launch-mode", "--help"}) {
+        EXPECT_NE(usage.find(name), std::string::npos) << name;
+    }
+}
+
+TEST(CommandLine, BadCommandLineExitsWithTwoAndHelpWithZero) {
+    const char* bad[] = {"glimmark", "--nope"};
+    EXPECT_EQ(Main(2, const_cast<char**>(bad)), 2);
+    const char* help[] = {"glimmark", "--help"};
+    EXPECT_EQ(Main(2, const_cast<char**>(help)), 0);
+}
+
+TEST(AppBootstrap, HeadlessRunWritesTheLastFrameAsPng) {
+    auto path = (std::filesystem::temp_directory_path() / "glimmark_headless_test.png").string();
+    std::filesystem::remove(path);
+    CommandLineOptions o;
+    o.headless = true;
+    o.frames = 3;
+    o.screenshot = path;
+    int frames = 0;
+    GameSetup countingSetup = [&](Quillmoor::Platform::Engine& engine, const CommandLineOptions& opts) {
+        DefaultGameSetup(engine, opts);
+        engine.onUpdate.Subscribe([&] { ++frames; });
+    };
+    ASSERT_EQ(RunApp(o, countingSetup), 0);
+    EXPECT_EQ(frames, 3);
+    SDL_Surface* s = IMG_Load(path.c_str());
+    ASSERT_NE(s, nullptr) << IMG_GetError();
+    EXPECT_EQ(s->w, 720);
+    EXPECT_EQ(s->h, 1280);
+    SDL_FreeSurface(s);
+    std::filesystem::remove(path);
+
+    o.screenshot = "/nonexistent-dir/x.png";
+    EXPECT_EQ(RunApp(o), 1) << "a screenshot that cannot be written fails the run";
+}
+
+}  // namespace

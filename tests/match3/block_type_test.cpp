@@ -1,0 +1,108 @@
+// Block kinds: equality, the match rule, text forms, hashes; and the small value records.
+
+#include "match3/cells/block.h"
+#include "match3/cells/block_type.h"
+#include "match3/cells/point.h"
+#include "match3/cells/restriction.h"
+
+#include <gtest/gtest.h>
+
+namespace Quillmoor::Match3 {
+namespace {
+
+BlockType T(const char* id, BlockColor c) { return BlockType(id, c); }
+
+TEST(BlockType, EqualityIsByExactIdAndColour) {
+    EXPECT_EQ(T("simple", BlockColor::Red), T("simple", BlockColor::Red));
+    EXPECT_NE(T("simple", BlockColor::Red), T("simple", BlockColor::Green));
+    EXPECT_NE(T("simple", BlockColor::Red), T("Simple", BlockColor::Red));
+    EXPECT_NE(BlockType(), BlockType::None()) << "an absent id is not \"None\"";
+}
+
+TEST(BlockType, MatchRule) {
+    struct Case {
+        BlockType a, b;
+        bool match;
+    } cases[] = {
+        {T("simple", BlockColor::Red), T("simple", BlockColor::Red), true},
+        {T("meter", BlockColor::Red), T("simple", BlockColor::Red), true},
+        {T("meter", BlockColor::Red), T("plant", BlockColor::Red), true},
+        {T("meter", BlockColor::Red), T("simple", BlockColor::Green), false},
+        {T("meter", BlockColor::Red), T("flower", BlockColor::Red), false},
+        {T("flower", BlockColor::Red), T("flower", BlockColor::Red), false},
+        {T("box", BlockColor::None), T("box", BlockColor::None), true},
+        {T("simple", BlockColor::Red), T("plant", BlockColor::Red), false},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(c.a.CanMatchWith(c.b), c.match) << c.a.ToString() << " / " << c.b.ToString();
+        EXPECT_EQ(c.b.CanMatchWith(c.a), c.match) << "symmetric: " << c.b.ToString() << " / " << c.a.ToString();
+    }
+}
+
+TEST(BlockType, TextForms) {
+    EXPECT_EQ(BlockType::None().ToString(), "None");
+    EXPECT_EQ(T("simple", BlockColor::Red).ToString(), "simple-red");
+    EXPECT_EQ(T("meter", BlockColor::Orange).ToString(), "meter-orange");
+    EXPECT_EQ(BlockType().ToString(), "");
+    EXPECT_FALSE(BlockIDs::IsBoosterReplaceable("Simple"));
+    EXPECT_TRUE(BlockIDs::IsBoosterReplaceable("box"));
+}
+
+TEST(BlockType, HashFollowsTheRuleAndIsCached) {
+    BlockType t = T("simple", BlockColor::Red);
+    std::int32_t first = t.GetHashCode();
+    std::uint32_t idHash = static_cast<std::uint32_t>(Cells::StableStringHash("simple"));
+    EXPECT_EQ(first, static_cast<std::int32_t>((idHash * 397u) ^ 1u));
+    EXPECT_EQ(t.GetHashCode(), first);
+    EXPECT_EQ(BlockType::ComputeHash(BlockType()), 0);
+}
+
+TEST(Point, EqualityIgnoresTheSharedHash) {
+    Cells::Point a(1, 23), b(12, 3);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.GetHashCode(), b.GetHashCode());
+    EXPECT_EQ(Cells::Point::None(), Cells::Point(-1, -1));
+    EXPECT_EQ(Cells::Point(3, 4).ToString(), "(3,4)");
+}
+
+TEST(Restriction, LockContainment) {
+    Lock lock{ActionType::Swap | ActionType::Match, Direction::Top | Direction::Left};
+    EXPECT_TRUE(lock.Contains(NoAction, Direction::None));
+    EXPECT_TRUE(lock.Contains(ActionType::Swap, Direction::Top));
+    EXPECT_FALSE(lock.Contains(ActionType::Swap, Direction::All));
+    EXPECT_FALSE(lock.Contains(ActionType::HitBlock, Direction::Top));
+    Restriction none;
+    EXPECT_FALSE(none.Contains(NoAction, Direction::None));
+    none.locks = std::vector<Lock>{lock};
+    EXPECT_TRUE(none.Contains(ActionType::Match, Direction::Left));
+}
+
+struct CountingBlockView : View::IBlockView {
+    std::vector<std::string> calls;
+    void SetType(const BlockType& t) override { calls.push_back("SetType " + t.ToString()); }
+    void MoveTo(float, float, std::function<void()>, bool) override { calls.push_back("MoveTo"); }
+    void Clear(std::function<void()> done) override {
+        calls.push_back("Clear");
+        if (done) done();
+    }
+    void SetCount(std::int32_t n) override { calls.push_back("SetCount " + std::to_string(n)); }
+    void SetJumbo() override { calls.push_back("SetJumbo"); }
+};
+
+TEST(Block, DrivesItsView) {
+    auto view = std::make_shared<CountingBlockView>();
+    Block block(view);
+    block.SetBlockType(T("simple", BlockColor::Cyan));
+    block.SetPosition(2, 3);
+    block.SetJumbo(4);
+    bool cleared = false;
+    block.Clear([&] { cleared = true; });
+    EXPECT_TRUE(cleared);
+    EXPECT_EQ(block.ToString(), "[2, 3]simple-cyan");
+    EXPECT_EQ(view->calls, (std::vector<std::string>{"SetCount 1", "SetType simple-cyan", "SetCount 4", "SetJumbo", "Clear"}));
+    block.SetPath({{1, 1}, {1, 2}});
+    EXPECT_EQ(block.PathLenght(), 2);
+}
+
+}  // namespace
+}  // namespace Quillmoor::Match3

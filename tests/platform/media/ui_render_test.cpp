@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/render/image.h"
+#include "platform/text/text_layout.h"
+#include "platform/tween/shortcuts.h"
+#include "platform/ui/demo/demo_ui.h"
+#include "platform/ui/text_label.h"
+#include "platform/ui/ui_renderer.h"
+#include "ui_fixture.h"
+
+namespace UiTest {
+namespace {
+
+using UiRenderTest = UiFixture;
+
+// Colour of a screen pixel given in y-up screen coordinates.
+Color At(const Platform::Image& frame, Vector2 screen) {
+    return frame.GetPixel(int(screen.x), frame.height() - 1 - int(screen.y));
+}
+bool Near(Color a, Color b) {
+    return std::abs(a.r - b.r) < 0.02f && std::abs(a.g - b.g) < 0.02f && std::abs(a.b - b.b) < 0.02f;
+}
+
+TEST_F(UiRenderTest, ImagesGroupsMasksAndFillsReachTheFrame) {
+    host.engine().renderPipeline().clearColor = Color::Black();
+    const Color red{1, 0, 0, 1};
+    RectTransform& box = Child("Box", {200, 200});
+    auto& img = box.sceneObject().AddComponent<Image>();
+    img.SetColor(red);
+    host.Step();
+    Vector2 center{360, 640};
+    EXPECT_TRUE(Near(At(host.CaptureFrame(), center), red));
+    EXPECT_TRUE(Near(At(host.CaptureFrame(), {360, 760}), Color::Black()));
+
+    // A half-transparent group halves the colour over black.
+    auto& group = box.sceneObject().AddComponent<CanvasGroup>();
+    group.SetAlpha(0.5f);
+    host.Step();
+    EXPECT_NEAR(At(host.CaptureFrame(), center).r, 0.5f, 0.02f);
+    group.SetAlpha(1);
+
+    // A horizontal fill from the left covers only its share.
+    img.SetType(Image::Type::Filled);
+    img.SetFillMethod(Image::FillMethod::Horizontal);
+    img.SetFillAmount(0.25f);
+    host.Step();
+    EXPECT_TRUE(Near(At(host.CaptureFrame(), {360 - 90, 640}), red));
+    EXPECT_TRUE(Near(At(host.CaptureFrame(), {360 - 40, 640}), Color::Black()));
+    // A radial fill of half a turn clockwise from the bottom covers the left half.
+    img.SetFillMethod(Image::FillMethod::Radial360);
+    img.SetFillAmount(0.5f);
+    host.Step();
+    EXPECT_TRUE(Near(At(host.CaptureFrame(), {360 - 60, 640 + 60}), red));
+    EXPECT_TRUE(Near(At(host.CaptureFrame(), {360 + 60, 640 + 60}), Color::Black()));
+
+    // A rectangular mask clips its children.
+    img.SetType(Image::Type::Simple);
+    RectTransform& clip = Child("Clip", {100, 100});
+    clip.sceneObject().AddComponent<RectMask2D>();
+    box.sceneObject().SetParent(&clip.sceneObject(), false);
+    box.SetAnchoredPosition({0, 0});
+    host.Step();
+    EXPECT_TRUE(Near(At(host.CaptureFrame(), center), red));
+    EXPECT_TRUE(Near(At(host.CaptureFrame(), {360 + 80, 640}), Color::Black()));
+}
+
+TEST_F(UiRenderTest, LabelDrawsOnceAndOnlyRetintsOnFade) {
+    RectTransform& rt = Child("Label", {600, 100});
+    auto& label = rt.sceneObject().AddComponent<TextLabel>();
+    label.SetText("به سرور متصل نیستید.");
+    label.SetFontSize(40);
+    label.SetAlignment(HorizontalAlign::Center, VerticalAlign::Middle);
+    host.Step();
+    auto lit = [&] {
+        Platform::Image f = host.CaptureFrame();
+        int n = 0;
+        for (int y = 590; y < 690; ++y)
+            for (int x = 60; x < 660; ++x) n += f.GetPixel(x, f.height() - 1 - y).r > 0.5f;
+        return n;
+    };
+    int before = lit();
+    EXPECT_GT(before, 200);
+    TextStats::Reset();
+    Tweens::Fade(label, 0.5f, 0.2f);
+    host.RunFrames(5);
+    EXPECT_EQ(TextStats::shapeCalls.load(), 0u);  // a cached label is not shaped again
+    label.SetText("");
+    host.Step();
+    EXPECT_EQ(lit(), 0);
+}
+
+TEST_F(UiRenderTest, OverflowModesAndAutoSize) {
+    RectTransform& rt = Child("Box", {300, 60});
+    auto& label = rt.sceneObject().AddComponent<TextLabel>();
+    label.SetText("این یک جمله‌ی خیلی بلند است که در یک خط جا نمی‌شود و باید شکسته شود");
+    label.SetFontSize(30);
+    const TextLayout* full = label.CurrentLayout();
+    ASSERT_GT(full->lines.size(), 1u);
+    EXPECT_FALSE(label.IsTruncated());
+
+    label.SetOverflow(TextOverflow::Truncate);
+    EXPECT_TRUE(label.IsTruncated());
+    EXPECT_LE(label.CurrentLayout()->height, 60.5f);
+
+    label.SetOverflow(TextOverflow::Ellipsis);
+    const TextLayout* e = label.CurrentLayout();
+    EXPECT_LE(e->height, 60.5f);
+    ASSERT_FALSE(e->text.empty());
+    EXPECT_EQ(e->text.back(), U'\u2026');
+
+    label.SetOverflow(TextOverflow::Overflow);
+    label.SetAutoSize(true);
+    label.SetAutoSizeRange(8, 30);
+    float size = label.resolvedFontSize();
+    EXPECT_LT(size, 30);
+    EXPECT_GE(size, 8);
+    EXPECT_LE(label.CurrentLayout()->height, 60.5f);
+    Vector2 pref = label.GetPreferredValues(300);
+    EXPECT_GT(pref.x, 300);  // unwrapped it is wider than the box
+    EXPECT_GT(pref.y, 60);   // at the label's own size it needs more lines
+}
+
+TEST(UiDemo, DemoScreenBuildsAndRendersHeadless) {
+    HeadlessHost host(HeadlessOptions{720, 1280, 1.0 / 60});
+    host.engine().scenes().RegisterScene("Demo", [](Scene& s) { UI::Demo::BuildDemoUiScene(s); });
+    host.engine().scenes().LoadScene("Demo");
+    host.RunFrames(90);
+    int graphics = 0, labels = 0;
+    SceneObject::ForEachLoaded([&](SceneObject& o) {
+        graphics += int(o.GetComponents<Graphic>().size());
+        labels += int(o.GetComponents<TextLabel>().size());
+        return true;
+    });
+    EXPECT_GE(graphics, 180);
+    EXPECT_GE(labels, 30);
+    EXPECT_GT(UiRenderer::lastGraphicsDrawn(), 50);
+    if (const char* path = std::getenv("QUILLMOOR_DEMO_UI_PNG")) host.SaveScreenshot(path);
+    TweenManager::ResetDefault();
+}
+
+}  // namespace
+}  // namespace UiTest
