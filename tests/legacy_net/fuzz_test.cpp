@@ -146,8 +146,12 @@ TEST(Fuzz, DecodersRefuseBadInputCleanly) {
     EXPECT_EQ(decoded + refused, kExecutions);
     EXPECT_GT(decoded, 0);
     EXPECT_GT(refused, 0);
-    EXPECT_LT(MaxRssKb() - rssBefore, 256 * 1024) << "memory grew";
-    std::printf("[ fuzz ] decoders: %d executions, %d decoded, %d refused\n", kExecutions, decoded, refused);
+    const long grownKb = MaxRssKb() - rssBefore;
+#ifndef __SANITIZE_ADDRESS__  // the sanitizer's quarantine keeps freed memory on purpose
+    EXPECT_LT(grownKb, 64 * 1024) << "memory grew";
+#endif
+    std::printf("[ fuzz ] decoders: %d executions, %d decoded, %d refused, peak memory +%ld KiB\n", kExecutions,
+                decoded, refused, grownKb);
 }
 
 TEST(Fuzz, FrameReaderSurvivesRandomStreams) {

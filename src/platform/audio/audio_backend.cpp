@@ -196,7 +196,13 @@ void AudioSystem::ResetForTests() {
     s.clock_ = nullptr;
     s.mixer_.reset();
     s.pausedAll_ = false;
-    for (AudioSource* src : s.sources_) src->ForgetVoices();
+    for (AudioSource* src : s.sources_) src->ForgetVoices(true);
+}
+
+void AudioSystem::Shutdown() {
+    for (AudioSource* src : sources_) src->ForgetVoices(false);
+    if (backend_) backend_->Close();
+    backend_.reset();
 }
 
 void AudioSystem::RegisterBackend(const std::string& name, Factory factory) { Registry()[name] = std::move(factory); }
@@ -215,7 +221,7 @@ bool AudioSystem::Use(std::string_view name) {
     }
     auto backend = it->second();
     if (!backend || !backend->Open()) return false;
-    for (AudioSource* src : sources_) src->ForgetVoices();
+    for (AudioSource* src : sources_) src->ForgetVoices(false);
     if (backend_) backend_->Close();
     backend_ = std::move(backend);
     if (pausedAll_) backend_->PauseAll(true);

@@ -115,6 +115,9 @@ public:
     // The reset point for tests: closes the backend, forgets the clock and the mixer.
     static void ResetForTests();
 
+    // Closes the backend (the device) before the app quits SDL; the next use opens one again.
+    void Shutdown();
+
     static void RegisterBackend(const std::string& name, Factory factory);
     static std::vector<std::string> BackendNames();
 

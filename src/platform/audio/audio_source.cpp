@@ -36,12 +36,12 @@ void AudioSource::RefreshVolumes() {
     for (const Shot& s : shots_) b.SetVolume(s.voice, EffectiveVolume(s.scale));
 }
 
-void AudioSource::ForgetVoices() {
+void AudioSource::ForgetVoices(bool dropGroup) {
     voice_ = 0;
     pending_ = false;
     paused_ = false;
     shots_.clear();
-    group_ = nullptr;  // the mixer it belonged to may be gone
+    if (dropGroup) group_ = nullptr;  // its mixer is going away
 }
 
 void AudioSource::SetVolume(float volume) {

@@ -55,7 +55,7 @@ private:
     };
     float EffectiveVolume(float scale = 1.0f) const;
     void RefreshVolumes();
-    void ForgetVoices();
+    void ForgetVoices(bool dropGroup);
     void StartMain(double time);
 
     std::shared_ptr<AudioClip> clip_;

@@ -38,7 +38,13 @@ void Renderer::Clear(Color color) {
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SetColor(color);
-    SDL_RenderClear(renderer_);
+    if (outputOverride_.x > 0) {
+        // SDL clears the whole target; a surface larger than the screen only needs the screen part.
+        SDL_Rect r{0, 0, outputOverride_.x, outputOverride_.y};
+        SDL_RenderFillRect(renderer_, &r);
+    } else {
+        SDL_RenderClear(renderer_);
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     ++drawCalls_;
 }

@@ -3,6 +3,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/scene_tree.h"
+#include "platform/util/diag.h"
 
 namespace Quillmoor::Platform {
 
@@ -20,7 +21,10 @@ void Component::SetEnabled(bool enabled) {
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     // A routine on an inactive object would be stopped at once; refuse it like the usual engines do.
-    if (!owner_ || !owner_->activeInHierarchy() || destroyed_) return {};
+    if (!owner_ || !owner_->activeInHierarchy() || destroyed_) {
+        Diag::Warn("scene", "a routine cannot start on an inactive or destroyed component");
+        return {};
+    }
     return routines_.Start(std::move(routine));
 }
 

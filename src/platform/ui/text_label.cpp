@@ -117,13 +117,13 @@ void TextLabel::EnsureLayout() {
     bool tooWide = !wrap_ && width > 0 && layout_->width > box.x + kSlack;
     if (overflow_ != TextOverflow::Overflow && (tooTall || tooWide) && !text_.empty()) {
         truncated_ = true;
+        // The first line always shows, even in a box too low for it.
         std::size_t keep = 0;
         for (auto& l : layout_->lines)
             if (l.top + l.height <= box.y + kSlack) ++keep;
+        keep = std::max<std::size_t>(keep, 1);
         if (overflow_ == TextOverflow::Truncate) {
             layout_ = KeepLines(*layout_, keep);
-        } else if (keep == 0) {
-            layout_ = KeepLines(*layout_, 0);
         } else {
             // Largest prefix of the shown text that still fits with "…" after it.
             const std::u32string& plain = layout_->text;
@@ -137,7 +137,9 @@ void TextLabel::EnsureLayout() {
                 s.text = EncodeUtf8(t);
                 return cache.Get(s);
             };
-            auto ok = [&](const TextLayout& l) { return l.lines.size() <= keep && fits(l); };
+            auto ok = [&](const TextLayout& l) {
+                return l.lines.size() <= keep && (fits(l) || (keep == 1 && (width <= 0 || l.width <= box.x + kSlack)));
+            };
             std::size_t lo = 0, hi = end;
             std::shared_ptr<const TextLayout> best = attempt(0);
             if (auto whole = attempt(end); ok(*whole)) {

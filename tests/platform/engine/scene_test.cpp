@@ -110,6 +110,28 @@ TEST_F(SceneTest, SingleLoadKeepsPersistentObjectsAndDestroysTheRest) {
     EXPECT_EQ(log, (std::vector<std::string>{"Gone:OnDisable", "Gone:OnDestroy", "Keeper:Update", "Keeper:LateUpdate"}));
 }
 
+TEST_F(SceneTest, AdditiveLoadKeepsTheActiveSceneAndUnloadDestroysItsObjects) {
+    scenes().RegisterScene("Main", [](Scene& s) { s.CreateObject("InMain"); });
+    scenes().RegisterScene("Overlay", [](Scene& s) { s.CreateObject("InOverlay"); });
+    std::vector<std::string> loaded;
+    SceneManager::sceneLoaded().Subscribe([&](Scene& s, LoadSceneMode) { loaded.push_back(s.name()); });
+    scenes().LoadScene("Main");
+    auto op = SceneManager::LoadSceneAsync("Overlay", LoadSceneMode::Additive);
+    Step();
+    ASSERT_TRUE(op->isDone());
+    EXPECT_EQ(SceneManager::sceneCount(), 2u);
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Main");
+    Ref<SceneObject> inOverlay = SceneObject::Find("InOverlay");
+    EXPECT_TRUE(inOverlay);
+    auto unload = SceneManager::UnloadSceneAsync("Overlay");
+    Step();
+    EXPECT_TRUE(unload->isDone());
+    EXPECT_FALSE(inOverlay);
+    EXPECT_NE(SceneObject::Find("InMain"), nullptr);
+    EXPECT_EQ(loaded, (std::vector<std::string>{"Main", "Overlay"}));
+    EXPECT_THROW(SceneManager::LoadSceneAsync("Nowhere"), std::invalid_argument);
+}
+
 TEST_F(SceneTest, RefsReadAsGoneAfterDestroyAtEndOfFrameOrImmediately) {
     auto& a = MakeObject("A");
     auto& child = a.CreateChild("Child");

@@ -16,7 +16,7 @@ namespace {
 using UiRenderTest = UiFixture;
 
 // Colour of a screen pixel given in y-up screen coordinates.
-Color At(const Platform::Image& frame, Vector2 screen) {
+Color At(const Quillmoor::Platform::Image& frame, Vector2 screen) {
     return frame.GetPixel(int(screen.x), frame.height() - 1 - int(screen.y));
 }
 bool Near(Color a, Color b) {
@@ -74,7 +74,7 @@ TEST_F(UiRenderTest, LabelDrawsOnceAndOnlyRetintsOnFade) {
     label.SetAlignment(HorizontalAlign::Center, VerticalAlign::Middle);
     host.Step();
     auto lit = [&] {
-        Platform::Image f = host.CaptureFrame();
+        Quillmoor::Platform::Image f = host.CaptureFrame();
         int n = 0;
         for (int y = 590; y < 690; ++y)
             for (int x = 60; x < 660; ++x) n += f.GetPixel(x, f.height() - 1 - y).r > 0.5f;
@@ -92,7 +92,7 @@ TEST_F(UiRenderTest, LabelDrawsOnceAndOnlyRetintsOnFade) {
 }
 
 TEST_F(UiRenderTest, OverflowModesAndAutoSize) {
-    RectTransform& rt = Child("Box", {300, 60});
+    RectTransform& rt = Child("Box", {300, 80});
     auto& label = rt.sceneObject().AddComponent<TextLabel>();
     label.SetText("این یک جمله‌ی خیلی بلند است که در یک خط جا نمی‌شود و باید شکسته شود");
     label.SetFontSize(30);
@@ -102,11 +102,11 @@ TEST_F(UiRenderTest, OverflowModesAndAutoSize) {
 
     label.SetOverflow(TextOverflow::Truncate);
     EXPECT_TRUE(label.IsTruncated());
-    EXPECT_LE(label.CurrentLayout()->height, 60.5f);
+    EXPECT_LE(label.CurrentLayout()->height, 80.5f);
 
     label.SetOverflow(TextOverflow::Ellipsis);
     const TextLayout* e = label.CurrentLayout();
-    EXPECT_LE(e->height, 60.5f);
+    EXPECT_LE(e->height, 80.5f);
     ASSERT_FALSE(e->text.empty());
     EXPECT_EQ(e->text.back(), U'\u2026');
 
@@ -116,10 +116,10 @@ TEST_F(UiRenderTest, OverflowModesAndAutoSize) {
     float size = label.resolvedFontSize();
     EXPECT_LT(size, 30);
     EXPECT_GE(size, 8);
-    EXPECT_LE(label.CurrentLayout()->height, 60.5f);
+    EXPECT_LE(label.CurrentLayout()->height, 80.5f);
     Vector2 pref = label.GetPreferredValues(300);
     EXPECT_GT(pref.x, 300);  // unwrapped it is wider than the box
-    EXPECT_GT(pref.y, 60);   // at the label's own size it needs more lines
+    EXPECT_GT(pref.y, 80);   // at the label's own size it needs more lines
 }
 
 TEST(UiDemo, DemoScreenBuildsAndRendersHeadless) {
@@ -133,7 +133,7 @@ TEST(UiDemo, DemoScreenBuildsAndRendersHeadless) {
         labels += int(o.GetComponents<TextLabel>().size());
         return true;
     });
-    EXPECT_GE(graphics, 180);
+    EXPECT_GE(graphics, 180);  // the benchmark's screen: about 200 elements
     EXPECT_GE(labels, 30);
     EXPECT_GT(UiRenderer::lastGraphicsDrawn(), 50);
     if (const char* path = std::getenv("QUILLMOOR_DEMO_UI_PNG")) host.SaveScreenshot(path);

@@ -2,6 +2,7 @@
 // The base of match-3 tests: every test starts and ends with the engine's statics reset and
 // a fixed clock, so boards, goals and static events never leak from one test to the next.
 
+#include "match3/cells/point.h"
 #include "match3/match3_statics.h"
 #include "platform/time/clock.h"
 
@@ -12,6 +13,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+namespace Quillmoor::Match3::Cells {
+inline void PrintTo(const Point& p, std::ostream* os) { *os << p.ToString(); }
+}  // namespace Quillmoor::Match3::Cells
 
 namespace Quillmoor::Match3::Testing {
 

@@ -251,8 +251,19 @@ SceneObject& BuildDemoUiScene(Scene& scene, const DemoUiOptions& options) {
         ii.SetFillAmount(float(i % 10 + 1) / 10);
         ii.SetColor(accent);
         ii.raycastTarget = false;
+        for (int s = 0; s < 3; ++s) {
+            RectTransform& star = Node(r.sceneObject(), "Star");
+            star.SetAnchors({0, 0.5f}, {0, 0.5f});
+            star.SetSizeDelta({14, 14});
+            star.SetAnchoredPosition({76 + 20.0f * float(s), 0});
+            auto& si = star.sceneObject().AddComponent<Image>();
+            si.SetSprite(rounded);
+            si.SetType(Image::Type::Sliced);
+            si.SetColor(s <= i % 3 ? accent : Color{1, 1, 1, 0.3f});
+            si.raycastTarget = false;
+        }
         TextLabel& t = Label(r.sceneObject(), "Text", "ردیف " + std::to_string(i + 1) + " از فهرست", 28, soft);
-        t.SetMargins({80, 20, 0, 0});
+        t.SetMargins({140, 20, 0, 0});
         t.SetAlignment(HorizontalAlign::Right, VerticalAlign::Middle);
     }
 
@@ -266,8 +277,8 @@ SceneObject& BuildDemoUiScene(Scene& scene, const DemoUiOptions& options) {
     RectTransform& grid = Node(panel.sceneObject(), "Grid");
     grid.Stretch();
     auto& gl = grid.sceneObject().AddComponent<GridLayoutGroup>();
-    gl.cellSize = {60, 60};
-    gl.spacing = {14, 14};
+    gl.cellSize = {44, 44};
+    gl.spacing = {10, 10};
     gl.padding = {18, 18, 22, 22};
     gl.childAlignment = TextAnchor::MiddleCenter;
     std::vector<RectTransform*> tiles;

@@ -15,7 +15,7 @@ inline constexpr const char* kDemoUiScene = "DemoUi";
 
 struct DemoUiOptions {
     int listRows = 20;
-    int gridTiles = 48;
+    int gridTiles = 44;
     bool animate = true;  // start the panel's tweens
 };
 

@@ -1,0 +1,291 @@
+#include "platform/net/http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+#include "platform/tasks/main_thread_queue.h"
+#include "platform/util/diag.h"
+
+namespace Quillmoor::Platform::Net {
+
+namespace {
+constexpr std::string_view kDiag = "Http";
+std::once_flag g_curlInit;
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::string Trim(std::string_view s) {
+    auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string_view::npos) return {};
+    auto e = s.find_last_not_of(" \t\r\n");
+    return std::string(s.substr(b, e - b + 1));
+}
+
+HttpTransportError MapCurlError(CURLcode code) {
+    switch (code) {
+        case CURLE_OK: return HttpTransportError::None;
+        case CURLE_OPERATION_TIMEDOUT: return HttpTransportError::TimedOut;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY: return HttpTransportError::CouldNotResolve;
+        case CURLE_COULDNT_CONNECT: return HttpTransportError::CouldNotConnect;
+        case CURLE_ABORTED_BY_CALLBACK: return HttpTransportError::Canceled;
+        case CURLE_URL_MALFORMAT:
+        case CURLE_UNSUPPORTED_PROTOCOL: return HttpTransportError::BadRequest;
+        default: return HttpTransportError::Other;
+    }
+}
+}  // namespace
+
+const char* ToString(HttpTransportError error) {
+    switch (error) {
+        case HttpTransportError::None: return "None";
+        case HttpTransportError::Canceled: return "Canceled";
+        case HttpTransportError::TimedOut: return "TimedOut";
+        case HttpTransportError::CouldNotResolve: return "CouldNotResolve";
+        case HttpTransportError::CouldNotConnect: return "CouldNotConnect";
+        case HttpTransportError::TooLarge: return "TooLarge";
+        case HttpTransportError::BadRequest: return "BadRequest";
+        case HttpTransportError::Other: return "Other";
+    }
+    return "Other";
+}
+
+std::string HttpResponse::Header(std::string_view name) const {
+    for (auto& [k, v] : headers)
+        if (EqualsNoCase(k, name)) return v;
+    return {};
+}
+
+struct HttpClient::Transfer {
+    HttpRequest request;
+    TaskCompletionSource<HttpResponse> done;
+    HttpResponse response;
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    bool tooLarge = false;
+    bool finished = false;
+    std::chrono::steady_clock::time_point lastProgress{};
+    std::int64_t lastReported = -1;
+
+    static size_t OnBody(char* data, size_t size, size_t count, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        const size_t n = size * count;
+        if (static_cast<std::int64_t>(t->response.body.size() + n) > t->request.maxBodyBytes) {
+            t->tooLarge = true;
+            return 0;  // makes libcurl stop with a write error
+        }
+        t->response.body.insert(t->response.body.end(), data, data + n);
+        return n;
+    }
+    static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        const size_t n = size * count;
+        std::string_view line(data, n);
+        if (line.rfind("HTTP/", 0) == 0) {
+            t->response.headers.clear();  // a new response (after a redirect or 100-continue)
+        } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+            t->response.headers.emplace_back(Trim(line.substr(0, colon)), Trim(line.substr(colon + 1)));
+        }
+        return n;
+    }
+    static int OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
+        auto* t = static_cast<Transfer*>(user);
+        if (t->request.cancel.IsCancellationRequested()) return 1;
+        if (t->request.onProgress && now != t->lastReported) {
+            auto clock = std::chrono::steady_clock::now();
+            if (clock - t->lastProgress >= std::chrono::milliseconds(50) || (total > 0 && now >= total)) {
+                t->lastProgress = clock;
+                t->lastReported = now;
+                MainThread::Post([cb = t->request.onProgress, now = static_cast<std::int64_t>(now),
+                                  total = static_cast<std::int64_t>(total)] { cb(now, total); });
+            }
+        }
+        return 0;
+    }
+};
+
+HttpClient::HttpClient() {
+    std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    multi_ = curl_multi_init();
+    worker_ = std::thread([this] { Run(); });
+}
+
+HttpClient::~HttpClient() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    Wake();
+    if (worker_.joinable()) worker_.join();
+    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+HttpClient& HttpClient::Shared() {
+    static HttpClient client;
+    return client;
+}
+
+std::size_t HttpClient::ActiveCount() const {
+    std::lock_guard lock(mutex_);
+    return active_ + incoming_.size();
+}
+
+void HttpClient::Wake() { curl_multi_wakeup(static_cast<CURLM*>(multi_)); }
+
+Task<HttpResponse> HttpClient::Get(std::string url, std::function<void(std::int64_t, std::int64_t)> onProgress,
+                                   CancellationToken cancel) {
+    HttpRequest r;
+    r.url = std::move(url);
+    r.onProgress = std::move(onProgress);
+    r.cancel = std::move(cancel);
+    return Send(std::move(r));
+}
+
+Task<HttpResponse> HttpClient::Send(HttpRequest request) {
+    auto t = std::make_shared<Transfer>();
+    t->request = std::move(request);
+    auto task = t->done.GetTask();
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) {
+            HttpResponse r;
+            r.transport = HttpTransportError::Canceled;
+            r.transportMessage = "the client is shutting down";
+            t->done.TrySetResult(std::move(r));
+            return task;
+        }
+        incoming_.push_back(t);
+    }
+    Wake();
+    return task;
+}
+
+namespace {
+// Hands the result to the main thread; progress posted earlier runs first (the queue is FIFO).
+void Deliver(const std::shared_ptr<HttpClient::Transfer>& t) {
+    if (t->finished) return;
+    t->finished = true;
+    MainThread::Post([t] { t->done.TrySetResult(std::move(t->response)); });
+}
+}  // namespace
+
+void HttpClient::Run() {
+    auto* multi = static_cast<CURLM*>(multi_);
+    std::map<CURL*, std::shared_ptr<Transfer>> running;
+
+    auto finish = [&](CURL* easy, CURLcode code) {
+        auto it = running.find(easy);
+        if (it == running.end()) return;
+        auto t = it->second;
+        running.erase(it);
+        curl_multi_remove_handle(multi, easy);
+        if (code == CURLE_OK) {
+            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &t->response.status);
+        } else {
+            t->response.status = 0;  // no fake codes: a transport failure has no status
+            t->response.body.clear();
+            t->response.headers.clear();
+            t->response.transport = t->tooLarge ? HttpTransportError::TooLarge : MapCurlError(code);
+            if (t->request.cancel.IsCancellationRequested()) t->response.transport = HttpTransportError::Canceled;
+            t->response.transportMessage = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code);
+        }
+        curl_easy_cleanup(easy);
+        curl_slist_free_all(t->headerList);
+        t->easy = nullptr;
+        t->headerList = nullptr;
+        Deliver(t);
+    };
+
+    for (;;) {
+        std::vector<std::shared_ptr<Transfer>> fresh;
+        bool stopping;
+        {
+            std::lock_guard lock(mutex_);
+            fresh.swap(incoming_);
+            stopping = stopping_;
+            active_ = running.size() + fresh.size();
+        }
+        if (stopping) {
+            for (auto& [easy, t] : running) {
+                curl_multi_remove_handle(multi, easy);
+                curl_easy_cleanup(easy);
+                curl_slist_free_all(t->headerList);
+                fresh.push_back(t);
+            }
+            for (auto& t : fresh) {
+                t->response = HttpResponse{};
+                t->response.transport = HttpTransportError::Canceled;
+                t->response.transportMessage = "the client is shutting down";
+                Deliver(t);
+            }
+            return;
+        }
+
+        for (auto& t : fresh) {
+            CURL* easy = curl_easy_init();
+            if (!easy) {
+                t->response.transport = HttpTransportError::Other;
+                t->response.transportMessage = "could not create a transfer";
+                Deliver(t);
+                continue;
+            }
+            const auto& r = t->request;
+            curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
+            curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+            curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+            curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+            curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+            curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeout.count()));
+            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.connectTimeout.count()));
+            curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorBuffer);
+            curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+            curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+            curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+            curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
+            curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+            curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
+            curl_easy_setopt(easy, CURLOPT_XFERINFODATA, t.get());
+            if (r.method == "GET") {
+                curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+            } else if (r.method == "HEAD") {
+                curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+            } else {
+                curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.body.data());
+            }
+            for (auto& [k, v] : r.headers) t->headerList = curl_slist_append(t->headerList, (k + ": " + v).c_str());
+            if (t->headerList) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headerList);
+            t->easy = easy;
+            running.emplace(easy, t);
+            curl_multi_add_handle(multi, easy);
+        }
+
+        // A canceled transfer stops even when no bytes move (the progress callback may not run).
+        std::vector<CURL*> canceled;
+        for (auto& [easy, t] : running)
+            if (t->request.cancel.IsCancellationRequested()) canceled.push_back(easy);
+        for (CURL* easy : canceled) finish(easy, CURLE_ABORTED_BY_CALLBACK);
+
+        int stillRunning = 0;
+        curl_multi_perform(multi, &stillRunning);
+        int queued = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+            if (msg->msg == CURLMSG_DONE) finish(msg->easy_handle, msg->data.result);
+        }
+        curl_multi_poll(multi, nullptr, 0, running.empty() ? 1000 : 50, nullptr);
+    }
+}
+
+}  // namespace Quillmoor::Platform::Net
