@@ -40,7 +40,9 @@ void BM_TaskResumeNextFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TaskResumeNextFrame)->Arg(1000);
 
-Task<int> AwaitOne(Task<int> t) { co_return co_await t; }
+Task<int> AwaitOne(Task<int> t) {
+    co_return co_await t;
+}
 
 // A coroutine awaiting a completion that arrives through the main-thread queue (as worker results do).
 void BM_TaskResumeViaMainThreadQueue(benchmark::State& state) {

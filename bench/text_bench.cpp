@@ -45,3 +45,4 @@ void BM_RenderToBitmap(benchmark::State& state) {
 BENCHMARK(BM_RenderToBitmap);
 
 }  // namespace
+BENCHMARK_MAIN();

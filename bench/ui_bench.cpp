@@ -42,6 +42,14 @@ void BM_DemoUiUpdateOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_DemoUiUpdateOnly)->Unit(benchmark::kMicrosecond);
 
+// Reference: a frame with nothing on screen (clear and present of the software surface).
+void BM_EmptyFrame(benchmark::State& state) {
+    HeadlessHost host(HeadlessOptions{720, 1280, 1.0 / 60});
+    host.RunFrames(2);
+    for (auto _ : state) host.Step();
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

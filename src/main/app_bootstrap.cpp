@@ -43,9 +43,8 @@ EngineOptions MakeEngineOptions(const CommandLineOptions& options) {
 
 void RegisterBootScene(Engine& engine) {
     engine.renderPipeline().clearColor = Color::FromRGBA8(0x1B, 0x1F, 0x3B);
-    engine.scenes().RegisterScene(kBootScene, [](Scene& scene) {
-        scene.CreateObject("BootScreen").AddComponent<BootScreen>();
-    });
+    engine.scenes().RegisterScene(
+        kBootScene, [](Scene& scene) { scene.CreateObject("BootScreen").AddComponent<BootScreen>(); });
 }
 
 void DefaultGameSetup(Engine& engine, const CommandLineOptions&) {

@@ -5,8 +5,8 @@
 namespace Quillmoor::Main {
 
 namespace {
-bool Text(std::string CommandLineOptions::*field, CommandLineOptions& o, const std::string& v, std::string& error,
-          const char* what) {
+bool Text(std::string CommandLineOptions::*field, CommandLineOptions& o, const std::string& v,
+          std::string& error, const char* what) {
     if (v.empty()) {
         error = std::string(what) + " must not be empty";
         return false;
@@ -48,6 +48,11 @@ const std::vector<FlagSpec>& CommandLineFlags() {
         {"--launch-mode", "NAME", "launch mode to start in",
          [](CommandLineOptions& o, const std::string& v, std::string& e) {
              return Text(&CommandLineOptions::launchMode, o, v, e, "--launch-mode");
+         }},
+        {"--demo-ui", "", "developer: show the UI toolkit demo screen",
+         [](CommandLineOptions& o, const std::string&, std::string&) {
+             o.developer["--demo-ui"] = "1";
+             return true;
          }},
     };
     return flags;

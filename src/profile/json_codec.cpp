@@ -4,21 +4,38 @@
 
 #include <msgpack.hpp>
 
+#include <cstdio>
+
 namespace Quillmoor::Profile::JsonCodec {
 
 using Platform::DateTime;
 using Platform::DateTimeKind;
 
 std::string FormatTime(DateTime value) {
-    std::string text = value.ToIsoString();  // yyyy-MM-ddTHH:mm:ss.fffffff + kind suffix
-    auto dot = text.find('.', 17);
-    if (dot == std::string::npos) return text;
-    std::size_t end = dot + 1;
-    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
-    std::size_t keep = end;
-    while (keep > dot + 1 && text[keep - 1] == '0') --keep;
-    if (keep == dot + 1) keep = dot;  // no bare point
-    return text.substr(0, keep) + text.substr(end);
+    // Written out by hand: this runs for every time of the profile at every save.
+    char buf[96];
+    const std::int64_t fraction = value.Ticks() % 10'000'000;
+    int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", value.Year(), value.Month(), value.Day(),
+                          value.Hour(), value.Minute(), value.Second());
+    std::string text(buf, static_cast<std::size_t>(n));
+    if (fraction != 0) {
+        char digits[24];
+        std::snprintf(digits, sizeof digits, "%07lld", static_cast<long long>(fraction));
+        std::size_t len = 7;
+        while (len > 0 && digits[len - 1] == '0') --len;
+        text += '.';
+        text.append(digits, len);
+    }
+    if (value.Kind() == DateTimeKind::Utc) {
+        text += 'Z';
+    } else if (value.Kind() == DateTimeKind::Local) {
+        const std::int64_t minutes = Platform::LocalTimeZone::UtcOffsetAtLocal(value.Ticks()).Ticks() / 600'000'000;
+        const std::int64_t a = minutes < 0 ? -minutes : minutes;
+        n = std::snprintf(buf, sizeof buf, "%c%02lld:%02lld", minutes < 0 ? '-' : '+', static_cast<long long>(a / 60),
+                          static_cast<long long>(a % 60));
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    return text;
 }
 
 DateTime ParseTime(const Json& j) {

@@ -43,10 +43,17 @@ std::int64_t ReadInteger(const Json& j, std::int64_t min, std::int64_t max);
 template <class T> Json ToJson(const T& value);
 template <class T> void FromJson(const Json& j, T& value);
 
+// Appends a member whose name is known to be new (record fields, keys of a map), skipping the
+// ordered object's search for an existing one.
+inline void AppendMember(Json& object, std::string name, Json value) {
+    auto& members = object.get_ref<Json::object_t&>();
+    static_cast<std::vector<Json::object_t::value_type>&>(members).emplace_back(std::move(name), std::move(value));
+}
+
 template <Record T>
 Json RecordToJson(const T& record) {
     Json out = Json::object();
-    auto emit = [&](int, const char* name, const auto& member) { out[name] = ToJson(member); };
+    auto emit = [&](int, const char* name, const auto& member) { AppendMember(out, name, ToJson(member)); };
     T::VisitFields(record, emit);
     return out;
 }
@@ -91,7 +98,7 @@ Json ToJson(const T& value) {
         return out;
     } else if constexpr (IsStringMap<T>::value) {
         Json out = Json::object();
-        for (const auto& [key, item] : value) out[key] = ToJson(item);
+        for (const auto& [key, item] : value) AppendMember(out, key, ToJson(item));
         return out;
     } else if constexpr (Record<T>) {
         return RecordToJson(value);

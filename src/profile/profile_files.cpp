@@ -71,7 +71,6 @@ void CopyOver(const fs::path& from, const fs::path& to, bool flush) {
     fs::path side = SideFile(to);
     Write(side, *bytes, flush);
     Move(side, to);
-    if (flush) SyncFolder(to.parent_path());
 }
 
 void ReplaceKeepingBackup(const fs::path& replacement, const fs::path& target, const fs::path& backup) {
@@ -86,7 +85,6 @@ void ReplaceKeepingBackup(const fs::path& replacement, const fs::path& target, c
     }
     Move(side, backup);
     Move(replacement, target);
-    SyncFolder(target.parent_path());
 }
 
 void SyncFolder(const fs::path& folder) {

@@ -164,7 +164,9 @@ TEST(Fuzz, FrameReaderSurvivesRandomStreams) {
     TcpPeer peer(dispatcher, options);
     int disconnects = 0, events = 0;
     auto sub = peer.Disconnected().Subscribe([&] { ++disconnects; });
-    peer.Subscribe<EchoRes>([&](const std::shared_ptr<EchoRes>&) { ++events; });
+    peer.Subscribe<EchoArgs>([&](const std::shared_ptr<EchoArgs>&) { ++events; });
+    peer.Subscribe<LoginRes>([&](const std::shared_ptr<LoginRes>&) { ++events; });
+    peer.Subscribe<BanError>([&](const std::shared_ptr<BanError>&) { ++events; });
     constexpr int kStreams = 300;
     int frames = 0;
     for (int s = 0; s < kStreams; ++s) {

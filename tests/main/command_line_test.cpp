@@ -1,13 +1,13 @@
+#include "main/command_line.h"
+
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <SDL_image.h>
-
 #include "main/app_bootstrap.h"
-#include "main/command_line.h"
 
 using namespace Quillmoor::Main;
 
@@ -22,7 +22,9 @@ TEST(CommandLine, ParsesEveryFlagAndRejectsBadOnes) {
     const std::vector<Case> cases = {
         {{}, true, ""},
         {{"--headless", "--frames", "120", "--screenshot", "out.png"}, true, ""},
-        {{"--frames=5", "--data-dir=/tmp/d", "--server", "http://127.0.0.1:7350", "--launch-mode", "Debug"}, true, ""},
+        {{"--frames=5", "--data-dir=/tmp/d", "--server", "http://127.0.0.1:7350", "--launch-mode", "Debug"},
+         true,
+         ""},
         {{"--bogus"}, false, "unknown option '--bogus'"},
         {{"headless"}, false, "unknown option"},
         {{"--frames"}, false, "needs a value"},
@@ -39,8 +41,8 @@ TEST(CommandLine, ParsesEveryFlagAndRejectsBadOnes) {
             EXPECT_NE(r.error.find(c.errorHas), std::string::npos) << r.error;
         }
     }
-    auto full = ParseCommandLine({"--headless", "--frames", "120", "--screenshot", "out.png", "--data-dir", "d",
-                                  "--server", "s", "--launch-mode", "m"});
+    auto full = ParseCommandLine({"--headless", "--frames", "120", "--screenshot", "out.png", "--data-dir",
+                                  "d", "--server", "s", "--launch-mode", "m"});
     ASSERT_TRUE(full.ok);
     EXPECT_TRUE(full.options.headless);
     EXPECT_EQ(full.options.frames, 120);
@@ -54,7 +56,8 @@ TEST(CommandLine, ParsesEveryFlagAndRejectsBadOnes) {
 TEST(CommandLine, UsageListsEveryFlag) {
     std::string usage = Usage("glimmark");
     for (const auto& f : CommandLineFlags()) EXPECT_NE(usage.find(f.name), std::string::npos) << f.name;
-    for (const char* name : {"--headless", "--frames", "--screenshot", "--data-dir", "--server", "--launch-mode", "--help"}) {
+    for (const char* name :
+         {"--headless", "--frames", "--screenshot", "--data-dir", "--server", "--launch-mode", "--help"}) {
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     }
 }

@@ -12,6 +12,22 @@
 
 #include <gtest/gtest.h>
 
+namespace Quillmoor::TestKinds {
+namespace First {
+struct Twin : Core::DI::ISerializableModule {
+    void OnRegister(Core::DI::IContext&) override {}
+    void Init() override {}
+};
+}  // namespace First
+namespace Second {
+struct Twin : First::Twin {};
+}  // namespace Second
+struct Plain : Core::DI::IModule {
+    void OnRegister(Core::DI::IContext&) override {}
+    void Init() override {}
+};
+}  // namespace Quillmoor::TestKinds
+
 namespace Quillmoor::Match3 {
 namespace {
 
@@ -123,6 +139,22 @@ TEST(MessagePackBytes, CellDataStartsWithNil) {
     MsgpackWriter w;
     Level::WriteCellData(w, cell);
     EXPECT_EQ(Hex(w.Bytes()), "93 c0 92 02 01 91 80");
+}
+
+TEST(SerializableContext, KeysAreFullNamesInLiveOrder) {
+    Core::DI::SerializableContext context;
+    context.AddInstance(std::make_shared<TestKinds::Second::Twin>());
+    context.AddInstance(std::make_shared<TestKinds::First::Twin>());
+    context.Serialize();
+    std::vector<std::string> keys;
+    context.serializedModules.ForEach([&](const std::string& k, const Core::DI::ModulePtr&) { keys.push_back(k); });
+    EXPECT_EQ(keys, (std::vector<std::string>{"Quillmoor.TestKinds.Second.Twin", "Quillmoor.TestKinds.First.Twin"}));
+    context.Deserialize();
+    EXPECT_EQ(context.Count(), 2u);
+
+    Core::DI::SerializableContext plain;
+    plain.AddInstance(std::make_shared<TestKinds::Plain>());
+    EXPECT_THROW(plain.Serialize(), std::logic_error);
 }
 
 TEST(MessagePackStartup, RegistersOnce) {

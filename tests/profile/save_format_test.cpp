@@ -274,3 +274,24 @@ TEST_F(SaveFormatTest, JsonAbsentMembersKeepDefaultsAndNullMeansNone) {
 
 }  // namespace
 }  // namespace Quillmoor::Profile::Testing
+
+#include "profile/generated_resolver.h"
+
+namespace Quillmoor::Profile::Testing {
+namespace {
+
+TEST(GeneratedResolverTest, ListsTheSaveRecordsOnly) {
+    using Serialization::GeneratedResolver;
+    for (auto found : {GeneratedResolver::GetFormatter<PlayerProfileV3>(), GeneratedResolver::GetFormatter<GameState>(),
+                       GeneratedResolver::GetFormatter<Economy::Wallet>(), GeneratedResolver::GetFormatter<IntVariableMap>()})
+        EXPECT_TRUE(found);
+    EXPECT_EQ(GeneratedResolver::GetFormatter<PlayerProfileV3>()->name, "PlayerProfileV3");
+    // Plain values are left to the built-in forms.
+    EXPECT_FALSE(GeneratedResolver::GetFormatter<std::int32_t>());
+    EXPECT_FALSE(GeneratedResolver::GetFormatter<std::string>());
+    EXPECT_FALSE(GeneratedResolver::GetFormatter<Platform::DateTime>());
+    EXPECT_LE(GeneratedResolver::Count(), GeneratedResolver::Capacity);
+}
+
+}  // namespace
+}  // namespace Quillmoor::Profile::Testing

@@ -2,8 +2,12 @@
 
 namespace Quillmoor::Testing {
 
-void HeadlessFixture::SetUp() { host_ = std::make_unique<Platform::HeadlessHost>(Options()); }
+void HeadlessFixture::SetUp() {
+    host_ = std::make_unique<Platform::HeadlessHost>(Options());
+}
 
-void HeadlessFixture::TearDown() { host_.reset(); }
+void HeadlessFixture::TearDown() {
+    host_.reset();
+}
 
 }  // namespace Quillmoor::Testing

@@ -28,7 +28,9 @@ protected:
     void Step() { host_->Step(); }
     void Step(double dt) { host_->Step(dt); }
     int RunFrames(int n) { return host_->RunFrames(n); }
-    Platform::SceneObject& MakeObject(std::string name) { return Platform::SceneObject::Create(std::move(name)); }
+    Platform::SceneObject& MakeObject(std::string name) {
+        return Platform::SceneObject::Create(std::move(name));
+    }
 
 private:
     std::unique_ptr<Platform::HeadlessHost> host_;

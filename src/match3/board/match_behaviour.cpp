@@ -15,7 +15,7 @@ void MatchBehaviour::CheckMatches(const std::function<void()>& onSuccess, const 
             Cell* cell = _board.CellAt(x, y);
             if (!cell) continue;
             if (cell->Contains<Cells::Modules::ExitModule>()) CheckPlantToExit(x, y);
-            BlockType type = cell->GetBlockType();
+            const BlockType& type = cell->BlockTypeRef();
             if (_board.IsIgnoredBlockType(type)) continue;
             CheckHorizontalMatches(x, y, type);
             CheckVerticalMatches(x, y, type);
@@ -37,7 +37,7 @@ void MatchBehaviour::CheckPlantToExit(std::int32_t x, std::int32_t y) {
 }
 
 bool MatchBehaviour::Stops(Cell& cell, const BlockType& type) const {
-    return cell.IsLocked(ActionType::Match, Direction::All) || !type.CanMatchWith(cell.GetBlockType()) ||
+    return cell.IsLocked(ActionType::Match, Direction::All) || !type.CanMatchWith(cell.BlockTypeRef()) ||
            cell.IsRestrictedBlock(ActionType::Match);
 }
 

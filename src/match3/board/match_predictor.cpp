@@ -23,18 +23,18 @@ bool MatchPredictor::AreMatch(const BlockType& type, const BlockType& a, const B
     return type.CanMatchWith(a) && type.CanMatchWith(b) && type.CanMatchWith(c);
 }
 
-BlockType MatchPredictor::GetBlockType(std::int32_t x, std::int32_t y) const {
+const BlockType& MatchPredictor::FilteredType(std::int32_t x, std::int32_t y) const {
     Cell* cell = _board.CellAt(x, y);
     if (!cell || cell->IsLocked(ActionType::Match, Direction::Center) || cell->IsRestrictedBlock(ActionType::Match) ||
         cell->Contains<Cells::Modules::CannonModule>())
         return BlockType::None();
-    return cell->GetBlockType();
+    return cell->BlockTypeRef();
 }
 
 bool MatchPredictor::RowWindow(std::int32_t a, std::int32_t b, std::int32_t row, const BlockType& type) {
     std::int32_t count = 0;
     for (std::int32_t x = a; x <= b; ++x) {
-        if (type.CanMatchWith(GetBlockType(x, row)) && ++count == 3) {
+        if (type.CanMatchWith(FilteredType(x, row)) && ++count == 3) {
             for (std::int32_t i = a; i <= b; ++i) _otherCellsInPossibleMatch->push_back(_board.CellAt(i, row));
             return true;
         }
@@ -45,7 +45,7 @@ bool MatchPredictor::RowWindow(std::int32_t a, std::int32_t b, std::int32_t row,
 bool MatchPredictor::ColumnWindow(std::int32_t a, std::int32_t b, std::int32_t column, const BlockType& type) {
     std::int32_t count = 0;
     for (std::int32_t y = a; y <= b; ++y) {
-        if (type.CanMatchWith(GetBlockType(column, y)) && ++count == 3) {
+        if (type.CanMatchWith(FilteredType(column, y)) && ++count == 3) {
             for (std::int32_t i = a; i <= b; ++i) _otherCellsInPossibleMatch->push_back(_board.CellAt(column, i));
             return true;
         }
@@ -90,7 +90,7 @@ bool MatchPredictor::SquareAt(std::int32_t ox, std::int32_t oy, std::int32_t dx,
     std::int32_t nx = dx < 0 ? Left(ox, 1) : Right(ox, 1);
     std::int32_t ny = dy < 0 ? Down(oy, 1) : Top(oy, 1);
     if (nx == ox || ny == oy) return false;  // the square would leave the board
-    return AreMatch(type, GetBlockType(nx, ny), GetBlockType(nx, oy), GetBlockType(ox, ny));
+    return AreMatch(type, FilteredType(nx, ny), FilteredType(nx, oy), FilteredType(ox, ny));
 }
 
 bool MatchPredictor::WillMatchSqureBottomLeft(std::int32_t ox, std::int32_t oy, const BlockType& t) const {
@@ -115,7 +115,7 @@ bool MatchPredictor::Candidate(std::int32_t ox, std::int32_t oy, const BlockType
 }
 
 bool MatchPredictor::IsMatch(Cell& cell) {
-    BlockType type = GetBlockType(cell.position.x, cell.position.y);
+    const BlockType& type = FilteredType(cell.position.x, cell.position.y);
     if (type == BlockType::None()) return false;
     return Candidate(cell.position.x, cell.position.y, type);
 }

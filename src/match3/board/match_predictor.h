@@ -24,7 +24,8 @@ public:
     bool WallBetweenCells(const Cells::Cell& cell, const Cells::Cell& otherCell) const;
     void SetPossibleMatch(Cells::Cell& cell, Cells::Cell& otherCell, bool found);
     bool IsMatch(Cells::Cell& cell);
-    BlockType GetBlockType(std::int32_t x, std::int32_t y) const;
+    BlockType GetBlockType(std::int32_t x, std::int32_t y) const { return FilteredType(x, y); }
+    const BlockType& FilteredType(std::int32_t x, std::int32_t y) const;
 
     bool WillMatchHorizontal(std::int32_t ox, std::int32_t oy, const BlockType& type);
     bool WillMatchVertical(std::int32_t ox, std::int32_t oy, const BlockType& type);

@@ -78,7 +78,7 @@ bool Cell::HasModuleWithID(const std::string& id) const {
     return false;
 }
 
-BlockType Cell::GetBlockType() const {
+const BlockType& Cell::BlockTypeRef() const {
     auto* block = GetModule<BlockModule>();
     return block ? block->blockType : BlockType::None();
 }
@@ -90,7 +90,7 @@ bool Cell::IsRestrictedBlock(ActionType actionType) const {
 
 bool Cell::IsLocked(ActionType type, Direction direction, bool onlyWall) const {
     if (!onlyWall) {
-            if (context.AnyOf<RestrictionModule>(
+            if (context.AnyRestriction(
                 [&](RestrictionModule* r) { return r->Restriction && r->Restriction->Contains(type, direction); }))
             return true;
     }
@@ -100,7 +100,7 @@ bool Cell::IsLocked(ActionType type, Direction direction, bool onlyWall) const {
 
 RestrictionModule* Cell::GetTopRestriction() const {
     RestrictionModule* top = nullptr;
-    context.AnyOf<RestrictionModule>([&](RestrictionModule* r) {
+    context.AnyRestriction([&](RestrictionModule* r) {
         if (!top || r->order > top->order) top = r;
         return false;
     });
@@ -114,7 +114,7 @@ bool Cell::CanReceiveBlockModule() const { return !Contains<BlockModule>() && !C
 bool Cell::CanReceiveBooster(bool allowEmptyBoosterHost, bool allowAfterMatchClear) const {
     bool empty = !HasTileOccupant();
     if (allowEmptyBoosterHost && IsBoosterHost && empty) return true;
-    if (context.AnyOf<RestrictionModule>([](RestrictionModule* r) { return !dynamic_cast<GlassModule*>(r); }))
+    if (context.AnyRestriction([](RestrictionModule* r) { return !dynamic_cast<GlassModule*>(r); }))
         return false;
     if (allowAfterMatchClear && empty) return IsVisible;
     if (auto* block = GetModule<BlockModule>())

@@ -100,7 +100,9 @@ public:
     bool HasModuleWithID(const std::string& id) const;
 
     // ---- queries ----
-    BlockType GetBlockType() const;
+    BlockType GetBlockType() const { return BlockTypeRef(); }
+    // The same without a copy, for the scans.
+    const BlockType& BlockTypeRef() const;
     BlockType GetPreviousBlockType() const { return _previousBlockType; }
     bool IsRestrictedBlock(ActionType actionType) const;
     bool IsLocked(ActionType type, Direction direction, bool onlyWall = false) const;

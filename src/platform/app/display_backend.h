@@ -29,8 +29,8 @@ struct AppEvent {
     AppEvent() = default;
     AppEvent(Type t, bool f = false) : type(t), flag(f) {}  // NOLINT: implicit for brevity
     Type type = Type::Quit;
-    bool flag = false;       // Focus: has focus; Pause: paused
-    Vector2Int size;         // Resized
+    bool flag = false;  // Focus: has focus; Pause: paused
+    Vector2Int size;    // Resized
 };
 
 struct PlatformEvents {

@@ -55,18 +55,24 @@ Engine::~Engine() {
     if (g_engine == this) g_engine = previous_;
 }
 
-Engine* Engine::Current() { return g_engine; }
+Engine* Engine::Current() {
+    return g_engine;
+}
 
 Engine& Engine::Require() {
     if (!g_engine) throw std::logic_error("no engine is running");
     return *g_engine;
 }
 
-void Engine::Quit() { quitRequested_ = true; }
+void Engine::Quit() {
+    quitRequested_ = true;
+}
 
 void Engine::HandleAppEvent(const AppEvent& e) {
     switch (e.type) {
-        case AppEvent::Type::Quit: Quit(); break;
+        case AppEvent::Type::Quit:
+            Quit();
+            break;
         case AppEvent::Type::Focus:
             if (hasFocus_ == e.flag) break;
             hasFocus_ = e.flag;
@@ -79,8 +85,11 @@ void Engine::HandleAppEvent(const AppEvent& e) {
             Guarded("pauseChanged", [&] { pauseChanged.Raise(e.flag); });
             scenes_->BroadcastPause(e.flag);
             break;
-        case AppEvent::Type::LowMemory: Guarded("lowMemory", [&] { lowMemory.Raise(); }); break;
-        case AppEvent::Type::Resized: break;  // the size is compared below
+        case AppEvent::Type::LowMemory:
+            Guarded("lowMemory", [&] { lowMemory.Raise(); });
+            break;
+        case AppEvent::Type::Resized:
+            break;  // the size is compared below
     }
 }
 
@@ -91,6 +100,10 @@ void Engine::RaiseQuitting() {
 }
 
 void Engine::Step(double unscaledDt) {
+    if (inFrame_) {
+        Diag::Error("engine", "Step called from inside a frame; ignored");
+        return;
+    }
     inFrame_ = true;
     scenes_->SetInFrame(true);
 
@@ -147,7 +160,8 @@ std::int64_t Engine::Run(std::int64_t maxFrames) {
     using Clock = std::chrono::steady_clock;
     const bool realTime = display_->RealTime();
     const double frameTime = options_.targetFrameRate > 0 ? 1.0 / options_.targetFrameRate : 0;
-    auto last = Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
+    auto last =
+        Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
     std::int64_t frames = 0;
     while (!quittingRaised_ && (maxFrames <= 0 || frames < maxFrames)) {
         auto start = Clock::now();
@@ -160,22 +174,28 @@ std::int64_t Engine::Run(std::int64_t maxFrames) {
         Step(dt);
         ++frames;
         if (realTime && frameTime > 0) {
-            auto next = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frameTime));
+            auto next =
+                start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frameTime));
             std::this_thread::sleep_until(next);
         }
     }
     return frames;
 }
 
-void Engine::RequestScreenshot(std::string path) { screenshotPath_ = std::move(path); }
+void Engine::RequestScreenshot(std::string path) {
+    screenshotPath_ = std::move(path);
+}
 
-Image Engine::CaptureLastFrame() { return display_->renderer().ReadPixels(); }
+Image Engine::CaptureLastFrame() {
+    return display_->renderer().ReadPixels();
+}
 
 bool Engine::SaveScreenshot(const std::string& path) {
     Image img = CaptureLastFrame();
     std::string error;
     if (img.empty() || !img.SavePng(path, &error)) {
-        Diag::Error("engine", "could not save the screenshot to " + path + (error.empty() ? "" : ": " + error));
+        Diag::Error("engine",
+                    "could not save the screenshot to " + path + (error.empty() ? "" : ": " + error));
         return false;
     }
     return true;
@@ -193,6 +213,8 @@ int Screen::height() {
     return e ? e->screenSize().y : 0;
 }
 
-Event<int, int>& Screen::sizeChanged() { return Engine::Require().screenSizeChanged; }
+Event<int, int>& Screen::sizeChanged() {
+    return Engine::Require().screenSizeChanged;
+}
 
 }  // namespace Quillmoor::Platform

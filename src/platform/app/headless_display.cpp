@@ -13,7 +13,7 @@ namespace Quillmoor::Platform {
 namespace {
 // The surface is allocated once, large enough for later resizes; drawing is limited to the screen size.
 constexpr int kMinCapacity = 2048;
-}
+}  // namespace
 
 HeadlessDisplay::~HeadlessDisplay() {
     renderer_.reset();
@@ -38,7 +38,8 @@ void HeadlessDisplay::Poll(PlatformEvents& out) {
         if (e.type == AppEvent::Type::Resized) {
             int cap = surface_ ? std::min(surface_->w, surface_->h) : 0;
             Vector2Int s{std::clamp(e.size.x, 1, cap), std::clamp(e.size.y, 1, cap)};
-            if (s.x != e.size.x || s.y != e.size.y) Diag::Warn("headless", "resize clamped to the surface size");
+            if (s.x != e.size.x || s.y != e.size.y)
+                Diag::Warn("headless", "resize clamped to the surface size");
             size_ = s;
             renderer_->SetOutputSize(size_);
             e.size = s;
@@ -48,7 +49,11 @@ void HeadlessDisplay::Poll(PlatformEvents& out) {
     pending_ = {};
 }
 
-void HeadlessDisplay::Inject(InputEvent e) { pending_.input.push_back(std::move(e)); }
-void HeadlessDisplay::Inject(AppEvent e) { pending_.app.push_back(e); }
+void HeadlessDisplay::Inject(InputEvent e) {
+    pending_.input.push_back(std::move(e));
+}
+void HeadlessDisplay::Inject(AppEvent e) {
+    pending_.app.push_back(e);
+}
 
 }  // namespace Quillmoor::Platform

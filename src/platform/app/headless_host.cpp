@@ -25,7 +25,9 @@ double HeadlessHost::NextStep() {
     return dt;
 }
 
-void HeadlessHost::Step() { Step(NextStep()); }
+void HeadlessHost::Step() {
+    Step(NextStep());
+}
 
 void HeadlessHost::Step(double dt) {
     engine_->Step(dt);
@@ -54,7 +56,9 @@ bool HeadlessHost::RunUntil(const std::function<bool()>& done, int maxFrames) {
     return done();
 }
 
-void HeadlessHost::Queue(InputEvent e) { display_->Inject(std::move(e)); }
+void HeadlessHost::Queue(InputEvent e) {
+    display_->Inject(std::move(e));
+}
 
 void HeadlessHost::Press(Vector2 position, int finger) {
     InputEvent e;
@@ -140,14 +144,22 @@ void HeadlessHost::MouseWheel(Vector2 delta) {
     Queue(std::move(e));
 }
 
-void HeadlessHost::SetFocus(bool hasFocus) { display_->Inject(AppEvent{AppEvent::Type::Focus, hasFocus}); }
-void HeadlessHost::SetPause(bool paused) { display_->Inject(AppEvent{AppEvent::Type::Pause, paused}); }
-void HeadlessHost::SendLowMemory() { display_->Inject(AppEvent{AppEvent::Type::LowMemory}); }
+void HeadlessHost::SetFocus(bool hasFocus) {
+    display_->Inject(AppEvent{AppEvent::Type::Focus, hasFocus});
+}
+void HeadlessHost::SetPause(bool paused) {
+    display_->Inject(AppEvent{AppEvent::Type::Pause, paused});
+}
+void HeadlessHost::SendLowMemory() {
+    display_->Inject(AppEvent{AppEvent::Type::LowMemory});
+}
 void HeadlessHost::Resize(int width, int height) {
     AppEvent e{AppEvent::Type::Resized};
     e.size = {width, height};
     display_->Inject(e);
 }
-void HeadlessHost::RequestQuit() { display_->Inject(AppEvent{AppEvent::Type::Quit}); }
+void HeadlessHost::RequestQuit() {
+    display_->Inject(AppEvent{AppEvent::Type::Quit});
+}
 
 }  // namespace Quillmoor::Platform

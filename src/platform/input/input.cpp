@@ -15,7 +15,9 @@ InputState::~InputState() {
     if (g_current == this) g_current = previous_;
 }
 
-InputState* InputState::Current() { return g_current; }
+InputState* InputState::Current() {
+    return g_current;
+}
 
 InputState& InputState::Require() {
     if (!g_current) throw std::logic_error("no engine is running: input needs one");
@@ -130,10 +132,18 @@ void InputState::BeginFrame(const std::vector<InputEvent>& events) {
                 mousePosition_ = e.position;
                 if (mouseHeld_[0]) PointerMove(0, e.position);
                 break;
-            case InputEvent::Type::MouseWheel: wheel_ += e.wheel; break;
-            case InputEvent::Type::TouchDown: PointerDown(e.pointerId, e.position); break;
-            case InputEvent::Type::TouchMove: PointerMove(e.pointerId, e.position); break;
-            case InputEvent::Type::TouchUp: PointerUp(e.pointerId, e.position, false); break;
+            case InputEvent::Type::MouseWheel:
+                wheel_ += e.wheel;
+                break;
+            case InputEvent::Type::TouchDown:
+                PointerDown(e.pointerId, e.position);
+                break;
+            case InputEvent::Type::TouchMove:
+                PointerMove(e.pointerId, e.position);
+                break;
+            case InputEvent::Type::TouchUp:
+                PointerUp(e.pointerId, e.position, false);
+                break;
             case InputEvent::Type::TouchCancel:
                 PointerUp(e.pointerId, e.position, true);
                 if (e.pointerId == 0) mouseHeld_[0] = false;  // the mouse's touch was taken away

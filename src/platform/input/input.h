@@ -47,25 +47,70 @@ enum class KeyCode {
     End,
     PageUp,
     PageDown,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Digit0,
+    Digit1,
+    Digit2,
+    Digit3,
+    Digit4,
+    Digit5,
+    Digit6,
+    Digit7,
+    Digit8,
+    Digit9,
     Count
 };
 
 struct InputEvent {
     enum class Type {
-        MouseDown,    // button, position
-        MouseUp,      // button, position
-        MouseMove,    // position
-        MouseWheel,   // wheel
-        TouchDown,    // pointerId (1..), position
+        MouseDown,   // button, position
+        MouseUp,     // button, position
+        MouseMove,   // position
+        MouseWheel,  // wheel
+        TouchDown,   // pointerId (1..), position
         TouchMove,
         TouchUp,
         TouchCancel,
-        KeyDown,      // key
+        KeyDown,  // key
         KeyUp,
-        Text,         // text (UTF-8)
+        Text,  // text (UTF-8)
     };
     Type type = Type::MouseMove;
     int pointerId = 0;

@@ -21,11 +21,22 @@ Vector3 RotateZ(Vector3 v, float degrees) {
 }
 }  // namespace
 
-Camera::Camera() { Registry().push_back(this); }
-Camera::Camera(const Camera& other) : Component(other), orthographic(other.orthographic),
-    orthographicSize(other.orthographicSize), fieldOfView(other.fieldOfView), nearClipPlane(other.nearClipPlane),
-    farClipPlane(other.farClipPlane), backgroundColor(other.backgroundColor), clearFlags(other.clearFlags),
-    depth(other.depth), cullingMask(other.cullingMask), rect(other.rect), aspect_(other.aspect_) {
+Camera::Camera() {
+    Registry().push_back(this);
+}
+Camera::Camera(const Camera& other)
+    : Component(other),
+      orthographic(other.orthographic),
+      orthographicSize(other.orthographicSize),
+      fieldOfView(other.fieldOfView),
+      nearClipPlane(other.nearClipPlane),
+      farClipPlane(other.farClipPlane),
+      backgroundColor(other.backgroundColor),
+      clearFlags(other.clearFlags),
+      depth(other.depth),
+      cullingMask(other.cullingMask),
+      rect(other.rect),
+      aspect_(other.aspect_) {
     Registry().push_back(this);
 }
 Camera::~Camera() {
@@ -37,8 +48,12 @@ Rect Camera::pixelRect() const {
     float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
     return {rect.x * w, rect.y * h, rect.width * w, rect.height * h};
 }
-int Camera::pixelWidth() const { return static_cast<int>(std::lround(pixelRect().width)); }
-int Camera::pixelHeight() const { return static_cast<int>(std::lround(pixelRect().height)); }
+int Camera::pixelWidth() const {
+    return static_cast<int>(std::lround(pixelRect().width));
+}
+int Camera::pixelHeight() const {
+    return static_cast<int>(std::lround(pixelRect().height));
+}
 
 float Camera::aspect() const {
     if (aspect_) return *aspect_;
@@ -78,8 +93,12 @@ Vector3 Camera::ViewportToScreenPoint(Vector3 v) const {
     return {r.x + v.x * r.width, r.y + v.y * r.height, v.z};
 }
 
-Vector3 Camera::ScreenToWorldPoint(Vector3 s) const { return ViewportToWorldPoint(ScreenToViewportPoint(s)); }
-Vector3 Camera::WorldToScreenPoint(Vector3 w) const { return ViewportToScreenPoint(WorldToViewportPoint(w)); }
+Vector3 Camera::ScreenToWorldPoint(Vector3 s) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(s));
+}
+Vector3 Camera::WorldToScreenPoint(Vector3 w) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(w));
+}
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;

@@ -10,8 +10,8 @@ bool Image::SavePng(const std::string& path, std::string* error) const {
         if (error) *error = "the image is empty";
         return false;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels_.data()), width_, height_,
-                                                              32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(pixels_.data()), width_, height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         if (error) *error = SDL_GetError();
         return false;

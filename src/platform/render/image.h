@@ -13,7 +13,8 @@ namespace Quillmoor::Platform {
 class Image {
 public:
     Image() = default;
-    Image(int width, int height) : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height * 4) {}
+    Image(int width, int height)
+        : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height * 4) {}
 
     int width() const { return width_; }
     int height() const { return height_; }

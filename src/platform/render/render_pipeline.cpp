@@ -14,7 +14,8 @@ RenderPipeline* g_current = nullptr;
 }
 
 void RenderPipeline::OverlayList::Disconnect(std::uint64_t id) {
-    items.erase(std::remove_if(items.begin(), items.end(), [id](const Overlay& o) { return o.id == id; }), items.end());
+    items.erase(std::remove_if(items.begin(), items.end(), [id](const Overlay& o) { return o.id == id; }),
+                items.end());
 }
 
 RenderPipeline::RenderPipeline() : overlays_(std::make_shared<OverlayList>()) {}
@@ -23,7 +24,9 @@ RenderPipeline::~RenderPipeline() {
     if (g_current == this) g_current = previous_;
 }
 
-RenderPipeline* RenderPipeline::Current() { return g_current; }
+RenderPipeline* RenderPipeline::Current() {
+    return g_current;
+}
 
 void RenderPipeline::MakeCurrent() {
     if (g_current == this) return;

@@ -26,9 +26,14 @@ float RenderContext::PixelsPerUnit() const {
     return camera.pixelRect().height / (2 * camera.orthographicSize);
 }
 
-Renderable::Renderable() : order_(++g_nextOrder) { Registry().push_back(this); }
+Renderable::Renderable() : order_(++g_nextOrder) {
+    Registry().push_back(this);
+}
 Renderable::Renderable(const Renderable& other)
-    : Component(other), sortingLayer(other.sortingLayer), sortingOrder(other.sortingOrder), order_(++g_nextOrder) {
+    : Component(other),
+      sortingLayer(other.sortingLayer),
+      sortingOrder(other.sortingOrder),
+      order_(++g_nextOrder) {
     Registry().push_back(this);
 }
 Renderable::~Renderable() {
@@ -36,6 +41,8 @@ Renderable::~Renderable() {
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
 }
 
-std::vector<Renderable*> Renderable::All() { return Registry(); }
+std::vector<Renderable*> Renderable::All() {
+    return Registry();
+}
 
 }  // namespace Quillmoor::Platform

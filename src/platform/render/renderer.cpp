@@ -28,7 +28,9 @@ void Renderer::SetOutputSize(Vector2Int size) {
     SDL_RenderSetViewport(renderer_, size.x > 0 ? &vp : nullptr);
 }
 
-void Renderer::SetColor(Color c) { SDL_SetRenderDrawColor(renderer_, c.R8(), c.G8(), c.B8(), c.A8()); }
+void Renderer::SetColor(Color c) {
+    SDL_SetRenderDrawColor(renderer_, c.R8(), c.G8(), c.B8(), c.A8());
+}
 
 void Renderer::Clear(Color color) {
     // Clear ignores the clip rect in SDL; a clear inside a clip fills the clip.
@@ -77,14 +79,15 @@ void Renderer::DrawLine(Vector2 a, Vector2 b, Color color) {
     ++drawCalls_;
 }
 
-void Renderer::DrawTexture(const Texture& texture, const Rect* src, const Rect& dst, Color tint, float rotationDegrees,
-                           const Vector2* pivot, bool flipX, bool flipY) {
+void Renderer::DrawTexture(const Texture& texture, const Rect* src, const Rect& dst, Color tint,
+                           float rotationDegrees, const Vector2* pivot, bool flipX, bool flipY) {
     SDL_Texture* t = texture.Native();
     SDL_SetTextureColorMod(t, tint.R8(), tint.G8(), tint.B8());
     SDL_SetTextureAlphaMod(t, tint.A8());
     SDL_Rect s{};
-    if (src) s = SDL_Rect{static_cast<int>(std::lround(src->x)), static_cast<int>(std::lround(src->y)),
-                          static_cast<int>(std::lround(src->width)), static_cast<int>(std::lround(src->height))};
+    if (src)
+        s = SDL_Rect{static_cast<int>(std::lround(src->x)), static_cast<int>(std::lround(src->y)),
+                     static_cast<int>(std::lround(src->width)), static_cast<int>(std::lround(src->height))};
     SDL_FRect d{dst.x, dst.y, dst.width, dst.height};
     int flip = SDL_FLIP_NONE;
     if (flipX) flip |= SDL_FLIP_HORIZONTAL;
@@ -93,12 +96,14 @@ void Renderer::DrawTexture(const Texture& texture, const Rect* src, const Rect& 
         SDL_RenderCopyF(renderer_, t, src ? &s : nullptr, &d);
     } else {
         SDL_FPoint c{pivot ? pivot->x : dst.width / 2, pivot ? pivot->y : dst.height / 2};
-        SDL_RenderCopyExF(renderer_, t, src ? &s : nullptr, &d, rotationDegrees, &c, static_cast<SDL_RendererFlip>(flip));
+        SDL_RenderCopyExF(renderer_, t, src ? &s : nullptr, &d, rotationDegrees, &c,
+                          static_cast<SDL_RendererFlip>(flip));
     }
     ++drawCalls_;
 }
 
-void Renderer::DrawGeometry(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices) {
+void Renderer::DrawGeometry(const Texture* texture, std::span<const Vertex> vertices,
+                            std::span<const int> indices) {
     if (vertices.empty()) return;
     std::vector<SDL_Vertex> v;
     v.reserve(vertices.size());
@@ -137,7 +142,8 @@ void Renderer::ApplyClip() {
     const Rect& c = clips_.back();
     SDL_Rect r{static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(c.y)),
                static_cast<int>(std::ceil(c.width)), static_cast<int>(std::ceil(c.height))};
-    if (r.w <= 0 || r.h <= 0) r = SDL_Rect{-1, -1, 1, 1};  // clip everything (an empty rect disables clipping)
+    if (r.w <= 0 || r.h <= 0)
+        r = SDL_Rect{-1, -1, 1, 1};  // clip everything (an empty rect disables clipping)
     SDL_RenderSetClipRect(renderer_, &r);
 }
 
@@ -146,7 +152,8 @@ Image Renderer::ReadPixels() const {
     Image img(size.x, size.y);
     if (size.x <= 0 || size.y <= 0) return img;
     SDL_Rect r{0, 0, size.x, size.y};
-    if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, img.pixels().data(), size.x * 4) != 0) return Image{};
+    if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, img.pixels().data(), size.x * 4) != 0)
+        return Image{};
     return img;
 }
 

@@ -45,8 +45,10 @@ public:
     void DrawRect(const Rect& rect, Color color, float thickness = 1);
     void DrawLine(Vector2 a, Vector2 b, Color color);
     void DrawTexture(const Texture& texture, const Rect* src, const Rect& dst, Color tint = Color::White(),
-                     float rotationDegrees = 0, const Vector2* pivot = nullptr, bool flipX = false, bool flipY = false);
-    void DrawGeometry(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices = {});
+                     float rotationDegrees = 0, const Vector2* pivot = nullptr, bool flipX = false,
+                     bool flipY = false);
+    void DrawGeometry(const Texture* texture, std::span<const Vertex> vertices,
+                      std::span<const int> indices = {});
 
     void PushClipRect(const Rect& rect);
     void PopClipRect();

@@ -7,7 +7,8 @@
 
 namespace Quillmoor::Platform {
 
-Texture::Texture(SDL_Texture* texture, int width, int height) : texture_(texture), width_(width), height_(height) {
+Texture::Texture(SDL_Texture* texture, int width, int height)
+    : texture_(texture), width_(width), height_(height) {
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
 }
 
@@ -15,13 +16,14 @@ Texture::~Texture() {
     if (texture_) SDL_DestroyTexture(texture_);
 }
 
-std::shared_ptr<Texture> Texture::FromPixels(Renderer& renderer, int width, int height, const std::uint8_t* rgba,
-                                             std::string* error) {
+std::shared_ptr<Texture> Texture::FromPixels(Renderer& renderer, int width, int height,
+                                             const std::uint8_t* rgba, std::string* error) {
     if (width <= 0 || height <= 0 || !rgba) {
         if (error) *error = "no pixels";
         return nullptr;
     }
-    SDL_Texture* t = SDL_CreateTexture(renderer.Native(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer.Native(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!t) {
         if (error) *error = SDL_GetError();
         return nullptr;
@@ -54,10 +56,18 @@ std::shared_ptr<Texture> Texture::FromSurface(Renderer& renderer, SDL_Surface* s
 void Texture::SetBlendMode(BlendMode mode) {
     SDL_BlendMode m = SDL_BLENDMODE_BLEND;
     switch (mode) {
-        case BlendMode::None: m = SDL_BLENDMODE_NONE; break;
-        case BlendMode::Blend: m = SDL_BLENDMODE_BLEND; break;
-        case BlendMode::Add: m = SDL_BLENDMODE_ADD; break;
-        case BlendMode::Multiply: m = SDL_BLENDMODE_MOD; break;
+        case BlendMode::None:
+            m = SDL_BLENDMODE_NONE;
+            break;
+        case BlendMode::Blend:
+            m = SDL_BLENDMODE_BLEND;
+            break;
+        case BlendMode::Add:
+            m = SDL_BLENDMODE_ADD;
+            break;
+        case BlendMode::Multiply:
+            m = SDL_BLENDMODE_MOD;
+            break;
     }
     SDL_SetTextureBlendMode(texture_, m);
 }

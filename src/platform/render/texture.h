@@ -22,10 +22,12 @@ enum class BlendMode { None, Blend, Add, Multiply };
 class Texture {
 public:
     // nullptr (with the reason in error) when the pixels cannot become a texture.
-    static std::shared_ptr<Texture> FromPixels(Renderer& renderer, int width, int height, const std::uint8_t* rgba,
-                                               std::string* error = nullptr);
-    static std::shared_ptr<Texture> FromImage(Renderer& renderer, const Image& image, std::string* error = nullptr);
-    static std::shared_ptr<Texture> FromSurface(Renderer& renderer, SDL_Surface* surface, std::string* error = nullptr);
+    static std::shared_ptr<Texture> FromPixels(Renderer& renderer, int width, int height,
+                                               const std::uint8_t* rgba, std::string* error = nullptr);
+    static std::shared_ptr<Texture> FromImage(Renderer& renderer, const Image& image,
+                                              std::string* error = nullptr);
+    static std::shared_ptr<Texture> FromSurface(Renderer& renderer, SDL_Surface* surface,
+                                                std::string* error = nullptr);
 
     Texture(SDL_Texture* texture, int width, int height);
     ~Texture();

@@ -8,10 +8,13 @@
 namespace Quillmoor::Platform {
 
 Component::~Component() {
-    if (owner_ && updateSlot_ != static_cast<std::size_t>(-1)) owner_->scene().tree().ReleaseComponentSlot(*this);
+    if (owner_ && updateSlot_ != static_cast<std::size_t>(-1))
+        owner_->scene().tree().ReleaseComponentSlot(*this);
 }
 
-const std::string& Component::name() const { return owner_->name(); }
+const std::string& Component::name() const {
+    return owner_->name();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;

@@ -1,7 +1,8 @@
 #pragma once
 // SceneManager: static facade over the running engine's SceneTree, for game code and components.
-//   RegisterScene, LoadScene, LoadSceneAsync, UnloadSceneAsync, GetActiveScene, SetActiveScene,
-//   GetSceneByName, sceneCount, GetSceneAt, sceneLoaded(), sceneUnloaded(), activeSceneChanged()
+//   RegisterScene, LoadScene / LoadSceneAsync (by name or build index), UnloadSceneAsync, GetActiveScene,
+//   SetActiveScene, GetSceneByName, sceneCount, GetSceneAt, sceneLoaded(), sceneUnloaded(),
+//   activeSceneChanged()
 // Every call needs a running engine (std::logic_error otherwise).
 
 #include "platform/scene/scene_tree.h"
@@ -15,12 +16,21 @@ public:
     static void RegisterScene(std::string name, SceneBuilder builder) {
         Tree().RegisterScene(std::move(name), std::move(builder));
     }
-    static std::shared_ptr<AsyncOperation> LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single) {
+    static std::shared_ptr<AsyncOperation> LoadScene(std::string_view name,
+                                                     LoadSceneMode mode = LoadSceneMode::Single) {
         return Tree().LoadScene(name, mode);
     }
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name,
                                                           LoadSceneMode mode = LoadSceneMode::Single) {
         return Tree().LoadSceneAsync(name, mode);
+    }
+    static std::shared_ptr<AsyncOperation> LoadScene(int buildIndex,
+                                                     LoadSceneMode mode = LoadSceneMode::Single) {
+        return Tree().LoadScene(buildIndex, mode);
+    }
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex,
+                                                          LoadSceneMode mode = LoadSceneMode::Single) {
+        return Tree().LoadSceneAsync(buildIndex, mode);
     }
     static std::shared_ptr<AsyncOperation> UnloadSceneAsync(std::string_view name) {
         return Tree().UnloadSceneAsync(name);

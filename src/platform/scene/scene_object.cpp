@@ -18,7 +18,9 @@ Vector3 RotateZ(Vector3 v, float degrees) {
     float c = std::cos(r), s = std::sin(r);
     return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
-float SafeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
+float SafeDiv(float a, float b) {
+    return b == 0 ? 0 : a / b;
+}
 
 std::vector<std::string_view> SplitPath(std::string_view path) {
     std::vector<std::string_view> parts;
@@ -35,7 +37,8 @@ std::vector<std::string_view> SplitPath(std::string_view path) {
 
 // ---- Scene ----
 
-Scene::Scene(SceneTree* tree, std::string name, int handle) : tree_(tree), name_(std::move(name)), handle_(handle) {}
+Scene::Scene(SceneTree* tree, std::string name, int handle)
+    : tree_(tree), name_(std::move(name)), handle_(handle) {}
 Scene::~Scene() = default;
 
 std::vector<SceneObject*> Scene::GetRootObjects() const {
@@ -218,7 +221,9 @@ Vector3 SceneObject::InverseTransformPoint(Vector3 p) const {
     return p;
 }
 
-Vector3 SceneObject::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vector3 SceneObject::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
 
 void SceneObject::SetPosition(Vector3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
@@ -317,10 +322,18 @@ std::vector<SceneObject*> SceneObject::FindAllWithTag(std::string_view tag) {
 
 // ---- lifetime ----
 
-void Destroy(SceneObject& object) { object.scene().tree().QueueDestroy(object); }
-void Destroy(Component& component) { component.sceneObject().scene().tree().QueueDestroy(component); }
-void DestroyImmediate(SceneObject& object) { object.scene().tree().DestroyNow(object); }
-void DestroyImmediate(Component& component) { component.sceneObject().scene().tree().DestroyNow(component); }
+void Destroy(SceneObject& object) {
+    object.scene().tree().QueueDestroy(object);
+}
+void Destroy(Component& component) {
+    component.sceneObject().scene().tree().QueueDestroy(component);
+}
+void DestroyImmediate(SceneObject& object) {
+    object.scene().tree().DestroyNow(object);
+}
+void DestroyImmediate(Component& component) {
+    component.sceneObject().scene().tree().DestroyNow(component);
+}
 
 void DontDestroyOnLoad(SceneObject& object) {
     SceneObject& root = object.root();

@@ -123,7 +123,8 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& e : components_) {
-            if (auto* t = dynamic_cast<T*>(e.component.get()); t && !e.component->destroyed_) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(e.component.get()); t && !e.component->destroyed_)
+                out.push_back(t);
         }
         return out;
     }
@@ -227,7 +228,8 @@ void DestroyImmediate(Component& component);
 void DontDestroyOnLoad(SceneObject& object);
 // Clones the tree of original under parent (nullptr: a root in the active scene). The clone's root
 // is named "<name>(Clone)"; its local transform is copied unless worldPositionStays keeps the world one.
-SceneObject& Instantiate(const SceneObject& original, SceneObject* parent = nullptr, bool worldPositionStays = false);
+SceneObject& Instantiate(const SceneObject& original, SceneObject* parent = nullptr,
+                         bool worldPositionStays = false);
 
 template <typename T>
 T* Component::GetComponent() const {

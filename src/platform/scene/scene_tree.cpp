@@ -44,7 +44,9 @@ SceneTree::~SceneTree() {
     if (g_current == this) g_current = previous_;
 }
 
-SceneTree* SceneTree::Current() { return g_current; }
+SceneTree* SceneTree::Current() {
+    return g_current;
+}
 
 SceneTree& SceneTree::Require() {
     if (!g_current) throw std::logic_error("no engine is running: scenes need one");
@@ -82,17 +84,46 @@ std::vector<std::string> SceneTree::SceneNames() const {
     return out;
 }
 
+int SceneTree::BuildIndexOf(std::string_view name) const {
+    for (std::size_t i = 0; i < sceneBuilders_.size(); ++i) {
+        if (sceneBuilders_[i].first == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+namespace {
+const std::string& NameAt(const std::vector<std::pair<std::string, SceneBuilder>>& builders, int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= builders.size()) {
+        throw std::invalid_argument("no scene with build index " + std::to_string(index));
+    }
+    return builders[static_cast<std::size_t>(index)].first;
+}
+}  // namespace
+
+std::shared_ptr<AsyncOperation> SceneTree::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
+    return LoadSceneAsync(std::string_view(NameAt(sceneBuilders_, buildIndex)), mode);
+}
+
+std::shared_ptr<AsyncOperation> SceneTree::LoadScene(int buildIndex, LoadSceneMode mode) {
+    std::string name = NameAt(sceneBuilders_, buildIndex);
+    return LoadScene(std::string_view(name), mode);
+}
+
 void SceneTree::RegisterPrototype(std::string name, PrototypeBuilder builder) {
     prototypes_[std::move(name)] = std::move(builder);
 }
 
-bool SceneTree::HasPrototype(std::string_view name) const { return prototypes_.find(name) != prototypes_.end(); }
+bool SceneTree::HasPrototype(std::string_view name) const {
+    return prototypes_.find(name) != prototypes_.end();
+}
 
 SceneObject& SceneTree::InstantiatePrototype(std::string_view name, SceneObject* parent) {
     auto it = prototypes_.find(name);
-    if (it == prototypes_.end()) throw std::invalid_argument("Prototype '" + std::string(name) + "' is not registered");
+    if (it == prototypes_.end())
+        throw std::invalid_argument("Prototype '" + std::string(name) + "' is not registered");
     auto builder = it->second;  // the builder may register more prototypes
-    std::string_view shortName = name.substr(name.rfind('/') == std::string_view::npos ? 0 : name.rfind('/') + 1);
+    std::string_view shortName =
+        name.substr(name.rfind('/') == std::string_view::npos ? 0 : name.rfind('/') + 1);
     ConstructionScope scope(*this);
     SceneObject& root = SceneObject::Create(std::string(shortName) + "(Clone)", parent);
     builder(root);
@@ -558,6 +589,10 @@ void SceneTree::BroadcastQuit() {
 }
 
 void SceneTree::Shutdown() {
+    // Listeners may be gone by now; shutdown is announced by the engine's quitting event instead.
+    sceneLoaded.Clear();
+    sceneUnloaded.Clear();
+    activeSceneChanged.Clear();
     loads_.clear();
     std::vector<Scene*> all;
     for (auto& s : scenes_) all.push_back(s.get());

@@ -2,6 +2,7 @@
 // SceneTree: the engine-owned state behind the SceneManager facade: registered scenes and prototypes,
 // loaded scenes, the persistent scene, async loads, the component update list and deferred destroys.
 //   Registry:  RegisterScene(name, builder) (registration order is the build order), HasScene, SceneNames,
+//              BuildIndexOf(name); loads also take a build index
 //              RegisterPrototype(name, builder), HasPrototype, InstantiatePrototype(name, parent)
 //   Loading:   LoadSceneAsync(name, mode) -> AsyncOperation (finishes at a later frame's start; with
 //              allowSceneActivation false it stops at 0.9), LoadScene(name, mode) (at once outside a
@@ -52,13 +53,21 @@ public:
     void RegisterScene(std::string name, SceneBuilder builder);
     bool HasScene(std::string_view name) const;
     std::vector<std::string> SceneNames() const;
+    // The registration index of a scene (its build index), or -1.
+    int BuildIndexOf(std::string_view name) const;
     void RegisterPrototype(std::string name, PrototypeBuilder builder);
     bool HasPrototype(std::string_view name) const;
     SceneObject& InstantiatePrototype(std::string_view name, SceneObject* parent = nullptr);
 
     // ---- loading ----
-    std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
-    std::shared_ptr<AsyncOperation> LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name,
+                                                   LoadSceneMode mode = LoadSceneMode::Single);
+    std::shared_ptr<AsyncOperation> LoadScene(std::string_view name,
+                                              LoadSceneMode mode = LoadSceneMode::Single);
+    // By build index; std::invalid_argument when out of range.
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex,
+                                                   LoadSceneMode mode = LoadSceneMode::Single);
+    std::shared_ptr<AsyncOperation> LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
     std::shared_ptr<AsyncOperation> UnloadSceneAsync(std::string_view name);
 
     // ---- scenes ----
@@ -124,7 +133,8 @@ private:
     void DestroyTree(SceneObject& o);
     void DetachAndFree(SceneObject& o);
     void CompactUpdateList();
-    void CloneInto(const SceneObject& from, SceneObject& to, RefRemapper& remapper, std::vector<Component*>& cloned);
+    void CloneInto(const SceneObject& from, SceneObject& to, RefRemapper& remapper,
+                   std::vector<Component*>& cloned);
     void CollectSubtree(SceneObject& o, std::vector<Ref<SceneObject>>& out);
 
     std::vector<std::pair<std::string, SceneBuilder>> sceneBuilders_;

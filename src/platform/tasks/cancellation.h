@@ -40,7 +40,8 @@ struct CancelState : std::enable_shared_from_this<CancelState> {
 class CancellationRegistration {
 public:
     CancellationRegistration() = default;
-    CancellationRegistration(std::weak_ptr<detail::CancelState> s, std::uint64_t id) : state_(std::move(s)), id_(id) {}
+    CancellationRegistration(std::weak_ptr<detail::CancelState> s, std::uint64_t id)
+        : state_(std::move(s)), id_(id) {}
     CancellationRegistration(const CancellationRegistration&) = delete;
     CancellationRegistration& operator=(const CancellationRegistration&) = delete;
     CancellationRegistration(CancellationRegistration&& o) noexcept { *this = std::move(o); }

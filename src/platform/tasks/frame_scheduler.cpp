@@ -29,7 +29,9 @@ FrameScheduler::~FrameScheduler() {
     if (g_current == this) g_current = previous_;
 }
 
-FrameScheduler* FrameScheduler::Current() { return g_current; }
+FrameScheduler* FrameScheduler::Current() {
+    return g_current;
+}
 
 FrameScheduler& FrameScheduler::Require() {
     if (!g_current) throw std::logic_error("no engine is running: frame waits need one");
@@ -111,8 +113,12 @@ void FrameScheduler::RunUpdateWaits() {
         bool ready = frame_ >= e->minFrame;
         if (ready) {
             switch (e->kind) {
-                case Entry::Kind::GameTime: ready = gameTime_ + kTimeEpsilon >= e->due; break;
-                case Entry::Kind::RealTime: ready = realTime_ + kTimeEpsilon >= e->due; break;
+                case Entry::Kind::GameTime:
+                    ready = gameTime_ + kTimeEpsilon >= e->due;
+                    break;
+                case Entry::Kind::RealTime:
+                    ready = realTime_ + kTimeEpsilon >= e->due;
+                    break;
                 case Entry::Kind::Predicate:
                     try {
                         ready = e->predicate();
@@ -121,7 +127,8 @@ void FrameScheduler::RunUpdateWaits() {
                         continue;
                     }
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
         if (!ready) {
@@ -175,7 +182,9 @@ void FrameScheduler::ScheduleResume(Entry::Kind kind, double value, std::functio
     e->handle = handle;
     e->life = life;
     switch (kind) {
-        case Entry::Kind::Frame: e->minFrame = frame_ + static_cast<std::int64_t>(value); break;
+        case Entry::Kind::Frame:
+            e->minFrame = frame_ + static_cast<std::int64_t>(value);
+            break;
         case Entry::Kind::GameTime:
             e->minFrame = frame_ + 1;
             e->due = gameTime_ + value;
@@ -188,14 +197,17 @@ void FrameScheduler::ScheduleResume(Entry::Kind kind, double value, std::functio
             e->minFrame = frame_ + 1;
             e->predicate = std::move(predicate);
             break;
-        case Entry::Kind::EndOfFrame: e->minFrame = phase_ == Phase::Frame ? frame_ : frame_ + 1; break;
+        case Entry::Kind::EndOfFrame:
+            e->minFrame = phase_ == Phase::Frame ? frame_ : frame_ + 1;
+            break;
     }
     Add(std::move(e));
 }
 
 namespace {
 using Kind = FrameScheduler::Entry::Kind;
-detail::SchedulerAwaiter Make(Kind kind, double value, bool ready = false, std::function<bool()> predicate = {}) {
+detail::SchedulerAwaiter Make(Kind kind, double value, bool ready = false,
+                              std::function<bool()> predicate = {}) {
     detail::SchedulerAwaiter a;
     a.kind = kind;
     a.value = value;
@@ -205,11 +217,21 @@ detail::SchedulerAwaiter Make(Kind kind, double value, bool ready = false, std::
 }
 }  // namespace
 
-detail::SchedulerAwaiter NextFrame() { return Make(Kind::Frame, 1); }
-detail::SchedulerAwaiter EndOfFrame() { return Make(Kind::EndOfFrame, 0); }
-detail::SchedulerAwaiter WaitFrames(int frames) { return Make(Kind::Frame, frames, frames <= 0); }
-detail::SchedulerAwaiter WaitSeconds(double seconds) { return Make(Kind::GameTime, seconds); }
-detail::SchedulerAwaiter WaitRealSeconds(double seconds) { return Make(Kind::RealTime, seconds); }
+detail::SchedulerAwaiter NextFrame() {
+    return Make(Kind::Frame, 1);
+}
+detail::SchedulerAwaiter EndOfFrame() {
+    return Make(Kind::EndOfFrame, 0);
+}
+detail::SchedulerAwaiter WaitFrames(int frames) {
+    return Make(Kind::Frame, frames, frames <= 0);
+}
+detail::SchedulerAwaiter WaitSeconds(double seconds) {
+    return Make(Kind::GameTime, seconds);
+}
+detail::SchedulerAwaiter WaitRealSeconds(double seconds) {
+    return Make(Kind::RealTime, seconds);
+}
 detail::SchedulerAwaiter WaitUntil(std::function<bool()> predicate) {
     bool ready = predicate();
     return Make(Kind::Predicate, 0, ready, std::move(predicate));

@@ -74,8 +74,8 @@ public:
     }
 
     // For awaitables: resume handle after a wait of the given kind (value: frames or seconds).
-    void ScheduleResume(Entry::Kind kind, double value, std::function<bool()> predicate, std::coroutine_handle<> handle,
-                        const detail::FrameLifePtr& life);
+    void ScheduleResume(Entry::Kind kind, double value, std::function<bool()> predicate,
+                        std::coroutine_handle<> handle, const detail::FrameLifePtr& life);
 
 private:
     Ticket Add(std::shared_ptr<Entry> e);
@@ -107,7 +107,9 @@ struct SchedulerAwaiter {
 }  // namespace detail
 
 detail::SchedulerAwaiter NextFrame();
-inline detail::SchedulerAwaiter Yield() { return NextFrame(); }
+inline detail::SchedulerAwaiter Yield() {
+    return NextFrame();
+}
 detail::SchedulerAwaiter EndOfFrame();
 detail::SchedulerAwaiter WaitFrames(int frames);
 detail::SchedulerAwaiter WaitSeconds(double seconds);

@@ -33,7 +33,9 @@ namespace MainThread {
 void SetCurrent();
 // True on the main thread; before any engine exists every thread counts as main.
 bool IsCurrent();
-inline void Post(std::function<void()> fn) { MainThreadQueue::Instance().Post(std::move(fn)); }
+inline void Post(std::function<void()> fn) {
+    MainThreadQueue::Instance().Post(std::move(fn));
+}
 }  // namespace MainThread
 
 }  // namespace Quillmoor::Platform

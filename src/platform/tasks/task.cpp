@@ -45,8 +45,12 @@ TaskStateBase::~TaskStateBase() {
     }
 }
 
-bool OnMainThread() { return MainThread::IsCurrent(); }
-void PostToMain(std::function<void()> fn) { MainThread::Post(std::move(fn)); }
+bool OnMainThread() {
+    return MainThread::IsCurrent();
+}
+void PostToMain(std::function<void()> fn) {
+    MainThread::Post(std::move(fn));
+}
 
 }  // namespace detail
 

@@ -274,7 +274,9 @@ public:
 template <typename T>
 class TaskPromise : public TaskPromiseBase<T> {
 public:
-    TaskPromise() { RegisterFrame(this->life.get(), std::coroutine_handle<TaskPromise>::from_promise(*this)); }
+    TaskPromise() {
+        RegisterFrame(this->life.get(), std::coroutine_handle<TaskPromise>::from_promise(*this));
+    }
     Task<T> get_return_object() { return Task<T>(this->state); }
     template <typename U>
     void return_value(U&& v) {
@@ -285,7 +287,9 @@ public:
 template <>
 class TaskPromise<void> : public TaskPromiseBase<void> {
 public:
-    TaskPromise() { RegisterFrame(this->life.get(), std::coroutine_handle<TaskPromise>::from_promise(*this)); }
+    TaskPromise() {
+        RegisterFrame(this->life.get(), std::coroutine_handle<TaskPromise>::from_promise(*this));
+    }
     Task<void> get_return_object() { return Task<void>(this->state); }
     void return_void() {}
 };
@@ -295,7 +299,9 @@ public:
 template <typename T = void>
 class TaskCompletionSource {
 public:
-    TaskCompletionSource() : state_(std::make_shared<detail::TaskState<T>>()), claimed_(std::make_shared<std::atomic<bool>>(false)) {}
+    TaskCompletionSource()
+        : state_(std::make_shared<detail::TaskState<T>>()),
+          claimed_(std::make_shared<std::atomic<bool>>(false)) {}
 
     Task<T> GetTask() const { return Task<T>(state_); }
 
@@ -322,7 +328,8 @@ public:
     }
     template <typename... U>
     void SetResult(U&&... value) {
-        if (!TrySetResult(std::forward<U>(value)...)) throw std::logic_error("the task was already completed");
+        if (!TrySetResult(std::forward<U>(value)...))
+            throw std::logic_error("the task was already completed");
     }
     void SetException(std::exception_ptr e) {
         if (!TrySetException(std::move(e))) throw std::logic_error("the task was already completed");

@@ -126,4 +126,19 @@ Tween FillAmount(UI::Image& image, float amount, float duration) {
                 [](UI::Image& i, float v) { i.SetFillAmount(v); });
 }
 
+Tween Fade(SpriteRenderer& sprite, float alpha, float duration) {
+    return Make(sprite, alpha, duration, [](SpriteRenderer& r) { return r.color.a; },
+                [](SpriteRenderer& r, float a) { r.color.a = a; });
+}
+Tween ColorTo(SpriteRenderer& sprite, Color color, float duration) {
+    return Make(sprite, color, duration, [](SpriteRenderer& r) { return r.color; },
+                [](SpriteRenderer& r, Color c) { r.color = c; });
+}
+Tween Fade(Tilemap& tilemap, float alpha, float duration) {
+    return Make(tilemap, alpha, duration, [](Tilemap& t) { return t.color.a; }, [](Tilemap& t, float a) { t.color.a = a; });
+}
+Tween ColorTo(Tilemap& tilemap, Color color, float duration) {
+    return Make(tilemap, color, duration, [](Tilemap& t) { return t.color; }, [](Tilemap& t, Color c) { t.color = c; });
+}
+
 }  // namespace Quillmoor::Platform::Tweens

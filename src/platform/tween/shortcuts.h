@@ -4,9 +4,11 @@
 //   objects: Move / LocalMove (+X, Y), Scale (vector, uniform, X, Y, Z), LocalRotateZ (degrees, not
 //            wrapped: 720 turns twice), ShakePosition, ShakeScale
 //   UI:      AnchorPos (+X, Y), Fade (canvas group, graphic), ColorTo (graphic), SizeDelta, FillAmount
-// Other things with an alpha or a colour (sprites, tilemaps) use Tweens::ToAlpha / Tweens::To
-// with their getter and setter.
+//   world:   Fade / ColorTo of sprite renderers and tilemaps
+// Anything else with an alpha or a colour uses Tweens::ToAlpha / Tweens::To with a getter and setter.
 
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/tilemap.h"
 #include "platform/scene/scene_object.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/canvas.h"
@@ -35,5 +37,10 @@ Tween Fade(UI::CanvasGroup& g, float alpha, float duration);
 Tween Fade(UI::Graphic& g, float alpha, float duration);
 Tween ColorTo(UI::Graphic& g, Color color, float duration);
 Tween FillAmount(UI::Image& image, float amount, float duration);
+
+Tween Fade(SpriteRenderer& sprite, float alpha, float duration);
+Tween ColorTo(SpriteRenderer& sprite, Color color, float duration);
+Tween Fade(Tilemap& tilemap, float alpha, float duration);
+Tween ColorTo(Tilemap& tilemap, Color color, float duration);
 
 }  // namespace Quillmoor::Platform::Tweens

@@ -29,11 +29,23 @@ std::shared_ptr<UiSprite> UiSprite::FromTexture(std::shared_ptr<Texture> texture
     return s;
 }
 
+std::shared_ptr<UiSprite> UiSprite::FromSprite(const Sprite& sprite) {
+    auto s = std::make_shared<UiSprite>();
+    s->texture = sprite.texture();
+    s->rect = sprite.rect();
+    if ((s->rect.width <= 0 || s->rect.height <= 0) && s->texture)
+        s->rect = {0, 0, float(s->texture->width()), float(s->texture->height())};
+    const SpriteBorder& b = sprite.border();
+    s->border = {b.left, b.right, b.top, b.bottom};
+    s->pixelsPerUnit = sprite.pixelsPerUnit();
+    return s;
+}
+
 Texture* UiSprite::TextureFor(Renderer& renderer) {
     if (pixels.empty()) return texture.get();
     if (!texture || madeFor_ != &renderer) {
         texture = Texture::FromPixels(renderer, pixels.width(), pixels.height(), pixels.pixels().data());
-        if (texture) texture->SetSmooth(true);
+        if (texture) texture->SetSmooth(false);
         madeFor_ = &renderer;
     }
     return texture.get();
@@ -51,6 +63,7 @@ void UiMesh::AddQuad(Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax, Col
 }
 
 void UiMesh::AddTriangle(Vertex a, Vertex b, Vertex c) {
+    quadsOnly = false;
     int base = int(vertices.size());
     vertices.push_back(a);
     vertices.push_back(b);
@@ -71,6 +84,7 @@ const UiMesh& Graphic::Mesh() {
         PopulateMesh(mesh_);
         meshRect_ = r;
         meshDirty_ = false;
+        ++meshVersion_;
         ++meshBuilds;
     }
     return mesh_;
@@ -102,6 +116,54 @@ void Image::SetNativeSize() {
 }
 
 Texture* Image::MainTexture(Renderer& renderer) { return sprite_ ? sprite_->TextureFor(renderer) : nullptr; }
+
+Texture* Image::ComposedTexture(Renderer& renderer, int width, int height) {
+    if (!sprite_ || sprite_->pixels.empty() || width <= 0 || height <= 0 || width > 4096 || height > 4096)
+        return nullptr;
+    const UiMesh& mesh = Mesh();
+    if (composed_ && composedFor_ == &renderer && composedW_ == width && composedH_ == height &&
+        composedMesh_ == meshVersion() && composedSprite_ == sprite_.get())
+        return composed_.get();
+    const Platform::Image& src = sprite_->pixels;
+    Platform::Image out(width, height);
+    Rect r = rectTransform().rect();
+    if (r.width <= 0 || r.height <= 0) return nullptr;
+    auto& dst = out.pixels();
+    const auto& sp = src.pixels();
+    for (std::size_t q = 0; q + 3 < mesh.vertices.size(); q += 4) {
+        const Vertex& a = mesh.vertices[q];       // bottom-left
+        const Vertex& c = mesh.vertices[q + 2];   // top-right
+        float x0 = (a.position.x - r.x) / r.width * float(width), x1 = (c.position.x - r.x) / r.width * float(width);
+        float y0 = (r.yMax() - c.position.y) / r.height * float(height);
+        float y1 = (r.yMax() - a.position.y) / r.height * float(height);
+        int ix0 = std::max(0, int(std::lround(x0))), ix1 = std::min(width, int(std::lround(x1)));
+        int iy0 = std::max(0, int(std::lround(y0))), iy1 = std::min(height, int(std::lround(y1)));
+        if (x1 <= x0 || y1 <= y0) continue;
+        for (int y = iy0; y < iy1; ++y) {
+            float fy = (float(y) + 0.5f - y0) / (y1 - y0);
+            float v = c.uv.y + (a.uv.y - c.uv.y) * fy;
+            int sy = std::clamp(int(v * float(src.height())), 0, src.height() - 1);
+            for (int x = ix0; x < ix1; ++x) {
+                float fx = (float(x) + 0.5f - x0) / (x1 - x0);
+                float u = a.uv.x + (c.uv.x - a.uv.x) * fx;
+                int sx = std::clamp(int(u * float(src.width())), 0, src.width() - 1);
+                const std::uint8_t* s = &sp[(std::size_t(sy) * src.width() + sx) * 4];
+                std::uint8_t* d = &dst[(std::size_t(y) * width + x) * 4];
+                d[0] = s[0];
+                d[1] = s[1];
+                d[2] = s[2];
+                d[3] = s[3];
+            }
+        }
+    }
+    composed_ = Texture::FromImage(renderer, out);
+    composedFor_ = &renderer;
+    composedW_ = width;
+    composedH_ = height;
+    composedMesh_ = meshVersion();
+    composedSprite_ = sprite_.get();
+    return composed_.get();
+}
 
 void Image::PopulateMesh(UiMesh& mesh) {
     Rect r = rectTransform().rect();

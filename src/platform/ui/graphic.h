@@ -11,6 +11,7 @@
 
 #include "platform/render/image.h"
 #include "platform/render/renderer.h"
+#include "platform/render/sprite.h"
 #include "platform/render/texture.h"
 #include "platform/ui/rect_transform.h"
 
@@ -27,6 +28,8 @@ struct UiSprite {
 
     static std::shared_ptr<UiSprite> FromImage(Platform::Image image, RectOffset border = {});
     static std::shared_ptr<UiSprite> FromTexture(std::shared_ptr<Texture> texture, RectOffset border = {});
+    // A render/ sprite (its texture, rectangle, borders and pixels per unit).
+    static std::shared_ptr<UiSprite> FromSprite(const Sprite& sprite);
     // The texture for `renderer`, made on first use.
     Texture* TextureFor(Renderer& renderer);
     Vector2 size() const { return {rect.width, rect.height}; }
@@ -39,9 +42,11 @@ private:
 struct UiMesh {
     std::vector<Vertex> vertices;
     std::vector<int> indices;
+    bool quadsOnly = true;  // only AddQuad was used: every 4 vertices are an axis-aligned rectangle
     void Clear() {
         vertices.clear();
         indices.clear();
+        quadsOnly = true;
     }
     void AddQuad(Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax, Color c);
     void AddTriangle(Vertex a, Vertex b, Vertex c);
@@ -79,6 +84,8 @@ public:
     virtual Color DrawColor() const { return color_ * tint_; }
 
     static std::uint64_t MeshBuilds();  // debug counter
+    // Bumped whenever the mesh is rebuilt.
+    std::uint64_t meshVersion() const { return meshVersion_; }
 
 protected:
     virtual void PopulateMesh(UiMesh& mesh);
@@ -89,6 +96,7 @@ protected:
 
 private:
     UiMesh mesh_;
+    std::uint64_t meshVersion_ = 0;
     bool meshDirty_ = true;
     Rect meshRect_{};
 };
@@ -101,7 +109,10 @@ public:
     using FillOrigin = int;
 
     Image() = default;
-    Image(const Image&) = default;
+    Image(const Image& o)
+        : Graphic(o), sprite_(o.sprite_), type_(o.type_), preserveAspect_(o.preserveAspect_), fillCenter_(o.fillCenter_),
+          fillMethod_(o.fillMethod_), fillOrigin_(o.fillOrigin_), fillClockwise_(o.fillClockwise_),
+          fillAmount_(o.fillAmount_), ppuMultiplier_(o.ppuMultiplier_) {}
 
     const std::shared_ptr<UiSprite>& sprite() const { return sprite_; }
     void SetSprite(std::shared_ptr<UiSprite> s) {
@@ -131,6 +142,10 @@ public:
     void SetNativeSize();
 
     Texture* MainTexture(Renderer& renderer) override;
+    // The mesh's rectangles drawn once into a texture of `width` x `height` pixels, kept until
+    // the mesh or the size changes (the software renderer copies one texture much faster than
+    // it stretches nine slices). nullptr when the sprite has no pixels in memory.
+    Texture* ComposedTexture(Renderer& renderer, int width, int height);
 
 protected:
     void PopulateMesh(UiMesh& mesh) override;
@@ -155,6 +170,11 @@ private:
     bool fillClockwise_ = true;
     float fillAmount_ = 1;
     float ppuMultiplier_ = 1;
+    std::shared_ptr<Texture> composed_;
+    Renderer* composedFor_ = nullptr;
+    int composedW_ = 0, composedH_ = 0;
+    std::uint64_t composedMesh_ = 0;
+    const UiSprite* composedSprite_ = nullptr;
 };
 
 class RectMask2D : public UIBehaviour {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <SDL.h>
+
 #include "platform/render/render_pipeline.h"
 
 namespace Quillmoor::Platform::UI {
@@ -153,6 +155,64 @@ void UiRenderer::DrawCanvas(Canvas& canvas, Renderer& renderer) {
             batch.texture = tex;
             batch.clip = v.clip;
             base = 0;
+        }
+        // Upright rectangles go to the renderer as plain blits: the software renderer fills
+        // triangles far slower than it copies rectangles.
+        if (mesh.quadsOnly && ax.y == 0 && ay.x == 0 && ax.x > 0 && ay.y > 0) {
+            Flush(batch, renderer);
+            batch.texture = tex;
+            batch.clip = v.clip;
+            if (v.clip) renderer.PushClipRect(*v.clip);
+            if (auto* img = dynamic_cast<Image*>(&g); img && tex && mesh.vertices.size() > 4) {
+                Rect r = g.rectTransform().rect();
+                float x0 = p0.x + ax.x * r.x, x1 = p0.x + ax.x * r.xMax();
+                float yTop = h - (p0.y + ay.y * r.yMax()), yBottom = h - (p0.y + ay.y * r.y);
+                Rect dst{x0, yTop, x1 - x0, yBottom - yTop};
+                bool visible = !v.clip || !(dst.xMax() < v.clip->x || dst.x > v.clip->xMax() ||
+                                            dst.yMax() < v.clip->y || dst.y > v.clip->yMax());
+                Texture* composed =
+                    visible ? img->ComposedTexture(renderer, int(std::lround(dst.width)), int(std::lround(dst.height)))
+                            : nullptr;
+                if (composed || !visible) {
+                    if (composed) {
+                        renderer.DrawTexture(*composed, nullptr, dst, mesh.vertices[0].color * color);
+                        ++drawCalls;
+                    }
+                    if (v.clip) renderer.PopClipRect();
+                    ++graphicsDrawn;
+                    return;
+                }
+            }
+            float tw = tex ? float(tex->width()) : 1, th = tex ? float(tex->height()) : 1;
+            for (std::size_t q = 0; q + 3 < mesh.vertices.size(); q += 4) {
+                const Vertex& a = mesh.vertices[q];      // bottom-left
+                const Vertex& c2 = mesh.vertices[q + 2];  // top-right
+                float x0 = p0.x + ax.x * a.position.x, x1 = p0.x + ax.x * c2.position.x;
+                float yTop = h - (p0.y + ay.y * c2.position.y), yBottom = h - (p0.y + ay.y * a.position.y);
+                Rect dst{x0, yTop, x1 - x0, yBottom - yTop};
+                if (dst.width <= 0 || dst.height <= 0) continue;
+                if (v.clip && (dst.xMax() < v.clip->x || dst.x > v.clip->xMax() || dst.yMax() < v.clip->y ||
+                               dst.y > v.clip->yMax()))
+                    continue;
+                Color vc = a.color * color;
+                if (tex) {
+                    Rect src{a.uv.x * tw, c2.uv.y * th, (c2.uv.x - a.uv.x) * tw, (a.uv.y - c2.uv.y) * th};
+                    renderer.DrawTexture(*tex, &src, dst, vc);
+                } else if (vc.a >= 1) {
+                    // Opaque fills need no blending (a full-screen backdrop is a million pixels).
+                    SDL_BlendMode previous;
+                    SDL_GetRenderDrawBlendMode(renderer.Native(), &previous);
+                    SDL_SetRenderDrawBlendMode(renderer.Native(), SDL_BLENDMODE_NONE);
+                    renderer.FillRect(dst, vc);
+                    SDL_SetRenderDrawBlendMode(renderer.Native(), previous);
+                } else {
+                    renderer.FillRect(dst, vc);
+                }
+                ++drawCalls;
+            }
+            if (v.clip) renderer.PopClipRect();
+            ++graphicsDrawn;
+            return;
         }
         for (const Vertex& src : mesh.vertices) {
             Vertex d = src;

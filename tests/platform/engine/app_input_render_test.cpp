@@ -1,11 +1,10 @@
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <SDL_image.h>
 
 #include "platform/app/screen.h"
 #include "platform/app/time.h"
@@ -39,14 +38,30 @@ TEST_F(SmallScreen, TouchPhasesFollowInjectedPresses) {
         TouchPhase phase;
     };
     std::vector<Case> script = {
-        {"press", [](HeadlessHost& h) { h.Press({10, 20}); }, 1, TouchPhase::Began},
+        {"press",
+         [](HeadlessHost& h) {
+             h.Press({10, 20});
+         },
+         1, TouchPhase::Began},
         {"hold", [](HeadlessHost&) {}, 1, TouchPhase::Stationary},
-        {"move", [](HeadlessHost& h) { h.Move({15, 25}); }, 1, TouchPhase::Moved},
+        {"move",
+         [](HeadlessHost& h) {
+             h.Move({15, 25});
+         },
+         1, TouchPhase::Moved},
         {"release", [](HeadlessHost& h) { h.Release(); }, 1, TouchPhase::Ended},
         {"gone", [](HeadlessHost&) {}, 0, TouchPhase::Ended},
-        {"tap begins", [](HeadlessHost& h) { h.Tap({50, 50}); }, 1, TouchPhase::Began},
+        {"tap begins",
+         [](HeadlessHost& h) {
+             h.Tap({50, 50});
+         },
+         1, TouchPhase::Began},
         {"tap ends", [](HeadlessHost&) {}, 1, TouchPhase::Ended},
-        {"second finger", [](HeadlessHost& h) { h.Press({1, 1}, 2); }, 1, TouchPhase::Began},
+        {"second finger",
+         [](HeadlessHost& h) {
+             h.Press({1, 1}, 2);
+         },
+         1, TouchPhase::Began},
         {"canceled", [](HeadlessHost& h) { h.Cancel(2); }, 1, TouchPhase::Canceled},
         {"cancel gone", [](HeadlessHost&) {}, 0, TouchPhase::Ended},
     };
@@ -101,7 +116,8 @@ TEST_F(SmallScreen, AppEventsReachEventsAndComponents) {
     std::vector<std::string> events;
     engine().lowMemory.Subscribe([&] { events.push_back("low memory"); });
     engine().quitting.Subscribe([&] { events.push_back("quitting"); });
-    Screen::sizeChanged().Subscribe([&](int w, int h) { events.push_back(std::to_string(w) + "x" + std::to_string(h)); });
+    Screen::sizeChanged().Subscribe(
+        [&](int w, int h) { events.push_back(std::to_string(w) + "x" + std::to_string(h)); });
     host().SetFocus(false);
     host().SetPause(true);
     host().SendLowMemory();

@@ -107,7 +107,8 @@ TEST_F(SceneTest, SingleLoadKeepsPersistentObjectsAndDestroysTheRest) {
     EXPECT_TRUE(keeper->scene().IsPersistent());
     EXPECT_NE(SceneObject::Find("InB"), nullptr);
     EXPECT_EQ(SceneManager::sceneCount(), 1u);
-    EXPECT_EQ(log, (std::vector<std::string>{"Gone:OnDisable", "Gone:OnDestroy", "Keeper:Update", "Keeper:LateUpdate"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"Gone:OnDisable", "Gone:OnDestroy", "Keeper:Update",
+                                             "Keeper:LateUpdate"}));
 }
 
 TEST_F(SceneTest, AdditiveLoadKeepsTheActiveSceneAndUnloadDestroysItsObjects) {
@@ -115,7 +116,8 @@ TEST_F(SceneTest, AdditiveLoadKeepsTheActiveSceneAndUnloadDestroysItsObjects) {
     scenes().RegisterScene("Overlay", [](Scene& s) { s.CreateObject("InOverlay"); });
     std::vector<std::string> loaded;
     SceneManager::sceneLoaded().Subscribe([&](Scene& s, LoadSceneMode) { loaded.push_back(s.name()); });
-    scenes().LoadScene("Main");
+    SceneManager::LoadScene(0);  // by build index: registration order
+    EXPECT_EQ(scenes().BuildIndexOf("Overlay"), 1);
     auto op = SceneManager::LoadSceneAsync("Overlay", LoadSceneMode::Additive);
     Step();
     ASSERT_TRUE(op->isDone());
@@ -130,6 +132,7 @@ TEST_F(SceneTest, AdditiveLoadKeepsTheActiveSceneAndUnloadDestroysItsObjects) {
     EXPECT_NE(SceneObject::Find("InMain"), nullptr);
     EXPECT_EQ(loaded, (std::vector<std::string>{"Main", "Overlay"}));
     EXPECT_THROW(SceneManager::LoadSceneAsync("Nowhere"), std::invalid_argument);
+    EXPECT_THROW(SceneManager::LoadSceneAsync(7), std::invalid_argument);
 }
 
 TEST_F(SceneTest, RefsReadAsGoneAfterDestroyAtEndOfFrameOrImmediately) {

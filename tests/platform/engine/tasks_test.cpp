@@ -28,7 +28,9 @@ protected:
     }
 };
 
-std::int64_t Frame() { return Time::frameCount(); }
+std::int64_t Frame() {
+    return Time::frameCount();
+}
 
 Task<std::int64_t> AfterNextFrame() {
     co_await NextFrame();
@@ -67,6 +69,18 @@ TEST_F(TaskTest, DelayCountsFromTheStartBeforeAnyFrame) {
     }
     Step();
     EXPECT_EQ(delay.Result(), 5);
+}
+
+TEST_F(TaskTest, ScriptedStepsRunBeforeTheFixedStep) {
+    host().SetStepScript({0.5, 0.25});
+    std::vector<float> deltas;
+    for (int i = 0; i < 3; ++i) {
+        Step();
+        deltas.push_back(Time::deltaTime());
+    }
+    EXPECT_EQ(deltas, (std::vector<float>{0.5f, 0.25f, 0.1f}));
+    EXPECT_NEAR(Time::time(), 0.85, 1e-9);
+    EXPECT_EQ(Time::frameCount(), 3);
 }
 
 TEST_F(TaskTest, RealTimeDelayIgnoresTimeScale) {
@@ -226,8 +240,8 @@ TEST_F(TaskTest, ComponentRoutinesWaitFramesSecondsRealTimePredicatesAndEndOfFra
     RunFrames(9);  // frames 2..10
     b.flag = true;
     RunFrames(3);
-    EXPECT_EQ(b.log, (std::vector<std::string>{"frames@3", "seconds@6", "real@8", "until@11", "end@11", "child@12",
-                                               "after child@12"}));
+    EXPECT_EQ(b.log, (std::vector<std::string>{"frames@3", "seconds@6", "real@8", "until@11", "end@11",
+                                               "child@12", "after child@12"}));
     EXPECT_FALSE(b.IsRoutineRunning(h));
 }
 

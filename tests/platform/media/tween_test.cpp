@@ -232,3 +232,26 @@ TEST_F(TweenTest, ShakeIsSeededAndReturnsHome) {
 }
 
 }  // namespace
+
+#include "platform/app/headless_host.h"
+#include "platform/app/time.h"
+
+namespace {
+
+TEST(TweenEngine, DefaultManagerFollowsTheEngineFrameAndItsTimeScale) {
+    HeadlessHost host(HeadlessOptions{64, 64, 0.1});
+    float scaled = 0, real = 0;
+    Tweens::To<float>([&] { return scaled; }, [&](float v) { scaled = v; }, 1, 1).SetEase(Ease::Linear);
+    Tweens::To<float>([&] { return real; }, [&](float v) { real = v; }, 1, 1).SetEase(Ease::Linear).SetUpdate(true);
+    host.RunFrames(3);
+    EXPECT_NEAR(scaled, 0.3f, 1e-4);
+    EXPECT_NEAR(real, 0.3f, 1e-4);
+    Time::SetTimeScale(0);
+    host.RunFrames(3);
+    EXPECT_NEAR(scaled, 0.3f, 1e-4);
+    EXPECT_NEAR(real, 0.6f, 1e-4);
+    Time::SetTimeScale(1);
+    TweenManager::ResetDefault();
+}
+
+}  // namespace

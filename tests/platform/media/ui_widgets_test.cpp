@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/dropdown.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/selectable.h"
@@ -151,6 +152,67 @@ TEST_F(WidgetTest, ScrollViewClampsAndDragIsNoClick) {
     EXPECT_FLOAT_EQ(content.anchoredPosition().y, 400);
     scroll.StopMovement();
     EXPECT_EQ(scroll.velocity(), Vector2{});
+}
+
+TEST_F(WidgetTest, ToggleGroupSliderAndDropdown) {
+    // Toggles in a group: one on at a time, and the last one cannot be switched off.
+    auto& groupObj = Child("Group", {10, 10}).sceneObject();
+    auto& group = groupObj.AddComponent<ToggleGroup>();
+    std::vector<Toggle*> toggles;
+    for (int i = 0; i < 3; ++i) {
+        RectTransform& rt = Child("Toggle", {80, 80});
+        rt.SetAnchoredPosition({-200.0f + 100 * i, 300});
+        rt.sceneObject().AddComponent<Image>();
+        Toggle& t = rt.sceneObject().AddComponent<Toggle>();
+        t.SetGroup(&group);
+        toggles.push_back(&t);
+    }
+    host.Step();
+    TapAndSettle(CenterOnScreen(*toggles[0]->GetComponent<RectTransform>()));
+    TapAndSettle(CenterOnScreen(*toggles[2]->GetComponent<RectTransform>()));
+    EXPECT_FALSE(toggles[0]->isOn());
+    EXPECT_TRUE(toggles[2]->isOn());
+    TapAndSettle(CenterOnScreen(*toggles[2]->GetComponent<RectTransform>()));
+    EXPECT_TRUE(toggles[2]->isOn());
+
+    // A slider follows the finger along its length; whole numbers round.
+    RectTransform& sliderRt = Child("Slider", {400, 40});
+    sliderRt.sceneObject().AddComponent<Image>();
+    Slider& slider = sliderRt.sceneObject().AddComponent<Slider>();
+    slider.SetRange(0, 10);
+    slider.SetWholeNumbers(true);
+    std::vector<float> values;
+    slider.onValueChanged.Subscribe([&](float v) { values.push_back(v); });
+    host.Step();
+    Vector2 c = CenterOnScreen(sliderRt);
+    host.Press(c + Vector2{-200 + 40, 0});  // a tenth of the way
+    host.Step();
+    host.Move(c + Vector2{200 - 115, 0});  // about 0.71
+    host.Step();
+    host.Release();
+    host.RunFrames(2);
+    EXPECT_EQ(values, (std::vector<float>{1, 7}));
+    slider.SetValueWithoutNotify(3);
+    EXPECT_EQ(values.size(), 2u);
+    EXPECT_FLOAT_EQ(slider.normalizedValue(), 0.3f);
+
+    // A dropdown opens its list above everything; picking an item sets the value and closes it.
+    RectTransform& ddRt = Child("Dropdown", {300, 60});
+    ddRt.SetAnchoredPosition({0, -300});
+    ddRt.sceneObject().AddComponent<Image>();
+    Dropdown& dd = ddRt.sceneObject().AddComponent<Dropdown>();
+    dd.AddOptions({"یک", "دو", "سه"});
+    int picked = -1;
+    dd.onValueChanged.Subscribe([&](int v) { picked = v; });
+    host.Step();
+    TapAndSettle(CenterOnScreen(ddRt));
+    ASSERT_TRUE(dd.IsExpanded());
+    auto items = dd.ItemButtons();
+    ASSERT_EQ(items.size(), 3u);
+    TapAndSettle(CenterOnScreen(*items[2]->GetComponent<RectTransform>()));
+    EXPECT_EQ(picked, 2);
+    EXPECT_EQ(dd.value(), 2);
+    EXPECT_FALSE(dd.IsExpanded());
 }
 
 struct InputFieldTest : WidgetTest {

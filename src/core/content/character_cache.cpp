@@ -1,0 +1,254 @@
+#include "core/content/character_cache.h"
+
+#include "core/logging/game_log_calls.h"
+#include "platform/prefs/player_prefs.h"
+
+namespace Quillmoor::Core::AssetStreaming {
+
+using Platform::Sprite;
+using Platform::Task;
+using Tolme::Logging::LogCategory;
+
+namespace {
+// One cache for the whole app. The lock is re-entrant: EnsureReadyAsync starts the preload while
+// holding it, and the preload's first step takes it again on the same thread.
+struct CacheState {
+    CharacterSpriteMap cache;
+    std::recursive_mutex readySync;
+    std::weak_ptr<AssetLoader> assetLoader;
+    std::optional<Task<void>> ensureReadyTask;
+};
+
+CacheState& S() {
+    static CacheState state;
+    return state;
+}
+
+bool Same(const std::weak_ptr<AssetLoader>& bound, const std::shared_ptr<AssetLoader>& loader) {
+    return !bound.owner_before(loader) && !loader.owner_before(bound) && !bound.expired();
+}
+
+bool Finished(const std::optional<Task<void>>& task) { return !task || task->IsCompleted(); }
+}  // namespace
+
+void CharacterCache::LogOwnershipLost(std::string_view afterStep) {
+    GAME_LOG_INFO(LogCategory::AssetStreaming, "CharacterCache",
+                  "loader replaced during the preload (after " + std::string(afterStep) + "); its work is dropped");
+    (void)afterStep;
+}
+
+void CharacterCache::Initialize(const std::shared_ptr<AssetLoader>& assetLoader) {
+    if (!assetLoader) return;
+    auto& s = S();
+    std::lock_guard lock(s.readySync);
+    auto bound = s.assetLoader.lock();
+    if (bound && bound != assetLoader) {
+        s.cache.clear();
+        if (Finished(s.ensureReadyTask)) s.ensureReadyTask.reset();  // a running preload notices by itself
+    }
+    s.assetLoader = assetLoader;
+}
+
+void CharacterCache::DetachLoaderIfCurrent(const std::shared_ptr<AssetLoader>& loader) {
+    if (!loader) return;
+    auto& s = S();
+    std::lock_guard lock(s.readySync);
+    if (!Same(s.assetLoader, loader)) return;
+    s.cache.clear();
+    if (Finished(s.ensureReadyTask)) s.ensureReadyTask.reset();
+    s.assetLoader.reset();
+}
+
+bool CharacterCache::IsReady() {
+    auto& s = S();
+    std::lock_guard lock(s.readySync);
+    return !s.cache.empty();
+}
+
+bool CharacterCache::HasDownloadedSuccessfully() {
+    return Platform::PlayerPrefs::GetInt(PrefCharactersDownloadedSuccessfully, 0) == 1;
+}
+
+Task<void> CharacterCache::EnsureReadyAsync() {
+    if (IsReady()) return Platform::CompletedTask();
+    auto& s = S();
+    std::lock_guard lock(s.readySync);
+    if (!s.cache.empty()) return Platform::CompletedTask();
+    if (s.ensureReadyTask && s.ensureReadyTask->IsCompleted() && s.cache.empty()) s.ensureReadyTask.reset();
+    if (!s.ensureReadyTask || s.ensureReadyTask->IsCanceled() || s.ensureReadyTask->IsFaulted())
+        s.ensureReadyTask = PreloadCharactersInternalAsync();
+    return *s.ensureReadyTask;
+}
+
+Task<void> CharacterCache::PreloadCharactersInternalAsync() {
+    auto& s = S();
+    std::shared_ptr<AssetLoader> loader;
+    {
+        std::lock_guard lock(s.readySync);
+        loader = s.assetLoader.lock();
+    }
+    if (!loader) {
+        ClearFailedAttempt(nullptr);
+        co_return;
+    }
+    const std::string label(CharacterLabel);
+    try {
+        const std::int64_t size = co_await loader->GetDownloadSize(label);
+        if (!IsCurrentOwner(loader)) {
+            LogOwnershipLost("GetDownloadSize");
+            co_return;
+        }
+        if (size < 0) {
+            ClearFailedAttempt(loader);
+            co_return;
+        }
+        if (size > 0) {
+            const bool downloaded = co_await loader->DownloadAssets(label, {}, 3, 800);
+            if (!IsCurrentOwner(loader)) {
+                LogOwnershipLost("DownloadAssets");
+                co_return;
+            }
+            if (!downloaded) {
+                ClearFailedAttempt(loader);
+                co_return;
+            }
+        }
+        const int expected = co_await loader->GetResourceLocationCount<Sprite>(label);
+        if (!IsCurrentOwner(loader)) {
+            LogOwnershipLost("GetResourceLocationCount");
+            co_return;
+        }
+        if (expected < 1) {
+            ClearFailedAttempt(loader);
+            co_return;
+        }
+        auto sprites = co_await loader->LoadAssets<Sprite>(label);
+
+        std::lock_guard lock(s.readySync);
+        if (!Same(s.assetLoader, loader)) {
+            LogOwnershipLost("LoadAssets");
+            co_return;
+        }
+        s.cache.clear();
+        int registered = 0;
+        for (const auto& sprite : sprites) {
+            if (!sprite || sprite->name.empty()) continue;
+            CharacterSpriteKeyUtility::RegisterSprite(s.cache, sprite);
+            ++registered;
+        }
+        std::shared_ptr<Sprite> fallback;
+        // All or nothing: a partial set would show some portraits and the fallback for the rest.
+        if (registered < expected || !CharacterSpriteKeyUtility::TryGetSprite(s.cache, FallbackKey, fallback)) {
+            GAME_LOG_WARNING(LogCategory::AssetStreaming, "CharacterCache",
+                             "character preload incomplete: " + std::to_string(registered) + " of " +
+                                 std::to_string(expected));
+            s.cache.clear();
+            co_return;
+        }
+        MarkDownloadedSuccessfully();
+    } catch (...) {
+        ClearFailedAttempt(loader);
+        throw;
+    }
+}
+
+bool CharacterCache::IsCurrentOwner(const std::shared_ptr<AssetLoader>& loader) {
+    if (!loader) return false;
+    auto& s = S();
+    std::lock_guard lock(s.readySync);
+    return Same(s.assetLoader, loader);
+}
+
+void CharacterCache::ClearFailedAttempt(const std::shared_ptr<AssetLoader>& loader) {
+    auto& s = S();
+    std::lock_guard lock(s.readySync);
+    if (!loader || Same(s.assetLoader, loader)) s.cache.clear();
+}
+
+void CharacterCache::MarkDownloadedSuccessfully() {
+    if (HasDownloadedSuccessfully()) return;
+    Platform::PlayerPrefs::SetInt(PrefCharactersDownloadedSuccessfully, 1);
+    Platform::PlayerPrefs::Save();
+}
+
+void CharacterCache::RequestRetry() {
+    auto& s = S();
+    std::lock_guard lock(s.readySync);
+    if ((s.cache.empty() || !HasDownloadedSuccessfully()) && Finished(s.ensureReadyTask)) {
+        s.cache.clear();
+        s.ensureReadyTask.reset();
+    }
+}
+
+std::shared_ptr<Sprite> CharacterCache::GetFallback() {
+    auto& s = S();
+    std::lock_guard lock(s.readySync);
+    std::shared_ptr<Sprite> sprite;
+    CharacterSpriteKeyUtility::TryGetSprite(s.cache, FallbackKey, sprite);
+    return sprite;
+}
+
+std::shared_ptr<Sprite> CharacterCache::GetCharacter(std::string_view key) {
+    if (key.empty()) return GetFallback();
+    std::shared_ptr<Sprite> sprite;
+    {
+        auto& s = S();
+        std::lock_guard lock(s.readySync);
+        if (CharacterSpriteKeyUtility::TryGetSprite(s.cache, key, sprite)) return sprite;
+    }
+    return GetFallback();
+}
+
+Task<std::shared_ptr<Sprite>> CharacterCache::GetCharacterAsync(std::string key) {
+    co_await EnsureReadyAsync();
+    if (key.empty()) co_return GetFallback();
+    co_return co_await LoadOnDemand(std::move(key));
+}
+
+Task<std::shared_ptr<Sprite>> CharacterCache::LoadOnDemand(std::string key) {
+    auto& s = S();
+    std::string trimmed = key;
+    trimmed.erase(0, trimmed.find_first_not_of(" \t\r\n\v\f"));
+    trimmed.erase(trimmed.find_last_not_of(" \t\r\n\v\f") + 1);
+    std::shared_ptr<AssetLoader> loader;
+    {
+        std::lock_guard lock(s.readySync);
+        std::shared_ptr<Sprite> found;
+        if (CharacterSpriteKeyUtility::TryGetSprite(s.cache, trimmed, found)) co_return found;
+        loader = s.assetLoader.lock();
+    }
+    if (!loader || trimmed.empty()) co_return GetFallback();
+    try {
+        auto sprite = co_await loader->LoadAsset<Sprite>(trimmed);
+        if (!sprite) co_return GetFallback();
+        std::lock_guard lock(s.readySync);
+        if (!Same(s.assetLoader, loader)) co_return GetFallback();
+        CharacterSpriteKeyUtility::RegisterSprite(s.cache, sprite);
+        co_return sprite;
+    } catch (...) {
+        // fall through to the fallback
+    }
+    co_return GetFallback();
+}
+
+std::size_t CharacterCache::EntryCount() {
+    auto& s = S();
+    std::lock_guard lock(s.readySync);
+    return s.cache.size();
+}
+
+std::shared_ptr<AssetLoader> CharacterCache::BoundLoader() {
+    auto& s = S();
+    std::lock_guard lock(s.readySync);
+    return s.assetLoader.lock();
+}
+
+void CharacterCache::ResetForTests() {
+    auto& s = S();
+    std::lock_guard lock(s.readySync);
+    s.cache.clear();
+    s.assetLoader.reset();
+    s.ensureReadyTask.reset();
+}
+
+}  // namespace Quillmoor::Core::AssetStreaming
