@@ -6,6 +6,7 @@
 #include "match3/puzzle/quest_giver.h"
 #include "match3/states/match_state.h"
 #include "match3/states/swap_state.h"
+#include "match3/views/grid_click_detector.h"
 
 namespace Quillmoor::Match3 {
 
@@ -16,6 +17,7 @@ void ResetMatch3Statics() {
     QuestGiver::ResetStatics();
     BoardStates::MatchState::ResetStatics();
     BoardStates::SwapState::ResetStatics();
+    View::GridClickDetector::ResetStatics();
 }
 
 }  // namespace Quillmoor::Match3

@@ -38,6 +38,58 @@ std::string FormatTime(DateTime value) {
     return text;
 }
 
+void AppendQuoted(std::string& out, std::string_view text) {
+    static const char* hex = "0123456789abcdef";
+    out += '"';
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            switch (c) {
+                case '"': out += "\\\""; break;
+                case '\\': out += "\\\\"; break;
+                case '\b': out += "\\b"; break;
+                case '\f': out += "\\f"; break;
+                case '\n': out += "\\n"; break;
+                case '\r': out += "\\r"; break;
+                case '\t': out += "\\t"; break;
+                default:
+                    if (c < 0x20) {
+                        out += "\\u00";
+                        out += hex[c >> 4];
+                        out += hex[c & 15];
+                    } else {
+                        out += static_cast<char>(c);
+                    }
+            }
+            ++i;
+            continue;
+        }
+        // A well-formed multi-byte sequence passes through; anything else becomes U+FFFD.
+        std::size_t len = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 0;
+        bool ok = len != 0 && c <= 0xf4 && !(c == 0xc0 || c == 0xc1) && i + len <= n;
+        std::uint32_t cp = ok ? (c & (0x7f >> len)) : 0;
+        for (std::size_t k = 1; ok && k < len; ++k) {
+            const auto d = static_cast<unsigned char>(text[i + k]);
+            if ((d & 0xc0) != 0x80) ok = false;
+            cp = (cp << 6) | (d & 0x3f);
+        }
+        if (ok) {
+            static const std::uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+            ok = cp >= minimum[len] && cp <= 0x10ffff && !(cp >= 0xd800 && cp <= 0xdfff);
+        }
+        if (ok) {
+            out.append(text.substr(i, len));
+            i += len;
+        } else {
+            out += "\xef\xbf\xbd";
+            ++i;
+        }
+    }
+    out += '"';
+}
+
 DateTime ParseTime(const Json& j) {
     if (!j.is_string()) throw JsonFormatError("JSON: expected a date-time text");
     auto parsed = DateTime::TryParseIso(j.get_ref<const std::string&>(), DateTimeKind::Unspecified);

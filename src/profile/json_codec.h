@@ -41,6 +41,9 @@ void ServiceDataFromJson(const Json& j, ServiceDataSlot& slot);
 std::int64_t ReadInteger(const Json& j, std::int64_t min, std::int64_t max);
 
 template <class T> Json ToJson(const T& value);
+template <class T> void WriteText(std::string& out, const T& value);
+// A JSON string literal; invalid UTF-8 becomes U+FFFD, as the DOM writer's replace mode does.
+void AppendQuoted(std::string& out, std::string_view text);
 template <class T> void FromJson(const Json& j, T& value);
 
 // Appends a member whose name is known to be new (record fields, keys of a map), skipping the
@@ -178,6 +181,65 @@ void FromJson(const Json& j, T& value) {
         } else {
             static_assert(sizeof(T) == 0, "no JSON form for this type");
         }
+    }
+}
+
+// The same JSON text as RecordToJson(...).dump(), written straight into a string: the profile's
+// copy is written at every save.
+template <class T>
+void WriteText(std::string& out, const T& value) {
+    if constexpr (std::is_same_v<T, bool>) {
+        out += value ? "true" : "false";
+    } else if constexpr (std::is_enum_v<T>) {
+        out += std::to_string(static_cast<std::int32_t>(value));
+    } else if constexpr (std::is_integral_v<T>) {
+        out += std::to_string(value);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        AppendQuoted(out, value);
+    } else if constexpr (std::is_same_v<T, Platform::DateTime>) {
+        AppendQuoted(out, FormatTime(value));
+    } else if constexpr (std::is_floating_point_v<T> || std::is_same_v<T, Json> || std::is_same_v<T, Platform::TimeSpan> ||
+                         std::is_same_v<T, ServiceDataSlot> || std::is_same_v<T, Economy::Wallet>) {
+        out += ToJson(value).dump(-1, ' ', false, Json::error_handler_t::replace);
+    } else if constexpr (IsOptional<T>::value || IsSharedPtr<T>::value) {
+        if (value)
+            WriteText(out, *value);
+        else
+            out += "null";
+    } else if constexpr (IsVector<T>::value) {
+        out += '[';
+        bool first = true;
+        for (const auto& item : value) {
+            if (!first) out += ',';
+            first = false;
+            WriteText(out, item);
+        }
+        out += ']';
+    } else if constexpr (IsStringMap<T>::value) {
+        out += '{';
+        bool first = true;
+        for (const auto& [key, item] : value) {
+            if (!first) out += ',';
+            first = false;
+            AppendQuoted(out, key);
+            out += ':';
+            WriteText(out, item);
+        }
+        out += '}';
+    } else if constexpr (Record<T>) {
+        out += '{';
+        bool first = true;
+        auto emit = [&](int, const char* name, const auto& member) {
+            if (!first) out += ',';
+            first = false;
+            AppendQuoted(out, name);
+            out += ':';
+            WriteText(out, member);
+        };
+        T::VisitFields(value, emit);
+        out += '}';
+    } else {
+        static_assert(sizeof(T) == 0, "no JSON form for this type");
     }
 }
 

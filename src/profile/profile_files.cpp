@@ -40,7 +40,10 @@ std::optional<std::vector<std::uint8_t>> ReadAll(const fs::path& path) {
 }
 
 void Write(const fs::path& path, const std::vector<std::uint8_t>& bytes, bool flush) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Always a new file: a side file left by a crash may still share its data with the main file
+    // (see ReplaceKeepingBackup), and truncating it in place would truncate the main file too.
+    ::unlink(path.c_str());
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) throw FileError(Describe("cannot open", path, errno));
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -85,13 +88,6 @@ void ReplaceKeepingBackup(const fs::path& replacement, const fs::path& target, c
     }
     Move(side, backup);
     Move(replacement, target);
-}
-
-void SyncFolder(const fs::path& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 }  // namespace Quillmoor::Profile::ProfileFiles

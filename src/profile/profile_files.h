@@ -17,7 +17,8 @@ struct FileError : std::runtime_error {
 
 // Nothing for a missing or unreadable file.
 std::optional<std::vector<std::uint8_t>> ReadAll(const std::filesystem::path& path);
-// Truncates and writes the whole content; with `flush`, waits until it is on the device.
+// Writes the whole content as a new file (any old one is unlinked first); with `flush`, waits
+// until it is on the device.
 // Throws FileError.
 void Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, bool flush);
 // Copies `from` over `to` through a side file and a rename: `to` holds the old or the new content
@@ -32,7 +33,5 @@ void ReplaceKeepingBackup(const std::filesystem::path& replacement, const std::f
                           const std::filesystem::path& backup);
 // Renames a file; throws FileError.
 void Move(const std::filesystem::path& from, const std::filesystem::path& to);
-// Flushes the folder's entries (renames) to the device; errors are ignored.
-void SyncFolder(const std::filesystem::path& folder);
 
 }  // namespace Quillmoor::Profile::ProfileFiles

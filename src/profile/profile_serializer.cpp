@@ -81,7 +81,10 @@ std::unique_ptr<PlayerProfileV3> ProfileSerializer::DeserializeProfile(const std
 }
 
 std::string ProfileSerializer::ToJson(const PlayerProfileV3& profile) {
-    return JsonCodec::RecordToJson(profile).dump(-1, ' ', false, JsonCodec::Json::error_handler_t::replace);
+    std::string text;
+    text.reserve(64 * 1024);
+    JsonCodec::WriteText(text, profile);
+    return text;
 }
 
 std::unique_ptr<PlayerProfileV3> ProfileSerializer::FromJson(std::string_view text) {

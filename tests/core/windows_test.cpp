@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 namespace windowstest {
 
 using namespace Quillmoor::Core::Modules::GUI;
@@ -44,14 +46,6 @@ struct Counts {
     int opened = 0;
     int closed = 0;
 };
-Counts& Track(UiWidget& w, ConnectionBag& bag) {
-    auto counts = std::make_shared<Counts>();
-    bag += w.Opened.Subscribe([counts](UiWidget&) { ++counts->opened; });
-    bag += w.Closed.Subscribe([counts](UiWidget&) { ++counts->closed; });
-    static std::vector<std::shared_ptr<Counts>> keep;
-    keep.push_back(counts);
-    return *counts;
-}
 
 template <typename W>
 W& BuildWindow(SceneObject& root, int tag = 0) {
@@ -106,9 +100,17 @@ protected:
         ui->Init();
     }
 
+    Counts& Track(UiWidget& w) {
+        Counts& c = counts.emplace_back();
+        bag += w.Opened.Subscribe([&c](UiWidget&) { ++c.opened; });
+        bag += w.Closed.Subscribe([&c](UiWidget&) { ++c.closed; });
+        return c;
+    }
+
     std::unique_ptr<Context> context;
     std::shared_ptr<UiModule> ui;
     int loadedCalls = 0;
+    std::deque<Counts> counts;
     ConnectionBag bag;
 };
 
@@ -149,7 +151,7 @@ TEST_F(WindowsTest, WidgetOpenAndCloseFollowTheirTransitions) {
     SceneObject& o = MakeObject("Widget");
     auto& w = o.AddComponent<Panel>();
     auto& in = o.AddComponent<ManualTransition>();
-    Counts& c = Track(w, bag);
+    Counts& c = Track(w);
 
     w.openUiTransition = &in;
     w.Open();
@@ -177,7 +179,7 @@ TEST_F(WindowsTest, WidgetOpenAndCloseFollowTheirTransitions) {
 TEST_F(WindowsTest, WindowCountsOnlyChildrenThatWillReport) {
     LoadAndInit();
     AlphaWindow& a = ui->OpenWindow<AlphaWindow>();
-    Counts& c = Track(a, bag);
+    Counts& c = Track(a);
     auto* panelA = static_cast<Panel*>(a.widgets[0].Get());
     auto* panelB = static_cast<Panel*>(a.widgets[1].Get());
 
@@ -211,7 +213,7 @@ TEST_F(WindowsTest, WindowCountsOnlyChildrenThatWillReport) {
 
     // Without children: one Opened, one synchronous Closed.
     BetaWindow& b = ui->OpenWindow<BetaWindow>();
-    Counts& cb = Track(b, bag);
+    Counts& cb = Track(b);
     b.Open();
     b.Close();
     EXPECT_EQ(cb.opened, 1);
@@ -238,7 +240,7 @@ TEST_F(WindowsTest, ModalWindowsAreHandedOutAsTheyAre) {
     EXPECT_EQ(listed->inits, 2);
     EXPECT_EQ(listed->tag, 10);
 
-    Counts& mc = Track(*listed, bag);
+    Counts& mc = Track(*listed);
     EXPECT_EQ(&w.OpenModal<ModalWindow>(), listed);
     EXPECT_TRUE(listed->sceneObject().activeSelf());
     EXPECT_EQ(mc.opened, 1);

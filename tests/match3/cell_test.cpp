@@ -17,6 +17,7 @@ namespace {
 using namespace Testing;
 using namespace Cells::Modules;
 using Cells::Cell;
+using Cells::Point;
 
 // A cover that uses up `absorb` of the damage and stays while its health lasts.
 class TestCover : public RestrictionModule {
@@ -202,6 +203,36 @@ TEST_F(CellRules, ADirectHitClearsTheBlockOnceItsViewIsDone) {
     EXPECT_EQ(done, 1);
     EXPECT_EQ(cleared, std::vector<std::string>{"simple-red"});
     EXPECT_TRUE(env.log->Has("Block.Clear"));
+}
+
+TEST_F(CellRules, MovesAndBoosterSwapsKeepTheSameModules) {
+    auto level = LevelBuilder::FromRows({"R.HV"});
+    auto& red = level.At(0, 0);
+    auto& empty = level.At(1, 0);
+    auto& h = level.At(2, 0);
+    auto& v = level.At(3, 0);
+    auto* block = red.GetModule<BlockModule>();
+    EXPECT_TRUE(red.TryMoveBlockTo(&empty));
+    EXPECT_EQ(empty.GetModule<BlockModule>(), block);
+    EXPECT_FALSE(empty.TryMoveBlockTo(&h)) << "a booster's cell takes no block";
+    EXPECT_EQ(empty.GetModule<BlockModule>(), block);
+
+    auto* hb = h.GetModule<BoosterModule>();
+    auto* vb = v.GetModule<BoosterModule>();
+    h.ExchangeModulesForSwap(v);
+    EXPECT_EQ(h.GetModule<BoosterModule>(), vb);
+    EXPECT_EQ(v.GetModule<BoosterModule>(), hb);
+    EXPECT_EQ(hb->Position(), Point(3, 0));
+
+    empty.ExchangeModulesForSwap(h);  // block and booster trade places
+    EXPECT_EQ(empty.GetModule<BoosterModule>(), vb);
+    EXPECT_EQ(h.GetModule<BlockModule>(), block);
+    EXPECT_EQ(empty.GetModule<BlockModule>(), nullptr);
+
+    EXPECT_TRUE(empty.TryMoveBoosterTo(&red));
+    EXPECT_EQ(red.GetModule<BoosterModule>(), vb);
+    EXPECT_EQ(vb->Position(), Point(0, 0));
+    EXPECT_FALSE(red.TryMoveBoosterTo(&h));
 }
 
 TEST_F(CellRules, TooManyAdjacentsAreRefused) {

@@ -253,6 +253,20 @@ TEST_F(SaveFormatTest, JsonFormUsesFieldNamesAndIsoTimes) {
     EXPECT_EQ(BytesOf(*back), BytesOf(p));
 }
 
+TEST_F(SaveFormatTest, JsonTextMatchesTheDocumentForm) {
+    auto p = MakeFilledProfile();
+    (*p->StringVariables)["odd"] = std::string("quote\" back\\ tab\t bell\x07 \xff end");
+    (*p->StringVariables)["none"] = std::nullopt;
+    (*p->servicesData).push_back(ServiceDataSlot{Hex("92 7f 91 01")});
+    (*p->TimeVariable)["local"] = DateTime(2024, 3, 14, 13, 30, 0, DateTimeKind::Local);
+    const std::string text = ProfileSerializer::ToJson(*p);
+    EXPECT_EQ(text, JsonCodec::RecordToJson(*p).dump(-1, ' ', false, JsonCodec::Json::error_handler_t::replace));
+    auto back = ProfileSerializer::FromJson(text);
+    back->CheckForNull();
+    (*p->StringVariables)["odd"] = std::string("quote\" back\\ tab\t bell\x07 \xef\xbf\xbd end");
+    EXPECT_TRUE(BytesOf(*back) == BytesOf(*p));
+}
+
 TEST_F(SaveFormatTest, JsonAbsentMembersKeepDefaultsAndNullMeansNone) {
     auto p = ProfileSerializer::FromJson(R"({"Id":"x","State":{"LastMatch3LevelWon":3},"Unknown":5,"_stagesOpened":null})");
     ASSERT_TRUE(p);

@@ -4,6 +4,8 @@
 #include "platform/scene/scene_object.h"
 #include "platform/tasks/frame_scheduler.h"
 
+#include <cmath>
+
 namespace Quillmoor::Core::Modules::Audio {
 
 using HomeDesign::DataManagement::AudioClipType;
@@ -14,6 +16,9 @@ Platform::Ref<AudioPlayer>& Current() {
     static Platform::Ref<AudioPlayer> current;
     return current;
 }
+
+// Float seconds as the clock's doubles: 0.2f waits 0.2 s, not 0.2000000030 s (a frame later).
+double Seconds(float s) { return std::round(static_cast<double>(s) * 1e6) / 1e6; }
 
 bool IsLoopingMusic(std::string_view name) {
     return name == "HomeEditorMusic" || name == "Match3Music" || name == AudioPlayer::IntroMusicName;
@@ -78,7 +83,7 @@ Platform::Routine AudioPlayer::PlayAfter(Platform::Ref<AudioPlayer> self, std::s
                                          float delay) {
     // Never in the calling frame, also for a zero delay.
     if (delay > 0)
-        co_await Platform::WaitSeconds(delay);
+        co_await Platform::WaitSeconds(Seconds(delay));
     else
         co_await Platform::NextFrame();
     if (AudioPlayer* p = self.Get())
@@ -130,7 +135,7 @@ Platform::Routine AudioPlayer::Burst(Platform::Ref<AudioPlayer> self, std::strin
         p = self.Get();
         if (!p || !p->_isSfxOn) break;
         if (auto* sfx = p->_sfxSource.Get()) sfx->PlayOneShot(clip, 1.0f);
-        if (i < count - 1 && gap > 0) co_await Platform::WaitSeconds(gap);
+        if (i < count - 1 && gap > 0) co_await Platform::WaitSeconds(Seconds(gap));
     }
     if ((p = self.Get())) p->_introHornRoutine = {};
 }

@@ -176,7 +176,9 @@ Task<bool> AssetLoader::DoDownloadAssets(StatePtr s, std::string key, ProgressCa
     co_await Initialize(s);
     int pause = retryDelayMs;
     for (int attempt = 1; attempt <= retryCount; ++attempt) {
-        if (co_await InternalDownload(s, key, onProgress)) co_return true;
+        Task<bool> attemptTask = InternalDownload(s, key, onProgress);
+        const bool done = co_await attemptTask;
+        if (done) co_return true;
         LogWarning(LOG_DOWNLOAD, "attempt " + std::to_string(attempt) + " for '" + key + "' failed; waiting " +
                                      std::to_string(pause) + " ms");
         co_await Wait(s, pause);

@@ -24,20 +24,34 @@ float EvaluateEase(Ease ease, float tf, const EaseParams& p) {
     const double t = tf;
     const double s = p.overshoot;
     switch (ease) {
-        case Ease::Linear: return tf;
-        case Ease::InSine: return float(1 - std::cos(t * kPi / 2));
-        case Ease::OutSine: return float(std::sin(t * kPi / 2));
-        case Ease::InOutSine: return float(-(std::cos(kPi * t) - 1) / 2);
-        case Ease::InQuad: return float(t * t);
-        case Ease::OutQuad: return float(1 - (1 - t) * (1 - t));
-        case Ease::InOutQuad: return float(t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2) / 2);
-        case Ease::InCubic: return float(t * t * t);
-        case Ease::OutCubic: return float(1 - std::pow(1 - t, 3));
-        case Ease::InOutCubic: return float(t < 0.5 ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3) / 2);
-        case Ease::InQuart: return float(t * t * t * t);
-        case Ease::OutQuart: return float(1 - std::pow(1 - t, 4));
-        case Ease::InOutQuart: return float(t < 0.5 ? 8 * t * t * t * t : 1 - std::pow(-2 * t + 2, 4) / 2);
-        case Ease::InBack: return float(t * t * ((s + 1) * t - s));
+        case Ease::Linear:
+            return tf;
+        case Ease::InSine:
+            return float(1 - std::cos(t * kPi / 2));
+        case Ease::OutSine:
+            return float(std::sin(t * kPi / 2));
+        case Ease::InOutSine:
+            return float(-(std::cos(kPi * t) - 1) / 2);
+        case Ease::InQuad:
+            return float(t * t);
+        case Ease::OutQuad:
+            return float(1 - (1 - t) * (1 - t));
+        case Ease::InOutQuad:
+            return float(t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2) / 2);
+        case Ease::InCubic:
+            return float(t * t * t);
+        case Ease::OutCubic:
+            return float(1 - std::pow(1 - t, 3));
+        case Ease::InOutCubic:
+            return float(t < 0.5 ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3) / 2);
+        case Ease::InQuart:
+            return float(t * t * t * t);
+        case Ease::OutQuart:
+            return float(1 - std::pow(1 - t, 4));
+        case Ease::InOutQuart:
+            return float(t < 0.5 ? 8 * t * t * t * t : 1 - std::pow(-2 * t + 2, 4) / 2);
+        case Ease::InBack:
+            return float(t * t * ((s + 1) * t - s));
         case Ease::OutBack: {
             double u = t - 1;
             return float(u * u * ((s + 1) * u + s) + 1);
@@ -66,25 +80,44 @@ float EvaluateEase(Ease ease, float tf, const EaseParams& p) {
 
 const char* EaseName(Ease ease) {
     switch (ease) {
-        case Ease::Linear: return "Linear";
-        case Ease::InSine: return "InSine";
-        case Ease::OutSine: return "OutSine";
-        case Ease::InOutSine: return "InOutSine";
-        case Ease::InQuad: return "InQuad";
-        case Ease::OutQuad: return "OutQuad";
-        case Ease::InOutQuad: return "InOutQuad";
-        case Ease::InCubic: return "InCubic";
-        case Ease::OutCubic: return "OutCubic";
-        case Ease::InOutCubic: return "InOutCubic";
-        case Ease::InQuart: return "InQuart";
-        case Ease::OutQuart: return "OutQuart";
-        case Ease::InOutQuart: return "InOutQuart";
-        case Ease::InBack: return "InBack";
-        case Ease::OutBack: return "OutBack";
-        case Ease::InOutBack: return "InOutBack";
-        case Ease::InElastic: return "InElastic";
-        case Ease::OutElastic: return "OutElastic";
-        case Ease::InOutElastic: return "InOutElastic";
+        case Ease::Linear:
+            return "Linear";
+        case Ease::InSine:
+            return "InSine";
+        case Ease::OutSine:
+            return "OutSine";
+        case Ease::InOutSine:
+            return "InOutSine";
+        case Ease::InQuad:
+            return "InQuad";
+        case Ease::OutQuad:
+            return "OutQuad";
+        case Ease::InOutQuad:
+            return "InOutQuad";
+        case Ease::InCubic:
+            return "InCubic";
+        case Ease::OutCubic:
+            return "OutCubic";
+        case Ease::InOutCubic:
+            return "InOutCubic";
+        case Ease::InQuart:
+            return "InQuart";
+        case Ease::OutQuart:
+            return "OutQuart";
+        case Ease::InOutQuart:
+            return "InOutQuart";
+        case Ease::InBack:
+            return "InBack";
+        case Ease::OutBack:
+            return "OutBack";
+        case Ease::InOutBack:
+            return "InOutBack";
+        case Ease::InElastic:
+            return "InElastic";
+        case Ease::OutElastic:
+            return "OutElastic";
+        case Ease::InOutElastic:
+            return "InOutElastic";
     }
     return nullptr;
 }

@@ -18,60 +18,75 @@ Tween Make(T& target, V end, float duration, G get, S set) {
 }  // namespace
 
 Tween Move(SceneObject& o, Vector3 world, float duration) {
-    return Make(o, world, duration, [](SceneObject& s) { return s.position(); },
-                [](SceneObject& s, Vector3 v) { s.SetPosition(v); });
+    return Make(
+        o, world, duration, [](SceneObject& s) { return s.position(); },
+        [](SceneObject& s, Vector3 v) { s.SetPosition(v); });
 }
 Tween LocalMove(SceneObject& o, Vector3 local, float duration) {
-    return Make(o, local, duration, [](SceneObject& s) { return s.localPosition(); },
-                [](SceneObject& s, Vector3 v) { s.SetLocalPosition(v); });
+    return Make(
+        o, local, duration, [](SceneObject& s) { return s.localPosition(); },
+        [](SceneObject& s, Vector3 v) { s.SetLocalPosition(v); });
 }
 Tween LocalMoveX(SceneObject& o, float x, float duration) {
-    return Make(o, x, duration, [](SceneObject& s) { return s.localPosition().x; },
-                [](SceneObject& s, float v) {
-                    Vector3 p = s.localPosition();
-                    p.x = v;
-                    s.SetLocalPosition(p);
-                });
+    return Make(
+        o, x, duration, [](SceneObject& s) { return s.localPosition().x; },
+        [](SceneObject& s, float v) {
+            Vector3 p = s.localPosition();
+            p.x = v;
+            s.SetLocalPosition(p);
+        });
 }
 Tween LocalMoveY(SceneObject& o, float y, float duration) {
-    return Make(o, y, duration, [](SceneObject& s) { return s.localPosition().y; },
-                [](SceneObject& s, float v) {
-                    Vector3 p = s.localPosition();
-                    p.y = v;
-                    s.SetLocalPosition(p);
-                });
+    return Make(
+        o, y, duration, [](SceneObject& s) { return s.localPosition().y; },
+        [](SceneObject& s, float v) {
+            Vector3 p = s.localPosition();
+            p.y = v;
+            s.SetLocalPosition(p);
+        });
 }
 Tween Scale(SceneObject& o, Vector3 scale, float duration) {
-    return Make(o, scale, duration, [](SceneObject& s) { return s.localScale(); },
-                [](SceneObject& s, Vector3 v) { s.SetLocalScale(v); });
+    return Make(
+        o, scale, duration, [](SceneObject& s) { return s.localScale(); },
+        [](SceneObject& s, Vector3 v) { s.SetLocalScale(v); });
 }
-Tween Scale(SceneObject& o, float uniform, float duration) { return Scale(o, Vector3{uniform, uniform, uniform}, duration); }
+Tween Scale(SceneObject& o, float uniform, float duration) {
+    return Scale(o, Vector3{uniform, uniform, uniform}, duration);
+}
 
 namespace {
 Tween ScaleAxis(SceneObject& o, int axis, float value, float duration) {
-    return Make(o, value, duration,
-                [axis](SceneObject& s) {
-                    Vector3 v = s.localScale();
-                    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
-                },
-                [axis](SceneObject& s, float f) {
-                    Vector3 v = s.localScale();
-                    (axis == 0 ? v.x : axis == 1 ? v.y : v.z) = f;
-                    s.SetLocalScale(v);
-                });
+    return Make(
+        o, value, duration,
+        [axis](SceneObject& s) {
+            Vector3 v = s.localScale();
+            return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+        },
+        [axis](SceneObject& s, float f) {
+            Vector3 v = s.localScale();
+            (axis == 0 ? v.x : axis == 1 ? v.y : v.z) = f;
+            s.SetLocalScale(v);
+        });
 }
 }  // namespace
-Tween ScaleX(SceneObject& o, float x, float duration) { return ScaleAxis(o, 0, x, duration); }
-Tween ScaleY(SceneObject& o, float y, float duration) { return ScaleAxis(o, 1, y, duration); }
-Tween ScaleZ(SceneObject& o, float z, float duration) { return ScaleAxis(o, 2, z, duration); }
+Tween ScaleX(SceneObject& o, float x, float duration) {
+    return ScaleAxis(o, 0, x, duration);
+}
+Tween ScaleY(SceneObject& o, float y, float duration) {
+    return ScaleAxis(o, 1, y, duration);
+}
+Tween ScaleZ(SceneObject& o, float z, float duration) {
+    return ScaleAxis(o, 2, z, duration);
+}
 
 Tween LocalRotateZ(SceneObject& o, float degrees, float duration) {
-    return Make(o, degrees, duration, [](SceneObject& s) { return s.localEulerAngles().z; },
-                [](SceneObject& s, float z) {
-                    Vector3 e = s.localEulerAngles();
-                    e.z = z;
-                    s.SetLocalEulerAngles(e);
-                });
+    return Make(
+        o, degrees, duration, [](SceneObject& s) { return s.localEulerAngles().z; },
+        [](SceneObject& s, float z) {
+            Vector3 e = s.localEulerAngles();
+            e.z = z;
+            s.SetLocalEulerAngles(e);
+        });
 }
 
 Tween ShakePosition(SceneObject& o, float duration, const ShakeSettings& settings) {
@@ -85,60 +100,81 @@ Tween ShakePosition(SceneObject& o, float duration, const ShakeSettings& setting
 }
 Tween ShakeScale(SceneObject& o, float duration, const ShakeSettings& settings) {
     Ref<SceneObject> ref(&o);
-    Tween t = Shake([ref] { return ref ? ref->localScale() : Vector3{1, 1, 1}; },
-                    [ref](Vector3 v) {
-                        if (ref) ref->SetLocalScale(v);
-                    },
-                    duration, settings);
+    Tween t = Shake(
+        [ref] {
+            return ref ? ref->localScale() : Vector3{1, 1, 1};
+        },
+        [ref](Vector3 v) {
+            if (ref) ref->SetLocalScale(v);
+        },
+        duration, settings);
     return t.SetTarget(&o).SetLink([ref] { return bool(ref); });
 }
 
 Tween AnchorPos(UI::RectTransform& r, Vector2 position, float duration) {
-    return Make(r, position, duration, [](UI::RectTransform& t) { return t.anchoredPosition(); },
-                [](UI::RectTransform& t, Vector2 v) { t.SetAnchoredPosition(v); });
+    return Make(
+        r, position, duration, [](UI::RectTransform& t) { return t.anchoredPosition(); },
+        [](UI::RectTransform& t, Vector2 v) { t.SetAnchoredPosition(v); });
 }
 Tween AnchorPosX(UI::RectTransform& r, float x, float duration) {
-    return Make(r, x, duration, [](UI::RectTransform& t) { return t.anchoredPosition().x; },
-                [](UI::RectTransform& t, float v) { t.SetAnchoredPosition({v, t.anchoredPosition().y}); });
+    return Make(
+        r, x, duration, [](UI::RectTransform& t) { return t.anchoredPosition().x; },
+        [](UI::RectTransform& t, float v) {
+            t.SetAnchoredPosition({v, t.anchoredPosition().y});
+        });
 }
 Tween AnchorPosY(UI::RectTransform& r, float y, float duration) {
-    return Make(r, y, duration, [](UI::RectTransform& t) { return t.anchoredPosition().y; },
-                [](UI::RectTransform& t, float v) { t.SetAnchoredPosition({t.anchoredPosition().x, v}); });
+    return Make(
+        r, y, duration, [](UI::RectTransform& t) { return t.anchoredPosition().y; },
+        [](UI::RectTransform& t, float v) {
+            t.SetAnchoredPosition({t.anchoredPosition().x, v});
+        });
 }
 Tween SizeDelta(UI::RectTransform& r, Vector2 size, float duration) {
-    return Make(r, size, duration, [](UI::RectTransform& t) { return t.sizeDelta(); },
-                [](UI::RectTransform& t, Vector2 v) { t.SetSizeDelta(v); });
+    return Make(
+        r, size, duration, [](UI::RectTransform& t) { return t.sizeDelta(); },
+        [](UI::RectTransform& t, Vector2 v) { t.SetSizeDelta(v); });
 }
 Tween Fade(UI::CanvasGroup& g, float alpha, float duration) {
-    return Make(g, alpha, duration, [](UI::CanvasGroup& c) { return c.alpha(); },
-                [](UI::CanvasGroup& c, float a) { c.SetAlpha(a); });
+    return Make(
+        g, alpha, duration, [](UI::CanvasGroup& c) { return c.alpha(); },
+        [](UI::CanvasGroup& c, float a) { c.SetAlpha(a); });
 }
 Tween Fade(UI::Graphic& g, float alpha, float duration) {
-    return Make(g, alpha, duration, [](UI::Graphic& c) { return c.alpha(); },
-                [](UI::Graphic& c, float a) { c.SetAlpha(a); });
+    return Make(
+        g, alpha, duration, [](UI::Graphic& c) { return c.alpha(); },
+        [](UI::Graphic& c, float a) { c.SetAlpha(a); });
 }
 Tween ColorTo(UI::Graphic& g, Color color, float duration) {
-    return Make(g, color, duration, [](UI::Graphic& c) { return c.color(); },
-                [](UI::Graphic& c, Color v) { c.SetColor(v); });
+    return Make(
+        g, color, duration, [](UI::Graphic& c) { return c.color(); },
+        [](UI::Graphic& c, Color v) { c.SetColor(v); });
 }
 Tween FillAmount(UI::Image& image, float amount, float duration) {
-    return Make(image, amount, duration, [](UI::Image& i) { return i.fillAmount(); },
-                [](UI::Image& i, float v) { i.SetFillAmount(v); });
+    return Make(
+        image, amount, duration, [](UI::Image& i) { return i.fillAmount(); },
+        [](UI::Image& i, float v) { i.SetFillAmount(v); });
 }
 
 Tween Fade(SpriteRenderer& sprite, float alpha, float duration) {
-    return Make(sprite, alpha, duration, [](SpriteRenderer& r) { return r.color.a; },
-                [](SpriteRenderer& r, float a) { r.color.a = a; });
+    return Make(
+        sprite, alpha, duration, [](SpriteRenderer& r) { return r.color.a; },
+        [](SpriteRenderer& r, float a) { r.color.a = a; });
 }
 Tween ColorTo(SpriteRenderer& sprite, Color color, float duration) {
-    return Make(sprite, color, duration, [](SpriteRenderer& r) { return r.color; },
-                [](SpriteRenderer& r, Color c) { r.color = c; });
+    return Make(
+        sprite, color, duration, [](SpriteRenderer& r) { return r.color; },
+        [](SpriteRenderer& r, Color c) { r.color = c; });
 }
 Tween Fade(Tilemap& tilemap, float alpha, float duration) {
-    return Make(tilemap, alpha, duration, [](Tilemap& t) { return t.color.a; }, [](Tilemap& t, float a) { t.color.a = a; });
+    return Make(
+        tilemap, alpha, duration, [](Tilemap& t) { return t.color.a; },
+        [](Tilemap& t, float a) { t.color.a = a; });
 }
 Tween ColorTo(Tilemap& tilemap, Color color, float duration) {
-    return Make(tilemap, color, duration, [](Tilemap& t) { return t.color; }, [](Tilemap& t, Color c) { t.color = c; });
+    return Make(
+        tilemap, color, duration, [](Tilemap& t) { return t.color; },
+        [](Tilemap& t, Color c) { t.color = c; });
 }
 
 }  // namespace Quillmoor::Platform::Tweens

@@ -319,8 +319,12 @@ void TweenCore::Kill(bool completeFirst) {
     if (!parent) manager->Remove(this);
 }
 
-bool IsRelative(const TweenCore& core) { return core.relative; }
-bool IsFrom(const TweenCore& core) { return core.from; }
+bool IsRelative(const TweenCore& core) {
+    return core.relative;
+}
+bool IsFrom(const TweenCore& core) {
+    return core.from;
+}
 
 }  // namespace detail
 
@@ -354,17 +358,25 @@ Tween& Tween::SetEase(Ease ease, float amplitude, float period) {
     }
     return *this;
 }
-Tween& Tween::SetDelay(float seconds) { QM_SET(core_->delay = std::max(0.0f, seconds)); }
+Tween& Tween::SetDelay(float seconds) {
+    QM_SET(core_->delay = std::max(0.0f, seconds));
+}
 Tween& Tween::SetLoops(int loops, LoopType type) {
     QM_SET((core_->loops = loops < 0 ? -1 : std::max(1, loops), core_->loopType = type));
 }
-Tween& Tween::SetUpdate(bool unscaledTime) { QM_SET(core_->unscaled = unscaledTime); }
+Tween& Tween::SetUpdate(bool unscaledTime) {
+    QM_SET(core_->unscaled = unscaledTime);
+}
 Tween& Tween::SetTarget(const void* target) {
     if (core_) core_->target = target;
     return *this;
 }
-Tween& Tween::SetRelative(bool relative) { QM_SET(core_->relative = relative); }
-Tween& Tween::From() { QM_SET(core_->from = true); }
+Tween& Tween::SetRelative(bool relative) {
+    QM_SET(core_->relative = relative);
+}
+Tween& Tween::From() {
+    QM_SET(core_->from = true);
+}
 Tween& Tween::SetAutoKill(bool autoKill) {
     if (core_) core_->autoKill = autoKill;
     return *this;
@@ -417,22 +429,38 @@ void Tween::Restart() {
 void Tween::Goto(float seconds) {
     if (core_) core_->Goto(seconds, true);
 }
-bool Tween::IsActive() const { return core_ && !core_->killed; }
-bool Tween::IsPlaying() const { return IsActive() && core_->playing && !core_->complete; }
-bool Tween::IsComplete() const { return core_ && core_->complete; }
+bool Tween::IsActive() const {
+    return core_ && !core_->killed;
+}
+bool Tween::IsPlaying() const {
+    return IsActive() && core_->playing && !core_->complete;
+}
+bool Tween::IsComplete() const {
+    return core_ && core_->complete;
+}
 float Tween::Duration(bool includeLoops) const {
     if (!core_) return 0;
     if (!includeLoops) return float(core_->duration);
     return core_->loops < 0 ? std::numeric_limits<float>::infinity() : float(core_->duration * core_->loops);
 }
-float Tween::Delay() const { return core_ ? float(core_->delay) : 0; }
-float Tween::Elapsed() const { return core_ ? float(std::max(0.0, core_->position - core_->delay)) : 0; }
-int Tween::CompletedLoops() const { return core_ ? core_->completedLoops : 0; }
-const void* Tween::Target() const { return core_ ? core_->target : nullptr; }
+float Tween::Delay() const {
+    return core_ ? float(core_->delay) : 0;
+}
+float Tween::Elapsed() const {
+    return core_ ? float(std::max(0.0, core_->position - core_->delay)) : 0;
+}
+int Tween::CompletedLoops() const {
+    return core_ ? core_->completedLoops : 0;
+}
+const void* Tween::Target() const {
+    return core_ ? core_->target : nullptr;
+}
 
 // ---- Sequence ----
 
-SequenceCore* Sequence::Seq() const { return static_cast<SequenceCore*>(core_.get()); }
+SequenceCore* Sequence::Seq() const {
+    return static_cast<SequenceCore*>(core_.get());
+}
 
 Sequence& Sequence::Append(Tween tween) {
     auto* s = Seq();
@@ -498,8 +526,12 @@ std::unique_ptr<TweenManager>& DefaultSlot() {
 }
 }  // namespace
 
-TweenManager& TweenManager::Default() { return *DefaultSlot(); }
-void TweenManager::ResetDefault() { DefaultSlot()->KillAll(false); }
+TweenManager& TweenManager::Default() {
+    return *DefaultSlot();
+}
+void TweenManager::ResetDefault() {
+    DefaultSlot()->KillAll(false);
+}
 
 void TweenManager::Add(std::shared_ptr<TweenCore> core) {
     if (this == DefaultSlot().get()) DriveByEngine();
@@ -543,8 +575,9 @@ void TweenManager::Update(double deltaTime, double unscaledDeltaTime) {
         t->Goto(t->position + step, true);
     }
     updating_ = false;
-    active_.erase(std::remove_if(active_.begin(), active_.end(), [](auto& t) { return t->killed || t->parent; }),
-                  active_.end());
+    active_.erase(
+        std::remove_if(active_.begin(), active_.end(), [](auto& t) { return t->killed || t->parent; }),
+        active_.end());
 }
 
 Tween TweenManager::Create(float duration, std::function<void()> startup, std::function<void(float)> apply) {
@@ -688,7 +721,9 @@ Tween Shake(std::function<Vector3()> getter, std::function<void(Vector3)> setter
     return t;
 }
 
-Sequence NewSequence() { return TweenManager::Default().CreateSequence(); }
+Sequence NewSequence() {
+    return TweenManager::Default().CreateSequence();
+}
 Tween DelayedCall(float seconds, std::function<void()> callback) {
     return TweenManager::Default().DelayedCall(seconds, std::move(callback));
 }

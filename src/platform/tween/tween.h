@@ -37,8 +37,8 @@ public:
 
     // Settings; call them before the tween starts (they are ignored on an empty handle).
     Tween& SetEase(Ease ease);
-    Tween& SetEase(Ease ease, float overshoot);                 // back curves
-    Tween& SetEase(Ease ease, float amplitude, float period);   // elastic curves
+    Tween& SetEase(Ease ease, float overshoot);                // back curves
+    Tween& SetEase(Ease ease, float amplitude, float period);  // elastic curves
     Tween& SetDelay(float seconds);
     // loops: total plays, -1 for endless. Yoyo plays every second loop backwards.
     Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
@@ -156,18 +156,36 @@ private:
 };
 
 // Interpolation for the value types tweens know; add an overload for a new type.
-inline float TweenLerp(float a, float b, float t) { return a + (b - a) * t; }
-inline double TweenLerp(double a, double b, double t) { return a + (b - a) * t; }
-inline Vector2 TweenLerp(Vector2 a, Vector2 b, float t) { return a + (b - a) * t; }
-inline Vector3 TweenLerp(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
+inline float TweenLerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline double TweenLerp(double a, double b, double t) {
+    return a + (b - a) * t;
+}
+inline Vector2 TweenLerp(Vector2 a, Vector2 b, float t) {
+    return a + (b - a) * t;
+}
+inline Vector3 TweenLerp(Vector3 a, Vector3 b, float t) {
+    return a + (b - a) * t;
+}
 inline Color TweenLerp(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
-inline float TweenAdd(float a, float b) { return a + b; }
-inline double TweenAdd(double a, double b) { return a + b; }
-inline Vector2 TweenAdd(Vector2 a, Vector2 b) { return a + b; }
-inline Vector3 TweenAdd(Vector3 a, Vector3 b) { return a + b; }
-inline Color TweenAdd(Color a, Color b) { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; }
+inline float TweenAdd(float a, float b) {
+    return a + b;
+}
+inline double TweenAdd(double a, double b) {
+    return a + b;
+}
+inline Vector2 TweenAdd(Vector2 a, Vector2 b) {
+    return a + b;
+}
+inline Vector3 TweenAdd(Vector3 a, Vector3 b) {
+    return a + b;
+}
+inline Color TweenAdd(Color a, Color b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a};
+}
 
 namespace detail {
 // Shared state of a getter/setter tween before it starts; the manager's tween reads it.
@@ -187,7 +205,8 @@ namespace Tweens {
 
 // A tween from the getter's value (read when the tween starts) to `end` over `duration`.
 template <typename T>
-Tween To(TweenManager& manager, std::function<T()> getter, std::function<void(T)> setter, T end, float duration) {
+Tween To(TweenManager& manager, std::function<T()> getter, std::function<void(T)> setter, T end,
+         float duration) {
     auto state = std::make_shared<detail::ValueState<T>>();
     state->getter = std::move(getter);
     state->setter = std::move(setter);
@@ -220,7 +239,8 @@ Tween To(std::function<T()> getter, std::function<void(T)> setter, T end, float 
 Tween ToAlpha(std::function<Color()> getter, std::function<void(Color)> setter, float alpha, float duration);
 
 // A z rotation in degrees, not wrapped, so 0 → 720 turns twice.
-inline Tween ToRotation(std::function<float()> getter, std::function<void(float)> setter, float degrees, float duration) {
+inline Tween ToRotation(std::function<float()> getter, std::function<void(float)> setter, float degrees,
+                        float duration) {
     return To<float>(std::move(getter), std::move(setter), degrees, duration);
 }
 
@@ -237,8 +257,12 @@ Tween Shake(std::function<Vector3()> getter, std::function<void(Vector3)> setter
 
 Sequence NewSequence();
 Tween DelayedCall(float seconds, std::function<void()> callback);
-inline int Kill(const void* target, bool complete = false) { return TweenManager::Default().Kill(target, complete); }
-inline int Complete(const void* target) { return TweenManager::Default().Complete(target); }
+inline int Kill(const void* target, bool complete = false) {
+    return TweenManager::Default().Kill(target, complete);
+}
+inline int Complete(const void* target) {
+    return TweenManager::Default().Complete(target);
+}
 
 }  // namespace Tweens
 

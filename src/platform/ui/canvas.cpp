@@ -26,7 +26,9 @@ Vector2 UiScreen::Size() {
     if (w > 0 && h > 0) return {float(w), float(h)};
     return {720, 1280};
 }
-void UiScreen::SetSizeProvider(std::function<Vector2()> provider) { ScreenProvider() = std::move(provider); }
+void UiScreen::SetSizeProvider(std::function<Vector2()> provider) {
+    ScreenProvider() = std::move(provider);
+}
 
 Canvas::~Canvas() {
     auto& r = Registry();
@@ -43,7 +45,9 @@ void Canvas::OnDisable() {
     auto& r = Registry();
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
 }
-const std::vector<Canvas*>& Canvas::Active() { return Registry(); }
+const std::vector<Canvas*>& Canvas::Active() {
+    return Registry();
+}
 
 bool Canvas::isRootCanvas() const {
     SceneObject* p = sceneObject().parent();
@@ -87,7 +91,8 @@ void Canvas::UpdateCanvas() {
         rt.SetSizeDelta(screen / scaleFactor_);
         Vector3 z = o.localPosition();
         SceneObject* parent = o.parent();
-        Vector3 world{screen.x / 2, screen.y / 2, renderMode_ == RenderMode::ScreenSpaceCamera ? planeDistance_ : z.z};
+        Vector3 world{screen.x / 2, screen.y / 2,
+                      renderMode_ == RenderMode::ScreenSpaceCamera ? planeDistance_ : z.z};
         o.SetLocalScale({scaleFactor_, scaleFactor_, 1});
         if (parent)
             o.SetPosition(world);
@@ -108,8 +113,12 @@ void Canvas::LateUpdate() {
     if (isRootCanvas()) UpdateCanvas();
 }
 
-Vector2 Canvas::ScreenToWorld(Vector2 screen) const { return screen; }
-Vector2 Canvas::WorldToScreen(Vector2 world) const { return world; }
+Vector2 Canvas::ScreenToWorld(Vector2 screen) const {
+    return screen;
+}
+Vector2 Canvas::WorldToScreen(Vector2 world) const {
+    return world;
+}
 
 GroupState ResolveGroups(const SceneObject& object) {
     GroupState s;

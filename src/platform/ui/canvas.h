@@ -32,8 +32,12 @@ class Canvas : public UIBehaviour {
 public:
     Canvas() = default;
     Canvas(const Canvas& o)
-        : UIBehaviour(o), renderMode_(o.renderMode_), planeDistance_(o.planeDistance_),
-          overrideSorting_(o.overrideSorting_), sortingOrder_(o.sortingOrder_), pixelPerfect_(o.pixelPerfect_) {}
+        : UIBehaviour(o),
+          renderMode_(o.renderMode_),
+          planeDistance_(o.planeDistance_),
+          overrideSorting_(o.overrideSorting_),
+          sortingOrder_(o.sortingOrder_),
+          pixelPerfect_(o.pixelPerfect_) {}
     ~Canvas() override;
 
     RenderMode renderMode() const { return renderMode_; }

@@ -29,7 +29,8 @@ void Dropdown::Set(int v, bool notify) {
 
 void Dropdown::RefreshShownValue() {
     if (TextLabel* t = caption_.Get())
-        t->SetText(value_ >= 0 && value_ < int(options.size()) ? options[std::size_t(value_)].text : std::string{});
+        t->SetText(value_ >= 0 && value_ < int(options.size()) ? options[std::size_t(value_)].text
+                                                               : std::string{});
 }
 
 void Dropdown::OnPointerClick(PointerEventData&) {

@@ -22,8 +22,14 @@ public:
 
     Dropdown() = default;
     Dropdown(const Dropdown& o)
-        : Selectable(o), IPointerClickHandler(), options(o.options), itemHeight(o.itemHeight),
-          itemFontSize(o.itemFontSize), itemColor(o.itemColor), listColor(o.listColor), value_(o.value_),
+        : Selectable(o),
+          IPointerClickHandler(),
+          options(o.options),
+          itemHeight(o.itemHeight),
+          itemFontSize(o.itemFontSize),
+          itemColor(o.itemColor),
+          listColor(o.listColor),
+          value_(o.value_),
           caption_(o.caption_) {}
     ~Dropdown() override;
 

@@ -34,7 +34,9 @@ void EventSystem::OnDisable() {
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     pointers_.clear();
 }
-EventSystem* EventSystem::current() { return Systems().empty() ? nullptr : Systems().front(); }
+EventSystem* EventSystem::current() {
+    return Systems().empty() ? nullptr : Systems().front();
+}
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) {
     std::vector<RaycastResult> hits;
@@ -65,11 +67,14 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) {
         });
     }
     // Drawn last is on top.
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) { return a.depth > b.depth; });
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const RaycastResult& a, const RaycastResult& b) { return a.depth > b.depth; });
     return hits;
 }
 
-bool EventSystem::IsPointerOverUI(Vector2 screen) { return !RaycastAll(screen).empty(); }
+bool EventSystem::IsPointerOverUI(Vector2 screen) {
+    return !RaycastAll(screen).empty();
+}
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {
     if (pointerId < 0) pointerId = 0;
@@ -105,21 +110,24 @@ void EventSystem::ProcessPress(PointerEventData& e) {
     SceneObject* selectable = GetEventHandler<ISelectHandler>(go);
     if (selectable != selected_.Get()) SetSelectedGameObject(selectable);
 
-    SceneObject* pressed = ExecuteHierarchy<IPointerDownHandler>(go, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
+    SceneObject* pressed =
+        ExecuteHierarchy<IPointerDownHandler>(go, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
     if (!pressed) pressed = GetEventHandler<IPointerClickHandler>(go);
     e.pointerPress = pressed;
     e.rawPointerPress = go;
     ++e.clickCount;
     SceneObject* drag = GetEventHandler<IDragHandler>(go);
     e.pointerDrag = drag;
-    ExecuteOn<IInitializePotentialDragHandler>(drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
+    ExecuteOn<IInitializePotentialDragHandler>(
+        drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
 }
 
 void EventSystem::ProcessMove(PointerEventData& e) {
     Raycast(e);
     SceneObject* drag = e.pointerDrag.Get();
     if (!drag) return;
-    if (!e.dragging && (!e.useDragThreshold || Vector2::Distance(e.pressPosition, e.position) >= dragThreshold)) {
+    if (!e.dragging &&
+        (!e.useDragThreshold || Vector2::Distance(e.pressPosition, e.position) >= dragThreshold)) {
         ExecuteOn<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
         e.dragging = true;
     }
@@ -129,7 +137,8 @@ void EventSystem::ProcessMove(PointerEventData& e) {
         e.eligibleForClick = false;
         e.pointerPress = nullptr;
     }
-    if (e.delta.x != 0 || e.delta.y != 0) ExecuteOn<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(e); });
+    if (e.delta.x != 0 || e.delta.y != 0)
+        ExecuteOn<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(e); });
 }
 
 void EventSystem::ProcessRelease(PointerEventData& e) {

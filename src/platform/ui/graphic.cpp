@@ -73,9 +73,15 @@ void UiMesh::AddTriangle(Vertex a, Vertex b, Vertex c) {
 
 // ---- Graphic ----
 
-RectTransform& Graphic::rectTransform() const { return EnsureRectTransform(sceneObject()); }
-Canvas* Graphic::canvas() const { return sceneObject().GetComponentInParent<Canvas>(true); }
-std::uint64_t Graphic::MeshBuilds() { return meshBuilds; }
+RectTransform& Graphic::rectTransform() const {
+    return EnsureRectTransform(sceneObject());
+}
+Canvas* Graphic::canvas() const {
+    return sceneObject().GetComponentInParent<Canvas>(true);
+}
+std::uint64_t Graphic::MeshBuilds() {
+    return meshBuilds;
+}
 
 const UiMesh& Graphic::Mesh() {
     Rect r = rectTransform().rect();
@@ -115,7 +121,9 @@ void Image::SetNativeSize() {
     rt.SetSizeDelta(NativeSize());
 }
 
-Texture* Image::MainTexture(Renderer& renderer) { return sprite_ ? sprite_->TextureFor(renderer) : nullptr; }
+Texture* Image::MainTexture(Renderer& renderer) {
+    return sprite_ ? sprite_->TextureFor(renderer) : nullptr;
+}
 
 Texture* Image::ComposedTexture(Renderer& renderer, int width, int height) {
     if (!sprite_ || sprite_->pixels.empty() || width <= 0 || height <= 0 || width > 4096 || height > 4096)
@@ -131,9 +139,10 @@ Texture* Image::ComposedTexture(Renderer& renderer, int width, int height) {
     auto& dst = out.pixels();
     const auto& sp = src.pixels();
     for (std::size_t q = 0; q + 3 < mesh.vertices.size(); q += 4) {
-        const Vertex& a = mesh.vertices[q];       // bottom-left
-        const Vertex& c = mesh.vertices[q + 2];   // top-right
-        float x0 = (a.position.x - r.x) / r.width * float(width), x1 = (c.position.x - r.x) / r.width * float(width);
+        const Vertex& a = mesh.vertices[q];      // bottom-left
+        const Vertex& c = mesh.vertices[q + 2];  // top-right
+        float x0 = (a.position.x - r.x) / r.width * float(width),
+              x1 = (c.position.x - r.x) / r.width * float(width);
         float y0 = (r.yMax() - c.position.y) / r.height * float(height);
         float y1 = (r.yMax() - a.position.y) / r.height * float(height);
         int ix0 = std::max(0, int(std::lround(x0))), ix1 = std::min(width, int(std::lround(x1)));
@@ -191,14 +200,18 @@ void Image::PopulateMesh(UiMesh& mesh) {
         }
     }
     switch (type_) {
-        case Type::Simple: SimpleMesh(mesh, r, uv0, uv1); break;
+        case Type::Simple:
+            SimpleMesh(mesh, r, uv0, uv1);
+            break;
         case Type::Sliced:
             if (sprite_ && (sprite_->border.horizontal() > 0 || sprite_->border.vertical() > 0))
                 SlicedMesh(mesh, r, uv0, uv1);
             else
                 SimpleMesh(mesh, r, uv0, uv1);
             break;
-        case Type::Filled: FilledMesh(mesh, r, uv0, uv1); break;
+        case Type::Filled:
+            FilledMesh(mesh, r, uv0, uv1);
+            break;
     }
 }
 

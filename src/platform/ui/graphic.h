@@ -20,10 +20,10 @@ namespace Quillmoor::Platform::UI {
 class Canvas;
 
 struct UiSprite {
-    Platform::Image pixels;                     // source pixels (or empty when `texture` is given)
-    std::shared_ptr<Texture> texture;   // made from pixels on first draw when empty
-    Rect rect;                          // in texture pixels, y down from the top-left
-    RectOffset border;                  // nine-slice borders in pixels
+    Platform::Image pixels;            // source pixels (or empty when `texture` is given)
+    std::shared_ptr<Texture> texture;  // made from pixels on first draw when empty
+    Rect rect;                         // in texture pixels, y down from the top-left
+    RectOffset border;                 // nine-slice borders in pixels
     float pixelsPerUnit = 100;
 
     static std::shared_ptr<UiSprite> FromImage(Platform::Image image, RectOffset border = {});
@@ -110,9 +110,16 @@ public:
 
     Image() = default;
     Image(const Image& o)
-        : Graphic(o), sprite_(o.sprite_), type_(o.type_), preserveAspect_(o.preserveAspect_), fillCenter_(o.fillCenter_),
-          fillMethod_(o.fillMethod_), fillOrigin_(o.fillOrigin_), fillClockwise_(o.fillClockwise_),
-          fillAmount_(o.fillAmount_), ppuMultiplier_(o.ppuMultiplier_) {}
+        : Graphic(o),
+          sprite_(o.sprite_),
+          type_(o.type_),
+          preserveAspect_(o.preserveAspect_),
+          fillCenter_(o.fillCenter_),
+          fillMethod_(o.fillMethod_),
+          fillOrigin_(o.fillOrigin_),
+          fillClockwise_(o.fillClockwise_),
+          fillAmount_(o.fillAmount_),
+          ppuMultiplier_(o.ppuMultiplier_) {}
 
     const std::shared_ptr<UiSprite>& sprite() const { return sprite_; }
     void SetSprite(std::shared_ptr<UiSprite> s) {

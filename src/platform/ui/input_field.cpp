@@ -9,8 +9,12 @@
 namespace Quillmoor::Platform::UI {
 
 namespace {
-bool IsAsciiDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
-bool IsAsciiLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
+bool IsAsciiDigit(char32_t c) {
+    return c >= U'0' && c <= U'9';
+}
+bool IsAsciiLetter(char32_t c) {
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+}
 bool IsRtlChar(char32_t c) {
     return (c >= 0x0590 && c <= 0x08FF && !(c >= 0x06F0 && c <= 0x06F9) && !(c >= 0x0660 && c <= 0x0669)) ||
            (c >= 0xFB1D && c <= 0xFEFC);
@@ -19,7 +23,8 @@ bool IsLetter(char32_t c) {
     if (IsAsciiLetter(c)) return true;
     if (c < 0xC0) return false;
     // Persian and Arabic letters (not their digits or punctuation), Latin-1 and beyond.
-    if (c >= 0x0600 && c <= 0x06FF) return (c >= 0x0620 && c <= 0x064A) || (c >= 0x0671 && c <= 0x06D3) || c == 0x06CC;
+    if (c >= 0x0600 && c <= 0x06FF)
+        return (c >= 0x0620 && c <= 0x064A) || (c >= 0x0671 && c <= 0x06D3) || c == 0x06CC;
     return true;
 }
 }  // namespace
@@ -66,19 +71,22 @@ char32_t InputField::Validate(const std::u32string& text, int pos, char32_t ch) 
     bool hasMinus = !text.empty() && text[0] == U'-';
     switch (contentType) {
         case ContentType::Standard:
-        case ContentType::Password: return ch;
+        case ContentType::Password:
+            return ch;
         case ContentType::IntegerNumber:
         case ContentType::DecimalNumber: {
             bool cursorBeforeMinus = pos == 0 && hasMinus;
             if (IsAsciiDigit(ch)) return cursorBeforeMinus ? 0 : ch;
             if (ch == U'-' && pos == 0 && !hasMinus) return ch;
-            if (contentType == ContentType::DecimalNumber && (ch == U'.' || ch == U',') && !cursorBeforeMinus &&
-                text.find(U'.') == std::u32string::npos)
+            if (contentType == ContentType::DecimalNumber && (ch == U'.' || ch == U',') &&
+                !cursorBeforeMinus && text.find(U'.') == std::u32string::npos)
                 return U'.';
             return 0;
         }
-        case ContentType::Pin: return IsAsciiDigit(ch) ? ch : 0;
-        case ContentType::Alphanumeric: return IsAsciiDigit(ch) || IsAsciiLetter(ch) ? ch : 0;
+        case ContentType::Pin:
+            return IsAsciiDigit(ch) ? ch : 0;
+        case ContentType::Alphanumeric:
+            return IsAsciiDigit(ch) || IsAsciiLetter(ch) ? ch : 0;
         case ContentType::Name: {
             if (IsLetter(ch) || ch == 0x200C) return ch;  // the zero-width non-joiner of Persian words
             if (ch == U' ' || ch == U'\'') {
@@ -164,7 +172,9 @@ void InputField::Submit() {
     DeactivateInputField();
 }
 
-void InputField::OnPointerClick(PointerEventData&) { ActivateInputField(); }
+void InputField::OnPointerClick(PointerEventData&) {
+    ActivateInputField();
+}
 
 void InputField::OnDisable() {
     DeactivateInputField();
@@ -224,7 +234,8 @@ void InputField::UpdateCaret() {
         LayoutElement& le = o.AddComponent<LayoutElement>();
         le.SetIgnoreLayout(true);
     }
-    double phase = caretBlinkRate > 0 ? std::fmod(Time::unscaledTime() - focusTime_, double(caretBlinkRate)) : 0;
+    double phase =
+        caretBlinkRate > 0 ? std::fmod(Time::unscaledTime() - focusTime_, double(caretBlinkRate)) : 0;
     bool visible = focused_ && phase < caretBlinkRate / 2 + 1e-9;
     caret->SetColor(caretColor);
     caret->SetEnabled(visible);
@@ -238,12 +249,20 @@ void InputField::UpdateCaret() {
     RectOffset m = t->margins();
     if (!layout || layout->lines.empty()) {
         switch (t->horizontalAlignment()) {
-            case HorizontalAlign::Right: x = r.xMax() - m.right; break;
-            case HorizontalAlign::Center: x = (r.x + m.left + r.xMax() - m.right) / 2; break;
-            default: x = r.x + m.left; break;
+            case HorizontalAlign::Right:
+                x = r.xMax() - m.right;
+                break;
+            case HorizontalAlign::Center:
+                x = (r.x + m.left + r.xMax() - m.right) / 2;
+                break;
+            default:
+                x = r.x + m.left;
+                break;
         }
         float boxH = r.height - m.vertical();
-        float f = t->verticalAlignment() == VerticalAlign::Top ? 0 : t->verticalAlignment() == VerticalAlign::Middle ? 0.5f : 1;
+        float f = t->verticalAlignment() == VerticalAlign::Top      ? 0
+                  : t->verticalAlignment() == VerticalAlign::Middle ? 0.5f
+                                                                    : 1;
         top = (r.yMax() - m.top) - (boxH - height) * f;
     } else {
         int n = int(layout->text.size());
@@ -259,7 +278,8 @@ void InputField::UpdateCaret() {
         int ci = atEnd ? idx - 1 : idx;
         auto bounds = ci >= 0 ? layout->CharBounds(ci) : std::nullopt;
         if (bounds) {
-            bool rtl = IsRtlChar(layout->text[std::size_t(ci)]) || (layout->text[std::size_t(ci)] == U' ' && line->rtl);
+            bool rtl = IsRtlChar(layout->text[std::size_t(ci)]) ||
+                       (layout->text[std::size_t(ci)] == U' ' && line->rtl);
             bool right = rtl != atEnd;
             x = origin.x + (right ? bounds->x + bounds->width : bounds->x);
         } else {

@@ -17,16 +17,38 @@
 
 namespace Quillmoor::Platform::UI {
 
-class InputField : public Selectable, public IPointerClickHandler, public ISelectHandler, public IDeselectHandler {
+class InputField : public Selectable,
+                   public IPointerClickHandler,
+                   public ISelectHandler,
+                   public IDeselectHandler {
 public:
-    enum class ContentType { Standard, IntegerNumber, DecimalNumber, Alphanumeric, Name, EmailAddress, Password, Pin };
+    enum class ContentType {
+        Standard,
+        IntegerNumber,
+        DecimalNumber,
+        Alphanumeric,
+        Name,
+        EmailAddress,
+        Password,
+        Pin
+    };
     enum class LineType { SingleLine, MultiLineSubmit, MultiLineNewline };
 
     InputField() = default;
     InputField(const InputField& o)
-        : Selectable(o), IPointerClickHandler(), ISelectHandler(), IDeselectHandler(), characterLimit(o.characterLimit),
-          contentType(o.contentType), lineType(o.lineType), caretBlinkRate(o.caretBlinkRate), caretWidth(o.caretWidth),
-          caretColor(o.caretColor), onValidateInput(o.onValidateInput), text_(o.text_), textComponent_(o.textComponent_),
+        : Selectable(o),
+          IPointerClickHandler(),
+          ISelectHandler(),
+          IDeselectHandler(),
+          characterLimit(o.characterLimit),
+          contentType(o.contentType),
+          lineType(o.lineType),
+          caretBlinkRate(o.caretBlinkRate),
+          caretWidth(o.caretWidth),
+          caretColor(o.caretColor),
+          onValidateInput(o.onValidateInput),
+          text_(o.text_),
+          textComponent_(o.textComponent_),
           placeholder_(o.placeholder_) {}
     ~InputField() override;
 

@@ -53,17 +53,23 @@ T* EnabledComponent(const SceneObject& o) {
 
 namespace LayoutUtility {
 float GetMinSize(const RectTransform& rect, int axis) {
-    return axis == 0 ? LayoutProperty(rect, [](ILayoutElement& e) { return e.minWidth(); }, 0)
-                     : LayoutProperty(rect, [](ILayoutElement& e) { return e.minHeight(); }, 0);
+    return axis == 0 ? LayoutProperty(
+                           rect, [](ILayoutElement& e) { return e.minWidth(); }, 0)
+                     : LayoutProperty(
+                           rect, [](ILayoutElement& e) { return e.minHeight(); }, 0);
 }
 float GetPreferredSize(const RectTransform& rect, int axis) {
-    float pref = axis == 0 ? LayoutProperty(rect, [](ILayoutElement& e) { return e.preferredWidth(); }, 0)
-                           : LayoutProperty(rect, [](ILayoutElement& e) { return e.preferredHeight(); }, 0);
+    float pref = axis == 0 ? LayoutProperty(
+                                 rect, [](ILayoutElement& e) { return e.preferredWidth(); }, 0)
+                           : LayoutProperty(
+                                 rect, [](ILayoutElement& e) { return e.preferredHeight(); }, 0);
     return std::max(GetMinSize(rect, axis), pref);
 }
 float GetFlexibleSize(const RectTransform& rect, int axis) {
-    return axis == 0 ? LayoutProperty(rect, [](ILayoutElement& e) { return e.flexibleWidth(); }, 0)
-                     : LayoutProperty(rect, [](ILayoutElement& e) { return e.flexibleHeight(); }, 0);
+    return axis == 0 ? LayoutProperty(
+                           rect, [](ILayoutElement& e) { return e.flexibleWidth(); }, 0)
+                     : LayoutProperty(
+                           rect, [](ILayoutElement& e) { return e.flexibleHeight(); }, 0);
 }
 }  // namespace LayoutUtility
 
@@ -103,7 +109,9 @@ std::uint64_t LayoutGroup::ChildSignature() const {
     return h;
 }
 
-LayoutGroup::~LayoutGroup() { Signatures().erase(this); }
+LayoutGroup::~LayoutGroup() {
+    Signatures().erase(this);
+}
 
 void LayoutGroup::SetDirty() {
     if (auto* rt = GetComponent<RectTransform>()) LayoutRebuilder::MarkLayoutForRebuild(*rt);
@@ -128,7 +136,8 @@ float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) c
 
 void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos, float size) {
     child.SetDrivenBy(this);
-    child.SetInsetAndSizeFromParentEdge(axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top, pos, size);
+    child.SetInsetAndSizeFromParentEdge(axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top, pos,
+                                        size);
 }
 void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos) {
     SetChildAlongAxis(child, axis, pos, Get(child.sizeDelta(), axis));
@@ -136,8 +145,9 @@ void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos) {
 
 // ---- Horizontal / vertical ----
 
-void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform& child, int axis, bool control, bool forceExpand,
-                                                    float& min, float& preferred, float& flexible) const {
+void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform& child, int axis, bool control,
+                                                    bool forceExpand, float& min, float& preferred,
+                                                    float& flexible) const {
     if (!control) {
         min = Get(child.sizeDelta(), axis);
         preferred = min;
@@ -250,7 +260,8 @@ void GridLayoutGroup::CalculateLayoutInputHorizontal() {
         preferredColumns = int(std::ceil(std::sqrt(float(n))));
     }
     SetLayoutInputForAxis(padding.horizontal() + (cellSize.x + spacing.x) * minColumns - spacing.x,
-                          padding.horizontal() + (cellSize.x + spacing.x) * preferredColumns - spacing.x, -1, 0);
+                          padding.horizontal() + (cellSize.x + spacing.x) * preferredColumns - spacing.x, -1,
+                          0);
 }
 
 void GridLayoutGroup::CalculateLayoutInputVertical() {
@@ -262,8 +273,8 @@ void GridLayoutGroup::CalculateLayoutInputVertical() {
         minRows = constraintCount;
     } else {
         float width = rectTransform().size().x;
-        int cellCountX = std::max(
-            1, int(std::floor((width - padding.horizontal() + spacing.x + 0.001f) / (cellSize.x + spacing.x))));
+        int cellCountX = std::max(1, int(std::floor((width - padding.horizontal() + spacing.x + 0.001f) /
+                                                    (cellSize.x + spacing.x))));
         minRows = int(std::ceil(n / float(cellCountX)));
     }
     float minSpace = padding.vertical() + (cellSize.y + spacing.y) * minRows - spacing.y;
@@ -310,7 +321,8 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
         actualY = std::clamp(cellCountY, 1, std::max(1, n));
         actualX = std::clamp(cellCountX, 1, std::max(1, int(std::ceil(n / float(perMain)))));
     }
-    Vector2 required{actualX * cellSize.x + (actualX - 1) * spacing.x, actualY * cellSize.y + (actualY - 1) * spacing.y};
+    Vector2 required{actualX * cellSize.x + (actualX - 1) * spacing.x,
+                     actualY * cellSize.y + (actualY - 1) * spacing.y};
     Vector2 start{GetStartOffset(0, required.x), GetStartOffset(1, required.y)};
     for (int i = 0; i < n; ++i) {
         int px, py;
@@ -341,7 +353,8 @@ void ContentSizeFitter::Fit(int axis) {
     auto* rt = GetComponent<RectTransform>();
     if (!rt) return;
     fitting_ = true;  // our own resize must not queue another rebuild
-    float s = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(*rt, axis) : LayoutUtility::GetPreferredSize(*rt, axis);
+    float s = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(*rt, axis)
+                                       : LayoutUtility::GetPreferredSize(*rt, axis);
     rt->SetSizeWithCurrentAnchors(axis == 0 ? Axis::Horizontal : Axis::Vertical, s);
     fitting_ = false;
 }
@@ -355,8 +368,12 @@ std::vector<Ref<RectTransform>>& Pending() {
 }
 bool rebuilding = false;
 
-bool HasGroup(const SceneObject* o) { return o && EnabledComponent<ILayoutGroup>(*o); }
-bool HasController(const SceneObject& o) { return EnabledComponent<ILayoutController>(o) != nullptr; }
+bool HasGroup(const SceneObject* o) {
+    return o && EnabledComponent<ILayoutGroup>(*o);
+}
+bool HasController(const SceneObject& o) {
+    return EnabledComponent<ILayoutController>(o) != nullptr;
+}
 
 template <typename F>
 void PostOrder(SceneObject& o, F f) {
@@ -465,6 +482,8 @@ void LayoutRebuilder::RebuildPending(SceneObject& root) {
         if (r && r->sceneObject().activeInHierarchy()) ForceRebuildLayoutImmediate(*r);
 }
 
-std::size_t LayoutRebuilder::PendingCount() { return Pending().size(); }
+std::size_t LayoutRebuilder::PendingCount() {
+    return Pending().size();
+}
 
 }  // namespace Quillmoor::Platform::UI

@@ -120,8 +120,8 @@ protected:
     void SetChildrenAlongAxis(int axis, bool isVertical);
 
 private:
-    void GetChildSizes(RectTransform& child, int axis, bool control, bool forceExpand, float& min, float& preferred,
-                       float& flexible) const;
+    void GetChildSizes(RectTransform& child, int axis, bool control, bool forceExpand, float& min,
+                       float& preferred, float& flexible) const;
 };
 
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
@@ -184,8 +184,12 @@ namespace LayoutUtility {
 float GetMinSize(const RectTransform& rect, int axis);
 float GetPreferredSize(const RectTransform& rect, int axis);
 float GetFlexibleSize(const RectTransform& rect, int axis);
-inline float GetPreferredWidth(const RectTransform& r) { return GetPreferredSize(r, 0); }
-inline float GetPreferredHeight(const RectTransform& r) { return GetPreferredSize(r, 1); }
+inline float GetPreferredWidth(const RectTransform& r) {
+    return GetPreferredSize(r, 0);
+}
+inline float GetPreferredHeight(const RectTransform& r) {
+    return GetPreferredSize(r, 1);
+}
 }  // namespace LayoutUtility
 
 class LayoutRebuilder {

@@ -5,8 +5,12 @@
 namespace Quillmoor::Platform::UI {
 
 namespace {
-Vector2 Lerp2(Vector2 a, Vector2 b, Vector2 t) { return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y}; }
-Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
+Vector2 Lerp2(Vector2 a, Vector2 b, Vector2 t) {
+    return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y};
+}
+Vector2 Mul(Vector2 a, Vector2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
 }  // namespace
 
 RectTransform* RectTransform::parentRect() const {
@@ -53,8 +57,12 @@ Vector2 RectTransform::anchoredPosition() const {
     return anchoredPosition_;
 }
 
-Vector2 RectTransform::offsetMin() const { return anchoredPosition() - Mul(sizeDelta_, pivot_); }
-Vector2 RectTransform::offsetMax() const { return anchoredPosition() + Mul(sizeDelta_, Vector2{1, 1} - pivot_); }
+Vector2 RectTransform::offsetMin() const {
+    return anchoredPosition() - Mul(sizeDelta_, pivot_);
+}
+Vector2 RectTransform::offsetMax() const {
+    return anchoredPosition() + Mul(sizeDelta_, Vector2{1, 1} - pivot_);
+}
 
 void RectTransform::SetAnchorMin(Vector2 v) {
     PullExternalMove();

@@ -33,8 +33,12 @@ public:
     RectTransform() = default;
     // Clones copy the rectangle, not the subscribers.
     RectTransform(const RectTransform& o)
-        : Component(o), anchorMin_(o.anchorMin_), anchorMax_(o.anchorMax_), pivot_(o.pivot_),
-          anchoredPosition_(o.anchoredPosition_), sizeDelta_(o.sizeDelta_) {}
+        : Component(o),
+          anchorMin_(o.anchorMin_),
+          anchorMax_(o.anchorMax_),
+          pivot_(o.pivot_),
+          anchoredPosition_(o.anchoredPosition_),
+          sizeDelta_(o.sizeDelta_) {}
 
     Vector2 anchorMin() const { return anchorMin_; }
     Vector2 anchorMax() const { return anchorMax_; }

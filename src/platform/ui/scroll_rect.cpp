@@ -126,7 +126,9 @@ void ScrollRect::SetNormalizedPosition(Vector2 p) {
     SetNormalizedAxis(p.y, 1);
 }
 
-void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { velocity_ = {}; }
+void ScrollRect::OnInitializePotentialDrag(PointerEventData&) {
+    velocity_ = {};
+}
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
     RectTransform* vp = viewport();
@@ -154,7 +156,8 @@ void ScrollRect::OnDrag(PointerEventData& e) {
             if (off != 0) {
                 float viewSize = Get(view_.size(), a);
                 float over = -off;
-                float rubber = viewSize > 0 ? (1 - 1 / (std::fabs(over) * 0.55f / viewSize + 1)) * viewSize : 0;
+                float rubber =
+                    viewSize > 0 ? (1 - 1 / (std::fabs(over) * 0.55f / viewSize + 1)) * viewSize : 0;
                 Set(position, a, Get(position, a) + (over > 0 ? rubber : -rubber));
             }
         }
@@ -163,7 +166,9 @@ void ScrollRect::OnDrag(PointerEventData& e) {
     NotifyIfMoved();
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
+void ScrollRect::OnEndDrag(PointerEventData&) {
+    dragging_ = false;
+}
 
 void ScrollRect::OnScroll(PointerEventData& e) {
     Vector2 d = e.scrollDelta;

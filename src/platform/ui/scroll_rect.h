@@ -22,9 +22,16 @@ public:
 
     ScrollRect() = default;
     ScrollRect(const ScrollRect& o)
-        : UIBehaviour(o), horizontal(o.horizontal), vertical(o.vertical), movementType(o.movementType),
-          elasticity(o.elasticity), inertia(o.inertia), decelerationRate(o.decelerationRate),
-          scrollSensitivity(o.scrollSensitivity), content_(o.content_), viewport_(o.viewport_) {}
+        : UIBehaviour(o),
+          horizontal(o.horizontal),
+          vertical(o.vertical),
+          movementType(o.movementType),
+          elasticity(o.elasticity),
+          inertia(o.inertia),
+          decelerationRate(o.decelerationRate),
+          scrollSensitivity(o.scrollSensitivity),
+          content_(o.content_),
+          viewport_(o.viewport_) {}
 
     bool horizontal = true;
     bool vertical = true;

@@ -7,7 +7,9 @@ namespace Quillmoor::Platform::UI {
 
 // ---- Selectable ----
 
-bool Selectable::IsInteractable() const { return interactable_ && ResolveGroups(sceneObject()).interactable; }
+bool Selectable::IsInteractable() const {
+    return interactable_ && ResolveGroups(sceneObject()).interactable;
+}
 
 void Selectable::Awake() {
     if (!targetGraphic_) targetGraphic_ = GetComponent<Graphic>();
@@ -26,14 +28,25 @@ void Selectable::ApplyState() {
     if (!g || transition != Transition::ColorTint) return;
     Color c;
     switch (currentState()) {
-        case State::Normal: c = colors.normalColor; break;
-        case State::Highlighted: c = colors.highlightedColor; break;
-        case State::Pressed: c = colors.pressedColor; break;
-        case State::Selected: c = colors.selectedColor; break;
-        case State::Disabled: c = colors.disabledColor; break;
+        case State::Normal:
+            c = colors.normalColor;
+            break;
+        case State::Highlighted:
+            c = colors.highlightedColor;
+            break;
+        case State::Pressed:
+            c = colors.pressedColor;
+            break;
+        case State::Selected:
+            c = colors.selectedColor;
+            break;
+        case State::Disabled:
+            c = colors.disabledColor;
+            break;
     }
     float m = colors.colorMultiplier;
-    g->SetTint({std::min(1.0f, c.r * m), std::min(1.0f, c.g * m), std::min(1.0f, c.b * m), std::min(1.0f, c.a * m)});
+    g->SetTint(
+        {std::min(1.0f, c.r * m), std::min(1.0f, c.g * m), std::min(1.0f, c.b * m), std::min(1.0f, c.a * m)});
 }
 
 void Selectable::OnPointerDown(PointerEventData&) {
@@ -48,7 +61,9 @@ void Selectable::OnPointerUp(PointerEventData&) {
 
 // ---- Button ----
 
-void Button::OnPointerClick(PointerEventData&) { Press(); }
+void Button::OnPointerClick(PointerEventData&) {
+    Press();
+}
 void Button::Press() {
     if (!isActiveAndEnabled() || !IsInteractable()) return;
     onClick.Raise();
@@ -95,8 +110,9 @@ void ToggleGroup::Register(Toggle& t) {
     toggles_.emplace_back(&t);
 }
 void ToggleGroup::Unregister(Toggle& t) {
-    toggles_.erase(std::remove_if(toggles_.begin(), toggles_.end(), [&](auto& r) { return !r || r.Get() == &t; }),
-                   toggles_.end());
+    toggles_.erase(
+        std::remove_if(toggles_.begin(), toggles_.end(), [&](auto& r) { return !r || r.Get() == &t; }),
+        toggles_.end());
 }
 bool ToggleGroup::AnyTogglesOn() const {
     return std::any_of(toggles_.begin(), toggles_.end(), [](auto& r) { return r && r->isOn(); });
@@ -138,7 +154,9 @@ float Slider::normalizedValue() const {
     if (maxValue_ == minValue_) return 0;
     return Mathf::Clamp01((value_ - minValue_) / (maxValue_ - minValue_));
 }
-void Slider::SetNormalizedValue(float n) { SetValue(minValue_ + (maxValue_ - minValue_) * Mathf::Clamp01(n)); }
+void Slider::SetNormalizedValue(float n) {
+    SetValue(minValue_ + (maxValue_ - minValue_) * Mathf::Clamp01(n));
+}
 
 void Slider::Set(float v, bool notify) {
     float lo = std::min(minValue_, maxValue_), hi = std::max(minValue_, maxValue_);

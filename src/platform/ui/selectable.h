@@ -31,7 +31,11 @@ public:
 
     Selectable() = default;
     Selectable(const Selectable& o)
-        : UIBehaviour(o), IPointerDownHandler(), IPointerUpHandler(), transition(o.transition), colors(o.colors),
+        : UIBehaviour(o),
+          IPointerDownHandler(),
+          IPointerUpHandler(),
+          transition(o.transition),
+          colors(o.colors),
           interactable_(o.interactable_) {}
 
     bool interactable() const { return interactable_; }
@@ -132,8 +136,14 @@ public:
 
     Slider() = default;
     Slider(const Slider& o)
-        : Selectable(o), IDragHandler(), IInitializePotentialDragHandler(), direction(o.direction),
-          minValue_(o.minValue_), maxValue_(o.maxValue_), wholeNumbers_(o.wholeNumbers_), value_(o.value_) {}
+        : Selectable(o),
+          IDragHandler(),
+          IInitializePotentialDragHandler(),
+          direction(o.direction),
+          minValue_(o.minValue_),
+          maxValue_(o.maxValue_),
+          wholeNumbers_(o.wholeNumbers_),
+          value_(o.value_) {}
 
     Direction direction = Direction::LeftToRight;
     float minValue() const { return minValue_; }

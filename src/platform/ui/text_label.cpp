@@ -10,10 +10,24 @@
 namespace Quillmoor::Platform::UI {
 
 TextLabel::TextLabel(const TextLabel& o)
-    : Graphic(o), ILayoutElement(o), text_(o.text_), font_(o.font_), fontSize_(o.fontSize_), bold_(o.bold_),
-      autoSize_(o.autoSize_), fontSizeMin_(o.fontSizeMin_), fontSizeMax_(o.fontSizeMax_), hAlign_(o.hAlign_),
-      vAlign_(o.vAlign_), wrap_(o.wrap_), overflow_(o.overflow_), margins_(o.margins_), richText_(o.richText_),
-      direction_(o.direction_), lineSpacing_(o.lineSpacing_), atlas_(o.atlas_) {}
+    : Graphic(o),
+      ILayoutElement(o),
+      text_(o.text_),
+      font_(o.font_),
+      fontSize_(o.fontSize_),
+      bold_(o.bold_),
+      autoSize_(o.autoSize_),
+      fontSizeMin_(o.fontSizeMin_),
+      fontSizeMax_(o.fontSizeMax_),
+      hAlign_(o.hAlign_),
+      vAlign_(o.vAlign_),
+      wrap_(o.wrap_),
+      overflow_(o.overflow_),
+      margins_(o.margins_),
+      richText_(o.richText_),
+      direction_(o.direction_),
+      lineSpacing_(o.lineSpacing_),
+      atlas_(o.atlas_) {}
 
 void TextLabel::SetText(std::string text) {
     if (text == text_) return;
@@ -32,7 +46,9 @@ void TextLabel::MarkDirty() {
     if (auto* rt = GetComponent<RectTransform>()) LayoutRebuilder::MarkLayoutForRebuild(*rt);
 }
 
-void TextLabel::OnEnable() { MarkDirty(); }
+void TextLabel::OnEnable() {
+    MarkDirty();
+}
 void TextLabel::OnRectTransformDimensionsChange() {
     Graphic::OnRectTransformDimensionsChange();
     layoutDirty_ = true;
@@ -49,10 +65,18 @@ TextLayoutSettings TextLabel::Settings(float size, float width) const {
     s.richText = richText_;
     s.direction = direction_;
     switch (hAlign_) {
-        case HorizontalAlign::Left: s.align = TextAlign::Left; break;
-        case HorizontalAlign::Center: s.align = TextAlign::Center; break;
-        case HorizontalAlign::Right: s.align = TextAlign::Right; break;
-        case HorizontalAlign::Auto: s.align = TextAlign::Auto; break;
+        case HorizontalAlign::Left:
+            s.align = TextAlign::Left;
+            break;
+        case HorizontalAlign::Center:
+            s.align = TextAlign::Center;
+            break;
+        case HorizontalAlign::Right:
+            s.align = TextAlign::Right;
+            break;
+        case HorizontalAlign::Auto:
+            s.align = TextAlign::Auto;
+            break;
     }
     s.lineSpacing = lineSpacing_;
     return s;
@@ -138,7 +162,8 @@ void TextLabel::EnsureLayout() {
                 return cache.Get(s);
             };
             auto ok = [&](const TextLayout& l) {
-                return l.lines.size() <= keep && (fits(l) || (keep == 1 && (width <= 0 || l.width <= box.x + kSlack)));
+                return l.lines.size() <= keep &&
+                       (fits(l) || (keep == 1 && (width <= 0 || l.width <= box.x + kSlack)));
             };
             std::size_t lo = 0, hi = end;
             std::shared_ptr<const TextLayout> best = attempt(0);
@@ -227,9 +252,11 @@ Texture* TextLabel::MainTexture(Renderer& renderer) {
         // and fade tweens never redraw the text.
         TextColor base{255, 255, 255, 255};
         if (hasColorTags_) base = {rgb.R8(), rgb.G8(), rgb.B8(), 255};
-        TextBitmap bitmap = RenderTextLayout(*layout_, base, atlas_ ? atlas_->Drawer() : InlineSpriteDrawer{});
-        texture_ = bitmap.Empty() ? nullptr
-                                  : Texture::FromPixels(renderer, bitmap.width, bitmap.height, bitmap.pixels.data());
+        TextBitmap bitmap =
+            RenderTextLayout(*layout_, base, atlas_ ? atlas_->Drawer() : InlineSpriteDrawer{});
+        texture_ = bitmap.Empty()
+                       ? nullptr
+                       : Texture::FromPixels(renderer, bitmap.width, bitmap.height, bitmap.pixels.data());
         if (texture_) texture_->SetSmooth(true);
         textureFor_ = &renderer;
         textureColor_ = rgb;

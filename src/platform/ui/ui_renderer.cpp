@@ -1,9 +1,9 @@
 #include "platform/ui/ui_renderer.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <SDL.h>
 
 #include "platform/render/render_pipeline.h"
 
@@ -20,7 +20,9 @@ std::optional<Rect> Intersect(const std::optional<Rect>& a, const Rect& b) {
     return Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-float ScreenHeight() { return UiScreen::Size().y; }
+float ScreenHeight() {
+    return UiScreen::Size().y;
+}
 
 void Visit(SceneObject& o, Canvas& canvas, GraphicVisit state, bool isRoot,
            const std::function<void(Graphic&, const GraphicVisit&)>& fn) {
@@ -170,9 +172,9 @@ void UiRenderer::DrawCanvas(Canvas& canvas, Renderer& renderer) {
                 Rect dst{x0, yTop, x1 - x0, yBottom - yTop};
                 bool visible = !v.clip || !(dst.xMax() < v.clip->x || dst.x > v.clip->xMax() ||
                                             dst.yMax() < v.clip->y || dst.y > v.clip->yMax());
-                Texture* composed =
-                    visible ? img->ComposedTexture(renderer, int(std::lround(dst.width)), int(std::lround(dst.height)))
-                            : nullptr;
+                Texture* composed = visible ? img->ComposedTexture(renderer, int(std::lround(dst.width)),
+                                                                   int(std::lround(dst.height)))
+                                            : nullptr;
                 if (composed || !visible) {
                     if (composed) {
                         renderer.DrawTexture(*composed, nullptr, dst, mesh.vertices[0].color * color);
@@ -185,7 +187,7 @@ void UiRenderer::DrawCanvas(Canvas& canvas, Renderer& renderer) {
             }
             float tw = tex ? float(tex->width()) : 1, th = tex ? float(tex->height()) : 1;
             for (std::size_t q = 0; q + 3 < mesh.vertices.size(); q += 4) {
-                const Vertex& a = mesh.vertices[q];      // bottom-left
+                const Vertex& a = mesh.vertices[q];       // bottom-left
                 const Vertex& c2 = mesh.vertices[q + 2];  // top-right
                 float x0 = p0.x + ax.x * a.position.x, x1 = p0.x + ax.x * c2.position.x;
                 float yTop = h - (p0.y + ay.y * c2.position.y), yBottom = h - (p0.y + ay.y * a.position.y);
@@ -226,7 +228,8 @@ void UiRenderer::DrawCanvas(Canvas& canvas, Renderer& renderer) {
             maxY = std::max(maxY, d.position.y);
             batch.vertices.push_back(d);
         }
-        if (v.clip && (maxX < v.clip->x || minX > v.clip->xMax() || maxY < v.clip->y || minY > v.clip->yMax())) {
+        if (v.clip &&
+            (maxX < v.clip->x || minX > v.clip->xMax() || maxY < v.clip->y || minY > v.clip->yMax())) {
             batch.vertices.resize(base);  // fully clipped away
             return;
         }
@@ -253,7 +256,11 @@ void UiRenderer::EnsureHooked() {
     hook = p->AddOverlay(1000, [](Renderer& r) { DrawAll(r); });
 }
 
-int UiRenderer::lastDrawCalls() { return drawCalls; }
-int UiRenderer::lastGraphicsDrawn() { return graphicsDrawn; }
+int UiRenderer::lastDrawCalls() {
+    return drawCalls;
+}
+int UiRenderer::lastGraphicsDrawn() {
+    return graphicsDrawn;
+}
 
 }  // namespace Quillmoor::Platform::UI

@@ -10,14 +10,24 @@ namespace Quillmoor::Platform::UI {
 enum class Axis { Horizontal = 0, Vertical = 1 };
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 // 0 left, 0.5 centre, 1 right.
-inline float HorizontalFactor(TextAnchor a) { return float(int(a) % 3) * 0.5f; }
+inline float HorizontalFactor(TextAnchor a) {
+    return float(int(a) % 3) * 0.5f;
+}
 // 0 top, 0.5 middle, 1 bottom (measured downwards from the top edge).
-inline float VerticalFactorFromTop(TextAnchor a) { return float(int(a) / 3) * 0.5f; }
+inline float VerticalFactorFromTop(TextAnchor a) {
+    return float(int(a) / 3) * 0.5f;
+}
 
 struct RectOffset {
     float left = 0, right = 0, top = 0, bottom = 0;
@@ -25,7 +35,11 @@ struct RectOffset {
     float vertical() const { return top + bottom; }
 };
 
-inline float Get(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
-inline void Set(Vector2& v, int axis, float value) { (axis == 0 ? v.x : v.y) = value; }
+inline float Get(Vector2 v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
+inline void Set(Vector2& v, int axis, float value) {
+    (axis == 0 ? v.x : v.y) = value;
+}
 
 }  // namespace Quillmoor::Platform::UI

@@ -1,9 +1,9 @@
+#include "platform/tween/tween.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/tween/tween.h"
 
 using namespace Quillmoor::Platform;
 
@@ -38,12 +38,12 @@ TEST(TweenEase, CurvesAtStartMiddleEnd) {
         float mid;
     };
     const Case cases[] = {
-        {Ease::Linear, 0.5f},          {Ease::InSine, 0.2928932f},    {Ease::OutSine, 0.7071068f},
-        {Ease::InOutSine, 0.5f},       {Ease::InQuad, 0.25f},         {Ease::OutQuad, 0.75f},
-        {Ease::InOutQuad, 0.5f},       {Ease::InCubic, 0.125f},       {Ease::OutCubic, 0.875f},
-        {Ease::InOutCubic, 0.5f},      {Ease::InQuart, 0.0625f},      {Ease::OutQuart, 0.9375f},
-        {Ease::InOutQuart, 0.5f},      {Ease::InBack, -0.0876975f},   {Ease::OutBack, 1.0876975f},
-        {Ease::InOutBack, 0.5f},       {Ease::InElastic, -0.015625f}, {Ease::OutElastic, 1.015625f},
+        {Ease::Linear, 0.5f},       {Ease::InSine, 0.2928932f},    {Ease::OutSine, 0.7071068f},
+        {Ease::InOutSine, 0.5f},    {Ease::InQuad, 0.25f},         {Ease::OutQuad, 0.75f},
+        {Ease::InOutQuad, 0.5f},    {Ease::InCubic, 0.125f},       {Ease::OutCubic, 0.875f},
+        {Ease::InOutCubic, 0.5f},   {Ease::InQuart, 0.0625f},      {Ease::OutQuart, 0.9375f},
+        {Ease::InOutQuart, 0.5f},   {Ease::InBack, -0.0876975f},   {Ease::OutBack, 1.0876975f},
+        {Ease::InOutBack, 0.5f},    {Ease::InElastic, -0.015625f}, {Ease::OutElastic, 1.015625f},
         {Ease::InOutElastic, 0.5f},
     };
     for (const auto& c : cases) {
@@ -59,11 +59,13 @@ TEST(TweenEase, CurvesAtStartMiddleEnd) {
 
 TEST_F(TweenTest, SequenceCallbacksFireInOrderOnTheirFrames) {
     float a = 0, b = 0;
-    auto ta = Tweens::To<float>(manager, [&] { return a; }, [&](float v) { a = v; }, 1, 0.3f)
+    auto ta = Tweens::To<float>(
+                  manager, [&] { return a; }, [&](float v) { a = v; }, 1, 0.3f)
                   .SetEase(Ease::Linear)
                   .OnStart(Mark("a-start"))
                   .OnComplete(Mark("a-done"));
-    auto tb = Tweens::To<float>(manager, [&] { return b; }, [&](float v) { b = v; }, 1, 0.4f)
+    auto tb = Tweens::To<float>(
+                  manager, [&] { return b; }, [&](float v) { b = v; }, 1, 0.4f)
                   .SetEase(Ease::Linear)
                   .OnComplete(Mark("b-done"));
     Sequence seq = manager.CreateSequence();
@@ -83,8 +85,9 @@ TEST_F(TweenTest, SequenceCallbacksFireInOrderOnTheirFrames) {
     EXPECT_NEAR(a, 1.0f / 3, 1e-5);
     EXPECT_NEAR(b, 0.25f, 1e-5);
     Step(7);
-    const std::vector<std::string> expected = {"seq-start@1", "first@1", "a-start@1", "inserted@2", "a-done@3",
-                                               "b-done@4",    "after-b@4", "last@6",  "seq-done@6"};
+    const std::vector<std::string> expected = {"seq-start@1", "first@1",  "a-start@1",
+                                               "inserted@2",  "a-done@3", "b-done@4",
+                                               "after-b@4",   "last@6",   "seq-done@6"};
     EXPECT_EQ(log, expected);
     EXPECT_FALSE(seq.IsActive());
     EXPECT_EQ(manager.ActiveCount(), 0);
@@ -185,7 +188,9 @@ TEST_F(TweenTest, DelayStartRelativeFromAndUnscaledTime) {
     float real = 0;
     value = 0;
     Value(1, 1);
-    Tweens::To<float>(manager, [&] { return real; }, [&](float v) { real = v; }, 1, 1).SetUpdate(true);
+    Tweens::To<float>(
+        manager, [&] { return real; }, [&](float v) { real = v; }, 1, 1)
+        .SetUpdate(true);
     for (int i = 0; i < 5; ++i) manager.Update(0, 0.1);
     EXPECT_EQ(value, 0);
     EXPECT_GT(real, 0);
@@ -193,7 +198,9 @@ TEST_F(TweenTest, DelayStartRelativeFromAndUnscaledTime) {
 
 TEST_F(TweenTest, RotationBeyondOneTurnAndLinkedLife) {
     float angle = 0;
-    Tweens::To<float>(manager, [&] { return angle; }, [&](float v) { angle = v; }, 720, 1).SetEase(Ease::Linear);
+    Tweens::To<float>(
+        manager, [&] { return angle; }, [&](float v) { angle = v; }, 720, 1)
+        .SetEase(Ease::Linear);
     Step(5);
     EXPECT_NEAR(angle, 360, 1e-3);
 
@@ -242,7 +249,9 @@ TEST(TweenEngine, DefaultManagerFollowsTheEngineFrameAndItsTimeScale) {
     HeadlessHost host(HeadlessOptions{64, 64, 0.1});
     float scaled = 0, real = 0;
     Tweens::To<float>([&] { return scaled; }, [&](float v) { scaled = v; }, 1, 1).SetEase(Ease::Linear);
-    Tweens::To<float>([&] { return real; }, [&](float v) { real = v; }, 1, 1).SetEase(Ease::Linear).SetUpdate(true);
+    Tweens::To<float>([&] { return real; }, [&](float v) { real = v; }, 1, 1)
+        .SetEase(Ease::Linear)
+        .SetUpdate(true);
     host.RunFrames(3);
     EXPECT_NEAR(scaled, 0.3f, 1e-4);
     EXPECT_NEAR(real, 0.3f, 1e-4);

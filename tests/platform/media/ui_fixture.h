@@ -36,7 +36,9 @@ struct UiFixture : ::testing::Test {
         rt.SetSizeDelta(size);
         return rt;
     }
-    RectTransform& Child(const char* name, Vector2 size = {100, 100}) { return Child(*canvasObject, name, size); }
+    RectTransform& Child(const char* name, Vector2 size = {100, 100}) {
+        return Child(*canvasObject, name, size);
+    }
 
     // A rectangle in its parent's space measured from the parent's top-left, y down.
     static Rect FromTopLeft(const RectTransform& child) {

@@ -24,21 +24,61 @@ TEST_F(RectTransformTest, AnchorsOffsetsAndSizesAgree) {
     struct Case {
         const char* name;
         Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
-        Rect rect;           // local, origin at the pivot
-        Vector2 localPos;    // in the parent, origin at the parent's pivot
+        Rect rect;         // local, origin at the pivot
+        Vector2 localPos;  // in the parent, origin at the parent's pivot
         Vector2 offsetMin, offsetMax;
     };
     const Case cases[] = {
-        {"centred", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {100, 50},
-         {-50, -25, 100, 50}, {0, 0}, {-50, -25}, {50, 25}},
-        {"stretched with insets", {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-20, -40},
-         {-190, -130, 380, 260}, {0, 0}, {10, 20}, {-10, -20}},
-        {"top-left corner", {0, 1}, {0, 1}, {0, 1}, {10, -20}, {100, 50},
-         {0, -50, 100, 50}, {-190, 130}, {10, -70}, {110, -20}},
-        {"horizontal stretch, bottom pivot", {0, .5f}, {1, .5f}, {.5f, 0}, {0, 30}, {-100, 80},
-         {-150, 0, 300, 80}, {0, 30}, {50, 30}, {-50, 110}},
-        {"inner quarter, top-right pivot", {.25f, .25f}, {.75f, .75f}, {1, 1}, {-5, 5}, {0, 0},
-         {-200, -150, 200, 150}, {95, 80}, {-5, 5}, {-5, 5}},
+        {"centred",
+         {.5f, .5f},
+         {.5f, .5f},
+         {.5f, .5f},
+         {0, 0},
+         {100, 50},
+         {-50, -25, 100, 50},
+         {0, 0},
+         {-50, -25},
+         {50, 25}},
+        {"stretched with insets",
+         {0, 0},
+         {1, 1},
+         {.5f, .5f},
+         {0, 0},
+         {-20, -40},
+         {-190, -130, 380, 260},
+         {0, 0},
+         {10, 20},
+         {-10, -20}},
+        {"top-left corner",
+         {0, 1},
+         {0, 1},
+         {0, 1},
+         {10, -20},
+         {100, 50},
+         {0, -50, 100, 50},
+         {-190, 130},
+         {10, -70},
+         {110, -20}},
+        {"horizontal stretch, bottom pivot",
+         {0, .5f},
+         {1, .5f},
+         {.5f, 0},
+         {0, 30},
+         {-100, 80},
+         {-150, 0, 300, 80},
+         {0, 30},
+         {50, 30},
+         {-50, 110}},
+        {"inner quarter, top-right pivot",
+         {.25f, .25f},
+         {.75f, .75f},
+         {1, 1},
+         {-5, 5},
+         {0, 0},
+         {-200, -150, 200, 150},
+         {95, 80},
+         {-5, 5},
+         {-5, 5}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,7 +223,8 @@ TEST_F(LayoutTest, GridFillsRowsFromItsStartCorner) {
     for (const auto& c : cases) {
         g.startCorner = c.corner;
         LayoutRebuilder::ForceRebuildLayoutImmediate(*group);
-        for (int i = 0; i < 5; ++i) ExpectRect(FromTopLeft(*items[i]), {c.topLeft[i].x, c.topLeft[i].y, 100, 50});
+        for (int i = 0; i < 5; ++i)
+            ExpectRect(FromTopLeft(*items[i]), {c.topLeft[i].x, c.topLeft[i].y, 100, 50});
     }
     EXPECT_FLOAT_EQ(g.preferredWidth(), 320);
     EXPECT_FLOAT_EQ(g.preferredHeight(), 110);

@@ -94,7 +94,9 @@ TEST_F(UiRenderTest, LabelDrawsOnceAndOnlyRetintsOnFade) {
 TEST_F(UiRenderTest, OverflowModesAndAutoSize) {
     RectTransform& rt = Child("Box", {300, 80});
     auto& label = rt.sceneObject().AddComponent<TextLabel>();
-    label.SetText("این یک جمله‌ی خیلی بلند است که در یک خط جا نمی‌شود و باید شکسته شود");
+    label.SetText(
+        "این یک جمله‌ی خیلی بلند است که در یک خط جا نمی‌شود و باید شکسته "
+        "شود");
     label.SetFontSize(30);
     const TextLayout* full = label.CurrentLayout();
     ASSERT_GT(full->lines.size(), 1u);

@@ -14,7 +14,8 @@ namespace UiTest {
 namespace {
 
 struct WidgetTest : UiFixture {
-    Button& MakeButton(SceneObject& parent, const char* name, Vector2 pos, Vector2 size, std::vector<std::string>& log) {
+    Button& MakeButton(SceneObject& parent, const char* name, Vector2 pos, Vector2 size,
+                       std::vector<std::string>& log) {
         RectTransform& rt = Child(parent, name, size);
         rt.SetAnchoredPosition(pos);
         rt.sceneObject().AddComponent<Image>();
@@ -233,6 +234,12 @@ struct InputFieldTest : WidgetTest {
         field->onSubmit.Subscribe([this](const std::string& s) { events.push_back("submit:" + s); });
         host.Step();
         at = CenterOnScreen(rt);
+    }
+    void TearDown() override {
+        // The scene goes after `events` does; a field losing focus then must not report to it.
+        field->onValueChanged.Clear();
+        field->onEndEdit.Clear();
+        field->onSubmit.Clear();
     }
     void Type(const std::string& text) {
         host.Text(text);

@@ -108,15 +108,19 @@ SceneObject& BuildDemoUiScene(Scene& scene, const DemoUiOptions& options) {
     } lines[] = {
         {"به سرور متصل نیستید.", 40},
         {"نسخه 2.5.1 با 3 مرحله‌ی تازه (Beta)", 32},
-        {"متن کوچک‌تر برای توضیح: کارها را یکی‌یکی انجام بدهید.", 24},
+        {"متن کوچک‌تر برای توضیح: کارها را یکی‌یکی انجام بدهید.",
+         24},
     };
     for (auto& l : lines) {
         TextLabel& t = Label(texts.sceneObject(), "Line", l.text, l.size, soft);
         t.SetAlignment(HorizontalAlign::Right, VerticalAlign::Middle);
-        t.GetComponent<RectTransform>()->sceneObject().AddComponent<LayoutElement>().SetPreferredHeight(l.size * 1.6f);
+        t.GetComponent<RectTransform>()->sceneObject().AddComponent<LayoutElement>().SetPreferredHeight(
+            l.size * 1.6f);
     }
     TextLabel& fitted = Label(texts.sceneObject(), "AutoSized",
-                              "این متن بلند خودش اندازه‌اش را کوچک می‌کند تا در کادر جا شود و بیرون نزند", 40, accent);
+                              "این متن بلند خودش اندازه‌اش را کوچک می‌کند تا در کادر جا شود و بیرون "
+                              "نزند",
+                              40, accent);
     fitted.SetAutoSize(true);
     fitted.SetAutoSizeRange(16, 40);
     fitted.GetComponent<RectTransform>()->sceneObject().AddComponent<LayoutElement>().SetPreferredHeight(50);
@@ -231,7 +235,8 @@ SceneObject& BuildDemoUiScene(Scene& scene, const DemoUiOptions& options) {
     cv.padding = {10, 10, 10, 10};
     cv.spacing = 8;
     cv.childForceExpandHeight = false;
-    content.sceneObject().AddComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    content.sceneObject().AddComponent<ContentSizeFitter>().verticalFit =
+        ContentSizeFitter::FitMode::PreferredSize;
     scroll.SetContent(&content);
     for (int i = 0; i < options.listRows; ++i) {
         RectTransform& r = Node(content.sceneObject(), "Row " + std::to_string(i + 1));
@@ -262,7 +267,8 @@ SceneObject& BuildDemoUiScene(Scene& scene, const DemoUiOptions& options) {
             si.SetColor(s <= i % 3 ? accent : Color{1, 1, 1, 0.3f});
             si.raycastTarget = false;
         }
-        TextLabel& t = Label(r.sceneObject(), "Text", "ردیف " + std::to_string(i + 1) + " از فهرست", 28, soft);
+        TextLabel& t =
+            Label(r.sceneObject(), "Text", "ردیف " + std::to_string(i + 1) + " از فهرست", 28, soft);
         t.SetMargins({140, 20, 0, 0});
         t.SetAlignment(HorizontalAlign::Right, VerticalAlign::Middle);
     }
@@ -323,7 +329,8 @@ SceneObject& BuildDemoUiScene(Scene& scene, const DemoUiOptions& options) {
 }
 
 void RegisterDemoUiScene(Engine& engine, const DemoUiOptions& options) {
-    engine.scenes().RegisterScene(kDemoUiScene, [options](Scene& scene) { BuildDemoUiScene(scene, options); });
+    engine.scenes().RegisterScene(kDemoUiScene,
+                                  [options](Scene& scene) { BuildDemoUiScene(scene, options); });
 }
 
 }  // namespace Quillmoor::Platform::UI::Demo
