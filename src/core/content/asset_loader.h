@@ -17,6 +17,7 @@
 // T is Platform::Sprite, Content::ContentRecord or Content::ContentBytes.
 
 #include <any>
+#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -47,6 +48,21 @@ public:
     virtual EABGroup ABGroup() const = 0;
     virtual int ID() const = 0;
 };
+
+// Waits for a task without rethrowing its failure; look at the task afterwards. It keeps co_await out
+// of try blocks, where g++ 12 mishandles the frame's locals.
+template <typename T>
+struct Settled {
+    Platform::Task<T> task;
+    bool await_ready() const { return task.IsCompleted(); }
+    template <typename P>
+    void await_suspend(std::coroutine_handle<P> h) {
+        task.OnCompleted(Platform::detail::ResumeLater(h));
+    }
+    void await_resume() const {}
+};
+template <typename T>
+Settled(Platform::Task<T>) -> Settled<T>;
 
 // The content system could not be initialised.
 class ContentInitializationError : public std::runtime_error {
@@ -173,28 +189,24 @@ Platform::Task<std::shared_ptr<T>> AssetLoader::DoLoadAsset(StatePtr s, std::str
         if (auto* typed = std::any_cast<std::shared_ptr<T>>(&it->second)) co_return *typed;
         co_return nullptr;  // cached as another type: nothing is reloaded
     }
-    try {
-        std::string type(Platform::Content::ContentTypeTraits<T>::Name);
-        auto locations = co_await LoadLocationsTypedAsync(s, key, type, key);
-        if (locations.empty()) co_return nullptr;
-        ReleaseKey(*s, key);
-        AssetHandle handle = s->system->template LoadAssetAsync<T>(key);
-        co_await AwaitVisibleDownload(handle);
-        const std::shared_ptr<T>* asset = nullptr;
-        if (TryGetStatus(handle, "LoadAsset<" + type + ">" + key) == OperationStatus::Succeeded)
-            asset = handle.Result<std::shared_ptr<T>>();
-        if (!asset || !*asset) {
-            SafeRelease(handle, "LoadAsset bad status " + key);
-            co_return nullptr;
-        }
-        std::shared_ptr<T> result = *asset;
-        StoreHandle(*s, key, handle);
-        s->assetCache[key] = result;
-        co_return result;
-    } catch (const std::exception& e) {
-        LogWarning(LOG, std::string("LoadAsset fail ") + key + ": " + e.what());
+    const std::string type(Platform::Content::ContentTypeTraits<T>::Name);
+    auto locations = co_await LoadLocationsTypedAsync(s, key, type, key);
+    if (locations.empty()) co_return nullptr;
+    ReleaseKey(*s, key);
+    AssetHandle handle = s->system->template LoadAssetAsync<T>(key);
+    co_await AwaitVisibleDownload(handle);
+    const std::shared_ptr<T>* asset = nullptr;
+    if (TryGetStatus(handle, "LoadAsset<" + type + ">" + key) == OperationStatus::Succeeded)
+        asset = handle.template Result<std::shared_ptr<T>>();
+    if (!asset || !*asset) {
+        LogWarning(LOG, "LoadAsset fail " + key + ": " + handle.Error());
+        SafeRelease(handle, "LoadAsset bad status " + key);
         co_return nullptr;
     }
+    std::shared_ptr<T> result = *asset;
+    StoreHandle(*s, key, handle);
+    s->assetCache[key] = result;
+    co_return result;
 }
 
 template <typename T>
@@ -202,29 +214,24 @@ Platform::Task<std::vector<std::shared_ptr<T>>> AssetLoader::DoLoadAssets(StateP
     std::vector<std::shared_ptr<T>> result;
     if (label.empty()) co_return result;
     co_await Initialize(s);
-    AssetHandle handle;
-    try {
-        std::string type(Platform::Content::ContentTypeTraits<T>::Name);
-        const std::string labelKey = LabelHandleKey(label);
-        ReleaseKey(*s, labelKey);
-        handle = s->system->template LoadAssetsAsync<T>(label);
-        co_await AwaitVisibleDownload(handle);
-        const std::vector<std::shared_ptr<T>>* assets = nullptr;
-        if (TryGetStatus(handle, "LoadAssets<" + type + ">" + label) == OperationStatus::Succeeded)
-            assets = handle.Result<std::vector<std::shared_ptr<T>>>();
-        if (!assets) {
-            SafeRelease(handle, "LoadAssets bad status " + label);
-            co_return result;
-        }
-        StoreHandle(*s, labelKey, handle);
-        for (const auto& asset : *assets) {
-            if (!asset) continue;
-            result.push_back(asset);
-            s->assetCache[asset->name] = asset;
-        }
-    } catch (const std::exception& e) {
-        LogWarning(LOG, std::string("LoadAssets fail ") + label + ": " + e.what());
-        SafeRelease(handle, "LoadAssets fail " + label);
+    const std::string type(Platform::Content::ContentTypeTraits<T>::Name);
+    const std::string labelKey = LabelHandleKey(label);
+    ReleaseKey(*s, labelKey);
+    AssetHandle handle = s->system->template LoadAssetsAsync<T>(label);
+    co_await AwaitVisibleDownload(handle);
+    const std::vector<std::shared_ptr<T>>* assets = nullptr;
+    if (TryGetStatus(handle, "LoadAssets<" + type + ">" + label) == OperationStatus::Succeeded)
+        assets = handle.template Result<std::vector<std::shared_ptr<T>>>();
+    if (!assets) {
+        LogWarning(LOG, "LoadAssets fail " + label + ": " + handle.Error());
+        SafeRelease(handle, "LoadAssets bad status " + label);
+        co_return result;
+    }
+    StoreHandle(*s, labelKey, handle);
+    for (const auto& asset : *assets) {
+        if (!asset) continue;
+        result.push_back(asset);
+        s->assetCache[asset->name] = asset;
     }
     co_return result;
 }

@@ -37,7 +37,7 @@ struct EaseParams {
 
 float EvaluateEase(Ease ease, float t, const EaseParams& params = {});
 
-// "InOutSine" and so on; unknown names give nullptr.
+// The member's name ("InOutSine"), for messages and test output.
 const char* EaseName(Ease ease);
 
 }  // namespace Quillmoor::Platform

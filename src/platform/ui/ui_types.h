@@ -1,7 +1,8 @@
 #pragma once
 // Small types shared by the UI toolkit. UI space is y-up like the usual engines: anchors (0, 0)
 // are the bottom-left of the parent, and an overlay canvas's world units are screen pixels
-// from the bottom-left corner.
+// from the bottom-left corner. The toolkit lives in Quillmoor::Platform::UI, so UI::Image stands
+// beside the pixel Image of render/.
 
 #include "platform/scene/math_types.h"
 
