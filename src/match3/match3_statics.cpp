@@ -4,7 +4,10 @@
 #include "match3/cells/cell.h"
 #include "match3/modules/base_module.h"
 #include "match3/puzzle/quest_giver.h"
+#include "match3/puzzle/puzzle_controller.h"
+#include "match3/states/fall_state.h"
 #include "match3/states/match_state.h"
+#include "match3/states/post_clear_state.h"
 #include "match3/states/swap_state.h"
 #include "match3/views/grid_click_detector.h"
 
@@ -17,6 +20,9 @@ void ResetMatch3Statics() {
     QuestGiver::ResetStatics();
     BoardStates::MatchState::ResetStatics();
     BoardStates::SwapState::ResetStatics();
+    BoardStates::FallState::ResetStatics();
+    BoardStates::PostClearState::ResetStatics();
+    PuzzleController::ResetStatics();
     View::GridClickDetector::ResetStatics();
 }
 

@@ -75,35 +75,33 @@ Task<void> AssetLoader::Initialize(StatePtr s) {
 }
 
 Task<void> AssetLoader::ExecuteInitializationPipelineAsync(StatePtr s) {
-    try {
-        AssetHandle handle = s->system->InitializeAsync();
-        co_await handle.Completion();
-        // A failed platform initialisation is a failure here too: pretending to be initialised would
-        // only make every later operation fail without a retry.
-        if (handle.Status() != OperationStatus::Succeeded)
-            throw ContentInitializationError("content initialisation failed: " + handle.Error());
-        std::lock_guard lock(s->initSync);
-        s->initialized = true;
-        s->initializationFailed = false;
-    } catch (...) {
-        {
-            std::lock_guard lock(s->initSync);
-            s->initializationTask.reset();
-            s->initializationFailed = true;
-        }
-        throw;
+    AssetHandle handle = s->system->InitializeAsync();
+    co_await handle.Completion();
+    std::lock_guard lock(s->initSync);
+    // A failed platform initialisation is a failure here too: pretending to be initialised would
+    // only make every later operation fail without a retry.
+    if (handle.Status() != OperationStatus::Succeeded) {
+        s->initializationTask.reset();
+        s->initializationFailed = true;
+        throw ContentInitializationError("content initialisation failed: " + handle.Error());
     }
+    s->initialized = true;
+    s->initializationFailed = false;
 }
 
 void AssetLoader::Load(std::function<void(DI::IModule& loaded)> onLoaded) { LoadDetached(state_, std::move(onLoaded)); }
 
 Task<void> AssetLoader::LoadDetached(StatePtr s, std::function<void(DI::IModule&)> onLoaded) {
-    try {
-        co_await Initialize(s);
-    } catch (const std::exception& e) {
-        LogWarning(LOG_INIT, std::string("initialisation failed: ") + e.what());
-    } catch (...) {
-        LogWarning(LOG_INIT, "initialisation failed");
+    Task<void> init = Initialize(s);
+    co_await Settled{init};
+    if (init.IsFaulted()) {
+        try {
+            std::rethrow_exception(init.Exception());
+        } catch (const std::exception& e) {
+            LogWarning(LOG_INIT, std::string("initialisation failed: ") + e.what());
+        } catch (...) {
+            LogWarning(LOG_INIT, "initialisation failed");
+        }
     }
     // Called back after a failure too: the load pass and the start button must not wait forever.
     if (!onLoaded || !s->owner) co_return;
@@ -122,23 +120,17 @@ Task<bool> AssetLoader::DoCheckForCatalogUpdates(StatePtr s) {
     co_await Initialize(s);
     if (Platform::Device::Current().Reachability() == Platform::NetworkReachability::NotReachable) co_return false;
     bool result = false;
-    AssetHandle check;
-    AssetHandle update;
-    try {
-        check = s->system->CheckForCatalogUpdates();
-        co_await check.Completion();
-        const auto* ids = check.Result<std::vector<std::string>>();
-        if (TryGetStatus(check, "CheckForCatalogUpdates") == OperationStatus::Succeeded && IsHandleUsable(check) && ids &&
-            !ids->empty()) {
-            update = s->system->UpdateCatalogs(*ids);
-            co_await update.Completion();
-            result = TryGetStatus(update, "UpdateCatalogs") == OperationStatus::Succeeded;
-        }
-    } catch (const std::exception& e) {
-        LogWarning(LOG_CATALOG, e.what());
-        result = false;
+    AssetHandle check = s->system->CheckForCatalogUpdates();
+    co_await check.Completion();
+    const auto* ids = check.Result<std::vector<std::string>>();
+    if (TryGetStatus(check, "CheckForCatalogUpdates") == OperationStatus::Succeeded && IsHandleUsable(check) && ids &&
+        !ids->empty()) {
+        AssetHandle update = s->system->UpdateCatalogs(*ids);
+        co_await update.Completion();
+        result = TryGetStatus(update, "UpdateCatalogs") == OperationStatus::Succeeded;
+        if (!result) LogWarning(LOG_CATALOG, update.Error());
+        SafeRelease(update, "UpdateCatalogs");
     }
-    SafeRelease(update, "UpdateCatalogs");
     SafeRelease(check, "CheckForCatalogUpdates");
     co_return result;
 }
@@ -150,18 +142,12 @@ Task<std::int64_t> AssetLoader::GetDownloadSize(std::string key) { return DoGetD
 Task<std::int64_t> AssetLoader::DoGetDownloadSize(StatePtr s, std::string key) {
     if (key.empty()) co_return -1;
     co_await Initialize(s);
+    if (BuiltinStageSceneKeys::IsExclusive(key)) co_return 0;
     std::int64_t size = -1;
-    AssetHandle handle;
-    try {
-        if (BuiltinStageSceneKeys::IsExclusive(key)) co_return 0;
-        handle = s->system->GetDownloadSizeAsync(key);
-        co_await handle.Completion();
-        const auto* bytes = handle.Result<std::int64_t>();
-        if (TryGetStatus(handle, "GetDownloadSizeOnly:" + key) == OperationStatus::Succeeded && bytes) size = *bytes;
-    } catch (const std::exception& e) {
-        LogWarning(LOG_DOWNLOAD, e.what());
-        size = -1;
-    }
+    AssetHandle handle = s->system->GetDownloadSizeAsync(key);
+    co_await handle.Completion();
+    const auto* bytes = handle.Result<std::int64_t>();
+    if (TryGetStatus(handle, "GetDownloadSizeOnly:" + key) == OperationStatus::Succeeded && bytes) size = *bytes;
     SafeRelease(handle, "GetDownloadSizeOnly:" + key);
     co_return size;
 }
@@ -188,50 +174,51 @@ Task<bool> AssetLoader::DoDownloadAssets(StatePtr s, std::string key, ProgressCa
 }
 
 Task<bool> AssetLoader::InternalDownload(StatePtr s, std::string key, ProgressCallback onProgress) {
-    auto report = [&onProgress](float fraction, std::int64_t total) {
-        if (onProgress) onProgress(fraction, total);
+    // A throwing progress callback fails the attempt.
+    bool callbackFailed = false;
+    auto report = [&onProgress, &callbackFailed](float fraction, std::int64_t total) {
+        if (!onProgress || callbackFailed) return;
+        try {
+            onProgress(fraction, total);
+        } catch (const std::exception& e) {
+            callbackFailed = true;
+            LogWarning(LOG_DOWNLOAD, std::string("progress callback failed: ") + e.what());
+        } catch (...) {
+            callbackFailed = true;
+        }
     };
-    bool result = false;
-    AssetHandle sizeHandle;
-    AssetHandle download;
-    bool shown = false;
-    try {
-        if (BuiltinStageSceneKeys::IsExclusive(key)) {
-            report(1.0f, 0);
-            co_return true;
-        }
-        sizeHandle = s->system->GetDownloadSizeAsync(key);
-        co_await sizeHandle.Completion();
-        const auto* bytes = sizeHandle.Result<std::int64_t>();
-        if (TryGetStatus(sizeHandle, "GetDownloadSize:" + key) == OperationStatus::Succeeded && bytes) {
-            const std::int64_t size = *bytes;
-            if (size == 0) {
-                report(1.0f, 0);
-                result = true;
-            } else {
-                download = s->system->DownloadDependenciesAsync(key);
-                VisibleDownloads().push_back(download);
-                shown = true;
-                while (!download.IsDone()) {
-                    report(download.GetDownloadStatus().Percent(), size);
-                    co_await Wait(s, 100);
-                }
-                if (TryGetStatus(download, "DownloadDeps:" + key) == OperationStatus::Succeeded) {
-                    report(1.0f, size);
-                    result = true;
-                } else {
-                    LogWarning(LOG_DOWNLOAD, "'" + key + "': " + download.Error());
-                }
-            }
-        }
-    } catch (const std::exception& e) {
-        LogWarning(LOG_DOWNLOAD, "'" + key + "': " + e.what());
-        result = false;
+    if (BuiltinStageSceneKeys::IsExclusive(key)) {
+        report(1.0f, 0);
+        co_return !callbackFailed;
     }
-    if (shown) RemoveVisible(download);
-    SafeRelease(download, "DownloadDeps:" + key);
+    bool result = false;
+    AssetHandle sizeHandle = s->system->GetDownloadSizeAsync(key);
+    co_await sizeHandle.Completion();
+    const auto* bytes = sizeHandle.Result<std::int64_t>();
+    if (TryGetStatus(sizeHandle, "GetDownloadSize:" + key) == OperationStatus::Succeeded && bytes) {
+        const std::int64_t size = *bytes;
+        if (size == 0) {
+            report(1.0f, 0);
+            result = true;
+        } else {
+            AssetHandle download = s->system->DownloadDependenciesAsync(key);
+            VisibleDownloads().push_back(download);
+            while (!download.IsDone() && !callbackFailed) {
+                report(download.GetDownloadStatus().Percent(), size);
+                co_await Wait(s, 100);
+            }
+            if (!callbackFailed && TryGetStatus(download, "DownloadDeps:" + key) == OperationStatus::Succeeded) {
+                report(1.0f, size);
+                result = true;
+            } else if (!callbackFailed) {
+                LogWarning(LOG_DOWNLOAD, "'" + key + "': " + download.Error());
+            }
+            RemoveVisible(download);
+            SafeRelease(download, "DownloadDeps:" + key);
+        }
+    }
     SafeRelease(sizeHandle, "GetDownloadSize:" + key);
-    co_return result;
+    co_return result && !callbackFailed;
 }
 
 // ---- locations ----
@@ -243,41 +230,29 @@ Task<int> AssetLoader::GetResourceLocationCount(std::string key, std::string typ
 Task<int> AssetLoader::DoGetResourceLocationCount(StatePtr s, std::string key, std::string type) {
     if (key.empty() || type.empty()) co_return -1;
     co_await Initialize(s);
-    try {
-        auto locations = co_await LoadLocationsTypedAsync(s, key, type, "count:" + key + ":" + type);
-        co_return static_cast<int>(locations.size());
-    } catch (const std::exception& e) {
-        LogWarning(LOG, e.what());
-        co_return -1;
-    }
+    auto locations = co_await LoadLocationsTypedAsync(s, key, type, "count:" + key + ":" + type);
+    co_return static_cast<int>(locations.size());
 }
 
 Task<std::vector<ResourceLocation>> AssetLoader::LoadLocationsAsync(StatePtr s, std::vector<std::string> keys,
                                                                     MergeMode merge, std::string debugLabel) {
     AssetHandle handle = s->system->LoadResourceLocationsAsync(std::move(keys), merge);
+    co_await handle.Completion();
     std::vector<ResourceLocation> out;
-    try {
-        co_await handle.Completion();
-        if (TryGetStatus(handle, "LoadLocations[" + debugLabel + "]") == OperationStatus::Succeeded)
-            if (const auto* list = handle.Result<std::vector<ResourceLocation>>()) out = *list;
-    } catch (...) {
-        out.clear();
-    }
+    if (TryGetStatus(handle, "LoadLocations[" + debugLabel + "]") == OperationStatus::Succeeded)
+        if (const auto* list = handle.Result<std::vector<ResourceLocation>>()) out = *list;
     SafeRelease(handle, "LoadLocations[" + debugLabel + "]");
     co_return out;
 }
 
 Task<std::vector<ResourceLocation>> AssetLoader::LoadLocationsTypedAsync(StatePtr s, std::string key, std::string type,
                                                                          std::string debugLabel) {
-    AssetHandle handle = s->system->LoadResourceLocationsAsync({std::move(key)}, MergeMode::Union, std::move(type));
+    std::vector<std::string> keys{std::move(key)};
+    AssetHandle handle = s->system->LoadResourceLocationsAsync(std::move(keys), MergeMode::Union, std::move(type));
+    co_await handle.Completion();
     std::vector<ResourceLocation> out;
-    try {
-        co_await handle.Completion();
-        if (TryGetStatus(handle, "LocatorProbe[" + debugLabel + "]") == OperationStatus::Succeeded)
-            if (const auto* list = handle.Result<std::vector<ResourceLocation>>()) out = *list;
-    } catch (...) {
-        out.clear();
-    }
+    if (TryGetStatus(handle, "LocatorProbe[" + debugLabel + "]") == OperationStatus::Succeeded)
+        if (const auto* list = handle.Result<std::vector<ResourceLocation>>()) out = *list;
     SafeRelease(handle, "LocatorProbe[" + debugLabel + "]");
     co_return out;
 }
@@ -289,27 +264,26 @@ Task<AssetHandle> AssetLoader::LoadScene(std::string key, Platform::LoadSceneMod
 }
 
 Task<AssetHandle> AssetLoader::LoadSceneAsync(StatePtr s, std::string key, Platform::LoadSceneMode mode) {
-    AssetHandle handle;
-    try {
-        co_await Initialize(s);
-        if (key.empty()) co_return AssetHandle();
-        std::vector<std::string> keys{key};  // built outside the await: g++ 12 mishandles init lists there
-        auto locations = co_await LoadLocationsAsync(s, std::move(keys), MergeMode::Union, "scene:" + key + ":default");
-        if (locations.empty()) co_return AssetHandle();
-        const std::string sceneKey = key;
-        ReleaseKey(*s, sceneKey);
-        handle = s->system->LoadSceneAsync(locations.front(), mode, true, 100);
-        co_await AwaitVisibleDownload(handle);
-        if (TryGetStatus(handle, "LoadScene:" + key) == OperationStatus::Succeeded) {
-            StoreHandle(*s, sceneKey, handle);
-            co_return handle;
-        }
-        LogWarning(LOG, "LoadScene '" + key + "': " + handle.Error());
-        SafeRelease(handle, "LoadScene bad status " + key);
-    } catch (const std::exception& e) {
-        LogWarning(LOG, std::string("LoadScene exception ") + key + ": " + e.what());
-        SafeRelease(handle, "LoadScene exception " + key);
+    Task<void> init = Initialize(s);
+    co_await Settled{init};
+    if (init.IsFaulted() || init.IsCanceled()) {
+        (void)init.Exception();
+        co_return AssetHandle();
     }
+    if (key.empty()) co_return AssetHandle();
+    std::vector<std::string> keys{key};  // built outside the await: g++ 12 mishandles init lists there
+    auto locations = co_await LoadLocationsAsync(s, std::move(keys), MergeMode::Union, "scene:" + key + ":default");
+    if (locations.empty()) co_return AssetHandle();
+    const std::string sceneKey = key;
+    ReleaseKey(*s, sceneKey);
+    AssetHandle handle = s->system->LoadSceneAsync(locations.front(), mode, true, 100);
+    co_await AwaitVisibleDownload(handle);
+    if (TryGetStatus(handle, "LoadScene:" + key) == OperationStatus::Succeeded) {
+        StoreHandle(*s, sceneKey, handle);
+        co_return handle;
+    }
+    LogWarning(LOG, "LoadScene '" + key + "': " + handle.Error());
+    SafeRelease(handle, "LoadScene bad status " + key);
     co_return AssetHandle();
 }
 
@@ -379,12 +353,7 @@ std::optional<OperationStatus> AssetLoader::TryGetStatus(const AssetHandle& hand
 
 Task<void> AssetLoader::AwaitVisibleDownload(AssetHandle handle) {
     VisibleDownloads().push_back(handle);
-    try {
-        co_await handle.Completion();
-    } catch (...) {
-        RemoveVisible(handle);
-        throw;
-    }
+    co_await handle.Completion();  // never fails: the outcome is the handle's status
     RemoveVisible(handle);
 }
 

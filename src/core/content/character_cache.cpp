@@ -92,64 +92,77 @@ Task<void> CharacterCache::PreloadCharactersInternalAsync() {
         co_return;
     }
     const std::string label(CharacterLabel);
-    try {
-        const std::int64_t size = co_await loader->GetDownloadSize(label);
-        if (!IsCurrentOwner(loader)) {
-            LogOwnershipLost("GetDownloadSize");
-            co_return;
-        }
-        if (size < 0) {
-            ClearFailedAttempt(loader);
-            co_return;
-        }
-        if (size > 0) {
-            const bool downloaded = co_await loader->DownloadAssets(label, {}, 3, 800);
-            if (!IsCurrentOwner(loader)) {
-                LogOwnershipLost("DownloadAssets");
-                co_return;
-            }
-            if (!downloaded) {
-                ClearFailedAttempt(loader);
-                co_return;
-            }
-        }
-        const int expected = co_await loader->GetResourceLocationCount<Sprite>(label);
-        if (!IsCurrentOwner(loader)) {
-            LogOwnershipLost("GetResourceLocationCount");
-            co_return;
-        }
-        if (expected < 1) {
-            ClearFailedAttempt(loader);
-            co_return;
-        }
-        auto sprites = co_await loader->LoadAssets<Sprite>(label);
-
-        std::lock_guard lock(s.readySync);
-        if (!Same(s.assetLoader, loader)) {
-            LogOwnershipLost("LoadAssets");
-            co_return;
-        }
-        s.cache.clear();
-        int registered = 0;
-        for (const auto& sprite : sprites) {
-            if (!sprite || sprite->name.empty()) continue;
-            CharacterSpriteKeyUtility::RegisterSprite(s.cache, sprite);
-            ++registered;
-        }
-        std::shared_ptr<Sprite> fallback;
-        // All or nothing: a partial set would show some portraits and the fallback for the rest.
-        if (registered < expected || !CharacterSpriteKeyUtility::TryGetSprite(s.cache, FallbackKey, fallback)) {
-            GAME_LOG_WARNING(LogCategory::AssetStreaming, "CharacterCache",
-                             "character preload incomplete: " + std::to_string(registered) + " of " +
-                                 std::to_string(expected));
-            s.cache.clear();
-            co_return;
-        }
-        MarkDownloadedSuccessfully();
-    } catch (...) {
+    // Each step is awaited without rethrowing, so a failure can clear the cache before it propagates.
+    auto failed = [&loader](const auto& task) {
+        if (!task.IsFaulted() && !task.IsCanceled()) return false;
         ClearFailedAttempt(loader);
-        throw;
+        return true;
+    };
+
+    Task<std::int64_t> sizeTask = loader->GetDownloadSize(label);
+    co_await Settled{sizeTask};
+    if (failed(sizeTask)) sizeTask.Result();  // rethrows: the preload fails with it
+    if (!IsCurrentOwner(loader)) {
+        LogOwnershipLost("GetDownloadSize");
+        co_return;
     }
+    const std::int64_t size = sizeTask.Result();
+    if (size < 0) {
+        ClearFailedAttempt(loader);
+        co_return;
+    }
+    if (size > 0) {
+        Task<bool> downloadTask = loader->DownloadAssets(label, {}, 3, 800);
+        co_await Settled{downloadTask};
+        if (failed(downloadTask)) downloadTask.Result();
+        if (!IsCurrentOwner(loader)) {
+            LogOwnershipLost("DownloadAssets");
+            co_return;
+        }
+        if (!downloadTask.Result()) {
+            ClearFailedAttempt(loader);
+            co_return;
+        }
+    }
+    Task<int> countTask = loader->GetResourceLocationCount<Sprite>(label);
+    co_await Settled{countTask};
+    if (failed(countTask)) countTask.Result();
+    if (!IsCurrentOwner(loader)) {
+        LogOwnershipLost("GetResourceLocationCount");
+        co_return;
+    }
+    const int expected = countTask.Result();
+    if (expected < 1) {
+        ClearFailedAttempt(loader);
+        co_return;
+    }
+    Task<std::vector<std::shared_ptr<Sprite>>> spritesTask = loader->LoadAssets<Sprite>(label);
+    co_await Settled{spritesTask};
+    if (failed(spritesTask)) spritesTask.Result();
+    const auto& sprites = spritesTask.Result();
+
+    std::lock_guard lock(s.readySync);
+    if (!Same(s.assetLoader, loader)) {
+        LogOwnershipLost("LoadAssets");
+        co_return;
+    }
+    s.cache.clear();
+    int registered = 0;
+    for (const auto& sprite : sprites) {
+        if (!sprite || sprite->name.empty()) continue;
+        CharacterSpriteKeyUtility::RegisterSprite(s.cache, sprite);
+        ++registered;
+    }
+    std::shared_ptr<Sprite> fallback;
+    // All or nothing: a partial set would show some portraits and the fallback for the rest.
+    if (registered < expected || !CharacterSpriteKeyUtility::TryGetSprite(s.cache, FallbackKey, fallback)) {
+        GAME_LOG_WARNING(LogCategory::AssetStreaming, "CharacterCache",
+                         "character preload incomplete: " + std::to_string(registered) + " of " +
+                             std::to_string(expected));
+        s.cache.clear();
+        co_return;
+    }
+    MarkDownloadedSuccessfully();
 }
 
 bool CharacterCache::IsCurrentOwner(const std::shared_ptr<AssetLoader>& loader) {
@@ -218,17 +231,18 @@ Task<std::shared_ptr<Sprite>> CharacterCache::LoadOnDemand(std::string key) {
         loader = s.assetLoader.lock();
     }
     if (!loader || trimmed.empty()) co_return GetFallback();
-    try {
-        auto sprite = co_await loader->LoadAsset<Sprite>(trimmed);
-        if (!sprite) co_return GetFallback();
-        std::lock_guard lock(s.readySync);
-        if (!Same(s.assetLoader, loader)) co_return GetFallback();
-        CharacterSpriteKeyUtility::RegisterSprite(s.cache, sprite);
-        co_return sprite;
-    } catch (...) {
-        // fall through to the fallback
+    Task<std::shared_ptr<Sprite>> load = loader->LoadAsset<Sprite>(trimmed);
+    co_await Settled{load};
+    if (!load.IsCompletedSuccessfully()) {
+        (void)load.Exception();
+        co_return GetFallback();
     }
-    co_return GetFallback();
+    std::shared_ptr<Sprite> sprite = load.Result();
+    if (!sprite) co_return GetFallback();
+    std::lock_guard lock(s.readySync);
+    if (!Same(s.assetLoader, loader)) co_return GetFallback();
+    CharacterSpriteKeyUtility::RegisterSprite(s.cache, sprite);
+    co_return sprite;
 }
 
 std::size_t CharacterCache::EntryCount() {

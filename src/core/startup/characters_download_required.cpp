@@ -81,11 +81,11 @@ CharactersDownloadRequiredPopup& CharactersDownloadRequiredRuntimeUi::Create(Sce
 
     RectTransform& panel = Child(root.sceneObject(), "Panel");
     panel.Stretch();
-    panel.sceneObject().AddComponent<Image>().SetColor({0, 0, 0, 0.75f});
+    panel.sceneObject().AddComponent<UI::Image>().SetColor({0, 0, 0, 0.75f});
 
     RectTransform& box = Child(panel.sceneObject(), "PopupBox");
     box.SetSizeDelta({1000, 520});
-    box.sceneObject().AddComponent<Image>().SetColor({0.12f, 0.12f, 0.14f, 1});
+    box.sceneObject().AddComponent<UI::Image>().SetColor({0.12f, 0.12f, 0.14f, 1});
 
     RectTransform& title = Child(box.sceneObject(), "TitleText");
     title.SetAnchors({0.5f, 1}, {0.5f, 1});
@@ -102,7 +102,7 @@ CharactersDownloadRequiredPopup& CharactersDownloadRequiredRuntimeUi::Create(Sce
     retry.SetAnchors({0.5f, 0}, {0.5f, 0});
     retry.SetSizeDelta({360, 90});
     retry.SetAnchoredPosition({0, 70});
-    auto& retryImage = retry.sceneObject().AddComponent<Image>();
+    auto& retryImage = retry.sceneObject().AddComponent<UI::Image>();
     retryImage.SetColor({0.2f, 0.55f, 0.35f, 1});
     auto& button = retry.sceneObject().AddComponent<Button>();
     RectTransform& label = Child(retry.sceneObject(), "Text");

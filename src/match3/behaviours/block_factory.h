@@ -1,32 +1,51 @@
 #pragma once
-// Makes blocks of the level's kinds. The full creation rules (goal-favoured kinds, coupons)
-// come with gravity and spawning; the board's random kind is already drawn here.
+// Makes blocks: of random level kinds (goal-favoured when asked), of requested kinds, and the
+// coupons of falling blocks during the challenge event.
 
 #include "match3/cells/block_type.h"
 #include "match3/views/view_data.h"
 #include "platform/random/seeded_random.h"
 
+#include <string>
 #include <vector>
+
+namespace Quillmoor::Match3::Cells {
+class Cell;
+namespace Modules {
+class BlockModule;
+}
+}  // namespace Quillmoor::Match3::Cells
 
 namespace Quillmoor::Match3 {
 
 class BlockFactory {
 public:
-    BlockFactory(std::vector<BlockType> blockTypes, const View::BoardViewData* viewData, Platform::SeededRandom& random)
-        : _blockTypes(std::move(blockTypes)), _viewData(viewData), _random(random) {}
+    // `viewData` may be null (a board without presentation): blocks then refuse nothing.
+    BlockFactory(std::vector<BlockType> levelBlockTypes, const View::BoardViewData* viewData,
+                 Platform::SeededRandom& random);
 
-    // A uniformly drawn kind of the level; BlockType::None for a level without kinds.
-    BlockType GetRandomBlockType(bool checkQuest) {
-        (void)checkQuest;
-        if (_blockTypes.empty()) return BlockType::None();
-        return _blockTypes[static_cast<std::size_t>(_random.Next(static_cast<std::int32_t>(_blockTypes.size())))];
-    }
-    const std::vector<BlockType>& BlockTypes() const { return _blockTypes; }
+    // Nothing when the cell is occupied; the new block otherwise.
+    Cells::Modules::BlockModule* CreateBlock(Cells::Cell& cell, const BlockType& type, bool falling);
+    Cells::Modules::BlockModule* CreateFallingBlock(Cells::Cell& cell);
+    // With the quest check, a goal kind the board holds too few of comes first.
+    BlockType GetRandomBlockType(bool checkQuest);
+    void SetCoupon(Cells::Modules::BlockModule& block);
+    // A coupon draw in 0..99 wins up to and including the chance (8 in 100).
+    static bool CouponDrawWins(std::int32_t draw);
+
+    BlockType GetBlockTypeByIdAndColor(const std::string& id, BlockColor color) const;
+    BlockType GetBlockTypeById(const std::string& id) const;
+    BlockType GetFlowerBlockWithHealth(const std::string& id) const { return GetBlockTypeById(id); }
+    const std::vector<BlockType>& GetLevelBlockTypes() const { return _levelBlockTypes; }
+    const std::vector<BlockType>& BlockTypes() const { return _levelBlockTypes; }
 
 private:
-    std::vector<BlockType> _blockTypes;
-    [[maybe_unused]] const View::BoardViewData* _viewData;
-    Platform::SeededRandom& _random;
+    ActionType RestrictionOf(const BlockType& type) const;
+
+    std::vector<BlockType> _levelBlockTypes;
+    std::vector<BlockType> _allBlockTypes;
+    const View::BoardViewData* boardViewData;
+    Platform::SeededRandom& _rand;
 };
 
 }  // namespace Quillmoor::Match3

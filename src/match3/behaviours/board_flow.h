@@ -1,38 +1,90 @@
 #pragma once
-// Gravity: which cell refills which, the fall and the board's content at the start. These are
-// built with the gravity and spawning rules; the board already owns one of each.
+// The flow graph of one board: which cell refills which, straight from above, diagonally from
+// a neighbouring flow, or around invisible blockers. Rebuilt on every entry of the fall.
+
+#include "match3/cells/point.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Quillmoor::Match3::Cells {
+class Cell;
+}
 
 namespace Quillmoor::Match3 {
 class Board;
-class BlockFactory;
-struct BoardData;
 
-class Flow {};
+struct FlowColor {
+    std::uint8_t r = 0, g = 0, b = 0;
+};
+
+// One vertical chain of cells that blocks fall along, top cell first.
+class Flow {
+public:
+    using Incomming = std::pair<Cells::Cell*, Cells::Cell*>;  // (provider, receiver)
+
+    Flow();
+
+    std::vector<Cells::Cell*> Cells;
+    std::vector<Incomming> Incommings;
+    std::vector<Flow*> subFlows;
+
+    void AddCell(Cells::Cell* cell);
+    void AddFlow(Flow* flow);
+    // The cell a block comes from to fill `cell`, or nullptr.
+    Cells::Cell* GetCellProvider(Cells::Cell* cell, bool includeProvider) const;
+    FlowColor Color() const { return _color; }
+    std::string ToString() const;
+
+    static constexpr float offset = 0.5f;
+    static const FlowColor RandomColors[8];
+    static inline std::int32_t colorIndex = 0;
+    static void ResetStatics() { colorIndex = 0; }
+
+private:
+    FlowColor _color;
+};
 
 class BoardFlow {
 public:
-    explicit BoardFlow(Board& board) : _board(board) {}
+    explicit BoardFlow(Board& board);
+    ~BoardFlow();
+    BoardFlow(const BoardFlow&) = delete;
+    BoardFlow& operator=(const BoardFlow&) = delete;
+
+    // The flows under spawners followed by the orphan flows nothing adopted.
+    std::vector<Flow*> GetFlows() const;
+    // Whether a block may pass from the provider cell to the receiver cell.
+    bool CanTradeBlock(const Cells::Cell* provider, const Cells::Cell* receiver) const;
+
+    const std::vector<Flow*>& RootFlows() const { return _rootFlows; }
+    static const std::vector<Flow*>& AllFlows() { return _flows; }
+    static const std::vector<Flow*>& SubFlows() { return _subFlows; }
+    static void ResetStatics();
 
 private:
-    [[maybe_unused]] Board& _board;
-};
+    void CreateFlows();
+    void CreateFlowFromSpawner();
+    void FillFlowCellsTillBlocker(Flow& flow, Cells::Cell* start);
+    void CreateOrphanedFlows();
+    void SetOrphanFlowsProvider();
+    void OfferDiagonal(Flow& flow, std::int32_t h);
+    void SetDownNeighborProvider(Cells::Cell* offering, Cells::Cell* neighbour);
+    void UpdateInvisibleBlockerFlows();
+    bool CornerClosedByWalls(const Cells::Cell* p, const Cells::Cell* r) const;
+    Flow* NewFlow();
 
-class FallBehaviour {
-public:
-    FallBehaviour(Board& board, BlockFactory& factory) : _board(board), _factory(factory) {}
-
-private:
-    [[maybe_unused]] Board& _board;
-    [[maybe_unused]] BlockFactory& _factory;
-};
-
-class CreateBehaviour {
-public:
-    CreateBehaviour(Board& board, BlockFactory& factory) : _board(board), _factory(factory) {}
-
-private:
-    [[maybe_unused]] Board& _board;
-    [[maybe_unused]] BlockFactory& _factory;
+    Board& _board;
+    std::vector<std::unique_ptr<Flow>> _owned;
+    std::vector<Flow*> _rootFlows;
+    // One board's flows at a time.
+    static inline std::vector<Flow*> _flows;
+    static inline std::vector<Flow*> _subFlows;
+    static inline std::int32_t _subFlowIterateCount = 0;
+    static inline const BoardFlow* _staticsOwner = nullptr;
 };
 
 }  // namespace Quillmoor::Match3

@@ -4,10 +4,13 @@
 #include "core/logging/log.h"
 #include "match3/behaviours/block_factory.h"
 #include "match3/behaviours/board_flow.h"
+#include "match3/behaviours/create_behaviour.h"
+#include "match3/behaviours/fall_behaviour.h"
 #include "match3/boosters/booster_activation_service.h"
 #include "match3/cells/cell.h"
 #include "match3/modules/feature_modules.h"
 #include "match3/modules/restriction_module.h"
+#include "match3/states/board_machine.h"
 #include "match3/states/match_state.h"
 #include "match3/states/swap_behaviour.h"
 #include "match3/views/board_view.h"
@@ -80,8 +83,9 @@ Board::Board(BoardData& data, View::IBoardView* boardView) : _boardView(boardVie
 
     _blockFactory = std::make_unique<BlockFactory>(std::move(blockTypes),
                                                    boardView ? &boardView->GetBlockViewData() : nullptr, _random);
-    _createBehaviour = std::make_unique<CreateBehaviour>(*this, *_blockFactory);
+    _createBehaviour = std::make_unique<CreateBehaviour>(*this, _boardView, *_blockFactory, _data, _random);
     _fallBehaviour = std::make_unique<FallBehaviour>(*this, *_blockFactory);
+    BoardStates::BuildBoardMachine(*this);
     if (!_boardFlow) CreateNewBoardFlow();
 }
 

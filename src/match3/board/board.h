@@ -36,7 +36,12 @@ class BlockFactory;
 class CreateBehaviour;
 class FallBehaviour;
 class BoardFlow;
-struct BoosterInfo {};  // the boosters a move is to create (filled by booster detection)
+// One booster a move is to create (filled by booster detection).
+struct BoosterInfo {
+    Cells::Modules::BoosterType Type = Cells::Modules::BoosterType::None;
+    Cells::Cell* OriginCell = nullptr;
+    std::vector<Cells::Cell*> cells;  // the match's cells
+};
 
 class Board {
 public:
@@ -125,10 +130,15 @@ public:
     MatchBehaviour& GetMatchBehaviour() { return *_matchBehaviour; }
     BoosterActivationService& BoosterActivation() { return *_boosterActivation; }
     BlockFactory& GetBlockFactory() { return *_blockFactory; }
+    CreateBehaviour& GetCreateBehaviour() { return *_createBehaviour; }
+    FallBehaviour& GetFallBehaviour() { return *_fallBehaviour; }
     Platform::SeededRandom& Random() { return _random; }
     std::int32_t RandomSeed() const { return _randomSeed; }
     View::IBoardView* BoardView() const { return _boardView; }
     StateMachine::Fsm<Board>* Machine() const { return _fsm.get(); }
+    SwapBehaviour& GetSwapBehaviour() { return *_swapBehaviour; }
+    CreateBehaviour& GetCreateBehaviour() { return *_createBehaviour; }
+    FallBehaviour& GetFallBehaviour() { return *_fallBehaviour; }
     // The state table is wired by the board states; until then the board has no machine.
     void SetMachine(std::unique_ptr<StateMachine::Fsm<Board>> machine) { _fsm = std::move(machine); }
 

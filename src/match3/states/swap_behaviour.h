@@ -1,5 +1,10 @@
 #pragma once
-// Validates and performs swaps; its rules come with the board's swap state.
+// The rules of one swap: where it goes, whether it is allowed, and its verdict.
+
+#include "match3/cells/point.h"
+#include "match3/cells/swap_data.h"
+
+#include <functional>
 
 namespace Quillmoor::Match3 {
 class Board;
@@ -7,11 +12,23 @@ class MatchPredictor;
 
 class SwapBehaviour {
 public:
+    static constexpr std::int32_t ValidDirection = 29;  // Top | Left | Bottom | Right
+
     SwapBehaviour(Board& board, MatchPredictor& predictor) : _board(board), _predictor(predictor) {}
 
+    // Calls exactly one of onSuccess or onFail, before returning.
+    void Swap(SwapData& data, const std::function<void()>& onSuccess,
+              const std::function<void(SwapResponse)>& onFail);
+    SwapResponse IsAValidSwap(Cells::Cell& cell, Cells::Cell& otherCell);
+
+    // Throws std::out_of_range ("dir") for a value outside the enumeration.
+    static Cells::Point GetTargetCoords(Cells::Point point, Direction dir);
+    // Throws std::out_of_range ("direction") for anything but the four sides.
+    static Direction GetOppositeDirection(Direction direction);
+
 private:
-    [[maybe_unused]] Board& _board;
-    [[maybe_unused]] MatchPredictor& _predictor;
+    Board& _board;
+    MatchPredictor& _predictor;
 };
 
 }  // namespace Quillmoor::Match3

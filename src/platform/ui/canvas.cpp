@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/app/screen.h"
+#include "platform/render/camera.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/ui_renderer.h"
 
@@ -78,6 +79,12 @@ float CanvasScaler::ComputeScaleFactor(Vector2 screen) const {
     return std::pow(2.0f, lw + (lh - lw) * m);
 }
 
+namespace {
+Camera* CameraOf(const Canvas& c) {
+    return c.renderMode() == RenderMode::ScreenSpaceCamera ? dynamic_cast<Camera*>(c.worldCamera()) : nullptr;
+}
+}  // namespace
+
 void Canvas::UpdateCanvas() {
     if (isRootCanvas()) {
         Vector2 screen = UiScreen::Size();
@@ -85,15 +92,21 @@ void Canvas::UpdateCanvas() {
             SetScaleFactor(scaler->ComputeScaleFactor(screen));
         SceneObject& o = sceneObject();
         RectTransform& rt = EnsureRectTransform(o);
-        // The root fills the screen: its world space is screen pixels.
+        // The root fills the screen: an overlay's world space is screen pixels.
         rt.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
         rt.SetPivot({0.5f, 0.5f});
         rt.SetSizeDelta(screen / scaleFactor_);
         Vector3 z = o.localPosition();
         SceneObject* parent = o.parent();
-        Vector3 world{screen.x / 2, screen.y / 2,
-                      renderMode_ == RenderMode::ScreenSpaceCamera ? planeDistance_ : z.z};
-        o.SetLocalScale({scaleFactor_, scaleFactor_, 1});
+        Vector3 world{screen.x / 2, screen.y / 2, z.z};
+        float unit = scaleFactor_;
+        if (Camera* cam = CameraOf(*this)) {
+            // In front of the camera, sized so that it fills the view exactly.
+            world = cam->ScreenToWorldPoint({screen.x / 2, screen.y / 2, planeDistance_});
+            Vector3 up = cam->ScreenToWorldPoint({screen.x / 2, screen.y / 2 + 1, planeDistance_});
+            unit *= Vector3::Distance(world, up);
+        }
+        o.SetLocalScale({unit, unit, 1});
         if (parent)
             o.SetPosition(world);
         else
@@ -114,10 +127,12 @@ void Canvas::LateUpdate() {
 }
 
 Vector2 Canvas::ScreenToWorld(Vector2 screen) const {
+    if (Camera* cam = CameraOf(*this)) return cam->ScreenToWorldPoint({screen.x, screen.y, planeDistance_}).xy();
     return screen;
 }
-Vector2 Canvas::WorldToScreen(Vector2 world) const {
-    return world;
+Vector2 Canvas::WorldToScreen(Vector3 world) const {
+    if (Camera* cam = CameraOf(*this)) return cam->WorldToScreenPoint(world).xy();
+    return world.xy();
 }
 
 GroupState ResolveGroups(const SceneObject& object) {

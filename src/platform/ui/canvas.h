@@ -69,9 +69,9 @@ public:
     // Enabled canvases, in enabling order.
     static const std::vector<Canvas*>& Active();
 
-    // Screen pixels (y up) ↔ this canvas's world space.
+    // Screen pixels (y up) ↔ this canvas's world space (through the camera in camera mode).
     Vector2 ScreenToWorld(Vector2 screen) const;
-    Vector2 WorldToScreen(Vector2 world) const;
+    Vector2 WorldToScreen(Vector3 world) const;
 
 protected:
     void OnEnable() override;

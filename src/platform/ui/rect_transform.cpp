@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/ui/canvas.h"
+
 namespace Quillmoor::Platform::UI {
 
 namespace {
@@ -150,6 +152,23 @@ void RectTransform::GetWorldCorners(Vector3 out[4]) const {
 Vector2 RectTransform::WorldToLocal(Vector2 world) const {
     Vector3 p = sceneObject().InverseTransformPoint({world.x, world.y, sceneObject().position().z});
     return {p.x, p.y};
+}
+
+namespace {
+const Canvas* RootCanvasOf(const SceneObject& o) {
+    Canvas* c = o.GetComponentInParent<Canvas>(true);
+    return c ? c->rootCanvas() : nullptr;
+}
+}  // namespace
+
+Vector2 RectTransform::ScreenToLocal(Vector2 screen) const {
+    const Canvas* c = RootCanvasOf(sceneObject());
+    return WorldToLocal(c ? c->ScreenToWorld(screen) : screen);
+}
+
+Vector2 RectTransform::WorldToScreen(Vector3 world) const {
+    const Canvas* c = RootCanvasOf(sceneObject());
+    return c ? c->WorldToScreen(world) : world.xy();
 }
 
 bool RectTransform::ContainsWorldPoint(Vector2 world) const {

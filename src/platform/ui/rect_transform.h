@@ -84,6 +84,10 @@ public:
     // A point in world space inside the rectangle (the rectangle is flat in x/y).
     bool ContainsWorldPoint(Vector2 world) const;
     Vector2 WorldToLocal(Vector2 world) const;
+    // A screen point (pixels, y up) in local space, through the canvas (and its camera).
+    Vector2 ScreenToLocal(Vector2 screen) const;
+    // Screen point of a world point of this object's canvas.
+    Vector2 WorldToScreen(Vector3 world) const;
 
     Event<RectTransform&>& DimensionsChanged() { return dimensionsChanged_; }
 

@@ -135,7 +135,7 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
     if (!vp || !content_) return;
     Baseline();
     UpdateBounds();
-    pointerStart_ = vp->WorldToLocal(e.position);
+    pointerStart_ = vp->ScreenToLocal(e.position);
     contentStart_ = content_->anchoredPosition();
     dragging_ = true;
 }
@@ -145,7 +145,7 @@ void ScrollRect::OnDrag(PointerEventData& e) {
     RectTransform* c = content_.Get();
     if (!dragging_ || !vp || !c) return;
     UpdateBounds();
-    Vector2 local = vp->WorldToLocal(e.position);
+    Vector2 local = vp->ScreenToLocal(e.position);
     Vector2 position = contentStart_ + (local - pointerStart_);
     Vector2 offset = CalculateOffset(position - c->anchoredPosition());
     position += offset;

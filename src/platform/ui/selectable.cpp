@@ -191,7 +191,7 @@ void Slider::UpdateDrag(const PointerEventData& e) {
     RectTransform* area = GetComponent<RectTransform>();
     if (!area) return;
     int axis = (direction == Direction::LeftToRight || direction == Direction::RightToLeft) ? 0 : 1;
-    Vector2 local = area->WorldToLocal(e.position);
+    Vector2 local = area->ScreenToLocal(e.position);
     Rect r = area->rect();
     float len = axis == 0 ? r.width : r.height;
     if (len <= 0) return;

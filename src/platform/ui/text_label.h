@@ -122,6 +122,7 @@ private:
     float resolvedSize_ = 0;
     bool truncated_ = false;
     bool hasColorTags_ = false;
+    float inkX0_ = 0, inkX1_ = 0;  // the columns of the layout box that hold text
     std::shared_ptr<const TextLayout> layout_;
     bool textureDirty_ = true;
     std::shared_ptr<Texture> texture_;

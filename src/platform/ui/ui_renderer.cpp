@@ -95,12 +95,14 @@ Rect ScreenRectOf(const RectTransform& rect) {
     Vector3 c[4];
     rect.GetWorldCorners(c);
     float h = ScreenHeight();
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    Vector2 s0 = rect.WorldToScreen(c[0]);
+    float x0 = s0.x, x1 = s0.x, y0 = s0.y, y1 = s0.y;
     for (auto& p : c) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
+        Vector2 s = rect.WorldToScreen(p);
+        x0 = std::min(x0, s.x);
+        x1 = std::max(x1, s.x);
+        y0 = std::min(y0, s.y);
+        y1 = std::max(y1, s.y);
     }
     return {x0, h - y1, x1 - x0, y1 - y0};
 }
@@ -136,6 +138,7 @@ void ForEachGraphicInDrawOrder(Canvas& canvas, const std::function<void(Graphic&
 
 void UiRenderer::DrawCanvas(Canvas& canvas, Renderer& renderer) {
     float h = ScreenHeight();
+    Canvas* root = canvas.rootCanvas();
     Batch batch;
     ForEachGraphicInDrawOrder(canvas, [&](Graphic& g, const GraphicVisit& v) {
         if (v.alpha <= 0) return;
@@ -146,9 +149,12 @@ void UiRenderer::DrawCanvas(Canvas& canvas, Renderer& renderer) {
         const UiMesh& mesh = g.Mesh();
         if (mesh.indices.empty()) return;
         SceneObject& o = g.sceneObject();
-        Vector3 p0 = o.TransformPoint({0, 0, 0});
-        Vector3 ax = o.TransformPoint({1, 0, 0}) - p0;
-        Vector3 ay = o.TransformPoint({0, 1, 0}) - p0;
+        // The object's local → screen mapping (affine: the canvas faces the camera).
+        Vector3 w0 = o.TransformPoint({0, 0, 0});
+        Vector2 s0 = root->WorldToScreen(w0);
+        Vector2 sx = root->WorldToScreen(o.TransformPoint({1, 0, 0})) - s0;
+        Vector2 sy = root->WorldToScreen(o.TransformPoint({0, 1, 0})) - s0;
+        Vector3 p0{s0.x, s0.y, 0}, ax{sx.x, sx.y, 0}, ay{sy.x, sy.y, 0};
         float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
         std::size_t base = batch.vertices.size();
         Texture* tex = g.MainTexture(renderer);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/camera.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/scroll_rect.h"
@@ -214,6 +215,28 @@ TEST_F(WidgetTest, ToggleGroupSliderAndDropdown) {
     EXPECT_EQ(picked, 2);
     EXPECT_EQ(dd.value(), 2);
     EXPECT_FALSE(dd.IsExpanded());
+}
+
+TEST_F(WidgetTest, CameraCanvasSitsInFrontOfItsCameraAndTakesTouches) {
+    SceneObject& camObj = SceneObject::Create("Camera");
+    camObj.SetPosition({3, 2, -10});
+    Camera& cam = camObj.AddComponent<Camera>();
+    cam.orthographicSize = 5;
+    canvas->SetRenderMode(RenderMode::ScreenSpaceCamera);
+    canvas->SetWorldCamera(&cam);
+    canvas->SetPlaneDistance(10);
+    std::vector<std::string> log;
+    Button& b = MakeButton(*canvasObject, "b", {100, 0}, {100, 100}, log);
+    host.Step();
+    // The canvas fills the camera's view: 1280 pixels are 10 world units.
+    EXPECT_NEAR(canvasObject->position().x, 3, 1e-3);
+    EXPECT_NEAR(canvasObject->position().z, 0, 1e-3);
+    EXPECT_NEAR(canvasObject->localScale().x, 10.0f / 1280, 1e-6);
+    EXPECT_NEAR(b.sceneObject().position().x, 3 + 100 * 10.0f / 1280, 1e-4);
+    TapAndSettle({360 + 100, 640});
+    EXPECT_EQ(log, std::vector<std::string>{"b"});
+    TapAndSettle({360 - 100, 640});
+    EXPECT_EQ(log.size(), 1u);
 }
 
 struct InputFieldTest : WidgetTest {

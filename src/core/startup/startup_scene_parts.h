@@ -1,0 +1,137 @@
+#pragma once
+// Small scene parts of the start-up screens that the home screen subsystem will own later: the
+// preload intro animation, the loading scene's foreground reveal, the loading screen, the message
+// box and the loading window's transition; and the video module that plays the intro video.
+// Each does the least the start-up relies on.
+
+#include "core/audio/audio_player.h"
+#include "core/ui/ui_widget.h"
+#include "core/ui/window.h"
+#include "platform/scene/component.h"
+#include "platform/scene/ref.h"
+#include "platform/tween/ease.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/text_label.h"
+#include "platform/util/event.h"
+#include "platform/video/video_player.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Quillmoor::HomeDesign::Controllers {
+
+// The preload scene's intro: its foreground fades in over `duration` seconds.
+class PreloadAnimation : public Platform::Component {
+public:
+    float duration = 0.5f;
+    Platform::Ref<Platform::UI::Image> background;
+    Platform::Ref<Platform::UI::CanvasGroup> foreground;
+
+    bool IsComplete() const { return _elapsed >= duration; }
+    std::shared_ptr<Platform::UI::UiSprite> BackgroundSprite() const {
+        return background ? background->sprite() : nullptr;
+    }
+
+protected:
+    void Update() override;
+
+private:
+    float _elapsed = 0;
+};
+
+// Fades the loading scene's logo group in.
+class LoadingSceneForegroundReveal : public Platform::Component {
+public:
+    Platform::Ref<Platform::UI::CanvasGroup> logo;
+    Platform::Ref<Platform::UI::CanvasGroup> character;
+    Platform::Ref<Platform::UI::CanvasGroup> ringLight;
+
+    void BeginReveal(float duration, Platform::Ease ease);
+};
+
+// The loading screen window (created, not opened, by the loading start-up).
+class LoadingScreen : public Core::Modules::GUI::Window {
+public:
+    LoadingScreen() = default;
+    LoadingScreen(const LoadingScreen& o) : Window(o) {}
+};
+
+class LoadingMenuTransition : public Core::Modules::GUI::UiTransition {
+public:
+    LoadingMenuTransition() = default;
+    LoadingMenuTransition(const LoadingMenuTransition& o) : UiTransition(o) {}
+    Platform::Ref<Core::Modules::Audio::AudioPlayer> _audioPlayer;
+};
+
+enum class AlertType { Info, Warning };
+
+class AlertBox : public Core::Modules::GUI::Window {
+public:
+    AlertBox() = default;
+    AlertBox(const AlertBox& o)
+        : Window(o), header(o.header), message(o.message), sender(o.sender), okButton(o.okButton),
+          closeButton(o.closeButton) {}
+
+    Platform::Event<> OKBtnClicked;
+    Platform::Event<const std::string&> CloseBtnClicked;
+
+    Platform::Ref<Platform::UI::TextLabel> header;
+    Platform::Ref<Platform::UI::TextLabel> message;
+    Platform::Ref<Platform::UI::TextLabel> sender;
+    Platform::Ref<Platform::UI::Button> okButton;
+    Platform::Ref<Platform::UI::Button> closeButton;
+
+    void SetText(const std::string& textToShow, AlertType type, const std::string& senderName,
+                 const std::string& headerText, bool forceLtr);
+    const std::string& shownText() const { return _text; }
+    const std::string& shownHeader() const { return _header; }
+
+    void RemapRefs(const Platform::RefRemapper& r) override {
+        Window::RemapRefs(r);
+        r.Remap(header);
+        r.Remap(message);
+        r.Remap(sender);
+        r.Remap(okButton);
+        r.Remap(closeButton);
+    }
+
+protected:
+    void Awake() override;
+
+private:
+    std::string _text, _header;
+    Platform::ScopedConnection _ok, _close;
+};
+
+// Plays a video scene additively and reports when it has loaded and when its clip has finished.
+class VideoManager : public Platform::Component {
+public:
+    static constexpr const char* PrototypeName = "VideoManager";
+
+    Platform::Event<> VideoSceneLoaded;
+    Platform::Event<> VideoClipFinished;
+
+    void LoadVideo(const std::string& videoScene, std::function<void()> callback);
+    // Developer skip: ends the running clip now.
+    void SkipVideo();
+    bool IsPlaying() const { return _playing; }
+    const std::string& videoScene() const { return _videoScene; }
+
+protected:
+    void Update() override;
+
+private:
+    void Finish();
+
+    std::string _videoScene;
+    std::function<void()> _callback;
+    bool _playing = false;
+    bool _loaded = false;
+    Platform::Ref<Platform::VideoPlayer> _player;
+    Platform::ScopedConnection _ended;
+};
+
+}  // namespace Quillmoor::HomeDesign::Controllers

@@ -1,0 +1,75 @@
+#include "match3/behaviours/block_factory.h"
+
+#include "core/logging/log.h"
+#include "match3/behaviours/create_behaviour.h"
+#include "match3/cells/cell.h"
+#include "match3/puzzle/puzzle_controller.h"
+#include "match3/puzzle/quest_giver.h"
+
+namespace Quillmoor::Match3 {
+
+using Cells::Modules::BlockModule;
+
+BlockFactory::BlockFactory(std::vector<BlockType> levelBlockTypes, const View::BoardViewData* viewData,
+                           Platform::SeededRandom& random)
+    : _levelBlockTypes(std::move(levelBlockTypes)), boardViewData(viewData), _rand(random) {
+    if (boardViewData) _allBlockTypes = boardViewData->blockViewData.GetBlockTypes();
+}
+
+ActionType BlockFactory::RestrictionOf(const BlockType& type) const {
+    if (!boardViewData) return NoAction;
+    for (auto& entry : boardViewData->blockViewData.blockViewDatas)
+        if (entry && entry->blockType == type) return entry->restrictionType;
+    // Level data must give every kind an entry; a missing one makes a block that refuses nothing
+    // rather than stopping the fall.
+    Logger::Log::Error("BlockFactory", "No view data for block type " + type.ToString());
+    return NoAction;
+}
+
+BlockModule* BlockFactory::CreateBlock(Cells::Cell& cell, const BlockType& type, bool falling) {
+    if (cell.HasTileOccupant()) return nullptr;
+    auto block = std::make_shared<BlockModule>();
+    block->Setup(type);
+    block->restrictionType = RestrictionOf(type);
+    BlockModule* raw = block.get();
+    cell.AddBlock(block);
+    if (cell.GetModule<BlockModule>() != raw) return nullptr;
+    cell.EnsureModuleView(raw);
+    if (PuzzleController::IsCouponEvent && falling) SetCoupon(*raw);
+    return raw;
+}
+
+BlockModule* BlockFactory::CreateFallingBlock(Cells::Cell& cell) {
+    return CreateBlock(cell, GetRandomBlockType(true), true);
+}
+
+BlockType BlockFactory::GetRandomBlockType(bool checkQuest) {
+    if (checkQuest) {
+        BlockType required = QuestGiver::RequiredBlockType();
+        if (required != BlockType::None()) return required;
+    }
+    if (_levelBlockTypes.empty()) return BlockType::None();
+    auto count = static_cast<std::int32_t>(_levelBlockTypes.size());
+    return _levelBlockTypes[static_cast<std::size_t>(_rand.Next(0, count))];
+}
+
+bool BlockFactory::CouponDrawWins(std::int32_t draw) { return draw <= CreateBehaviour::Setting::FallCouponChancePercent; }
+
+void BlockFactory::SetCoupon(BlockModule& block) {
+    if (block.IdOrEmpty().find(BlockIDs::Simple) == std::string::npos) return;
+    if (CouponDrawWins(_rand.Next(0, 100))) block.SetCoupon(true);
+}
+
+BlockType BlockFactory::GetBlockTypeByIdAndColor(const std::string& id, BlockColor color) const {
+    for (auto& t : _allBlockTypes)
+        if (t.IdOrEmpty().find(id) != std::string::npos && t.color == color) return t;
+    return BlockType::None();
+}
+
+BlockType BlockFactory::GetBlockTypeById(const std::string& id) const {
+    for (auto& t : _allBlockTypes)
+        if (t.IdOrEmpty().find(id) != std::string::npos) return t;
+    return BlockType::None();
+}
+
+}  // namespace Quillmoor::Match3

@@ -1,0 +1,219 @@
+#include "match3/behaviours/board_flow.h"
+
+#include "match3/board/board.h"
+#include "match3/cells/cell.h"
+#include "match3/modules/feature_modules.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace Quillmoor::Match3 {
+
+using Cells::Cell;
+using namespace Cells::Modules;
+
+const FlowColor Flow::RandomColors[8] = {{0, 255, 255}, {0, 255, 0}, {255, 0, 255}, {255, 235, 4},
+                                         {255, 0, 0},   {0, 0, 255}, {0, 0, 0},     {255, 255, 255}};
+
+Flow::Flow() {
+    colorIndex += 1;
+    _color = RandomColors[static_cast<std::uint32_t>(colorIndex) % 8];
+}
+
+void Flow::AddCell(Cell* cell) {
+    Cells.push_back(cell);
+    cell->flow = this;
+}
+
+void Flow::AddFlow(Flow* flow) {
+    flow->_color = _color;
+    subFlows.push_back(flow);
+}
+
+Cell* Flow::GetCellProvider(Cell* cell, bool includeProvider) const {
+    auto it = std::find(Cells.begin(), Cells.end(), cell);
+    if (it != Cells.end()) {
+        for (auto i = it; i != Cells.begin();) {
+            --i;
+            if ((*i)->IsVisible && (*i)->HasTileOccupant()) return *i;
+        }
+    }
+    if (!includeProvider) return nullptr;
+    for (auto& in : Incommings)
+        if (in.second == cell) return in.first;
+    return nullptr;
+}
+
+std::string Flow::ToString() const {
+    char head[48];
+    std::snprintf(head, sizeof head, "<color=#%02X%02X%02X> => ", _color.r, _color.g, _color.b);
+    std::string text = head;
+    for (auto* c : Cells) text += c->position.ToString() + " ";
+    return text + "</color>";
+}
+
+// ---- board flow ----
+
+BoardFlow::BoardFlow(Board& board) : _board(board) { CreateFlows(); }
+
+BoardFlow::~BoardFlow() {
+    if (_staticsOwner == this) ResetStatics();
+}
+
+void BoardFlow::ResetStatics() {
+    _flows.clear();
+    _subFlows.clear();
+    _subFlowIterateCount = 0;
+    _staticsOwner = nullptr;
+    Flow::ResetStatics();
+}
+
+Flow* BoardFlow::NewFlow() {
+    _owned.push_back(std::make_unique<Flow>());
+    return _owned.back().get();
+}
+
+std::vector<Flow*> BoardFlow::GetFlows() const {
+    std::vector<Flow*> all = _rootFlows;
+    all.insert(all.end(), _subFlows.begin(), _subFlows.end());
+    return all;
+}
+
+void BoardFlow::CreateFlows() {
+    _staticsOwner = this;
+    _flows.clear();
+    _subFlows.clear();
+    for (std::int32_t x = 0; x < _board.Width(); ++x)
+        for (std::int32_t y = 0; y < _board.Height(); ++y) {
+            Cell* c = _board.CellAt(x, y);
+            if (c->IsVisible) c->flow = nullptr;
+        }
+    CreateFlowFromSpawner();
+    CreateOrphanedFlows();
+    _subFlowIterateCount = _board.Width();
+    while (_subFlowIterateCount > 0) {
+        SetOrphanFlowsProvider();
+        --_subFlowIterateCount;
+    }
+    UpdateInvisibleBlockerFlows();
+}
+
+namespace {
+bool IsFree(const Cell* c) { return !c->Contains<ExitModule>() && !c->Contains<CannonModule>(); }
+}  // namespace
+
+bool BoardFlow::CanTradeBlock(const Cell* p, const Cell* r) const {
+    if (!p || !r || !IsFree(p) || !IsFree(r)) return false;
+    if (r->position.y >= p->position.y) return false;
+    const std::int32_t dx = p->position.x - r->position.x;
+    if (dx == 0) return !p->IsLocked(ActionType::Move, Direction::Bottom) && !r->IsLocked(ActionType::Move, Direction::Top);
+    if (dx != 1 && dx != -1) return false;
+    if (p->IsLocked(ActionType::Move, Direction::Center) || r->IsLocked(ActionType::Move, Direction::Center)) return false;
+    return !CornerClosedByWalls(p, r);
+}
+
+bool BoardFlow::CornerClosedByWalls(const Cell* P, const Cell* R) const {
+    const bool fromLeft = P->position.x < R->position.x;
+    const Direction toward = fromLeft ? Direction::Left : Direction::Right;
+    const Direction away = fromLeft ? Direction::Right : Direction::Left;
+    const Cell* A = _board.CellAt(R->position.x, R->position.y + 1);
+    const Cell* B = _board.CellAt(P->position.x, R->position.y);
+    auto wall = [](const Cell* c, Direction side, bool needsPlayable) {
+        if (!c || (needsPlayable && !c->IsVisible)) return false;
+        return c->IsLocked(ActionType::Move, side, true);
+    };
+    auto wP = [&](Direction s) { return wall(P, s, false); };
+    auto wR = [&](Direction s) { return wall(R, s, false); };
+    auto wA = [&](Direction s) { return wall(A, s, true); };
+    auto wB = [&](Direction s) { return wall(B, s, true); };
+    const Direction top = Direction::Top, bottom = Direction::Bottom;
+    return (wP(bottom) && wA(toward)) || (wB(top) && wA(toward)) || (wB(top) && wP(away)) ||
+           (wA(bottom) && wR(toward)) || (wB(away) && wA(bottom)) || (wB(away) && wR(top)) ||
+           (wR(top) && wB(top)) || (wR(top) && wP(bottom)) || (wA(bottom) && wB(top)) ||
+           (wA(bottom) && wP(bottom));
+}
+
+void BoardFlow::CreateFlowFromSpawner() {
+    for (std::int32_t x = 0; x < _board.Width(); ++x)
+        for (std::int32_t y = 0; y < _board.Height(); ++y) {
+            Cell* spawner = _board.CellAt(x, y);
+            if (!spawner->Contains<SpawnerModule>()) continue;
+            Flow* flow = NewFlow();
+            spawner->flow = flow;
+            _flows.push_back(flow);
+            _rootFlows.push_back(flow);
+            Cell* below = _board.CellAt(x, y - 1);
+            FillFlowCellsTillBlocker(*flow, below);
+            if (below && CanTradeBlock(spawner, below)) flow->Incommings.emplace_back(spawner, below);
+        }
+}
+
+void BoardFlow::FillFlowCellsTillBlocker(Flow& flow, Cell* start) {
+    for (Cell* c = start; c; c = _board.CellAt(c->position.x, c->position.y - 1)) {
+        Cell* above = _board.CellAt(c->position.x, c->position.y + 1);
+        if (!CanTradeBlock(above, c)) break;
+        flow.AddCell(c);
+    }
+}
+
+void BoardFlow::CreateOrphanedFlows() {
+    for (std::int32_t x = 0; x < _board.Width(); ++x)
+        for (std::int32_t y = _board.Height() - 1; y >= 0; --y) {
+            Cell* c = _board.CellAt(x, y);
+            if (!c->IsVisible || c->flow) continue;
+            Flow* flow = NewFlow();
+            _subFlows.push_back(flow);
+            flow->AddCell(c);
+            FillFlowCellsTillBlocker(*flow, _board.CellAt(x, y - 1));
+        }
+}
+
+void BoardFlow::SetOrphanFlowsProvider() {
+    const std::size_t count = _flows.size();
+    for (std::int32_t h = _board.Height() - 1; h >= 0; --h)
+        for (std::size_t i = 0; i < count; ++i) {
+            Flow* flow = _flows[i];
+            OfferDiagonal(*flow, h);
+            for (std::size_t s = 0; s < flow->subFlows.size(); ++s) OfferDiagonal(*flow->subFlows[s], h);
+        }
+}
+
+void BoardFlow::OfferDiagonal(Flow& flow, std::int32_t h) {
+    if (flow.Incommings.empty() || flow.Incommings.front().second->position.y < h) return;
+    Cell* offering = nullptr;
+    for (Cell* c : flow.Cells)
+        if (c->position.y == h) {
+            offering = c;
+            break;
+        }
+    if (!offering || !offering->IsVisible) return;
+    SetDownNeighborProvider(offering, _board.CellAt(offering->position.x - 1, h - 1));
+    SetDownNeighborProvider(offering, _board.CellAt(offering->position.x + 1, h - 1));
+}
+
+void BoardFlow::SetDownNeighborProvider(Cell* offering, Cell* neighbour) {
+    if (!neighbour || !neighbour->IsVisible || !neighbour->flow) return;
+    Flow* target = neighbour->flow;
+    if (!target->Incommings.empty() || !CanTradeBlock(offering, neighbour)) return;
+    target->Incommings.emplace_back(offering, neighbour);
+    offering->flow->AddFlow(target);
+    _subFlows.erase(std::remove(_subFlows.begin(), _subFlows.end(), target), _subFlows.end());
+    if (std::find(_flows.begin(), _flows.end(), target) == _flows.end()) _flows.push_back(target);
+}
+
+void BoardFlow::UpdateInvisibleBlockerFlows() {
+    auto open = [](const Cell* c) { return c && c->IsVisible && !c->IsLocked(ActionType::Move, Direction::Center); };
+    for (std::int32_t x = 0; x < _board.Width(); ++x)
+        for (std::int32_t y = 0; y < _board.Height(); ++y) {
+            Cell* c = _board.CellAt(x, y);
+            if (c->IsVisible || !c->Contains<InvisibleBlocker>()) continue;
+            Cell* up = _board.CellAt(x, y + 1);
+            if (!open(up) || !up->flow || up->flow->Incommings.empty()) continue;
+            for (Cell* side : {_board.CellAt(x - 1, y), _board.CellAt(x + 1, y)}) {
+                if (!open(side) || !side->flow || side->Contains<CannonModule>()) continue;
+                side->flow->Incommings.emplace_back(up, side);
+            }
+        }
+}
+
+}  // namespace Quillmoor::Match3

@@ -1,0 +1,233 @@
+#include "match3/behaviours/create_behaviour.h"
+
+#include "match3/behaviours/block_factory.h"
+#include "match3/behaviours/board_flow.h"
+#include "match3/board/board.h"
+#include "match3/cells/cell.h"
+#include "match3/level/board_data.h"
+#include "match3/modules/feature_modules.h"
+#include "match3/puzzle/puzzle_controller.h"
+#include "match3/views/board_view.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace Quillmoor::Match3 {
+
+using Cells::Cell;
+using namespace Cells::Modules;
+
+CreateBehaviour::CreateBehaviour(Board& board, View::IBoardView* boardView, BlockFactory& factory,
+                                 BoardData& boardData, Platform::SeededRandom& random)
+    : _board(board), _boardData(boardData), _boardView(boardView), _blockFactory(factory), _random(random) {}
+
+void CreateBehaviour::CreateBoard(std::function<void()> onFinished) {
+    onCreateBoardFinished = std::move(onFinished);
+    if (_boardView) {
+        _boardView->SetBoardData(_boardData);
+        _boardView->Hide();
+    }
+    _board.CreateSofaViews();
+    CreateInitialBlocks();
+    CreateBlocksForEmptyCells();
+    SetAdjacent();
+    SetIronWallNeighbours();
+    CreateLockCellQuests();
+    if (PuzzleController::IsCouponEvent) SetCoupons();
+    for (std::int32_t x = 0; x < _board.Width(); ++x)
+        for (std::int32_t y = 0; y < _board.Height(); ++y) {
+            Cell* c = _board.CellAt(x, y);
+            if (auto* block = c->GetModule<BlockModule>(); block && c->IsVisible) c->EnsureModuleView(block);
+        }
+    if (_boardView) _boardView->Show([this] { BoardViewShowComplete(); });
+    else BoardViewShowComplete();
+}
+
+bool CreateBehaviour::CanHoldCreatedBlock(const Cell& cell) const {
+    return cell.IsVisible && !cell.Contains<CannonModule>() && !cell.Contains<BoosterModule>();
+}
+
+void CreateBehaviour::CreateInitialBlocks() {
+    for (std::int32_t x = 0; x < _board.Width(); ++x)
+        for (std::int32_t y = 0; y < _board.Height(); ++y) {
+            Cell* c = _board.CellAt(x, y);
+            auto* block = c->GetModule<BlockModule>();
+            if (block) block->BindHostCell(c);
+            if (_boardView) _boardView->CreateCellView(*c);
+            if (!block || !CanHoldCreatedBlock(*c)) continue;
+            if (c->IsLocked(ActionType::Spawn, Direction::Center) && !c->Contains<LockModule>() &&
+                !c->Contains<LockQuestModule>())
+                continue;
+            // Register the authored block with its cell (its input and host link).
+            auto owned = c->RemoveModule<BlockModule>();
+            c->AddBlock(owned);
+        }
+}
+
+void CreateBehaviour::CreateBlocksForEmptyCells() {
+    for (std::int32_t x = 0; x < _board.Width(); ++x)
+        for (std::int32_t y = 0; y < _board.Height(); ++y) {
+            Cell* c = _board.CellAt(x, y);
+            if (!CanHoldCreatedBlock(*c) || c->IsLocked(ActionType::Spawn, Direction::Center)) continue;
+            if (!c->flow || c->flow->Incommings.empty() || c->Contains<BlockModule>()) continue;
+            CreateInitialBlockModule(*c);
+        }
+}
+
+void CreateBehaviour::CreateInitialBlockModule(Cell& cell) {
+    if (allBlockTypes.empty()) allBlockTypes = _blockFactory.GetLevelBlockTypes();
+    if (allBlockTypes.empty()) return;
+    std::vector<std::pair<std::int32_t, BlockType>> keyed;
+    keyed.reserve(allBlockTypes.size());
+    for (auto& t : allBlockTypes) keyed.emplace_back(_random.Next(), t);
+    std::stable_sort(keyed.begin(), keyed.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    const BlockType* chosen = &keyed.front().second;
+    for (auto& [key, type] : keyed) {
+        if (type == BlockType::None()) continue;
+        if (!HasSimilar(cell.position.x, cell.position.y, type)) {
+            chosen = &type;
+            break;
+        }
+    }
+    _blockFactory.CreateBlock(cell, *chosen, false);
+}
+
+bool CreateBehaviour::SameAt(std::int32_t x, std::int32_t y, const BlockType& type) const {
+    Cell* c = _board.CellAt(x, y);
+    if (!c) return false;
+    auto* block = c->GetModule<BlockModule>();
+    return block && block->blockType == type;
+}
+
+bool CreateBehaviour::HasSimilar(std::int32_t x, std::int32_t y, const BlockType& type) const {
+    const std::int32_t w = _board.Width(), h = _board.Height();
+    auto pair = [&](std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
+        return SameAt(ax, ay, type) && SameAt(bx, by, type);
+    };
+    if (x >= 2 && pair(x - 2, y, x - 1, y)) return true;
+    if (x <= w - 3 && pair(x + 1, y, x + 2, y)) return true;
+    if (x >= 1 && x <= w - 2 && pair(x - 1, y, x + 1, y)) return true;
+    if (y >= 2 && pair(x, y - 2, x, y - 1)) return true;
+    if (y <= h - 3 && pair(x, y + 1, x, y + 2)) return true;
+    if (y == 0) return false;
+    if (y <= h - 2 && pair(x, y - 1, x, y + 1)) return true;
+    if (x == 0) return false;
+    return BlockIsInSquare(x, y, type);
+}
+
+bool CreateBehaviour::BlockIsInSquare(std::int32_t x, std::int32_t y, const BlockType& type) const {
+    auto same = [&](std::int32_t dx, std::int32_t dy) { return SameAt(x + dx, y + dy, type); };
+    return (same(-1, 0) && same(0, -1) && same(-1, -1)) || (same(1, 0) && same(0, -1) && same(1, -1)) ||
+           (same(-1, 0) && same(-1, 1) && same(0, 1)) || (same(1, 0) && same(1, 1) && same(0, 1));
+}
+
+void CreateBehaviour::SetAdjacent() {
+    for (std::int32_t x = 0; x < _board.Width(); ++x)
+        for (std::int32_t y = 0; y < _board.Height(); ++y) {
+            Cell* c = _board.CellAt(x, y);
+            if (!c->IsVisible) continue;
+            std::vector<Cell*> adjacents;
+            for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, 1}, {0, -1}}) {
+                Cell* n = _board.CellAt(x + dx, y + dy);
+                if (n && n->IsVisible) adjacents.push_back(n);
+            }
+            c->SetAdjacents(adjacents);
+        }
+}
+
+void CreateBehaviour::SetIronWallNeighbours() {
+    for (std::int32_t x = 0; x < _board.Width(); ++x)
+        for (std::int32_t y = 0; y < _board.Height(); ++y) {
+            auto* wall = _board.CellAt(x, y)->GetModule<IronWallModule>();
+            if (!wall || !wall->Restriction || !wall->Restriction->locks || wall->Restriction->locks->empty()) continue;
+            const Direction side = wall->Restriction->locks->front().direction;
+            Cell* n = nullptr;
+            if (side == Direction::Top) n = _board.CellAt(x, y + 1);
+            else if (side == Direction::Left) n = _board.CellAt(x - 1, y);
+            else if (side == Direction::Bottom) n = _board.CellAt(x, y - 1);
+            else if (side == Direction::Right) n = _board.CellAt(x + 1, y);
+            if (n) wall->SetNeighbour(n);
+        }
+}
+
+void CreateBehaviour::CreateLockCellQuests() {
+    for (auto& pair : _boardData.lockQuestPairs) {
+        Cell* origin = _board.CellAt(pair.position);
+        if (!origin) continue;
+        auto* quest = origin->GetModule<LockQuestModule>();
+        if (!quest) continue;
+        quest->SetColor(pair.color);
+        quest->SetInitialCount(pair.count);
+        quest->AddCell(origin);
+        // Flood over neighbours through the locks of the same colour.
+        std::vector<Cell*> frontier{origin};
+        while (!frontier.empty()) {
+            Cell* c = frontier.back();
+            frontier.pop_back();
+            for (Cell* n : c->Adjacents) {
+                auto* lock = n ? n->GetModule<LockModule>() : nullptr;
+                if (lock && lock->color == pair.color && quest->AddCell(n)) frontier.push_back(n);
+            }
+        }
+    }
+}
+
+void CreateBehaviour::SetCoupons() {
+    const std::int32_t n = _random.Next(Setting::MinInitCoupons, Setting::MaxInitCoupons + 1);
+    auto simpleBlock = [](Cell* c) -> BlockModule* {
+        auto* block = c ? c->GetModule<BlockModule>() : nullptr;
+        return block && block->IdOrEmpty().find(BlockIDs::Simple) != std::string::npos ? block : nullptr;
+    };
+    std::int32_t eligible = 0;
+    for (std::int32_t x = 0; x < _board.Width(); ++x)
+        for (std::int32_t y = 0; y < _board.Height(); ++y) {
+            Cell* c = _board.CellAt(x, y);
+            if (c->IsVisible && !c->IsLocked(ActionType::Swap, Direction::Center) && simpleBlock(c)) ++eligible;
+        }
+    if (eligible < n) return;
+    for (std::int32_t i = 0; i < n; ++i) {
+        for (std::int32_t attempt = 0; attempt <= 1000; ++attempt) {
+            std::int32_t x = _random.Next(0, _board.Width());
+            std::int32_t y = _random.Next(0, _board.Height());
+            Cell* c = _board.CellAt(x, y);
+            BlockModule* block = simpleBlock(c);
+            if (!block || c->IsLocked(ActionType::Swap, Direction::Center) || block->HasCoupon) continue;
+            block->SetCoupon(true);
+            break;
+        }
+    }
+}
+
+void CreateBehaviour::BoardViewShowComplete() {
+    CreateHandPlacedBoosters();
+    _board.AddInitialBoosters();
+    _board.EnforceAllBoosterExclusiveOccupancy();
+    if (_boardView) _boardView->ShowNextTutorial();
+    auto done = std::move(onCreateBoardFinished);
+    onCreateBoardFinished = nullptr;
+    if (done) done();
+}
+
+void CreateBehaviour::CreateHandPlacedBoosters() {
+    for (std::int32_t x = 0; x < _board.Width(); ++x)
+        for (std::int32_t y = 0; y < _board.Height(); ++y) {
+            Cell* c = _board.CellAt(x, y);
+            if (!c->IsVisible) continue;
+            if (auto* block = c->GetModule<BlockModule>(); block && block->IsJumbo) block->SetJumbo();
+            auto* booster = c->GetModule<BoosterModule>();
+            if (!booster) continue;
+            // Ask the cell as if the booster were not there yet.
+            auto owned = std::static_pointer_cast<BoosterModule>(c->RemoveInstance(*booster));
+            const bool fits = c->CanReceiveBooster(true, true);
+            if (!fits) {
+                owned->Dispose();
+                continue;
+            }
+            c->RemoveBlockForBoosterPlacement();
+            c->AddInstance(owned);
+            owned->SetBoard(&_board);
+            owned->SetData(owned->BoosterType, c->position, false, c, false, true);
+        }
+}
+
+}  // namespace Quillmoor::Match3

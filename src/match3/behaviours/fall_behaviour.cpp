@@ -1,0 +1,118 @@
+#include "match3/behaviours/fall_behaviour.h"
+
+#include "match3/behaviours/block_factory.h"
+#include "match3/behaviours/board_flow.h"
+#include "match3/board/board.h"
+#include "match3/boosters/booster_activation_service.h"
+#include "match3/cells/cell.h"
+#include "match3/modules/feature_modules.h"
+
+namespace Quillmoor::Match3 {
+
+using Cells::Cell;
+using namespace Cells::Modules;
+
+FallBehaviour::FallBehaviour(Board& board, BlockFactory& factory) : _board(board), _blockFactory(factory) {}
+
+void FallBehaviour::Fall() {
+    _isFinished = false;
+    _board.EnforceAllBoosterExclusiveOccupancy();
+    bool moved = false;
+    FallBoostersUntilStable(moved);
+    RunWaves();
+}
+
+void FallBehaviour::FallBoostersUntilStable(bool& movedAny) {
+    BoardFlow* boardFlow = _board.GetBoardFlow();
+    if (!boardFlow) return;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (Flow* flow : boardFlow->GetFlows()) moved |= FallBoosterOneStep(*flow, true);
+        movedAny |= moved;
+    }
+}
+
+void FallBehaviour::RunWaves() {
+    BoardFlow* boardFlow = _board.GetBoardFlow();
+    for (;;) {
+        _fallCounter = 0;
+        bool moved = false;
+        _inWave = true;
+        if (boardFlow)
+            for (Flow* flow : boardFlow->GetFlows()) moved |= FallBlockOneStep(*flow, true);
+        _inWave = false;
+        if (moved) {
+            if (_fallCounter > 0) return;  // the last fall's end starts the next wave
+            continue;
+        }
+        bool boosterMoved = false;
+        FallBoostersUntilStable(boosterMoved);
+        if (boosterMoved) continue;
+        _isFinished = true;
+        _board.SyncAllTileViewsToLogic();
+        return;
+    }
+}
+
+void FallBehaviour::OnFallComplete() {
+    _fallCounter -= 1;
+    if (_fallCounter == 0 && !_inWave) RunWaves();
+}
+
+bool FallBehaviour::FallBlockOneStep(Flow& flow, bool includeProvider) { return FallStep(flow, includeProvider, false); }
+bool FallBehaviour::FallBoosterOneStep(Flow& flow, bool includeProvider) { return FallStep(flow, includeProvider, true); }
+
+bool FallBehaviour::FallStep(Flow& flow, bool includeProvider, bool boostersOnly) {
+    bool moved = FallOneStepOccupants(flow, includeProvider, boostersOnly);
+    // Straight falls come before diagonal slides: a sub flow may draw from outside only when
+    // nothing above it moved in this step.
+    for (std::size_t i = 0; i < flow.subFlows.size(); ++i) moved |= FallStep(*flow.subFlows[i], !moved, boostersOnly);
+    return moved;
+}
+
+bool FallBehaviour::FallOneStepOccupants(Flow& flow, bool includeProvider, bool boostersOnly) {
+    for (std::size_t i = flow.Cells.size(); i-- > 0;) {
+        Cell* cell = flow.Cells[i];
+        if (!cell->IsVisible || cell->HasTileOccupant()) continue;
+        Cell* provider = flow.GetCellProvider(cell, includeProvider);
+        if (!provider) continue;
+        if (boostersOnly) {
+            provider->EnforceBoosterExclusiveOccupancy();
+            if (provider->Contains<BoosterModule>() && !cell->Contains<BoosterModule>()) {
+                ExchangeBooster(*provider, *cell);
+                return true;
+            }
+            continue;
+        }
+        if (TryExchangeBlock(*provider, *cell)) return true;
+    }
+    return false;
+}
+
+void FallBehaviour::ExchangeBooster(Cell& provider, Cell& empty) {
+    if (!provider.TryMoveBoosterTo(&empty)) return;
+    _board.BoosterActivation().OnBoosterRelocated(&provider, &empty);
+}
+
+bool FallBehaviour::TryExchangeBlock(Cell& provider, Cell& empty) {
+    if (empty.HasTileOccupant() || provider.Contains<BoosterModule>()) return false;
+    if (!provider.Contains<BlockModule>() && provider.Contains<SpawnerModule>())
+        _blockFactory.CreateBlock(provider, _blockFactory.GetRandomBlockType(true), true);
+    auto* block = provider.GetModule<BlockModule>();
+    if (!block) return false;
+    auto keep = block->shared_from_this();
+    if (!provider.TryMoveBlockTo(&empty)) return false;
+    _fallCounter += 1;
+    std::weak_ptr<bool> alive = _alive;
+    auto counted = std::make_shared<bool>(false);
+    block->Fall(empty.position, [this, alive, counted] {
+        if (*counted || !alive.lock()) return;  // a fall's end counts once
+        *counted = true;
+        OnFallComplete();
+    });
+    provider.EnforceBoosterExclusiveOccupancy();
+    empty.EnforceBoosterExclusiveOccupancy();
+    return true;
+}
+
+}  // namespace Quillmoor::Match3

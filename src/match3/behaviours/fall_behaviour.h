@@ -1,0 +1,46 @@
+#pragma once
+// Gravity: boosters drop instantly, then blocks fall in waves along the flows, one occupant
+// per flow per wave, spawners feeding their columns, until nothing can move.
+
+#include <cstdint>
+#include <memory>
+
+namespace Quillmoor::Match3::Cells {
+class Cell;
+}
+
+namespace Quillmoor::Match3 {
+class Board;
+class BlockFactory;
+class Flow;
+
+class FallBehaviour {
+public:
+    FallBehaviour(Board& board, BlockFactory& factory);
+
+    void Fall();
+    bool IsFinished() const { return _isFinished; }
+    std::int32_t PendingFalls() const { return _fallCounter; }
+
+private:
+    void FallBoostersUntilStable(bool& movedAny);
+    void RunWaves();
+    bool FallBlockOneStep(Flow& flow, bool includeProvider);
+    bool FallBoosterOneStep(Flow& flow, bool includeProvider);
+    bool FallStep(Flow& flow, bool includeProvider, bool boostersOnly);
+    bool FallOneStepOccupants(Flow& flow, bool includeProvider, bool boostersOnly);
+    bool TryExchangeBlock(Cells::Cell& provider, Cells::Cell& empty);
+    void ExchangeBooster(Cells::Cell& provider, Cells::Cell& empty);
+    void OnFallComplete();
+
+    Board& _board;
+    BlockFactory& _blockFactory;
+    std::int32_t _fallCounter = 0;
+    bool _isFinished = true;
+    // A fall the view completes inside the wave that started it is counted when the wave
+    // ends, so immediate and animated views move the same blocks in the same order.
+    bool _inWave = false;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+}  // namespace Quillmoor::Match3

@@ -1,0 +1,33 @@
+#pragma once
+// The three conditions that choose between two next states of the board's machine.
+
+#include "core/fsm/transition.h"
+
+namespace Quillmoor::Match3 {
+class Board;
+class MatchPredictor;
+}  // namespace Quillmoor::Match3
+
+namespace Quillmoor::Match3::BoardStates {
+
+class IfMatchFound : public StateMachine::Condition {
+public:
+    IfMatchFound(Board& board, MatchPredictor& predictor) : _board(board), _predictor(predictor) {}
+    bool CheckCondition() override;
+
+private:
+    Board& _board;
+    MatchPredictor& _predictor;
+};
+
+class IfBoosterQueuePending : public StateMachine::Condition {
+public:
+    bool CheckCondition() override;
+};
+
+class IfPostClearNeedNewClear : public StateMachine::Condition {
+public:
+    bool CheckCondition() override;
+};
+
+}  // namespace Quillmoor::Match3::BoardStates
