@@ -202,7 +202,7 @@ TEST_F(AssetLoaderTest, LoadsAreCachedByKeyAndReleasedWithTheirHandles) {
 
 TEST_F(AssetLoaderTest, ConcurrentLoadsOfOneKeyReleaseTheReplacedHandle) {
     server.SetSlow("characters/k.svg", 16, 2);
-    std::weak_ptr<Sprite> firstSprite;
+    std::weak_ptr<Sprite> spriteA, spriteB;
     {
         auto a = loader->LoadAsset<Sprite>("Kelvra_Excited");
         auto b = loader->LoadAsset<Sprite>("Kelvra_Excited");
@@ -210,11 +210,17 @@ TEST_F(AssetLoaderTest, ConcurrentLoadsOfOneKeyReleaseTheReplacedHandle) {
         Await(b);
         ASSERT_NE(a.Result(), nullptr);
         ASSERT_NE(b.Result(), nullptr);
+        ASSERT_NE(a.Result(), b.Result());
         EXPECT_EQ(system->stats().assetLoads, 2);  // both missed the cache while running
-        firstSprite = a.Result() == b.Result() ? std::weak_ptr<Sprite>() : a.Result();
+        spriteA = a.Result();
+        spriteB = b.Result();
     }
-    // The first handle to finish was replaced and released, so nothing holds its sprite any more.
-    EXPECT_TRUE(firstSprite.expired());
+    // The load that finished first was replaced and released, so nothing holds its sprite any more;
+    // the other one is what the loader keeps.
+    EXPECT_NE(spriteA.expired(), spriteB.expired());
+    auto kept = Await(loader->LoadAsset<Sprite>("Kelvra_Excited"));
+    EXPECT_EQ(kept, spriteA.expired() ? spriteB.lock() : spriteA.lock());
+    EXPECT_EQ(system->stats().assetLoads, 2);
     EXPECT_EQ(loader->HandleCount(), 1u);
 }
 

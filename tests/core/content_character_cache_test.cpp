@@ -97,6 +97,7 @@ protected:
     std::shared_ptr<AssetLoader> MakeLoader(const std::string& folder, const std::string& broken = {},
                                             bool withFallback = true) {
         nlohmann::json entries = nlohmann::json::array();
+        Files::EnsureDirectory(dir / (folder + "/characters"));
         for (int i = 0; i < 12; ++i) {
             std::string name = kNames[i];
             if (!withFallback && name == "Kelvra_Excited") name = "Kelvra_Calm";

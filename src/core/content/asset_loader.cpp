@@ -14,6 +14,8 @@ using Platform::Content::MergeMode;
 using Platform::Content::ResourceLocation;
 using Tolme::Logging::LogCategory;
 
+// Coroutines here make a task in one statement and await it in the next: g++ 12 may destroy the
+// argument temporaries of a call inside a co_await expression twice.
 namespace {
 // Downloads and loads in progress that a progress display may show; shared by every loader.
 std::vector<AssetHandle>& VisibleDownloads() {
@@ -117,7 +119,8 @@ Task<void> AssetLoader::LoadDetached(StatePtr s, std::function<void(DI::IModule&
 Task<bool> AssetLoader::CheckForCatalogUpdates() { return DoCheckForCatalogUpdates(state_); }
 
 Task<bool> AssetLoader::DoCheckForCatalogUpdates(StatePtr s) {
-    co_await Initialize(s);
+    auto pending1 = Initialize(s);
+    co_await pending1;
     if (Platform::Device::Current().Reachability() == Platform::NetworkReachability::NotReachable) co_return false;
     bool result = false;
     AssetHandle check = s->system->CheckForCatalogUpdates();
@@ -141,7 +144,8 @@ Task<std::int64_t> AssetLoader::GetDownloadSize(std::string key) { return DoGetD
 
 Task<std::int64_t> AssetLoader::DoGetDownloadSize(StatePtr s, std::string key) {
     if (key.empty()) co_return -1;
-    co_await Initialize(s);
+    auto pending2 = Initialize(s);
+    co_await pending2;
     if (BuiltinStageSceneKeys::IsExclusive(key)) co_return 0;
     std::int64_t size = -1;
     AssetHandle handle = s->system->GetDownloadSizeAsync(key);
@@ -159,7 +163,8 @@ Task<bool> AssetLoader::DownloadAssets(std::string key, ProgressCallback onProgr
 Task<bool> AssetLoader::DoDownloadAssets(StatePtr s, std::string key, ProgressCallback onProgress, int retryCount,
                                          int retryDelayMs) {
     if (key.empty()) co_return false;
-    co_await Initialize(s);
+    auto pending3 = Initialize(s);
+    co_await pending3;
     int pause = retryDelayMs;
     for (int attempt = 1; attempt <= retryCount; ++attempt) {
         Task<bool> attemptTask = InternalDownload(s, key, onProgress);
@@ -167,7 +172,8 @@ Task<bool> AssetLoader::DoDownloadAssets(StatePtr s, std::string key, ProgressCa
         if (done) co_return true;
         LogWarning(LOG_DOWNLOAD, "attempt " + std::to_string(attempt) + " for '" + key + "' failed; waiting " +
                                      std::to_string(pause) + " ms");
-        co_await Wait(s, pause);
+        auto pending4 = Wait(s, pause);
+        co_await pending4;
         pause = std::min(20000, static_cast<int>(static_cast<float>(pause) * 1.85f));
     }
     co_return false;
@@ -205,7 +211,8 @@ Task<bool> AssetLoader::InternalDownload(StatePtr s, std::string key, ProgressCa
             VisibleDownloads().push_back(download);
             while (!download.IsDone() && !callbackFailed) {
                 report(download.GetDownloadStatus().Percent(), size);
-                co_await Wait(s, 100);
+                auto pending5 = Wait(s, 100);
+                co_await pending5;
             }
             if (!callbackFailed && TryGetStatus(download, "DownloadDeps:" + key) == OperationStatus::Succeeded) {
                 report(1.0f, size);
@@ -229,8 +236,10 @@ Task<int> AssetLoader::GetResourceLocationCount(std::string key, std::string typ
 
 Task<int> AssetLoader::DoGetResourceLocationCount(StatePtr s, std::string key, std::string type) {
     if (key.empty() || type.empty()) co_return -1;
-    co_await Initialize(s);
-    auto locations = co_await LoadLocationsTypedAsync(s, key, type, "count:" + key + ":" + type);
+    auto pending6 = Initialize(s);
+    co_await pending6;
+    auto pending7 = LoadLocationsTypedAsync(s, key, type, "count:" + key + ":" + type);
+    auto locations = co_await pending7;
     co_return static_cast<int>(locations.size());
 }
 
@@ -272,12 +281,14 @@ Task<AssetHandle> AssetLoader::LoadSceneAsync(StatePtr s, std::string key, Platf
     }
     if (key.empty()) co_return AssetHandle();
     std::vector<std::string> keys{key};  // built outside the await: g++ 12 mishandles init lists there
-    auto locations = co_await LoadLocationsAsync(s, std::move(keys), MergeMode::Union, "scene:" + key + ":default");
+    auto pending8 = LoadLocationsAsync(s, std::move(keys), MergeMode::Union, "scene:" + key + ":default");
+    auto locations = co_await pending8;
     if (locations.empty()) co_return AssetHandle();
     const std::string sceneKey = key;
     ReleaseKey(*s, sceneKey);
     AssetHandle handle = s->system->LoadSceneAsync(locations.front(), mode, true, 100);
-    co_await AwaitVisibleDownload(handle);
+    auto pending9 = AwaitVisibleDownload(handle);
+    co_await pending9;
     if (TryGetStatus(handle, "LoadScene:" + key) == OperationStatus::Succeeded) {
         StoreHandle(*s, sceneKey, handle);
         co_return handle;

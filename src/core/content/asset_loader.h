@@ -49,11 +49,10 @@ public:
     virtual int ID() const = 0;
 };
 
-// Waits for a task without rethrowing its failure; look at the task afterwards. It keeps co_await out
-// of try blocks, where g++ 12 mishandles the frame's locals.
+// Waits for a named task without rethrowing its failure; look at the task afterwards.
 template <typename T>
 struct Settled {
-    Platform::Task<T> task;
+    const Platform::Task<T>& task;
     bool await_ready() const { return task.IsCompleted(); }
     template <typename P>
     void await_suspend(std::coroutine_handle<P> h) {
@@ -62,7 +61,7 @@ struct Settled {
     void await_resume() const {}
 };
 template <typename T>
-Settled(Platform::Task<T>) -> Settled<T>;
+Settled(const Platform::Task<T>&) -> Settled<T>;
 
 // The content system could not be initialised.
 class ContentInitializationError : public std::runtime_error {
@@ -184,17 +183,20 @@ private:
 template <typename T>
 Platform::Task<std::shared_ptr<T>> AssetLoader::DoLoadAsset(StatePtr s, std::string key) {
     if (key.empty()) co_return nullptr;
-    co_await Initialize(s);
+    auto pending10 = Initialize(s);
+    co_await pending10;
     if (auto it = s->assetCache.find(key); it != s->assetCache.end()) {
         if (auto* typed = std::any_cast<std::shared_ptr<T>>(&it->second)) co_return *typed;
         co_return nullptr;  // cached as another type: nothing is reloaded
     }
     const std::string type(Platform::Content::ContentTypeTraits<T>::Name);
-    auto locations = co_await LoadLocationsTypedAsync(s, key, type, key);
+    auto pending11 = LoadLocationsTypedAsync(s, key, type, key);
+    auto locations = co_await pending11;
     if (locations.empty()) co_return nullptr;
     ReleaseKey(*s, key);
     AssetHandle handle = s->system->template LoadAssetAsync<T>(key);
-    co_await AwaitVisibleDownload(handle);
+    auto pending12 = AwaitVisibleDownload(handle);
+    co_await pending12;
     const std::shared_ptr<T>* asset = nullptr;
     if (TryGetStatus(handle, "LoadAsset<" + type + ">" + key) == OperationStatus::Succeeded)
         asset = handle.template Result<std::shared_ptr<T>>();
@@ -213,12 +215,14 @@ template <typename T>
 Platform::Task<std::vector<std::shared_ptr<T>>> AssetLoader::DoLoadAssets(StatePtr s, std::string label) {
     std::vector<std::shared_ptr<T>> result;
     if (label.empty()) co_return result;
-    co_await Initialize(s);
+    auto pending13 = Initialize(s);
+    co_await pending13;
     const std::string type(Platform::Content::ContentTypeTraits<T>::Name);
     const std::string labelKey = LabelHandleKey(label);
     ReleaseKey(*s, labelKey);
     AssetHandle handle = s->system->template LoadAssetsAsync<T>(label);
-    co_await AwaitVisibleDownload(handle);
+    auto pending14 = AwaitVisibleDownload(handle);
+    co_await pending14;
     const std::vector<std::shared_ptr<T>>* assets = nullptr;
     if (TryGetStatus(handle, "LoadAssets<" + type + ">" + label) == OperationStatus::Succeeded)
         assets = handle.template Result<std::vector<std::shared_ptr<T>>>();

@@ -213,9 +213,11 @@ std::shared_ptr<Sprite> CharacterCache::GetCharacter(std::string_view key) {
 }
 
 Task<std::shared_ptr<Sprite>> CharacterCache::GetCharacterAsync(std::string key) {
-    co_await EnsureReadyAsync();
+    auto pending15 = EnsureReadyAsync();
+    co_await pending15;
     if (key.empty()) co_return GetFallback();
-    co_return co_await LoadOnDemand(std::move(key));
+    auto pending16 = LoadOnDemand(std::move(key));
+    co_return co_await pending16;
 }
 
 Task<std::shared_ptr<Sprite>> CharacterCache::LoadOnDemand(std::string key) {

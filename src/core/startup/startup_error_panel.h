@@ -8,6 +8,7 @@
 #include "platform/ui/text_label.h"
 #include "platform/util/event.h"
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -36,5 +37,24 @@ private:
     Platform::Ref<Platform::UI::Button> _retryButton;
     Platform::ScopedConnection _retryConnection;
 };
+
+}  // namespace Quillmoor::HomeDesign::Controllers
+
+namespace Quillmoor::HomeDesign::Controllers {
+
+// Runs one step of a start-up state; an error is logged and shown with a retry button that runs
+// `retry`. Answers whether the step ran to its end.
+template <typename F>
+bool GuardStartupStep(std::string_view where, F&& step, std::function<void()> retry) {
+    try {
+        step();
+        return true;
+    } catch (const std::exception& e) {
+        StartupErrorPanel::Show(where, e.what(), std::move(retry));
+    } catch (...) {
+        StartupErrorPanel::Show(where, "unknown error", std::move(retry));
+    }
+    return false;
+}
 
 }  // namespace Quillmoor::HomeDesign::Controllers

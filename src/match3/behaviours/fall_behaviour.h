@@ -2,6 +2,8 @@
 // Gravity: boosters drop instantly, then blocks fall in waves along the flows, one occupant
 // per flow per wave, spawners feeding their columns, until nothing can move.
 
+#include "match3/behaviours/block_factory.h"
+
 #include <cstdint>
 #include <memory>
 

@@ -130,8 +130,6 @@ public:
     MatchBehaviour& GetMatchBehaviour() { return *_matchBehaviour; }
     BoosterActivationService& BoosterActivation() { return *_boosterActivation; }
     BlockFactory& GetBlockFactory() { return *_blockFactory; }
-    CreateBehaviour& GetCreateBehaviour() { return *_createBehaviour; }
-    FallBehaviour& GetFallBehaviour() { return *_fallBehaviour; }
     Platform::SeededRandom& Random() { return _random; }
     std::int32_t RandomSeed() const { return _randomSeed; }
     View::IBoardView* BoardView() const { return _boardView; }

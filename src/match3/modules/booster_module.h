@@ -6,8 +6,12 @@
 #include "match3/modules/base_module.h"
 #include "match3/views/module_views.h"
 
+#include <functional>
+#include <memory>
+
 namespace Quillmoor::Match3 {
 class Board;
+class Booster;
 }
 
 namespace Quillmoor::Match3::Cells::Modules {
@@ -18,6 +22,7 @@ public:
     static constexpr std::int32_t Order = 5;
 
     BoosterModule();
+    ~BoosterModule() override;
 
     Modules::BoosterType BoosterType = Modules::BoosterType::None;
     BlockType TargetBlockType;
@@ -27,14 +32,26 @@ public:
 
     void SetView(std::shared_ptr<View::IModuleView> moduleView) override;
     void OnSetup() override {}
-    // Firing comes with the booster behaviours; until then a hit leaves the booster in place.
+    // Fires the booster: its behaviour marks the hit cells, the view shows the blast, and the
+    // completion receives the module when the blast has ended.
     void Clear(Cell& cell, std::int32_t& damage, HitType hitType, ModuleFinished onFinished) override;
+    void Dispose() override;
 
-    void SetBoard(Board* board) { _board = board; }
+    void SetBoard(Board* board);
     Board* GetBoard() const { return _board; }
     // Throws std::out_of_range for None, Hammer and values outside the table.
     void SetData(Modules::BoosterType boosterType, Point position, bool playAudio, Cell* hostCell,
                  bool captureRainbowTarget, bool snapView);
+    // Makes the behaviour of the type at the position (damage 1); throws std::out_of_range("type")
+    // for types that make none.
+    void AssignBoosterType(Modules::BoosterType type, Point position, bool playAudio);
+    static bool IsAssignable(Modules::BoosterType type);
+    void RememberRainbowTarget(Point position, Cell* hostCell);
+    void RememberRainbowTargetFrom(Cell* cell);
+    // A line booster hit by a parallel line turns into the other line.
+    void UpdateBoosterType(Modules::BoosterType hitType, Point position);
+    Point ResolveLivePosition() const;
+    Booster* Behaviour() const { return _boosterBehaviour.get(); }
     void SetLifecycleState(BoosterLifecycleState state);
     bool CanInteract() const {
         return LifecycleState == BoosterLifecycleState::Idle || LifecycleState == BoosterLifecycleState::Selected;
@@ -59,9 +76,26 @@ protected:
     explicit BoosterModule(std::string typeName);
 
 private:
+    void OnViewSwapRequest(Direction direction);
+    void OnViewPressRequest();
+
     View::BoosterModuleView* _boosterView = nullptr;
+    std::unique_ptr<Booster> _boosterBehaviour;
     Board* _board = nullptr;
     Point _position;
+    Platform::ScopedConnection swapConnection_;
+    Platform::ScopedConnection pressConnection_;
+};
+
+// Lets the online mode take over presses and swipes on boosters.
+class BoosterPointerRoutingBridge {
+public:
+    static inline std::function<void(BoosterModule*)> OnlinePress;
+    static inline std::function<void(BoosterModule*, Direction)> OnlineSwap;
+    static void Clear() {
+        OnlinePress = nullptr;
+        OnlineSwap = nullptr;
+    }
 };
 
 // A jumbo booster; never stored in a level.

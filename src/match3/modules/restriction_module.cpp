@@ -1,6 +1,8 @@
 #include "match3/modules/restriction_module.h"
 
+#include "match3/cells/cell.h"
 #include "match3/level/record_forms.h"
+#include "match3/views/board_view.h"
 
 #include <algorithm>
 
@@ -11,8 +13,134 @@ void RestrictionModule::SetView(std::shared_ptr<View::IModuleView> moduleView) {
     _restrictionView = dynamic_cast<View::RestrictionView*>(view.get());
 }
 
-void RestrictionModule::Clear(Cell&, std::int32_t&, HitType, ModuleFinished onFinished) {
+bool RestrictionModule::AcceptsHit(HitType hitType) const {
+    const HitType accepted = Restriction ? Restriction->hitType : HitType::None;
+    return HasAll(accepted, hitType);
+}
+
+void RestrictionModule::SetHealthValue(std::int32_t health) {
+    if (!Restriction) Restriction = Match3::Restriction{};
+    Restriction->health = health;
+}
+
+void RestrictionModule::SetIdHealth(std::int32_t health) {
+    std::string text = IdOrEmpty();
+    if (!text.empty()) text.pop_back();
+    id = text + std::to_string(health);
+}
+
+std::int32_t RestrictionModule::CalculateRemainingDamage(std::int32_t damage) {
+    const std::int32_t before = Health();
+    const bool shields = Restriction && Restriction->Contains(ActionType::HitBlock, Direction::Center);
+    SetHealthValue(std::max(0, before - damage));
+    return shields ? std::max(0, damage - before) : damage;
+}
+
+void RestrictionModule::Clear(Cell& cell, std::int32_t& damage, HitType hitType, ModuleFinished onFinished) {
+    if (AcceptsHit(hitType)) {
+        const std::int32_t passed = CalculateRemainingDamage(damage);
+        SetIdHealth(Health());
+        if (_restrictionView) _restrictionView->SetHealth(cell.position, IdOrEmpty(), Health());
+        damage = passed;
+    }
+    if (Health() == 0) {
+        SetIdHealth(Health() + 1);
+        InvokeClearEvent(this);
+        if (onFinished) onFinished(this);
+        return;
+    }
     if (onFinished) onFinished(nullptr);
+}
+
+namespace {
+// Buckets and flowers fill by one per accepted hit; every third fill from 1 activates them.
+template <typename ViewT>
+void FillCollector(RestrictionModule& module, bool& isActive, BlockColor color, ViewT* view, std::int32_t& damage,
+                   HitType hitType) {
+    if (module.AcceptsHit(hitType)) {
+        std::int32_t health = module.Health() + 1;
+        const char* sound = "bucket-fill";
+        if (health >= 4) {
+            health = 1;
+            isActive = true;
+            sound = "bucket-active";
+        }
+        module.SetHealthValue(health);
+        Match3::View::BoardViewServices::PlayAudio(sound);
+        module.SetIdHealth(health);
+        if (view) view->SetHealth(color, health, isActive);
+    }
+    damage = 0;
+}
+}  // namespace
+
+void BucketModule::SetView(std::shared_ptr<View::IModuleView> moduleView) {
+    RestrictionModule::SetView(std::move(moduleView));
+    IsActive = false;
+    if (auto* v = dynamic_cast<View::BucketModuleView*>(view.get())) v->SetHealth(color, Health(), false);
+}
+
+void BucketModule::Clear(Cell&, std::int32_t& damage, HitType hitType, ModuleFinished onFinished) {
+    FillCollector(*this, IsActive, color, dynamic_cast<View::BucketModuleView*>(view.get()), damage, hitType);
+    if (onFinished) onFinished(nullptr);
+}
+
+void FlowerModule::SetView(std::shared_ptr<View::IModuleView> moduleView) {
+    RestrictionModule::SetView(std::move(moduleView));
+    IsActive = false;
+    if (auto* v = dynamic_cast<View::FlowerModuleView*>(view.get())) v->SetHealth(color, Health(), false);
+}
+
+void FlowerModule::Clear(Cell&, std::int32_t& damage, HitType hitType, ModuleFinished onFinished) {
+    FillCollector(*this, IsActive, color, dynamic_cast<View::FlowerModuleView*>(view.get()), damage, hitType);
+    if (onFinished) onFinished(nullptr);
+}
+
+void CandleModule::SetView(std::shared_ptr<View::IModuleView> moduleView) {
+    RestrictionModule::SetView(std::move(moduleView));
+    ReadyToClear = false;
+    if (auto* v = dynamic_cast<View::CandleModuleView*>(view.get())) v->SetState(active);
+}
+
+void CandleModule::Clear(Cell&, std::int32_t& damage, HitType hitType, ModuleFinished onFinished) {
+    auto* v = dynamic_cast<View::CandleModuleView*>(view.get());
+    if (AcceptsHit(hitType)) {
+        active = true;
+        if (v) v->SetState(true);
+        damage = 0;
+    }
+    if (!ReadyToClear) {
+        if (onFinished) onFinished(nullptr);
+        return;
+    }
+    _pendingCompletion = std::move(onFinished);
+    auto self = shared_from_this();
+    auto finish = [this, self] {
+        id = "candle_on";
+        auto done = std::move(_pendingCompletion);
+        _pendingCompletion = nullptr;
+        if (done) done(this);
+        InvokeClearEvent(this);
+    };
+    if (v) v->Clear(finish);
+    else finish();
+}
+
+void LockModule::Clear(Cell& cell, std::int32_t& damage, HitType, ModuleFinished onFinished) {
+    if (damage != OpeningDamage) {
+        damage = 0;
+        if (onFinished) onFinished(nullptr);
+        return;
+    }
+    SetHealthValue(0);
+    SetIdHealth(0);
+    damage = 0;
+    auto self = shared_from_this();
+    auto finish = [self, onFinished] {
+        if (onFinished) onFinished(self.get());
+    };
+    if (auto* v = dynamic_cast<View::LockModuleView*>(view.get())) v->Clear(cell.position, finish);
+    else finish();
 }
 
 void RestrictionModule::WriteStoredMembers(Serialization::MsgpackWriter& w) const {
@@ -77,6 +205,35 @@ bool LockQuestModule::AddCell(Cell* cell) {
 }
 
 void LockQuestModule::ReduceCount(std::int32_t n) { Count = std::max(0, Count - n); }
+
+void LockQuestModule::PlayCollectEffect() {
+    if (auto* v = dynamic_cast<View::LockModuleQuestView*>(view.get())) {
+        v->SetCount(Count);
+        v->PlayCollectEffect();
+    }
+}
+
+void LockQuestModule::SetView(std::shared_ptr<View::IModuleView> moduleView) {
+    RestrictionModule::SetView(std::move(moduleView));
+    Cells.clear();
+}
+
+void LockQuestModule::Clear(Cell&, std::int32_t& damage, HitType, ModuleFinished onFinished) {
+    // Unlike a lock, any other damage passes through untouched.
+    if (damage != LockModule::OpeningDamage) {
+        if (onFinished) onFinished(nullptr);
+        return;
+    }
+    SetHealthValue(0);
+    SetIdHealth(0);
+    damage = 0;
+    auto self = shared_from_this();
+    auto finish = [self, onFinished] {
+        if (onFinished) onFinished(self.get());
+    };
+    if (auto* v = dynamic_cast<View::LockModuleQuestView*>(view.get())) v->Clear(finish);
+    else finish();
+}
 
 void LockQuestModule::WriteJsonMembers(nlohmann::ordered_json& j) const {
     ColoredRestrictionModule::WriteJsonMembers(j);

@@ -1,7 +1,6 @@
 #pragma once
 // Obstacles that carry a Restriction: covers (glass, wood and iron, grass, invisible blocker),
-// collectors (bucket, flower), candles and locks. Their hit behaviour comes with the obstacle
-// rules; until then a hit leaves them in place.
+// collectors (bucket, flower), candles and locks, and how each takes a hit.
 
 #include "match3/cells/restriction.h"
 #include "match3/modules/base_module.h"
@@ -21,6 +20,15 @@ public:
     void SetView(std::shared_ptr<View::IModuleView> moduleView) override;
     void OnSetup() override {}
     void Clear(Cell& cell, std::int32_t& damage, HitType hitType, ModuleFinished onFinished) override;
+
+    // A hit type reaches the module when all its flags are among the restriction's.
+    bool AcceptsHit(HitType hitType) const;
+    std::int32_t Health() const { return Restriction ? Restriction->health : 1; }
+    void SetHealthValue(std::int32_t health);
+    // The damage the hit passes on to what lies below, after lowering the health.
+    std::int32_t CalculateRemainingDamage(std::int32_t damage);
+    // The id's last character tracks the health.
+    void SetIdHealth(std::int32_t health);
 
     QUILL_CELL_MODULE("RestrictionModule", 0)
     std::uint32_t StoredMemberCount() const override { return 1; }
@@ -81,6 +89,8 @@ public:
     BucketModule() : ColoredRestrictionModule("BucketModule") {}
     bool IsActive = false;
     void BurstComplete() { IsActive = false; }
+    void SetView(std::shared_ptr<View::IModuleView> moduleView) override;
+    void Clear(Cell& cell, std::int32_t& damage, HitType hitType, ModuleFinished onFinished) override;
     void WriteJsonMembers(nlohmann::ordered_json& j) const override;
     QUILL_CELL_MODULE("BucketModule", 12)
 };
@@ -90,6 +100,8 @@ public:
     FlowerModule() : ColoredRestrictionModule("FlowerModule") {}
     bool IsActive = false;
     void BurstComplete() { IsActive = false; }
+    void SetView(std::shared_ptr<View::IModuleView> moduleView) override;
+    void Clear(Cell& cell, std::int32_t& damage, HitType hitType, ModuleFinished onFinished) override;
     void WriteJsonMembers(nlohmann::ordered_json& j) const override;
     QUILL_CELL_MODULE("FlowerModule", 19)
 };
@@ -97,6 +109,9 @@ public:
 class LockModule : public ColoredRestrictionModule {
 public:
     LockModule() : ColoredRestrictionModule("LockModule") {}
+    // The damage the lock state gives once the lock's goal is done.
+    static constexpr std::int32_t OpeningDamage = 10;
+    void Clear(Cell& cell, std::int32_t& damage, HitType hitType, ModuleFinished onFinished) override;
     QUILL_CELL_MODULE("LockModule", 15)
 };
 
@@ -110,8 +125,10 @@ public:
     void SetInitialCount(std::int32_t count) { Count = count; }
     void SetColor(BlockColor c) { color = c; }
     std::int32_t GetCellCount() const { return static_cast<std::int32_t>(Cells.size()); }
-    // Counting down comes with the lock rules; for now only the count moves.
-    virtual void ReduceCount(std::int32_t n);
+    void ReduceCount(std::int32_t n);
+    void PlayCollectEffect();
+    void SetView(std::shared_ptr<View::IModuleView> moduleView) override;
+    void Clear(Cell& cell, std::int32_t& damage, HitType hitType, ModuleFinished onFinished) override;
     void WriteJsonMembers(nlohmann::ordered_json& j) const override;
     QUILL_CELL_MODULE("LockQuestModule", 16)
 };
@@ -122,6 +139,13 @@ public:
     bool active = false;  // lit
     bool ReadyToClear = false;
     void SetReadyToClear() { ReadyToClear = true; }
+    void SetView(std::shared_ptr<View::IModuleView> moduleView) override;
+    void Clear(Cell& cell, std::int32_t& damage, HitType hitType, ModuleFinished onFinished) override;
+
+private:
+    ModuleFinished _pendingCompletion;
+
+public:
     std::uint32_t StoredMemberCount() const override { return 2; }
     void WriteStoredMembers(Serialization::MsgpackWriter& w) const override;
     void ReadStoredMembers(const Serialization::MsgpackArray& a) override;

@@ -1,7 +1,7 @@
 #pragma once
-// The board states' one door to the gravity, block-creation and booster-activation services.
-// Until those services carry their full rules, the bridge gives each call a plain working form
-// (straight-down gravity with refills, queue-less boosters), so a level plays from start to end.
+// The board states' one door to the block factory, the booster activation service and the
+// obstacle hooks whose rules live with the modules. Keeping these calls in one place keeps the
+// states readable and lets a module without its rules yet answer with a safe default.
 
 #include "match3/cells/block_type.h"
 
@@ -14,19 +14,22 @@ class Board;
 namespace Quillmoor::Match3::Cells {
 class Cell;
 }
+namespace Quillmoor::Match3::Cells::Modules {
+class CannonModule;
+class IronWallModule;
+}  // namespace Quillmoor::Match3::Cells::Modules
+namespace Quillmoor::Match3::BoardModules {
+class SofaModule;
+}
 
 namespace Quillmoor::Match3::BoardStates {
 
 class BehaviourBridge {
 public:
-    // ---- creation and gravity ----
-    // Makes the cell views and fills the empty playable cells with blocks that make no match.
-    static void CreateBoard(Board& board, std::function<void()> done);
-    // Lets the blocks fall and refills from the top; `done` runs when every fall has landed.
-    static void Fall(Board& board, std::function<void()> done);
+    // ---- blocks ----
     // Nothing when the cell is occupied.
     static void CreateBlock(Board& board, Cells::Cell& cell, const BlockType& type, bool falling);
-    // The first level type whose id contains `id` and whose colour is `color`; None when none.
+    // The first level type whose id contains `id` and whose colour is `color`.
     static BlockType BlockTypeByIdAndColor(Board& board, const std::string& id, BlockColor color);
 
     // ---- booster activation ----
@@ -45,6 +48,13 @@ public:
     static bool HandleJumboGridTap(Board& board, Cells::Cell& cell);
     // A jumbo block's blast at the cell (damage 1).
     static void ActivateJumboBlast(Board& board, Cells::Cell& cell);
+
+    // ---- obstacles ----
+    static void FireCannon(Board& board, Cells::Cell& cell, Cells::Modules::CannonModule& cannon,
+                           std::function<void()> done);
+    // Asks the sofa whether it was freed; a freed sofa collects itself.
+    static bool SofaShouldClear(Board& board, BoardModules::SofaModule& sofa);
+    static bool IronWallBroken(Cells::Cell& cell, Cells::Modules::IronWallModule& wall);
 };
 
 }  // namespace Quillmoor::Match3::BoardStates

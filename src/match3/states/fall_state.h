@@ -1,12 +1,25 @@
 #pragma once
-// The fall state's static events. The state itself is wired with the board's state table.
+// The states that close a move: "Board:Fall" (gravity and refills), "Board:Fall Resolve" and
+// "Board:Reshuffle" (makes sure the player has a move).
 
+#include "match3/states/board_state.h"
+#include "platform/random/seeded_random.h"
 #include "platform/util/event.h"
+
+#include <memory>
+#include <vector>
+
+namespace Quillmoor::Match3 {
+class FallBehaviour;
+class MatchPredictor;
+}  // namespace Quillmoor::Match3
 
 namespace Quillmoor::Match3::BoardStates {
 
-class FallState {
+class FallState : public BoardState {
 public:
+    explicit FallState(FallBehaviour& fallBehaviour) : _fallBehaviour(&fallBehaviour) {}
+
     // The fall has begun.
     static Platform::Event<>& Entered() {
         static Platform::Event<> e;
@@ -21,6 +34,51 @@ public:
         Entered().Clear();
         FallComplete().Clear();
     }
+
+    void OnEnter() override;
+    void OnUpdate(float) override;
+    void OnExit() override;
+
+private:
+    [[maybe_unused]] FallBehaviour* _fallBehaviour;
+    bool _fallFinished = false;
+    std::shared_ptr<bool> _visit;
+};
+
+class FallResolveState : public BoardState {
+public:
+    void OnEnter() override;
+};
+
+class ReshuffleState : public FlagState {
+public:
+    // Shuffle attempts per visit before the board is recoloured into a sure move.
+    static constexpr std::int32_t MaxShuffleAttempts = 100;
+
+    ReshuffleState(MatchPredictor& predictor, Platform::SeededRandom& random)
+        : _matchPredictor(&predictor), _random(&random) {}
+    void OnEnter() override;
+
+    bool Reshuffled() const { return _reshuffled; }
+    const std::vector<Cells::Cell*>& Cells() const { return reShuffleCells; }
+
+    bool HasPossibleMatch();
+    bool HasEnoughColors() const;
+    void ChangeColors();
+    void ReShuffle();
+
+private:
+    void CheckPossibleMatch();
+    void MoveBlockPositions();
+    bool ForceAMove();
+
+    MatchPredictor* _matchPredictor;
+    Platform::SeededRandom* _random;
+    std::int32_t _blockMovedCount = 0;
+    bool _eventDispatched = false;
+    std::vector<Cells::Cell*> reShuffleCells;
+    bool _reshuffled = false;
+    std::shared_ptr<bool> _visit;
 };
 
 }  // namespace Quillmoor::Match3::BoardStates

@@ -62,7 +62,8 @@ Task<FetchResult> HttpContentSource::Fetch(std::string relativePath, std::functi
     request.connectTimeout = std::chrono::milliseconds(options_.connectTimeoutMs);
     if (onBytes) request.onProgress = [onBytes](std::int64_t received, std::int64_t) { onBytes(received); };
     Net::HttpClient& client = client_ ? *client_ : Net::HttpClient::Shared();
-    Net::HttpResponse response = co_await client.Send(std::move(request));
+    auto pending20 = client.Send(std::move(request));
+    Net::HttpResponse response = co_await pending20;
     if (!response.Delivered()) {
         r.error = std::string("transport ") + Net::ToString(response.transport) + ": " + response.transportMessage;
     } else if (!response.Ok()) {

@@ -87,6 +87,8 @@ struct ContentSystem::Impl {
     }
 };
 
+// Coroutines here make a task in one statement and await it in the next: g++ 12 may destroy the
+// argument temporaries of a call inside a co_await expression twice.
 namespace {
 using Op = std::shared_ptr<detail::OperationState>;
 using ImplPtr = std::shared_ptr<ContentSystem::Impl>;
@@ -109,8 +111,9 @@ Task<std::string> EnsureCached(ImplPtr impl, Op op, std::vector<const CatalogEnt
     op->downloadedBytes = 0;
     std::int64_t base = 0;
     for (auto& e : missing) {
-        FetchResult fetched = co_await impl->Fetch(
+        auto fetch = impl->Fetch(
             e.file, [op, base, cap = e.size](std::int64_t received) { op->downloadedBytes = base + std::min(received, cap); });
+        FetchResult fetched = co_await fetch;
         if (!fetched.ok) co_return "'" + e.key + "': " + fetched.error;
         if (static_cast<std::int64_t>(fetched.bytes.size()) != e.size)
             co_return "'" + e.key + "': size " + std::to_string(fetched.bytes.size()) + " is not the catalogue's " +
@@ -134,7 +137,8 @@ std::optional<std::vector<const CatalogEntry*>> Closure(const ImplPtr& impl, con
 Task<void> RunInit(ImplPtr impl, Op op) {
     try {
         ++impl->stats.initializations;
-        FetchResult fetched = co_await impl->Fetch(std::string(kCatalogFile));
+        auto fetch = impl->Fetch(std::string(kCatalogFile));
+        FetchResult fetched = co_await fetch;
         std::string error;
         if (fetched.ok && impl->ApplyCatalog(fetched.bytes, &error)) {
             impl->initialized = true;
@@ -166,7 +170,8 @@ Task<void> RunCheckUpdates(ImplPtr impl, Op op) {
             op->Fail("not initialised");
             co_return;
         }
-        FetchResult fetched = co_await impl->Fetch(std::string(kCatalogFile));
+        auto fetch = impl->Fetch(std::string(kCatalogFile));
+        FetchResult fetched = co_await fetch;
         if (!fetched.ok) {
             op->Fail(fetched.error);
             co_return;
@@ -193,7 +198,8 @@ Task<void> RunUpdateCatalogs(ImplPtr impl, Op op, std::vector<std::string> ids) 
             co_return;
         }
         if (!impl->pendingCatalog) {
-            FetchResult fetched = co_await impl->Fetch(std::string(kCatalogFile));
+            auto fetch = impl->Fetch(std::string(kCatalogFile));
+            FetchResult fetched = co_await fetch;
             if (!fetched.ok) {
                 op->Fail(fetched.error);
                 co_return;
@@ -231,7 +237,8 @@ Task<void> RunDownload(ImplPtr impl, Op op, std::string key) {
             co_return;
         }
         ++impl->stats.downloads;
-        std::string failed = co_await EnsureCached(impl, op, *all);
+        auto pending17 = EnsureCached(impl, op, *all);
+        std::string failed = co_await pending17;
         if (!failed.empty()) {
             Diag::Warn(kDiag, "download refused: " + failed);
             op->Fail(failed);
@@ -305,7 +312,8 @@ Task<void> RunLoad(ImplPtr impl, Op op, std::vector<std::string> keys, std::stri
         }
         std::vector<CatalogEntry> targets;
         for (auto* e : found) targets.push_back(*e);
-        std::string failed = co_await EnsureCached(impl, op, *all);
+        auto pending18 = EnsureCached(impl, op, *all);
+        std::string failed = co_await pending18;
         if (!failed.empty()) {
             op->Fail(failed);
             co_return;
@@ -360,7 +368,8 @@ Task<void> RunLoadScene(ImplPtr impl, Op op, ResourceLocation location, LoadScen
             op->Fail(error);
             co_return;
         }
-        std::string failed = co_await EnsureCached(impl, op, *all);
+        auto pending19 = EnsureCached(impl, op, *all);
+        std::string failed = co_await pending19;
         if (!failed.empty()) {
             op->Fail(failed);
             co_return;

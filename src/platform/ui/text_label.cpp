@@ -185,6 +185,18 @@ void TextLabel::EnsureLayout() {
         }
     }
     hasColorTags_ = richText_ && text_.find("<color") != std::string::npos;
+    // Only the columns with text become texture: a right-aligned word in a wide row is a small
+    // blit instead of a mostly transparent one (a few pixels spare for overhanging glyphs).
+    inkX0_ = 1e30f;
+    inkX1_ = -1e30f;
+    for (auto& l : layout_->lines) {
+        inkX0_ = std::min(inkX0_, l.x);
+        inkX1_ = std::max(inkX1_, l.x + l.width);
+    }
+    float boxW = std::max(layout_->boxWidth, layout_->width);
+    inkX0_ = std::max(0.0f, std::floor(inkX0_ - 4));
+    inkX1_ = std::min(std::ceil(boxW), std::ceil(inkX1_ + 4));
+    if (inkX1_ <= inkX0_) inkX0_ = inkX1_ = 0;
     layoutBox_ = box;
     layoutDirty_ = false;
     textureDirty_ = true;
@@ -237,10 +249,10 @@ void TextLabel::PopulateMesh(UiMesh& mesh) {
     EnsureLayout();
     if (!layout_ || layout_->lines.empty()) return;
     Vector2 o = LayoutOrigin();
-    float w = std::ceil(layout_->boxWidth);  // the bitmap covers the layout box
+    float w = inkX1_ - inkX0_;  // the bitmap covers the inked columns of the layout box
     float h = std::ceil(layout_->height);
     if (w <= 0 || h <= 0) return;
-    mesh.AddQuad({o.x, o.y - h}, {o.x + w, o.y}, {0, 1}, {1, 0}, Color::White());
+    mesh.AddQuad({o.x + inkX0_, o.y - h}, {o.x + inkX1_, o.y}, {0, 1}, {1, 0}, Color::White());
 }
 
 Texture* TextLabel::MainTexture(Renderer& renderer) {
@@ -252,8 +264,9 @@ Texture* TextLabel::MainTexture(Renderer& renderer) {
         // and fade tweens never redraw the text.
         TextColor base{255, 255, 255, 255};
         if (hasColorTags_) base = {rgb.R8(), rgb.G8(), rgb.B8(), 255};
-        TextBitmap bitmap =
-            RenderTextLayout(*layout_, base, atlas_ ? atlas_->Drawer() : InlineSpriteDrawer{});
+        TextBitmap bitmap(int(inkX1_ - inkX0_), int(std::ceil(layout_->height)));
+        if (!bitmap.Empty())
+            DrawTextLayout(*layout_, bitmap, -inkX0_, 0, base, atlas_ ? atlas_->Drawer() : InlineSpriteDrawer{});
         texture_ = bitmap.Empty()
                        ? nullptr
                        : Texture::FromPixels(renderer, bitmap.width, bitmap.height, bitmap.pixels.data());

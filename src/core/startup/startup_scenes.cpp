@@ -1,0 +1,177 @@
+#include "core/startup/startup_scenes.h"
+
+#include "core/startup/characters_download_required.h"
+#include "core/startup/go_to_next_scene_after_video.h"
+#include "core/startup/loading_controller.h"
+#include "core/startup/loading_window.h"
+#include "core/startup/preload_controller.h"
+#include "core/startup/startup_art.h"
+#include "core/ui/ui_prototypes.h"
+#include "platform/resources/resources.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text_label.h"
+
+namespace Quillmoor::HomeDesign::Controllers {
+
+using namespace Platform;
+using namespace Platform::UI;
+using UI::Image;
+
+namespace {
+
+SceneObject& MakeCanvas(Scene& scene, const char* name, int sortingOrder) {
+    SceneObject& root = scene.CreateObject(name);
+    EnsureRectTransform(root);
+    auto& canvas = root.AddComponent<Canvas>();
+    canvas.SetSortingOrder(sortingOrder);
+    auto& scaler = root.AddComponent<CanvasScaler>();
+    scaler.uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler.referenceResolution = {720, 1280};
+    scaler.matchWidthOrHeight = 0.5f;
+    root.AddComponent<GraphicRaycaster>();
+    return root;
+}
+
+Image& FullScreen(SceneObject& parent, const char* name, const char* art) {
+    RectTransform& rt = EnsureRectTransform(parent.CreateChild(name));
+    rt.Stretch();
+    auto& img = rt.sceneObject().AddComponent<Image>();
+    img.SetSprite(StartupArt::Sprite(art, 720, 1280));
+    img.raycastTarget = false;
+    return img;
+}
+
+Image& Centered(SceneObject& parent, const char* name, const char* art, Vector2 size, Vector2 pos, Vector2 anchor = {0.5f, 0.5f}) {
+    RectTransform& rt = EnsureRectTransform(parent.CreateChild(name));
+    rt.SetAnchors(anchor, anchor);
+    rt.SetSizeDelta(size);
+    rt.SetAnchoredPosition(pos);
+    auto& img = rt.sceneObject().AddComponent<Image>();
+    img.SetSprite(StartupArt::Sprite(art, static_cast<int>(size.x), static_cast<int>(size.y)));
+    img.raycastTarget = false;
+    return img;
+}
+
+void BuildSplash(Scene& scene, const StartupSceneOptions& options) {
+    SceneObject& canvas = MakeCanvas(scene, "SplashCanvas", 0);
+    FullScreen(canvas, "Backdrop", "art/startup/loading_background.svg").SetColor({0.55f, 0.5f, 0.6f, 1});
+    RectTransform& surface = EnsureRectTransform(canvas.CreateChild("VideoSurface"));
+    surface.Stretch();
+    auto& group = surface.sceneObject().AddComponent<CanvasGroup>();
+    VideoClip clip = StartupScenes::LoadClip("Video/SplashVideo");
+    FullScreen(surface.sceneObject(), "Poster", clip.posterImage.empty() ? "art/startup/splash.svg" : clip.posterImage.c_str());
+
+    if (options.decorateSplash) options.decorateSplash(scene);
+    scene.CreateObject("CharactersDownloadRequired").AddComponent<CharactersDownload::CharactersDownloadRequired>();
+
+    SceneObject& video = scene.CreateObject("SplashVideo");
+    auto& player = video.AddComponent<VideoPlayer>();
+    player.clip = clip;
+    auto& handOff = video.AddComponent<Utilities::GoToNextSceneAfterVideo>();
+    handOff._videoPlayer = &player;
+    handOff._videoSurface = &group;
+}
+
+void BuildPreload(Scene& scene, const StartupSceneOptions& options) {
+    SceneObject& canvas = MakeCanvas(scene, "PreloadCanvas", 0);
+    Image& bg = FullScreen(canvas, "Background", "art/startup/loading_background.svg");
+    RectTransform& fg = EnsureRectTransform(canvas.CreateChild("Foreground"));
+    fg.Stretch();
+    auto& fgGroup = fg.sceneObject().AddComponent<CanvasGroup>();
+    fgGroup.SetAlpha(0);
+    Centered(fg.sceneObject(), "Logo", "art/startup/logo.svg", {560, 280}, {0, -230}, {0.5f, 1});
+    Centered(fg.sceneObject(), "BarTrack", "art/startup/progress_track.svg", {560, 40}, {0, 170}, {0.5f, 0});
+    Image& bar = Centered(fg.sceneObject(), "Bar", "art/startup/progress_fill.svg", {548, 28}, {0, 170}, {0.5f, 0});
+    bar.SetType(Image::Type::Filled);
+    bar.SetFillMethod(Image::FillMethod::Horizontal);
+
+    auto& animation = canvas.AddComponent<PreloadAnimation>();
+    animation.background = &bg;
+    animation.foreground = &fgGroup;
+
+    SceneObject& controllerObject = scene.CreateObject("PreloadController");
+    auto& controller = controllerObject.AddComponent<PreloadController>();
+    controller.gameMode = options.gameMode;
+    controller._progressBar = &bar;
+    controller._preloadAnimation = &animation;
+}
+
+void BuildLoading(Scene& scene) {
+    SceneObject& canvas = MakeCanvas(scene, "SplashCanvas", -10);
+    RectTransform& holder = EnsureRectTransform(canvas.CreateChild("Splash"));
+    holder.Stretch();
+    Image& bg = FullScreen(holder.sceneObject(), "TempBackground", "art/startup/loading_background.svg");
+    auto groupOf = [](Image& img) -> CanvasGroup& { return img.sceneObject().AddComponent<CanvasGroup>(); };
+    CanvasGroup& logo = groupOf(Centered(holder.sceneObject(), "Logo", "art/startup/logo.svg", {560, 280}, {0, -230}, {0.5f, 1}));
+    CanvasGroup& character =
+        groupOf(Centered(holder.sceneObject(), "Character", "art/startup/character_kelvra.svg", {330, 460}, {-130, -10}));
+    CanvasGroup& ring = groupOf(Centered(holder.sceneObject(), "RingLight", "art/startup/ring_light.svg", {640, 640}, {0, 60}));
+    auto& reveal = holder.sceneObject().AddComponent<LoadingSceneForegroundReveal>();
+    reveal.logo = &logo;
+    reveal.character = &character;
+    reveal.ringLight = &ring;
+
+    SceneObject& debugCanvas = MakeCanvas(scene, "DebugCanvas", 30000);
+    RectTransform& debugRt = EnsureRectTransform(debugCanvas.CreateChild("DebugIDText"));
+    debugRt.SetAnchors({0, 0}, {0, 0});
+    debugRt.SetPivot({0, 0});
+    debugRt.SetSizeDelta({520, 84});
+    debugRt.SetAnchoredPosition({12, 8});
+    auto& debugText = debugRt.sceneObject().AddComponent<TextLabel>();
+    debugText.SetFontSize(16);
+    debugText.SetColor({1, 1, 1, 0.7f});
+    debugText.SetAlignment(HorizontalAlign::Left, VerticalAlign::Bottom);
+    debugText.SetDirection(TextDirection::LeftToRight);
+    debugText.raycastTarget = false;
+
+    auto& controller = scene.CreateObject("LoadingController").AddComponent<Loading::LoadingController>();
+    controller._tempBackground = &bg;
+    controller._debugIDText = &debugText;
+}
+
+void BuildIntroVideo(Scene& scene) {
+    SceneObject& canvas = MakeCanvas(scene, "IntroVideoCanvas", 20000);
+    VideoClip clip = StartupScenes::LoadClip("Video/IntroVideo");
+    FullScreen(canvas, "Poster", clip.posterImage.empty() ? "art/startup/intro.svg" : clip.posterImage.c_str());
+    auto& player = scene.CreateObject("IntroVideoPlayer").AddComponent<VideoPlayer>();
+    player.clip = clip;
+    player.playOnAwake = true;
+}
+
+}  // namespace
+
+VideoClip StartupScenes::LoadClip(std::string_view record) {
+    VideoClip clip;
+    clip.name = std::string(record);
+    if (auto json = Resources::TryLoadJson(record); json && json->is_object()) {
+        clip.posterImage = json->value("posterImage", std::string());
+        clip.duration = json->value("duration", 0.0);
+        clip.frameRate = json->value("frameRate", 30.0);
+    }
+    return clip;
+}
+
+void StartupScenes::RegisterPrototypes(SceneTree& tree) {
+    Core::Modules::GUI::UiPrototypes::RegisterWindow("LoadingWindow", &GUI::LoadingWindow::BuildPrototype);
+    Core::Modules::GUI::UiPrototypes::RegisterWindow("LoadingScreen", [](SceneObject& root) {
+        EnsureRectTransform(root).Stretch();
+        root.AddComponent<LoadingScreen>();
+    });
+    if (!tree.HasPrototype(VideoManager::PrototypeName))
+        tree.RegisterPrototype(VideoManager::PrototypeName, [](SceneObject& root) { root.AddComponent<VideoManager>(); });
+}
+
+void StartupScenes::Register(SceneTree& tree, StartupSceneOptions options) {
+    RegisterPrototypes(tree);
+    tree.RegisterScene(std::string(Splash), [options](Scene& s) { BuildSplash(s, options); });
+    tree.RegisterScene(std::string(Preload), [options](Scene& s) { BuildPreload(s, options); });
+    tree.RegisterScene(std::string(Loading), [](Scene& s) { BuildLoading(s); });
+    tree.RegisterScene(std::string(MainMenu), [](Scene&) {});
+    tree.RegisterScene(std::string(IntroVideo), [](Scene& s) { BuildIntroVideo(s); });
+}
+
+}  // namespace Quillmoor::HomeDesign::Controllers

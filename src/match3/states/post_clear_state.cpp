@@ -1,0 +1,76 @@
+#include "match3/states/post_clear_state.h"
+
+#include "match3/cells/cell.h"
+#include "match3/states/behaviour_bridge.h"
+#include "match3/views/board_view.h"
+
+namespace Quillmoor::Match3::BoardStates {
+
+using Cells::Cell;
+using Cells::Modules::BlockModule;
+
+void PostClearState::OnEnter() {
+    BoardState::OnEnter();
+    _postClearCounter = 0;
+    _finished = false;
+    UpdateNeeded = false;
+    _visit = std::make_shared<bool>(true);
+    std::weak_ptr<bool> visit = _visit;
+
+    for (auto& m : board().MatchInfos()) {
+        if (m.matchType != MatchType::Horizontal && m.matchType != MatchType::Vertical &&
+            m.matchType != MatchType::Square)
+            continue;
+        for (Cell* cell : m.MatchedCells) {
+            if (!board().HasEmptyCell(cell->position) || cell->HitType == HitType::None) continue;
+            const auto& removed = cell->ClearedBlock;
+            if (!removed || !(removed->blockType.IdIs("simple") || removed->blockType.IdIs("box"))) continue;
+            for (Cell* n : cell->Adjacents) {
+                if (!n || !n->ClearedBlock || !n->ClearedBlock->blockType.IdIs("nalbaki")) continue;
+                const BlockType simple =
+                    BehaviourBridge::BlockTypeByIdAndColor(board(), "simple", removed->blockType.color);
+                BehaviourBridge::CreateBlock(board(), *n, simple, false);
+            }
+        }
+    }
+
+    ForEachPlayable([&](Cell& cell) {
+        if (cell.HitType == HitType::None) return;
+        if (auto removed = cell.ClearedBlock) {
+            if (removed->IdOrEmpty().find("box") != std::string::npos && !removed->_mergeIntoOther) {
+                BehaviourBridge::CreateBlock(board(), cell, board().GetNestedBlockType(removed->blockType), false);
+            } else if (removed->IsJumbo) {
+                ++_postClearCounter;
+                BehaviourBridge::ActivateJumboBlast(board(), cell);
+                auto done = [this, visit] {
+                    if (visit.expired()) return;
+                    if (--_postClearCounter == 0) _finished = true;
+                };
+                if (_boardView) _boardView->PlayEffect(cell.position, removed->IdOrEmpty() + "-jumbo", done);
+                else done();
+                UpdateNeeded = true;
+            }
+            cell.SetClearedBlock(nullptr);
+        }
+        if (auto* block = cell.GetModule<BlockModule>();
+            block && block->IdOrEmpty() == "gnome" && !cell.GetTopRestriction()) {
+            std::int32_t damage = 1;
+            cell.ClearBlock(damage, HitType::Direct, nullptr);
+        }
+        cell.SetClearedBlock(nullptr);
+    });
+    if (_postClearCounter == 0) _finished = true;
+}
+
+void PostClearState::OnUpdate(float) {
+    if (!_finished) return;
+    _finished = false;
+    Finished();
+}
+
+void PostClearState::OnExit() {
+    _visit.reset();
+    if (_boardView) _boardView->PlayCollectCounter();
+}
+
+}  // namespace Quillmoor::Match3::BoardStates

@@ -1,0 +1,43 @@
+#pragma once
+// Stand-ins of the account-access check and the server messages until the game server answers
+// them: without a server both settle as unavailable, which never blocks the game.
+
+#include <string>
+
+namespace Quillmoor::Server {
+
+class GameAccessService {
+public:
+    enum class State { Pending = 0, Allowed = 1, Restricted = 2, Unavailable = 3 };
+
+    static State Current();
+    static bool IsCheckComplete() { return Current() != State::Pending; }
+    static bool IsBlockingGameplay() { return Current() == State::Restricted; }
+    static void EnsureResolvedForStartup();
+    static void PresentBlockingUiOnce();
+    static void ShowBlockingUiIfNeeded();
+    static int DialogShowCount();
+
+    static void SetStateForTests(State state);
+    static void ResetForTests();
+};
+
+class PlayerMessageService {
+public:
+    enum class State { Pending = 0, Ready = 1, Unavailable = 2 };
+
+    static State Current();
+    static bool IsCheckComplete() { return Current() != State::Pending; }
+    static bool IsBlockingGameplay();
+    static bool IsAwaitingDismiss();
+    static void EnsureResolvedForStartup();
+    static void PresentBlockingUiOnce();
+    static void ShowBlockingUiIfNeeded();
+    static void PresentNonBlockingIfNeeded();
+    static int DialogShowCount();
+
+    static void SetBlockingForTests(bool blocking);
+    static void ResetForTests();
+};
+
+}  // namespace Quillmoor::Server
