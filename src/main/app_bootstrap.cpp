@@ -1,5 +1,9 @@
 #include "main/app_bootstrap.h"
 
+#include "platform/ui/demo/demo_ui.h"
+
+#include "main/startup_wiring.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -47,9 +51,15 @@ void RegisterBootScene(Engine& engine) {
         kBootScene, [](Scene& scene) { scene.CreateObject("BootScreen").AddComponent<BootScreen>(); });
 }
 
-void DefaultGameSetup(Engine& engine, const CommandLineOptions&) {
-    RegisterBootScene(engine);
-    engine.scenes().LoadScene(kBootScene);
+void DefaultGameSetup(Engine& engine, const CommandLineOptions& options) {
+    if (options.developer.count("--demo-ui")) {
+        // The UI toolkit's visual check instead of the game.
+        Platform::UI::Demo::RegisterDemoUiScene(engine);
+        engine.scenes().LoadScene(Platform::UI::Demo::kDemoUiScene);
+        return;
+    }
+    // The game starts at the splash scene.
+    BootGame(engine, options);
 }
 
 int RunApp(const CommandLineOptions& options, const GameSetup& setup) {

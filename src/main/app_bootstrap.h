@@ -5,7 +5,7 @@
 //   MakeEngineOptions(options)  - display "headless" or "window" (720x1280, resizable)
 //   RegisterBootScene(engine)   - the empty boot scene kBootScene (background colour; Escape quits)
 //   GameSetup                   - registers the game's scenes and picks the first one; the default
-//                                 loads the boot scene
+//                                 boots into the splash scene (BootGame, startup_wiring.h)
 //   RunApp(options, setup)      - creates the engine, runs it (--frames), saves --screenshot; exit code
 //   Main(argc, argv)            - parses the command line: --help prints usage (0), a bad command line
 //                                 prints usage to stderr (2); otherwise RunApp

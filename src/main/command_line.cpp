@@ -49,6 +49,16 @@ const std::vector<FlagSpec>& CommandLineFlags() {
          [](CommandLineOptions& o, const std::string& v, std::string& e) {
              return Text(&CommandLineOptions::launchMode, o, v, e, "--launch-mode");
          }},
+        {"--auto-start", "", "developer: press the start button when it appears (first run: skip the intro)",
+         [](CommandLineOptions& o, const std::string&, std::string&) {
+             o.developer["--auto-start"] = "1";
+             return true;
+         }},
+        {"--print-scenes", "", "developer: print each scene's name as it becomes active",
+         [](CommandLineOptions& o, const std::string&, std::string&) {
+             o.developer["--print-scenes"] = "1";
+             return true;
+         }},
         {"--demo-ui", "", "developer: show the UI toolkit demo screen",
          [](CommandLineOptions& o, const std::string&, std::string&) {
              o.developer["--demo-ui"] = "1";

@@ -65,7 +65,8 @@ protected:
         Publish("Shop_A", "record", "shop/a.json", R"({"id":"a"})", {"ShopData"});
         Publish("Shop_B", "record", "shop/b.json", R"({"id":"b"})", {"ShopData"});
         Publish("Stage_3", "scene", "stages/s3.json", R"({"scene":"RemoteStage"})");
-        system = std::make_shared<ContentSystem>(std::make_shared<HttpContentSource>(server.BaseUrl(), &client), cache.Path());
+        system = std::make_shared<ContentSystem>(
+            std::make_shared<HttpContentSource>(server.BaseUrl(), &client), cache.Path());
         loader = std::make_shared<AssetLoader>(system);
         loader->SetDelayFunction([this](int ms) {
             waits.push_back(ms);
@@ -77,10 +78,14 @@ protected:
         AssetLoader::ResetForTests();
     }
 
-    void Publish(const std::string& key, const std::string& type, const std::string& file, const std::string& body,
-                 std::vector<std::string> labels = {}) {
-        catalog["entries"].push_back({{"key", key}, {"type", type}, {"file", file}, {"size", body.size()},
-                                      {"sha256", Sha256Hex(body.data(), body.size())}, {"labels", labels},
+    void Publish(const std::string& key, const std::string& type, const std::string& file,
+                 const std::string& body, std::vector<std::string> labels = {}) {
+        catalog["entries"].push_back({{"key", key},
+                                      {"type", type},
+                                      {"file", file},
+                                      {"size", body.size()},
+                                      {"sha256", Sha256Hex(body.data(), body.size())},
+                                      {"labels", labels},
                                       {"dependencies", nlohmann::json::array()}});
         server.SetFile(file, body);
         server.SetFile("catalog.json", catalog.dump());
@@ -128,8 +133,8 @@ TEST_F(AssetLoaderTest, RetryPausesGrowBy185AndStopAt20000) {
         int firstPause;
         std::vector<int> pauses;
     };
-    for (const Case& c : {Case{3, 800, {800, 1480, 2738}}, Case{4, 15000, {15000, 20000, 20000, 20000}},
-                          Case{0, 800, {}}}) {
+    for (const Case& c :
+         {Case{3, 800, {800, 1480, 2738}}, Case{4, 15000, {15000, 20000, 20000, 20000}}, Case{0, 800, {}}}) {
         waits.clear();
         server.FailNext("characters/k.svg", 100, 500);
         int before = server.RequestCount("characters/k.svg");

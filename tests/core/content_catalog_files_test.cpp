@@ -27,7 +27,8 @@ TEST(ContentCatalogFilesTest, CommittedCatalogueMatchesTheFiles) {
         auto bytes = Files::ReadBytes(root / e.file);
         ASSERT_TRUE(bytes) << e.file;
         EXPECT_EQ(static_cast<std::int64_t>(bytes->size()), e.size) << e.key << ": run tools/content_catalog";
-        EXPECT_EQ(Sha256Hex(bytes->data(), bytes->size()), e.sha256) << e.key << ": run tools/content_catalog";
+        EXPECT_EQ(Sha256Hex(bytes->data(), bytes->size()), e.sha256)
+            << e.key << ": run tools/content_catalog";
         EXPECT_TRUE(catalog->WithDependencies({&e})) << e.key;
     }
     auto characters = catalog->Match(std::vector<std::string>{"Characters"}, MergeMode::Union, "sprite");

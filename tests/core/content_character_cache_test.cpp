@@ -38,11 +38,13 @@ TEST(CharacterSpriteKeyUtilityTest, FilesUnderTheNameAndItsTwin) {
         std::string key;
         std::shared_ptr<Sprite> expected;
     };
-    for (const Case& c : {Case{"Kelvra_Excited", suffixed}, Case{"Kelvra_Excited_0", suffixed}, Case{"Tavin_Sad", plain},
-                          Case{"Tavin_Sad_0", plain}, Case{"  Tavin_Sad\t", plain}, Case{"_0", bare}, Case{"", nullptr},
-                          Case{"tavin_sad", nullptr}, Case{"Nobody", nullptr}}) {
+    for (const Case& c :
+         {Case{"Kelvra_Excited", suffixed}, Case{"Kelvra_Excited_0", suffixed}, Case{"Tavin_Sad", plain},
+          Case{"Tavin_Sad_0", plain}, Case{"  Tavin_Sad\t", plain}, Case{"_0", bare}, Case{"", nullptr},
+          Case{"tavin_sad", nullptr}, Case{"Nobody", nullptr}}) {
         std::shared_ptr<Sprite> found;
-        EXPECT_EQ(CharacterSpriteKeyUtility::TryGetSprite(cache, c.key, found), c.expected != nullptr) << c.key;
+        EXPECT_EQ(CharacterSpriteKeyUtility::TryGetSprite(cache, c.key, found), c.expected != nullptr)
+            << c.key;
         EXPECT_EQ(found, c.expected) << c.key;
     }
     EXPECT_EQ(cache.size(), 5u);  // "_0" is filed only under itself
@@ -53,11 +55,13 @@ TEST(CharacterSpriteKeyUtilityTest, FilesUnderTheNameAndItsTwin) {
     EXPECT_FALSE(CharacterSpriteKeyUtility::TryGetSprite(cache, "Tavin_Sad", found));
 }
 
-const char* kNames[] = {"Kelvra_Excited", "Kelvra_Happy", "Kelvra_Sad",  "Kelvra_Angry", "Tavin_Excited",  "Tavin_Happy",
-                        "Tavin_Sad",      "Tavin_Angry",  "Roshan_Excited", "Roshan_Happy", "Roshan_Sad", "Roshan_Angry"};
+const char* kNames[] = {"Kelvra_Excited", "Kelvra_Happy", "Kelvra_Sad", "Kelvra_Angry",
+                        "Tavin_Excited",  "Tavin_Happy",  "Tavin_Sad",  "Tavin_Angry",
+                        "Roshan_Excited", "Roshan_Happy", "Roshan_Sad", "Roshan_Angry"};
 
 std::string Svg(int i) {
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"><rect width=\"4\" height=\"4\" fill=\"#" +
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"><rect width=\"4\" "
+           "height=\"4\" fill=\"#" +
            std::to_string(100 + i) + "\"/></svg>";
 }
 
@@ -104,8 +108,12 @@ protected:
             std::string body = name == broken ? std::string("not an image") : Svg(i);
             std::string file = "characters/" + name + ".svg";
             Files::WriteText(dir / (folder + "/" + file), body);
-            entries.push_back({{"key", name}, {"type", "sprite"}, {"file", file}, {"size", body.size()},
-                               {"sha256", Sha256Hex(body.data(), body.size())}, {"labels", {"Characters"}},
+            entries.push_back({{"key", name},
+                               {"type", "sprite"},
+                               {"file", file},
+                               {"size", body.size()},
+                               {"sha256", Sha256Hex(body.data(), body.size())},
+                               {"labels", {"Characters"}},
                                {"dependencies", nlohmann::json::array()}});
         }
         Files::WriteText(dir / (folder + "/catalog.json"), nlohmann::json{{"entries", entries}}.dump());
@@ -211,7 +219,8 @@ TEST_F(CharacterCacheTest, AnotherLoaderTakesOverAndARunningPreloadDropsItsWork)
 
 TEST_F(CharacterCacheTest, FailedInitialisationFailsThePreloadAndTheSuccessMarkStays) {
     PlayerPrefs::SetInt("CharactersDownloadedSuccessfully", 1);  // an earlier run succeeded
-    auto system = std::make_shared<ContentSystem>(std::make_shared<FolderContentSource>(dir / "missing"), dir / "c");
+    auto system =
+        std::make_shared<ContentSystem>(std::make_shared<FolderContentSource>(dir / "missing"), dir / "c");
     auto loader = std::make_shared<AssetLoader>(system);
     CharacterCache::Initialize(loader);
     auto preload = CharacterCache::EnsureReadyAsync();

@@ -35,8 +35,10 @@ TEST_F(ModuleConfigTest, WritesReadsAndLoadsARecordBack) {
     EXPECT_FALSE(OsgrinModuleJsonConfig::Read<ConfigsModel>("OsgrinStore", "Configs"));
     ASSERT_TRUE(OsgrinModuleJsonConfig::Write("OsgrinStore", "Configs", ConfigsModel{EStoreTypes::Myket}));
     EXPECT_TRUE(std::filesystem::exists(root / "records/Modules/OsgrinStore/ConfigsJSON.json"));
-    EXPECT_EQ(OsgrinModuleJsonConfig::Read<ConfigsModel>("OsgrinStore", "Configs")->CurrentStore, EStoreTypes::Myket);
-    ASSERT_TRUE(OsgrinModuleJsonConfig::Write("OsgrinStore", "Configs", ConfigsModel{EStoreTypes::XiaomiMiGamePay}));
+    EXPECT_EQ(OsgrinModuleJsonConfig::Read<ConfigsModel>("OsgrinStore", "Configs")->CurrentStore,
+              EStoreTypes::Myket);
+    ASSERT_TRUE(
+        OsgrinModuleJsonConfig::Write("OsgrinStore", "Configs", ConfigsModel{EStoreTypes::XiaomiMiGamePay}));
     EXPECT_NE(OsgrinModuleJsonConfig::Read("OsgrinStore", "Configs")->find("14"), std::string::npos);
 
     Quillmoor::Platform::Resources::SetAssetRoot(root);
@@ -46,12 +48,19 @@ TEST_F(ModuleConfigTest, WritesReadsAndLoadsARecordBack) {
 }
 
 TEST_F(ModuleConfigTest, NamesThatLeaveTheRootAreRefused) {
-    for (auto [folder, file] : std::vector<std::pair<std::string, std::string>>{
-             {"..", "Configs"}, {"../../etc", "x"}, {"/tmp", "x"}, {"Mod", "../x"}, {"Mod", "a/b"}, {"Mod\\..", "x"}, {"Mod", ""}}) {
+    for (auto [folder, file] : std::vector<std::pair<std::string, std::string>>{{"..", "Configs"},
+                                                                                {"../../etc", "x"},
+                                                                                {"/tmp", "x"},
+                                                                                {"Mod", "../x"},
+                                                                                {"Mod", "a/b"},
+                                                                                {"Mod\\..", "x"},
+                                                                                {"Mod", ""}}) {
         EXPECT_FALSE(OsgrinModuleJsonConfig::Write(folder, file, ConfigsModel{})) << folder << " " << file;
         EXPECT_FALSE(OsgrinModuleJsonConfig::Has(folder, file));
     }
-    EXPECT_FALSE(std::filesystem::exists(root / "records" / "Configs" "JSON.json"));
+    EXPECT_FALSE(std::filesystem::exists(root / "records" /
+                                         "Configs"
+                                         "JSON.json"));
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ using namespace Quillmoor::Platform;
 using namespace Quillmoor::TestRemoteContent;
 
 bool Has(const std::vector<std::string>& lines, const std::string& part) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
 }
 
 // The developer scene against the game's own content folder (which publishes the test keys).

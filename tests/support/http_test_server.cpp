@@ -2,9 +2,10 @@
 // written by hand so that bodies can be sent slowly in chunks.
 #include "support/http_test_server.h"
 
+// clang-format off
 #include <utility>  // before Asio (Boost 1.74 with g++ 12)
-
 #include <boost/asio.hpp>
+// clang-format on
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -61,7 +62,8 @@ struct HttpTestServer::Impl {
         acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
             if (ec || stopping) return;
             std::lock_guard lock(mutex);
-            connections.emplace_back([this, s = std::make_shared<tcp::socket>(std::move(socket))] { Serve(*s); });
+            connections.emplace_back(
+                [this, s = std::make_shared<tcp::socket>(std::move(socket))] { Serve(*s); });
             Accept();
         });
     }
@@ -95,13 +97,15 @@ struct HttpTestServer::Impl {
         }
         int status = failStatus > 0 ? failStatus : (found ? 200 : 404);
         std::string body = status == 200 ? file.body : "error " + std::to_string(status);
-        std::string head = "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Type: application/octet-stream\r\n" +
+        std::string head = "HTTP/1.1 " + std::to_string(status) +
+                           " X\r\nContent-Type: application/octet-stream\r\n" +
                            "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
         asio::write(socket, asio::buffer(head), ec);
         if (ec) return;
         if (status == 200 && file.chunk > 0) {
             for (std::size_t at = 0; at < body.size() && !stopping; at += file.chunk) {
-                asio::write(socket, asio::buffer(body.data() + at, std::min(file.chunk, body.size() - at)), ec);
+                asio::write(socket, asio::buffer(body.data() + at, std::min(file.chunk, body.size() - at)),
+                            ec);
                 if (ec) return;
                 std::this_thread::sleep_for(std::chrono::milliseconds(file.delayMs));
             }
@@ -141,8 +145,12 @@ HttpTestServer::~HttpTestServer() {
     for (auto& t : threads) t.join();
 }
 
-std::string HttpTestServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(impl_->port); }
-int HttpTestServer::Port() const { return impl_->port; }
+std::string HttpTestServer::BaseUrl() const {
+    return "http://127.0.0.1:" + std::to_string(impl_->port);
+}
+int HttpTestServer::Port() const {
+    return impl_->port;
+}
 
 void HttpTestServer::SetFile(const std::string& path, std::string body) {
     std::lock_guard lock(impl_->mutex);

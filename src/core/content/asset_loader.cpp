@@ -36,15 +36,20 @@ AssetLoader::AssetLoader(std::shared_ptr<ContentSystem> system) : state_(std::ma
     state_->owner = this;
 }
 
-AssetLoader::~AssetLoader() { state_->owner = nullptr; }
+AssetLoader::~AssetLoader() {
+    state_->owner = nullptr;
+}
 
 void AssetLoader::LogWarning(std::string_view tag, std::string_view message) {
-    GAME_LOG_WARNING(LogCategory::AssetStreaming, "AssetLoader", std::string(tag) + " " + std::string(message));
+    GAME_LOG_WARNING(LogCategory::AssetStreaming, "AssetLoader",
+                     std::string(tag) + " " + std::string(message));
     (void)tag;
     (void)message;
 }
 
-void AssetLoader::SetDelayFunction(DelayFunction delay) { state_->delay = std::move(delay); }
+void AssetLoader::SetDelayFunction(DelayFunction delay) {
+    state_->delay = std::move(delay);
+}
 
 Task<void> AssetLoader::Wait(const StatePtr& s, int milliseconds) {
     if (s->delay) return s->delay(milliseconds);
@@ -63,7 +68,9 @@ bool AssetLoader::InitializationFailed() const {
     return state_->initializationFailed;
 }
 
-Task<void> AssetLoader::InitializeAsync() { return Initialize(state_); }
+Task<void> AssetLoader::InitializeAsync() {
+    return Initialize(state_);
+}
 
 Task<void> AssetLoader::Initialize(StatePtr s) {
     if (s->initialized) return Platform::CompletedTask();
@@ -91,7 +98,9 @@ Task<void> AssetLoader::ExecuteInitializationPipelineAsync(StatePtr s) {
     s->initializationFailed = false;
 }
 
-void AssetLoader::Load(std::function<void(DI::IModule& loaded)> onLoaded) { LoadDetached(state_, std::move(onLoaded)); }
+void AssetLoader::Load(std::function<void(DI::IModule& loaded)> onLoaded) {
+    LoadDetached(state_, std::move(onLoaded));
+}
 
 Task<void> AssetLoader::LoadDetached(StatePtr s, std::function<void(DI::IModule&)> onLoaded) {
     Task<void> init = Initialize(s);
@@ -116,18 +125,21 @@ Task<void> AssetLoader::LoadDetached(StatePtr s, std::function<void(DI::IModule&
 
 // ---- catalogue ----
 
-Task<bool> AssetLoader::CheckForCatalogUpdates() { return DoCheckForCatalogUpdates(state_); }
+Task<bool> AssetLoader::CheckForCatalogUpdates() {
+    return DoCheckForCatalogUpdates(state_);
+}
 
 Task<bool> AssetLoader::DoCheckForCatalogUpdates(StatePtr s) {
-    auto pending1 = Initialize(s);
-    co_await pending1;
-    if (Platform::Device::Current().Reachability() == Platform::NetworkReachability::NotReachable) co_return false;
+    auto init = Initialize(s);
+    co_await init;
+    if (Platform::Device::Current().Reachability() == Platform::NetworkReachability::NotReachable)
+        co_return false;
     bool result = false;
     AssetHandle check = s->system->CheckForCatalogUpdates();
     co_await check.Completion();
     const auto* ids = check.Result<std::vector<std::string>>();
-    if (TryGetStatus(check, "CheckForCatalogUpdates") == OperationStatus::Succeeded && IsHandleUsable(check) && ids &&
-        !ids->empty()) {
+    if (TryGetStatus(check, "CheckForCatalogUpdates") == OperationStatus::Succeeded &&
+        IsHandleUsable(check) && ids && !ids->empty()) {
         AssetHandle update = s->system->UpdateCatalogs(*ids);
         co_await update.Completion();
         result = TryGetStatus(update, "UpdateCatalogs") == OperationStatus::Succeeded;
@@ -140,40 +152,44 @@ Task<bool> AssetLoader::DoCheckForCatalogUpdates(StatePtr s) {
 
 // ---- downloads ----
 
-Task<std::int64_t> AssetLoader::GetDownloadSize(std::string key) { return DoGetDownloadSize(state_, std::move(key)); }
+Task<std::int64_t> AssetLoader::GetDownloadSize(std::string key) {
+    return DoGetDownloadSize(state_, std::move(key));
+}
 
 Task<std::int64_t> AssetLoader::DoGetDownloadSize(StatePtr s, std::string key) {
     if (key.empty()) co_return -1;
-    auto pending2 = Initialize(s);
-    co_await pending2;
+    auto init = Initialize(s);
+    co_await init;
     if (BuiltinStageSceneKeys::IsExclusive(key)) co_return 0;
     std::int64_t size = -1;
     AssetHandle handle = s->system->GetDownloadSizeAsync(key);
     co_await handle.Completion();
     const auto* bytes = handle.Result<std::int64_t>();
-    if (TryGetStatus(handle, "GetDownloadSizeOnly:" + key) == OperationStatus::Succeeded && bytes) size = *bytes;
+    if (TryGetStatus(handle, "GetDownloadSizeOnly:" + key) == OperationStatus::Succeeded && bytes)
+        size = *bytes;
     SafeRelease(handle, "GetDownloadSizeOnly:" + key);
     co_return size;
 }
 
-Task<bool> AssetLoader::DownloadAssets(std::string key, ProgressCallback onProgress, int retryCount, int retryDelayMs) {
+Task<bool> AssetLoader::DownloadAssets(std::string key, ProgressCallback onProgress, int retryCount,
+                                       int retryDelayMs) {
     return DoDownloadAssets(state_, std::move(key), std::move(onProgress), retryCount, retryDelayMs);
 }
 
-Task<bool> AssetLoader::DoDownloadAssets(StatePtr s, std::string key, ProgressCallback onProgress, int retryCount,
-                                         int retryDelayMs) {
+Task<bool> AssetLoader::DoDownloadAssets(StatePtr s, std::string key, ProgressCallback onProgress,
+                                         int retryCount, int retryDelayMs) {
     if (key.empty()) co_return false;
-    auto pending3 = Initialize(s);
-    co_await pending3;
+    auto init = Initialize(s);
+    co_await init;
     int pause = retryDelayMs;
     for (int attempt = 1; attempt <= retryCount; ++attempt) {
         Task<bool> attemptTask = InternalDownload(s, key, onProgress);
         const bool done = co_await attemptTask;
         if (done) co_return true;
-        LogWarning(LOG_DOWNLOAD, "attempt " + std::to_string(attempt) + " for '" + key + "' failed; waiting " +
-                                     std::to_string(pause) + " ms");
-        auto pending4 = Wait(s, pause);
-        co_await pending4;
+        LogWarning(LOG_DOWNLOAD, "attempt " + std::to_string(attempt) + " for '" + key +
+                                     "' failed; waiting " + std::to_string(pause) + " ms");
+        auto pauseDone = Wait(s, pause);
+        co_await pauseDone;
         pause = std::min(20000, static_cast<int>(static_cast<float>(pause) * 1.85f));
     }
     co_return false;
@@ -211,10 +227,11 @@ Task<bool> AssetLoader::InternalDownload(StatePtr s, std::string key, ProgressCa
             VisibleDownloads().push_back(download);
             while (!download.IsDone() && !callbackFailed) {
                 report(download.GetDownloadStatus().Percent(), size);
-                auto pending5 = Wait(s, 100);
-                co_await pending5;
+                auto pollDone = Wait(s, 100);
+                co_await pollDone;
             }
-            if (!callbackFailed && TryGetStatus(download, "DownloadDeps:" + key) == OperationStatus::Succeeded) {
+            if (!callbackFailed &&
+                TryGetStatus(download, "DownloadDeps:" + key) == OperationStatus::Succeeded) {
                 report(1.0f, size);
                 result = true;
             } else if (!callbackFailed) {
@@ -236,10 +253,10 @@ Task<int> AssetLoader::GetResourceLocationCount(std::string key, std::string typ
 
 Task<int> AssetLoader::DoGetResourceLocationCount(StatePtr s, std::string key, std::string type) {
     if (key.empty() || type.empty()) co_return -1;
-    auto pending6 = Initialize(s);
-    co_await pending6;
-    auto pending7 = LoadLocationsTypedAsync(s, key, type, "count:" + key + ":" + type);
-    auto locations = co_await pending7;
+    auto init = Initialize(s);
+    co_await init;
+    auto query = LoadLocationsTypedAsync(s, key, type, "count:" + key + ":" + type);
+    auto locations = co_await query;
     co_return static_cast<int>(locations.size());
 }
 
@@ -254,10 +271,12 @@ Task<std::vector<ResourceLocation>> AssetLoader::LoadLocationsAsync(StatePtr s, 
     co_return out;
 }
 
-Task<std::vector<ResourceLocation>> AssetLoader::LoadLocationsTypedAsync(StatePtr s, std::string key, std::string type,
+Task<std::vector<ResourceLocation>> AssetLoader::LoadLocationsTypedAsync(StatePtr s, std::string key,
+                                                                         std::string type,
                                                                          std::string debugLabel) {
     std::vector<std::string> keys{std::move(key)};
-    AssetHandle handle = s->system->LoadResourceLocationsAsync(std::move(keys), MergeMode::Union, std::move(type));
+    AssetHandle handle =
+        s->system->LoadResourceLocationsAsync(std::move(keys), MergeMode::Union, std::move(type));
     co_await handle.Completion();
     std::vector<ResourceLocation> out;
     if (TryGetStatus(handle, "LocatorProbe[" + debugLabel + "]") == OperationStatus::Succeeded)
@@ -281,14 +300,14 @@ Task<AssetHandle> AssetLoader::LoadSceneAsync(StatePtr s, std::string key, Platf
     }
     if (key.empty()) co_return AssetHandle();
     std::vector<std::string> keys{key};  // built outside the await: g++ 12 mishandles init lists there
-    auto pending8 = LoadLocationsAsync(s, std::move(keys), MergeMode::Union, "scene:" + key + ":default");
-    auto locations = co_await pending8;
+    auto query = LoadLocationsAsync(s, std::move(keys), MergeMode::Union, "scene:" + key + ":default");
+    auto locations = co_await query;
     if (locations.empty()) co_return AssetHandle();
     const std::string sceneKey = key;
     ReleaseKey(*s, sceneKey);
     AssetHandle handle = s->system->LoadSceneAsync(locations.front(), mode, true, 100);
-    auto pending9 = AwaitVisibleDownload(handle);
-    co_await pending9;
+    auto loaded = AwaitVisibleDownload(handle);
+    co_await loaded;
     if (TryGetStatus(handle, "LoadScene:" + key) == OperationStatus::Succeeded) {
         StoreHandle(*s, sceneKey, handle);
         co_return handle;
@@ -315,7 +334,9 @@ void AssetLoader::ReleaseKey(State& s, const std::string& key) {
     s.assetCache.erase(key);
 }
 
-void AssetLoader::Release(const std::string& key) { ReleaseKey(*state_, key); }
+void AssetLoader::Release(const std::string& key) {
+    ReleaseKey(*state_, key);
+}
 
 void AssetLoader::ReleaseAll() {
     auto snapshot = state_->handles;
@@ -331,9 +352,15 @@ void AssetLoader::Shutdown() {
     state_->initialized = false;
 }
 
-bool AssetLoader::HasHandle(const std::string& key) const { return state_->handles.count(key) > 0; }
-bool AssetLoader::HasCachedAsset(const std::string& key) const { return state_->assetCache.count(key) > 0; }
-std::size_t AssetLoader::HandleCount() const { return state_->handles.size(); }
+bool AssetLoader::HasHandle(const std::string& key) const {
+    return state_->handles.count(key) > 0;
+}
+bool AssetLoader::HasCachedAsset(const std::string& key) const {
+    return state_->assetCache.count(key) > 0;
+}
+std::size_t AssetLoader::HandleCount() const {
+    return state_->handles.size();
+}
 
 bool AssetLoader::IsHandleUsable(const AssetHandle& handle) {
     try {
@@ -352,7 +379,8 @@ void AssetLoader::SafeRelease(AssetHandle& handle, std::string_view context) {
     }
 }
 
-std::optional<OperationStatus> AssetLoader::TryGetStatus(const AssetHandle& handle, std::string_view context) {
+std::optional<OperationStatus> AssetLoader::TryGetStatus(const AssetHandle& handle,
+                                                         std::string_view context) {
     (void)context;
     if (!IsHandleUsable(handle)) return std::nullopt;
     try {
@@ -382,6 +410,8 @@ bool AssetLoader::TryGetActiveDownload(std::int64_t& downloaded, std::int64_t& t
     return total > 0;
 }
 
-void AssetLoader::ResetForTests() { VisibleDownloads().clear(); }
+void AssetLoader::ResetForTests() {
+    VisibleDownloads().clear();
+}
 
 }  // namespace Quillmoor::Core::AssetStreaming

@@ -40,8 +40,22 @@ using AssetHandle = Platform::Content::ContentHandle;
 using Platform::Content::OperationStatus;
 
 // The player's test group; no content depends on it yet.
-enum class EABGroup : std::int32_t { All = 0, A = 1, B = 2, C = 3, D = 4, E = 5, F = 6, G = 7, I = 8, J = 9, K = 10, L = 11,
-                                     Control = 100, Offline = 200 };
+enum class EABGroup : std::int32_t {
+    All = 0,
+    A = 1,
+    B = 2,
+    C = 3,
+    D = 4,
+    E = 5,
+    F = 6,
+    G = 7,
+    I = 8,
+    J = 9,
+    K = 10,
+    L = 11,
+    Control = 100,
+    Offline = 200
+};
 class IABGroup {
 public:
     virtual ~IABGroup() = default;
@@ -105,7 +119,8 @@ public:
     Platform::Task<int> GetResourceLocationCount(std::string key, std::string type);
     template <typename T>
     Platform::Task<int> GetResourceLocationCount(std::string key) {
-        return GetResourceLocationCount(std::move(key), std::string(Platform::Content::ContentTypeTraits<T>::Name));
+        return GetResourceLocationCount(std::move(key),
+                                        std::string(Platform::Content::ContentTypeTraits<T>::Name));
     }
     template <typename T>
     Platform::Task<std::shared_ptr<T>> LoadAsset(std::string key) {
@@ -115,7 +130,8 @@ public:
     Platform::Task<std::vector<std::shared_ptr<T>>> LoadAssets(std::string label) {
         return DoLoadAssets<T>(state_, std::move(label));
     }
-    Platform::Task<AssetHandle> LoadScene(std::string key, Platform::LoadSceneMode mode = Platform::LoadSceneMode::Single);
+    Platform::Task<AssetHandle> LoadScene(std::string key,
+                                          Platform::LoadSceneMode mode = Platform::LoadSceneMode::Single);
 
     void Release(const std::string& key);
     void ReleaseAll();
@@ -157,13 +173,15 @@ private:
     static Platform::Task<void> LoadDetached(StatePtr s, std::function<void(DI::IModule&)> onLoaded);
     static Platform::Task<bool> DoCheckForCatalogUpdates(StatePtr s);
     static Platform::Task<std::int64_t> DoGetDownloadSize(StatePtr s, std::string key);
-    static Platform::Task<bool> DoDownloadAssets(StatePtr s, std::string key, ProgressCallback onProgress, int retryCount,
-                                                 int retryDelayMs);
+    static Platform::Task<bool> DoDownloadAssets(StatePtr s, std::string key, ProgressCallback onProgress,
+                                                 int retryCount, int retryDelayMs);
     static Platform::Task<bool> InternalDownload(StatePtr s, std::string key, ProgressCallback onProgress);
     static Platform::Task<int> DoGetResourceLocationCount(StatePtr s, std::string key, std::string type);
-    static Platform::Task<AssetHandle> LoadSceneAsync(StatePtr s, std::string key, Platform::LoadSceneMode mode);
+    static Platform::Task<AssetHandle> LoadSceneAsync(StatePtr s, std::string key,
+                                                      Platform::LoadSceneMode mode);
     static Platform::Task<std::vector<Platform::Content::ResourceLocation>> LoadLocationsAsync(
-        StatePtr s, std::vector<std::string> keys, Platform::Content::MergeMode merge, std::string debugLabel);
+        StatePtr s, std::vector<std::string> keys, Platform::Content::MergeMode merge,
+        std::string debugLabel);
     static Platform::Task<std::vector<Platform::Content::ResourceLocation>> LoadLocationsTypedAsync(
         StatePtr s, std::string key, std::string type, std::string debugLabel);
     static void ReleaseKey(State& s, const std::string& key);
@@ -180,23 +198,25 @@ private:
     StatePtr state_;
 };
 
+// As in the .cpp: each task is made in one statement and awaited in the next (a g++ 12 fault frees the
+// argument temporaries of a call inside co_await twice).
 template <typename T>
 Platform::Task<std::shared_ptr<T>> AssetLoader::DoLoadAsset(StatePtr s, std::string key) {
     if (key.empty()) co_return nullptr;
-    auto pending10 = Initialize(s);
-    co_await pending10;
+    auto init = Initialize(s);
+    co_await init;
     if (auto it = s->assetCache.find(key); it != s->assetCache.end()) {
         if (auto* typed = std::any_cast<std::shared_ptr<T>>(&it->second)) co_return *typed;
         co_return nullptr;  // cached as another type: nothing is reloaded
     }
     const std::string type(Platform::Content::ContentTypeTraits<T>::Name);
-    auto pending11 = LoadLocationsTypedAsync(s, key, type, key);
-    auto locations = co_await pending11;
+    auto query = LoadLocationsTypedAsync(s, key, type, key);
+    auto locations = co_await query;
     if (locations.empty()) co_return nullptr;
     ReleaseKey(*s, key);
     AssetHandle handle = s->system->template LoadAssetAsync<T>(key);
-    auto pending12 = AwaitVisibleDownload(handle);
-    co_await pending12;
+    auto loaded = AwaitVisibleDownload(handle);
+    co_await loaded;
     const std::shared_ptr<T>* asset = nullptr;
     if (TryGetStatus(handle, "LoadAsset<" + type + ">" + key) == OperationStatus::Succeeded)
         asset = handle.template Result<std::shared_ptr<T>>();
@@ -215,14 +235,14 @@ template <typename T>
 Platform::Task<std::vector<std::shared_ptr<T>>> AssetLoader::DoLoadAssets(StatePtr s, std::string label) {
     std::vector<std::shared_ptr<T>> result;
     if (label.empty()) co_return result;
-    auto pending13 = Initialize(s);
-    co_await pending13;
+    auto init = Initialize(s);
+    co_await init;
     const std::string type(Platform::Content::ContentTypeTraits<T>::Name);
     const std::string labelKey = LabelHandleKey(label);
     ReleaseKey(*s, labelKey);
     AssetHandle handle = s->system->template LoadAssetsAsync<T>(label);
-    auto pending14 = AwaitVisibleDownload(handle);
-    co_await pending14;
+    auto loaded = AwaitVisibleDownload(handle);
+    co_await loaded;
     const std::vector<std::shared_ptr<T>>* assets = nullptr;
     if (TryGetStatus(handle, "LoadAssets<" + type + ">" + label) == OperationStatus::Succeeded)
         assets = handle.template Result<std::vector<std::shared_ptr<T>>>();

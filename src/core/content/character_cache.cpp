@@ -9,6 +9,8 @@ using Platform::Sprite;
 using Platform::Task;
 using Tolme::Logging::LogCategory;
 
+// Tasks are made in one statement and awaited in the next (g++ 12 may destroy the argument temporaries
+// of a call inside a co_await expression twice).
 namespace {
 // One cache for the whole app. The lock is re-entrant: EnsureReadyAsync starts the preload while
 // holding it, and the preload's first step takes it again on the same thread.
@@ -28,12 +30,15 @@ bool Same(const std::weak_ptr<AssetLoader>& bound, const std::shared_ptr<AssetLo
     return !bound.owner_before(loader) && !loader.owner_before(bound) && !bound.expired();
 }
 
-bool Finished(const std::optional<Task<void>>& task) { return !task || task->IsCompleted(); }
+bool Finished(const std::optional<Task<void>>& task) {
+    return !task || task->IsCompleted();
+}
 }  // namespace
 
 void CharacterCache::LogOwnershipLost(std::string_view afterStep) {
-    GAME_LOG_INFO(LogCategory::AssetStreaming, "CharacterCache",
-                  "loader replaced during the preload (after " + std::string(afterStep) + "); its work is dropped");
+    GAME_LOG_INFO(
+        LogCategory::AssetStreaming, "CharacterCache",
+        "loader replaced during the preload (after " + std::string(afterStep) + "); its work is dropped");
     (void)afterStep;
 }
 
@@ -213,11 +218,11 @@ std::shared_ptr<Sprite> CharacterCache::GetCharacter(std::string_view key) {
 }
 
 Task<std::shared_ptr<Sprite>> CharacterCache::GetCharacterAsync(std::string key) {
-    auto pending15 = EnsureReadyAsync();
-    co_await pending15;
+    auto ready = EnsureReadyAsync();
+    co_await ready;
     if (key.empty()) co_return GetFallback();
-    auto pending16 = LoadOnDemand(std::move(key));
-    co_return co_await pending16;
+    auto lookup = LoadOnDemand(std::move(key));
+    co_return co_await lookup;
 }
 
 Task<std::shared_ptr<Sprite>> CharacterCache::LoadOnDemand(std::string key) {

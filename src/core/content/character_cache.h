@@ -25,7 +25,8 @@ class CharacterCache {
 public:
     static constexpr std::string_view CharacterLabel = "Characters";
     static constexpr std::string_view FallbackKey = "Kelvra_Excited";
-    static constexpr std::string_view PrefCharactersDownloadedSuccessfully = "CharactersDownloadedSuccessfully";
+    static constexpr std::string_view PrefCharactersDownloadedSuccessfully =
+        "CharactersDownloadedSuccessfully";
 
     // Binds the loader (held weakly: a loader that is gone counts as unbound).
     static void Initialize(const std::shared_ptr<AssetLoader>& assetLoader);

@@ -25,7 +25,8 @@ std::string CharacterSpriteKeyUtility::TwinKey(std::string_view key) {
     return std::string(key) + std::string(kTwin);
 }
 
-void CharacterSpriteKeyUtility::RegisterSprite(CharacterSpriteMap& cache, const std::shared_ptr<Platform::Sprite>& sprite) {
+void CharacterSpriteKeyUtility::RegisterSprite(CharacterSpriteMap& cache,
+                                               const std::shared_ptr<Platform::Sprite>& sprite) {
     if (!sprite || sprite->name.empty()) return;
     cache[sprite->name] = sprite;
     std::string twin = TwinKey(sprite->name);

@@ -19,7 +19,9 @@ using Platform::Content::OperationStatus;
 using Tolme::Logging::LogCategory;
 
 namespace {
-std::string Tag(std::string_view tag) { return std::string(tag) + " "; }
+std::string Tag(std::string_view tag) {
+    return std::string(tag) + " ";
+}
 }  // namespace
 
 void RemoteContentRuntimeTester::Info(const std::string& line) {
@@ -39,9 +41,13 @@ void RemoteContentRuntimeTester::Start() {
     if (runOnStart) StartRoutine(RunFullPipeline());
 }
 
-void RemoteContentRuntimeTester::OnDestroy() { ReleaseAllHandles(); }
+void RemoteContentRuntimeTester::OnDestroy() {
+    ReleaseAllHandles();
+}
 
-void RemoteContentRuntimeTester::RunFromContextMenu() { StartRoutine(RunFullPipeline()); }
+void RemoteContentRuntimeTester::RunFromContextMenu() {
+    StartRoutine(RunFullPipeline());
+}
 
 Platform::Routine RemoteContentRuntimeTester::RunFullPipeline() {
     Info(Tag(LogPlatform) + "Runtime pipeline started.");
@@ -108,8 +114,8 @@ Platform::Routine RemoteContentRuntimeTester::RunDownloadDependencies() {
             if (ShouldLogProgress(progress, lastProgress_)) {
                 char percent[32];
                 std::snprintf(percent, sizeof percent, "%d%%", static_cast<int>(std::lround(progress * 100)));
-                Info("[RemoteDownload] Progress = " + std::string(percent) + " | Size = " + std::to_string(totalBytes) +
-                     " bytes");
+                Info("[RemoteDownload] Progress = " + std::string(percent) +
+                     " | Size = " + std::to_string(totalBytes) + " bytes");
                 lastProgress_ = progress;
             }
             if (progress >= 1.0f) downloadDone_ = true;
@@ -146,9 +152,10 @@ Platform::Routine RemoteContentRuntimeTester::RunLoadAssetsTestData() {
         co_return;
     }
     const auto& json = records.front()->json;
-    TestData data{json.value("ID", std::string()), json.value("Description", std::string()), json.value("Version", 0)};
-    Info("[AssetLoader] TestData loaded successfully.\nID = " + data.ID + "\nDescription = " + data.Description +
-         "\nVersion = " + std::to_string(data.Version));
+    TestData data{json.value("ID", std::string()), json.value("Description", std::string()),
+                  json.value("Version", 0)};
+    Info("[AssetLoader] TestData loaded successfully.\nID = " + data.ID +
+         "\nDescription = " + data.Description + "\nVersion = " + std::to_string(data.Version));
     Info("[ABTest] Variant resolved for AB group '" + abGroup + "'.");
 }
 
@@ -218,7 +225,8 @@ void TestCubeRotator::Update() {
 }
 
 void TestRemoteSceneBootstrap::Start() {
-    GAME_LOG_INFO(LogCategory::AssetStreaming, "TestRemoteSceneBootstrap", "[RemoteContent] Remote test scene loaded successfully.");
+    GAME_LOG_INFO(LogCategory::AssetStreaming, "TestRemoteSceneBootstrap",
+                  "[RemoteContent] Remote test scene loaded successfully.");
 }
 
 void RegisterRemoteContentTestScenes() {
@@ -241,6 +249,8 @@ void RegisterRemoteContentTestScenes() {
 
 namespace Quillmoor::Core::AssetStreaming {
 
-void testtttt::Start() { Platform::DontDestroyOnLoad(sceneObject()); }
+void testtttt::Start() {
+    Platform::DontDestroyOnLoad(sceneObject());
+}
 
 }  // namespace Quillmoor::Core::AssetStreaming

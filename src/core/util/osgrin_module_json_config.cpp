@@ -12,13 +12,16 @@ namespace {
 std::mutex g_rootMutex;
 std::filesystem::path g_root;
 
-std::string FileNameOf(std::string_view fileName) { return std::string(fileName) + "JSON.json"; }
+std::string FileNameOf(std::string_view fileName) {
+    return std::string(fileName) + "JSON.json";
+}
 }  // namespace
 
 std::filesystem::path CONSTS::FullPathToResources() {
     std::lock_guard lock(g_rootMutex);
     if (!g_root.empty()) return g_root;
-    return Quillmoor::Platform::Resources::AssetRoot() / Quillmoor::Platform::Resources::RecordsFolder / "Modules";
+    return Quillmoor::Platform::Resources::AssetRoot() / Quillmoor::Platform::Resources::RecordsFolder /
+           "Modules";
 }
 
 void CONSTS::SetRootForTests(std::filesystem::path root) {
@@ -26,7 +29,8 @@ void CONSTS::SetRootForTests(std::filesystem::path root) {
     g_root = std::move(root);
 }
 
-std::optional<std::filesystem::path> OsgrinModuleJsonConfig::PathOf(std::string_view folderPath, std::string_view fileName) {
+std::optional<std::filesystem::path> OsgrinModuleJsonConfig::PathOf(std::string_view folderPath,
+                                                                    std::string_view fileName) {
     // The file name alone must be one plain name: no folders hidden in it.
     if (fileName.empty() || fileName.find('/') != std::string_view::npos) return std::nullopt;
     auto folder = Quillmoor::Platform::SafeJoin(CONSTS::FullPathToResources(), folderPath);
@@ -36,7 +40,8 @@ std::optional<std::filesystem::path> OsgrinModuleJsonConfig::PathOf(std::string_
     return *file.path;
 }
 
-bool OsgrinModuleJsonConfig::WriteText(std::string_view folderPath, std::string_view fileName, const std::string& text) {
+bool OsgrinModuleJsonConfig::WriteText(std::string_view folderPath, std::string_view fileName,
+                                       const std::string& text) {
     auto path = PathOf(folderPath, fileName);
     if (!path) return false;
     auto written = Quillmoor::Platform::Files::AtomicReplace(*path, text);
@@ -47,7 +52,8 @@ bool OsgrinModuleJsonConfig::WriteText(std::string_view folderPath, std::string_
     return true;
 }
 
-std::optional<std::string> OsgrinModuleJsonConfig::Read(std::string_view folderPath, std::string_view fileName) {
+std::optional<std::string> OsgrinModuleJsonConfig::Read(std::string_view folderPath,
+                                                        std::string_view fileName) {
     auto path = PathOf(folderPath, fileName);
     if (!path) return std::nullopt;
     return Quillmoor::Platform::Files::ReadText(*path);
@@ -77,10 +83,18 @@ void ReadInto(const J& j, ConfigsModel& m) {
     m.CurrentStore = static_cast<EStoreTypes>(j.at("CurrentStore").template get<std::int32_t>());
 }
 }  // namespace
-void to_json(nlohmann::json& j, const ConfigsModel& m) { Write(j, m); }
-void from_json(const nlohmann::json& j, ConfigsModel& m) { ReadInto(j, m); }
-void to_json(nlohmann::ordered_json& j, const ConfigsModel& m) { Write(j, m); }
-void from_json(const nlohmann::ordered_json& j, ConfigsModel& m) { ReadInto(j, m); }
+void to_json(nlohmann::json& j, const ConfigsModel& m) {
+    Write(j, m);
+}
+void from_json(const nlohmann::json& j, ConfigsModel& m) {
+    ReadInto(j, m);
+}
+void to_json(nlohmann::ordered_json& j, const ConfigsModel& m) {
+    Write(j, m);
+}
+void from_json(const nlohmann::ordered_json& j, ConfigsModel& m) {
+    ReadInto(j, m);
+}
 }  // namespace Model
 
 Model::ConfigsModel OsgrinStoreConfigs::Model() {

@@ -27,9 +27,11 @@ struct CONSTS {
 class OsgrinModuleJsonConfig {
 public:
     // The file's path, or nothing for a name that would leave the root.
-    static std::optional<std::filesystem::path> PathOf(std::string_view folderPath, std::string_view fileName);
+    static std::optional<std::filesystem::path> PathOf(std::string_view folderPath,
+                                                       std::string_view fileName);
 
-    // Replaces the file with the value as indented JSON (creating its folder); false when refused or unwritable.
+    // Replaces the file with the value as indented JSON (creating its folder); false when refused or
+    // unwritable.
     template <typename T>
     static bool Write(std::string_view folderPath, std::string_view fileName, const T& value) {
         return WriteText(folderPath, fileName, nlohmann::ordered_json(value).dump(4));

@@ -6,6 +6,9 @@
 #include "match3/cells/restriction.h"
 #include "match3/modules/base_module.h"
 #include "match3/modules/module_identity.h"
+#include "match3/views/module_views.h"
+
+#include <functional>
 
 #include <vector>
 
@@ -53,6 +56,7 @@ public:
         layerName = LayerName;
         order = Order;
     }
+    void Clear(Cell& cell, std::int32_t& damage, HitType hitType, ModuleFinished onFinished) override;
     QUILL_CELL_MODULE("ExitModule", 9)
 };
 
@@ -91,6 +95,10 @@ public:
     void OnSetup() override {}
     void SetCells(std::vector<Cell*> cells) { _cells = std::move(cells); }
     const std::vector<Cell*>& FireCells() const { return _cells; }
+    // Fires along the cells, raising the counts of goal blocks it passes; the completion runs
+    // once, when the view has shown the end of the shot (at once without cells).
+    void Fire(std::function<void()> onFireComplete);
+    std::size_t cellIndex = 0;
 
     QUILL_CELL_MODULE("CannonModule", 10)
     std::uint32_t StoredMemberCount() const override { return 1; }
@@ -100,7 +108,11 @@ public:
     void ReadJsonMembers(const nlohmann::ordered_json& j) override;
 
 private:
+    void OnCellPassed(Cell* cell);
+    void FinishFire();
+
     std::vector<Cell*> _cells;
+    std::function<void()> _onFireComplete;
 };
 
 class IronWallModule : public FixtureModule {
@@ -110,6 +122,10 @@ public:
     void OnSetup() override {}
     void SetNeighbour(Cell* cell) { neighbourCell = cell; }
     Cell* NeighbourCell() const { return neighbourCell; }
+    std::int32_t Health() const { return Restriction ? Restriction->health : 1; }
+    void SetView(std::shared_ptr<View::IModuleView> moduleView) override;
+    // Breaks only when the wall's cell and its neighbour were both hit directly in this pass.
+    void Clear(Cell& cell, std::int32_t& damage, HitType hitType, ModuleFinished onFinished) override;
 
     QUILL_CELL_MODULE("IronWallModule", 11)
     std::uint32_t StoredMemberCount() const override { return 1; }
@@ -120,6 +136,7 @@ public:
 
 private:
     Cell* neighbourCell = nullptr;
+    View::RestrictionView* _restrictionView = nullptr;
 };
 
 }  // namespace Quillmoor::Match3::Cells::Modules
@@ -137,9 +154,16 @@ public:
     Cells::Point position;  // the top-left cell
     Cells::Point size;      // x: width, y: height in cells
     void OnSetup() override {}
-    // Board hook-up comes with the sofa rules.
-    virtual void Init(Board&) {}
+    void SetView(std::shared_ptr<View::IModuleView> moduleView) override;
+    // Takes the board cells of its rectangle, which extends downward from its top-left cell.
+    virtual void Init(Board& board);
     using FixtureModule::Init;
+    // False while any of its cells is locked against collection; otherwise the sofa clears.
+    bool ShouldClear();
+    void Collect() {}
+    // Collects the sofa: its view goes and goals count it. No completion is called.
+    void Clear(Cells::Cell& cell, std::int32_t& damage, HitType hitType, Cells::Modules::ModuleFinished onFinished) override;
+    const std::vector<Cells::Cell*>& SofaCells() const { return _cells; }
 
     QUILL_MODULE_IDENTITY("Quillmoor.Match3.BoardModules", "SofaModule", 8)
     std::uint32_t StoredMemberCount() const override { return 2; }
@@ -147,6 +171,9 @@ public:
     void ReadStoredMembers(const Serialization::MsgpackArray& a) override;
     void WriteJsonMembers(nlohmann::ordered_json& j) const override;
     void ReadJsonMembers(const nlohmann::ordered_json& j) override;
+
+private:
+    std::vector<Cells::Cell*> _cells;
 };
 
 }  // namespace Quillmoor::Match3::BoardModules

@@ -14,8 +14,9 @@ namespace {
 constexpr std::string_view kDiag = "Content";
 
 bool IsLowerHex64(const std::string& s) {
-    return s.size() == 64 &&
-           std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return s.size() == 64 && std::all_of(s.begin(), s.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
 std::vector<std::string> Strings(const nlohmann::json& j, const char* name) {
@@ -56,12 +57,18 @@ std::optional<ContentCatalog> ContentCatalog::Parse(std::string_view text, std::
         entry.labels = Strings(e, "labels");
         entry.dependencies = Strings(e, "dependencies");
         std::string why;
-        if (entry.key.empty()) why = "no key";
-        else if (keys.count(entry.key)) why = "repeated key";
-        else if (entry.type.empty()) why = "no type";
-        else if (!IsSafeRelativeFile(entry.file)) why = "unsafe file name";
-        else if (!IsLowerHex64(entry.sha256)) why = "bad sha256";
-        else if (entry.size < 0) why = "bad size";
+        if (entry.key.empty())
+            why = "no key";
+        else if (keys.count(entry.key))
+            why = "repeated key";
+        else if (entry.type.empty())
+            why = "no type";
+        else if (!IsSafeRelativeFile(entry.file))
+            why = "unsafe file name";
+        else if (!IsLowerHex64(entry.sha256))
+            why = "bad sha256";
+        else if (entry.size < 0)
+            why = "bad size";
         if (!why.empty()) {
             Diag::Warn(kDiag, "catalogue entry '" + entry.key + "' refused: " + why);
             continue;
@@ -96,7 +103,9 @@ std::vector<const CatalogEntry*> ContentCatalog::Match(const std::vector<std::st
             for (auto* e : found)
                 if (std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
         } else {
-            std::erase_if(out, [&](const CatalogEntry* e) { return std::find(found.begin(), found.end(), e) == found.end(); });
+            std::erase_if(out, [&](const CatalogEntry* e) {
+                return std::find(found.begin(), found.end(), e) == found.end();
+            });
         }
         first = false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // ContentCatalog: what the remote content holds, read from "catalog.json" at the content source.
-//   {"version": 1, "entries": [{"key": "Kelvra_Excited", "type": "sprite", "file": "characters/Kelvra_Excited.svg",
+//   {"version": 1, "entries": [{"key": "Kelvra_Excited", "type": "sprite", "file":
+//   "characters/Kelvra_Excited.svg",
 //     "size": 1234, "sha256": "<64 hex>", "labels": ["Characters"], "dependencies": ["..."]}]}
 // Types: "sprite" (SVG or PNG), "record" (JSON), "bytes", "scene" (a record {"scene": "<registered scene>"}).
 // Content is data only. An entry is refused (left out, reported through diag) when its key is empty or
@@ -18,7 +19,7 @@ namespace Quillmoor::Platform::Content {
 struct CatalogEntry {
     std::string key;
     std::string type;
-    std::string file;    // relative path at the source
+    std::string file;  // relative path at the source
     std::int64_t size = 0;
     std::string sha256;  // lower-case hex
     std::vector<std::string> labels;
@@ -52,8 +53,8 @@ public:
                                            std::string_view type = {}) const;
     // The entries plus everything they depend on (each once, dependencies first). Nothing when a
     // dependency is unknown.
-    std::optional<std::vector<const CatalogEntry*>> WithDependencies(const std::vector<const CatalogEntry*>& roots,
-                                                                     std::string* error = nullptr) const;
+    std::optional<std::vector<const CatalogEntry*>> WithDependencies(
+        const std::vector<const CatalogEntry*>& roots, std::string* error = nullptr) const;
 
 private:
     std::vector<CatalogEntry> entries_;

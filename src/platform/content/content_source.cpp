@@ -7,7 +7,8 @@
 
 namespace Quillmoor::Platform::Content {
 
-Task<FetchResult> FolderContentSource::Fetch(std::string relativePath, std::function<void(std::int64_t)> onBytes) {
+Task<FetchResult> FolderContentSource::Fetch(std::string relativePath,
+                                             std::function<void(std::int64_t)> onBytes) {
     FetchResult r;
     auto joined = SafeJoin(root_, relativePath);
     if (!joined) {
@@ -38,8 +39,8 @@ std::string HttpContentSource::UrlFor(const std::string& relativePath) const {
     static const char* hex = "0123456789ABCDEF";
     std::string url = baseUrl_ + "/";
     for (unsigned char c : relativePath) {
-        if (c == '/' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-            c == '_' || c == '.' || c == '~') {
+        if (c == '/' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            c == '-' || c == '_' || c == '.' || c == '~') {
             url += static_cast<char>(c);
         } else {
             url += '%';
@@ -50,7 +51,8 @@ std::string HttpContentSource::UrlFor(const std::string& relativePath) const {
     return url;
 }
 
-Task<FetchResult> HttpContentSource::Fetch(std::string relativePath, std::function<void(std::int64_t)> onBytes) {
+Task<FetchResult> HttpContentSource::Fetch(std::string relativePath,
+                                           std::function<void(std::int64_t)> onBytes) {
     FetchResult r;
     if (!IsSafeRelativeFile(relativePath)) {
         r.error = "refused path '" + relativePath + "'";
@@ -62,10 +64,11 @@ Task<FetchResult> HttpContentSource::Fetch(std::string relativePath, std::functi
     request.connectTimeout = std::chrono::milliseconds(options_.connectTimeoutMs);
     if (onBytes) request.onProgress = [onBytes](std::int64_t received, std::int64_t) { onBytes(received); };
     Net::HttpClient& client = client_ ? *client_ : Net::HttpClient::Shared();
-    auto pending20 = client.Send(std::move(request));
-    Net::HttpResponse response = co_await pending20;
+    auto sent = client.Send(std::move(request));
+    Net::HttpResponse response = co_await sent;
     if (!response.Delivered()) {
-        r.error = std::string("transport ") + Net::ToString(response.transport) + ": " + response.transportMessage;
+        r.error =
+            std::string("transport ") + Net::ToString(response.transport) + ": " + response.transportMessage;
     } else if (!response.Ok()) {
         r.error = "HTTP " + std::to_string(response.status);
     } else {

@@ -28,14 +28,16 @@ class IContentSource {
 public:
     virtual ~IContentSource() = default;
     // onBytes(received so far) may be called while the fetch runs (main thread).
-    virtual Task<FetchResult> Fetch(std::string relativePath, std::function<void(std::int64_t)> onBytes = {}) = 0;
+    virtual Task<FetchResult> Fetch(std::string relativePath,
+                                    std::function<void(std::int64_t)> onBytes = {}) = 0;
     virtual std::string Describe() const = 0;
 };
 
 class FolderContentSource : public IContentSource {
 public:
     explicit FolderContentSource(std::filesystem::path root) : root_(std::move(root)) {}
-    Task<FetchResult> Fetch(std::string relativePath, std::function<void(std::int64_t)> onBytes = {}) override;
+    Task<FetchResult> Fetch(std::string relativePath,
+                            std::function<void(std::int64_t)> onBytes = {}) override;
     std::string Describe() const override { return "folder " + root_.string(); }
     const std::filesystem::path& root() const { return root_; }
 
@@ -52,7 +54,8 @@ public:
     // baseUrl: "http://host:port/content" (a trailing slash is fine). client: nullptr uses the shared one.
     explicit HttpContentSource(std::string baseUrl, Net::HttpClient* client = nullptr);
     HttpContentSource(std::string baseUrl, Net::HttpClient* client, Options options);
-    Task<FetchResult> Fetch(std::string relativePath, std::function<void(std::int64_t)> onBytes = {}) override;
+    Task<FetchResult> Fetch(std::string relativePath,
+                            std::function<void(std::int64_t)> onBytes = {}) override;
     std::string Describe() const override { return "http " + baseUrl_; }
     // The address of a file: every path segment percent-encoded.
     std::string UrlFor(const std::string& relativePath) const;

@@ -31,8 +31,10 @@ std::string ExtensionOf(const std::string& file) {
     std::string ext = file.substr(dot);
     for (std::size_t i = 1; i < ext.size(); ++i) {
         char c = ext[i];
-        if (c >= 'A' && c <= 'Z') ext[i] = static_cast<char>(c - 'A' + 'a');
-        else if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return {};
+        if (c >= 'A' && c <= 'Z')
+            ext[i] = static_cast<char>(c - 'A' + 'a');
+        else if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return {};
     }
     return ext;
 }
@@ -73,7 +75,8 @@ struct ContentSystem::Impl {
         return !ec && static_cast<std::int64_t>(size) == e.size;
     }
     bool ApplyCatalog(const std::vector<std::uint8_t>& bytes, std::string* error) {
-        auto parsed = ContentCatalog::Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
+        auto parsed = ContentCatalog::Parse(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
         if (!parsed) return false;
         catalog = std::move(*parsed);
         catalogHash = Sha256Hex(bytes.data(), bytes.size());
@@ -111,17 +114,19 @@ Task<std::string> EnsureCached(ImplPtr impl, Op op, std::vector<const CatalogEnt
     op->downloadedBytes = 0;
     std::int64_t base = 0;
     for (auto& e : missing) {
-        auto fetch = impl->Fetch(
-            e.file, [op, base, cap = e.size](std::int64_t received) { op->downloadedBytes = base + std::min(received, cap); });
+        auto fetch = impl->Fetch(e.file, [op, base, cap = e.size](std::int64_t received) {
+            op->downloadedBytes = base + std::min(received, cap);
+        });
         FetchResult fetched = co_await fetch;
         if (!fetched.ok) co_return "'" + e.key + "': " + fetched.error;
         if (static_cast<std::int64_t>(fetched.bytes.size()) != e.size)
-            co_return "'" + e.key + "': size " + std::to_string(fetched.bytes.size()) + " is not the catalogue's " +
-                std::to_string(e.size);
+            co_return "'" + e.key + "': size " + std::to_string(fetched.bytes.size()) +
+                " is not the catalogue's " + std::to_string(e.size);
         if (Sha256Hex(fetched.bytes.data(), fetched.bytes.size()) != e.sha256)
             co_return "'" + e.key + "': the file does not match the catalogue's hash";
         if (!Files::EnsureDirectory(impl->cacheDir)) co_return "cannot create the cache folder";
-        auto written = Files::AtomicReplace(impl->CachePathFor(e), fetched.bytes.data(), fetched.bytes.size());
+        auto written =
+            Files::AtomicReplace(impl->CachePathFor(e), fetched.bytes.data(), fetched.bytes.size());
         if (!written) co_return "'" + e.key + "': " + written.error;
         base += e.size;
         op->downloadedBytes = base;
@@ -129,7 +134,8 @@ Task<std::string> EnsureCached(ImplPtr impl, Op op, std::vector<const CatalogEnt
     co_return std::string();
 }
 
-std::optional<std::vector<const CatalogEntry*>> Closure(const ImplPtr& impl, const std::vector<const CatalogEntry*>& roots,
+std::optional<std::vector<const CatalogEntry*>> Closure(const ImplPtr& impl,
+                                                        const std::vector<const CatalogEntry*>& roots,
                                                         std::string* error) {
     return impl->catalog->WithDependencies(roots, error);
 }
@@ -148,7 +154,8 @@ Task<void> RunInit(ImplPtr impl, Op op) {
         std::string why = fetched.ok ? error : fetched.error;
         // Offline: the copy of the last catalogue still names what the cache holds.
         if (auto copy = Files::ReadBytes(impl->cacheDir / kCatalogFile)) {
-            auto parsed = ContentCatalog::Parse(std::string_view(reinterpret_cast<const char*>(copy->data()), copy->size()));
+            auto parsed = ContentCatalog::Parse(
+                std::string_view(reinterpret_cast<const char*>(copy->data()), copy->size()));
             if (parsed) {
                 Diag::Warn(kDiag, "catalogue unavailable (" + why + "); using the cached copy");
                 impl->catalog = std::move(*parsed);
@@ -237,8 +244,8 @@ Task<void> RunDownload(ImplPtr impl, Op op, std::string key) {
             co_return;
         }
         ++impl->stats.downloads;
-        auto pending17 = EnsureCached(impl, op, *all);
-        std::string failed = co_await pending17;
+        auto cached = EnsureCached(impl, op, *all);
+        std::string failed = co_await cached;
         if (!failed.empty()) {
             Diag::Warn(kDiag, "download refused: " + failed);
             op->Fail(failed);
@@ -250,7 +257,8 @@ Task<void> RunDownload(ImplPtr impl, Op op, std::string key) {
     }
 }
 
-std::optional<std::vector<std::uint8_t>> ReadCached(const ImplPtr& impl, const CatalogEntry& e, std::string* error) {
+std::optional<std::vector<std::uint8_t>> ReadCached(const ImplPtr& impl, const CatalogEntry& e,
+                                                    std::string* error) {
     return Files::ReadBytes(impl->CachePathFor(e), error);
 }
 
@@ -292,7 +300,8 @@ std::any AsVector(std::vector<std::any>& items) {
     return out;
 }
 
-Task<void> RunLoad(ImplPtr impl, Op op, std::vector<std::string> keys, std::string type, MergeMode merge, bool many) {
+Task<void> RunLoad(ImplPtr impl, Op op, std::vector<std::string> keys, std::string type, MergeMode merge,
+                   bool many) {
     try {
         if (!impl->initialized) {
             op->Fail("not initialised");
@@ -312,8 +321,8 @@ Task<void> RunLoad(ImplPtr impl, Op op, std::vector<std::string> keys, std::stri
         }
         std::vector<CatalogEntry> targets;
         for (auto* e : found) targets.push_back(*e);
-        auto pending18 = EnsureCached(impl, op, *all);
-        std::string failed = co_await pending18;
+        auto cached = EnsureCached(impl, op, *all);
+        std::string failed = co_await cached;
         if (!failed.empty()) {
             op->Fail(failed);
             co_return;
@@ -368,14 +377,15 @@ Task<void> RunLoadScene(ImplPtr impl, Op op, ResourceLocation location, LoadScen
             op->Fail(error);
             co_return;
         }
-        auto pending19 = EnsureCached(impl, op, *all);
-        std::string failed = co_await pending19;
+        auto cached = EnsureCached(impl, op, *all);
+        std::string failed = co_await cached;
         if (!failed.empty()) {
             op->Fail(failed);
             co_return;
         }
         auto bytes = ReadCached(impl, target, &error);
-        auto json = bytes ? nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false) : nlohmann::json();
+        auto json =
+            bytes ? nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false) : nlohmann::json();
         if (!json.is_object() || !json.contains("scene") || !json["scene"].is_string()) {
             op->Fail("'" + target.key + "' names no scene");
             co_return;
@@ -392,7 +402,8 @@ Task<void> RunLoadScene(ImplPtr impl, Op op, ResourceLocation location, LoadScen
             // An additive scene goes with its handle; a single load replaced everything anyway.
             if (mode != LoadSceneMode::Additive) return;
             try {
-                if (Engine::Current() && SceneManager::GetSceneByName(sceneName)) SceneManager::UnloadSceneAsync(sceneName);
+                if (Engine::Current() && SceneManager::GetSceneByName(sceneName))
+                    SceneManager::UnloadSceneAsync(sceneName);
             } catch (const std::exception& e) {
                 Diag::Warn(kDiag, std::string("scene unload failed: ") + e.what());
             }
@@ -404,7 +415,8 @@ Task<void> RunLoadScene(ImplPtr impl, Op op, ResourceLocation location, LoadScen
 }
 }  // namespace
 
-ContentSystem::ContentSystem(std::shared_ptr<IContentSource> source, fs::path cacheDir) : impl_(std::make_shared<Impl>()) {
+ContentSystem::ContentSystem(std::shared_ptr<IContentSource> source, fs::path cacheDir)
+    : impl_(std::make_shared<Impl>()) {
     impl_->source = std::move(source);
     impl_->cacheDir = cacheDir.empty() ? AppPaths::CacheDir() / "content" : std::move(cacheDir);
 }
@@ -414,7 +426,8 @@ ContentSystem::~ContentSystem() = default;
 std::shared_ptr<ContentSystem> ContentSystem::Current() {
     std::lock_guard lock(g_currentMutex);
     if (!g_current)
-        g_current = std::make_shared<ContentSystem>(std::make_shared<FolderContentSource>(Resources::AssetRoot() / "content"));
+        g_current = std::make_shared<ContentSystem>(
+            std::make_shared<FolderContentSource>(Resources::AssetRoot() / "content"));
     return g_current;
 }
 
@@ -423,7 +436,9 @@ void ContentSystem::Use(std::shared_ptr<ContentSystem> system) {
     g_current = std::move(system);
 }
 
-void ContentSystem::ResetForTests() { Use(nullptr); }
+void ContentSystem::ResetForTests() {
+    Use(nullptr);
+}
 
 ContentHandle ContentSystem::InitializeAsync() {
     auto op = NewOp("Initialize");
@@ -470,7 +485,8 @@ ContentHandle ContentSystem::DownloadDependenciesAsync(std::string key) {
     return ContentHandle(op);
 }
 
-ContentHandle ContentSystem::LoadResourceLocationsAsync(std::vector<std::string> keys, MergeMode merge, std::string type) {
+ContentHandle ContentSystem::LoadResourceLocationsAsync(std::vector<std::string> keys, MergeMode merge,
+                                                        std::string type) {
     auto op = NewOp("LoadResourceLocations");
     if (!impl_->initialized) {
         op->Fail("not initialised");
@@ -496,7 +512,8 @@ ContentHandle ContentSystem::LoadAssetsOfType(std::string label, std::string typ
     return ContentHandle(op);
 }
 
-ContentHandle ContentSystem::LoadSceneAsync(ResourceLocation location, LoadSceneMode mode, bool activateOnLoad, int priority) {
+ContentHandle ContentSystem::LoadSceneAsync(ResourceLocation location, LoadSceneMode mode,
+                                            bool activateOnLoad, int priority) {
     (void)activateOnLoad;  // scenes always activate once loaded; priority has no meaning here
     (void)priority;
     auto op = NewOp("LoadScene:" + location.primaryKey);
@@ -505,11 +522,23 @@ ContentHandle ContentSystem::LoadSceneAsync(ResourceLocation location, LoadScene
     return ContentHandle(op);
 }
 
-bool ContentSystem::IsInitialized() const { return impl_->initialized; }
-const ContentCatalog* ContentSystem::Catalog() const { return impl_->catalog ? &*impl_->catalog : nullptr; }
-const fs::path& ContentSystem::CacheDir() const { return impl_->cacheDir; }
-IContentSource& ContentSystem::Source() const { return *impl_->source; }
-const ContentSystem::Stats& ContentSystem::stats() const { return impl_->stats; }
-bool ContentSystem::IsCached(const CatalogEntry& entry) const { return impl_->IsCached(entry); }
+bool ContentSystem::IsInitialized() const {
+    return impl_->initialized;
+}
+const ContentCatalog* ContentSystem::Catalog() const {
+    return impl_->catalog ? &*impl_->catalog : nullptr;
+}
+const fs::path& ContentSystem::CacheDir() const {
+    return impl_->cacheDir;
+}
+IContentSource& ContentSystem::Source() const {
+    return *impl_->source;
+}
+const ContentSystem::Stats& ContentSystem::stats() const {
+    return impl_->stats;
+}
+bool ContentSystem::IsCached(const CatalogEntry& entry) const {
+    return impl_->IsCached(entry);
+}
 
 }  // namespace Quillmoor::Platform::Content

@@ -75,11 +75,11 @@ class ContentSystem {
 public:
     struct Stats {
         int initializations = 0;
-        int fetches = 0;       // files asked of the source (catalogues included)
-        int assetLoads = 0;    // single-asset loads started
+        int fetches = 0;     // files asked of the source (catalogues included)
+        int assetLoads = 0;  // single-asset loads started
         int labelLoads = 0;
         int sceneLoads = 0;
-        int downloads = 0;     // dependency downloads started
+        int downloads = 0;  // dependency downloads started
     };
 
     // cacheDir: where downloaded files go; empty uses "<AppPaths::CacheDir()>/content".
@@ -97,7 +97,8 @@ public:
     ContentHandle UpdateCatalogs(std::vector<std::string> catalogIds);
     ContentHandle GetDownloadSizeAsync(std::string key);
     ContentHandle DownloadDependenciesAsync(std::string key);
-    ContentHandle LoadResourceLocationsAsync(std::vector<std::string> keys, MergeMode merge, std::string type = {});
+    ContentHandle LoadResourceLocationsAsync(std::vector<std::string> keys, MergeMode merge,
+                                             std::string type = {});
     template <typename T>
     ContentHandle LoadAssetAsync(std::string key) {
         return LoadAssetOfType(std::move(key), std::string(ContentTypeTraits<T>::Name));

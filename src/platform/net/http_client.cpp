@@ -32,29 +32,44 @@ std::string Trim(std::string_view s) {
 
 HttpTransportError MapCurlError(CURLcode code) {
     switch (code) {
-        case CURLE_OK: return HttpTransportError::None;
-        case CURLE_OPERATION_TIMEDOUT: return HttpTransportError::TimedOut;
+        case CURLE_OK:
+            return HttpTransportError::None;
+        case CURLE_OPERATION_TIMEDOUT:
+            return HttpTransportError::TimedOut;
         case CURLE_COULDNT_RESOLVE_HOST:
-        case CURLE_COULDNT_RESOLVE_PROXY: return HttpTransportError::CouldNotResolve;
-        case CURLE_COULDNT_CONNECT: return HttpTransportError::CouldNotConnect;
-        case CURLE_ABORTED_BY_CALLBACK: return HttpTransportError::Canceled;
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return HttpTransportError::CouldNotResolve;
+        case CURLE_COULDNT_CONNECT:
+            return HttpTransportError::CouldNotConnect;
+        case CURLE_ABORTED_BY_CALLBACK:
+            return HttpTransportError::Canceled;
         case CURLE_URL_MALFORMAT:
-        case CURLE_UNSUPPORTED_PROTOCOL: return HttpTransportError::BadRequest;
-        default: return HttpTransportError::Other;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return HttpTransportError::BadRequest;
+        default:
+            return HttpTransportError::Other;
     }
 }
 }  // namespace
 
 const char* ToString(HttpTransportError error) {
     switch (error) {
-        case HttpTransportError::None: return "None";
-        case HttpTransportError::Canceled: return "Canceled";
-        case HttpTransportError::TimedOut: return "TimedOut";
-        case HttpTransportError::CouldNotResolve: return "CouldNotResolve";
-        case HttpTransportError::CouldNotConnect: return "CouldNotConnect";
-        case HttpTransportError::TooLarge: return "TooLarge";
-        case HttpTransportError::BadRequest: return "BadRequest";
-        case HttpTransportError::Other: return "Other";
+        case HttpTransportError::None:
+            return "None";
+        case HttpTransportError::Canceled:
+            return "Canceled";
+        case HttpTransportError::TimedOut:
+            return "TimedOut";
+        case HttpTransportError::CouldNotResolve:
+            return "CouldNotResolve";
+        case HttpTransportError::CouldNotConnect:
+            return "CouldNotConnect";
+        case HttpTransportError::TooLarge:
+            return "TooLarge";
+        case HttpTransportError::BadRequest:
+            return "BadRequest";
+        case HttpTransportError::Other:
+            return "Other";
     }
     return "Other";
 }
@@ -140,9 +155,12 @@ std::size_t HttpClient::ActiveCount() const {
     return active_ + incoming_.size();
 }
 
-void HttpClient::Wake() { curl_multi_wakeup(static_cast<CURLM*>(multi_)); }
+void HttpClient::Wake() {
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
 
-Task<HttpResponse> HttpClient::Get(std::string url, std::function<void(std::int64_t, std::int64_t)> onProgress,
+Task<HttpResponse> HttpClient::Get(std::string url,
+                                   std::function<void(std::int64_t, std::int64_t)> onProgress,
                                    CancellationToken cancel) {
     HttpRequest r;
     r.url = std::move(url);
@@ -196,7 +214,8 @@ void HttpClient::Run() {
             t->response.body.clear();
             t->response.headers.clear();
             t->response.transport = t->tooLarge ? HttpTransportError::TooLarge : MapCurlError(code);
-            if (t->request.cancel.IsCancellationRequested()) t->response.transport = HttpTransportError::Canceled;
+            if (t->request.cancel.IsCancellationRequested())
+                t->response.transport = HttpTransportError::Canceled;
             t->response.transportMessage = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code);
         }
         curl_easy_cleanup(easy);
@@ -265,7 +284,8 @@ void HttpClient::Run() {
                 curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
                 curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.body.data());
             }
-            for (auto& [k, v] : r.headers) t->headerList = curl_slist_append(t->headerList, (k + ": " + v).c_str());
+            for (auto& [k, v] : r.headers)
+                t->headerList = curl_slist_append(t->headerList, (k + ": " + v).c_str());
             if (t->headerList) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headerList);
             t->easy = easy;
             running.emplace(easy, t);

@@ -31,8 +31,8 @@ enum class HttpTransportError {
     TimedOut,
     CouldNotResolve,
     CouldNotConnect,
-    TooLarge,     // the body passed the request's size limit
-    BadRequest,   // the request itself was refused before sending (bad URL, unsupported scheme)
+    TooLarge,    // the body passed the request's size limit
+    BadRequest,  // the request itself was refused before sending (bad URL, unsupported scheme)
     Other,
 };
 
@@ -43,7 +43,7 @@ struct HttpRequest {
     std::string method = "GET";
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
-    std::chrono::milliseconds timeout{30000};         // the whole transfer
+    std::chrono::milliseconds timeout{30000};  // the whole transfer
     std::chrono::milliseconds connectTimeout{10000};
     std::int64_t maxBodyBytes = 256LL * 1024 * 1024;  // larger bodies fail with TooLarge
     // (received bytes, expected total or 0 when unknown), on the main thread, at most every ~50 ms

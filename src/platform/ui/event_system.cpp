@@ -1,5 +1,7 @@
 #include "platform/ui/event_system.h"
 
+#include "platform/physics/pointer_over_ui.h"
+
 #include <algorithm>
 
 #include "platform/input/input.h"
@@ -28,11 +30,14 @@ EventSystem::~EventSystem() {
 void EventSystem::OnEnable() {
     auto& s = Systems();
     if (std::find(s.begin(), s.end(), this) == s.end()) s.push_back(this);
+    // Taps on scene objects ask this before they act.
+    PointerOverUi::SetQuery([](Vector2 p) { return current() != nullptr && IsPointerOverUI(p); });
 }
 void EventSystem::OnDisable() {
     auto& s = Systems();
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     pointers_.clear();
+    if (s.empty()) PointerOverUi::SetQuery(nullptr);
 }
 EventSystem* EventSystem::current() {
     return Systems().empty() ? nullptr : Systems().front();

@@ -1,10 +1,11 @@
+#include "platform/content/content_system.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "net_test_util.h"
 #include "platform/app/headless_host.h"
-#include "platform/content/content_system.h"
 #include "platform/files/file_io.h"
 #include "platform/net/http_client.h"
 #include "support/http_test_server.h"
@@ -18,8 +19,9 @@ using Quillmoor::Tests::HttpTestServer;
 const std::string kSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8" fill="#c33"/></svg>)";
 
-nlohmann::json Entry(const std::string& key, const std::string& type, const std::string& file, const std::string& body,
-                     std::vector<std::string> labels = {}, std::vector<std::string> deps = {}) {
+nlohmann::json Entry(const std::string& key, const std::string& type, const std::string& file,
+                     const std::string& body, std::vector<std::string> labels = {},
+                     std::vector<std::string> deps = {}) {
     return {{"key", key},
             {"type", type},
             {"file", file},
@@ -43,7 +45,8 @@ protected:
         server.SetFile("catalog.json", catalog.dump());
     }
     std::shared_ptr<ContentSystem> MakeSystem() {
-        return std::make_shared<ContentSystem>(std::make_shared<HttpContentSource>(server.BaseUrl(), &client), cache.Path());
+        return std::make_shared<ContentSystem>(std::make_shared<HttpContentSource>(server.BaseUrl(), &client),
+                                               cache.Path());
     }
     OperationStatus Finish(const ContentHandle& h) {
         NetTest::RunUntilDone(host, h.Completion());
@@ -54,7 +57,9 @@ protected:
 TEST_F(ContentSystemTest, DownloadsIntoTheCacheByHashWithProgressThenNeedsNothing) {
     std::string big(48 * 1024, 'd');
     Publish(Entry("Atlas", "bytes", "shared/atlas.bin", big), big);
-    Publish(Entry("Kelvra_Excited", "sprite", "characters/Kelvra_Excited.svg", kSvg, {"Characters"}, {"Atlas"}), kSvg);
+    Publish(
+        Entry("Kelvra_Excited", "sprite", "characters/Kelvra_Excited.svg", kSvg, {"Characters"}, {"Atlas"}),
+        kSvg);
     server.SetSlow("shared/atlas.bin", 4096, 5);
     auto system = MakeSystem();
     ASSERT_EQ(Finish(system->InitializeAsync()), OperationStatus::Succeeded);
@@ -71,7 +76,8 @@ TEST_F(ContentSystemTest, DownloadsIntoTheCacheByHashWithProgressThenNeedsNothin
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_EQ(download.Status(), OperationStatus::Succeeded) << download.Error();
-    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](auto& s) { return s.downloadedBytes > 0 && s.Percent() < 1; }));
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(),
+                            [](auto& s) { return s.downloadedBytes > 0 && s.Percent() < 1; }));
     EXPECT_EQ(download.GetDownloadStatus().Percent(), 1.0f);
 
     // Cached under the hash, not under any catalogue name.
@@ -164,7 +170,8 @@ TEST_F(ContentSystemTest, CatalogueUpdatesAndOfflineStartFromTheCachedCopy) {
     EXPECT_NE(offline->Catalog()->Find("Two"), nullptr);
 
     NetTest::TempDir empty;
-    auto fresh = std::make_shared<ContentSystem>(std::make_shared<HttpContentSource>(server.BaseUrl(), &client), empty.Path());
+    auto fresh = std::make_shared<ContentSystem>(
+        std::make_shared<HttpContentSource>(server.BaseUrl(), &client), empty.Path());
     auto failed = fresh->InitializeAsync();
     EXPECT_EQ(Finish(failed), OperationStatus::Failed);
     EXPECT_FALSE(fresh->IsInitialized());

@@ -1,10 +1,11 @@
+#include "platform/net/http_client.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "net_test_util.h"
 #include "platform/app/headless_host.h"
-#include "platform/net/http_client.h"
 #include "platform/tasks/main_thread_queue.h"
 #include "support/http_test_server.h"
 

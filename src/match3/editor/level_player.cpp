@@ -1,0 +1,179 @@
+#include "match3/editor/level_player.h"
+
+#include "match3/board/match_predictor.h"
+#include "match3/cells/cell.h"
+#include "match3/puzzle/quest_giver.h"
+#include "match3/states/swap_state.h"
+
+#include <sstream>
+
+namespace Quillmoor::Match3::Editor {
+
+using Cells::Cell;
+using Cells::Point;
+using Cells::Modules::BlockModule;
+using Cells::Modules::BoosterModule;
+
+LevelPlayer::LevelPlayer(BoardData& level, View::IBoardView* view, std::int32_t seed) {
+    _board = std::make_unique<Board>(level, view);
+    _board->Random().Reseed(seed);
+    QuestGiver::SetData(*_board, view, level.questData);
+    _moveConnection = _board->OnSuccessMove.Subscribe([this] { ++_moves; });
+}
+
+LevelPlayer::~LevelPlayer() {
+    _moveConnection.Disconnect();
+    QuestGiver::Dispose();
+    if (_board) _board->Dispose();
+}
+
+void LevelPlayer::Frame() {
+    if (beforeFrame) beforeFrame();
+    _board->Update(FrameTime);
+    ++_frames;
+}
+
+bool LevelPlayer::AtRest() const {
+    auto* machine = _board->Machine();
+    auto* swap = machine ? dynamic_cast<BoardStates::SwapState*>(machine->CurrentState()) : nullptr;
+    return swap && swap->IsListening();
+}
+
+bool LevelPlayer::LevelOver() const { return QuestGiver::IsFinished(); }
+
+bool LevelPlayer::RunUntilRest(std::int64_t maxFrames) {
+    for (std::int64_t i = 0; i < maxFrames; ++i) {
+        if (AtRest() || LevelOver()) return true;
+        Frame();
+    }
+    if (AtRest() || LevelOver()) return true;
+    auto* machine = _board->Machine();
+    auto* state = machine ? machine->CurrentState() : nullptr;
+    _error = "the board did not come to rest (stuck in " + (state ? state->Name : std::string("no state")) + ")";
+    return false;
+}
+
+std::int32_t LevelPlayer::Score(Cell& a, Cell& b) {
+    auto& predictor = _board->GetMatchPredictor();
+    const bool boosters = a.Contains<BoosterModule>() || b.Contains<BoosterModule>();
+    if (boosters) return a.Contains<BoosterModule>() && b.Contains<BoosterModule>() ? 40 : 20;
+    std::int32_t best = 0;
+    for (auto [from, to] : {std::pair<Cell*, Cell*>{&a, &b}, std::pair<Cell*, Cell*>{&b, &a}}) {
+        if (!predictor.WillMatchBySwap(*from, *to)) continue;
+        const auto& others = predictor.WorkingList();
+        std::int32_t score = 1 + static_cast<std::int32_t>(others.size());
+        // Cells that count for a goal are worth more; so are lines that make boosters.
+        auto* moved = from->GetModule<BlockModule>();
+        if (moved && QuestGiver::IsInQuest(*moved)) score += 3 * (1 + static_cast<std::int32_t>(others.size()));
+        if (others.size() >= 3) score += 6;
+        // Matches next to obstacles break them.
+        for (Cell* c : others)
+            for (Cell* n : c ? c->Adjacents : std::vector<Cell*>{})
+                if (n && !n->Contains<BlockModule>() && !n->Contains<BoosterModule>() && n->GetTopRestriction()) ++score;
+        best = std::max(best, score);
+    }
+    return best;
+}
+
+std::optional<PlayerMove> LevelPlayer::BestMove() {
+    std::optional<PlayerMove> best;
+    std::int32_t bestScore = 0;
+    const Direction dirs[2] = {Direction::Right, Direction::Top};
+    for (std::int32_t x = 0; x < _board->Width(); ++x)
+        for (std::int32_t y = 0; y < _board->Height(); ++y) {
+            if (!_board->HasEmptyCell(x, y)) continue;
+            Cell& a = *_board->CellAt(x, y);
+            for (Direction d : dirs) {
+                const Point t = d == Direction::Right ? Point(x + 1, y) : Point(x, y + 1);
+                if (!_board->HasEmptyCell(t)) continue;
+                Cell& b = *_board->CellAt(t);
+                const std::int32_t s = Score(a, b);
+                if (s > bestScore) {
+                    bestScore = s;
+                    best = PlayerMove{a.position, d};
+                }
+            }
+        }
+    return best;
+}
+
+bool LevelPlayer::Swipe(const PlayerMove& move) {
+    const std::int32_t before = _moves;
+    Cell* cell = _board->CellAt(move.position);
+    if (!cell) return false;
+    if (cell->Contains<BoosterModule>()) Cell::RaiseBoosterSwapRequest(move.position, move.direction);
+    else Cell::SwapRequest().Raise(move.position, move.direction);
+    return _moves > before;
+}
+
+PlayOutcome LevelPlayer::Outcome() const {
+    PlayOutcome o;
+    o.finished = QuestGiver::IsFinished();
+    if (auto& r = QuestGiver::LastResult()) o.status = r->winStatus;
+    o.movesMade = _moves;
+    o.remainingMoves = QuestGiver::CurrentMoves();
+    o.frames = _frames;
+    o.error = _error;
+    return o;
+}
+
+PlayOutcome LevelPlayer::PlayAuto(std::int32_t maxMoves) {
+    for (std::int32_t i = 0; i < maxMoves; ++i) {
+        if (!RunUntilRest() || LevelOver()) break;
+        auto move = BestMove();
+        if (!move || !Swipe(*move)) {
+            _error = "no move was taken at rest";
+            break;
+        }
+    }
+    RunUntilRest();
+    return Outcome();
+}
+
+PlayOutcome LevelPlayer::PlayScript(const std::vector<PlayerMove>& moves) {
+    for (const auto& move : moves) {
+        if (!RunUntilRest() || LevelOver()) break;
+        Swipe(move);  // a refused swipe leaves the board waiting, as for a player
+    }
+    RunUntilRest();
+    return Outcome();
+}
+
+std::optional<std::vector<PlayerMove>> LevelPlayer::ParseScript(const std::string& text, std::string& error) {
+    std::vector<PlayerMove> moves;
+    std::istringstream in(text);
+    std::string line;
+    for (std::int32_t number = 1; std::getline(in, line); ++number) {
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::int32_t x, y;
+        std::string dir;
+        if (!(words >> x)) continue;  // a blank line
+        std::string rest;
+        if (!(words >> y >> dir) || (words >> rest)) {
+            error = "line " + std::to_string(number) + ": expected \"x y Direction\"";
+            return std::nullopt;
+        }
+        Direction d;
+        if (dir == "Top") d = Direction::Top;
+        else if (dir == "Left") d = Direction::Left;
+        else if (dir == "Bottom") d = Direction::Bottom;
+        else if (dir == "Right") d = Direction::Right;
+        else {
+            error = "line " + std::to_string(number) + ": unknown direction \"" + dir + "\"";
+            return std::nullopt;
+        }
+        moves.push_back({Point(x, y), d});
+    }
+    return moves;
+}
+
+std::string ToString(const PlayOutcome& o) {
+    std::string text = !o.finished ? std::string("Unfinished") : ToString(o.status);
+    text += " moves=" + std::to_string(o.movesMade) + " remaining=" + std::to_string(o.remainingMoves) +
+            " frames=" + std::to_string(o.frames);
+    if (!o.error.empty()) text += " error=\"" + o.error + "\"";
+    return text;
+}
+
+}  // namespace Quillmoor::Match3::Editor

@@ -1,0 +1,80 @@
+#pragma once
+// Plays a loaded level without graphics: builds the board, runs its machine frame by frame,
+// feeds it swaps (scripted, or the best move the predictor finds) and reports how it ended.
+// The developer level runner, the campaign check and the move benchmark all drive this.
+
+#include "match3/board/board.h"
+#include "match3/cells/enums.h"
+#include "match3/cells/point.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Quillmoor::Match3::View {
+class IBoardView;
+}
+
+namespace Quillmoor::Match3::Editor {
+
+struct PlayerMove {
+    Cells::Point position;
+    Direction direction = Direction::None;
+};
+
+struct PlayOutcome {
+    bool finished = false;              // the goals or the moves ran out
+    WinStatus status = WinStatus::Lose;
+    std::int32_t movesMade = 0;         // swaps the board took
+    std::int32_t remainingMoves = 0;
+    std::int64_t frames = 0;
+    std::string error;                  // set when the board stopped answering
+};
+
+class LevelPlayer {
+public:
+    static constexpr float FrameTime = 1.0f / 60.0f;
+    static constexpr std::int64_t MaxFramesPerMove = 20000;
+
+    // The level must stay alive as long as the player. A null view plays without views.
+    LevelPlayer(BoardData& level, View::IBoardView* view, std::int32_t seed);
+    ~LevelPlayer();
+    LevelPlayer(const LevelPlayer&) = delete;
+    LevelPlayer& operator=(const LevelPlayer&) = delete;
+
+    Board& GetBoard() { return *_board; }
+    // Runs before each frame (tests advance their views' completions here).
+    std::function<void()> beforeFrame;
+
+    // Frames until the board waits for the player or the level is over; false when the budget
+    // ran out first.
+    bool RunUntilRest(std::int64_t maxFrames = MaxFramesPerMove);
+    bool AtRest() const;
+    bool LevelOver() const;
+    // The best swap the predictor knows, or nothing when no swap makes a match.
+    std::optional<PlayerMove> BestMove();
+    // Sends a swipe to the board; true when the board took it (it now resolves the move).
+    bool Swipe(const PlayerMove& move);
+
+    PlayOutcome PlayAuto(std::int32_t maxMoves = 1000);
+    PlayOutcome PlayScript(const std::vector<PlayerMove>& moves);
+    // "x y Dir" per line (Dir: Top, Left, Bottom, Right); '#' starts a comment.
+    static std::optional<std::vector<PlayerMove>> ParseScript(const std::string& text, std::string& error);
+
+private:
+    void Frame();
+    PlayOutcome Outcome() const;
+    std::int32_t Score(Cells::Cell& a, Cells::Cell& b);
+
+    std::unique_ptr<Board> _board;
+    std::int64_t _frames = 0;
+    std::int32_t _moves = 0;
+    std::string _error;
+    Platform::ScopedConnection _moveConnection;
+};
+
+std::string ToString(const PlayOutcome& outcome);
+
+}  // namespace Quillmoor::Match3::Editor

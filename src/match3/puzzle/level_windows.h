@@ -1,0 +1,148 @@
+#pragma once
+// The level windows as the puzzle controller and the level selector see them: the start window,
+// the head-up display, the out-of-moves, purchase, no-energy and energy-deduction windows, and
+// the home UI root that opens them. Every operation has a no-op default, so a presentation (or
+// a test) overrides only what it shows; the windows' own events are raised by the presentation.
+
+#include "match3/board/match_info.h"
+#include "match3/level/board_data.h"
+#include "platform/util/event.h"
+#include "profile/game_data.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace Quillmoor::Economy {
+class Wallet;
+}
+namespace Quillmoor::Profile {
+class PlayerProfileV3;
+class ProfileModule;
+}  // namespace Quillmoor::Profile
+
+namespace Quillmoor::Match3::View {
+
+using Profile::PowerUpData;
+using WindowCompletion = std::function<void()>;
+
+enum class EAdZone : std::int32_t { MainPage = 0, Match3Start = 1, Match3Finish = 2, Match3Lose = 3 };
+
+class Match3StartMenu {
+public:
+    virtual ~Match3StartMenu() = default;
+    Platform::Event<> PlayConfirmed;
+    Platform::Event<> CloseBtnClicked;
+    Platform::Event<> PowerUpTutorialFinished;
+    Platform::Event<> ExtraMovesByAdsConfirmed;
+
+    // Closes the window as a play confirmation.
+    virtual void ConfirmPlay() { PlayConfirmed.Raise(); }
+    virtual void HideBody(WindowCompletion onHidden) {
+        if (onHidden) onHidden();
+    }
+    virtual void ShowBody() {}
+    virtual void SelectPowerUp(const PowerUpData&) {}
+    virtual void UnSelectPowerUp(const PowerUpData&) {}
+};
+
+class Match3GameUi {
+public:
+    virtual ~Match3GameUi() = default;
+    Platform::Event<const PowerUpData&> PowerUpSelected;
+    Platform::Event<const PowerUpData&> PowerUpReleased;
+
+    virtual void Init(const BoardData&, Profile::PlayerProfileV3*, bool /*isRandomLevel*/, std::int32_t /*extraMoves*/) {}
+    virtual void UpdateOnMatches(const MoveData&) {}
+    virtual void AddMoves(std::int32_t) {}
+    virtual void SelectPowerUp(const PowerUpData&) {}
+    virtual void UnSelectPowerUp(const PowerUpData&) {}
+    virtual void UsePowerUp(const PowerUpData&) {}
+    virtual void EnableDebugPowerUps() {}
+};
+
+class Match3OutOfMoves {
+public:
+    virtual ~Match3OutOfMoves() = default;
+    Platform::Event<> ExtraMovesByAdsConfirmed;
+    Platform::Event<> ExtraMoveFromPackConfirmed;
+
+    virtual void Init(const Match3Result&, const Profile::GameData*, const BoardData&, Profile::PlayerProfileV3*) {}
+    virtual void VideoAvailable(bool /*available*/, std::int32_t /*levelNumber*/) {}
+    virtual void Close() {}
+};
+
+class PowerUpPurchase {
+public:
+    virtual ~PowerUpPurchase() = default;
+    // (pack, opened from the head-up display rather than the start window)
+    Platform::Event<const PowerUpData&, bool> PurchaseBtnClicked;
+    virtual void Close() {}
+};
+
+class NoEnergy {
+public:
+    virtual ~NoEnergy() = default;
+    Platform::Event<> Closed;
+    Platform::Event<> NotEnoughGemsToRefill;
+    virtual void SetData(Economy::Wallet*, std::uint32_t /*refillPrice*/, Profile::ProfileModule*) {}
+};
+
+class EnergyReduction {
+public:
+    virtual ~EnergyReduction() = default;
+    Platform::Event<> CloseBtnClicked;
+    virtual void Open() {}
+};
+
+// The home UI root. The windows it holds may be absent; the controller then skips them.
+class GameUiManager {
+public:
+    virtual ~GameUiManager() = default;
+
+    Match3StartMenu* startMenu = nullptr;
+    Match3GameUi* gameUi = nullptr;
+    Match3OutOfMoves* outOfMoves = nullptr;
+    PowerUpPurchase* powerUpPurchase = nullptr;
+    NoEnergy* noEnergy = nullptr;
+    EnergyReduction* energyReduction = nullptr;
+
+    Platform::Event<> Match3StartMenuPlayBtnClicked;
+    Platform::Event<const PowerUpData&> PowerUpSelected;
+    Platform::Event<const PowerUpData&> PowerUpReleased;
+    Platform::Event<> PreMatch3Started;
+    Platform::Event<> PreMatch3Finished;
+    Platform::Event<> PauseMenuExitBtnClicked;
+    Platform::Event<> Match3OutOfMovesConfirmed;
+    Platform::Event<> PurchaseExtraMovesByGem;
+    Platform::Event<> Match3WinNextButtonClicked;
+
+    // Home-editor canvas and home icon layer, closed while a level runs.
+    virtual void CloseHomeLayers() {}
+    virtual void OpenMach3StartMenu(const BoardData&, bool /*isRandomLevel*/) {}
+    virtual void StartMatch3Game(const PuzzleQuestData&) {}
+    virtual void OpenMatch3Game(const BoardData&, bool /*isRandomLevel*/, std::int32_t /*extraMoves*/) {}
+    virtual void OpenMatch3OutOfMoves() {}
+    virtual void OpenMatch3Win(std::uint32_t /*coins*/, std::uint32_t /*levelReward*/, std::uint32_t /*coupons*/,
+                               bool /*isRandomLevel*/, std::uint32_t /*gemsForVideo*/, Profile::PlayerProfileV3*) {}
+    virtual void OpenNoEnergy() {}
+    virtual void OpenExitConfirmation() {}
+    virtual void OpenShopMenu(const std::string& /*source*/) {}
+    virtual void OpenSceneUiController() {}
+    virtual void ConfirmCloseMatch3Game() {}
+    virtual void EndMatch3GameplayUi(bool /*closeHud*/) {}
+    virtual void OpenDarkBg(std::int32_t /*index*/) {}
+    virtual void CloseDarkBg(std::int32_t /*index: -1 for all*/) {}
+    virtual void PopTopMostWindow() {}
+    virtual void PreloadVideoAd(EAdZone) {}
+
+    // The presentation installs the root that the controller finds through the app context;
+    // nullptr: no windows (the level runs without them).
+    static void Install(GameUiManager* root) { installed_ = root; }
+    static GameUiManager* Installed() { return installed_; }
+
+private:
+    static inline GameUiManager* installed_ = nullptr;
+};
+
+}  // namespace Quillmoor::Match3::View
