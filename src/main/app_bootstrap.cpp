@@ -1,5 +1,6 @@
 #include "main/app_bootstrap.h"
 
+#include "core/startup/scene_crossfade_overlay.h"
 #include "platform/ui/demo/demo_ui.h"
 
 #include "main/startup_wiring.h"
@@ -56,6 +57,11 @@ void DefaultGameSetup(Engine& engine, const CommandLineOptions& options) {
         // The UI toolkit's visual check instead of the game.
         Platform::UI::Demo::RegisterDemoUiScene(engine);
         engine.scenes().LoadScene(Platform::UI::Demo::kDemoUiScene);
+        // Reveal it through the scene cover, as scene changes look in the game.
+        using Quillmoor::Utilities::SceneCrossfadeOverlay;
+        SceneCrossfadeOverlay::EnsureCover(nullptr, [] {
+            SceneCrossfadeOverlay::Reveal(0.6f, nullptr, Platform::Ease::OutQuad);
+        });
         return;
     }
     // The game starts at the splash scene.

@@ -271,7 +271,8 @@ void AutoStarter::Update() {
         window->loadButton->Press();
         return;
     }
-    if (window->_dialoguePanel && window->_dialoguePanel->sceneObject().activeInHierarchy() && window->dialogueIndex() < 2)
+    if (window->_dialoguePanel && window->_dialoguePanel->sceneObject().activeInHierarchy() && window->dialogueIndex() < 2 &&
+        !window->dialogueAnimating() && !window->dialogueInputLocked())
         window->NextDialogue();
     if (!_selectorPressed && window->_startGame && window->_startGame->sceneObject().activeInHierarchy() &&
         window->_startGame->interactable()) {

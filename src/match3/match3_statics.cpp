@@ -22,7 +22,7 @@ void ResetMatch3Statics() {
     BoardStates::SwapState::ResetStatics();
     BoardStates::FallState::ResetStatics();
     BoardStates::PostClearState::ResetStatics();
-    PuzzleController::ResetStatics();
+    PuzzleController::IsCouponEvent = false;
     View::GridClickDetector::ResetStatics();
 }
 

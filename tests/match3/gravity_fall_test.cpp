@@ -24,6 +24,7 @@ TEST_F(GravityTest, ColumnRefillsOneBlockPerWaveIntoTheLowestGap) {
     for (int y = 0; y < 5; ++y) b.Hole(1, y);
     view.Queue().SetMode(CompletionMode::Manual);
     Make(b);
+    for (int y = 0; y < 6; ++y) view.CreateCellView(At(0, y));
     board->CreateNewBoardFlow();
     auto& fall = board->GetFallBehaviour();
     fall.Fall();
@@ -144,7 +145,9 @@ TEST_F(GravityDeterminism, ImmediateAndDeferredViewsGiveTheSameBoard) {
     const std::string deferred = Run(CompletionMode::NextFrame);
     EXPECT_EQ(immediate, deferred);
     EXPECT_EQ(immediate, Run(CompletionMode::Immediate));
-    EXPECT_EQ(immediate.find('.'), std::string::npos) << immediate;
+    // Column 3 has no spawner: only its top cell, which nothing feeds, stays empty.
+    EXPECT_EQ(immediate.find('.'), 3u) << immediate;
+    EXPECT_EQ(immediate.rfind('.'), 3u) << immediate;
 }
 
 }  // namespace Quillmoor::Match3

@@ -435,7 +435,8 @@ void GoToNextSceneState::EnterStage() {
         if (auto* c = Agent->_sceneSplashCanvas.Get()) c->sceneObject().SetActive(false);
         if (auto ctx = Controller::Context) ctx->Init();
         ++_stageEntries;
-        if (Agent->_uiModule) Agent->_uiModule->CloseWindow<LoadingWindow>();
+        // The module's Init above starts a fresh window collection, so the window closes itself.
+        if (LoadingWindow* w = Agent->_loadingWindow.Get()) w->Close();
         NextScene();
     });
 }

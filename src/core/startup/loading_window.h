@@ -90,6 +90,9 @@ public:
 
     // Read-outs.
     int dialogueIndex() const { return _dialogueIndex; }
+    // A dialogue animation is still running (a tap now would cut it short).
+    bool dialogueAnimating() const { return _tutorialDialogueSequence.IsValid() && _tutorialDialogueSequence.IsActive() && !_tutorialDialogueSequence.IsComplete(); }
+    bool dialogueInputLocked() const { return _tutorialDialogueInputLocked; }
     bool nameSelectionShown() const { return _nameSelectionShown; }
     bool nameSelectionConfirmed() const { return _nameSelectionConfirmInvoked; }
     bool isFirstTimeLogin = false;

@@ -1,15 +1,247 @@
 #pragma once
-// The level controller's static flags that the board model reads. The controller itself runs
-// the level from its start window to a win or a loss.
+// Runs one offline level from its start window to a win or a loss: takes the pre-game
+// power-ups, builds the board and its goals, charges the energy, opens the out-of-moves or win
+// window, pays the reward, and tells the home game what happened (WinMatch3Level, Exit).
+// A small machine does the work: "Puzzle Init" -> "Puzzle Enter" -> "Puzzle Play" ->
+// "Puzzle Exit", which either ends the machine or restarts the level.
+
+#include "core/controllers/controller.h"
+#include "core/fsm/fsm.h"
+#include "match3/board/match_info.h"
+#include "match3/cells/enums.h"
+#include "match3/level/board_data.h"
+#include "match3/puzzle/level_windows.h"
+#include "platform/util/event.h"
+#include "profile/game_data.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Quillmoor::Core::Modules::Audio {
+class AudioPlayer;
+}
+namespace Quillmoor::Profile {
+class PlayerProfileV3;
+class ProfileModule;
+}  // namespace Quillmoor::Profile
+namespace Quillmoor::Match3::View {
+class IBoardView;
+}
 
 namespace Quillmoor::Match3 {
 
-class PuzzleController {
+class Board;
+
+class PuzzleController : public Core::Controllers::Controller {
 public:
+    using BoosterType = Cells::Modules::BoosterType;
+
     // True while a challenge event is available: falling blocks may carry coupons.
     static inline bool IsCouponEvent = false;
     static void SetCouponEvent(bool state) { IsCouponEvent = state; }
-    static void ResetStatics() { IsCouponEvent = false; }
+    static void ResetStatics();
+
+    // Telemetry of a level ("level_started", "first_playable", "level_completed", "level_failed")
+    // with the level id; the analytics side installs the sink.
+    static inline std::function<void(const std::string& type, const std::string& levelId)> TelemetrySink;
+
+    PuzzleController();
+    ~PuzzleController() override;
+
+    Platform::Event<const BoardData&, std::uint32_t, std::uint32_t> WinMatch3Level;  // level, coins, coupons
+    Platform::Event<> CheckForAds;
+    Platform::Event<> Exit;
+
+    bool Restart = false;
+    bool ExitWithoutPlay = false;
+
+    // Starts a level; drops any machine under way (its board and goals are disposed first).
+    // `gameData` may be null (the editor's test play).
+    void Enter(std::shared_ptr<BoardData> data, const Profile::GameData* gameData, bool isChallengeAvailable,
+               bool isRandomLevel);
+
+    void WinTheGame(std::uint32_t coinsWon, std::uint32_t couponsWon);
+    void DisposeBoard();
+    void SetBoardBoosters(std::vector<BoosterType> boosters);
+    void SetBoardFingerBooster(BoosterType booster);
+    void UnSetBoardFingerBooster();
+
+    // The level's reward plus the bonus for the moves left.
+    std::uint32_t CalcReward(std::int32_t movesLeft) const;
+    std::uint32_t CalcBonusCoin(std::int32_t movesLeft) const;
+
+    // One frame of the machine (the component's Update calls it with the frame time).
+    void Tick(float deltaTime);
+
+    // The board's presentation; without one the board runs on a view that shows nothing.
+    void SetBoardView(View::IBoardView* view) { _externalView = view; }
+    // The home UI root; by default the one the presentation installed, when a context exists.
+    void SetGameUi(View::GameUiManager* gameUi) { _gameUiOverride = gameUi; }
+
+    bool IsRandomLevel() const { return _isRandomLevel; }
+    Board* CurrentBoard() const { return _board.get(); }
+    const std::shared_ptr<BoardData>& Level() const { return _boardData; }
+    StateMachine::Fsm<PuzzleController>* Machine() const { return _fsm.get(); }
+    std::string CurrentStateName() const;
+    std::int32_t ExtraMoves() const { return _extraMoves; }
+
+    // ---- the machine's states ----
+    struct PuzzleStateContext {
+        virtual ~PuzzleStateContext() = default;
+    };
+    struct ResultStateContext : PuzzleStateContext {
+        Match3Result PlayResult;
+    };
+
+    class PuzzleState : public StateMachine::State<PuzzleController> {
+    public:
+        // The one piece of data the play state hands to the exit state.
+        static inline std::shared_ptr<PuzzleStateContext> stateContext;
+
+    protected:
+        Platform::ConnectionBag _connections;
+    };
+
+    class InitState : public PuzzleState {
+    public:
+        InitState() { Name = "Puzzle Init"; }
+        void OnEnter() override;
+
+    private:
+        void BuildBoard();
+    };
+
+    class EnterState : public PuzzleState {
+    public:
+        EnterState() { Name = "Puzzle Enter"; }
+        void OnUpdate(float deltaTime) override;
+        void OnEnter() override;
+        void OnExit() override;
+        const std::vector<BoosterType>& Boosters() const { return _boosters; }
+        const std::vector<Profile::PowerUpData>& RegisteredPowerUps() const { return _registeredPowerUps; }
+
+    private:
+        void OnPlayPressed();
+        void OnPlayConfirmed();
+        void OnStartMenuClosed();
+        void OnCoverStarted();
+        void OnCoverFinished();
+        void GrantRepeatedFailureHelp();
+        // Power-ups and purchases of the start window.
+        void GameUiPowerUpSelected(const Profile::PowerUpData& pack);
+        void GameUiPowerUpReleased(const Profile::PowerUpData& pack);
+        void OnPackPurchase(const Profile::PowerUpData& pack, bool inGame);
+        void OnExtraMovesByAds();
+        void OnPowerUpTutorialFinished();
+        void OnNotEnoughGemsToRefill();
+        void PayPreGamePacks();
+        void HandBoostersToBoard();
+
+        View::GameUiManager* _gameUi = nullptr;
+        bool _finish = false;
+        std::vector<BoosterType> _boosters;
+        std::vector<Profile::PowerUpData> _registeredPowerUps;
+    };
+
+    class PlayingState : public PuzzleState {
+    public:
+        PlayingState() { Name = "Puzzle Play"; }
+        void OnUpdate(float deltaTime) override;
+        void OnEnter() override;
+        void OnExit() override;
+        std::int32_t MoveCount() const { return _moveCount; }
+        bool InitialReduction() const { return _initialReduction; }
+        const std::optional<Profile::PowerUpData>& RegisteredPowerUp() const { return _registeredPowerUp; }
+
+    private:
+        void OnProgress(const MoveData& move);
+        void OnLevelFinished(const Match3Result& result);
+        void OnPauseExit();
+        void OnOutOfMovesConfirmed();
+        void OnEnergyReductionClosed();
+        void FailureBookkeeping();
+        void Match3FinishConfirmed();
+        // Power-ups and purchases during play.
+        void GameUiPowerUpSelected(const Profile::PowerUpData& pack);
+        void GameUiPowerUpReleased(const Profile::PowerUpData& pack);
+        void ClearRegisteredPowerUp();
+        void OnFingerBoosterUsed();
+        void OnPackPurchase(const Profile::PowerUpData& pack, bool inGame);
+        void OnBuyMovesWithGems();
+        void OnExtraMovesFromPack();
+        void OnExtraMovesByAds();
+        void GrantMoves(std::int32_t moves);
+
+        View::GameUiManager* _gameUi = nullptr;
+        bool _finish = false;
+        std::int32_t _moveCount = 0;
+        std::optional<Profile::PowerUpData> _registeredPowerUp;
+        bool _initialReduction = false;
+        Platform::ConnectionBag _boardConnections;
+    };
+
+    class ExitState : public PuzzleState {
+    public:
+        ExitState() { Name = "Puzzle Exit"; }
+        void OnUpdate(float deltaTime) override;
+        void OnEnter() override;
+        void OnExit() override;
+
+    private:
+        void OnWinNext();
+
+        View::GameUiManager* _gameUi = nullptr;
+        std::shared_ptr<ResultStateContext> _resultContext;
+        bool _finish = false;
+        bool _match3WinNextHandled = false;
+        bool _winFinalized = false;
+        bool _exitTransitionStarted = false;
+    };
+
+    EnterState& EnterStateRef() { return *_enterState; }
+    PlayingState& PlayingStateRef() { return *_playingState; }
+
+protected:
+    void Update() override;
+
+private:
+    friend class InitState;
+    friend class EnterState;
+    friend class PlayingState;
+    friend class ExitState;
+
+    void CreateFsm();
+    void PlayClip(const std::string& clip, float delay = 0.0f);
+    void Telemetry(const std::string& type) const;
+    void SaveProfile();
+    Economy::Wallet* GetWallet() const;
+    View::IBoardView* ActiveView();
+
+    std::unique_ptr<Board> _board;
+    std::shared_ptr<BoardData> _boardData;
+    std::unique_ptr<StateMachine::Fsm<PuzzleController>> _fsm;
+    std::unique_ptr<InitState> _initState;
+    std::unique_ptr<EnterState> _enterState;
+    std::unique_ptr<PlayingState> _playingState;
+    std::unique_ptr<ExitState> _exitState;
+
+    View::GameUiManager* _gameUi = nullptr;
+    View::GameUiManager* _gameUiOverride = nullptr;
+    View::IBoardView* _externalView = nullptr;
+    std::unique_ptr<View::IBoardView> _ownView;
+    Core::Modules::Audio::AudioPlayer* _audioPlayer = nullptr;
+    std::optional<Profile::GameData> _gameData;
+    std::shared_ptr<Profile::PlayerProfileV3> _profile;
+    std::shared_ptr<Profile::ProfileModule> _profileModule;
+
+    bool _isRandomLevel = false;
+    std::int32_t _extraMoves = 0;
+    bool _boardDisposed = false;
+    bool _winTheGameFinalized = false;
 };
 
 }  // namespace Quillmoor::Match3

@@ -257,9 +257,15 @@ Task<void> RunDownload(ImplPtr impl, Op op, std::string key) {
     }
 }
 
-std::optional<std::vector<std::uint8_t>> ReadCached(const ImplPtr& impl, const CatalogEntry& e,
-                                                    std::string* error) {
-    return Files::ReadBytes(impl->CachePathFor(e), error);
+// A cached file is checked again when read: a damaged copy is dropped, so the next download replaces it.
+std::optional<std::vector<std::uint8_t>> ReadCached(const ImplPtr& impl, const CatalogEntry& e, std::string* error) {
+    auto bytes = Files::ReadBytes(impl->CachePathFor(e), error);
+    if (bytes && Sha256Hex(bytes->data(), bytes->size()) != e.sha256) {
+        Files::Remove(impl->CachePathFor(e));
+        if (error) *error = "the cached copy of '" + e.key + "' was damaged";
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 // One decoded asset as std::shared_ptr<T> in an any, or an empty any with the reason in error.

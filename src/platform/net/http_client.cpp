@@ -7,12 +7,10 @@
 #include <map>
 
 #include "platform/tasks/main_thread_queue.h"
-#include "platform/util/diag.h"
 
 namespace Quillmoor::Platform::Net {
 
 namespace {
-constexpr std::string_view kDiag = "Http";
 std::once_flag g_curlInit;
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {

@@ -119,6 +119,15 @@ TEST_F(ContentSystemTest, TamperedOrShortBundleIsRefusedAndNotCached) {
     auto good = system->LoadAssetAsync<ContentRecord>("Rec");
     ASSERT_EQ(Finish(good), OperationStatus::Succeeded);
     EXPECT_EQ((*good.Result<std::shared_ptr<ContentRecord>>())->json["a"], 1);
+
+    // A cached copy damaged on the device is dropped when read and fetched again by the next load.
+    const auto cached = cache / (entry["sha256"].get<std::string>() + ".json");
+    ASSERT_TRUE(Files::WriteText(cached, R"({"a":3})"));
+    EXPECT_EQ(Finish(system->LoadAssetAsync<ContentRecord>("Rec")), OperationStatus::Failed);
+    EXPECT_FALSE(Files::Exists(cached));
+    auto reloaded = system->LoadAssetAsync<ContentRecord>("Rec");
+    ASSERT_EQ(Finish(reloaded), OperationStatus::Succeeded);
+    EXPECT_EQ((*reloaded.Result<std::shared_ptr<ContentRecord>>())->json["a"], 1);
 }
 
 TEST_F(ContentSystemTest, HostileCatalogueEntriesAreLeftOut) {
