@@ -10,6 +10,7 @@
 #include "home_design/challenge_module.h"
 #include "legacy_net/event_dispatcher.h"
 #include "platform/files/app_paths.h"
+#include "platform/prefs/player_prefs.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_object.h"
@@ -292,6 +293,13 @@ void EventDispatcherHost::Update() { Networking::FrameEventDispatcher::TickAll()
 
 void BootGame(Engine& engine, const CommandLineOptions& options) {
     if (!options.dataDir.empty()) AppPaths::Configure(std::filesystem::path(options.dataDir));
+    try {
+        PlayerPrefs::Use(std::shared_ptr<Preferences>(Preferences::OpenInDataFolder()));
+    } catch (const std::exception& e) {
+        // The game still runs; settings last only for this run.
+        Tolme::Logging::GameLog::Error(Tolme::Logging::LogCategory::SaveSystem, "BootGame",
+                                       std::string("preferences not opened: ") + e.what());
+    }
     HomeDesign::Controllers::StartupServices::Install(std::make_shared<GameProfileServices>(),
                                                       std::make_shared<GameServerServices>());
     HomeDesign::Controllers::StartupSceneOptions sceneOptions;

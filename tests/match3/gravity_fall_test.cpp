@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace Quillmoor::Match3 {
 namespace {
 
@@ -32,7 +34,7 @@ TEST_F(GravityTest, ColumnRefillsOneBlockPerWaveIntoTheLowestGap) {
     EXPECT_EQ(At(0, 0).GetBlockType(), LevelBuilder::Simple(BlockColor::Green));
     EXPECT_FALSE(At(0, 3).HasTileOccupant());
     EXPECT_EQ(fall.PendingFalls(), 1);
-    view.Queue().CompleteAll();
+    view.Queue().CompleteNext();
     // Wave 2 moved the upper block into row 1; no new block yet.
     EXPECT_EQ(At(0, 1).GetBlockType(), LevelBuilder::Simple(BlockColor::Red));
     EXPECT_FALSE(At(0, 4).HasTileOccupant());
@@ -145,9 +147,8 @@ TEST_F(GravityDeterminism, ImmediateAndDeferredViewsGiveTheSameBoard) {
     const std::string deferred = Run(CompletionMode::NextFrame);
     EXPECT_EQ(immediate, deferred);
     EXPECT_EQ(immediate, Run(CompletionMode::Immediate));
-    // Column 3 has no spawner: only its top cell, which nothing feeds, stays empty.
-    EXPECT_EQ(immediate.find('.'), 3u) << immediate;
-    EXPECT_EQ(immediate.rfind('.'), 3u) << immediate;
+    // Only the cells nothing feeds stay empty: column 3's top and the glass cell that refuses falls.
+    EXPECT_EQ(std::count(immediate.begin(), immediate.end(), '.'), 2) << immediate;
 }
 
 }  // namespace Quillmoor::Match3

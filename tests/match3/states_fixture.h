@@ -31,7 +31,12 @@ inline std::shared_ptr<View::QuestViewData> ColourGoal(BlockColor c, std::int32_
 // A level from rows (top row first) with simple blocks of the given colours.
 inline std::unique_ptr<BoardData> MakeLevel(const std::vector<std::string>& rows, const std::vector<BlockColor>& colours,
                                             std::vector<std::shared_ptr<View::QuestViewData>> goals, std::int32_t moves) {
-    auto data = LevelBuilder::FromRows(rows).Build();
+    auto builder = LevelBuilder::FromRows(rows);
+    // New blocks come in over the top row.
+    const auto height = static_cast<std::int32_t>(rows.size());
+    for (std::int32_t x = 0; x < static_cast<std::int32_t>(rows.front().size()); ++x)
+        if (rows.front()[static_cast<std::size_t>(x)] != '#') builder.Add<Cells::Modules::SpawnerModule>(x, height - 1);
+    auto data = builder.Build();
     for (auto c : colours) data->blockTypes.push_back(ViewEntry(LevelBuilder::Simple(c)));
     data->questData.questDatas = std::move(goals);
     data->questData.totalMoves = moves;
