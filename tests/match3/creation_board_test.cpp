@@ -38,11 +38,16 @@ TEST_F(CreationTest, InitialFillMakesNoLineOfThreeAndNoSquare) {
         for (int x = 0; x < 9; ++x)
             for (int y = 0; y < 9; ++y) {
                 ASSERT_TRUE(At(x, y).Contains<BlockModule>());
-                if (x <= 6) EXPECT_FALSE(Same(x, y, x + 1, y) && Same(x, y, x + 2, y)) << seed << " row at " << x << "," << y;
-                if (y <= 6) EXPECT_FALSE(Same(x, y, x, y + 1) && Same(x, y, x, y + 2)) << seed << " column at " << x << "," << y;
-                if (x <= 7 && y <= 7)
+                if (x <= 6) {
+                    EXPECT_FALSE(Same(x, y, x + 1, y) && Same(x, y, x + 2, y)) << seed << " row at " << x << "," << y;
+                }
+                if (y <= 6) {
+                    EXPECT_FALSE(Same(x, y, x, y + 1) && Same(x, y, x, y + 2)) << seed << " column at " << x << "," << y;
+                }
+                if (x <= 7 && y <= 7) {
                     EXPECT_FALSE(Same(x, y, x + 1, y) && Same(x, y, x, y + 1) && Same(x, y, x + 1, y + 1))
                         << seed << " square at " << x << "," << y;
+                }
             }
         board.reset();
     }
@@ -106,8 +111,8 @@ TEST_F(CreationTest, InitialCouponsNeedEnoughSimpleBlocks) {
         std::vector<std::int32_t> columns;
         for (int x = 0; x < c.width; ++x) columns.push_back(x);
         SpawnersOnTop(b, 10, columns);
-        // One column holds at most... a 1-wide board has 9 simple blocks; make them non-simple.
         Make(b, FourColours(), 11);
+        // The narrow board's authored boxes leave no simple block to carry a coupon.
         if (!c.some) {
             for (int y = 0; y < 9; ++y) b.Block(0, y, BlockType(BlockIDs::Box, BlockColor::None));
         }

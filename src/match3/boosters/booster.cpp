@@ -27,8 +27,10 @@ void Booster::HitCell(Cell* cell, BoosterType boosterType, std::int32_t hitDamag
         if (booster->LifecycleState == BoosterLifecycleState::PendingActivation) return;
         if (cell->HitType == HitType::None) {
             cell->MarkHitByBoosterChain();
-            if (boosterType == BoosterType::Horizontal || boosterType == BoosterType::Vertical ||
-                boosterType == BoosterType::Cross)
+            // A booster that is firing keeps its type (and its behaviour, which may be this one).
+            if ((boosterType == BoosterType::Horizontal || boosterType == BoosterType::Vertical ||
+                 boosterType == BoosterType::Cross) &&
+                booster->CanInteract() && !booster->IsActive)
                 booster->UpdateBoosterType(boosterType, cell->position);
         }
     }

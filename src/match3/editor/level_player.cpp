@@ -121,8 +121,12 @@ PlayOutcome LevelPlayer::PlayAuto(std::int32_t maxMoves) {
     for (std::int32_t i = 0; i < maxMoves; ++i) {
         if (!RunUntilRest() || LevelOver()) break;
         auto move = BestMove();
-        if (!move || !Swipe(*move)) {
-            _error = "no move was taken at rest";
+        if (!move) {
+            _error = "no move on the board at rest";
+            break;
+        }
+        if (!Swipe(*move)) {
+            _error = "the board refused the swap " + move->position.ToString() + " " + Match3::ToString(move->direction);
             break;
         }
     }

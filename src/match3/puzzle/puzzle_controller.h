@@ -221,8 +221,18 @@ private:
     Economy::Wallet* GetWallet() const;
     View::IBoardView* ActiveView();
 
+    // A machine replaced while it runs (Enter from its own Exit) lives until the next frame.
+    struct Retired {
+        std::unique_ptr<StateMachine::Fsm<PuzzleController>> fsm;
+        std::unique_ptr<InitState> init;
+        std::unique_ptr<EnterState> enter;
+        std::unique_ptr<PlayingState> play;
+        std::unique_ptr<ExitState> exit;
+    };
+
     std::unique_ptr<Board> _board;
     std::shared_ptr<BoardData> _boardData;
+    std::vector<Retired> _retired;
     std::unique_ptr<StateMachine::Fsm<PuzzleController>> _fsm;
     std::unique_ptr<InitState> _initState;
     std::unique_ptr<EnterState> _enterState;

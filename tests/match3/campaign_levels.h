@@ -1,0 +1,80 @@
+#pragma once
+// The game's campaign, as the generator lays it out: board shapes, colours and goals per
+// level. The level files under "Match3/LevelData" are written from this table; the move budget
+// of each is measured by the automatic player when the files are written.
+
+#include "match3/cells/enums.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace Quillmoor::Match3::Testing {
+
+struct CampaignLevel {
+    std::int32_t width, height;
+    std::int32_t colours;  // the first N of red, green, cyan, purple, yellow, orange
+    std::vector<std::pair<BlockColor, std::int32_t>> goals;
+    std::int32_t cut;      // shape: 0 full, 1 bowl, 2 tower, 3 steps, 4 notch
+};
+
+inline std::vector<CampaignLevel> CampaignTable() {
+    using C = BlockColor;
+    return {
+        {6, 6, 4, {{C::Red, 8}}, 0},
+        {6, 6, 4, {{C::Green, 12}}, 0},
+        {7, 7, 4, {{C::Red, 14}}, 0},
+        {7, 7, 4, {{C::Cyan, 16}}, 1},
+        {7, 7, 4, {{C::Red, 10}, {C::Green, 10}}, 0},
+        {7, 7, 4, {{C::Purple, 20}}, 2},
+        {8, 8, 4, {{C::Red, 20}}, 0},
+        {8, 8, 4, {{C::Red, 14}, {C::Cyan, 14}}, 1},
+        {8, 8, 4, {{C::Green, 24}}, 3},
+        {8, 8, 4, {{C::Red, 10}, {C::Green, 10}, {C::Purple, 10}}, 0},
+        {8, 8, 5, {{C::Yellow, 12}}, 0},
+        {8, 8, 5, {{C::Red, 16}}, 4},
+        {8, 8, 5, {{C::Cyan, 12}, {C::Yellow, 12}}, 1},
+        {8, 8, 5, {{C::Green, 20}}, 2},
+        {9, 9, 5, {{C::Purple, 22}}, 0},
+        {9, 9, 5, {{C::Red, 14}, {C::Yellow, 14}}, 3},
+        {9, 9, 5, {{C::Cyan, 26}}, 1},
+        {9, 9, 5, {{C::Red, 10}, {C::Green, 10}, {C::Cyan, 10}}, 4},
+        {9, 9, 5, {{C::Yellow, 28}}, 2},
+        {9, 9, 5, {{C::Purple, 18}, {C::Green, 18}}, 0},
+        {9, 9, 5, {{C::Red, 30}}, 1},
+        {9, 9, 5, {{C::Cyan, 14}, {C::Yellow, 14}, {C::Purple, 14}}, 3},
+        {9, 9, 5, {{C::Green, 32}}, 4},
+        {9, 9, 5, {{C::Red, 20}, {C::Cyan, 20}}, 2},
+        {9, 9, 5, {{C::Yellow, 34}}, 0},
+        {9, 9, 5, {{C::Red, 12}, {C::Green, 12}, {C::Cyan, 12}, {C::Purple, 12}}, 1},
+        {9, 9, 5, {{C::Purple, 36}}, 3},
+        {9, 9, 5, {{C::Green, 22}, {C::Yellow, 22}}, 4},
+        {9, 9, 5, {{C::Red, 38}}, 2},
+        {9, 9, 5, {{C::Cyan, 16}, {C::Purple, 16}, {C::Yellow, 16}}, 0},
+        {9, 9, 6, {{C::Orange, 12}}, 0},
+        {9, 9, 6, {{C::Red, 14}}, 1},
+        {9, 9, 6, {{C::Green, 10}, {C::Orange, 10}}, 3},
+        {9, 9, 6, {{C::Cyan, 16}}, 4},
+        {9, 9, 6, {{C::Yellow, 12}, {C::Purple, 12}}, 2},
+        {9, 9, 6, {{C::Red, 18}}, 0},
+        {9, 9, 6, {{C::Green, 8}, {C::Cyan, 8}, {C::Orange, 8}}, 1},
+        {9, 9, 6, {{C::Purple, 20}}, 3},
+        {9, 9, 6, {{C::Red, 12}, {C::Yellow, 12}}, 4},
+        {9, 9, 6, {{C::Orange, 10}, {C::Cyan, 10}, {C::Green, 10}, {C::Red, 10}}, 2},
+    };
+}
+
+// Whether (x, y) is part of the board: every column is one unbroken run, so blocks reach every
+// cell from the spawner at its top.
+inline bool CampaignCellVisible(const CampaignLevel& l, std::int32_t x, std::int32_t y) {
+    const std::int32_t edge = std::min(x, l.width - 1 - x);
+    switch (l.cut) {
+        case 1: return !(edge == 0 && y < 2);                        // bowl: bottom corners cut
+        case 2: return !(edge == 0 && y >= l.height - 2);            // tower: top corners cut
+        case 3: return !(x < l.width / 3 && y >= l.height - 2);      // steps: a low left side
+        case 4: return !(x == l.width / 2 && y < 2);                 // notch in the floor
+        default: return true;
+    }
+}
+
+}  // namespace Quillmoor::Match3::Testing
