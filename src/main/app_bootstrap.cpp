@@ -3,6 +3,7 @@
 #include "core/startup/scene_crossfade_overlay.h"
 #include "platform/ui/demo/demo_ui.h"
 
+#include "main/level_runner.h"
 #include "main/startup_wiring.h"
 
 #include <cstdio>
@@ -102,6 +103,7 @@ int Main(int argc, char** argv, const GameSetup& setup) {
         std::fputs(Usage(program).c_str(), stdout);
         return 0;
     }
+    if (WantsLevelRunner(parsed.options)) return RunLevelRunner(parsed.options);
     return RunApp(parsed.options, setup);
 }
 

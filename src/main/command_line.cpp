@@ -14,6 +14,10 @@ bool Text(std::string CommandLineOptions::*field, CommandLineOptions& o, const s
     o.*field = v;
     return true;
 }
+bool ParseSeed(const std::string& v, std::int64_t& n) {
+    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+    return ec == std::errc() && end == v.data() + v.size() && n >= 0 && n <= 2147483647;
+}
 }  // namespace
 
 const std::vector<FlagSpec>& CommandLineFlags() {
@@ -62,6 +66,39 @@ const std::vector<FlagSpec>& CommandLineFlags() {
         {"--demo-ui", "", "developer: show the UI toolkit demo screen",
          [](CommandLineOptions& o, const std::string&, std::string&) {
              o.developer["--demo-ui"] = "1";
+             return true;
+         }},
+        {"--play-level", "ID", "developer: play a built-in level headless and print how it ended",
+         [](CommandLineOptions& o, const std::string& v, std::string& e) {
+             if (v.empty()) {
+                 e = "--play-level needs a level id";
+                 return false;
+             }
+             o.developer["--play-level"] = v;
+             return true;
+         }},
+        {"--seed", "N", "developer: the level runner's random seed (default 1)",
+         [](CommandLineOptions& o, const std::string& v, std::string& e) {
+             std::int64_t n = 0;
+             if (!ParseSeed(v, n)) {
+                 e = "--seed needs a whole number from 0 to 2147483647";
+                 return false;
+             }
+             o.developer["--seed"] = std::to_string(n);
+             return true;
+         }},
+        {"--moves-script", "FILE", "developer: the level runner's moves, one \"x y Direction\" a line",
+         [](CommandLineOptions& o, const std::string& v, std::string& e) {
+             if (v.empty()) {
+                 e = "--moves-script needs a file";
+                 return false;
+             }
+             o.developer["--moves-script"] = v;
+             return true;
+         }},
+        {"--auto", "", "developer: the level runner plays the best move it finds",
+         [](CommandLineOptions& o, const std::string&, std::string&) {
+             o.developer["--auto"] = "1";
              return true;
          }},
     };

@@ -1,5 +1,6 @@
 #include "match3/match3_statics.h"
 
+#include "match3/behaviours/board_flow.h"
 #include "match3/board/board.h"
 #include "match3/cells/cell.h"
 #include "match3/modules/base_module.h"
@@ -17,6 +18,8 @@ void ResetMatch3Statics() {
     Board::ResetStatics();
     Cells::Cell::ClearStaticEvents();
     Cells::Modules::ResetModuleStatics();
+    Cells::Modules::BoosterPointerRoutingBridge::Clear();
+    BoardFlow::ResetStatics();
     QuestGiver::ResetStatics();
     BoardStates::MatchState::ResetStatics();
     BoardStates::SwapState::ResetStatics();

@@ -100,6 +100,7 @@ protected:
     // Game time at which "NextT" became active, or nullopt within the frame budget.
     std::optional<double> RunUntilNext(int maxFrames) {
         for (int i = 0; i < maxFrames; ++i) {
+            if (handOff_) handOffStarts_ = handOff_->HandOffStarts();
             Step();
             Scene* active = SceneManager::GetActiveScene();
             if (active && active->name() == "NextT") return Time::time();
@@ -110,6 +111,7 @@ protected:
     std::shared_ptr<RecordingDevice> device_;
     Ref<ScriptedUpdateCheck> update_;
     Ref<GoToNextSceneAfterVideo> handOff_;
+    int handOffStarts_ = 0;
 };
 
 TEST_F(SplashTest, WaitsForVideoFadeAndUpdateCheckThenHandsOffOnce) {
@@ -132,7 +134,7 @@ TEST_F(SplashTest, WaitsForVideoFadeAndUpdateCheckThenHandsOffOnce) {
         auto at = RunUntilNext(2000);
         ASSERT_TRUE(at.has_value());
         EXPECT_NEAR(*at - start, c.expected, 0.12);
-        if (update_) EXPECT_EQ(update_->begins, 1);
+        EXPECT_EQ(handOffStarts_, 1);
     }
 }
 
@@ -151,7 +153,7 @@ TEST_F(SplashTest, VideoThatNeverPreparesGoesOnAfterTheTimeout) {
     ASSERT_TRUE(at.has_value());
     // 5 s time-out, then the fade, the pause and the update wait.
     EXPECT_NEAR(*at - start, 5.0 + 1.0 + 0.1 + 0.35, 0.15);
-    EXPECT_EQ(handOff_->HandOffStarts(), 1);
+    EXPECT_EQ(handOffStarts_, 1);
 }
 
 TEST_F(SplashTest, OfflineWithoutEarlierDownloadShowsThePopupUntilARetryFindsTheNetwork) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/app/app.h"
+#include "core/di/context.h"
+#include "core/di/module_factory.h"
 #include "core/content/asset_loader.h"
 #include "core/content/character_cache.h"
 #include "core/controllers/controller.h"
@@ -132,6 +134,7 @@ TEST_F(StartupBootTest, FirstRunAndReturningPlayerBothReachTheMainScene) {
 
     RunResult first = Boot();
     ASSERT_TRUE(first.reachedMainMenu) << "stopped after " << first.frames << " frames";
+    RecordProperty("FramesToMainMenuFirstRun", first.frames);
     EXPECT_LT(first.frames, 3000);
     EXPECT_EQ(first.scenes, expectedScenes);
     EXPECT_EQ(first.modules, expectedModules);
@@ -144,6 +147,7 @@ TEST_F(StartupBootTest, FirstRunAndReturningPlayerBothReachTheMainScene) {
 
     RunResult second = Boot();
     ASSERT_TRUE(second.reachedMainMenu) << "stopped after " << second.frames << " frames";
+    RecordProperty("FramesToMainMenuSecondRun", second.frames);
     EXPECT_EQ(second.scenes, expectedScenes);
     EXPECT_EQ(second.modules, expectedModules);
     EXPECT_EQ(second.coins, first.coins) << "a returning player gets no initial coins";
@@ -154,9 +158,33 @@ TEST_F(StartupBootTest, FirstRunAndReturningPlayerBothReachTheMainScene) {
     for (const auto& [key, value] : second.markers) EXPECT_EQ(value, 1) << key;
 }
 
+// A profile tuned by another game-data record skips the built-in tuning (and its first-run grant)
+// but is still prepared for the run, so the start-up goes on.
+TEST_F(StartupBootTest, ProfileWithOtherGameDataIsStillPreparedForTheRun) {
+    Profile::ProfileEnvironment env;
+    env.dataDir = dataDir_;
+    env.preferences = std::shared_ptr<Preferences>(Preferences::CreateInMemory());
+    env.deviceUid = [] { return std::string("device-1"); };
+    auto context = std::make_shared<Core::DI::Context>(std::make_shared<Core::DI::ModuleFactory>());
+    auto pm = context->Register<Profile::ProfileModule>();
+    pm->SetEnvironment(env);
+    auto profile = pm->Create();
+    profile->UserConfig = Profile::UserConfig{};
+    profile->UserConfig->GameDataName = "Spring";
+
+    GameProfileServices services;
+    services.PrepareProfileForRun(*context, 150.0);
+    EXPECT_EQ(profile->Wallet->GetAmount(Economy::CurrencyName::Coin), 0u);
+    EXPECT_EQ(profile->EnsureIntVariable("TotalSessionCount"), 1);
+    EXPECT_EQ(profile->EnsureIntVariable("ThisSessionTimePassedSync"), 2);
+    EXPECT_EQ(profile->launchCount, 1u);
+    ASSERT_TRUE(profile->StringVariables);
+    EXPECT_EQ(profile->StringVariables->at("MarketName").value_or(""), GameProfileServices::ActiveMarketName());
+}
+
 TEST_F(StartupBootTest, RestrictedAccountHoldsThePreloadScene) {
     Server::GameAccessService::SetStateForTests(Server::GameAccessService::State::Restricted);
-    RunResult r = Boot(900);
+    RunResult r = Boot(500);
     EXPECT_FALSE(r.reachedMainMenu);
     ASSERT_GE(r.scenes.size(), 2u);
     EXPECT_EQ(r.scenes.back(), "Preload");

@@ -261,7 +261,6 @@ void BoosterActivationService::HitForActivation(Cell& cell) {
 
 void BoosterActivationService::EnsureBoosterOnCell(Cell& cell, const std::shared_ptr<BoosterModule>& module) {
     if (cell.Contains<BoosterModule>() || !module) return;
-    cell.RemoveBlockForBoosterPlacement();
     cell.AddInstance(module);
     module->SetBoard(&_board);
 }

@@ -3,6 +3,7 @@
 #include "match3/board/match_predictor.h"
 #include "match3/cells/cell.h"
 #include "match3/puzzle/quest_giver.h"
+#include "match3/states/swap_behaviour.h"
 #include "match3/states/swap_state.h"
 
 #include <sstream>
@@ -55,8 +56,14 @@ bool LevelPlayer::RunUntilRest(std::int64_t maxFrames) {
 
 std::int32_t LevelPlayer::Score(Cell& a, Cell& b) {
     auto& predictor = _board->GetMatchPredictor();
-    const bool boosters = a.Contains<BoosterModule>() || b.Contains<BoosterModule>();
-    if (boosters) return a.Contains<BoosterModule>() && b.Contains<BoosterModule>() ? 40 : 20;
+    // Only swaps the board would take count (a booster next to an empty cell is not one).
+    auto taken = [&] {
+        const SwapResponse verdict = _board->GetSwapBehaviour().IsAValidSwap(a, b);
+        return verdict == SwapResponse::Success || verdict == SwapResponse::BoosterActivated ||
+               verdict == SwapResponse::BoosterCombo;
+    };
+    const bool boosterA = a.Contains<BoosterModule>(), boosterB = b.Contains<BoosterModule>();
+    if (boosterA || boosterB) return !taken() ? 0 : boosterA && boosterB ? 40 : 20;
     std::int32_t best = 0;
     for (auto [from, to] : {std::pair<Cell*, Cell*>{&a, &b}, std::pair<Cell*, Cell*>{&b, &a}}) {
         if (!predictor.WillMatchBySwap(*from, *to)) continue;
@@ -72,25 +79,56 @@ std::int32_t LevelPlayer::Score(Cell& a, Cell& b) {
                 if (n && !n->Contains<BlockModule>() && !n->Contains<BoosterModule>() && n->GetTopRestriction()) ++score;
         best = std::max(best, score);
     }
-    return best;
+    return best > 0 && taken() ? best : 0;
 }
 
 std::optional<PlayerMove> LevelPlayer::BestMove() {
+    const std::int32_t w = _board->Width(), h = _board->Height();
+    // The kinds on the board, looked up once: the predictor is asked only about swaps that can
+    // line three up (it moves blocks to find out, which costs far more than this look).
+    std::vector<const BlockType*> kinds(static_cast<std::size_t>(w * h), nullptr);
+    std::vector<char> booster(static_cast<std::size_t>(w * h), 0);
+    for (std::int32_t x = 0; x < w; ++x)
+        for (std::int32_t y = 0; y < h; ++y) {
+            if (!_board->HasEmptyCell(x, y)) continue;
+            Cell* c = _board->CellAt(x, y);
+            if (c->Contains<BoosterModule>()) booster[static_cast<std::size_t>(x * h + y)] = 1;
+            else if (auto* b = c->GetModule<BlockModule>()) kinds[static_cast<std::size_t>(x * h + y)] = &b->blockType;
+        }
+    auto kind = [&](std::int32_t x, std::int32_t y) -> const BlockType* {
+        return x < 0 || y < 0 || x >= w || y >= h ? nullptr : kinds[static_cast<std::size_t>(x * h + y)];
+    };
+    // Could a block of type t moved from `from` to (x, y) complete a line or a square?
+    auto couldMatch = [&](const BlockType* t, Point from, std::int32_t x, std::int32_t y) {
+        if (!t) return false;
+        auto same = [&](std::int32_t cx, std::int32_t cy) {
+            if (cx == from.x && cy == from.y) return false;
+            const BlockType* k = kind(cx, cy);
+            return k && k->CanMatchWith(*t);
+        };
+        if ((same(x - 1, y) && (same(x - 2, y) || same(x + 1, y))) || (same(x + 1, y) && same(x + 2, y))) return true;
+        if ((same(x, y - 1) && (same(x, y - 2) || same(x, y + 1))) || (same(x, y + 1) && same(x, y + 2))) return true;
+        for (auto [dx, dy] : {std::pair{-1, -1}, {1, -1}, {-1, 1}, {1, 1}})
+            if (same(x + dx, y) && same(x, y + dy) && same(x + dx, y + dy)) return true;
+        return false;
+    };
     std::optional<PlayerMove> best;
     std::int32_t bestScore = 0;
-    const Direction dirs[2] = {Direction::Right, Direction::Top};
-    for (std::int32_t x = 0; x < _board->Width(); ++x)
-        for (std::int32_t y = 0; y < _board->Height(); ++y) {
+    for (std::int32_t x = 0; x < w; ++x)
+        for (std::int32_t y = 0; y < h; ++y) {
             if (!_board->HasEmptyCell(x, y)) continue;
-            Cell& a = *_board->CellAt(x, y);
-            for (Direction d : dirs) {
+            for (Direction d : {Direction::Right, Direction::Top}) {
                 const Point t = d == Direction::Right ? Point(x + 1, y) : Point(x, y + 1);
                 if (!_board->HasEmptyCell(t)) continue;
-                Cell& b = *_board->CellAt(t);
-                const std::int32_t s = Score(a, b);
+                const bool boosters = booster[static_cast<std::size_t>(x * h + y)] ||
+                                      booster[static_cast<std::size_t>(t.x * h + t.y)];
+                if (!boosters && !couldMatch(kind(x, y), Point(x, y), t.x, t.y) &&
+                    !couldMatch(kind(t.x, t.y), t, x, y))
+                    continue;
+                const std::int32_t s = Score(*_board->CellAt(x, y), *_board->CellAt(t));
                 if (s > bestScore) {
                     bestScore = s;
-                    best = PlayerMove{a.position, d};
+                    best = PlayerMove{Point(x, y), d};
                 }
             }
         }
@@ -127,6 +165,11 @@ PlayOutcome LevelPlayer::PlayAuto(std::int32_t maxMoves) {
         }
         if (!Swipe(*move)) {
             _error = "the board refused the swap " + move->position.ToString() + " " + Match3::ToString(move->direction);
+            Cell* a = _board->CellAt(move->position);
+            Cell* b = _board->CellAt(SwapBehaviour::GetTargetCoords(move->position, move->direction));
+            if (a && b)
+                _error += " (" + std::to_string(static_cast<int>(_board->GetSwapBehaviour().IsAValidSwap(*a, *b))) +
+                          (_board->IsInputLocked() ? ", input locked" : "") + ")";
             break;
         }
     }

@@ -88,6 +88,9 @@ void PuzzleController::Enter(std::shared_ptr<BoardData> data, const Profile::Gam
 void PuzzleController::CreateFsm() {
     // The old machine may be the caller (a handler of its Exit); it goes at the next frame.
     if (_fsm) {
+        for (PuzzleState* state : {static_cast<PuzzleState*>(_initState.get()), static_cast<PuzzleState*>(_enterState.get()),
+                                   static_cast<PuzzleState*>(_playingState.get()), static_cast<PuzzleState*>(_exitState.get())})
+            state->Detach();
         _retired.push_back(Retired{std::move(_fsm), std::move(_initState), std::move(_enterState),
                                    std::move(_playingState), std::move(_exitState)});
     }

@@ -101,6 +101,8 @@ public:
     public:
         // The one piece of data the play state hands to the exit state.
         static inline std::shared_ptr<PuzzleStateContext> stateContext;
+        // Drops every subscription (a machine replaced while it runs).
+        virtual void Detach() { _connections.DisconnectAll(); }
 
     protected:
         Platform::ConnectionBag _connections;
@@ -156,6 +158,10 @@ public:
         std::int32_t MoveCount() const { return _moveCount; }
         bool InitialReduction() const { return _initialReduction; }
         const std::optional<Profile::PowerUpData>& RegisteredPowerUp() const { return _registeredPowerUp; }
+        void Detach() override {
+            PuzzleState::Detach();
+            _boardConnections.DisconnectAll();
+        }
 
     private:
         void OnProgress(const MoveData& move);

@@ -1,0 +1,56 @@
+// Moves per second of the automatic player on a 9x9 board without views: each iteration is a
+// whole move (choosing the swap, the swap, every cascade, the refill and the reshuffle check).
+
+#include "match3/editor/level_player.h"
+#include "match3/level/level_loader.h"
+#include "match3/match3_statics.h"
+#include "match3/puzzle/quest_giver.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using namespace Quillmoor::Match3;
+
+// Campaign level 15: a full 9x9 board with five colours. Its goal and moves are raised so the
+// level never ends while the benchmark runs.
+std::unique_ptr<BoardData> EndlessLevel() {
+    auto loaded = Level::LevelLibrary::Load("15");
+    if (!loaded.Ok()) return nullptr;
+    for (auto& goal : loaded.level->questData.questDatas) goal->count = 1'000'000'000;
+    loaded.level->questData.totalMoves = 1'000'000'000;
+    return std::move(loaded.level);
+}
+
+void BM_AutoPlayerMove(benchmark::State& state) {
+    ResetMatch3Statics();
+    auto level = EndlessLevel();
+    if (!level || level->width != 9 || level->height != 9) {
+        state.SkipWithError("level 15 is not a 9x9 built-in level");
+        return;
+    }
+    auto player = std::make_unique<Editor::LevelPlayer>(*level, nullptr, 1);
+    if (!player->RunUntilRest()) {
+        state.SkipWithError("the board did not come to rest");
+        return;
+    }
+    std::int64_t moves = 0;
+    for (auto _ : state) {
+        auto move = player->BestMove();
+        if (!move || !player->Swipe(*move) || !player->RunUntilRest()) {
+            state.SkipWithError("the automatic player stopped");
+            break;
+        }
+        ++moves;
+    }
+    state.counters["moves_per_second"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
+    player.reset();
+    ResetMatch3Statics();
+}
+BENCHMARK(BM_AutoPlayerMove)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
