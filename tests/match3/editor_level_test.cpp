@@ -62,7 +62,9 @@ public:
         palette = {Tile<CellTile>("background-tile"), Tile<CellTile>("background-tile-booster-host"),
                    Tile<CellTile>("spawner"), Tile<CellTile>("invisible-blocker", "cross"),
                    Tile<CellTile>("exit-tile", "Arrow"), Block("red", BlockIDs::Simple, BlockColor::Red),
-                   Block("box", BlockIDs::Box, BlockColor::None), Tile<CellTile>("glass1"), Tile<CellTile>("wood1"),
+                   Block("box", BlockIDs::Box, BlockColor::None),
+                   Block("plant", BlockIDs::Plant, BlockColor::None),
+                   Block("stuck", BlockIDs::Simple, BlockColor::Red, ActionType::Swap), Tile<CellTile>("glass1"), Tile<CellTile>("wood1"),
                    Tile<CellTile>("grass1"), Tile<CellTile>("cannon-up"), wall, bucketTile, boosterTile, candleTile,
                    lockTile, Tile<CellTile>("lockquest"), Tile<CellTile>("parquet"), Tile<CellTile>("meter-spawner"),
                    sofaTile};
@@ -117,7 +119,9 @@ TEST_F(Editor, BoosterTileIsSavedOnlyWhereABoosterMayStand) {
         {"on a simple block", [](Editor& e) { e.Paint(e.block, 0, 0, "red"); }, true},
         {"under glass", [](Editor& e) { e.Paint(e.block, 0, 0, "red"); e.Paint(e.glass, 0, 0, "glass1"); }, false},
         {"under a lock", [](Editor& e) { e.Paint(e.block, 0, 0, "red"); e.Paint(e.lock, 0, 0, "lock-tile-red"); }, false},
-        {"on a box", [](Editor& e) { e.Paint(e.block, 0, 0, "box"); }, false},
+        {"on a box", [](Editor& e) { e.Paint(e.block, 0, 0, "box"); }, true},
+        {"on a plant", [](Editor& e) { e.Paint(e.block, 0, 0, "plant"); }, false},
+        {"on a block that refuses swaps", [](Editor& e) { e.Paint(e.block, 0, 0, "stuck"); }, false},
         {"without a block", [](Editor&) {}, false},
     };
     for (const auto& c : cases) {

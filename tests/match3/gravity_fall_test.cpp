@@ -50,20 +50,31 @@ TEST_F(GravityTest, ColumnRefillsOneBlockPerWaveIntoTheLowestGap) {
 }
 
 TEST_F(GravityTest, CellUnderAWallIsFedDiagonallyOnlyWithoutAStraightFall) {
-    // Column 1 is cut by a wall under row 2, so (1,1) and (1,0) are fed from column 0.
+    // Column 1 is cut by a wall under row 2, so (1,1) and (1,0) hang from column 0's flow.
     LevelBuilder b(2, 4);
     SpawnersOnTop(b, 4, {0, 1});
     b.Lock<RestrictionModule>(1, 2, ActionType::Move, Direction::Bottom);
     b.Block(1, 2, LevelBuilder::Simple(BlockColor::Red));
-    b.Block(1, 1, LevelBuilder::Simple(BlockColor::Red), ActionType::Move);
+    b.Block(0, 2, LevelBuilder::Simple(BlockColor::Green));
+    b.Block(0, 1, LevelBuilder::Simple(BlockColor::Cyan));
+    view.Queue().SetMode(CompletionMode::Manual);
     Make(b);
-    At(1, 1).RemoveBlock();
+    for (int x = 0; x < 2; ++x)
+        for (int y = 0; y < 4; ++y) view.CreateCellView(At(x, y));
     board->CreateNewBoardFlow();
     auto* flow = At(1, 1).flow;
     ASSERT_NE(flow, nullptr);
     ASSERT_EQ(flow->Incommings.size(), 1u);
     EXPECT_EQ(flow->Incommings[0].first, &At(0, 2));
     board->GetFallBehaviour().Fall();
+    // Three waves of straight falls in column 0 (two blocks, then a spawned one) come first.
+    for (int wave = 0; wave < 3; ++wave) {
+        EXPECT_FALSE(At(1, 1).HasTileOccupant()) << "wave " << wave;
+        ASSERT_TRUE(view.Queue().CompleteNext());
+    }
+    EXPECT_TRUE(At(1, 1).HasTileOccupant()) << "the first wave without a straight fall slides diagonally";
+    EXPECT_FALSE(At(0, 2).HasTileOccupant());
+    view.Queue().CompleteAll();
     EXPECT_TRUE(board->GetFallBehaviour().IsFinished());
     for (int x = 0; x < 2; ++x)
         for (int y = 0; y < 3; ++y) EXPECT_TRUE(At(x, y).HasTileOccupant()) << x << "," << y;

@@ -106,9 +106,17 @@ TEST_F(MovesTest, TheChimeRisesOverCascadesAndRestartsAfterTheNextSwap) {
         std::vector<int> chimes;
         for (auto& s : services.sounds)
             if (s.rfind("Match_chrom_", 0) == 0) chimes.push_back(std::stoi(s.substr(12)));
-        ASSERT_FALSE(chimes.empty());
-        for (std::size_t i = 0; i < chimes.size(); ++i) EXPECT_EQ(chimes[i], std::min<int>(static_cast<int>(i) + 1, 7));
-        longest = std::max<std::int32_t>(longest, static_cast<std::int32_t>(chimes.size()));
+        // A booster moved by the swap may chime first with the last move's index.
+        auto first = std::find(chimes.begin(), chimes.end(), 1);
+        ASSERT_NE(first, chimes.end());
+        chimes.erase(chimes.begin(), first);
+        // New boosters repeat the chime of their pass; each pass is one step higher, up to 7.
+        EXPECT_EQ(chimes.front(), 1);
+        for (std::size_t i = 1; i < chimes.size(); ++i) {
+            EXPECT_TRUE(chimes[i] == chimes[i - 1] || chimes[i] == std::min(chimes[i - 1] + 1, 7))
+                << chimes[i - 1] << " then " << chimes[i];
+        }
+        longest = std::max<std::int32_t>(longest, chimes.back());
     }
     EXPECT_GT(longest, 1) << "three colours on an 8x8 board cascade now and then";
 }

@@ -447,8 +447,9 @@ void GoToNextSceneState::NextScene() {
         if (LoadingWindow* w = Agent->_loadingWindow.Get()) w->SetStartButtonInteractable(true);
         return;
     }
-    SceneManager::LoadScene(MainSceneName);
     _finished = true;
+    // Activates at the next frame, so this scene (and this state) outlives the call.
+    SceneManager::LoadSceneAsync(MainSceneName);
 }
 
 void GoToNextSceneState::OnUpdate(float) {

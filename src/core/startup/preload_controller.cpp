@@ -197,7 +197,7 @@ bool NextSceneState::NextScene() {
     }
     MarkOnce(PrefPreloadLoadingFinished);
     if (auto& op = PreloadController::_loadNextSceneOperation) op->allowSceneActivation = true;
-    else SceneManager::LoadScene(PreloadController::LoadingSceneName);
+    else SceneManager::LoadSceneAsync(PreloadController::LoadingSceneName);
     return true;
 }
 

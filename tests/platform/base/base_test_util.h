@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+
+#include "support/temp_dir.h"
 #include <mutex>
 #include <optional>
 #include <string>
@@ -12,26 +14,7 @@
 
 namespace BaseTest {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quill-base-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
+using TempDir = TestSupport::TempDir;
 
 // Collects every diagnostic line while alive.
 class DiagRecorder {
