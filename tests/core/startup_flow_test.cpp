@@ -166,6 +166,9 @@ TEST_F(StartupFlowTest, DebugIdsShowOnlyInDevelopmentBuilds) {
     StartupServices::Install(profile, std::make_shared<ScriptedServer>());
     BootAtPreload();
     ASSERT_TRUE(RunUntil([&] { return StartButtonReady(); }, 900));
+    // The bar reached loaded/total = 1 and made way for the start button.
+    EXPECT_FLOAT_EQ(Window()->loadProgress->normalizedValue(), 1.0f);
+    EXPECT_FALSE(Window()->loadProgress->sceneObject().activeSelf());
     SceneObject* debug = SceneObject::Find("DebugCanvas/DebugIDText");
 #if defined(QUILLMOOR_DEV_BUILD)
     ASSERT_NE(debug, nullptr);

@@ -132,9 +132,10 @@ TEST_F(CreationTest, InitialCouponsNeedEnoughSimpleBlocks) {
 }
 
 TEST_F(CreationTest, HandPlacedBoosterOnARefusingCellIsRemoved) {
-    LevelBuilder b(3, 1);
+    LevelBuilder b(4, 1);
     b.Booster(0, 0, BoosterType::Horizontal);
     b.Booster(1, 0, BoosterType::Vertical);
+    b.Booster(3, 0, BoosterType::Vertical)->BoosterType = BoosterType::Hammer;
     b.Lock<GrassModule>(1, 0, ActionType::Swap, Direction::Center);
     b.Block(2, 0, LevelBuilder::Simple(BlockColor::Red))->ApplyJumboCount(3);
     Make(b);
@@ -143,6 +144,7 @@ TEST_F(CreationTest, HandPlacedBoosterOnARefusingCellIsRemoved) {
     EXPECT_EQ(At(0, 0).GetModule<BoosterModule>()->GetBoard(), board.get());
     EXPECT_FALSE(At(1, 0).Contains<BoosterModule>());
     EXPECT_TRUE(At(2, 0).GetModule<BlockModule>()->IsJumbo);
+    EXPECT_FALSE(At(3, 0).Contains<BoosterModule>()) << "a stored type that makes no booster";
 }
 
 TEST_F(CreationTest, PreGameBoostersWithNoQualifyingCellPlaceNothing) {

@@ -218,7 +218,8 @@ void CreateBehaviour::CreateHandPlacedBoosters() {
             if (!booster) continue;
             // Ask the cell as if the booster were not there yet.
             auto owned = std::static_pointer_cast<BoosterModule>(c->RemoveInstance(*booster));
-            const bool fits = c->CanReceiveBooster(true, true);
+            // A stored type that makes no booster is dropped like one on a refusing cell.
+            const bool fits = BoosterModule::IsAssignable(owned->BoosterType) && c->CanReceiveBooster(true, true);
             if (!fits) {
                 owned->Dispose();
                 continue;
