@@ -43,7 +43,7 @@ protected:
 
 TEST_F(AppLifecycleTest, FirstAppIsTheInstanceAndRaisesAppInitOnce) {
     int inits = 0;
-    auto c = App::AppInit().Subscribe([&] { ++inits; });
+    Quillmoor::Platform::ScopedConnection c = App::AppInit().Subscribe([&] { ++inits; });
     App first;
     App second;
     EXPECT_EQ(App::Instance(), &first);
@@ -61,7 +61,7 @@ TEST_F(AppLifecycleTest, LoadReadsSettingsOnceAndSetModeKeepsPreviousWhenMissing
     EXPECT_EQ(app.AllSettings().size(), 2u);
 
     std::vector<GameMode> notified;
-    auto c = Quillmoor::Server::NakamaLaunchMode::LaunchModeChanged().Subscribe([&](GameMode m) { notified.push_back(m); });
+    Quillmoor::Platform::ScopedConnection c = Quillmoor::Server::NakamaLaunchMode::LaunchModeChanged().Subscribe([&](GameMode m) { notified.push_back(m); });
     EXPECT_FALSE(app.Settings().has_value());
     app.SetMode(GameMode::LocalHost);  // no record: stays absent
     EXPECT_FALSE(app.Settings().has_value());
