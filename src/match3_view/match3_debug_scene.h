@@ -2,7 +2,8 @@
 // The developer scenes around levels, drawn with placeholder squares:
 //   "Match3Debug": the level selector; type a level number, Return plays it, R restarts,
 //                  Left/Right step the number, Tab slides the panel; drag on the board to swap.
-//   "LevelEditor": one level painted on the editor's layers; S saves both stored forms into
+//   "LevelEditor": one level painted on the editor's layers; Tab picks a layer, N/B a tile, a click
+//                  paints, a right click erases; S saves both stored forms into
 //                  the data folder, L loads it back, P plays it.
 
 #include "platform/app/engine.h"

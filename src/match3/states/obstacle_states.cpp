@@ -143,6 +143,7 @@ void FlowerState::OnEnter() {
     // Everything is counted before any completion can report, so an instant view cannot end the
     // state half-way.
     ++_clears;
+    ++_flights;
     for (Cell* flower : hit_FlowerCells) {
         auto* block = flower->GetModule<BlockModule>();
         if (!block) continue;
@@ -167,6 +168,7 @@ void FlowerState::OnEnter() {
             flower->Selected_ClearBlock(damage, HitType::Direct, cleared);
         }
     }
+    OnFlightLanded();
     OnClearDone();
 }
 
@@ -182,12 +184,12 @@ void FlowerState::OnClearDone() {
 }
 
 void FlowerState::CheckDone() {
-    // The paint waits for the last flight; the state waits for the paint and every clear.
-    if (_flights == 0 && !_painted && _clears == 0) {
+    // The paint runs once, after the last flight; the state ends when the clears are done too.
+    if (_flights == 0 && !_painted) {
         _painted = true;
         if (!finalResultToPaint.empty()) ChangeTargetBlockColor();
-        _finished = true;
     }
+    if (_flights == 0 && _clears == 0) _finished = true;
 }
 
 void FlowerState::ChangeTargetBlockColor() {

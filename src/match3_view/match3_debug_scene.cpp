@@ -1,0 +1,286 @@
+#include "match3_view/match3_debug_scene.h"
+
+#include "core/logging/log.h"
+#include "match3/board/board.h"
+#include "match3/cells/cell.h"
+#include "match3/editor/level_editor.h"
+#include "match3/editor/level_editor_palette.h"
+#include "match3/editor/level_selector.h"
+#include "match3/level/level_loader.h"
+#include "match3/puzzle/puzzle_controller.h"
+#include "platform/files/app_paths.h"
+#include "platform/files/file_io.h"
+#include "platform/input/input.h"
+#include "platform/render/renderer.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/scene_object.h"
+
+#include <cctype>
+#include <cmath>
+
+namespace Quillmoor::Match3::View {
+
+namespace {
+
+using Platform::Color;
+using Platform::Input;
+using Platform::KeyCode;
+using Platform::Rect;
+
+constexpr std::string_view Channel = "Match3";
+
+Color BlockColour(BlockColor c) {
+    switch (c) {
+        case BlockColor::Red: return Color::FromRGBA8(0xE0, 0x3C, 0x3C);
+        case BlockColor::Green: return Color::FromRGBA8(0x3C, 0xC0, 0x50);
+        case BlockColor::Cyan: return Color::FromRGBA8(0x3C, 0xC8, 0xE0);
+        case BlockColor::Purple: return Color::FromRGBA8(0x9C, 0x50, 0xD8);
+        case BlockColor::Yellow: return Color::FromRGBA8(0xF0, 0xD2, 0x3C);
+        case BlockColor::Orange: return Color::FromRGBA8(0xF0, 0x8C, 0x28);
+        default: return Color::FromRGBA8(0xB4, 0x96, 0x78);
+    }
+}
+
+// The board's placement on the screen: centred, one square per cell, y up.
+struct BoardLayout {
+    float left = 0, top = 0, cell = PlaceholderBoardDrawer::kCellSize;
+    std::int32_t width = 0, height = 0;
+    static BoardLayout Of(const Board& board, Platform::Vector2Int screen) {
+        BoardLayout l;
+        l.width = board.Width();
+        l.height = board.Height();
+        l.left = (static_cast<float>(screen.x) - l.cell * static_cast<float>(l.width)) / 2;
+        l.top = (static_cast<float>(screen.y) - l.cell * static_cast<float>(l.height)) / 2;
+        return l;
+    }
+    Rect CellRect(std::int32_t x, std::int32_t y) const {
+        return {left + cell * static_cast<float>(x), top + cell * static_cast<float>(height - 1 - y), cell, cell};
+    }
+    std::optional<std::pair<int, int>> CellAt(float px, float py) const {
+        const int x = static_cast<int>(std::floor((px - left) / cell));
+        const int y = height - 1 - static_cast<int>(std::floor((py - top) / cell));
+        if (x < 0 || y < 0 || x >= width || y >= height) return std::nullopt;
+        return std::pair{x, y};
+    }
+};
+
+void DrawBoard(Platform::Renderer& renderer) {
+    Board* board = Board::Current();
+    if (!board) return;
+    const auto layout = BoardLayout::Of(*board, renderer.OutputSize());
+    for (std::int32_t x = 0; x < board->Width(); ++x) {
+        for (std::int32_t y = 0; y < board->Height(); ++y) {
+            Cells::Cell* cell = board->CellAt(x, y);
+            if (!cell || !cell->IsVisible) continue;
+            const Rect r = layout.CellRect(x, y);
+            renderer.FillRect(r, Color::FromRGBA8(0x2A, 0x30, 0x55));
+            renderer.DrawRect(r, Color::FromRGBA8(0x12, 0x15, 0x2B));
+            const Rect inner{r.x + 6, r.y + 6, r.width - 12, r.height - 12};
+            if (auto* block = cell->GetModule<Cells::Modules::BlockModule>())
+                renderer.FillRect(inner, BlockColour(block->blockType.color));
+            if (cell->GetModule<Cells::Modules::BoosterModule>()) {
+                renderer.FillRect(inner, Color::White());
+                renderer.DrawRect(inner, Color::Black(), 3);
+            }
+            if (cell->GetTopRestriction()) renderer.DrawRect(inner, Color::FromRGBA8(0xC8, 0xE6, 0xFF), 4);
+        }
+    }
+}
+
+Direction DirectionBetween(std::pair<int, int> from, std::pair<int, int> to) {
+    const int dx = to.first - from.first, dy = to.second - from.second;
+    if (dx == 1 && dy == 0) return Direction::Right;
+    if (dx == -1 && dy == 0) return Direction::Left;
+    if (dx == 0 && dy == 1) return Direction::Top;
+    if (dx == 0 && dy == -1) return Direction::Bottom;
+    return Direction::None;
+}
+
+// Keys for the selector: digits type the number, Return plays, R restarts, arrows step, Tab slides.
+class SelectorKeys : public Platform::Component {
+public:
+    explicit SelectorKeys(LevelSelector* selector) : _selector(selector) {}
+
+protected:
+    void Start() override {
+        _selector->InitGame();
+        if (Input::Get()) Input::StartTextInput();
+    }
+    void Update() override {
+        for (char c : Input::inputString()) _selector->Type(c);
+        if (Input::GetKeyDown(KeyCode::Backspace) && !_selector->inputText.empty()) _selector->inputText.pop_back();
+        if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::R)) _selector->InitGame();
+        if (Input::GetKeyDown(KeyCode::Right)) _selector->NextLevel();
+        if (Input::GetKeyDown(KeyCode::Left)) _selector->PreviousLevel();
+        if (Input::GetKeyDown(KeyCode::Tab)) _selector->TogglePanel();
+    }
+
+private:
+    LevelSelector* _selector;
+};
+
+// The editor scene's owner of the layers, the record and the test play.
+class LevelEditorHost : public Platform::Component {
+public:
+    LevelEditorHost(std::string levelId, std::string saveFolder)
+        : _levelId(std::move(levelId)), _saveFolder(std::move(saveFolder)) {}
+
+protected:
+    void Start() override {
+        auto loaded = Level::LevelLibrary::Load(_levelId);
+        if (!loaded.Ok()) {
+            Logger::Log::Error(Channel, "Level editor: cannot open level '" + _levelId + "': " + loaded.error);
+            return;
+        }
+        _editor.boardData = std::shared_ptr<BoardData>(loaded.level.release());
+        _layers.Attach(_editor);
+        _editor.allTiles = BoardEditor::PaletteFromLevel(*_editor.boardData);
+        _editor.LoadLevel(false);
+        _controller = &sceneObject().AddComponent<PuzzleController>();
+        _editor.puzzleController = _controller;
+        Logger::Log::Info(Channel, "Level editor: level " + _levelId + " loaded");
+    }
+    void OnDisable() override { _overlay = Platform::ScopedConnection(); }
+    void Update() override {
+        if (!_editor.boardData) return;
+        if (!_overlay.Connected())
+            if (auto* engine = Platform::Engine::Current())
+                _overlay = engine->renderPipeline().AddOverlay(11, [this](Platform::Renderer& r) { Draw(r); });
+        // Tab picks the layer, N and B the palette tile; a left click paints it, a right click erases.
+        auto layers = _editor.AllLayers();
+        if (Input::GetKeyDown(KeyCode::Tab)) _layer = (_layer + 1) % layers.size();
+        if (!_editor.allTiles.empty()) {
+            if (Input::GetKeyDown(KeyCode::N)) _tile = (_tile + 1) % _editor.allTiles.size();
+            if (Input::GetKeyDown(KeyCode::B))
+                _tile = (_tile + _editor.allTiles.size() - 1) % _editor.allTiles.size();
+        }
+        if (auto at = PointerCell()) {
+            if (Input::GetMouseButtonDown(0) && !_editor.allTiles.empty())
+                layers[_layer]->SetTile(*at, _editor.allTiles[_tile]);
+            if (Input::GetMouseButtonDown(1)) layers[_layer]->SetTile(*at, nullptr);
+        }
+        try {
+            if (Input::GetKeyDown(KeyCode::S)) Save();
+            if (Input::GetKeyDown(KeyCode::L)) _editor.LoadLevel(false);
+            if (Input::GetKeyDown(KeyCode::P)) _editor.SaveAndTestPlay();
+        } catch (const std::exception& e) {
+            Logger::Log::Error(Channel, std::string("Level editor: ") + e.what());
+        }
+    }
+
+private:
+    static constexpr float kCell = PlaceholderBoardDrawer::kCellSize;
+
+    // The painted area with a margin of one cell, centred on the screen.
+    std::pair<float, float> Origin(Platform::Vector2Int screen) const {
+        const auto& level = *_editor.boardData;
+        const float w = kCell * static_cast<float>(level.width + 2), h = kCell * static_cast<float>(level.height + 2);
+        return {(static_cast<float>(screen.x) - w) / 2 - kCell * static_cast<float>(level.boardOffset.x - 1),
+                (static_cast<float>(screen.y) - h) / 2 + kCell * static_cast<float>(level.height + level.boardOffset.y)};
+    }
+    Rect TileRect(BoardEditor::TilePosition p, Platform::Vector2Int screen) const {
+        auto [ox, oy] = Origin(screen);
+        return {ox + kCell * static_cast<float>(p.x), oy - kCell * static_cast<float>(p.y + 1), kCell, kCell};
+    }
+    std::optional<BoardEditor::TilePosition> PointerCell() const {
+        auto* engine = Platform::Engine::Current();
+        if (!engine) return std::nullopt;
+        const auto screen = engine->screenSize();
+        auto [ox, oy] = Origin(screen);
+        const auto mouse = Input::mousePosition();
+        const float py = static_cast<float>(screen.y) - mouse.y;
+        return BoardEditor::TilePosition{static_cast<int>(std::floor((mouse.x - ox) / kCell)),
+                                         static_cast<int>(std::floor((oy - py) / kCell)), 0};
+    }
+    void Draw(Platform::Renderer& r) {
+        const auto screen = r.OutputSize();
+        for (const auto& [p, tile] : _layers.cell.Tiles()) r.FillRect(TileRect(p, screen), Color::FromRGBA8(0x2A, 0x30, 0x55));
+        for (const auto& [p, tile] : _layers.block.Tiles()) {
+            Rect rect = TileRect(p, screen);
+            rect = {rect.x + 6, rect.y + 6, rect.width - 12, rect.height - 12};
+            auto* block = dynamic_cast<const BoardEditor::BlockTile*>(tile.get());
+            r.FillRect(rect, BlockColour(block && block->blockViewData ? block->blockViewData->blockType.color : BlockColor::None));
+        }
+        for (auto* layer : _editor.AllLayers()) {
+            if (layer == &_layers.cell || layer == &_layers.block) continue;
+            for (const auto& [p, tile] : layer->Tiles()) r.DrawRect(TileRect(p, screen), Color::FromRGBA8(0xC8, 0xE6, 0xFF), 3);
+        }
+    }
+
+    void Save() {
+        _editor.SaveLevel();
+        const auto record = Level::BoardDataToRecord(*_editor.boardData).dump(2);
+        auto path = _saveFolder.empty() ? Platform::AppPaths::DataPath("level-" + _levelId + ".json")
+                                        : Platform::SafeJoinResult{std::filesystem::path(_saveFolder) / ("level-" + _levelId + ".json"), {}};
+        if (!path) {
+            Logger::Log::Error(Channel, "Level editor: refused save name: " + path.error);
+            return;
+        }
+        auto written = Platform::Files::AtomicReplace(*path.path, record);
+        if (!written.ok)
+            Logger::Log::Error(Channel, "Level editor: save failed: " + written.error);
+        else
+            Logger::Log::Info(Channel, "Level editor: saved " + path.path->string());
+    }
+
+    std::string _levelId;
+    std::string _saveFolder;
+    BoardEditor::EditorLayers _layers;
+    BoardEditor::BoardEditor _editor;
+    PuzzleController* _controller = nullptr;
+    Platform::ScopedConnection _overlay;
+    std::size_t _layer = 0;
+    std::size_t _tile = 0;
+};
+
+}  // namespace
+
+void PlaceholderBoardDrawer::OnEnable() {
+    if (auto* engine = Platform::Engine::Current()) _overlay = engine->renderPipeline().AddOverlay(10, DrawBoard);
+}
+
+void PlaceholderBoardDrawer::OnDisable() { _overlay = Platform::ScopedConnection(); }
+
+void PlaceholderBoardDrawer::Update() {
+    Board* board = Board::Current();
+    auto* engine = Platform::Engine::Current();
+    if (!board || !engine) return;
+    const auto screen = engine->screenSize();
+    const auto layout = BoardLayout::Of(*board, screen);
+    const auto mouse = Input::mousePosition();
+    // Input is y up; the drawing is y down.
+    const auto at = layout.CellAt(mouse.x, static_cast<float>(screen.y) - mouse.y);
+    if (Input::GetMouseButtonDown(0)) {
+        _pressed = at;
+        if (at) {
+            GridClickDetector::OnClick().Raise(Cells::Point(at->first, at->second));
+            Cells::Cell::PressRequest().Raise(Cells::Point(at->first, at->second));
+        }
+    }
+    if (Input::GetMouseButtonUp(0) && _pressed) {
+        if (at) {
+            const Direction d = DirectionBetween(*_pressed, *at);
+            if (d != Direction::None) Cells::Cell::SwapRequest().Raise(Cells::Point(_pressed->first, _pressed->second), d);
+        }
+        _pressed.reset();
+    }
+}
+
+void RegisterMatch3DebugScene(Platform::Engine& engine) {
+    engine.scenes().RegisterScene(kMatch3DebugScene, [](Platform::Scene& scene) {
+        auto& root = scene.CreateObject("LevelSelector");
+        auto& selector = root.AddComponent<LevelSelector>();
+        root.AddComponent<SelectorKeys>(&selector);
+        root.AddComponent<PlaceholderBoardDrawer>();
+    });
+}
+
+void RegisterLevelEditorScene(Platform::Engine& engine, const std::string& levelId, const std::string& saveFolder) {
+    engine.scenes().RegisterScene(kLevelEditorScene, [levelId, saveFolder](Platform::Scene& scene) {
+        auto& root = scene.CreateObject("BoardEditor");
+        root.AddComponent<LevelEditorHost>(levelId, saveFolder);
+        root.AddComponent<PlaceholderBoardDrawer>();
+    });
+}
+
+}  // namespace Quillmoor::Match3::View
