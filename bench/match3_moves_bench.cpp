@@ -1,14 +1,14 @@
 // Moves per second of the automatic player on a 9x9 board without views: each iteration is a
 // whole move (choosing the swap, the swap, every cascade, the refill and the reshuffle check).
 
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
 #include "match3/editor/level_player.h"
 #include "match3/level/level_loader.h"
 #include "match3/match3_statics.h"
 #include "match3/puzzle/quest_giver.h"
-
-#include <benchmark/benchmark.h>
-
-#include <memory>
 
 namespace {
 
@@ -45,7 +45,8 @@ void BM_AutoPlayerMove(benchmark::State& state) {
         }
         ++moves;
     }
-    state.counters["moves_per_second"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
+    state.counters["moves_per_second"] =
+        benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
     player.reset();
     ResetMatch3Statics();
 }

@@ -5,6 +5,7 @@
 
 #include "main/level_runner.h"
 #include "main/startup_wiring.h"
+#include "match3_view/match3_debug_scene.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +64,17 @@ void DefaultGameSetup(Engine& engine, const CommandLineOptions& options) {
         SceneCrossfadeOverlay::EnsureCover(nullptr, [] {
             SceneCrossfadeOverlay::Reveal(0.6f, nullptr, Platform::Ease::OutQuad);
         });
+        return;
+    }
+    // The developer scenes around levels (the selector is also reached through a launch mode).
+    Match3::View::RegisterMatch3DebugScene(engine);
+    if (auto edit = options.developer.find("--edit-level"); edit != options.developer.end()) {
+        Match3::View::RegisterLevelEditorScene(engine, edit->second, options.dataDir);
+        engine.scenes().LoadScene(Match3::View::kLevelEditorScene);
+        return;
+    }
+    if (options.developer.count("--match3-debug")) {
+        engine.scenes().LoadScene(Match3::View::kMatch3DebugScene);
         return;
     }
     // The game starts at the splash scene.

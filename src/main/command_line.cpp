@@ -68,6 +68,20 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--demo-ui"] = "1";
              return true;
          }},
+        {"--edit-level", "ID", "developer: open the level editor on a built-in level",
+         [](CommandLineOptions& o, const std::string& v, std::string& e) {
+             if (v.empty()) {
+                 e = "--edit-level needs a level id";
+                 return false;
+             }
+             o.developer["--edit-level"] = v;
+             return true;
+         }},
+        {"--match3-debug", "", "developer: open the level selector scene",
+         [](CommandLineOptions& o, const std::string&, std::string&) {
+             o.developer["--match3-debug"] = "1";
+             return true;
+         }},
         {"--play-level", "ID", "developer: play a built-in level headless and print how it ended",
          [](CommandLineOptions& o, const std::string& v, std::string& e) {
              if (v.empty()) {

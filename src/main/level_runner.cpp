@@ -1,12 +1,12 @@
 #include "main/level_runner.h"
 
-#include "match3/editor/level_player.h"
-#include "match3/level/level_loader.h"
-#include "match3/match3_statics.h"
-
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+
+#include "match3/editor/level_player.h"
+#include "match3/level/level_loader.h"
+#include "match3/match3_statics.h"
 
 namespace Quillmoor::Main {
 
@@ -24,13 +24,16 @@ int Fail(const std::string& message) {
 }
 }  // namespace
 
-bool WantsLevelRunner(const CommandLineOptions& options) { return Flag(options, "--play-level") != nullptr; }
+bool WantsLevelRunner(const CommandLineOptions& options) {
+    return Flag(options, "--play-level") != nullptr;
+}
 
 int RunLevelRunner(const CommandLineOptions& options) {
     const std::string id = *Flag(options, "--play-level");
     const std::string* script = Flag(options, "--moves-script");
     const bool automatic = Flag(options, "--auto") != nullptr;
-    if (automatic == (script != nullptr)) return Fail("--play-level needs exactly one of --moves-script FILE or --auto");
+    if (automatic == (script != nullptr))
+        return Fail("--play-level needs exactly one of --moves-script FILE or --auto");
     std::int32_t seed = 1;
     if (const std::string* s = Flag(options, "--seed")) seed = static_cast<std::int32_t>(std::stoi(*s));
 

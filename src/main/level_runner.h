@@ -2,9 +2,9 @@
 // The developer's headless level runner: `glimmark --play-level ID --seed N --moves-script FILE`
 // or `... --auto`. Plays a built-in level without a window and prints how it ended.
 
-#include "main/command_line.h"
-
 #include <string>
+
+#include "main/command_line.h"
 
 namespace Quillmoor::Main {
 

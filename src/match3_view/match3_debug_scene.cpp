@@ -8,8 +8,10 @@
 #include "match3/editor/level_selector.h"
 #include "match3/level/level_loader.h"
 #include "match3/puzzle/puzzle_controller.h"
+#include "match3/views/grid_click_detector.h"
 #include "platform/files/app_paths.h"
 #include "platform/files/file_io.h"
+#include "platform/files/safe_join.h"
 #include "platform/input/input.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene.h"
@@ -104,7 +106,7 @@ public:
 protected:
     void Start() override {
         _selector->InitGame();
-        if (Input::Get()) Input::StartTextInput();
+        if (Platform::InputState::Current()) Input::StartTextInput();
     }
     void Update() override {
         for (char c : Input::inputString()) _selector->Type(c);
@@ -176,7 +178,7 @@ private:
         const auto& level = *_editor.boardData;
         const float w = kCell * static_cast<float>(level.width + 2), h = kCell * static_cast<float>(level.height + 2);
         return {(static_cast<float>(screen.x) - w) / 2 - kCell * static_cast<float>(level.boardOffset.x - 1),
-                (static_cast<float>(screen.y) - h) / 2 + kCell * static_cast<float>(level.height + level.boardOffset.y)};
+                (static_cast<float>(screen.y) - h) / 2 + kCell * static_cast<float>(level.height + level.boardOffset.y + 1)};
     }
     Rect TileRect(BoardEditor::TilePosition p, Platform::Vector2Int screen) const {
         auto [ox, oy] = Origin(screen);
@@ -194,7 +196,12 @@ private:
     }
     void Draw(Platform::Renderer& r) {
         const auto screen = r.OutputSize();
-        for (const auto& [p, tile] : _layers.cell.Tiles()) r.FillRect(TileRect(p, screen), Color::FromRGBA8(0x2A, 0x30, 0x55));
+        for (const auto& [p, tile] : _layers.cell.Tiles()) {
+            const Rect rect = TileRect(p, screen);
+            const bool spawner = tile->sprite == "spawner";
+            r.FillRect(rect, spawner ? Color::FromRGBA8(0x40, 0x60, 0x40) : Color::FromRGBA8(0x2A, 0x30, 0x55));
+            r.DrawRect(rect, Color::FromRGBA8(0x12, 0x15, 0x2B));
+        }
         for (const auto& [p, tile] : _layers.block.Tiles()) {
             Rect rect = TileRect(p, screen);
             rect = {rect.x + 6, rect.y + 6, rect.width - 12, rect.height - 12};
@@ -210,8 +217,8 @@ private:
     void Save() {
         _editor.SaveLevel();
         const auto record = Level::BoardDataToRecord(*_editor.boardData).dump(2);
-        auto path = _saveFolder.empty() ? Platform::AppPaths::DataPath("level-" + _levelId + ".json")
-                                        : Platform::SafeJoinResult{std::filesystem::path(_saveFolder) / ("level-" + _levelId + ".json"), {}};
+        const std::string name = "level-" + _levelId + ".json";
+        auto path = _saveFolder.empty() ? Platform::AppPaths::DataPath(name) : Platform::SafeJoin(_saveFolder, name);
         if (!path) {
             Logger::Log::Error(Channel, "Level editor: refused save name: " + path.error);
             return;

@@ -1,19 +1,20 @@
 // Writes the campaign's level files. It runs only when asked for:
-//   QUILLMOOR_LEVEL_OUT=assets/records/Match3/LevelData match3_tests \
+//   QUILLMOOR_LEVEL_OUT=assets/records/Match3/LevelData match3_tests
 //     --gtest_also_run_disabled_tests --gtest_filter='Campaign.DISABLED_WriteLevels'
+// (one command line; see tools/level_gen/README.md)
 // Each level is played by the automatic player on seed 1 and gets a budget of half again the
 // moves it needed, plus two.
-
-#include "campaign_levels.h"
-#include "match3/level/level_loader.h"
-#include "match3/modules/feature_modules.h"
-#include "states_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+
+#include "campaign_levels.h"
+#include "match3/level/level_loader.h"
+#include "match3/modules/feature_modules.h"
+#include "states_fixture.h"
 
 namespace Quillmoor::Match3 {
 namespace {
@@ -28,15 +29,18 @@ nlohmann::ordered_json BuildRecord(const CampaignLevel& spec, std::int32_t index
     for (std::int32_t x = 0; x < spec.width; ++x) {
         std::int32_t top = -1;
         for (std::int32_t y = 0; y < spec.height; ++y) {
-            if (!CampaignCellVisible(spec, x, y)) b.Hole(x, y);
-            else top = y;
+            if (!CampaignCellVisible(spec, x, y))
+                b.Hole(x, y);
+            else
+                top = y;
         }
         if (top >= 0) b.Add<Cells::Modules::SpawnerModule>(x, top);
     }
     auto data = b.Build();
     data->index = index;
     data->reward = static_cast<std::uint32_t>(100 + 5 * index);
-    for (std::int32_t i = 0; i < spec.colours; ++i) data->blockTypes.push_back(ViewEntry(LevelBuilder::Simple(kColours[i])));
+    for (std::int32_t i = 0; i < spec.colours; ++i)
+        data->blockTypes.push_back(ViewEntry(LevelBuilder::Simple(kColours[i])));
     for (auto [c, n] : spec.goals) data->questData.questDatas.push_back(ColourGoal(c, n));
     data->questData.totalMoves = moves;
     data->Serialize();
@@ -56,7 +60,8 @@ TEST(Campaign, DISABLED_WriteLevels) {
         {
             Editor::LevelPlayer player(*probe.level, nullptr, 1);
             auto outcome = player.PlayAuto();
-            ASSERT_EQ(outcome.status, WinStatus::Win) << "level " << index << ": " << Editor::ToString(outcome);
+            ASSERT_EQ(outcome.status, WinStatus::Win)
+                << "level " << index << ": " << Editor::ToString(outcome);
             needed = outcome.movesMade;
         }
         const auto moves = static_cast<std::int32_t>(std::ceil(needed * 1.5)) + 2;

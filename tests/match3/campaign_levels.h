@@ -3,11 +3,11 @@
 // level. The level files under "Match3/LevelData" are written from this table; the move budget
 // of each is measured by the automatic player when the files are written.
 
-#include "match3/cells/enums.h"
-
 #include <cstdint>
 #include <utility>
 #include <vector>
+
+#include "match3/cells/enums.h"
 
 namespace Quillmoor::Match3::Testing {
 
@@ -15,7 +15,7 @@ struct CampaignLevel {
     std::int32_t width, height;
     std::int32_t colours;  // the first N of red, green, cyan, purple, yellow, orange
     std::vector<std::pair<BlockColor, std::int32_t>> goals;
-    std::int32_t cut;      // shape: 0 full, 1 bowl, 2 tower, 3 steps, 4 notch
+    std::int32_t cut;  // shape: 0 full, 1 bowl, 2 tower, 3 steps, 4 notch
 };
 
 inline std::vector<CampaignLevel> CampaignTable() {
@@ -69,11 +69,16 @@ inline std::vector<CampaignLevel> CampaignTable() {
 inline bool CampaignCellVisible(const CampaignLevel& l, std::int32_t x, std::int32_t y) {
     const std::int32_t edge = std::min(x, l.width - 1 - x);
     switch (l.cut) {
-        case 1: return !(edge == 0 && y < 2);                        // bowl: bottom corners cut
-        case 2: return !(edge == 0 && y >= l.height - 2);            // tower: top corners cut
-        case 3: return !(x < l.width / 3 && y >= l.height - 2);      // steps: a low left side
-        case 4: return !(x == l.width / 2 && y < 2);                 // notch in the floor
-        default: return true;
+        case 1:
+            return !(edge == 0 && y < 2);  // bowl: bottom corners cut
+        case 2:
+            return !(edge == 0 && y >= l.height - 2);  // tower: top corners cut
+        case 3:
+            return !(x < l.width / 3 && y >= l.height - 2);  // steps: a low left side
+        case 4:
+            return !(x == l.width / 2 && y < 2);  // notch in the floor
+        default:
+            return true;
     }
 }
 

@@ -1,11 +1,11 @@
 // Every built-in level can be won: the automatic player wins each within its moves.
 
-#include "match3/level/level_loader.h"
-#include "states_fixture.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include "match3/level/level_loader.h"
+#include "states_fixture.h"
 
 namespace Quillmoor::Match3 {
 namespace {

@@ -247,9 +247,33 @@ TEST_F(PuzzleTest, EnteringAgainDropsTheRunningBoardAndGoals) {
     EXPECT_EQ(Amount(CurrencyName::Energy), 2u);
 }
 
-TEST_F(PuzzleTest, WithoutContextTheLevelStaysInInit) {
+TEST_F(PuzzleTest, ExitHandlerMayEnterTheNextLevel) {
+    Platform::ScopedConnection next = controller.Exit.Subscribe([this] { EnterLevel(false, Level(6)); });
+    EnterLevel();
+    Play();
+    Finish(WinStatus::Win, 5);
+    controller.Tick(0.016f);
+    ui.Match3WinNextButtonClicked.Raise();
+    controller.Tick(0.016f);
+    controller.Tick(0.016f);
+    EXPECT_EQ(State(), "Puzzle Enter");
+    EXPECT_EQ(controller.Level()->index, 6);
+    ASSERT_NE(controller.CurrentBoard(), nullptr);
+    EXPECT_EQ(Board::Current(), controller.CurrentBoard());
+    EXPECT_TRUE(Board::IsActive());
+}
+
+TEST_F(PuzzleTest, WithoutContextOrWithABrokenLevelTheMachineStaysInInit) {
     Core::Controllers::Controller::Context.reset();
     EnterLevel();
+    controller.Tick(0.016f);
+    EXPECT_EQ(State(), "Puzzle Init");
+    EXPECT_EQ(controller.CurrentBoard(), nullptr);
+
+    SetUp();
+    auto broken = Level();
+    broken->cellDataJson = "[{\"position\": 7";
+    EnterLevel(false, broken);
     controller.Tick(0.016f);
     EXPECT_EQ(State(), "Puzzle Init");
     EXPECT_EQ(controller.CurrentBoard(), nullptr);

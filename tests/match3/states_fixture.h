@@ -2,15 +2,15 @@
 // Small playable levels for the board-machine tests: a layout of letters with the level's
 // colours, goals and moves, played through the level player.
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "match3/editor/level_player.h"
 #include "match3/puzzle/quest_giver.h"
 #include "support/match3/level_builder.h"
 #include "support/match3/match3_test.h"
 #include "support/match3/recording_views.h"
-
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace Quillmoor::Match3::Testing {
 
@@ -29,13 +29,16 @@ inline std::shared_ptr<View::QuestViewData> ColourGoal(BlockColor c, std::int32_
 }
 
 // A level from rows (top row first) with simple blocks of the given colours.
-inline std::unique_ptr<BoardData> MakeLevel(const std::vector<std::string>& rows, const std::vector<BlockColor>& colours,
-                                            std::vector<std::shared_ptr<View::QuestViewData>> goals, std::int32_t moves) {
+inline std::unique_ptr<BoardData> MakeLevel(const std::vector<std::string>& rows,
+                                            const std::vector<BlockColor>& colours,
+                                            std::vector<std::shared_ptr<View::QuestViewData>> goals,
+                                            std::int32_t moves) {
     auto builder = LevelBuilder::FromRows(rows);
     // New blocks come in over the top row.
     const auto height = static_cast<std::int32_t>(rows.size());
     for (std::int32_t x = 0; x < static_cast<std::int32_t>(rows.front().size()); ++x)
-        if (rows.front()[static_cast<std::size_t>(x)] != '#') builder.Add<Cells::Modules::SpawnerModule>(x, height - 1);
+        if (rows.front()[static_cast<std::size_t>(x)] != '#')
+            builder.Add<Cells::Modules::SpawnerModule>(x, height - 1);
     auto data = builder.Build();
     for (auto c : colours) data->blockTypes.push_back(ViewEntry(LevelBuilder::Simple(c)));
     data->questData.questDatas = std::move(goals);
@@ -44,7 +47,8 @@ inline std::unique_ptr<BoardData> MakeLevel(const std::vector<std::string>& rows
 }
 
 inline const std::vector<BlockColor>& FourColours() {
-    static const std::vector<BlockColor> c{BlockColor::Red, BlockColor::Green, BlockColor::Cyan, BlockColor::Purple};
+    static const std::vector<BlockColor> c{BlockColor::Red, BlockColor::Green, BlockColor::Cyan,
+                                           BlockColor::Purple};
     return c;
 }
 

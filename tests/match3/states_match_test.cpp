@@ -1,13 +1,13 @@
 // The match pass of a move: which booster each shape makes and where, the rising chime, and
 // the reshuffle that keeps a move on the board.
 
+#include <gtest/gtest.h>
+
 #include "match3/states/booster_states.h"
 #include "match3/states/fall_state.h"
 #include "match3/states/match_state.h"
 #include "match3/states/swap_behaviour.h"
 #include "states_fixture.h"
-
-#include <gtest/gtest.h>
 
 namespace Quillmoor::Match3 {
 namespace {
@@ -26,7 +26,8 @@ std::vector<std::string> Board6x4(const std::vector<Point>& reds) {
     const char fill[] = "GCPY";
     std::vector<std::string> rows(4, std::string(6, ' '));
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 6; ++x) rows[static_cast<std::size_t>(3 - y)][static_cast<std::size_t>(x)] = fill[(x + 2 * y) % 4];
+        for (int x = 0; x < 6; ++x)
+            rows[static_cast<std::size_t>(3 - y)][static_cast<std::size_t>(x)] = fill[(x + 2 * y) % 4];
     for (auto p : reds) rows[static_cast<std::size_t>(3 - p.y)][static_cast<std::size_t>(p.x)] = 'R';
     return rows;
 }
@@ -65,9 +66,10 @@ TEST_P(MergeTable, MakesTheBoosterOfTheShape) {
             return std::find(p.reds.begin(), p.reds.end(), m.first) != p.reds.end() ||
                    m.first == SwapBehaviour::GetTargetCoords(p.from, p.direction);
         };
-        EXPECT_TRUE(std::any_of(made.begin(), made.end(), [&](auto& m) { return onShape(m) && m.second == p.expected; }));
-        EXPECT_FALSE(
-            std::any_of(made.begin(), made.end(), [&](auto& m) { return onShape(m) && m.second == BoosterType::Square; }));
+        EXPECT_TRUE(std::any_of(made.begin(), made.end(),
+                                [&](auto& m) { return onShape(m) && m.second == p.expected; }));
+        EXPECT_FALSE(std::any_of(made.begin(), made.end(),
+                                 [&](auto& m) { return onShape(m) && m.second == BoosterType::Square; }));
     }
 }
 
@@ -75,12 +77,31 @@ INSTANTIATE_TEST_SUITE_P(
     Shapes, MergeTable,
     ::testing::Values(
         // A horizontal four makes the crossing (vertical) line booster at the swapped cell.
-        MergeCase{"FourInARow", {{0, 0}, {1, 0}, {3, 0}, {2, 1}}, {2, 1}, Direction::Bottom, BoosterType::Vertical, Point(2, 0)},
-        MergeCase{"Five", {{0, 0}, {1, 0}, {3, 0}, {4, 0}, {2, 1}}, {2, 1}, Direction::Bottom, BoosterType::Rainbow, Point(2, 0)},
+        MergeCase{"FourInARow",
+                  {{0, 0}, {1, 0}, {3, 0}, {2, 1}},
+                  {2, 1},
+                  Direction::Bottom,
+                  BoosterType::Vertical,
+                  Point(2, 0)},
+        MergeCase{"Five",
+                  {{0, 0}, {1, 0}, {3, 0}, {4, 0}, {2, 1}},
+                  {2, 1},
+                  Direction::Bottom,
+                  BoosterType::Rainbow,
+                  Point(2, 0)},
         // An L of two threes: a cross at the corner.
-        MergeCase{"L", {{0, 0}, {1, 0}, {2, 1}, {2, 2}, {3, 0}}, {3, 0}, Direction::Left, BoosterType::Cross, Point(2, 0)},
+        MergeCase{"L",
+                  {{0, 0}, {1, 0}, {2, 1}, {2, 2}, {3, 0}},
+                  {3, 0},
+                  Direction::Left,
+                  BoosterType::Cross,
+                  Point(2, 0)},
         // A square with a fifth cell along its row: a bomb, no square booster.
-        MergeCase{"SquarePlusOne", {{2, 1}, {1, 2}, {2, 2}, {3, 1}, {1, 0}}, {1, 0}, Direction::Top, BoosterType::Bomb,
+        MergeCase{"SquarePlusOne",
+                  {{2, 1}, {1, 2}, {2, 2}, {3, 1}, {1, 0}},
+                  {1, 0},
+                  Direction::Top,
+                  BoosterType::Bomb,
                   std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -90,7 +111,8 @@ TEST(Merger, LongLinesBecomeRainbowsAtTheirMiddleWhateverTheOrigin) {
     Board board(*level, nullptr);
     for (std::size_t length : {5u, 6u}) {
         MatchInfoList list(1);
-        for (std::size_t x = 0; x < length; ++x) list[0].MatchedCells.push_back(board.CellAt(static_cast<int>(x), 0));
+        for (std::size_t x = 0; x < length; ++x)
+            list[0].MatchedCells.push_back(board.CellAt(static_cast<int>(x), 0));
         list[0].OriginCell = board.CellAt(0, 0);
         list[0].matchType = MatchType::Horizontal;
         BoardStates::MatchInfoMerger::Merge(list);
@@ -112,9 +134,12 @@ TEST(SquareToBomb, NeedsAFullSquareAndACellBesideIt) {
         return out;
     };
     using BoardStates::DetectBoosterState;
-    EXPECT_TRUE(DetectBoosterState::ShouldConvertSquareToBomb(cells({{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 0}})));
-    EXPECT_TRUE(DetectBoosterState::ShouldConvertSquareToBomb(cells({{0, 2}, {1, 0}, {0, 0}, {1, 1}, {0, 1}})));
-    EXPECT_FALSE(DetectBoosterState::ShouldConvertSquareToBomb(cells({{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 2}})));
+    EXPECT_TRUE(
+        DetectBoosterState::ShouldConvertSquareToBomb(cells({{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 0}})));
+    EXPECT_TRUE(
+        DetectBoosterState::ShouldConvertSquareToBomb(cells({{0, 2}, {1, 0}, {0, 0}, {1, 1}, {0, 1}})));
+    EXPECT_FALSE(
+        DetectBoosterState::ShouldConvertSquareToBomb(cells({{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 2}})));
     EXPECT_FALSE(DetectBoosterState::ShouldConvertSquareToBomb(cells({{0, 0}, {1, 0}, {0, 1}, {1, 1}})));
     board.Dispose();
     ResetMatch3Statics();
@@ -124,7 +149,8 @@ class MovesTest : public Match3Test {};
 
 TEST_F(MovesTest, TheChimeRisesOverCascadesAndRestartsAfterTheNextSwap) {
     RecordingBoardServices services;
-    auto level = MakeLevel(std::vector<std::string>(8, std::string(8, '.')), {BlockColor::Red, BlockColor::Green, BlockColor::Cyan},
+    auto level = MakeLevel(std::vector<std::string>(8, std::string(8, '.')),
+                           {BlockColor::Red, BlockColor::Green, BlockColor::Cyan},
                            {ColourGoal(BlockColor::Red, 100000)}, 1000);
     LevelPlayer player(*level, nullptr, 11);
     ASSERT_TRUE(player.RunUntilRest());
@@ -204,7 +230,8 @@ TEST_F(Reshuffle, AnOddBlockKeepsItsCell) {
     for (auto* c : state->Cells()) blocks.push_back(c->GetModule<BlockModule>());
     state->ReShuffle();
     int kept = 0;
-    for (std::size_t i = 0; i < blocks.size(); ++i) kept += state->Cells()[i]->GetModule<BlockModule>() == blocks[i];
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        kept += state->Cells()[i]->GetModule<BlockModule>() == blocks[i];
     EXPECT_EQ(kept, 1);
 }
 

@@ -1,10 +1,10 @@
 // The flower state: a hit flower spreads to its targets; the paint waits for the last flight and
 // the state for every flight and clear, in whatever order the views report.
 
+#include <gtest/gtest.h>
+
 #include "match3/states/obstacle_states.h"
 #include "states_fixture.h"
-
-#include <gtest/gtest.h>
 
 namespace Quillmoor::Match3 {
 namespace {
@@ -33,10 +33,9 @@ protected:
                        BlockType("flower", BlockColor::None)})
             level->blockTypes.push_back(ViewEntry(t));
         FillViewData(view, *level);
-        view.Queue().SetMode(CompletionMode::Manual);
         board = std::make_unique<Board>(*level, &view);
-        for (std::int32_t x = 0; x < board->Width(); ++x)
-            for (std::int32_t y = 0; y < board->Height(); ++y) view.CreateCellView(*board->CellAt(x, y));
+        board->Machine()->Start();  // builds the board's views, with instant views
+        view.Queue().SetMode(CompletionMode::Manual);
         for (auto p : flowers) board->CellAt(p)->Hit(HitType::Direct, 1);
         for (auto* s : board->Machine()->States())
             if (s->Name == "Board:Flower") flower = dynamic_cast<BoardStates::FlowerState*>(s);

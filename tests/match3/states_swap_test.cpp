@@ -1,6 +1,10 @@
 // The swap state: the verdict on every kind of swap, what a refused or failed swap does, the
 // move hint and booster presses.
 
+#include <gtest/gtest.h>
+
+#include <functional>
+
 #include "match3/modules/feature_modules.h"
 #include "match3/modules/restriction_module.h"
 #include "match3/states/swap_behaviour.h"
@@ -8,10 +12,6 @@
 #include "match3/views/grid_click_detector.h"
 #include "platform/input/input.h"
 #include "states_fixture.h"
-
-#include <gtest/gtest.h>
-
-#include <functional>
 
 namespace Quillmoor::Match3 {
 namespace {
@@ -45,8 +45,10 @@ TEST_P(SwapVerdict, GivesTheVerdictAndTakesOnlyAcceptedSwaps) {
     data.direction = p.direction;
     std::optional<SwapResponse> failed;
     bool succeeded = false;
-    board.GetSwapBehaviour().Swap(data, [&] { succeeded = true; }, [&](SwapResponse r) { failed = r; });
-    const bool accepted = p.expected == SwapResponse::Success || p.expected == SwapResponse::BoosterActivated ||
+    board.GetSwapBehaviour().Swap(
+        data, [&] { succeeded = true; }, [&](SwapResponse r) { failed = r; });
+    const bool accepted = p.expected == SwapResponse::Success ||
+                          p.expected == SwapResponse::BoosterActivated ||
                           p.expected == SwapResponse::BoosterCombo;
     EXPECT_EQ(succeeded, accepted);
     EXPECT_EQ(succeeded ? data.boosterResponse : failed.value_or(SwapResponse::Success), p.expected);
@@ -58,30 +60,67 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         VerdictCase{"Success", {"GRG", "RGR", "CPC"}, {1, 1}, Direction::Top, SwapResponse::Success, nullptr},
         VerdictCase{"OffTheBoard", kNoMatch, {0, 0}, Direction::Left, SwapResponse::InvalidBlock, nullptr},
-        VerdictCase{"IntoAHole", {"#RC", "PCG", "CPR"}, {0, 1}, Direction::Top, SwapResponse::InvalidBlock, nullptr},
-        VerdictCase{"BoosterWithAnEmptyCell", {".RC", "HCG", "CPR"}, {0, 1}, Direction::Top, SwapResponse::InvalidBlock,
+        VerdictCase{
+            "IntoAHole", {"#RC", "PCG", "CPR"}, {0, 1}, Direction::Top, SwapResponse::InvalidBlock, nullptr},
+        VerdictCase{"BoosterWithAnEmptyCell",
+                    {".RC", "HCG", "CPR"},
+                    {0, 1},
+                    Direction::Top,
+                    SwapResponse::InvalidBlock,
                     nullptr},
-        VerdictCase{"EmptyCell", {".RC", "PCG", "CPR"}, {0, 1}, Direction::Top, SwapResponse::IgnoredBlockID, nullptr},
+        VerdictCase{"EmptyCell",
+                    {".RC", "PCG", "CPR"},
+                    {0, 1},
+                    Direction::Top,
+                    SwapResponse::IgnoredBlockID,
+                    nullptr},
         VerdictCase{"WontMatch", kNoMatch, {0, 0}, Direction::Right, SwapResponse::WontMatch, nullptr},
-        VerdictCase{"Lock", kNoMatch, {0, 0}, Direction::Right, SwapResponse::Restricted,
-                    [](LevelBuilder& b) { b.Lock<RestrictionModule>(0, 0, ActionType::Swap, Direction::Right); }},
-        VerdictCase{"WallSide", kNoMatch, {0, 0}, Direction::Right, SwapResponse::Restricted,
+        VerdictCase{
+            "Lock",
+            kNoMatch,
+            {0, 0},
+            Direction::Right,
+            SwapResponse::Restricted,
+            [](LevelBuilder& b) { b.Lock<RestrictionModule>(0, 0, ActionType::Swap, Direction::Right); }},
+        VerdictCase{"WallSide",
+                    kNoMatch,
+                    {0, 0},
+                    Direction::Right,
+                    SwapResponse::Restricted,
                     [](LevelBuilder& b) { b.Lock<IronWallModule>(1, 0, ActionType::Swap, Direction::Left); }},
-        VerdictCase{"Cannon", kNoMatch, {0, 0}, Direction::Right, SwapResponse::Restricted,
+        VerdictCase{"Cannon",
+                    kNoMatch,
+                    {0, 0},
+                    Direction::Right,
+                    SwapResponse::Restricted,
                     [](LevelBuilder& b) { b.Add<CannonModule>(1, 0); }},
-        VerdictCase{"SquareBoosterCannotSwap", {"GRC", "PCG", "SPR"}, {0, 0}, Direction::Right, SwapResponse::Restricted,
+        VerdictCase{"SquareBoosterCannotSwap",
+                    {"GRC", "PCG", "SPR"},
+                    {0, 0},
+                    Direction::Right,
+                    SwapResponse::Restricted,
                     nullptr},
         VerdictCase{"Centre", kNoMatch, {1, 1}, Direction::Center, SwapResponse::InvalidDirection, nullptr},
-        VerdictCase{"BoosterActivated", {"GRC", "PCG", "HPR"}, {0, 0}, Direction::Right, SwapResponse::BoosterActivated,
+        VerdictCase{"BoosterActivated",
+                    {"GRC", "PCG", "HPR"},
+                    {0, 0},
+                    Direction::Right,
+                    SwapResponse::BoosterActivated,
                     nullptr},
-        VerdictCase{"BoosterCombo", {"GRC", "PCG", "HVR"}, {0, 0}, Direction::Right, SwapResponse::BoosterCombo, nullptr}),
+        VerdictCase{"BoosterCombo",
+                    {"GRC", "PCG", "HVR"},
+                    {0, 0},
+                    Direction::Right,
+                    SwapResponse::BoosterCombo,
+                    nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SwapRules, FarCellsAreNotAdjacentAndBadDirectionsThrow) {
     ResetMatch3Statics();
     auto level = LevelBuilder::FromRows(kNoMatch).Build();
     Board board(*level, nullptr);
-    EXPECT_EQ(board.GetSwapBehaviour().IsAValidSwap(*board.CellAt(0, 0), *board.CellAt(2, 0)), SwapResponse::NotAdjacent);
+    EXPECT_EQ(board.GetSwapBehaviour().IsAValidSwap(*board.CellAt(0, 0), *board.CellAt(2, 0)),
+              SwapResponse::NotAdjacent);
     EXPECT_THROW(SwapBehaviour::GetTargetCoords(Point(0, 0), static_cast<Direction>(2)), std::out_of_range);
     EXPECT_THROW(SwapBehaviour::GetOppositeDirection(Direction::Center), std::out_of_range);
     board.Dispose();
@@ -126,7 +165,8 @@ TEST_F(SwapStateTest, AFailedSwapGoesThereAndBackUsesNoMoveAndKeepsTheBlocks) {
     auto& board = player->GetBoard();
     const BlockType a = board.CellAt(0, 0)->GetBlockType(), b = board.CellAt(1, 0)->GetBlockType();
     const auto movesBefore = QuestGiver::CurrentMoves();
-    ASSERT_EQ(board.GetSwapBehaviour().IsAValidSwap(*board.CellAt(0, 0), *board.CellAt(1, 0)), SwapResponse::WontMatch);
+    ASSERT_EQ(board.GetSwapBehaviour().IsAValidSwap(*board.CellAt(0, 0), *board.CellAt(1, 0)),
+              SwapResponse::WontMatch);
     EXPECT_FALSE(player->Swipe({Point(0, 0), Direction::Right}));
     EXPECT_FALSE(Swap().IsListening());  // animating: a second swipe is not heard
     Frames(4);
@@ -176,7 +216,8 @@ TEST_F(SwapStateTest, ABoosterDragUnderEightyPixelsIsATap) {
         board.GetOrAddBoosterModule(*board.CellAt(1, 1), BoosterType::Horizontal, false, false);
         Platform::InputState input;
         input.MakeCurrent();
-        input.BeginFrame({Ev{Ev::Type::MouseDown, 0, 0, Platform::Vector2{100, 100}, {}, Platform::KeyCode::None, ""}});
+        input.BeginFrame(
+            {Ev{Ev::Type::MouseDown, 0, 0, Platform::Vector2{100, 100}, {}, Platform::KeyCode::None, ""}});
         View::GridClickDetector::OnClick().Raise(Point(1, 1));
         input.BeginFrame(
             {Ev{Ev::Type::MouseUp, 0, 0, Platform::Vector2{100 + dx, 100}, {}, Platform::KeyCode::None, ""}});
@@ -185,6 +226,41 @@ TEST_F(SwapStateTest, ABoosterDragUnderEightyPixelsIsATap) {
         // Only a swipe moves the booster towards its neighbour.
         EXPECT_EQ(view.Calls().Has("Booster.MoveTo(2,1)"), dx >= 80.0f);
         player.reset();
+    }
+}
+
+TEST_F(SwapStateTest, DuringATutorialOnlyItsSwapsPass) {
+    Start({"RGRC", "GRCP", "CPRG", "PRGC"});
+    view.tutorial = true;
+    view.validSwap = false;  // the step allows nothing here
+    EXPECT_FALSE(player->Swipe({Point(1, 3), Direction::Bottom}));
+    EXPECT_TRUE(Swap().IsListening());
+    view.validSwap = true;
+    EXPECT_TRUE(player->Swipe({Point(1, 3), Direction::Bottom}));
+}
+
+TEST_F(SwapStateTest, TwoSwappedBoostersFireOneAfterTheOtherEachWithItsOwnClear) {
+    Start({"RGRC", "GRCP", "CPRG", "PRGC"});
+    auto& board = player->GetBoard();
+    board.GetOrAddBoosterModule(*board.CellAt(0, 0), BoosterType::Horizontal, false, false);
+    board.GetOrAddBoosterModule(*board.CellAt(1, 0), BoosterType::Vertical, false, false);
+    ASSERT_TRUE(player->Swipe({Point(0, 0), Direction::Right}));
+    std::vector<std::string> visited;
+    for (int frame = 0; frame < 2000 && !(frame > 0 && player->AtRest()); ++frame) {
+        Frames(1);
+        const auto& name = board.Machine()->CurrentState()->Name;
+        if (visited.empty() || visited.back() != name) visited.push_back(name);
+    }
+    ASSERT_TRUE(player->AtRest());
+    // Each queued booster: the queue state, then a flower and clear pass of its own.
+    std::vector<std::size_t> queueVisits;
+    for (std::size_t i = 0; i < visited.size(); ++i)
+        if (visited[i] == "Board:Process Booster Queue") queueVisits.push_back(i);
+    ASSERT_GE(queueVisits.size(), 2u);
+    for (std::size_t q = 0; q + 1 < queueVisits.size(); ++q) {
+        auto from = visited.begin() + static_cast<std::ptrdiff_t>(queueVisits[q]);
+        auto to = visited.begin() + static_cast<std::ptrdiff_t>(queueVisits[q + 1]);
+        EXPECT_NE(std::find(from, to, "Board:Clear"), to) << "no clear between two boosters";
     }
 }
 

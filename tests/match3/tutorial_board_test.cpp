@@ -1,14 +1,14 @@
 // Board tutorial steps: arrows become the only allowed swaps, and a step that ends by the fall
 // hides once, at the first rest after a fall.
 
+#include <gtest/gtest.h>
+
 #include "match3/match3_statics.h"
 #include "match3/puzzle/board_tutorial.h"
 #include "match3/states/fall_state.h"
 #include "match3/states/swap_state.h"
 #include "platform/render/tilemap.h"
 #include "support/headless_fixture.h"
-
-#include <gtest/gtest.h>
 
 namespace Quillmoor::Match3 {
 namespace {
@@ -32,7 +32,8 @@ protected:
         HeadlessFixture::TearDown();
     }
     // A step with arrow tiles at the given tilemap cells.
-    BoardTutorial& Step(const std::vector<std::pair<Platform::Vector3Int, std::string>>& tiles, bool hideByFall = true) {
+    BoardTutorial& Step(const std::vector<std::pair<Platform::Vector3Int, std::string>>& tiles,
+                        bool hideByFall = true) {
         auto& root = MakeObject("Step-1");
         auto& grid = root.CreateChild("grid");
         map = &grid.AddComponent<Platform::Tilemap>();
@@ -72,7 +73,7 @@ TEST_F(TutorialTest, ArrowsInsideTheBoardBecomeTheOnlySwaps) {
 TEST_F(TutorialTest, AHideByFallStepEndsAtTheFirstRestAfterAFall) {
     auto& t = Step({{{0, 0, 0}, "arrow-right"}});
     t.SetData(Point(0, 0), 3, 3);
-    t.SetData(Point(0, 0), 3, 3);  // the start is recorded once
+    t.SetData(Point(0, 0), 3, 3);     // the start is recorded once
     SwapState::EnterState().Raise();  // at rest before the move
     SwapState::ExitState().Raise();   // the allowed swap
     EXPECT_EQ(t.sceneObject().localScale().x, 0.0f);

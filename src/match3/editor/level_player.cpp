@@ -1,12 +1,12 @@
 #include "match3/editor/level_player.h"
 
+#include <sstream>
+
 #include "match3/board/match_predictor.h"
 #include "match3/cells/cell.h"
 #include "match3/puzzle/quest_giver.h"
 #include "match3/states/swap_behaviour.h"
 #include "match3/states/swap_state.h"
-
-#include <sstream>
 
 namespace Quillmoor::Match3::Editor {
 
@@ -40,7 +40,9 @@ bool LevelPlayer::AtRest() const {
     return swap && swap->IsListening();
 }
 
-bool LevelPlayer::LevelOver() const { return QuestGiver::IsFinished(); }
+bool LevelPlayer::LevelOver() const {
+    return QuestGiver::IsFinished();
+}
 
 bool LevelPlayer::RunUntilRest(std::int64_t maxFrames) {
     for (std::int64_t i = 0; i < maxFrames; ++i) {
@@ -50,7 +52,8 @@ bool LevelPlayer::RunUntilRest(std::int64_t maxFrames) {
     if (AtRest() || LevelOver()) return true;
     auto* machine = _board->Machine();
     auto* state = machine ? machine->CurrentState() : nullptr;
-    _error = "the board did not come to rest (stuck in " + (state ? state->Name : std::string("no state")) + ")";
+    _error =
+        "the board did not come to rest (stuck in " + (state ? state->Name : std::string("no state")) + ")";
     return false;
 }
 
@@ -71,12 +74,15 @@ std::int32_t LevelPlayer::Score(Cell& a, Cell& b) {
         std::int32_t score = 1 + static_cast<std::int32_t>(others.size());
         // Cells that count for a goal are worth more; so are lines that make boosters.
         auto* moved = from->GetModule<BlockModule>();
-        if (moved && QuestGiver::IsInQuest(*moved)) score += 3 * (1 + static_cast<std::int32_t>(others.size()));
+        if (moved && QuestGiver::IsInQuest(*moved))
+            score += 3 * (1 + static_cast<std::int32_t>(others.size()));
         if (others.size() >= 3) score += 6;
         // Matches next to obstacles break them.
         for (Cell* c : others)
             for (Cell* n : c ? c->Adjacents : std::vector<Cell*>{})
-                if (n && !n->Contains<BlockModule>() && !n->Contains<BoosterModule>() && n->GetTopRestriction()) ++score;
+                if (n && !n->Contains<BlockModule>() && !n->Contains<BoosterModule>() &&
+                    n->GetTopRestriction())
+                    ++score;
         best = std::max(best, score);
     }
     return best > 0 && taken() ? best : 0;
@@ -92,8 +98,10 @@ std::optional<PlayerMove> LevelPlayer::BestMove() {
         for (std::int32_t y = 0; y < h; ++y) {
             if (!_board->HasEmptyCell(x, y)) continue;
             Cell* c = _board->CellAt(x, y);
-            if (c->Contains<BoosterModule>()) booster[static_cast<std::size_t>(x * h + y)] = 1;
-            else if (auto* b = c->GetModule<BlockModule>()) kinds[static_cast<std::size_t>(x * h + y)] = &b->blockType;
+            if (c->Contains<BoosterModule>())
+                booster[static_cast<std::size_t>(x * h + y)] = 1;
+            else if (auto* b = c->GetModule<BlockModule>())
+                kinds[static_cast<std::size_t>(x * h + y)] = &b->blockType;
         }
     auto kind = [&](std::int32_t x, std::int32_t y) -> const BlockType* {
         return x < 0 || y < 0 || x >= w || y >= h ? nullptr : kinds[static_cast<std::size_t>(x * h + y)];
@@ -106,8 +114,10 @@ std::optional<PlayerMove> LevelPlayer::BestMove() {
             const BlockType* k = kind(cx, cy);
             return k && k->CanMatchWith(*t);
         };
-        if ((same(x - 1, y) && (same(x - 2, y) || same(x + 1, y))) || (same(x + 1, y) && same(x + 2, y))) return true;
-        if ((same(x, y - 1) && (same(x, y - 2) || same(x, y + 1))) || (same(x, y + 1) && same(x, y + 2))) return true;
+        if ((same(x - 1, y) && (same(x - 2, y) || same(x + 1, y))) || (same(x + 1, y) && same(x + 2, y)))
+            return true;
+        if ((same(x, y - 1) && (same(x, y - 2) || same(x, y + 1))) || (same(x, y + 1) && same(x, y + 2)))
+            return true;
         for (auto [dx, dy] : {std::pair{-1, -1}, {1, -1}, {-1, 1}, {1, 1}})
             if (same(x + dx, y) && same(x, y + dy) && same(x + dx, y + dy)) return true;
         return false;
@@ -139,8 +149,10 @@ bool LevelPlayer::Swipe(const PlayerMove& move) {
     const std::int32_t before = _moves;
     Cell* cell = _board->CellAt(move.position);
     if (!cell) return false;
-    if (cell->Contains<BoosterModule>()) Cell::RaiseBoosterSwapRequest(move.position, move.direction);
-    else Cell::SwapRequest().Raise(move.position, move.direction);
+    if (cell->Contains<BoosterModule>())
+        Cell::RaiseBoosterSwapRequest(move.position, move.direction);
+    else
+        Cell::SwapRequest().Raise(move.position, move.direction);
     return _moves > before;
 }
 
@@ -164,11 +176,13 @@ PlayOutcome LevelPlayer::PlayAuto(std::int32_t maxMoves) {
             break;
         }
         if (!Swipe(*move)) {
-            _error = "the board refused the swap " + move->position.ToString() + " " + Match3::ToString(move->direction);
+            _error = "the board refused the swap " + move->position.ToString() + " " +
+                     Match3::ToString(move->direction);
             Cell* a = _board->CellAt(move->position);
             Cell* b = _board->CellAt(SwapBehaviour::GetTargetCoords(move->position, move->direction));
             if (a && b)
-                _error += " (" + std::to_string(static_cast<int>(_board->GetSwapBehaviour().IsAValidSwap(*a, *b))) +
+                _error += " (" +
+                          std::to_string(static_cast<int>(_board->GetSwapBehaviour().IsAValidSwap(*a, *b))) +
                           (_board->IsInputLocked() ? ", input locked" : "") + ")";
             break;
         }
@@ -195,17 +209,21 @@ std::optional<std::vector<PlayerMove>> LevelPlayer::ParseScript(const std::strin
         std::istringstream words(line);
         std::int32_t x, y;
         std::string dir;
-        if (!(words >> x)) continue;  // a blank line
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;  // a blank line
         std::string rest;
-        if (!(words >> y >> dir) || (words >> rest)) {
+        if (!(words >> x >> y >> dir) || (words >> rest)) {
             error = "line " + std::to_string(number) + ": expected \"x y Direction\"";
             return std::nullopt;
         }
         Direction d;
-        if (dir == "Top") d = Direction::Top;
-        else if (dir == "Left") d = Direction::Left;
-        else if (dir == "Bottom") d = Direction::Bottom;
-        else if (dir == "Right") d = Direction::Right;
+        if (dir == "Top")
+            d = Direction::Top;
+        else if (dir == "Left")
+            d = Direction::Left;
+        else if (dir == "Bottom")
+            d = Direction::Bottom;
+        else if (dir == "Right")
+            d = Direction::Right;
         else {
             error = "line " + std::to_string(number) + ": unknown direction \"" + dir + "\"";
             return std::nullopt;

@@ -3,15 +3,15 @@
 // feeds it swaps (scripted, or the best move the predictor finds) and reports how it ended.
 // The developer level runner, the campaign check and the move benchmark all drive this.
 
-#include "match3/board/board.h"
-#include "match3/cells/enums.h"
-#include "match3/cells/point.h"
-
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "match3/board/board.h"
+#include "match3/cells/enums.h"
+#include "match3/cells/point.h"
 
 namespace Quillmoor::Match3::View {
 class IBoardView;
@@ -25,12 +25,12 @@ struct PlayerMove {
 };
 
 struct PlayOutcome {
-    bool finished = false;              // the goals or the moves ran out
+    bool finished = false;  // the goals or the moves ran out
     WinStatus status = WinStatus::Lose;
-    std::int32_t movesMade = 0;         // swaps the board took
+    std::int32_t movesMade = 0;  // swaps the board took
     std::int32_t remainingMoves = 0;
     std::int64_t frames = 0;
-    std::string error;                  // set when the board stopped answering
+    std::string error;  // set when the board stopped answering
 };
 
 class LevelPlayer {

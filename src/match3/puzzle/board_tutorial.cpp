@@ -1,12 +1,12 @@
 #include "match3/puzzle/board_tutorial.h"
 
+#include <deque>
+
 #include "match3/states/fall_state.h"
 #include "match3/states/swap_state.h"
 #include "platform/render/tilemap.h"
 #include "platform/scene/scene_object.h"
 #include "platform/tween/shortcuts.h"
-
-#include <deque>
 
 namespace Quillmoor::Match3 {
 
@@ -15,7 +15,9 @@ std::function<void(const std::string&, const std::string&)>& BoardTutorial::Tele
     return sink;
 }
 
-void BoardTutorial::Awake() { _tileMap = sceneObject().GetComponentInChildren<Platform::Tilemap>(true); }
+void BoardTutorial::Awake() {
+    _tileMap = sceneObject().GetComponentInChildren<Platform::Tilemap>(true);
+}
 
 void BoardTutorial::OnEnable() {
     if (!HideByFall) return;
@@ -31,7 +33,9 @@ void BoardTutorial::OnEnable() {
     }));
 }
 
-void BoardTutorial::OnDisable() { _connections.DisconnectAll(); }
+void BoardTutorial::OnDisable() {
+    _connections.DisconnectAll();
+}
 
 void BoardTutorial::SetData(Cells::Point boardOffset, std::int32_t width, std::int32_t height) {
     if (!_telemetryStarted) {
@@ -47,10 +51,14 @@ void BoardTutorial::SetData(Cells::Point boardOffset, std::int32_t width, std::i
             auto tile = _tileMap->GetTile(at);
             if (!tile) continue;
             Direction d = Direction::None;
-            if (tile->name.find("left") != std::string::npos) d = Direction::Left;
-            else if (tile->name.find("right") != std::string::npos) d = Direction::Right;
-            else if (tile->name.find("up") != std::string::npos) d = Direction::Top;
-            else if (tile->name.find("down") != std::string::npos) d = Direction::Bottom;
+            if (tile->name.find("left") != std::string::npos)
+                d = Direction::Left;
+            else if (tile->name.find("right") != std::string::npos)
+                d = Direction::Right;
+            else if (tile->name.find("up") != std::string::npos)
+                d = Direction::Top;
+            else if (tile->name.find("down") != std::string::npos)
+                d = Direction::Bottom;
             if (d == Direction::None) continue;  // not an arrow: it stays
             validMoves.push_back(ValidMove{Cells::Point(i, j), d});
             _tileMap->SetTile(at, nullptr);
@@ -80,7 +88,9 @@ void BoardTutorial::Finish() {
     }
 }
 
-void BoardTutorial::TemporaryHideTutorial() { sceneObject().SetLocalScale(Platform::Vector3{0, 0, 0}); }
+void BoardTutorial::TemporaryHideTutorial() {
+    sceneObject().SetLocalScale(Platform::Vector3{0, 0, 0});
+}
 
 void BoardTutorial::RecordCompletion() {
     if (!_telemetryStarted || _telemetryCompleted) return;

@@ -3,14 +3,14 @@
 // swaps the player may make while it is shown; it animates its dialog in and tells its owner
 // when it is done. InputHandler relays block swap requests.
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "match3/cells/enums.h"
 #include "match3/cells/point.h"
 #include "platform/scene/component.h"
 #include "platform/util/event.h"
-
-#include <functional>
-#include <string>
-#include <vector>
 
 namespace Quillmoor::Platform {
 class Tilemap;

@@ -66,7 +66,14 @@ void PuzzleController::Enter(std::shared_ptr<BoardData> data, const Profile::Gam
     QuestGiver::Dispose();
 
     _boardData = std::move(data);
-    if (_boardData) _boardData->Deserialize(false);
+    if (_boardData) {
+        try {
+            _boardData->Deserialize(false);
+        } catch (const std::exception& e) {
+            // The init state meets the same record and stays put; the caller is not taken down.
+            Logger::Log::Error(Channel, std::string("The level's cells cannot be read: ") + e.what());
+        }
+    }
     _isRandomLevel = isRandomLevel;
     _gameData = gameData ? std::optional<Profile::GameData>(*gameData) : std::nullopt;
     _extraMoves = 0;
@@ -218,8 +225,8 @@ void PuzzleController::InitState::OnEnter() {
     if (Context) {
         if (auto audio = Context->Get<Core::Modules::Audio::AudioModule>()) Agent->_audioPlayer = audio->GetAudioPlayer();
     }
-    // Without the asset loader (the editor scene on its own) the level stays here.
-    if (!Context || !Context->Get<Core::AssetStreaming::AssetLoader>()) return;
+    // Without the asset loader (the editor scene on its own) or a level the machine stays here.
+    if (!Context || !Context->Get<Core::AssetStreaming::AssetLoader>() || !Agent->_boardData) return;
     try {
         BuildBoard();
     } catch (const std::exception& e) {

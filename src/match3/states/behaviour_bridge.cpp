@@ -19,10 +19,18 @@ BlockType BehaviourBridge::BlockTypeByIdAndColor(Board& board, const std::string
     return board.GetBlockFactory().GetBlockTypeByIdAndColor(id, color);
 }
 
-void BehaviourBridge::BeginResolutionPass(Board& board) { board.BoosterActivation().BeginResolutionPass(); }
-void BehaviourBridge::EndResolutionPass(Board& board) { board.BoosterActivation().EndResolutionPass(); }
-void BehaviourBridge::Deselect(Board& board) { board.BoosterActivation().DeselectBooster(); }
-bool BehaviourBridge::QueueHasPending(Board& board) { return board.BoosterActivation().Queue().HasPending(); }
+void BehaviourBridge::BeginResolutionPass(Board& board) {
+    board.BoosterActivation().BeginResolutionPass();
+}
+void BehaviourBridge::EndResolutionPass(Board& board) {
+    board.BoosterActivation().EndResolutionPass();
+}
+void BehaviourBridge::Deselect(Board& board) {
+    board.BoosterActivation().DeselectBooster();
+}
+bool BehaviourBridge::QueueHasPending(Board& board) {
+    return board.BoosterActivation().Queue().HasPending();
+}
 
 bool BehaviourBridge::ExecuteNextQueued(Board& board, std::function<void()> done) {
     auto request = board.BoosterActivation().DequeueNextValid();
@@ -39,9 +47,15 @@ void BehaviourBridge::EnqueueSwapActivation(Board& board, Cell& cell) {
 void BehaviourBridge::RegisterSwapActivation(Board& board, Cell& cell) {
     board.BoosterActivation().RegisterSwapActivation(&cell);
 }
-void BehaviourBridge::FlushPendingSwapActivation(Board& board) { board.BoosterActivation().FlushPendingSwapActivation(); }
-void BehaviourBridge::ForgetPendingSwapActivation(Board& board) { board.BoosterActivation().ClearPendingSwapActivation(); }
-void BehaviourBridge::ScanAndEnqueueChainBoosters(Board& board) { board.BoosterActivation().ScanAndEnqueueChainBoosters(); }
+void BehaviourBridge::FlushPendingSwapActivation(Board& board) {
+    board.BoosterActivation().FlushPendingSwapActivation();
+}
+void BehaviourBridge::ForgetPendingSwapActivation(Board& board) {
+    board.BoosterActivation().ClearPendingSwapActivation();
+}
+void BehaviourBridge::ScanAndEnqueueChainBoosters(Board& board) {
+    board.BoosterActivation().ScanAndEnqueueChainBoosters();
+}
 bool BehaviourBridge::HandleBoosterGridTap(Board& board, Cell& cell) {
     return board.BoosterActivation().HandleBoosterGridTap(&cell);
 }
@@ -59,7 +73,11 @@ void BehaviourBridge::ActivateJumboBlast(Board& board, Cell& cell) {
 void BehaviourBridge::FireCannon(Board&, Cell&, Cells::Modules::CannonModule&, std::function<void()> done) {
     if (done) done();
 }
-bool BehaviourBridge::SofaShouldClear(Board&, BoardModules::SofaModule&) { return false; }
-bool BehaviourBridge::IronWallBroken(Cell&, Cells::Modules::IronWallModule&) { return false; }
+bool BehaviourBridge::SofaShouldClear(Board&, BoardModules::SofaModule&) {
+    return false;
+}
+bool BehaviourBridge::IronWallBroken(Cell&, Cells::Modules::IronWallModule&) {
+    return false;
+}
 
 }  // namespace Quillmoor::Match3::BoardStates

@@ -3,10 +3,10 @@
 // obstacle hooks whose rules live with the modules. Keeping these calls in one place keeps the
 // states readable and lets a module without its rules yet answer with a safe default.
 
-#include "match3/cells/block_type.h"
-
 #include <functional>
 #include <string>
+
+#include "match3/cells/block_type.h"
 
 namespace Quillmoor::Match3 {
 class Board;

@@ -1,5 +1,8 @@
 #include "match3/states/board_machine.h"
 
+#include <memory>
+#include <vector>
+
 #include "match3/behaviours/create_behaviour.h"
 #include "match3/board/board.h"
 #include "match3/states/booster_states.h"
@@ -12,9 +15,6 @@
 #include "match3/states/post_clear_state.h"
 #include "match3/states/swap_behaviour.h"
 #include "match3/states/swap_state.h"
-
-#include <memory>
-#include <vector>
 
 namespace Quillmoor::Match3::BoardStates {
 
@@ -76,7 +76,8 @@ void BuildBoardMachine(Board& board) {
     auto* buckets = add(std::make_unique<ActiveBucketsState>(view, factory, random), "Board:Active Buckets");
     auto* walls = add(std::make_unique<ClearIronWalls>(), "Board:ClearIronWalls");
     auto* flags = add(std::make_unique<ClearFlagsState>(), "Board:Clear Flags");
-    auto* reshuffle = add(std::make_unique<ReshuffleState>(board.GetMatchPredictor(), random), "Board:Reshuffle");
+    auto* reshuffle =
+        add(std::make_unique<ReshuffleState>(board.GetMatchPredictor(), random), "Board:Reshuffle");
     auto* fall = add(std::make_unique<FallState>(board.GetFallBehaviour()), "Board:Fall");
     auto* fallResolve = add(std::make_unique<FallResolveState>(), "Board:Fall Resolve");
     auto* meter = add(std::make_unique<MeterState>(factory, random, view), "Board:Meter");

@@ -1,11 +1,11 @@
 #include "match3/states/booster_states.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "match3/boosters/booster_activation_service.h"
 #include "match3/cells/cell.h"
 #include "match3/states/behaviour_bridge.h"
-
-#include <algorithm>
-#include <climits>
 
 namespace Quillmoor::Match3::BoardStates {
 
@@ -17,12 +17,18 @@ using Cells::Modules::BoosterType;
 namespace {
 BoosterType BoosterFor(MatchType t) {
     switch (t) {
-        case MatchType::Horizontal: return BoosterType::Vertical;
-        case MatchType::Vertical: return BoosterType::Horizontal;
-        case MatchType::Rainbow: return BoosterType::Rainbow;
-        case MatchType::Cross: return BoosterType::Cross;
-        case MatchType::Square: return BoosterType::Square;
-        default: return BoosterType::None;
+        case MatchType::Horizontal:
+            return BoosterType::Vertical;
+        case MatchType::Vertical:
+            return BoosterType::Horizontal;
+        case MatchType::Rainbow:
+            return BoosterType::Rainbow;
+        case MatchType::Cross:
+            return BoosterType::Cross;
+        case MatchType::Square:
+            return BoosterType::Square;
+        default:
+            return BoosterType::None;
     }
 }
 }  // namespace
@@ -64,7 +70,8 @@ void DetectBoosterState::OnEnter() {
     for (auto& info : infos) {
         if (info.Type != BoosterType::Square) continue;
         for (Cell* c : info.cells)
-            if (auto* block = c->GetModule<BlockModule>(); block && !block->IsJumbo) block->IgnoreQuestBySquareMatch = true;
+            if (auto* block = c->GetModule<BlockModule>(); block && !block->IsJumbo)
+                block->IgnoreQuestBySquareMatch = true;
         if (ShouldConvertSquareToBomb(info.cells)) info.Type = BoosterType::Bomb;
     }
     _finished = true;

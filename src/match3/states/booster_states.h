@@ -3,9 +3,9 @@
 // boosters that fire after the clear ("Board:Hit Boosters", "Board:Process Booster Queue") and
 // the placing of the new ones ("Board:Add New Boosters").
 
-#include "match3/states/board_state.h"
-
 #include <vector>
+
+#include "match3/states/board_state.h"
 
 namespace Quillmoor::Match3::View {
 class IBoardView;

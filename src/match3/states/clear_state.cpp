@@ -1,10 +1,10 @@
 #include "match3/states/clear_state.h"
 
+#include <algorithm>
+
 #include "match3/cells/cell.h"
 #include "match3/modules/feature_modules.h"
 #include "match3/views/board_view.h"
-
-#include <algorithm>
 
 namespace Quillmoor::Match3::BoardStates {
 
@@ -34,12 +34,13 @@ void MergeCells::MergeInto(Cell& target, Cell& cell) {
     ++_mergeCounter;
     std::weak_ptr<bool> visit = _visit;
     block->MergeIntoOthers();
-    block->MoveTo(target.position,
-                  [this, visit] {
-                      if (visit.expired()) return;
-                      if (--_mergeCounter == 0) _finished = true;
-                  },
-                  false);
+    block->MoveTo(
+        target.position,
+        [this, visit] {
+            if (visit.expired()) return;
+            if (--_mergeCounter == 0) _finished = true;
+        },
+        false);
 }
 
 void MergeCells::OnEnter() {
@@ -65,8 +66,8 @@ void MergeCells::OnEnter() {
         Cell* origin = m.OriginCell;
         auto* ob = origin ? origin->GetModule<BlockModule>() : nullptr;
         if (!ob || ob->IdOrEmpty().find("box") == std::string::npos) continue;
-        const bool isBoosterOrigin =
-            std::any_of(infos.begin(), infos.end(), [&](const BoosterInfo& i) { return i.OriginCell == origin; });
+        const bool isBoosterOrigin = std::any_of(
+            infos.begin(), infos.end(), [&](const BoosterInfo& i) { return i.OriginCell == origin; });
         if (isBoosterOrigin) continue;
         for (Cell* c : m.MatchedCells)
             if (c != origin && !c->IsLocked(ActionType::HitBlock, Direction::Center)) MergeInto(*origin, *c);
@@ -88,8 +89,8 @@ void ClearState::OnEnter() {
         if (m.matchType == MatchType::Booster || m.matchType == MatchType::ExittingPlant ||
             m.matchType == MatchType::Nalbaki)
             continue;
-        const bool touches =
-            std::any_of(m.MatchedCells.begin(), m.MatchedCells.end(), [](Cell* c) { return c->Contains<ParquetModule>(); });
+        const bool touches = std::any_of(m.MatchedCells.begin(), m.MatchedCells.end(),
+                                         [](Cell* c) { return c->Contains<ParquetModule>(); });
         if (!touches) continue;
         for (Cell* c : m.MatchedCells) {
             if (!c->Contains<ParquetModule>()) newParquet = true;

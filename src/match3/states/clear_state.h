@@ -2,9 +2,9 @@
 // "Board:Merge" pulls the matched blocks into the cell where their booster (or opened box)
 // appears; "Board:Clear" clears every hit cell.
 
-#include "match3/states/board_state.h"
-
 #include <memory>
+
+#include "match3/states/board_state.h"
 
 namespace Quillmoor::Match3::View {
 class IBoardView;

@@ -31,6 +31,8 @@ bool IfBoosterQueuePending::CheckCondition() {
     return board && BehaviourBridge::QueueHasPending(*board);
 }
 
-bool IfPostClearNeedNewClear::CheckCondition() { return PostClearState::UpdateNeeded; }
+bool IfPostClearNeedNewClear::CheckCondition() {
+    return PostClearState::UpdateNeeded;
+}
 
 }  // namespace Quillmoor::Match3::BoardStates

@@ -1,9 +1,9 @@
 #pragma once
 // "Board:Init" hands over at once; "Board:Create" builds the board's blocks and views.
 
-#include "match3/states/board_state.h"
-
 #include <memory>
+
+#include "match3/states/board_state.h"
 
 namespace Quillmoor::Match3::View {
 class IBoardView;

@@ -1,12 +1,12 @@
 #include "match3/states/fall_state.h"
 
+#include <algorithm>
+
 #include "match3/behaviours/fall_behaviour.h"
 #include "match3/board/match_predictor.h"
 #include "match3/cells/cell.h"
 #include "match3/states/behaviour_bridge.h"
 #include "match3/states/swap_state.h"
-
-#include <algorithm>
 
 namespace Quillmoor::Match3::BoardStates {
 
@@ -56,15 +56,19 @@ void ReshuffleState::CheckPossibleMatch() {
     // Attempts are bounded: a board that no arrangement gives a move is recoloured into one.
     for (std::int32_t attempt = 0;; ++attempt) {
         if (HasPossibleMatch()) {
-            if (_reshuffled) MoveBlockPositions();
-            else _finished = true;
+            if (_reshuffled)
+                MoveBlockPositions();
+            else
+                _finished = true;
             return;
         }
         if (attempt >= MaxShuffleAttempts) {
             if (!ForceAMove() || !HasPossibleMatch()) {
                 // Nothing can make a move here (too few movable blocks): leave the board as it is.
-                if (_reshuffled) MoveBlockPositions();
-                else _finished = true;
+                if (_reshuffled)
+                    MoveBlockPositions();
+                else
+                    _finished = true;
                 return;
             }
             MoveBlockPositions();
@@ -82,7 +86,8 @@ bool ReshuffleState::HasPossibleMatch() {
             if (!cell) continue;
             auto* block = cell->GetModule<BlockModule>();
             if (!block || cell->IsLocked(ActionType::Move, Direction::Center)) continue;
-            if (block->IdOrEmpty().find("flower") != std::string::npos || block->blockType.color == BlockColor::None)
+            if (block->IdOrEmpty().find("flower") != std::string::npos ||
+                block->blockType.color == BlockColor::None)
                 continue;
             if (std::find(reShuffleCells.begin(), reShuffleCells.end(), cell) == reShuffleCells.end())
                 reShuffleCells.push_back(cell);
@@ -178,7 +183,8 @@ void ReshuffleState::MoveBlockPositions() {
     };
     ForEachPlayable([&](Cell& c) {
         auto* block = c.GetModule<BlockModule>();
-        if (!block || c.IsLocked(ActionType::Move, Direction::Center) || block->blockType.color == BlockColor::None)
+        if (!block || c.IsLocked(ActionType::Move, Direction::Center) ||
+            block->blockType.color == BlockColor::None)
             return;
         ++_blockMovedCount;
         block->Reshuffle(c.position, done);

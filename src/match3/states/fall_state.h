@@ -2,12 +2,12 @@
 // The states that close a move: "Board:Fall" (gravity and refills), "Board:Fall Resolve" and
 // "Board:Reshuffle" (makes sure the player has a move).
 
+#include <memory>
+#include <vector>
+
 #include "match3/states/board_state.h"
 #include "platform/random/seeded_random.h"
 #include "platform/util/event.h"
-
-#include <memory>
-#include <vector>
 
 namespace Quillmoor::Match3 {
 class FallBehaviour;

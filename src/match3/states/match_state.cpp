@@ -1,13 +1,13 @@
 #include "match3/states/match_state.h"
 
+#include <algorithm>
+#include <string>
+
 #include "match3/board/match_behaviour.h"
 #include "match3/cells/cell.h"
 #include "match3/puzzle/quest_giver.h"
 #include "match3/states/behaviour_bridge.h"
 #include "match3/views/board_view.h"
-
-#include <algorithm>
-#include <string>
 
 namespace Quillmoor::Match3::BoardStates {
 
@@ -32,7 +32,9 @@ void Absorb(MatchInfo& into, const MatchInfo& from) {
         if (!Holds(into, c)) into.MatchedCells.push_back(c);
 }
 
-bool IsLine(MatchType t) { return t == MatchType::Horizontal || t == MatchType::Vertical; }
+bool IsLine(MatchType t) {
+    return t == MatchType::Horizontal || t == MatchType::Vertical;
+}
 
 // One merge step: every eligible record absorbs every record `canAbsorb` allows that
 // intersects it; absorbed records leave the list when the step ends.
@@ -67,7 +69,8 @@ void MatchInfoMerger::Merge(MatchInfoList& list) {
         }
     auto any = [](const MatchInfo&, const MatchInfo&) { return true; };
     auto keep = [](MatchInfo&, Cell*) {};
-    Step(list, [](const MatchInfo& m) { return m.matchType == MatchType::Rainbow; }, any, keep);
+    Step(
+        list, [](const MatchInfo& m) { return m.matchType == MatchType::Rainbow; }, any, keep);
     Step(
         list, [](const MatchInfo& m) { return IsLine(m.matchType); },
         [](const MatchInfo&, const MatchInfo& o) { return IsLine(o.matchType); },
@@ -75,7 +78,8 @@ void MatchInfoMerger::Merge(MatchInfoList& list) {
             m.matchType = MatchType::Cross;
             m.OriginCell = at;
         });
-    Step(list, [](const MatchInfo& m) { return m.matchType == MatchType::Cross; }, any, keep);
+    Step(
+        list, [](const MatchInfo& m) { return m.matchType == MatchType::Cross; }, any, keep);
     Step(
         list, [](const MatchInfo& m) { return IsLine(m.matchType) && m.MatchedCells.size() > 3; }, any,
         [](MatchInfo& m, Cell* at) { m.OriginCell = at; });
@@ -119,7 +123,8 @@ void MatchState::ResetCombos() {
         auto* block = cell.GetModule<BlockModule>();
         if (!block) return;
         if (cell.HitType == HitType::None ||
-            (cell.HitType == HitType::Indirect && QuestGiver::IsInQuest(*block) && block->Count > 1 && !block->IsJumbo))
+            (cell.HitType == HitType::Indirect && QuestGiver::IsInQuest(*block) && block->Count > 1 &&
+             !block->IsJumbo))
             block->ResetCount();
     });
 }

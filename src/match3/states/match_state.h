@@ -2,10 +2,10 @@
 // "Board:Match" and the merger of overlapping matches: find the matches, hit their cells and
 // play the rising chime.
 
+#include <cstdint>
+
 #include "match3/board/match_info.h"
 #include "match3/states/board_state.h"
-
-#include <cstdint>
 
 namespace Quillmoor::Match3::View {
 class IBoardView;

@@ -1,13 +1,13 @@
 #include "match3/states/obstacle_states.h"
 
+#include <algorithm>
+
 #include "match3/cells/cell.h"
 #include "match3/modules/feature_modules.h"
 #include "match3/modules/restriction_module.h"
 #include "match3/puzzle/quest_giver.h"
 #include "match3/states/behaviour_bridge.h"
 #include "match3/views/board_view.h"
-
-#include <algorithm>
 
 namespace Quillmoor::Match3::BoardStates {
 
@@ -35,13 +35,23 @@ std::vector<Cell*> CannonFireState::GetCellsInDirection(Board& board, Cell& cell
     std::int32_t dx = 0, dy = 0;
     Direction near, far;
     switch (direction) {
-        case Direction::Top: dy = 1, near = Direction::Bottom, far = Direction::Top; break;
-        case Direction::Bottom: dy = -1, near = Direction::Top, far = Direction::Bottom; break;
-        case Direction::Left: dx = -1, near = Direction::Right, far = Direction::Left; break;
-        case Direction::Right: dx = 1, near = Direction::Left, far = Direction::Right; break;
-        default: return line;
+        case Direction::Top:
+            dy = 1, near = Direction::Bottom, far = Direction::Top;
+            break;
+        case Direction::Bottom:
+            dy = -1, near = Direction::Top, far = Direction::Bottom;
+            break;
+        case Direction::Left:
+            dx = -1, near = Direction::Right, far = Direction::Left;
+            break;
+        case Direction::Right:
+            dx = 1, near = Direction::Left, far = Direction::Right;
+            break;
+        default:
+            return line;
     }
-    for (Point p(cell.position.x + dx, cell.position.y + dy); board.IsInBounds(p); p = Point(p.x + dx, p.y + dy)) {
+    for (Point p(cell.position.x + dx, cell.position.y + dy); board.IsInBounds(p);
+         p = Point(p.x + dx, p.y + dy)) {
         Cell* c = board.CellAt(p);
         if (c->IsLocked(ActionType::BlockCannon, near)) break;
         line.push_back(c);
@@ -157,8 +167,10 @@ void FlowerState::OnEnter() {
             _flights += static_cast<std::int32_t>(targets.size());
             ++_clears;
             for (Cell* t : targets) {
-                if (_boardView) _boardView->PlayBucketBlockEffect(flower->position, t->position, next, landed);
-                else landed();
+                if (_boardView)
+                    _boardView->PlayBucketBlockEffect(flower->position, t->position, next, landed);
+                else
+                    landed();
             }
             std::int32_t damage = 1;
             flower->ClearBlock(damage, HitType::Direct, cleared);
@@ -195,8 +207,12 @@ void FlowerState::CheckDone() {
 void FlowerState::ChangeTargetBlockColor() {
     for (auto& [type, cells] : finalResultToPaint)
         for (Cell* c : cells) {
-            if (auto* block = c->GetModule<BlockModule>()) block->ChangeType(type);
-            else BehaviourBridge::CreateBlock(board(), *c, BehaviourBridge::BlockTypeByIdAndColor(board(), "flower", type.color), false);
+            if (auto* block = c->GetModule<BlockModule>())
+                block->ChangeType(type);
+            else
+                BehaviourBridge::CreateBlock(
+                    board(), *c, BehaviourBridge::BlockTypeByIdAndColor(board(), "flower", type.color),
+                    false);
         }
     View::BoardViewServices::PlayAudio("bucket-splash-onboard");
 }
@@ -237,7 +253,9 @@ void ClearSofas::OnEnter() {
     _finished = true;
     auto& sofas = board().GetSofaList();
     sofas.erase(std::remove_if(sofas.begin(), sofas.end(),
-                               [&](const auto& sofa) { return sofa && BehaviourBridge::SofaShouldClear(board(), *sofa); }),
+                               [&](const auto& sofa) {
+                                   return sofa && BehaviourBridge::SofaShouldClear(board(), *sofa);
+                               }),
                 sofas.end());
 }
 
@@ -301,8 +319,10 @@ void ActiveBucketsState::OnEnter() {
         any = any || !targets.empty();
         bucket->IsActive = false;
         for (Cell* t : targets) {
-            if (_boardView) _boardView->PlayBucketBlockEffect(cell->position, t->position, next, landed);
-            else landed();
+            if (_boardView)
+                _boardView->PlayBucketBlockEffect(cell->position, t->position, next, landed);
+            else
+                landed();
         }
     }
     if (!any) {
@@ -347,8 +367,8 @@ void CandleState::OnEnter() {
                 if (Cell* c = CellAt(x, y))
                     if (auto* candle = c->GetModule<CandleModule>()) allCandles.emplace_back(c, candle);
     }
-    const bool allLit = !allCandles.empty() &&
-                        std::all_of(allCandles.begin(), allCandles.end(), [](const auto& e) { return e.second->active; });
+    const bool allLit = !allCandles.empty() && std::all_of(allCandles.begin(), allCandles.end(),
+                                                           [](const auto& e) { return e.second->active; });
     if (!allLit) {
         _finished = true;
         return;
@@ -388,7 +408,8 @@ void MeterState::OnEnter() {
         hasAnyMeters = QuestGiver::IsInQuest("meter");
         for (std::int32_t x = 0; x < Width(); ++x)
             for (std::int32_t y = 0; y < Height(); ++y)
-                if (Cell* c = CellAt(x, y); c && c->Contains<MeterSpawnerModule>()) meterSpawnerCells.push_back(c);
+                if (Cell* c = CellAt(x, y); c && c->Contains<MeterSpawnerModule>())
+                    meterSpawnerCells.push_back(c);
     }
     if (!hasAnyMeters) {
         _finished = true;
@@ -425,10 +446,14 @@ void MeterState::OnEnter() {
             auto second = [this, visit] {
                 if (!visit.expired() && updatingMeterCounter-- == 1) SpawnMeter();
             };
-            if (up) up->MoveTo(above->position, first, false);
-            else first();
-            if (down) down->MoveTo(c->position, second, false);
-            else second();
+            if (up)
+                up->MoveTo(above->position, first, false);
+            else
+                first();
+            if (down)
+                down->MoveTo(c->position, second, false);
+            else
+                second();
         });
     }
     if (anyClimb) View::BoardViewServices::PlayAudio("meter-sfx");
@@ -440,10 +465,12 @@ void MeterState::SpawnMeter() {
     if (r > 0.5 && static_cast<std::int32_t>(meterCells.size()) < QuestGiver::GetMaxCount("meter")) {
         std::vector<Cell*> spawners = meterSpawnerCells;
         for (std::size_t i = spawners.size(); i > 1; --i)
-            std::swap(spawners[i - 1], spawners[static_cast<std::size_t>(_random->Next(static_cast<std::int32_t>(i)))]);
+            std::swap(spawners[i - 1],
+                      spawners[static_cast<std::size_t>(_random->Next(static_cast<std::int32_t>(i)))]);
         for (Cell* c : spawners) {
             auto* b = c->GetModule<BlockModule>();
-            if (!b || b->blockType.IdIs("meter") || c->IsLocked(ActionType::Spawn, Direction::Center)) continue;
+            if (!b || b->blockType.IdIs("meter") || c->IsLocked(ActionType::Spawn, Direction::Center))
+                continue;
             const BlockColor colour = b->blockType.color;
             std::int32_t damage = 10;
             c->ClearBlock(damage, HitType::Direct, nullptr);

@@ -3,13 +3,13 @@
 // clear, locks after it, then sofas, buckets, iron walls, candles, the reset of the move's
 // marks, and the meters after the fall.
 
-#include "match3/cells/block_type.h"
-#include "match3/states/board_state.h"
-#include "platform/random/seeded_random.h"
-
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "match3/cells/block_type.h"
+#include "match3/states/board_state.h"
+#include "platform/random/seeded_random.h"
 
 namespace Quillmoor::Match3::View {
 class IBoardView;
@@ -31,7 +31,8 @@ class CannonFireState : public FlagState {
 public:
     void OnEnter() override;
     // The cells a cannon at `cell` hits in `direction`, nearest first.
-    static std::vector<Cells::Cell*> GetCellsInDirection(Board& board, Cells::Cell& cell, Direction direction);
+    static std::vector<Cells::Cell*> GetCellsInDirection(Board& board, Cells::Cell& cell,
+                                                         Direction direction);
 
 private:
     std::int32_t cannonFireCounter = 0;
@@ -86,7 +87,8 @@ public:
 
 class ActiveBucketsState : public FlagState {
 public:
-    ActiveBucketsState(View::IBoardView* boardView, BlockFactory& blockFactory, Platform::SeededRandom& random)
+    ActiveBucketsState(View::IBoardView* boardView, BlockFactory& blockFactory,
+                       Platform::SeededRandom& random)
         : _blockFactory(&blockFactory), _rand(&random), _boardView(boardView) {}
     void OnEnter() override;
     std::vector<Cells::Cell*> GetRandomFreeBlocks(std::int32_t count, BlockColor color);

@@ -38,7 +38,8 @@ void PostClearState::OnEnter() {
         if (cell.HitType == HitType::None) return;
         if (auto removed = cell.ClearedBlock) {
             if (removed->IdOrEmpty().find("box") != std::string::npos && !removed->_mergeIntoOther) {
-                BehaviourBridge::CreateBlock(board(), cell, board().GetNestedBlockType(removed->blockType), false);
+                BehaviourBridge::CreateBlock(board(), cell, board().GetNestedBlockType(removed->blockType),
+                                             false);
             } else if (removed->IsJumbo) {
                 ++_postClearCounter;
                 BehaviourBridge::ActivateJumboBlast(board(), cell);
@@ -46,8 +47,10 @@ void PostClearState::OnEnter() {
                     if (visit.expired()) return;
                     if (--_postClearCounter == 0) _finished = true;
                 };
-                if (_boardView) _boardView->PlayEffect(cell.position, removed->IdOrEmpty() + "-jumbo", done);
-                else done();
+                if (_boardView)
+                    _boardView->PlayEffect(cell.position, removed->IdOrEmpty() + "-jumbo", done);
+                else
+                    done();
                 UpdateNeeded = true;
             }
             cell.SetClearedBlock(nullptr);

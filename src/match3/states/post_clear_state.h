@@ -2,9 +2,9 @@
 // "Board:Post Clear": what a clear leaves behind. Saucers next to matched blocks become blocks,
 // boxes open into their nested kind, cleared jumbo blocks explode and gnomes leave.
 
-#include "match3/states/board_state.h"
-
 #include <memory>
+
+#include "match3/states/board_state.h"
 
 namespace Quillmoor::Match3::View {
 class IBoardView;

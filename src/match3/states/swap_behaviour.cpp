@@ -1,11 +1,11 @@
 #include "match3/states/swap_behaviour.h"
 
+#include <stdexcept>
+
 #include "match3/board/board.h"
 #include "match3/board/match_predictor.h"
 #include "match3/cells/cell.h"
 #include "match3/modules/feature_modules.h"
-
-#include <stdexcept>
 
 namespace Quillmoor::Match3 {
 
@@ -17,24 +17,34 @@ using Cells::Modules::CannonModule;
 
 Point SwapBehaviour::GetTargetCoords(Point p, Direction dir) {
     switch (dir) {
-        case Direction::Top: return Point(p.x, p.y + 1);
-        case Direction::Left: return Point(p.x - 1, p.y);
-        case Direction::Bottom: return Point(p.x, p.y - 1);
-        case Direction::Right: return Point(p.x + 1, p.y);
+        case Direction::Top:
+            return Point(p.x, p.y + 1);
+        case Direction::Left:
+            return Point(p.x - 1, p.y);
+        case Direction::Bottom:
+            return Point(p.x, p.y - 1);
+        case Direction::Right:
+            return Point(p.x + 1, p.y);
         case Direction::None:
         case Direction::Center:
-        case Direction::All: return p;
+        case Direction::All:
+            return p;
     }
     throw std::out_of_range("dir");
 }
 
 Direction SwapBehaviour::GetOppositeDirection(Direction direction) {
     switch (direction) {
-        case Direction::Top: return Direction::Bottom;
-        case Direction::Bottom: return Direction::Top;
-        case Direction::Left: return Direction::Right;
-        case Direction::Right: return Direction::Left;
-        default: throw std::out_of_range("direction");
+        case Direction::Top:
+            return Direction::Bottom;
+        case Direction::Bottom:
+            return Direction::Top;
+        case Direction::Left:
+            return Direction::Right;
+        case Direction::Right:
+            return Direction::Left;
+        default:
+            throw std::out_of_range("direction");
     }
 }
 
@@ -81,7 +91,7 @@ SwapResponse SwapBehaviour::IsAValidSwap(Cell& cell, Cell& otherCell) {
         if (b || !a->CanSwap()) {
             if (b && b->CanInteract() && a->CanSwap() && b->CanSwap())
                 return Board::IsAdjacent(cell.position, otherCell.position) ? SwapResponse::BoosterCombo
-                                                                              : SwapResponse::NotAdjacent;
+                                                                            : SwapResponse::NotAdjacent;
             return SwapResponse::Restricted;
         }
         if (!anyBlock) return SwapResponse::InvalidBlock;
@@ -91,7 +101,8 @@ SwapResponse SwapBehaviour::IsAValidSwap(Cell& cell, Cell& otherCell) {
         if (!anyBlock) return SwapResponse::InvalidBlock;
         fallback = SwapResponse::BoosterActivated;
     } else {
-        if (Board::IsIgnoredBlockType(cell.GetBlockType()) || Board::IsIgnoredBlockType(otherCell.GetBlockType()))
+        if (Board::IsIgnoredBlockType(cell.GetBlockType()) ||
+            Board::IsIgnoredBlockType(otherCell.GetBlockType()))
             return SwapResponse::IgnoredBlockID;
         fallback = SwapResponse::WontMatch;
     }

@@ -1,10 +1,10 @@
 #pragma once
 // The rules of one swap: where it goes, whether it is allowed, and its verdict.
 
+#include <functional>
+
 #include "match3/cells/point.h"
 #include "match3/cells/swap_data.h"
-
-#include <functional>
 
 namespace Quillmoor::Match3 {
 class Board;

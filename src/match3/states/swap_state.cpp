@@ -1,5 +1,7 @@
 #include "match3/states/swap_state.h"
 
+#include <stdexcept>
+
 #include "core/ui/utils.h"
 #include "match3/board/match_predictor.h"
 #include "match3/cells/cell.h"
@@ -10,8 +12,6 @@
 #include "match3/views/grid_click_detector.h"
 #include "platform/input/input.h"
 
-#include <stdexcept>
-
 namespace Quillmoor::Match3::BoardStates {
 
 using Cells::Cell;
@@ -19,7 +19,9 @@ using Cells::Point;
 using Cells::Modules::BlockModule;
 using Cells::Modules::BoosterModule;
 
-SwapState::~SwapState() { *_alive = false; }
+SwapState::~SwapState() {
+    *_alive = false;
+}
 
 void SwapState::OnEnter() {
     BoardState::OnEnter();
@@ -42,7 +44,8 @@ void SwapState::Listen() {
     DiscardSuggest().Raise();
     Unsubscribe();
     _swapConnection = Cell::SwapRequest().Subscribe([this](Point p, Direction d) { OnSwapRequest(p, d); });
-    _boosterSwapConnection = Cell::BoosterSwapRequest().Subscribe([this](Point p, Direction d) { OnSwapRequest(p, d); });
+    _boosterSwapConnection =
+        Cell::BoosterSwapRequest().Subscribe([this](Point p, Direction d) { OnSwapRequest(p, d); });
     _pressConnection = Cell::PressRequest().Subscribe([](Point) {});
     _boosterPressConnection = Cell::BoosterPressRequest().Subscribe([](Point) {});
     _clickConnection = View::GridClickDetector::OnClick().Subscribe([this](Point p) { OnGridClick(p); });
@@ -100,7 +103,8 @@ void SwapState::SuggestSwap() {
     const auto& match = board().GetPossibleMatch();
     if (!match) return;
     if (match->mainCell)
-        if (auto* block = match->mainCell->GetModule<BlockModule>()) block->SuggestMove(match->direction, true);
+        if (auto* block = match->mainCell->GetModule<BlockModule>())
+            block->SuggestMove(match->direction, true);
     if (match->otherCells)
         for (Cell* c : *match->otherCells)
             if (c)
@@ -114,8 +118,11 @@ bool SwapState::IsAllowedBoosterSwapDuringTutorial(Point position, Direction dir
         case Direction::Top:
         case Direction::Left:
         case Direction::Bottom:
-        case Direction::Right: target = SwapBehaviour::GetTargetCoords(position, direction); break;
-        default: break;
+        case Direction::Right:
+            target = SwapBehaviour::GetTargetCoords(position, direction);
+            break;
+        default:
+            break;
     }
     Cell* a = board().CellAt(position);
     Cell* b = board().CellAt(target);
@@ -147,7 +154,8 @@ bool SwapState::OnSwapRequest(Point position, Direction direction) {
     return true;
 }
 
-std::int32_t SwapState::MoveBlocks(Cell& cell, Cell& otherCell, std::function<void()> completion, bool sweep) {
+std::int32_t SwapState::MoveBlocks(Cell& cell, Cell& otherCell, std::function<void()> completion,
+                                   bool sweep) {
     auto* blockA = cell.GetModule<BlockModule>();
     auto* blockB = otherCell.GetModule<BlockModule>();
     auto* boosterA = cell.GetModule<BoosterModule>();
@@ -254,7 +262,8 @@ void SwapState::OnSwapFail(SwapResponse response) {
             if (pieces == 0) MoveBack();
             return;
         }
-        default: throw std::out_of_range("swapResponse");
+        default:
+            throw std::out_of_range("swapResponse");
     }
 }
 

@@ -3,13 +3,13 @@
 // double taps and finger power-ups, validates and animates the swap, and hints a move when the
 // player hesitates.
 
+#include <memory>
+
 #include "match3/cells/point.h"
 #include "match3/cells/swap_data.h"
 #include "match3/states/board_state.h"
 #include "platform/scene/math_types.h"
 #include "platform/util/event.h"
-
-#include <memory>
 
 namespace Quillmoor::Match3::View {
 class IBoardView;
@@ -70,7 +70,8 @@ private:
     void Unsubscribe();
     void OnSwapSuccess();
     void OnSwapFail(SwapResponse response);
-    std::int32_t MoveBlocks(Cells::Cell& cell, Cells::Cell& otherCell, std::function<void()> completion, bool sweep);
+    std::int32_t MoveBlocks(Cells::Cell& cell, Cells::Cell& otherCell, std::function<void()> completion,
+                            bool sweep);
     void MoveBack();
     void Settle();
     void QueuePostSwapBoosterActivations();
@@ -94,8 +95,8 @@ private:
     // Completions of views hold this token; a state that left the board ignores them.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 
-    Platform::ScopedConnection _swapConnection, _boosterSwapConnection, _pressConnection, _boosterPressConnection,
-        _clickConnection;
+    Platform::ScopedConnection _swapConnection, _boosterSwapConnection, _pressConnection,
+        _boosterPressConnection, _clickConnection;
 };
 
 }  // namespace Quillmoor::Match3::BoardStates
