@@ -24,6 +24,77 @@ using namespace Testing;
 constexpr BlockColor kColours[] = {BlockColor::Red,    BlockColor::Green,  BlockColor::Cyan,
                                    BlockColor::Purple, BlockColor::Yellow, BlockColor::Orange};
 
+// Where the level's obstacles go: from the floor up, the middle columns first, playable cells only.
+std::vector<Cells::Point> FeatureCells(const CampaignLevel& spec) {
+    std::vector<Cells::Point> at;
+    const std::int32_t lo = spec.width > 6 ? 1 : 0, hi = spec.width - lo;
+    for (std::int32_t y = 0; y < spec.height && static_cast<std::int32_t>(at.size()) < spec.featureCount; ++y)
+        for (std::int32_t x = lo; x < hi && static_cast<std::int32_t>(at.size()) < spec.featureCount; ++x)
+            if (CampaignCellVisible(spec, x, y)) at.emplace_back(x, y);
+    return at;
+}
+
+void LayFeatures(const CampaignLevel& spec, LevelBuilder& b) {
+    for (auto p : FeatureCells(spec)) {
+        switch (spec.feature) {
+            case CampaignFeature::Glass: {
+                auto* glass = b.Add<Cells::Modules::GlassModule>(p.x, p.y);
+                Restriction r;
+                r.hitType = HitType::Direct;
+                r.health = spec.health;
+                r.order = 8;
+                glass->Restriction = r;
+                glass->Setup("glass" + std::to_string(spec.health));
+                glass->layerName = "glass";
+                glass->order = 8;
+                break;
+            }
+            case CampaignFeature::Meter:
+                b.Block(p.x, p.y, BlockType(BlockIDs::Meter, kColours[(p.x + p.y) % spec.colours]));
+                break;
+            case CampaignFeature::Wood: {
+                // An empty crate: nothing falls, spawns or swaps into it until it breaks.
+                auto* wood = b.Add<Cells::Modules::WoodIronModule>(p.x, p.y);
+                Restriction r;
+                r.locks = std::vector<Match3::Lock>{
+                    {ActionType::Swap | ActionType::Move | ActionType::Spawn | ActionType::Match, Direction::All}};
+                r.hitType = HitType::Indirect;
+                r.health = spec.health;
+                r.order = 9;
+                wood->Restriction = r;
+                wood->Setup("wood" + std::to_string(spec.health));
+                wood->layerName = "wood";
+                wood->order = 9;
+                break;
+            }
+            case CampaignFeature::None:
+                break;
+        }
+    }
+}
+
+std::shared_ptr<View::QuestViewData> FeatureGoal(const CampaignLevel& spec) {
+    const auto count = static_cast<std::int32_t>(FeatureCells(spec).size());
+    switch (spec.feature) {
+        case CampaignFeature::Glass: {
+            auto g = std::make_shared<View::CellQuestView>();
+            g->tileName = "glass1";  // a broken glass reports its last layer
+            g->count = count;
+            return g;
+        }
+        case CampaignFeature::Meter:
+        case CampaignFeature::Wood: {
+            auto g = std::make_shared<View::CellQuestView>();
+            g->tileName = spec.feature == CampaignFeature::Meter ? "meter" : "wood1";
+            g->count = count;
+            return g;
+        }
+        case CampaignFeature::None:
+            break;
+    }
+    return nullptr;
+}
+
 nlohmann::ordered_json BuildRecord(const CampaignLevel& spec, std::int32_t index, std::int32_t moves) {
     LevelBuilder b(spec.width, spec.height);
     for (std::int32_t x = 0; x < spec.width; ++x) {
@@ -36,12 +107,15 @@ nlohmann::ordered_json BuildRecord(const CampaignLevel& spec, std::int32_t index
         }
         if (top >= 0) b.Add<Cells::Modules::SpawnerModule>(x, top);
     }
+    LayFeatures(spec, b);
     auto data = b.Build();
     data->index = index;
     data->reward = static_cast<std::uint32_t>(100 + 5 * index);
     for (std::int32_t i = 0; i < spec.colours; ++i)
         data->blockTypes.push_back(ViewEntry(LevelBuilder::Simple(kColours[i])));
     for (auto [c, n] : spec.goals) data->questData.questDatas.push_back(ColourGoal(c, n));
+    if (auto goal = FeatureGoal(spec)) data->questData.questDatas.push_back(goal);
+    data->boardTutorialPrefabs = spec.tutorial;
     data->questData.totalMoves = moves;
     data->Serialize();
     return Level::BoardDataToRecord(*data);
@@ -60,10 +134,10 @@ TEST(Campaign, DISABLED_WriteLevels) {
         {
             Editor::LevelPlayer player(*probe.level, nullptr, 1);
             auto outcome = player.PlayAuto();
-            ASSERT_EQ(outcome.status, WinStatus::Win)
-                << "level " << index << ": " << Editor::ToString(outcome);
-            needed = outcome.movesMade;
+            needed = outcome.status == WinStatus::Win ? outcome.movesMade : -1;
+            EXPECT_EQ(outcome.status, WinStatus::Win) << "level " << index << ": " << Editor::ToString(outcome);
         }
+        if (needed < 0) continue;  // not written: the table needs mending
         const auto moves = static_cast<std::int32_t>(std::ceil(needed * 1.5)) + 2;
         std::ofstream file(std::string(out) + "/" + std::to_string(index) + ".json");
         file << BuildRecord(table[i], index, moves).dump(2) << "\n";

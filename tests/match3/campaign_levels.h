@@ -4,6 +4,7 @@
 // of each is measured by the automatic player when the files are written.
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -11,15 +12,23 @@
 
 namespace Quillmoor::Match3::Testing {
 
+// An obstacle laid on the board; each one placed is also a goal to clear.
+enum class CampaignFeature { None, Glass, Meter, Wood };
+
 struct CampaignLevel {
     std::int32_t width, height;
     std::int32_t colours;  // the first N of red, green, cyan, purple, yellow, orange
     std::vector<std::pair<BlockColor, std::int32_t>> goals;
     std::int32_t cut;  // shape: 0 full, 1 bowl, 2 tower, 3 steps, 4 notch
+    CampaignFeature feature = CampaignFeature::None;
+    std::int32_t featureCount = 0;  // laid from the floor up, middle columns first
+    std::int32_t health = 1;        // layers of each obstacle
+    std::vector<std::string> tutorial = {};  // board tutorial steps, where the obstacle first appears
 };
 
 inline std::vector<CampaignLevel> CampaignTable() {
     using C = BlockColor;
+    using F = CampaignFeature;
     return {
         {6, 6, 4, {{C::Red, 8}}, 0},
         {6, 6, 4, {{C::Green, 12}}, 0},
@@ -61,6 +70,19 @@ inline std::vector<CampaignLevel> CampaignTable() {
         {9, 9, 6, {{C::Purple, 20}}, 3},
         {9, 9, 6, {{C::Red, 12}, {C::Yellow, 12}}, 4},
         {9, 9, 6, {{C::Orange, 10}, {C::Cyan, 10}, {C::Green, 10}, {C::Red, 10}}, 2},
+        // Glass under the blocks: a match on top breaks it.
+        {7, 7, 4, {}, 0, F::Glass, 6, 1, {"BoardTutorials/Glass-1", "BoardTutorials/Glass-2"}},
+        {8, 8, 4, {{C::Red, 10}}, 0, F::Glass, 10},
+        {8, 8, 5, {}, 0, F::Glass, 8},
+        {8, 8, 4, {}, 0, F::Glass, 6, 2, {"BoardTutorials/Glass-Double"}},
+        // Meters: they climb a row after every move; a match collects them.
+        {7, 7, 4, {}, 0, F::Meter, 3, 1, {"BoardTutorials/Meter-1", "BoardTutorials/Meter-2"}},
+        {8, 8, 4, {}, 0, F::Meter, 4},
+        // Wooden crates: a match beside one breaks it.
+        {7, 7, 4, {}, 0, F::Wood, 4, 1, {"BoardTutorials/Wood-1", "BoardTutorials/Wood-2"}},
+        {8, 8, 4, {{C::Red, 10}}, 0, F::Wood, 6},
+        {9, 9, 5, {}, 4, F::Wood, 8},
+        {9, 9, 5, {{C::Cyan, 12}}, 0, F::Wood, 10},
     };
 }
 

@@ -8,8 +8,24 @@
 namespace Quillmoor::Match3::Testing {
 
 void CompletionQueue::Complete(std::function<void()> done) {
-    if (mode_ == CompletionMode::Immediate) done();
-    else waiting_.push_back(std::move(done));
+    if (mode_ == CompletionMode::CannotPlay) {
+        ++unplayed_;
+        done();
+    } else if (mode_ == CompletionMode::Immediate) {
+        done();
+    } else {
+        waiting_.push_back(std::move(done));
+    }
+}
+
+void CompletionQueue::Kill() {
+    mode_ = CompletionMode::CannotPlay;
+    while (!waiting_.empty()) {
+        auto f = std::move(waiting_.front());
+        waiting_.pop_front();
+        ++unplayed_;
+        f();
+    }
 }
 
 void CompletionQueue::AdvanceFrame() {
@@ -172,6 +188,7 @@ RecordingBoardServices::~RecordingBoardServices() {
 void RecordingBoardServices::PlayAudio(const std::string& clip, float) { sounds.push_back(clip); }
 View::Effect* RecordingBoardServices::PlayEffect(const std::string& name, float, float) {
     effects.push_back(name);
+    if (missingEffects) return nullptr;
     playing_.push_back(std::make_unique<View::Effect>());
     return playing_.back().get();
 }

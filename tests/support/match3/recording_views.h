@@ -1,7 +1,8 @@
 #pragma once
 // Recording views for match-3 tests: every call the engine makes on a board, cell or module
 // view is written to a shared log, and every animation completes at once, on the next frame,
-// or when the test says so.
+// or when the test says so. A view that cannot play (a killed tween, a missing effect) reports
+// at once: CannotPlay mode, Kill(), and board services with missing effects.
 
 #include "match3/cells/cell.h"
 #include "match3/modules/base_module.h"
@@ -17,7 +18,7 @@
 
 namespace Quillmoor::Match3::Testing {
 
-enum class CompletionMode { Immediate, NextFrame, Manual };
+enum class CompletionMode { Immediate, NextFrame, Manual, CannotPlay };
 
 // Where the views' completions wait.
 class CompletionQueue {
@@ -32,11 +33,16 @@ public:
     // Manual mode: runs the oldest waiting completion; false when none waits.
     bool CompleteNext();
     void CompleteAll();
+    // Every waiting animation is killed: each reports at once, and so does every later one.
+    void Kill();
     std::size_t Pending() const { return waiting_.size(); }
+    // Completions reported without playing (CannotPlay mode or killed).
+    std::size_t Unplayed() const { return unplayed_; }
 
 private:
     CompletionMode mode_;
     std::deque<std::function<void()>> waiting_;
+    std::size_t unplayed_ = 0;
 };
 
 struct ViewLog {
@@ -210,6 +216,8 @@ public:
     std::vector<std::string> sounds;
     std::vector<std::string> effects;
     std::size_t released = 0;
+    // Every effect is missing: PlayEffect answers nullptr, as for an unknown effect.
+    bool missingEffects = false;
     // Finishes every playing effect (raises its OnComplete).
     void CompleteEffects();
 
