@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/time/date_time.h"
+#include "platform/time/time_format_detail.h"
 
 namespace Quillmoor::Platform {
 namespace {
@@ -21,11 +22,7 @@ constexpr std::array<std::string_view, 7> DayAbbrev = {"Sun", "Mon", "Tue", "Wed
 
 constexpr std::string_view RoundTripPattern = "yyyy'-'MM'-'dd'T'HH':'mm':'ss'.'fffffffK";
 
-void AppendPadded(std::string& out, int64_t value, int width) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%0*lld", width, static_cast<long long>(value));
-    out += buf;
-}
+using TimeFormatDetail::AppendPadded;
 
 // Expands a one-letter standard format; the pattern is returned as is otherwise.
 std::string_view ExpandStandard(std::string_view format) {
@@ -168,15 +165,9 @@ std::string DateTime::ToString(std::string_view formatIn) const {
                 break;
             case 'f':
             case 'F': {
-                if (run > 7) run = 7;
-                int64_t digits = fraction;
-                for (size_t k = run; k < 7; ++k) digits /= 10;
-                std::string part;
-                AppendPadded(part, digits, static_cast<int>(run));
-                if (c == 'F') {
-                    while (!part.empty() && part.back() == '0') part.pop_back();
-                    if (part.empty() && !out.empty() && out.back() == '.') out.pop_back();
-                }
+                std::string part = TimeFormatDetail::FractionDigits(fraction, run, c == 'F');
+                // "F" with nothing to show also drops the separator before it.
+                if (c == 'F' && part.empty() && !out.empty() && out.back() == '.') out.pop_back();
                 out += part;
                 break;
             }

@@ -1,4 +1,5 @@
 #include "platform/time/time_span.h"
+#include "platform/time/time_format_detail.h"
 
 #include <cmath>
 #include <cstdio>
@@ -15,11 +16,7 @@ TimeSpan FromUnits(double value, double ticksPerUnit) {
     return TimeSpan(static_cast<int64_t>(ticks));
 }
 
-void AppendPadded(std::string& out, int64_t value, int width) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%0*lld", width, static_cast<long long>(value));
-    out += buf;
-}
+using TimeFormatDetail::AppendPadded;
 
 // Magnitude as unsigned so MinValue does not overflow.
 uint64_t Magnitude(int64_t ticks) {
@@ -100,15 +97,7 @@ std::string TimeSpan::ToString(std::string_view format) const {
                 break;
             case 'f':
             case 'F': {
-                const int n = static_cast<int>(run > 7 ? 7 : run);
-                int64_t digits = fraction;
-                for (int k = n; k < 7; ++k) digits /= 10;
-                std::string part;
-                AppendPadded(part, digits, n);
-                if (c == 'F') {
-                    while (!part.empty() && part.back() == '0') part.pop_back();
-                }
-                out += part;
+                out += TimeFormatDetail::FractionDigits(fraction, run, c == 'F');
                 break;
             }
             case '\'':
