@@ -9,7 +9,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <fstream>
+#include <sstream>
 
 #include "campaign_levels.h"
 #include "match3/level/level_loader.h"
@@ -67,6 +69,48 @@ void LayFeatures(const CampaignLevel& spec, LevelBuilder& b) {
                 wood->order = 9;
                 break;
             }
+            case CampaignFeature::Grass: {
+                auto* grass = b.Add<Cells::Modules::GrassModule>(p.x, p.y);
+                Restriction r;
+                r.hitType = HitType::Direct;
+                r.health = spec.health;
+                r.order = 8;
+                grass->Restriction = r;
+                grass->Setup("grass" + std::to_string(spec.health));
+                grass->layerName = "grass";
+                grass->order = 8;
+                break;
+            }
+            case CampaignFeature::Candle: {
+                // A candle stands in its cell in place of a block; a match beside it lights it.
+                auto* candle = b.Add<Cells::Modules::CandleModule>(p.x, p.y);
+                Restriction r;
+                r.locks = std::vector<Match3::Lock>{
+                    {ActionType::Swap | ActionType::Move | ActionType::Spawn | ActionType::Match, Direction::All}};
+                r.hitType = HitType::Indirect;
+                r.health = 1;
+                r.order = 9;
+                candle->Restriction = r;
+                candle->Setup("candle_off");
+                candle->layerName = "candle";
+                candle->order = 9;
+                break;
+            }
+            case CampaignFeature::Bucket: {
+                auto* bucket = b.Add<Cells::Modules::BucketModule>(p.x, p.y);
+                Restriction r;
+                r.locks = std::vector<Match3::Lock>{
+                    {ActionType::Swap | ActionType::Move | ActionType::Spawn | ActionType::Match, Direction::All}};
+                r.hitType = HitType::Indirect;
+                r.health = 1;
+                r.order = 9;
+                bucket->Restriction = r;
+                bucket->color = spec.goals.empty() ? BlockColor::Red : spec.goals.front().first;
+                bucket->Setup("bucket1");
+                bucket->layerName = "bucket";
+                bucket->order = 9;
+                break;
+            }
             case CampaignFeature::None:
                 break;
         }
@@ -83,12 +127,18 @@ std::shared_ptr<View::QuestViewData> FeatureGoal(const CampaignLevel& spec) {
             return g;
         }
         case CampaignFeature::Meter:
-        case CampaignFeature::Wood: {
+        case CampaignFeature::Wood:
+        case CampaignFeature::Grass:
+        case CampaignFeature::Candle: {
             auto g = std::make_shared<View::CellQuestView>();
-            g->tileName = spec.feature == CampaignFeature::Meter ? "meter" : "wood1";
+            g->tileName = spec.feature == CampaignFeature::Meter  ? "meter"
+                          : spec.feature == CampaignFeature::Wood ? "wood1"
+                          : spec.feature == CampaignFeature::Grass ? "grass1"
+                                                                  : "candle_on";
             g->count = count;
             return g;
         }
+        case CampaignFeature::Bucket:  // never cleared: it helps the colour goal
         case CampaignFeature::None:
             break;
     }
@@ -143,6 +193,34 @@ TEST(Campaign, DISABLED_WriteLevels) {
         file << BuildRecord(table[i], index, moves).dump(2) << "\n";
         ResetMatch3Statics();
     }
+}
+
+// Plays the written levels named by QUILLMOOR_LEVEL_IDS (e.g. "51 52") on seeds 1-5 and prints
+// the outcome of each, to check a new row wins on most seeds, not just the one that set its budget.
+TEST(Campaign, DISABLED_PlaySeeds) {
+    const char* out = std::getenv("QUILLMOOR_LEVEL_OUT");
+    const char* ids = std::getenv("QUILLMOOR_LEVEL_IDS");
+    ASSERT_TRUE(out && ids) << "set QUILLMOOR_LEVEL_OUT and QUILLMOOR_LEVEL_IDS";
+    std::istringstream list(ids);
+    for (std::string id; list >> id;) {
+        std::ifstream file(std::string(out) + "/" + id + ".json");
+        ASSERT_TRUE(file) << id;
+        const auto record = nlohmann::ordered_json::parse(file);
+        std::int32_t wins = 0;
+        std::string line;
+        for (std::int32_t seed = 1; seed <= 5; ++seed) {
+            ResetMatch3Statics();
+            auto loaded = Level::LevelLoader::LoadRecord(record);
+            ASSERT_TRUE(loaded.Ok()) << id << ": " << loaded.error;
+            Editor::LevelPlayer player(*loaded.level, nullptr, seed);
+            const auto outcome = player.PlayAuto();
+            const bool won = outcome.finished && outcome.status == WinStatus::Win;
+            wins += won;
+            line += " " + std::to_string(seed) + (won ? ":win" : ":lose");
+        }
+        std::printf("level %s:%s (%d of 5)\n", id.c_str(), line.c_str(), wins);
+    }
+    ResetMatch3Statics();
 }
 
 }  // namespace

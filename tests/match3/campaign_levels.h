@@ -13,7 +13,7 @@
 namespace Quillmoor::Match3::Testing {
 
 // An obstacle laid on the board; each one placed is also a goal to clear.
-enum class CampaignFeature { None, Glass, Meter, Wood };
+enum class CampaignFeature { None, Glass, Meter, Wood, Grass, Candle, Bucket };
 
 struct CampaignLevel {
     std::int32_t width, height;
@@ -21,7 +21,7 @@ struct CampaignLevel {
     std::vector<std::pair<BlockColor, std::int32_t>> goals;
     std::int32_t cut;  // shape: 0 full, 1 bowl, 2 tower, 3 steps, 4 notch
     CampaignFeature feature = CampaignFeature::None;
-    std::int32_t featureCount = 0;  // laid from the floor up, middle columns first
+    std::int32_t featureCount = 0;  // laid from the floor up, middle columns first (buckets: of the first goal's colour)
     std::int32_t health = 1;        // layers of each obstacle
     std::vector<std::string> tutorial = {};  // board tutorial steps, where the obstacle first appears
 };
@@ -83,6 +83,15 @@ inline std::vector<CampaignLevel> CampaignTable() {
         {8, 8, 4, {{C::Red, 10}}, 0, F::Wood, 6},
         {9, 9, 5, {}, 4, F::Wood, 8},
         {9, 9, 5, {{C::Cyan, 12}}, 0, F::Wood, 10},
+        // Grass over the blocks: a match on top mows it.
+        {7, 7, 4, {}, 0, F::Grass, 6, 1, {"BoardTutorials/Grass-1", "BoardTutorials/Grass-2"}},
+        {8, 8, 4, {{C::Green, 10}}, 0, F::Grass, 10},
+        // Candles: a match beside one lights it; once all are lit they go together.
+        {7, 7, 4, {}, 0, F::Candle, 2, 1, {"BoardTutorials/Candle-1", "BoardTutorials/Candle-2"}},
+        {9, 9, 5, {}, 0, F::Candle, 3},
+        // Buckets of the goal's colour: every third match beside one pours its colour on the board.
+        {8, 8, 4, {{C::Red, 16}}, 0, F::Bucket, 2, 1, {"BoardTutorials/Bucket-1", "BoardTutorials/Bucket-2"}},
+        {8, 8, 5, {{C::Yellow, 16}}, 0, F::Bucket, 3},
     };
 }
 

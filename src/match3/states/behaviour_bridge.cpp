@@ -68,16 +68,15 @@ void BehaviourBridge::ActivateJumboBlast(Board& board, Cell& cell) {
     blast.Activate();
 }
 
-// Cannon shots, sofa collection and wall health come with the obstacle rules; until a module
-// carries them, a cannon fires along an empty line, a sofa stays and a wall holds.
-void BehaviourBridge::FireCannon(Board&, Cell&, Cells::Modules::CannonModule&, std::function<void()> done) {
-    if (done) done();
+void BehaviourBridge::FireCannon(Board&, Cell&, Cells::Modules::CannonModule& cannon, std::function<void()> done) {
+    cannon.Fire(std::move(done));
 }
-bool BehaviourBridge::SofaShouldClear(Board&, BoardModules::SofaModule&) {
-    return false;
+bool BehaviourBridge::SofaShouldClear(Board&, BoardModules::SofaModule& sofa) {
+    return sofa.ShouldClear();
 }
-bool BehaviourBridge::IronWallBroken(Cell&, Cells::Modules::IronWallModule&) {
-    return false;
+// A wall never damaged carries no restriction yet and so still stands.
+bool BehaviourBridge::IronWallBroken(Cell&, Cells::Modules::IronWallModule& wall) {
+    return wall.Restriction && wall.Restriction->health <= 0;
 }
 
 }  // namespace Quillmoor::Match3::BoardStates

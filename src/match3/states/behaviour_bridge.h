@@ -1,7 +1,7 @@
 #pragma once
 // The board states' one door to the block factory, the booster activation service and the
 // obstacle hooks whose rules live with the modules. Keeping these calls in one place keeps the
-// states readable and lets a module without its rules yet answer with a safe default.
+// states readable.
 
 #include <functional>
 #include <string>
@@ -50,10 +50,12 @@ public:
     static void ActivateJumboBlast(Board& board, Cells::Cell& cell);
 
     // ---- obstacles ----
+    // Fires the cannon along the line it was given; `done` runs once the shot has ended.
     static void FireCannon(Board& board, Cells::Cell& cell, Cells::Modules::CannonModule& cannon,
                            std::function<void()> done);
     // Asks the sofa whether it was freed; a freed sofa collects itself.
     static bool SofaShouldClear(Board& board, BoardModules::SofaModule& sofa);
+    // True once a wall's health has run out (after its Clear of this pass).
     static bool IronWallBroken(Cells::Cell& cell, Cells::Modules::IronWallModule& wall);
 };
 
