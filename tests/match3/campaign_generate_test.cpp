@@ -36,15 +36,32 @@ std::vector<Cells::Point> FeatureCells(const CampaignLevel& spec) {
     return at;
 }
 
+// A cover under a block, broken by a match on top.
+Restriction UnderBlock(std::int32_t health) {
+    Restriction r;
+    r.hitType = HitType::Direct;
+    r.health = health;
+    r.order = 8;
+    return r;
+}
+
+// An obstacle standing in place of a block, hit by matches beside it.
+Restriction InPlaceOfBlock(std::int32_t health) {
+    Restriction r;
+    r.locks = std::vector<Match3::Lock>{
+        {ActionType::Swap | ActionType::Move | ActionType::Spawn | ActionType::Match, Direction::All}};
+    r.hitType = HitType::Indirect;
+    r.health = health;
+    r.order = 9;
+    return r;
+}
+
 void LayFeatures(const CampaignLevel& spec, LevelBuilder& b) {
     for (auto p : FeatureCells(spec)) {
         switch (spec.feature) {
             case CampaignFeature::Glass: {
                 auto* glass = b.Add<Cells::Modules::GlassModule>(p.x, p.y);
-                Restriction r;
-                r.hitType = HitType::Direct;
-                r.health = spec.health;
-                r.order = 8;
+                Restriction r = UnderBlock(spec.health);
                 glass->Restriction = r;
                 glass->Setup("glass" + std::to_string(spec.health));
                 glass->layerName = "glass";
@@ -57,12 +74,7 @@ void LayFeatures(const CampaignLevel& spec, LevelBuilder& b) {
             case CampaignFeature::Wood: {
                 // An empty crate: nothing falls, spawns or swaps into it until it breaks.
                 auto* wood = b.Add<Cells::Modules::WoodIronModule>(p.x, p.y);
-                Restriction r;
-                r.locks = std::vector<Match3::Lock>{
-                    {ActionType::Swap | ActionType::Move | ActionType::Spawn | ActionType::Match, Direction::All}};
-                r.hitType = HitType::Indirect;
-                r.health = spec.health;
-                r.order = 9;
+                Restriction r = InPlaceOfBlock(spec.health);
                 wood->Restriction = r;
                 wood->Setup("wood" + std::to_string(spec.health));
                 wood->layerName = "wood";
@@ -71,10 +83,7 @@ void LayFeatures(const CampaignLevel& spec, LevelBuilder& b) {
             }
             case CampaignFeature::Grass: {
                 auto* grass = b.Add<Cells::Modules::GrassModule>(p.x, p.y);
-                Restriction r;
-                r.hitType = HitType::Direct;
-                r.health = spec.health;
-                r.order = 8;
+                Restriction r = UnderBlock(spec.health);
                 grass->Restriction = r;
                 grass->Setup("grass" + std::to_string(spec.health));
                 grass->layerName = "grass";
@@ -84,12 +93,7 @@ void LayFeatures(const CampaignLevel& spec, LevelBuilder& b) {
             case CampaignFeature::Candle: {
                 // A candle stands in its cell in place of a block; a match beside it lights it.
                 auto* candle = b.Add<Cells::Modules::CandleModule>(p.x, p.y);
-                Restriction r;
-                r.locks = std::vector<Match3::Lock>{
-                    {ActionType::Swap | ActionType::Move | ActionType::Spawn | ActionType::Match, Direction::All}};
-                r.hitType = HitType::Indirect;
-                r.health = 1;
-                r.order = 9;
+                Restriction r = InPlaceOfBlock(1);
                 candle->Restriction = r;
                 candle->Setup("candle_off");
                 candle->layerName = "candle";
@@ -98,12 +102,7 @@ void LayFeatures(const CampaignLevel& spec, LevelBuilder& b) {
             }
             case CampaignFeature::Bucket: {
                 auto* bucket = b.Add<Cells::Modules::BucketModule>(p.x, p.y);
-                Restriction r;
-                r.locks = std::vector<Match3::Lock>{
-                    {ActionType::Swap | ActionType::Move | ActionType::Spawn | ActionType::Match, Direction::All}};
-                r.hitType = HitType::Indirect;
-                r.health = 1;
-                r.order = 9;
+                Restriction r = InPlaceOfBlock(1);
                 bucket->Restriction = r;
                 bucket->color = spec.goals.empty() ? BlockColor::Red : spec.goals.front().first;
                 bucket->Setup("bucket1");
