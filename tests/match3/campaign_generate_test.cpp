@@ -13,7 +13,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "campaign_block_kinds.h"
 #include "campaign_levels.h"
+#include "campaign_obstacles.h"
 #include "match3/level/level_loader.h"
 #include "match3/modules/feature_modules.h"
 #include "states_fixture.h"
@@ -22,39 +24,6 @@ namespace Quillmoor::Match3 {
 namespace {
 
 using namespace Testing;
-
-constexpr BlockColor kColours[] = {BlockColor::Red,    BlockColor::Green,  BlockColor::Cyan,
-                                   BlockColor::Purple, BlockColor::Yellow, BlockColor::Orange};
-
-// Where the level's obstacles go: from the floor up, the middle columns first, playable cells only.
-std::vector<Cells::Point> FeatureCells(const CampaignLevel& spec) {
-    std::vector<Cells::Point> at;
-    const std::int32_t lo = spec.width > 6 ? 1 : 0, hi = spec.width - lo;
-    for (std::int32_t y = 0; y < spec.height && static_cast<std::int32_t>(at.size()) < spec.featureCount; ++y)
-        for (std::int32_t x = lo; x < hi && static_cast<std::int32_t>(at.size()) < spec.featureCount; ++x)
-            if (CampaignCellVisible(spec, x, y)) at.emplace_back(x, y);
-    return at;
-}
-
-// A cover under a block, broken by a match on top.
-Restriction UnderBlock(std::int32_t health) {
-    Restriction r;
-    r.hitType = HitType::Direct;
-    r.health = health;
-    r.order = 8;
-    return r;
-}
-
-// An obstacle standing in place of a block, hit by matches beside it.
-Restriction InPlaceOfBlock(std::int32_t health) {
-    Restriction r;
-    r.locks = std::vector<Match3::Lock>{
-        {ActionType::Swap | ActionType::Move | ActionType::Spawn | ActionType::Match, Direction::All}};
-    r.hitType = HitType::Indirect;
-    r.health = health;
-    r.order = 9;
-    return r;
-}
 
 void LayFeatures(const CampaignLevel& spec, LevelBuilder& b) {
     for (auto p : FeatureCells(spec)) {
@@ -69,7 +38,7 @@ void LayFeatures(const CampaignLevel& spec, LevelBuilder& b) {
                 break;
             }
             case CampaignFeature::Meter:
-                b.Block(p.x, p.y, BlockType(BlockIDs::Meter, kColours[(p.x + p.y) % spec.colours]));
+                b.Block(p.x, p.y, BlockType(BlockIDs::Meter, kCampaignColours[(p.x + p.y) % spec.colours]));
                 break;
             case CampaignFeature::Wood: {
                 // An empty crate: nothing falls, spawns or swaps into it until it breaks.
@@ -112,6 +81,9 @@ void LayFeatures(const CampaignLevel& spec, LevelBuilder& b) {
             }
             case CampaignFeature::None:
                 break;
+            default:
+                if (!LayObstacle(spec, p, b) && !LayBlockKind(spec, p, b))
+                    ADD_FAILURE() << "no laying rule for campaign kind " << static_cast<int>(spec.feature);
         }
     }
 }
@@ -140,6 +112,9 @@ std::shared_ptr<View::QuestViewData> FeatureGoal(const CampaignLevel& spec) {
         case CampaignFeature::Bucket:  // never cleared: it helps the colour goal
         case CampaignFeature::None:
             break;
+        default:
+            if (auto g = ObstacleGoal(spec, count)) return g;
+            return BlockKindGoal(spec, count);
     }
     return nullptr;
 }
@@ -161,9 +136,11 @@ nlohmann::ordered_json BuildRecord(const CampaignLevel& spec, std::int32_t index
     data->index = index;
     data->reward = static_cast<std::uint32_t>(100 + 5 * index);
     for (std::int32_t i = 0; i < spec.colours; ++i)
-        data->blockTypes.push_back(ViewEntry(LevelBuilder::Simple(kColours[i])));
+        data->blockTypes.push_back(ViewEntry(LevelBuilder::Simple(kCampaignColours[i])));
     for (auto [c, n] : spec.goals) data->questData.questDatas.push_back(ColourGoal(c, n));
     if (auto goal = FeatureGoal(spec)) data->questData.questDatas.push_back(goal);
+    FinishObstacles(spec, *data);
+    FinishBlockKind(spec, *data);
     data->boardTutorialPrefabs = spec.tutorial;
     data->questData.totalMoves = moves;
     data->Serialize();

@@ -3,17 +3,26 @@
 // level. The level files under "Match3/LevelData" are written from this table; the move budget
 // of each is measured by the automatic player when the files are written.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "match3/cells/enums.h"
+#include "match3/cells/point.h"
+#include "match3/cells/restriction.h"
 
 namespace Quillmoor::Match3::Testing {
 
-// An obstacle laid on the board; each one placed is also a goal to clear.
-enum class CampaignFeature { None, Glass, Meter, Wood, Grass, Candle, Bucket };
+// An obstacle or special block kind laid on the board; most are also a goal to clear.
+enum class CampaignFeature {
+    None, Glass, Meter, Wood, Grass, Candle, Bucket,
+    // board obstacles
+    Lock, IronWall, Cannon, Sofa, Parquet,
+    // special blocks
+    Flower, Box, Gnome, Nalbaki, Plant, Jumbo,
+};
 
 struct CampaignLevel {
     std::int32_t width, height;
@@ -24,12 +33,17 @@ struct CampaignLevel {
     std::int32_t featureCount = 0;  // laid from the floor up, middle columns first (buckets: of the first goal's colour)
     std::int32_t health = 1;        // layers of each obstacle
     std::vector<std::string> tutorial = {};  // board tutorial steps, where the obstacle first appears
+    std::int32_t option = 0;                 // kind-specific detail (see the kind's rows)
 };
+
+// The later kinds' rows and laying rules live in campaign_obstacles.h and campaign_block_kinds.h.
+inline std::vector<CampaignLevel> ObstacleRows();
+inline std::vector<CampaignLevel> BlockKindRows();
 
 inline std::vector<CampaignLevel> CampaignTable() {
     using C = BlockColor;
     using F = CampaignFeature;
-    return {
+    std::vector<CampaignLevel> table{
         {6, 6, 4, {{C::Red, 8}}, 0},
         {6, 6, 4, {{C::Green, 12}}, 0},
         {7, 7, 4, {{C::Red, 14}}, 0},
@@ -93,6 +107,8 @@ inline std::vector<CampaignLevel> CampaignTable() {
         {8, 8, 4, {{C::Red, 16}}, 0, F::Bucket, 2, 1, {"BoardTutorials/Bucket-1", "BoardTutorials/Bucket-2"}},
         {8, 8, 5, {{C::Yellow, 16}}, 0, F::Bucket, 3},
     };
+    for (auto& rows : {ObstacleRows(), BlockKindRows()}) table.insert(table.end(), rows.begin(), rows.end());
+    return table;
 }
 
 // Whether (x, y) is part of the board: every column is one unbroken run, so blocks reach every
@@ -111,6 +127,39 @@ inline bool CampaignCellVisible(const CampaignLevel& l, std::int32_t x, std::int
         default:
             return true;
     }
+}
+
+inline constexpr BlockColor kCampaignColours[] = {BlockColor::Red,    BlockColor::Green,  BlockColor::Cyan,
+                                                  BlockColor::Purple, BlockColor::Yellow, BlockColor::Orange};
+
+// Where the level's obstacles go: from the floor up, the middle columns first, playable cells only.
+inline std::vector<Cells::Point> FeatureCells(const CampaignLevel& spec) {
+    std::vector<Cells::Point> at;
+    const std::int32_t lo = spec.width > 6 ? 1 : 0, hi = spec.width - lo;
+    for (std::int32_t y = 0; y < spec.height && static_cast<std::int32_t>(at.size()) < spec.featureCount; ++y)
+        for (std::int32_t x = lo; x < hi && static_cast<std::int32_t>(at.size()) < spec.featureCount; ++x)
+            if (CampaignCellVisible(spec, x, y)) at.emplace_back(x, y);
+    return at;
+}
+
+// A cover under a block, broken by a match on top.
+inline Restriction UnderBlock(std::int32_t health) {
+    Restriction r;
+    r.hitType = HitType::Direct;
+    r.health = health;
+    r.order = 8;
+    return r;
+}
+
+// An obstacle standing in place of a block, hit by matches beside it.
+inline Restriction InPlaceOfBlock(std::int32_t health) {
+    Restriction r;
+    r.locks = std::vector<Match3::Lock>{
+        {ActionType::Swap | ActionType::Move | ActionType::Spawn | ActionType::Match, Direction::All}};
+    r.hitType = HitType::Indirect;
+    r.health = health;
+    r.order = 9;
+    return r;
 }
 
 }  // namespace Quillmoor::Match3::Testing
