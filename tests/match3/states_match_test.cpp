@@ -180,14 +180,25 @@ TEST_F(MovesTest, TheChimeRisesOverCascadesAndRestartsAfterTheNextSwap) {
 
 class Reshuffle : public Match3Test {
 protected:
-    // Builds the board, lets it come to rest, then runs the reshuffle state on it.
-    BoardStates::ReshuffleState& Enter(const std::vector<std::string>& rows) {
+    // Builds the board and lets it come to rest, counting reshuffles from the start.
+    void Start(const std::vector<std::string>& rows) {
         level = MakeLevel(rows, FourColours(), {ColourGoal(BlockColor::Red, 500)}, 50);
         FillViewData(view, *level);
         player = std::make_unique<LevelPlayer>(*level, &view, 2);
-        EXPECT_TRUE(player->RunUntilRest());
         reshuffles = player->GetBoard().OnReshuffle.Subscribe([this] { ++events; });
-        auto* machine = player->GetBoard().Machine();
+        EXPECT_TRUE(player->RunUntilRest());
+    }
+    // Starts the level, lays the rows' colours back (the start may have shuffled them), then
+    // runs the reshuffle state on that board.
+    BoardStates::ReshuffleState& Enter(const std::vector<std::string>& rows) {
+        Start(rows);
+        auto laid = LevelBuilder::FromRows(rows).Build();
+        auto& board = player->GetBoard();
+        for (auto& cell : *laid->cells)
+            if (auto* want = cell->GetModule<BlockModule>())
+                if (auto* block = board.CellAt(cell->position)->GetModule<BlockModule>()) block->Setup(want->blockType);
+        events = 0;
+        auto* machine = board.Machine();
         for (auto* s : machine->States())
             if (s->Name == "Board:Reshuffle") state = dynamic_cast<BoardStates::ReshuffleState*>(s);
         view.Calls().Clear();
@@ -219,6 +230,13 @@ TEST_F(Reshuffle, ABoardWithoutAMoveShufflesOnceAndMovesEveryMovableBlock) {
     EXPECT_EQ(events, 1);
     EXPECT_EQ(Count("Block.Reshuffle"), 16u);
     EXPECT_TRUE(state->HasPossibleMatch());
+}
+
+TEST_F(Reshuffle, ALevelThatStartsWithoutAMoveIsShuffledBeforeTheFirstTurn) {
+    Start({"RGCP", "GCPR", "CPRG", "PRGC"});
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(Count("Block.Reshuffle"), 16u);
+    EXPECT_TRUE(player->BestMove().has_value());
 }
 
 TEST_F(Reshuffle, AnOddBlockKeepsItsCell) {

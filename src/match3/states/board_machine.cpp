@@ -88,7 +88,8 @@ void BuildBoardMachine(Board& board) {
     auto newClear = std::make_shared<IfPostClearNeedNewClear>();
 
     Transition::CreateAndAssign(*init, create);
-    Transition::CreateAndAssign(*create, match, cannon, matchFound);
+    // A fresh board goes through the reshuffle check too, so the first turn always has a move.
+    Transition::CreateAndAssign(*create, match, reshuffle, matchFound);
     Transition::CreateAndAssign(*cannon, swap);
     Transition::CreateAndAssign(*swap, queue, match, queuePending);
     Transition::CreateAndAssign(*match, detect);
