@@ -2,11 +2,12 @@
 //   QUILLMOOR_LEVEL_OUT=assets/records/Match3/LevelData match3_tests
 //     --gtest_also_run_disabled_tests --gtest_filter='Campaign.DISABLED_WriteLevels'
 // (one command line; see tools/level_gen/README.md)
-// Each level is played by the automatic player on seed 1 and gets a budget of half again the
-// moves it needed, plus two.
+// Each level is played by the automatic player on seeds 1-5 and gets a budget of half again the
+// median of the moves it needed, plus two.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -26,6 +27,7 @@ namespace {
 using namespace Testing;
 
 void LayFeatures(const CampaignLevel& spec, LevelBuilder& b) {
+    if (LayObstacles(spec, b)) return;
     for (auto p : FeatureCells(spec)) {
         switch (spec.feature) {
             case CampaignFeature::Glass: {
@@ -82,7 +84,7 @@ void LayFeatures(const CampaignLevel& spec, LevelBuilder& b) {
             case CampaignFeature::None:
                 break;
             default:
-                if (!LayObstacle(spec, p, b) && !LayBlockKind(spec, p, b))
+                if (!LayBlockKind(spec, p, b))
                     ADD_FAILURE() << "no laying rule for campaign kind " << static_cast<int>(spec.feature);
         }
     }
@@ -113,23 +115,25 @@ std::shared_ptr<View::QuestViewData> FeatureGoal(const CampaignLevel& spec) {
         case CampaignFeature::None:
             break;
         default:
-            if (auto g = ObstacleGoal(spec, count)) return g;
+            if (auto g = ObstacleGoal(spec)) return g;
             return BlockKindGoal(spec, count);
     }
     return nullptr;
 }
 
 nlohmann::ordered_json BuildRecord(const CampaignLevel& spec, std::int32_t index, std::int32_t moves) {
-    LevelBuilder b(spec.width, spec.height);
+    // One row more than the board shows: each column's spawner stands in the hidden cell above
+    // its top cell, outside the flow it feeds, so the top cell refills like any other.
+    LevelBuilder b(spec.width, spec.height + 1);
     for (std::int32_t x = 0; x < spec.width; ++x) {
         std::int32_t top = -1;
-        for (std::int32_t y = 0; y < spec.height; ++y) {
-            if (!CampaignCellVisible(spec, x, y))
+        for (std::int32_t y = 0; y <= spec.height; ++y) {
+            if (y == spec.height || !CampaignCellVisible(spec, x, y))
                 b.Hole(x, y);
             else
                 top = y;
         }
-        if (top >= 0) b.Add<Cells::Modules::SpawnerModule>(x, top);
+        if (top >= 0) b.Add<Cells::Modules::SpawnerModule>(x, top + 1)->Setup("spawner");
     }
     LayFeatures(spec, b);
     auto data = b.Build();
@@ -153,18 +157,21 @@ TEST(Campaign, DISABLED_WriteLevels) {
     const auto table = CampaignTable();
     for (std::size_t i = 0; i < table.size(); ++i) {
         const auto index = static_cast<std::int32_t>(i + 1);
-        ResetMatch3Statics();
-        auto probe = Level::LevelLoader::LoadRecord(BuildRecord(table[i], index, 1000));
-        ASSERT_TRUE(probe.Ok()) << probe.error;
-        std::int32_t needed;
-        {
-            Editor::LevelPlayer player(*probe.level, nullptr, 1);
+        // The budget comes from the median of seeds 1-5, so most seeds win, not just a lucky one.
+        std::vector<std::int32_t> needed;
+        for (std::int32_t seed = 1; seed <= 5; ++seed) {
+            ResetMatch3Statics();
+            auto probe = Level::LevelLoader::LoadRecord(BuildRecord(table[i], index, 1000));
+            ASSERT_TRUE(probe.Ok()) << "level " << index << ": " << probe.error;
+            Editor::LevelPlayer player(*probe.level, nullptr, seed);
             auto outcome = player.PlayAuto();
-            needed = outcome.status == WinStatus::Win ? outcome.movesMade : -1;
-            EXPECT_EQ(outcome.status, WinStatus::Win) << "level " << index << ": " << Editor::ToString(outcome);
+            if (outcome.status == WinStatus::Win) needed.push_back(outcome.movesMade);
         }
-        if (needed < 0) continue;  // not written: the table needs mending
-        const auto moves = static_cast<std::int32_t>(std::ceil(needed * 1.5)) + 2;
+        EXPECT_GE(needed.size(), 3u) << "level " << index << " is won on " << needed.size() << " of seeds 1-5";
+        if (needed.size() < 3) continue;  // not written: the table needs mending
+        std::sort(needed.begin(), needed.end());
+        const auto moves = static_cast<std::int32_t>(std::ceil(needed[2] * 1.5)) + 2;
+        EXPECT_LE(moves, 60) << "level " << index << " needs " << moves << " moves: too long a grind, mend its row";
         std::ofstream file(std::string(out) + "/" + std::to_string(index) + ".json");
         file << BuildRecord(table[i], index, moves).dump(2) << "\n";
         ResetMatch3Statics();
@@ -196,6 +203,56 @@ TEST(Campaign, DISABLED_PlaySeeds) {
         }
         std::printf("level %s:%s (%d of 5)\n", id.c_str(), line.c_str(), wins);
     }
+    ResetMatch3Statics();
+}
+
+}  // namespace
+}  // namespace Quillmoor::Match3
+
+namespace Quillmoor::Match3 {
+namespace {
+
+using namespace Testing;
+
+// Prints the board and the goals after every move of the automatic player, for the level file
+// QUILLMOOR_LEVEL_FILE on seed QUILLMOOR_SEED (default 1): to see why a new row plays as it does.
+TEST(Campaign, DISABLED_Trace) {
+    const char* path = std::getenv("QUILLMOOR_LEVEL_FILE");
+    ASSERT_NE(path, nullptr) << "set QUILLMOOR_LEVEL_FILE";
+    const char* seedText = std::getenv("QUILLMOOR_SEED");
+    std::ifstream file(path);
+    ASSERT_TRUE(file) << path;
+    ResetMatch3Statics();
+    auto loaded = Level::LevelLoader::LoadRecord(nlohmann::ordered_json::parse(file));
+    ASSERT_TRUE(loaded.Ok()) << loaded.error;
+    Editor::LevelPlayer player(*loaded.level, nullptr, seedText ? std::atoi(seedText) : 1);
+    auto& board = player.GetBoard();
+    for (std::int32_t move = 0; move < 400; ++move) {
+        if (!player.RunUntilRest() || player.LevelOver()) break;
+        std::string goals;
+        for (const auto& q : QuestGiver::QuestData()) goals += " " + q.QuestName + "=" + std::to_string(q.count);
+        std::printf("move %d, %d left:%s\n", move, QuestGiver::CurrentMoves(), goals.c_str());
+        for (std::int32_t y = board.Height() - 1; y >= 0; --y) {
+            std::string row;
+            for (std::int32_t x = 0; x < board.Width(); ++x) {
+                auto* c = board.CellAt(x, y);
+                std::string mark = "..";
+                if (!c->IsVisible) mark = "  ";
+                else if (auto* b = c->GetModule<Cells::Modules::BlockModule>())
+                    mark = b->blockType.ToString().substr(0, 1) + (b->blockType.color == BlockColor::None ? "-" : ToString(b->blockType.color).substr(0, 1));
+                std::string under;
+                for (auto* m : c->GetModules())
+                    if (!dynamic_cast<Cells::Modules::BlockModule*>(m) && m->IdOrEmpty() != "background-tile")
+                        under += m->IdOrEmpty().substr(0, 2);
+                row += mark + (under.empty() ? "" : "[" + under + "]") + " ";
+            }
+            std::printf("  %s\n", row.c_str());
+        }
+        auto best = player.BestMove();
+        if (!best || !player.Swipe(*best)) break;
+        std::printf("  swap %s %s\n", best->position.ToString().c_str(), ToString(best->direction).c_str());
+    }
+    player.RunUntilRest();
     ResetMatch3Statics();
 }
 

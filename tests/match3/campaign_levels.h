@@ -87,7 +87,7 @@ inline std::vector<CampaignLevel> CampaignTable() {
         // Glass under the blocks: a match on top breaks it.
         {7, 7, 4, {}, 0, F::Glass, 6, 1, {"BoardTutorials/Glass-1", "BoardTutorials/Glass-2"}},
         {8, 8, 4, {{C::Red, 10}}, 0, F::Glass, 10},
-        {8, 8, 5, {}, 0, F::Glass, 8},
+        {8, 8, 4, {}, 0, F::Glass, 8},
         {8, 8, 4, {}, 0, F::Glass, 6, 2, {"BoardTutorials/Glass-Double"}},
         // Meters: they climb a row after every move; a match collects them.
         {7, 7, 4, {}, 0, F::Meter, 3, 1, {"BoardTutorials/Meter-1", "BoardTutorials/Meter-2"}},
@@ -96,7 +96,7 @@ inline std::vector<CampaignLevel> CampaignTable() {
         {7, 7, 4, {}, 0, F::Wood, 4, 1, {"BoardTutorials/Wood-1", "BoardTutorials/Wood-2"}},
         {8, 8, 4, {{C::Red, 10}}, 0, F::Wood, 6},
         {9, 9, 5, {}, 4, F::Wood, 8},
-        {9, 9, 5, {{C::Cyan, 12}}, 0, F::Wood, 10},
+        {9, 9, 4, {{C::Cyan, 12}}, 0, F::Wood, 10},
         // Grass over the blocks: a match on top mows it.
         {7, 7, 4, {}, 0, F::Grass, 6, 1, {"BoardTutorials/Grass-1", "BoardTutorials/Grass-2"}},
         {8, 8, 4, {{C::Green, 10}}, 0, F::Grass, 10},
