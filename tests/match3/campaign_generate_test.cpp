@@ -11,6 +11,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <tuple>
 #include <fstream>
 #include <sstream>
 
@@ -19,6 +22,7 @@
 #include "campaign_obstacles.h"
 #include "match3/level/level_loader.h"
 #include "match3/modules/feature_modules.h"
+#include "match3/puzzle/board_tutorial_steps.h"
 #include "states_fixture.h"
 
 namespace Quillmoor::Match3 {
@@ -121,7 +125,12 @@ std::shared_ptr<View::QuestViewData> FeatureGoal(const CampaignLevel& spec) {
     return nullptr;
 }
 
-nlohmann::ordered_json BuildRecord(const CampaignLevel& spec, std::int32_t index, std::int32_t moves) {
+// Blocks laid by hand, so that a level starts the same on every seed (tutorial levels: their
+// arrows must point at a swap that is there).
+using FrozenBlocks = std::vector<std::pair<Cells::Point, BlockType>>;
+
+nlohmann::ordered_json BuildRecord(const CampaignLevel& spec, std::int32_t index, std::int32_t moves,
+                                   const FrozenBlocks& frozen = {}) {
     // One row more than the board shows: each column's spawner stands in the hidden cell above
     // its top cell, outside the flow it feeds, so the top cell refills like any other.
     LevelBuilder b(spec.width, spec.height + 1);
@@ -136,6 +145,8 @@ nlohmann::ordered_json BuildRecord(const CampaignLevel& spec, std::int32_t index
         if (top >= 0) b.Add<Cells::Modules::SpawnerModule>(x, top + 1)->Setup("spawner");
     }
     LayFeatures(spec, b);
+    for (const auto& [p, type] : frozen)
+        if (!b.At(p.x, p.y).Contains<Cells::Modules::BlockModule>()) b.Block(p.x, p.y, type);
     auto data = b.Build();
     data->index = index;
     data->reward = static_cast<std::uint32_t>(100 + 5 * index);
@@ -151,29 +162,102 @@ nlohmann::ordered_json BuildRecord(const CampaignLevel& spec, std::int32_t index
     return Level::BoardDataToRecord(*data);
 }
 
+// The board a level shows at its first turn on a seed, and the move the automatic player makes there.
+std::pair<FrozenBlocks, std::optional<Editor::PlayerMove>> FirstTurn(const nlohmann::ordered_json& record,
+                                                                     std::int32_t seed) {
+    ResetMatch3Statics();
+    auto loaded = Level::LevelLoader::LoadRecord(record);
+    if (!loaded.Ok()) return {};
+    Editor::LevelPlayer player(*loaded.level, nullptr, seed);
+    if (!player.RunUntilRest()) return {};
+    FrozenBlocks blocks;
+    auto& board = player.GetBoard();
+    for (std::int32_t x = 0; x < board.Width(); ++x)
+        for (std::int32_t y = 0; y < board.Height(); ++y)
+            if (auto* block = board.CellAt(x, y)->GetModule<Cells::Modules::BlockModule>();
+                block && board.CellAt(x, y)->IsVisible)
+                blocks.emplace_back(Cells::Point(x, y), block->blockType);
+    auto move = player.BestMove();
+    ResetMatch3Statics();
+    return {blocks, move};
+}
+
+// A tutorial step's record with one arrow at the move, ended by the move's fall; the dialog text
+// of the step's current record is kept.
+nlohmann::ordered_json ArrowStep(const std::filesystem::path& records, const std::string& step,
+                                 const Editor::PlayerMove& move) {
+    nlohmann::ordered_json record = nlohmann::ordered_json::object();
+    if (std::ifstream in(records / (step + ".json")); in) record = nlohmann::ordered_json::parse(in);
+    if (!record.contains("dialog")) record["dialog"] = "این حرکت را امتحان کن!";
+    record["hideByFall"] = true;
+    record["arrows"] = nlohmann::ordered_json::array(
+        {{{"x", move.position.x}, {"y", move.position.y}, {"direction", ToString(move.direction)}}});
+    return record;
+}
+
+// While a level is tried, its arrow step is the one about to be written, not the shipped one.
+struct TryArrowStep {
+    TryArrowStep(const std::string& step, const nlohmann::ordered_json& record) {
+        BoardTutorialSequence::DefaultLoader() = [step, record](const std::string& name, std::string& error) {
+            return name == step ? BoardTutorialSteps::Parse(record, error) : BoardTutorialSteps::Load(name, error);
+        };
+    }
+    ~TryArrowStep() { BoardTutorialSequence::DefaultLoader() = &BoardTutorialSteps::Load; }
+};
+
 TEST(Campaign, DISABLED_WriteLevels) {
     const char* out = std::getenv("QUILLMOOR_LEVEL_OUT");
     ASSERT_NE(out, nullptr) << "set QUILLMOOR_LEVEL_OUT to the level folder";
+    // Tutorial steps live beside the level folder's parent: records/BoardTutorials/...
+    const auto records = std::filesystem::path(out).parent_path().parent_path();
     const auto table = CampaignTable();
     for (std::size_t i = 0; i < table.size(); ++i) {
         const auto index = static_cast<std::int32_t>(i + 1);
-        // The budget comes from the median of seeds 1-5, so most seeds win, not just a lucky one.
-        std::vector<std::int32_t> needed;
-        for (std::int32_t seed = 1; seed <= 5; ++seed) {
-            ResetMatch3Statics();
-            auto probe = Level::LevelLoader::LoadRecord(BuildRecord(table[i], index, 1000));
-            ASSERT_TRUE(probe.Ok()) << "level " << index << ": " << probe.error;
-            Editor::LevelPlayer player(*probe.level, nullptr, seed);
-            auto outcome = player.PlayAuto();
-            if (outcome.status == WinStatus::Win) needed.push_back(outcome.movesMade);
+        // A level with tutorial steps starts from one laid board (of the starts of seeds 1-5,
+        // the one that needs the fewest moves), and its last step points at the first move.
+        FrozenBlocks frozen;
+        std::optional<Editor::PlayerMove> firstMove;
+        std::int32_t moves = -1;
+        for (std::int32_t start = 1; start <= (table[i].tutorial.empty() ? 1 : 5); ++start) {
+            FrozenBlocks blocks;
+            std::optional<Editor::PlayerMove> move;
+            std::optional<TryArrowStep> trying;
+            if (!table[i].tutorial.empty()) {
+                std::tie(blocks, move) = FirstTurn(BuildRecord(table[i], index, 1000), start);
+                if (!move) continue;
+                trying.emplace(table[i].tutorial.back(), ArrowStep(records, table[i].tutorial.back(), *move));
+            }
+            // The budget comes from the median of seeds 1-5, so most seeds win, not just a lucky one.
+            std::vector<std::int32_t> needed;
+            for (std::int32_t seed = 1; seed <= 5; ++seed) {
+                ResetMatch3Statics();
+                auto probe = Level::LevelLoader::LoadRecord(BuildRecord(table[i], index, 1000, blocks));
+                ASSERT_TRUE(probe.Ok()) << "level " << index << ": " << probe.error;
+                Editor::LevelPlayer player(*probe.level, nullptr, seed);
+                auto outcome = player.PlayAuto();
+                if (outcome.status == WinStatus::Win) needed.push_back(outcome.movesMade);
+            }
+            if (needed.size() < 3) continue;
+            std::sort(needed.begin(), needed.end());
+            auto budget = static_cast<std::int32_t>(std::ceil(needed[2] * 1.5)) + 2;
+            if (!table[i].tutorial.empty()) budget = std::max(budget, 10);  // a first meeting is forgiving
+            if (budget > 60 || (moves >= 0 && budget >= moves)) continue;
+            moves = budget;
+            frozen = std::move(blocks);
+            firstMove = move;
         }
-        EXPECT_GE(needed.size(), 3u) << "level " << index << " is won on " << needed.size() << " of seeds 1-5";
-        if (needed.size() < 3) continue;  // not written: the table needs mending
-        std::sort(needed.begin(), needed.end());
-        const auto moves = static_cast<std::int32_t>(std::ceil(needed[2] * 1.5)) + 2;
-        EXPECT_LE(moves, 60) << "level " << index << " needs " << moves << " moves: too long a grind, mend its row";
+        // Not written when no start works: the table needs mending.
+        EXPECT_GE(moves, 0) << "level " << index
+                            << " is won on fewer than 3 of seeds 1-5, or only after more than 60 moves";
+        if (moves < 0) continue;
+        if (firstMove) {
+            const auto path = records / (table[i].tutorial.back() + ".json");
+            const auto step = ArrowStep(records, table[i].tutorial.back(), *firstMove);
+            std::filesystem::create_directories(path.parent_path());
+            std::ofstream(path) << step.dump(2) << "\n";
+        }
         std::ofstream file(std::string(out) + "/" + std::to_string(index) + ".json");
-        file << BuildRecord(table[i], index, moves).dump(2) << "\n";
+        file << BuildRecord(table[i], index, moves, frozen).dump(2) << "\n";
         ResetMatch3Statics();
     }
 }

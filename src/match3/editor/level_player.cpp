@@ -4,9 +4,13 @@
 
 #include "match3/board/match_predictor.h"
 #include "match3/cells/cell.h"
+#include "match3/puzzle/board_tutorial_steps.h"
 #include "match3/puzzle/quest_giver.h"
 #include "match3/states/swap_behaviour.h"
 #include "match3/states/swap_state.h"
+#include "platform/app/engine.h"
+#include "platform/app/headless_host.h"
+#include "platform/scene/scene_object.h"
 
 namespace Quillmoor::Match3::Editor {
 
@@ -16,6 +20,16 @@ using Cells::Modules::BlockModule;
 using Cells::Modules::BoosterModule;
 
 LevelPlayer::LevelPlayer(BoardData& level, View::IBoardView* view, std::int32_t seed) {
+    if (!view && !level.boardTutorialPrefabs.empty()) {
+        if (!Platform::Engine::Current()) _host = std::make_unique<Platform::HeadlessHost>();
+        _ownedView = std::make_unique<HeadlessTutorialBoardView>();
+        View::BoardViewData data;
+        data.blockViewData.blockViewDatas = level.blockTypes;  // every kind the level makes
+        _ownedView->SetViewData(data, nullptr);
+        view = _ownedView.get();
+    }
+    _tutorialView = dynamic_cast<HeadlessTutorialBoardView*>(view);
+    if (_tutorialView) _tutorialView->SetBoardData(level);
     _board = std::make_unique<Board>(level, view);
     _board->Random().Reseed(seed);
     QuestGiver::SetData(*_board, view, level.questData);
@@ -167,9 +181,35 @@ PlayOutcome LevelPlayer::Outcome() const {
     return o;
 }
 
+BoardTutorial* LevelPlayer::TutorialStep() const {
+    return _tutorialView ? _tutorialView->sequence.Current() : nullptr;
+}
+
+void LevelPlayer::AnswerTutorial() {
+    if (!_tutorialView) return;
+    // Each press ends its step; the guard only bounds a step that would not end.
+    for (int i = 0; i < 256 && _tutorialView->sequence.PressOk(); ++i) {
+    }
+}
+
+bool LevelPlayer::PlayTutorialArrows(BoardTutorial& step) {
+    const std::vector<ValidMove> arrows = step.ValidMoves();  // the step may go with the move
+    for (const auto& arrow : arrows) {
+        if (Swipe(PlayerMove{arrow.Position, arrow.Direction})) return true;
+        if (!RunUntilRest()) return false;  // a swap sent back animates home first
+    }
+    _error = "the board took none of the arrows of the tutorial step \"" + step.sceneObject().name() + "\"";
+    return false;
+}
+
 PlayOutcome LevelPlayer::PlayAuto(std::int32_t maxMoves) {
     for (std::int32_t i = 0; i < maxMoves; ++i) {
         if (!RunUntilRest() || LevelOver()) break;
+        AnswerTutorial();
+        if (BoardTutorial* step = TutorialStep(); step && !step->ValidMoves().empty()) {
+            if (!PlayTutorialArrows(*step)) break;
+            continue;
+        }
         auto move = BestMove();
         if (!move) {
             _error = "no move on the board at rest";
@@ -194,6 +234,7 @@ PlayOutcome LevelPlayer::PlayAuto(std::int32_t maxMoves) {
 PlayOutcome LevelPlayer::PlayScript(const std::vector<PlayerMove>& moves) {
     for (const auto& move : moves) {
         if (!RunUntilRest() || LevelOver()) break;
+        AnswerTutorial();
         Swipe(move);  // a refused swipe leaves the board waiting, as for a player
     }
     RunUntilRest();

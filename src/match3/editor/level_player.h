@@ -16,6 +16,13 @@
 namespace Quillmoor::Match3::View {
 class IBoardView;
 }
+namespace Quillmoor::Platform {
+class HeadlessHost;
+}
+namespace Quillmoor::Match3 {
+class BoardTutorial;
+class HeadlessTutorialBoardView;
+}
 
 namespace Quillmoor::Match3::Editor {
 
@@ -38,7 +45,10 @@ public:
     static constexpr float FrameTime = 1.0f / 60.0f;
     static constexpr std::int64_t MaxFramesPerMove = 20000;
 
-    // The level must stay alive as long as the player. A null view plays without views.
+    // The level must stay alive as long as the player. A null view plays without views, except
+    // that a level with tutorial steps then gets a headless view that shows them (and an engine
+    // for their objects when none is running). A HeadlessTutorialBoardView passed in is given the
+    // level's steps too.
     LevelPlayer(BoardData& level, View::IBoardView* view, std::int32_t seed);
     ~LevelPlayer();
     LevelPlayer(const LevelPlayer&) = delete;
@@ -58,6 +68,13 @@ public:
     // Sends a swipe to the board; true when the board took it (it now resolves the move).
     bool Swipe(const PlayerMove& move);
 
+    // The tutorial step shown now, if any.
+    BoardTutorial* TutorialStep() const;
+    // Presses OK on every step that has the button, as a player does before moving.
+    void AnswerTutorial();
+
+    // While a step with arrows is shown, the automatic player plays its arrows (the first the
+    // board takes) instead of the predictor's move.
     PlayOutcome PlayAuto(std::int32_t maxMoves = 1000);
     PlayOutcome PlayScript(const std::vector<PlayerMove>& moves);
     // "x y Dir" per line (Dir: Top, Left, Bottom, Right); '#' starts a comment.
@@ -67,7 +84,12 @@ private:
     void Frame();
     PlayOutcome Outcome() const;
     std::int32_t Score(Cells::Cell& a, Cells::Cell& b);
+    bool PlayTutorialArrows(BoardTutorial& step);
 
+    // Declared before the board: it goes first, while the steps' scene still stands.
+    std::unique_ptr<Platform::HeadlessHost> _host;
+    std::unique_ptr<HeadlessTutorialBoardView> _ownedView;
+    HeadlessTutorialBoardView* _tutorialView = nullptr;
     std::unique_ptr<Board> _board;
     std::int64_t _frames = 0;
     std::int32_t _moves = 0;

@@ -90,6 +90,16 @@ void CannonFireState::OnEnter() {
 
 // ---- flowers ----
 
+namespace {
+// The flower kind of a stage. A board without view data knows no kind beyond the level's own,
+// and a flower spread as "None" would leave a kindless block behind, so the stage's own kind
+// stands in.
+BlockType FlowerStageType(Board& board, BlockColor stage) {
+    BlockType known = BehaviourBridge::BlockTypeByIdAndColor(board, BlockIDs::flower, stage);
+    return known == BlockType::None() ? BlockType(BlockIDs::flower, stage) : known;
+}
+}  // namespace
+
 std::vector<Cell*> FlowerState::GetTwoFlowerTarget() {
     std::vector<Cell*> chosen;
     auto take = [&](Cell* c) {
@@ -159,8 +169,8 @@ void FlowerState::OnEnter() {
         if (!block) continue;
         const BlockColor stage = block->blockType.color;
         if (stage == BlockColor::Green || stage == BlockColor::Red) {
-            const BlockType next = BehaviourBridge::BlockTypeByIdAndColor(
-                board(), "flower", stage == BlockColor::Green ? BlockColor::Red : BlockColor::None);
+            const BlockType next =
+                FlowerStageType(board(), stage == BlockColor::Green ? BlockColor::Red : BlockColor::None);
             auto targets = GetTwoFlowerTarget();
             auto* paint = FindPaint(finalResultToPaint, next);
             paint->insert(paint->end(), targets.begin(), targets.end());
@@ -210,9 +220,7 @@ void FlowerState::ChangeTargetBlockColor() {
             if (auto* block = c->GetModule<BlockModule>())
                 block->ChangeType(type);
             else
-                BehaviourBridge::CreateBlock(
-                    board(), *c, BehaviourBridge::BlockTypeByIdAndColor(board(), "flower", type.color),
-                    false);
+                BehaviourBridge::CreateBlock(board(), *c, FlowerStageType(board(), type.color), false);
         }
     View::BoardViewServices::PlayAudio("bucket-splash-onboard");
 }
