@@ -14,8 +14,8 @@ namespace {
 
 using namespace Quillmoor::Match3;
 
-// Campaign level 15: a full 9x9 board with five colours. Its goal and moves are raised so the
-// level never ends while the benchmark runs.
+// Campaign level 15: a full 9x9 board with five colours (and the hidden spawner row above it).
+// Its goal and moves are raised so the level never ends while the benchmark runs.
 std::unique_ptr<BoardData> EndlessLevel() {
     auto loaded = Level::LevelLibrary::Load("15");
     if (!loaded.Ok()) return nullptr;
@@ -27,7 +27,7 @@ std::unique_ptr<BoardData> EndlessLevel() {
 void BM_AutoPlayerMove(benchmark::State& state) {
     ResetMatch3Statics();
     auto level = EndlessLevel();
-    if (!level || level->width != 9 || level->height != 9) {
+    if (!level || level->width != 9 || level->height != 10) {
         state.SkipWithError("level 15 is not a 9x9 built-in level");
         return;
     }
