@@ -62,17 +62,13 @@ inline bool LayBlockKind(const CampaignLevel& spec, Cells::Point p, LevelBuilder
             if (p.x % 3 != 0) b.Block(p.x, p.y, Box());
             return true;
         case CampaignFeature::Gnome: {
-            auto* crate = b.Add<Cells::Modules::WoodIronModule>(p.x, p.y);
             Restriction r;
             r.locks = std::vector<Match3::Lock>{
                 {ActionType::Swap | ActionType::Move | ActionType::Match, Direction::All}};
             r.hitType = HitType::Direct | HitType::Indirect;
             r.health = spec.health;
             r.order = 9;
-            crate->Restriction = r;
-            crate->Setup("wood" + std::to_string(spec.health));
-            crate->layerName = "wood";
-            crate->order = 9;
+            AddCover<Cells::Modules::WoodIronModule>(b, p, "wood" + std::to_string(spec.health), "wood", r);
             b.Block(p.x, p.y, BlockType(BlockIDs::Gnome, BlockColor::None), ActionType::Match);
             return true;
         }

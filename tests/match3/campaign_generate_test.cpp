@@ -34,57 +34,30 @@ void LayFeatures(const CampaignLevel& spec, LevelBuilder& b) {
     if (LayObstacles(spec, b)) return;
     for (auto p : FeatureCells(spec)) {
         switch (spec.feature) {
-            case CampaignFeature::Glass: {
-                auto* glass = b.Add<Cells::Modules::GlassModule>(p.x, p.y);
-                Restriction r = UnderBlock(spec.health);
-                glass->Restriction = r;
-                glass->Setup("glass" + std::to_string(spec.health));
-                glass->layerName = "glass";
-                glass->order = 8;
+            case CampaignFeature::Glass:
+                AddCover<Cells::Modules::GlassModule>(b, p, "glass" + std::to_string(spec.health), "glass",
+                                                      UnderBlock(spec.health));
                 break;
-            }
             case CampaignFeature::Meter:
                 b.Block(p.x, p.y, BlockType(BlockIDs::Meter, kCampaignColours[(p.x + p.y) % spec.colours]));
                 break;
-            case CampaignFeature::Wood: {
+            case CampaignFeature::Wood:
                 // An empty crate: nothing falls, spawns or swaps into it until it breaks.
-                auto* wood = b.Add<Cells::Modules::WoodIronModule>(p.x, p.y);
-                Restriction r = InPlaceOfBlock(spec.health);
-                wood->Restriction = r;
-                wood->Setup("wood" + std::to_string(spec.health));
-                wood->layerName = "wood";
-                wood->order = 9;
+                AddCover<Cells::Modules::WoodIronModule>(b, p, "wood" + std::to_string(spec.health), "wood",
+                                                         InPlaceOfBlock(spec.health));
                 break;
-            }
-            case CampaignFeature::Grass: {
-                auto* grass = b.Add<Cells::Modules::GrassModule>(p.x, p.y);
-                Restriction r = UnderBlock(spec.health);
-                grass->Restriction = r;
-                grass->Setup("grass" + std::to_string(spec.health));
-                grass->layerName = "grass";
-                grass->order = 8;
+            case CampaignFeature::Grass:
+                AddCover<Cells::Modules::GrassModule>(b, p, "grass" + std::to_string(spec.health), "grass",
+                                                      UnderBlock(spec.health));
                 break;
-            }
-            case CampaignFeature::Candle: {
+            case CampaignFeature::Candle:
                 // A candle stands in its cell in place of a block; a match beside it lights it.
-                auto* candle = b.Add<Cells::Modules::CandleModule>(p.x, p.y);
-                Restriction r = InPlaceOfBlock(1);
-                candle->Restriction = r;
-                candle->Setup("candle_off");
-                candle->layerName = "candle";
-                candle->order = 9;
+                AddCover<Cells::Modules::CandleModule>(b, p, "candle_off", "candle", InPlaceOfBlock(1));
                 break;
-            }
-            case CampaignFeature::Bucket: {
-                auto* bucket = b.Add<Cells::Modules::BucketModule>(p.x, p.y);
-                Restriction r = InPlaceOfBlock(1);
-                bucket->Restriction = r;
-                bucket->color = spec.goals.empty() ? BlockColor::Red : spec.goals.front().first;
-                bucket->Setup("bucket1");
-                bucket->layerName = "bucket";
-                bucket->order = 9;
+            case CampaignFeature::Bucket:
+                AddCover<Cells::Modules::BucketModule>(b, p, "bucket1", "bucket", InPlaceOfBlock(1))->color =
+                    spec.goals.empty() ? BlockColor::Red : spec.goals.front().first;
                 break;
-            }
             case CampaignFeature::None:
                 break;
             default:

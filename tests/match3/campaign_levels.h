@@ -12,6 +12,7 @@
 #include "match3/cells/enums.h"
 #include "match3/cells/point.h"
 #include "match3/cells/restriction.h"
+#include "support/match3/level_builder.h"
 
 namespace Quillmoor::Match3::Testing {
 
@@ -160,6 +161,17 @@ inline Restriction InPlaceOfBlock(std::int32_t health) {
     r.health = health;
     r.order = 9;
     return r;
+}
+
+// Lays an obstacle that carries a restriction, drawn on its own layer at the restriction's order.
+template <typename T>
+T* AddCover(LevelBuilder& b, Cells::Point p, const std::string& id, const std::string& layer, Restriction r) {
+    auto* m = b.Add<T>(p.x, p.y);
+    m->Restriction = r;
+    m->Setup(id);
+    m->layerName = layer;
+    m->order = r.order;
+    return m;
 }
 
 }  // namespace Quillmoor::Match3::Testing

@@ -45,16 +45,6 @@ inline Restriction Cover(ActionType locked, HitType hits, std::int32_t health, s
     return r;
 }
 
-template <typename T>
-T* AddCover(LevelBuilder& b, Cells::Point p, const std::string& id, const std::string& layer, Restriction r) {
-    auto* m = b.Add<T>(p.x, p.y);
-    m->Restriction = r;
-    m->Setup(id);
-    m->layerName = layer;
-    m->order = r.order;
-    return m;
-}
-
 // The sofas' top-left cells: 2 by 2 sofas on the floor, from the sides inwards.
 inline std::vector<Cells::Point> SofaCorners(const CampaignLevel& spec) {
     std::vector<Cells::Point> at;
