@@ -68,7 +68,7 @@ inline bool LayBlockKind(const CampaignLevel& spec, Cells::Point p, LevelBuilder
             r.hitType = HitType::Direct | HitType::Indirect;
             r.health = spec.health;
             r.order = 9;
-            AddCover<Cells::Modules::WoodIronModule>(b, p, "wood" + std::to_string(spec.health), "wood", r);
+            AddCover<Cells::Modules::WoodIronModule>(b, p, "wood" + std::to_string(spec.health), EditorLayer().wood, r);
             b.Block(p.x, p.y, BlockType(BlockIDs::Gnome, BlockColor::None), ActionType::Match);
             return true;
         }
@@ -76,7 +76,9 @@ inline bool LayBlockKind(const CampaignLevel& spec, Cells::Point p, LevelBuilder
             b.Block(p.x, p.y, BlockType(BlockIDs::Nalbaki, BlockColor::None), ActionType::Match | ActionType::Swap);
             return true;
         case CampaignFeature::Plant:
-            // An exit in the floor of the column; nothing falls into it, a plant above it leaves.
+            // An exit under the column, in place of its floor cell (as the editor lays one); a
+            // plant above it leaves.
+            b.Hole(p.x, 0);
             b.Add<Cells::Modules::ExitModule>(p.x, 0)->Setup("exit-tile");
             b.Block(p.x, PlantRow(spec), BlockType(BlockIDs::Plant, BlockColor::None),
                     ActionType::HitBlock | ActionType::Match);

@@ -35,7 +35,7 @@ void LayFeatures(const CampaignLevel& spec, LevelBuilder& b) {
     for (auto p : FeatureCells(spec)) {
         switch (spec.feature) {
             case CampaignFeature::Glass:
-                AddCover<Cells::Modules::GlassModule>(b, p, "glass" + std::to_string(spec.health), "glass",
+                AddCover<Cells::Modules::GlassModule>(b, p, "glass" + std::to_string(spec.health), EditorLayer().glass,
                                                       UnderBlock(spec.health));
                 break;
             case CampaignFeature::Meter:
@@ -43,19 +43,19 @@ void LayFeatures(const CampaignLevel& spec, LevelBuilder& b) {
                 break;
             case CampaignFeature::Wood:
                 // An empty crate: nothing falls, spawns or swaps into it until it breaks.
-                AddCover<Cells::Modules::WoodIronModule>(b, p, "wood" + std::to_string(spec.health), "wood",
+                AddCover<Cells::Modules::WoodIronModule>(b, p, "wood" + std::to_string(spec.health), EditorLayer().wood,
                                                          InPlaceOfBlock(spec.health));
                 break;
             case CampaignFeature::Grass:
-                AddCover<Cells::Modules::GrassModule>(b, p, "grass" + std::to_string(spec.health), "grass",
+                AddCover<Cells::Modules::GrassModule>(b, p, "grass" + std::to_string(spec.health), EditorLayer().grass,
                                                       UnderBlock(spec.health));
                 break;
             case CampaignFeature::Candle:
                 // A candle stands in its cell in place of a block; a match beside it lights it.
-                AddCover<Cells::Modules::CandleModule>(b, p, "candle_off", "candle", InPlaceOfBlock(1));
+                AddCover<Cells::Modules::CandleModule>(b, p, "candle_off", EditorLayer().candle, InPlaceOfBlock(1));
                 break;
             case CampaignFeature::Bucket:
-                AddCover<Cells::Modules::BucketModule>(b, p, "bucket1", "bucket", InPlaceOfBlock(1))->color =
+                AddCover<Cells::Modules::BucketModule>(b, p, "bucket1", EditorLayer().bucket, InPlaceOfBlock(1))->color =
                     spec.goals.empty() ? BlockColor::Red : spec.goals.front().first;
                 break;
             case CampaignFeature::None:

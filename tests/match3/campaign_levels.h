@@ -12,6 +12,7 @@
 #include "match3/cells/enums.h"
 #include "match3/cells/point.h"
 #include "match3/cells/restriction.h"
+#include "match3/editor/level_editor_palette.h"
 #include "support/match3/level_builder.h"
 
 namespace Quillmoor::Match3::Testing {
@@ -163,14 +164,22 @@ inline Restriction InPlaceOfBlock(std::int32_t health) {
     return r;
 }
 
-// Lays an obstacle that carries a restriction, drawn on its own layer at the restriction's order.
+// The editor's layers: modules carry their layer's name and drawing order, as the editor saves
+// them, so a campaign level opens in the editor and saves back unchanged.
+inline const BoardEditor::EditorLayers& EditorLayer() {
+    static const BoardEditor::EditorLayers layers;
+    return layers;
+}
+
+// Lays an obstacle that carries a restriction on its editor layer.
 template <typename T>
-T* AddCover(LevelBuilder& b, Cells::Point p, const std::string& id, const std::string& layer, Restriction r) {
+T* AddCover(LevelBuilder& b, Cells::Point p, const std::string& id, const BoardEditor::Tilemap& layer,
+            Restriction r) {
     auto* m = b.Add<T>(p.x, p.y);
     m->Restriction = r;
     m->Setup(id);
-    m->layerName = layer;
-    m->order = r.order;
+    m->layerName = layer.Name();
+    m->order = layer.Order();
     return m;
 }
 

@@ -66,15 +66,15 @@ inline bool LayObstacles(const CampaignLevel& spec, LevelBuilder& b) {
             for (std::size_t i = 0; i < cells.size(); ++i) {
                 b.Block(cells[i].x, cells[i].y,
                         LevelBuilder::Simple(kCampaignColours[(cells[i].x + 2 * cells[i].y) % spec.colours]));
-                AddCover<Cells::Modules::GlassModule>(b, cells[i], "glass1", "glass", UnderBlock(1));
+                AddCover<Cells::Modules::GlassModule>(b, cells[i], "glass1", EditorLayer().glass, UnderBlock(1));
                 const Restriction lock = Cover(ActionType::Swap | ActionType::Move | ActionType::Match |
                                                    ActionType::HitBlock,
                                                HitType::Direct | HitType::Indirect, 1, 10);
                 if (i == 0) {
-                    AddCover<Cells::Modules::LockQuestModule>(b, cells[i], "lock-goal", "lock-goal", lock)->color =
-                        KeyColour(spec);
+                    // Its colour and count come from the level's lock-goal pair.
+                    AddCover<Cells::Modules::LockQuestModule>(b, cells[i], "lock-goal", EditorLayer().lockQuest, lock);
                 } else {
-                    AddCover<Cells::Modules::LockModule>(b, cells[i], "lock-tile", "lock-tile", lock)->color =
+                    AddCover<Cells::Modules::LockModule>(b, cells[i], "lock-tile", EditorLayer().lock, lock)->color =
                         KeyColour(spec);
                 }
             }
@@ -90,8 +90,8 @@ inline bool LayObstacles(const CampaignLevel& spec, LevelBuilder& b) {
                 r.order = 11;
                 wall->Restriction = r;
                 wall->Setup("iron-wall" + std::to_string(spec.health));
-                wall->layerName = "iron-wall";
-                wall->order = 11;
+                wall->layerName = EditorLayer().ironWall.Name();
+                wall->order = EditorLayer().ironWall.Order();
             }
             return true;
         case CampaignFeature::Cannon:
@@ -101,7 +101,7 @@ inline bool LayObstacles(const CampaignLevel& spec, LevelBuilder& b) {
                 auto* cannon = b.Add<Cells::Modules::CannonModule>(x, 0);
                 cannon->direction = Direction::Top;
                 cannon->Setup("cannon");
-                cannon->order = 9;
+                cannon->order = EditorLayer().cannon.Order();
             }
             return true;
         case CampaignFeature::Sofa:
@@ -109,7 +109,7 @@ inline bool LayObstacles(const CampaignLevel& spec, LevelBuilder& b) {
                 for (std::int32_t dx = 0; dx < 2; ++dx)
                     for (std::int32_t dy = 0; dy < 2; ++dy)
                         AddCover<Cells::Modules::GlassModule>(
-                            b, {corner.x + dx, corner.y - dy}, "glass1", "glass",
+                            b, {corner.x + dx, corner.y - dy}, "glass1", EditorLayer().glass,
                             [] {
                                 Restriction r = UnderBlock(1);
                                 r.locks = std::vector<Match3::Lock>{{ActionType::Collect, Direction::Center}};
@@ -120,6 +120,7 @@ inline bool LayObstacles(const CampaignLevel& spec, LevelBuilder& b) {
             for (auto p : cells) {
                 auto* parquet = b.Add<Cells::Modules::ParquetModule>(p.x, p.y);
                 parquet->Setup("parquet");
+                parquet->layerName = EditorLayer().parquet.Name();
             }
             return true;
         default:
@@ -144,7 +145,8 @@ inline void FinishObstacles(const CampaignLevel& spec, BoardData& data) {
             sofa->position = corner;
             sofa->size = Cells::Point(2, 2);
             sofa->Setup("sofa_square");
-            sofa->layerName = "sofa";
+            sofa->layerName = EditorLayer().sofa.Name();
+            sofa->order = EditorLayer().sofa.Order();
             data.sofaList->push_back(sofa);
         }
     }

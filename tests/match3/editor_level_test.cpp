@@ -2,6 +2,8 @@
 
 #include "match3/cells/cell.h"
 #include "match3/editor/level_editor.h"
+#include "match3/editor/level_editor_palette.h"
+#include "match3/level/level_loader.h"
 #include "match3/modules/feature_modules.h"
 #include "support/match3/match3_test.h"
 
@@ -233,6 +235,40 @@ TEST_F(Editor, WrongTileClassFailsTheSaveAndKeepsTheRecord) {
         EXPECT_EQ(editor.boardData->cellsData, before.cellsData);
         EXPECT_EQ(editor.boardData->width, 2);
         EXPECT_FALSE(editor.boardData->cells);
+    }
+}
+
+}  // namespace
+}  // namespace Quillmoor::Match3
+
+namespace Quillmoor::Match3 {
+namespace {
+
+// Every built-in level can be opened in the editor and saved again without losing or changing a
+// module: the campaign writer and the editor must agree on every tile.
+class EditorCampaign : public Testing::Match3Test {};
+
+TEST_F(EditorCampaign, EveryBuiltInLevelSurvivesLoadAndSave) {
+    Level::LevelLibrary::ResetForTests();
+    for (const auto& id : Level::LevelLibrary::Ids()) {
+        auto loaded = Level::LevelLibrary::Load(id);
+        ASSERT_TRUE(loaded.Ok()) << id << ": " << loaded.error;
+        // The stored form as live cells give it (members a reader ignores are left out).
+        auto stored = Level::LevelLibrary::Load(id);
+        stored.level->Serialize();
+        const auto cells = nlohmann::json::parse(stored.level->cellDataJson);
+        const auto sofas = stored.level->sofaDataJson;
+        BoardEditor::BoardEditor editor;
+        BoardEditor::EditorLayers layers;
+        editor.boardData = std::shared_ptr<BoardData>(loaded.level.release());
+        layers.Attach(editor);
+        editor.allTiles = BoardEditor::PaletteFromLevel(*editor.boardData);
+        editor.LoadLevel(false);
+        editor.SaveLevel();
+        // Compared as unordered objects: the editor adds a cell's modules in its own layer order.
+        const auto saved = nlohmann::json::parse(editor.boardData->cellDataJson);
+        EXPECT_TRUE(saved == cells) << "level " << id << ": " << nlohmann::json::diff(cells, saved).dump().substr(0, 600);
+        EXPECT_EQ(editor.boardData->sofaDataJson, sofas) << "level " << id;
     }
 }
 
