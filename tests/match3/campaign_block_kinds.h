@@ -101,22 +101,16 @@ inline void FinishBlockKind(const CampaignLevel& spec, BoardData& data) {
 // The goal the level's special blocks make, if any.
 inline std::shared_ptr<View::QuestViewData> BlockKindGoal(const CampaignLevel& spec, std::int32_t count) {
     using namespace CampaignBlockKind;
-    auto goal = [](const BlockType& t, std::int32_t n) {
-        auto g = std::make_shared<View::BlockQuestView>();
-        g->blockViewData = ViewEntry(t);
-        g->count = n;
-        return g;
-    };
     switch (spec.feature) {
         case CampaignFeature::Flower:
             // Each red flower ends as two colourless ones, each green one as four.
-            return goal(Flower(BlockColor::None), count * (spec.option == 1 ? 4 : 2));
+            return BlockGoal(Flower(BlockColor::None), count * (spec.option == 1 ? 4 : 2));
         case CampaignFeature::Gnome:
-            return goal(BlockType(BlockIDs::Gnome, BlockColor::None), count);
+            return BlockGoal(BlockType(BlockIDs::Gnome, BlockColor::None), count);
         case CampaignFeature::Nalbaki:
-            return goal(BlockType(BlockIDs::Nalbaki, BlockColor::None), count);
+            return BlockGoal(BlockType(BlockIDs::Nalbaki, BlockColor::None), count);
         case CampaignFeature::Plant:
-            return goal(BlockType(BlockIDs::Plant, BlockColor::None), count);
+            return BlockGoal(BlockType(BlockIDs::Plant, BlockColor::None), count);
         default:
             return nullptr;  // boxes only feed the colour goal
     }

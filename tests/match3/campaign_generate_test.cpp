@@ -70,24 +70,17 @@ void LayFeatures(const CampaignLevel& spec, LevelBuilder& b) {
 std::shared_ptr<View::QuestViewData> FeatureGoal(const CampaignLevel& spec) {
     const auto count = static_cast<std::int32_t>(FeatureCells(spec).size());
     switch (spec.feature) {
-        case CampaignFeature::Glass: {
-            auto g = std::make_shared<View::CellQuestView>();
-            g->tileName = "glass1";  // a broken glass reports its last layer
-            g->count = count;
-            return g;
-        }
+        // A broken cover reports its last layer.
+        case CampaignFeature::Glass:
+            return CellGoal("glass1", count);
         case CampaignFeature::Meter:
+            return CellGoal("meter", count);
         case CampaignFeature::Wood:
+            return CellGoal("wood1", count);
         case CampaignFeature::Grass:
-        case CampaignFeature::Candle: {
-            auto g = std::make_shared<View::CellQuestView>();
-            g->tileName = spec.feature == CampaignFeature::Meter  ? "meter"
-                          : spec.feature == CampaignFeature::Wood ? "wood1"
-                          : spec.feature == CampaignFeature::Grass ? "grass1"
-                                                                  : "candle_on";
-            g->count = count;
-            return g;
-        }
+            return CellGoal("grass1", count);
+        case CampaignFeature::Candle:
+            return CellGoal("candle_on", count);
         case CampaignFeature::Bucket:  // never cleared: it helps the colour goal
         case CampaignFeature::None:
             break;

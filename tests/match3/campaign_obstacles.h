@@ -154,22 +154,16 @@ inline void FinishObstacles(const CampaignLevel& spec, BoardData& data) {
 
 // The goal the level's obstacles make, if any.
 inline std::shared_ptr<View::QuestViewData> ObstacleGoal(const CampaignLevel& spec) {
-    auto goal = [](const std::string& tile, std::int32_t count) {
-        auto g = std::make_shared<View::CellQuestView>();
-        g->tileName = tile;
-        g->count = count;
-        return g;
-    };
     const auto laid = static_cast<std::int32_t>(FeatureCells(spec).size());
     switch (spec.feature) {
         case CampaignFeature::Lock:
-            return goal("glass1", laid);  // the glass the locks keep
+            return CellGoal("glass1", laid);  // the glass the locks keep
         case CampaignFeature::IronWall:
-            return goal("iron-wall1", laid);
+            return CellGoal("iron-wall1", laid);
         case CampaignFeature::Sofa:
-            return goal("sofa_square", spec.featureCount);
+            return CellGoal("sofa_square", spec.featureCount);
         case CampaignFeature::Parquet:
-            return goal("parquet", spec.option);
+            return CellGoal("parquet", spec.option);
         default:
             return nullptr;  // cannons only help the colour goals
     }

@@ -21,9 +21,22 @@ inline std::shared_ptr<View::BlockViewData> ViewEntry(const BlockType& t) {
     return e;
 }
 
-inline std::shared_ptr<View::QuestViewData> ColourGoal(BlockColor c, std::int32_t count) {
+// A goal of blocks of one kind.
+inline std::shared_ptr<View::QuestViewData> BlockGoal(const BlockType& t, std::int32_t count) {
     auto g = std::make_shared<View::BlockQuestView>();
-    g->blockViewData = ViewEntry(LevelBuilder::Simple(c));
+    g->blockViewData = ViewEntry(t);
+    g->count = count;
+    return g;
+}
+
+inline std::shared_ptr<View::QuestViewData> ColourGoal(BlockColor c, std::int32_t count) {
+    return BlockGoal(LevelBuilder::Simple(c), count);
+}
+
+// A goal of cell contents, named by the tile id their cleared modules report.
+inline std::shared_ptr<View::QuestViewData> CellGoal(const std::string& tile, std::int32_t count) {
+    auto g = std::make_shared<View::CellQuestView>();
+    g->tileName = tile;
     g->count = count;
     return g;
 }
