@@ -25,62 +25,59 @@ protected:
     using BaseModule::BaseModule;
 };
 
-class VisibleModule : public FixtureModule {
+// A fixture drawn on a fixed layer: setup puts it back there.
+class LayeredFixtureModule : public FixtureModule {
+public:
+    void OnSetup() override {
+        layerName = _setupLayer;
+        order = _setupOrder;
+    }
+
+protected:
+    LayeredFixtureModule(std::string typeName, const char* layer, std::int32_t layerOrder)
+        : FixtureModule(std::move(typeName)), _setupLayer(layer), _setupOrder(layerOrder) {}
+
+private:
+    const char* _setupLayer;
+    std::int32_t _setupOrder;
+};
+
+class VisibleModule : public LayeredFixtureModule {
 public:
     static constexpr const char* LayerName = "cell";
     static constexpr std::int32_t Order = 0;
-    VisibleModule() : FixtureModule("VisibleModule") {}
-    void OnSetup() override {
-        layerName = LayerName;
-        order = Order;
-    }
+    VisibleModule() : LayeredFixtureModule("VisibleModule", LayerName, Order) {}
     QUILL_CELL_MODULE("VisibleModule", 2)
 };
 
-class SpawnerModule : public FixtureModule {
+class SpawnerModule : public LayeredFixtureModule {
 public:
-    SpawnerModule() : FixtureModule("SpawnerModule") {}
-    void OnSetup() override {
-        layerName = "cell";
-        order = 0;
-    }
+    SpawnerModule() : LayeredFixtureModule("SpawnerModule", VisibleModule::LayerName, VisibleModule::Order) {}
     QUILL_CELL_MODULE("SpawnerModule", 3)
 };
 
-class ExitModule : public FixtureModule {
+class ExitModule : public LayeredFixtureModule {
 public:
     static constexpr const char* LayerName = "exit-tile";
     static constexpr std::int32_t Order = 6;
-    ExitModule() : FixtureModule("ExitModule") {}
-    void OnSetup() override {
-        layerName = LayerName;
-        order = Order;
-    }
+    ExitModule() : LayeredFixtureModule("ExitModule", LayerName, Order) {}
     void Clear(Cell& cell, std::int32_t& damage, HitType hitType, ModuleFinished onFinished) override;
     QUILL_CELL_MODULE("ExitModule", 9)
 };
 
-class MeterSpawnerModule : public FixtureModule {
+class MeterSpawnerModule : public LayeredFixtureModule {
 public:
     static constexpr const char* LayerName = "meter";
     static constexpr std::int32_t Order = 10;
-    MeterSpawnerModule() : FixtureModule("MeterSpawnerModule") {}
-    void OnSetup() override {
-        layerName = LayerName;
-        order = Order;
-    }
+    MeterSpawnerModule() : LayeredFixtureModule("MeterSpawnerModule", LayerName, Order) {}
     QUILL_CELL_MODULE("MeterSpawnerModule", 18)
 };
 
-class ParquetModule : public FixtureModule {
+class ParquetModule : public LayeredFixtureModule {
 public:
     static constexpr const char* LayerName = "parquet";
     static constexpr std::int32_t Order = 1;
-    ParquetModule() : FixtureModule("ParquetModule") {}
-    void OnSetup() override {
-        layerName = LayerName;
-        order = Order;
-    }
+    ParquetModule() : LayeredFixtureModule("ParquetModule", LayerName, Order) {}
     // The parquet goal counts parquet laid on the board.
     void InvokeQuestEvent() { InvokeClearEvent(this); }
     void PlayEffect(Point position);

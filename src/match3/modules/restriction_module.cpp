@@ -52,49 +52,40 @@ void RestrictionModule::Clear(Cell& cell, std::int32_t& damage, HitType hitType,
     if (onFinished) onFinished(nullptr);
 }
 
-namespace {
-// Buckets and flowers fill by one per accepted hit; every third fill from 1 activates them.
 template <typename ViewT>
-void FillCollector(RestrictionModule& module, bool& isActive, BlockColor color, ViewT* view, std::int32_t& damage,
-                   HitType hitType) {
-    if (module.AcceptsHit(hitType)) {
-        std::int32_t health = module.Health() + 1;
+void CollectorModule<ViewT>::SetView(std::shared_ptr<View::IModuleView> moduleView) {
+    RestrictionModule::SetView(std::move(moduleView));
+    IsActive = false;
+    if (auto* v = dynamic_cast<ViewT*>(view.get())) v->SetHealth(color, Health(), false);
+}
+
+template <typename ViewT>
+void CollectorModule<ViewT>::Clear(Cell&, std::int32_t& damage, HitType hitType, ModuleFinished onFinished) {
+    if (AcceptsHit(hitType)) {
+        std::int32_t health = Health() + 1;
         const char* sound = "bucket-fill";
         if (health >= 4) {
             health = 1;
-            isActive = true;
+            IsActive = true;
             sound = "bucket-active";
         }
-        module.SetHealthValue(health);
+        SetHealthValue(health);
         Match3::View::BoardViewServices::PlayAudio(sound);
-        module.SetIdHealth(health);
-        if (view) view->SetHealth(color, health, isActive);
+        SetIdHealth(health);
+        if (auto* v = dynamic_cast<ViewT*>(view.get())) v->SetHealth(color, health, IsActive);
     }
     damage = 0;
-}
-}  // namespace
-
-void BucketModule::SetView(std::shared_ptr<View::IModuleView> moduleView) {
-    RestrictionModule::SetView(std::move(moduleView));
-    IsActive = false;
-    if (auto* v = dynamic_cast<View::BucketModuleView*>(view.get())) v->SetHealth(color, Health(), false);
-}
-
-void BucketModule::Clear(Cell&, std::int32_t& damage, HitType hitType, ModuleFinished onFinished) {
-    FillCollector(*this, IsActive, color, dynamic_cast<View::BucketModuleView*>(view.get()), damage, hitType);
     if (onFinished) onFinished(nullptr);
 }
 
-void FlowerModule::SetView(std::shared_ptr<View::IModuleView> moduleView) {
-    RestrictionModule::SetView(std::move(moduleView));
-    IsActive = false;
-    if (auto* v = dynamic_cast<View::FlowerModuleView*>(view.get())) v->SetHealth(color, Health(), false);
+template <typename ViewT>
+void CollectorModule<ViewT>::WriteJsonMembers(nlohmann::ordered_json& j) const {
+    ColoredRestrictionModule::WriteJsonMembers(j);
+    j["IsActive"] = IsActive;
 }
 
-void FlowerModule::Clear(Cell&, std::int32_t& damage, HitType hitType, ModuleFinished onFinished) {
-    FillCollector(*this, IsActive, color, dynamic_cast<View::FlowerModuleView*>(view.get()), damage, hitType);
-    if (onFinished) onFinished(nullptr);
-}
+template class CollectorModule<View::BucketModuleView>;
+template class CollectorModule<View::FlowerModuleView>;
 
 void CandleModule::SetView(std::shared_ptr<View::IModuleView> moduleView) {
     RestrictionModule::SetView(std::move(moduleView));
@@ -186,16 +177,6 @@ void ColoredRestrictionModule::ReadJsonMembers(const nlohmann::ordered_json& j) 
     std::int32_t c = static_cast<std::int32_t>(color);
     Level::ReadMember(j, "color", c);
     color = ColorFrom(c);
-}
-
-void BucketModule::WriteJsonMembers(nlohmann::ordered_json& j) const {
-    ColoredRestrictionModule::WriteJsonMembers(j);
-    j["IsActive"] = IsActive;
-}
-
-void FlowerModule::WriteJsonMembers(nlohmann::ordered_json& j) const {
-    ColoredRestrictionModule::WriteJsonMembers(j);
-    j["IsActive"] = IsActive;
 }
 
 bool LockQuestModule::AddCell(Cell* cell) {

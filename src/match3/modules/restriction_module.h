@@ -84,25 +84,32 @@ protected:
     using RestrictionModule::RestrictionModule;
 };
 
-class BucketModule : public ColoredRestrictionModule {
+// Buckets and flowers: each accepted hit fills them by one, and every third fill activates them.
+template <typename ViewT>
+class CollectorModule : public ColoredRestrictionModule {
 public:
-    BucketModule() : ColoredRestrictionModule("BucketModule") {}
     bool IsActive = false;
     void BurstComplete() { IsActive = false; }
     void SetView(std::shared_ptr<View::IModuleView> moduleView) override;
     void Clear(Cell& cell, std::int32_t& damage, HitType hitType, ModuleFinished onFinished) override;
     void WriteJsonMembers(nlohmann::ordered_json& j) const override;
+
+protected:
+    using ColoredRestrictionModule::ColoredRestrictionModule;
+};
+
+extern template class CollectorModule<View::BucketModuleView>;
+extern template class CollectorModule<View::FlowerModuleView>;
+
+class BucketModule : public CollectorModule<View::BucketModuleView> {
+public:
+    BucketModule() : CollectorModule("BucketModule") {}
     QUILL_CELL_MODULE("BucketModule", 12)
 };
 
-class FlowerModule : public ColoredRestrictionModule {
+class FlowerModule : public CollectorModule<View::FlowerModuleView> {
 public:
-    FlowerModule() : ColoredRestrictionModule("FlowerModule") {}
-    bool IsActive = false;
-    void BurstComplete() { IsActive = false; }
-    void SetView(std::shared_ptr<View::IModuleView> moduleView) override;
-    void Clear(Cell& cell, std::int32_t& damage, HitType hitType, ModuleFinished onFinished) override;
-    void WriteJsonMembers(nlohmann::ordered_json& j) const override;
+    FlowerModule() : CollectorModule("FlowerModule") {}
     QUILL_CELL_MODULE("FlowerModule", 19)
 };
 
