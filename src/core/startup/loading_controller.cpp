@@ -363,7 +363,7 @@ void GoToNextSceneState::OnStartClicked() {
     });
 }
 
-Task<void> GoToNextSceneState::ReturningPlayerStart(Ref<LoadingController> controller) {
+Task<void> GoToNextSceneState::CommitDisplayName(Ref<LoadingController> controller) {
     if (!controller) co_return;
     if (LoadingWindow* window = controller->_loadingWindow.Get()) {
         try {
@@ -372,6 +372,10 @@ Task<void> GoToNextSceneState::ReturningPlayerStart(Ref<LoadingController> contr
             Logger::Log::Warn("Loading", std::string("name commit failed: ") + e.what());
         }
     }
+}
+
+Task<void> GoToNextSceneState::ReturningPlayerStart(Ref<LoadingController> controller) {
+    co_await CommitDisplayName(controller);
     if (!controller) co_return;
     controller->goToNextSceneState().EnterStage();
 }
@@ -403,14 +407,7 @@ void GoToNextSceneState::OnNamePanelShown() {
 }
 
 Task<void> GoToNextSceneState::StageSelectorEntered(Ref<LoadingController> controller) {
-    if (!controller) co_return;
-    if (LoadingWindow* window = controller->_loadingWindow.Get()) {
-        try {
-            co_await window->CommitPlayerDisplayNameAsync(Controller::Context.get());
-        } catch (const std::exception& e) {
-            Logger::Log::Warn("Loading", std::string("name commit failed: ") + e.what());
-        }
-    }
+    co_await CommitDisplayName(controller);
     if (!controller) co_return;
     GoToNextSceneState& state = controller->goToNextSceneState();
     state.Guard("Goto Next Scene State: stage selector", [&] {

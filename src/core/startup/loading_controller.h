@@ -127,6 +127,8 @@ private:
     void OnStartClicked();
     static Platform::Task<void> ReturningPlayerStart(Platform::Ref<LoadingController> controller);
     static Platform::Task<void> StageSelectorEntered(Platform::Ref<LoadingController> controller);
+    // Waits for the chosen name to be sent; a failed send is logged and the start goes on.
+    static Platform::Task<void> CommitDisplayName(Platform::Ref<LoadingController> controller);
     void OnVideoSceneLoaded();
     void OnVideoFinished();
     void OnNamePanelShown();
