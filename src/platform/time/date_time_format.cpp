@@ -23,6 +23,8 @@ constexpr std::array<std::string_view, 7> DayAbbrev = {"Sun", "Mon", "Tue", "Wed
 constexpr std::string_view RoundTripPattern = "yyyy'-'MM'-'dd'T'HH':'mm':'ss'.'fffffffK";
 
 using TimeFormatDetail::AppendPadded;
+using TimeFormatDetail::ReadQuoted;
+using TimeFormatDetail::RunLength;
 
 // Expands a one-letter standard format; the pattern is returned as is otherwise.
 std::string_view ExpandStandard(std::string_view format) {
@@ -78,24 +80,6 @@ void AppendOffset(std::string& out, TimeSpan offset, int width) {
             AppendPadded(out, minutes % 60, 2);
         }
     }
-}
-
-size_t RunLength(std::string_view s, size_t i) {
-    size_t n = 1;
-    while (i + n < s.size() && s[i + n] == s[i]) ++n;
-    return n;
-}
-
-// Reads a quoted literal starting at format[i] (the quote); returns the index after it.
-size_t ReadQuoted(std::string_view format, size_t i, std::string& literal) {
-    const char quote = format[i];
-    size_t j = i + 1;
-    while (j < format.size() && format[j] != quote) {
-        if (format[j] == '\\' && j + 1 < format.size()) ++j;
-        literal += format[j];
-        ++j;
-    }
-    return j < format.size() ? j + 1 : j;
 }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {

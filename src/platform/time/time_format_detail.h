@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace Quillmoor::Platform::TimeFormatDetail {
 
@@ -25,6 +26,25 @@ inline std::string FractionDigits(int64_t fraction, std::size_t run, bool trimZe
         while (!part.empty() && part.back() == '0') part.pop_back();
     }
     return part;
+}
+
+// How many times format[i] repeats from i on.
+inline std::size_t RunLength(std::string_view s, std::size_t i) {
+    std::size_t n = 1;
+    while (i + n < s.size() && s[i + n] == s[i]) ++n;
+    return n;
+}
+
+// Reads a quoted literal starting at format[i] (the quote); returns the index after it.
+inline std::size_t ReadQuoted(std::string_view format, std::size_t i, std::string& literal) {
+    const char quote = format[i];
+    std::size_t j = i + 1;
+    while (j < format.size() && format[j] != quote) {
+        if (format[j] == '\\' && j + 1 < format.size()) ++j;
+        literal += format[j];
+        ++j;
+    }
+    return j < format.size() ? j + 1 : j;
 }
 
 }  // namespace Quillmoor::Platform::TimeFormatDetail

@@ -80,8 +80,7 @@ std::string TimeSpan::ToString(std::string_view format) const {
     size_t i = 0;
     while (i < format.size()) {
         const char c = format[i];
-        size_t run = 1;
-        while (i + run < format.size() && format[i + run] == c) ++run;
+        const size_t run = TimeFormatDetail::RunLength(format, i);
         switch (c) {
             case 'd':
                 AppendPadded(out, static_cast<int64_t>(days), static_cast<int>(run > 8 ? 8 : run));
@@ -102,10 +101,9 @@ std::string TimeSpan::ToString(std::string_view format) const {
             }
             case '\'':
             case '"': {
-                const size_t end = format.find(c, i + 1);
-                const size_t stop = end == std::string_view::npos ? format.size() : end;
-                out.append(format.substr(i + 1, stop - i - 1));
-                i = stop == format.size() ? stop : stop + 1;
+                std::string literal;
+                i = TimeFormatDetail::ReadQuoted(format, i, literal);
+                out += literal;
                 continue;
             }
             case '\\':
