@@ -51,7 +51,7 @@ AdScriptLoad ReadLoad(const json& j, const std::string& where) {
     if (!j.is_object()) Bad(where, "a load must be an object");
     CheckKeys(j, {"result", "adId", "error", "delayFrames", "delayMs"}, where);
     AdScriptLoad load;
-    std::string result = ReadText(j, "result", where);
+    std::string result = j.contains("result") ? ReadText(j, "result", where) : "success";
     if (result == "success") load.result = AdScriptLoad::Result::Success;
     else if (result == "fail") load.result = AdScriptLoad::Result::Fail;
     else if (result == "never") load.result = AdScriptLoad::Result::Never;

@@ -15,7 +15,8 @@
 // "event" and optionally "state" (closed: "Completed", "Skipped", "Unknown"), "message" (failed),
 // "adId" (another ad id than the one shown), "delayFrames" or "delayMs" (after the step before;
 // default one frame). "watch" is not read by the backend: it is the order in which a developer
-// run presses the watch buttons. A load without "adId" gets "scripted-<n>".
+// run presses the watch buttons. A load without "result" succeeds; without "adId" it gets
+// "scripted-<n>".
 // Parse throws AdScriptError naming what is wrong.
 
 #include "platform/ads/ad_backend.h"
