@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 namespace Quillmoor::Main {
@@ -289,6 +290,16 @@ void RegisterAdsDemo(Engine& engine, const CommandLineOptions& options, std::ost
     std::ostream* sink = &out;
     engine.scenes().RegisterScene(kAdsDemoScene, [options, sink, watch](Scene& scene) { BuildAdsDemo(scene, options, sink, watch); });
 }
+
+namespace {
+std::ostream*& DemoOutputSlot() {
+    static std::ostream* out = &std::cout;
+    return out;
+}
+}  // namespace
+
+void SetAdsDemoOutput(std::ostream* out) { DemoOutputSlot() = out ? out : &std::cout; }
+std::ostream& AdsDemoOutput() { return *DemoOutputSlot(); }
 
 void PrintEconomy(std::ostream& out) { out << EconomyObject().dump() << std::endl; }
 

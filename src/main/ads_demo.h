@@ -21,6 +21,9 @@ inline constexpr const char* kAdsDemoScene = "AdsDemo";
 
 std::string SetUpAdLibrary(const CommandLineOptions& options);
 void RegisterAdsDemo(Platform::Engine& engine, const CommandLineOptions& options, std::ostream& out);
+// Where the default game setup's demo prints (std::cout; nullptr restores it).
+void SetAdsDemoOutput(std::ostream* out);
+std::ostream& AdsDemoOutput();
 void PrintEconomy(std::ostream& out);
 
 }  // namespace Quillmoor::Main

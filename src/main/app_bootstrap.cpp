@@ -91,7 +91,7 @@ void DefaultGameSetup(Engine& engine, const CommandLineOptions& options) {
     }
     if (options.developer.count("--demo-ads")) {
         if (!options.dataDir.empty()) AppPaths::Configure(std::filesystem::path(options.dataDir));
-        RegisterAdsDemo(engine, options, std::cout);
+        RegisterAdsDemo(engine, options, AdsDemoOutput());
         engine.scenes().LoadScene(kAdsDemoScene);
         return;
     }
