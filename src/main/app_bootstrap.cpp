@@ -5,6 +5,7 @@
 #include "economy/purchase_input_overlay.h"
 #include "platform/ui/demo/demo_ui.h"
 
+#include "main/ads_demo.h"
 #include "main/level_runner.h"
 #include "main/startup_wiring.h"
 #include "match3_view/demo/board_look_demo.h"
@@ -14,8 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <iostream>
 #include <string>
 
+#include "platform/files/app_paths.h"
 #include "platform/input/input.h"
 #include "platform/scene/scene_object.h"
 #include "platform/util/diag.h"
@@ -85,6 +89,12 @@ void DefaultGameSetup(Engine& engine, const CommandLineOptions& options) {
         engine.scenes().LoadScene(Match3::View::Drawn::kBoardLookDemoScene);
         return;
     }
+    if (options.developer.count("--demo-ads")) {
+        if (!options.dataDir.empty()) AppPaths::Configure(std::filesystem::path(options.dataDir));
+        RegisterAdsDemo(engine, options, AdsDemoOutput());
+        engine.scenes().LoadScene(kAdsDemoScene);
+        return;
+    }
     // The developer scenes around levels (the selector is also reached through a launch mode).
     Match3::View::RegisterMatch3DebugScene(engine);
     if (auto edit = options.developer.find("--edit-level"); edit != options.developer.end()) {
@@ -136,6 +146,10 @@ int Main(int argc, char** argv, const GameSetup& setup) {
         return 0;
     }
     if (WantsLevelRunner(parsed.options)) return RunLevelRunner(parsed.options);
+    if (std::string error = SetUpAdLibrary(parsed.options); !error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+        return 2;
+    }
     return RunApp(parsed.options, setup);
 }
 

@@ -91,6 +91,25 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--demo-page"] = v;
              return true;
          }},
+        {"--demo-ads", "", "developer: the rewarded-video zones with watch buttons, the ad clip and the rewards",
+         [](CommandLineOptions& o, const std::string&, std::string&) {
+             o.developer["--demo-ads"] = "1";
+             return true;
+         }},
+        {"--ads-script", "FILE", "developer: answer ad loads and views as the JSON script FILE says",
+         [](CommandLineOptions& o, const std::string& v, std::string& e) {
+             if (v.empty()) {
+                 e = "--ads-script needs a file";
+                 return false;
+             }
+             o.developer["--ads-script"] = v;
+             return true;
+         }},
+        {"--print-economy", "", "developer: print the ad counters and gems as JSON (at the main menu, or when --demo-ads ends)",
+         [](CommandLineOptions& o, const std::string&, std::string&) {
+             o.developer["--print-economy"] = "1";
+             return true;
+         }},
         {"--edit-level", "ID", "developer: open the level editor on a built-in level",
          [](CommandLineOptions& o, const std::string& v, std::string& e) {
              if (v.empty()) {

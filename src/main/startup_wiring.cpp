@@ -12,6 +12,8 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_object.h"
+#include "main/ads_demo.h"
+#include "profile/profile_ads_access.h"
 #include "profile/profile_module.h"
 #include "server/app_update.h"
 #include "server/server_startup_services.h"
@@ -45,6 +47,8 @@ void GameProfileServices::RegisterLiveOps(Core::DI::IContext& context) {
     auto profiles = context.Get<ProfileModule>();
     auto profile = profiles ? profiles->GetLatestActiveProfile() : nullptr;
     HomeDesign::ReconcileChallengeEvents(*module, profile.get());
+    // The ad flow reaches the profile the game loaded (the cloud-push bridge's, once it exists).
+    Profile::ProfileModuleAdsProfile::InstallFor(profiles);
 }
 
 // ---- developer flags ----
@@ -104,6 +108,16 @@ void BootGame(Engine& engine, const CommandLineOptions& options) {
     if (options.developer.count("--print-scenes")) {
         auto& printer = persistent.AddComponent<ScenePrinter>();
         printer.onActive = [](const std::string& name) { *SceneOutput() << name << std::endl; };
+        printer.Watch();
+    }
+    if (options.developer.count("--print-economy")) {
+        auto& printer = persistent.AddComponent<ScenePrinter>();
+        bool headless = options.headless;
+        printer.onActive = [headless](const std::string& name) {
+            if (name != HomeDesign::Controllers::StartupScenes::MainMenu) return;
+            PrintEconomy(*SceneOutput());
+            if (headless) Engine::Require().Quit();
+        };
         printer.Watch();
     }
     engine.scenes().LoadScene(HomeDesign::Controllers::StartupScenes::Splash);

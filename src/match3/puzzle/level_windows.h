@@ -4,6 +4,7 @@
 // the home UI root that opens them. Every operation has a no-op default, so a presentation (or
 // a test) overrides only what it shows; the windows' own events are raised by the presentation.
 
+#include "economy/ads/ads_manager.h"
 #include "match3/board/match_info.h"
 #include "match3/level/board_data.h"
 #include "platform/util/event.h"
@@ -26,7 +27,8 @@ namespace Quillmoor::Match3::View {
 using Profile::PowerUpData;
 using WindowCompletion = std::function<void()>;
 
-enum class EAdZone : std::int32_t { MainPage = 0, Match3Start = 1, Match3Finish = 2, Match3Lose = 3 };
+// The ad zones are the ad manager's.
+using EAdZone = Ads::AdsManager::EAdZone;
 
 class Match3StartMenu {
 public:
