@@ -105,6 +105,20 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--match3-debug"] = "1";
              return true;
          }},
+        {"--market", "NAME", "developer: sell through this market for one run: bazaar or myket",
+         [](CommandLineOptions& o, const std::string& v, std::string& e) {
+             if (v != "bazaar" && v != "myket") {
+                 e = "--market needs bazaar or myket, got '" + v + "'";
+                 return false;
+             }
+             o.developer["--market"] = v;
+             return true;
+         }},
+        {"--print-economy", "", "developer: print the energy and the market once the profile is ready",
+         [](CommandLineOptions& o, const std::string&, std::string&) {
+             o.developer["--print-economy"] = "1";
+             return true;
+         }},
         {"--play-level", "ID", "developer: play a built-in level headless and print how it ended",
          [](CommandLineOptions& o, const std::string& v, std::string& e) {
              if (v.empty()) {

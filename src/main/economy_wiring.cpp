@@ -1,0 +1,54 @@
+#include "main/economy_wiring.h"
+
+#include "economy/currency_name.h"
+#include "economy/energy/energy_module.h"
+#include "economy/energy/energy_purchase_reward.h"
+#include "economy/payment/billing_client_provider.h"
+#include "economy/payment/iap_services.h"
+#include "economy/store/store_configuration.h"
+#include "economy/wallet.h"
+#include "profile/game_data.h"
+#include "profile/game_state.h"
+#include "profile/player_profile.h"
+#include "profile/profile_module.h"
+
+#include <sstream>
+
+namespace Quillmoor::Main {
+
+void ApplyMarketFlag(const std::string& value) {
+    if (value == "bazaar") Store::StoreConfiguration::SetActiveMarketOverride(Store::StoreMarketType::CafeBazaar);
+    if (value == "myket") Store::StoreConfiguration::SetActiveMarketOverride(Store::StoreMarketType::Myket);
+}
+
+void SetUpEconomy(Core::DI::IContext& context) {
+    if (!context.Get<Economy::EnergyModule>()) {
+        auto energy = context.Register<Economy::EnergyModule>();
+        if (energy) {
+            energy->Init(Profile::GameData::Load());
+            Payment::IapServiceRegistry::SetEnergyRewards(std::make_shared<HomeDesign::Payment::EnergyPurchaseReward>(energy));
+        }
+    }
+    Payment::BillingClientProvider::EnsureClient();
+}
+
+std::string DescribeEconomy(Core::DI::IContext& context) {
+    std::ostringstream out;
+    auto profiles = context.Get<Profile::ProfileModule>();
+    auto profile = profiles ? profiles->GetLatestActiveProfile() : nullptr;
+    out << "energy";
+    if (profile && profile->Wallet && profile->State) {
+        out << " amount=" << profile->Wallet->GetAmount(Economy::CurrencyName::Energy)
+            << " capacity=" << profile->Wallet->GetCapacity(Economy::CurrencyName::Energy)
+            << " collectStart=" << profile->State->EnergyCollectStartTime.ToIsoString()
+            << " infiniteEnd=" << profile->State->InfiniteEnergyEndTime.ToIsoString();
+    } else {
+        out << " none";
+    }
+    const std::string client = Payment::BillingClientProvider::ExistingClientName();
+    out << "\nmarket active=" << Store::ToString(Payment::BillingClientProvider::GetActiveMarket())
+        << " client=" << (client.empty() ? "none" : client) << "\n";
+    return out.str();
+}
+
+}  // namespace Quillmoor::Main
