@@ -7,6 +7,7 @@
 #include "economy/payment/iap_services.h"
 #include "economy/store/store_configuration.h"
 #include "economy/wallet.h"
+#include "platform/scene/scene_tree.h"
 #include "profile/game_data.h"
 #include "profile/game_state.h"
 #include "profile/player_profile.h"
@@ -22,6 +23,8 @@ void ApplyMarketFlag(const std::string& value) {
 }
 
 void SetUpEconomy(Core::DI::IContext& context) {
+    // The module and the client are scene objects: nothing to set up without a running scene tree.
+    if (!Platform::SceneTree::Current()) return;
     if (!context.Get<Economy::EnergyModule>()) {
         auto energy = context.Register<Economy::EnergyModule>();
         if (energy) {
