@@ -1,4 +1,5 @@
 #include "main/ads_demo.h"
+#include "main/economy_wiring.h"
 
 #include "economy/ads/ads_manager.h"
 #include "economy/ads/ads_profile.h"
@@ -47,6 +48,8 @@ nlohmann::ordered_json EconomyObject() {
     out["ads"] = ads;
     Economy::Wallet* wallet = profile ? profile->Wallet() : nullptr;
     out["gems"] = wallet ? wallet->GetAmount(Economy::CurrencyName::Gem) : 0;
+    const auto energyAndMarket = DescribeEnergyAndMarket();
+    for (auto& [key, value] : energyAndMarket.items()) out[key] = value;
     return out;
 }
 

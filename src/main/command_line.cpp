@@ -105,7 +105,7 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--ads-script"] = v;
              return true;
          }},
-        {"--print-economy", "", "developer: print the ad counters and gems as JSON (at the main menu, or when --demo-ads ends)",
+        {"--print-economy", "", "developer: print the economy as one JSON object (ad counters, gems, energy, market) at the main menu, or when --demo-ads ends",
          [](CommandLineOptions& o, const std::string&, std::string&) {
              o.developer["--print-economy"] = "1";
              return true;
@@ -122,6 +122,15 @@ const std::vector<FlagSpec>& CommandLineFlags() {
         {"--match3-debug", "", "developer: open the level selector scene",
          [](CommandLineOptions& o, const std::string&, std::string&) {
              o.developer["--match3-debug"] = "1";
+             return true;
+         }},
+        {"--market", "NAME", "developer: sell through this market for one run: bazaar or myket",
+         [](CommandLineOptions& o, const std::string& v, std::string& e) {
+             if (v != "bazaar" && v != "myket") {
+                 e = "--market needs bazaar or myket, got '" + v + "'";
+                 return false;
+             }
+             o.developer["--market"] = v;
              return true;
          }},
         {"--play-level", "ID", "developer: play a built-in level headless and print how it ended",

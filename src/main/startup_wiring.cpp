@@ -6,6 +6,7 @@
 #include "core/startup/startup_scenes.h"
 #include "home_design/challenge_module.h"
 #include "legacy_net/event_dispatcher.h"
+#include "main/economy_wiring.h"
 #include "platform/time/time.h"
 #include "platform/files/app_paths.h"
 #include "platform/prefs/player_prefs.h"
@@ -51,6 +52,12 @@ void GameProfileServices::RegisterLiveOps(Core::DI::IContext& context) {
     Profile::ProfileModuleAdsProfile::InstallFor(profiles);
 }
 
+void GameProfileServices::PrepareProfileForRun(Core::DI::IContext& context, double realtimeSinceStartup) {
+    Profile::ProfileStartupServices::PrepareProfileForRun(context, realtimeSinceStartup);
+    SetUpEconomy(context);
+    if (onPrepared) onPrepared(context);
+}
+
 // ---- developer flags ----
 
 void AutoStarter::Update() {
@@ -91,8 +98,10 @@ void BootGame(Engine& engine, const CommandLineOptions& options) {
         Tolme::Logging::GameLog::Error(Tolme::Logging::LogCategory::SaveSystem, "BootGame",
                                        std::string("preferences not opened: ") + e.what());
     }
-    HomeDesign::Controllers::StartupServices::Install(std::make_shared<GameProfileServices>(),
-                                                      std::make_shared<Server::ServerStartupServices>());
+    if (auto market = options.developer.find("--market"); market != options.developer.end()) ApplyMarketFlag(market->second);
+    auto profileServices = std::make_shared<GameProfileServices>();
+    if (options.developer.count("--print-economy")) profileServices->onPrepared = RememberEconomyContext;
+    HomeDesign::Controllers::StartupServices::Install(profileServices, std::make_shared<Server::ServerStartupServices>());
     HomeDesign::Controllers::StartupSceneOptions sceneOptions;
     sceneOptions.gameMode = GameMode::Offline;
     if (!options.launchMode.empty()) {

@@ -16,7 +16,8 @@
 
 namespace Quillmoor::Economy {
 class Wallet;
-}
+class EnergyModule;
+}  // namespace Quillmoor::Economy
 namespace Quillmoor::Profile {
 class PlayerProfileV3;
 class ProfileModule;
@@ -87,7 +88,7 @@ public:
     virtual ~NoEnergy() = default;
     Platform::Event<> Closed;
     Platform::Event<> NotEnoughGemsToRefill;
-    virtual void SetData(Economy::Wallet*, std::uint32_t /*refillPrice*/, Profile::ProfileModule*) {}
+    virtual void SetData(Economy::Wallet*, std::uint32_t /*refillPrice*/, Economy::EnergyModule*, Profile::ProfileModule*) {}
 };
 
 class EnergyReduction {
