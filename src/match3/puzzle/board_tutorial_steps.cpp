@@ -281,6 +281,7 @@ void BoardTutorialSequence::SetSteps(std::vector<std::string> names) {
     RemoveCurrent();
     _names = std::move(names);
     _next = 0;
+    _started = false;
 }
 
 void BoardTutorialSequence::SetBoard(Cells::Point boardOffset, std::int32_t width, std::int32_t height,
@@ -319,14 +320,21 @@ void BoardTutorialSequence::ShowNext() {
         _current = &step;
         step.OnHide = [this] { ShowNext(); };
         step.SetData(_offset, _width, _height);
+        if (stepMade) stepMade(step);
+        if (!_started) {
+            _started = true;
+            if (stateChanged) stateChanged(true, 0);
+        }
         return;
     }
+    if (!_names.empty() && stateChanged) stateChanged(false, static_cast<std::int32_t>(_names.size()));
 }
 
 void BoardTutorialSequence::Dispose() {
     RemoveCurrent();
     _names.clear();
     _next = 0;
+    _started = false;
 }
 
 bool BoardTutorialSequence::IsValidSwap(Cells::Point position, Direction direction) const {
