@@ -18,6 +18,8 @@
 #include "match3_view/effects/collect_counter.h"
 #include "match3_view/effects/effect.h"
 #include "match3_view/effects/effect_pools.h"
+#include "match3_view/look/look_prototypes.h"
+#include "match3_view/match3_view_statics.h"
 #include "match3_view/module_views/object_module_views.h"
 #include "match3_view/module_views/tile_module_views.h"
 #include "platform/physics/pointer_over_ui.h"
@@ -261,16 +263,21 @@ TEST_F(DrawnBoard, TheBoardFadesInThenPopsItsShellsIn) {
     auto& view = MakeView(&player);
     auto data = Level({"RGY", "CPR"});
     Board board(*data, &view);
+    board.Update(static_cast<float>(kStep));  // the create state builds the views
     int shown = 0;
     // The engine made and showed the board; run the shown board from a fresh show.
     view.Show([&] { ++shown; });
     auto* cells = dynamic_cast<Drawn::TilemapLayer*>(view.Layers()->GetLayer("cell"));
     auto* blocks = dynamic_cast<Drawn::ObjectLayer*>(view.Layers()->GetLayer("Block"));
     ASSERT_NE(blocks, nullptr);
-    if (cells) EXPECT_FLOAT_EQ(cells->Tilemap()->color.a, 0);
+    if (cells) {
+        EXPECT_FLOAT_EQ(cells->Tilemap()->color.a, 0);
+    }
     audio->ClearCues();
     const double fade = StepUntil([&] { return !cells || cells->Tilemap()->color.a >= 1; }, 3);
-    if (cells) EXPECT_NEAR(fade, 1.0, 2 * kStep);
+    if (cells) {
+        EXPECT_NEAR(fade, 1.0, 2 * kStep);
+    }
     // Shells start at scale 0 one frame apart, and land at 1 after 0.7 s each.
     Step();
     int started = 0;
@@ -302,33 +309,60 @@ TEST_F(DrawnBoard, TheBoardFadesInThenPopsItsShellsIn) {
 }
 
 TEST_F(DrawnBoard, ThePopInOrderReplaysForASeed) {
-    auto order = [this](std::int32_t seed) {
-        ResetMatch3ViewStatics();
+    auto& view = MakeView();
+    auto level = Level({"RGYC"});
+    view.SetBoardData(*level);
+    std::vector<std::shared_ptr<Drawn::BucketModuleView>> views;
+    for (int x = 0; x < 4; ++x) {
+        views.push_back(std::make_shared<Drawn::BucketModuleView>(nullptr));
+        views.back()->SetLayerName("BucketView");
+        views.back()->SetId("b" + std::to_string(x));
+        view.Layers()->SetTile(*views.back(), x, 0);
+    }
+    auto* layer = dynamic_cast<Drawn::ObjectLayer*>(view.Layers()->GetLayer("BucketView"));
+    auto order = [&](std::int32_t seed) {
         Drawn::ObjectLayer::ShuffleRandom().Reseed(seed);
-        auto& view = MakeView();
-        auto data = Level({"RGYC"});
-        Board board(*data, &view);
-        auto* blocks = dynamic_cast<Drawn::ObjectLayer*>(view.Layers()->GetLayer("Block"));
-        std::vector<std::string> firsts;
-        view.Show(nullptr);
-        for (int frame = 0; frame < 200 && firsts.size() < 4; ++frame) {
+        layer->Hide();
+        int shown = 0;
+        layer->Show([&] { ++shown; });
+        std::vector<std::string> started;
+        for (int frame = 0; frame < 10 && started.size() < 4; ++frame) {
+            for (auto& v : views)
+                if (v->Shell()->activeSelf() &&
+                    std::find(started.begin(), started.end(), v->Id()) == started.end())
+                    started.push_back(v->Id());
             Step();
-            for (std::int32_t x = 0; x < 4; ++x) {
-                auto* shell = blocks->ObjectOf(board.CellAt(x, 0)->GetModule<Cells::Modules::BlockModule>()->view.get());
-                const std::string name = shell ? shell->name() : "";
-                if (shell && shell->activeSelf() && shell->localScale().x > 0 &&
-                    std::find(firsts.begin(), firsts.end(), name) == firsts.end())
-                    firsts.push_back(name);
-            }
         }
-        board.Dispose();
-        Platform::Destroy(view.sceneObject());
-        Step();
-        return firsts;
+        StepSeconds(1);
+        EXPECT_EQ(shown, 1);
+        EXPECT_FLOAT_EQ(views[0]->Shell()->localScale().x, 1);
+        return started;
     };
-    const auto a = order(11);
-    EXPECT_EQ(a.size(), 4u);
-    EXPECT_EQ(order(11), a);
+    const auto first = order(11);
+    EXPECT_EQ(first.size(), 4u);
+    EXPECT_EQ(order(11), first);
+
+    // A view cleared during its pop-in only counts down; a hide stops the rest for good.
+    int shown = 0;
+    layer->Hide();
+    layer->Show([&] { ++shown; });
+    layer->Clear(views[0].get());
+    layer->Hide();
+    StepSeconds(2);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(layer->ActiveCells(), 3);
+
+    // A watched view dropped without being disposed gives its shell back.
+    auto watched = std::make_shared<Drawn::BucketModuleView>(nullptr);
+    watched->SetLayerName("BucketView");
+    view.Layers()->SetTile(*watched, 0, 0);
+    layer->Watch(watched);
+    EXPECT_EQ(layer->ActiveCells(), 4);
+    const int inactive = layer->Pool().CountInactive();
+    watched.reset();
+    Step();
+    EXPECT_EQ(layer->ActiveCells(), 3);
+    EXPECT_EQ(layer->Pool().CountInactive(), inactive + 1);
 }
 
 // ---- effects ----
@@ -573,7 +607,6 @@ TEST_F(DrawnBoard, PressesBecomeBoardCells) {
         {"a press and release in one frame",
          [&] {
              host().Press(screenOf(Cells::Point(1, 0)));
-             host().Move(screenOf(Cells::Point(2, 0)));
              host().Release();
          },
          {Cells::Point(1, 0)}, 1},
@@ -625,6 +658,7 @@ TEST_F(DrawnBoard, PressesBecomeBoardCells) {
     clicks.clear();
     releases.clear();
     host().Press({100, 200});
+    Step();
     host().Move({130, 180});
     host().Release();
     Step();

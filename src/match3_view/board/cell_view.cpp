@@ -3,6 +3,8 @@
 #include "match3/modules/base_module.h"
 #include "match3/modules/block_module.h"
 #include "match3_view/board/layer_stack.h"
+#include "match3_view/board/object_layer.h"
+#include "platform/scene/scene_object.h"
 #include "match3_view/module_views/module_view_factory.h"
 
 namespace Quillmoor::Match3::View::Drawn {
@@ -13,6 +15,7 @@ void CellView::CreateAndPlace(LayerStack& stack, const BoardViewData& viewData, 
     if (!view) return;
     stack.SetTile(*view, position.x, position.y);
     view->SetLayer(stack.GetLayer(view->LayerName()));
+    if (auto* objects = dynamic_cast<ObjectLayer*>(view->Layer())) objects->Watch(view);
     module.SetView(std::move(view));
 }
 

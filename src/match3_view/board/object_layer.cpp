@@ -68,6 +68,7 @@ public:
 
 protected:
     void Update() override {
+        if (layer) layer->ReleaseGoneViews();
         if (next >= pairs.size()) return;
         wait -= static_cast<float>(Platform::Time::deltaTime());
         if (wait > 0) return;
@@ -145,8 +146,27 @@ const CellTile* ObjectLayer::GetTile(std::int32_t, std::int32_t) const {
     throw std::logic_error("ObjectLayer.GetTile is not implemented");
 }
 
+bool ObjectLayer::Gone(IModuleView* view) const {
+    auto it = _owners.find(view);
+    return it != _owners.end() && it->second.expired();
+}
+
+void ObjectLayer::Watch(const std::shared_ptr<IModuleView>& view) {
+    if (view) _owners[view.get()] = view;
+}
+
+void ObjectLayer::ReleaseGoneViews() {
+    for (auto it = _owners.begin(); it != _owners.end();) {
+        IModuleView* view = it->first;
+        ++it;
+        if (Gone(view)) Clear(view);
+    }
+}
+
 void ObjectLayer::SetTile(std::int32_t x, std::int32_t y, IModuleView* view) {
     if (!view) return;
+    // A new view at the address of one that went undisposed: the old record goes first.
+    if (_active.count(view) && Gone(view)) Clear(view);
     if (_active.count(view))
         throw std::logic_error("ObjectLayer " + _layerName + ": a view placed again at (" + std::to_string(x) + "," +
                                std::to_string(y) + ") without a clear");
@@ -164,6 +184,7 @@ void ObjectLayer::SetTile(std::int32_t x, std::int32_t y, IModuleView* view) {
 void ObjectLayer::Setup(const TilemapSettings& settings) { _offset = settings.boardOffset; }
 
 void ObjectLayer::Clear(IModuleView* view) {
+    _owners.erase(view);
     auto it = _active.find(view);
     if (it == _active.end()) return;
     ObjectRef object = it->second;
@@ -258,8 +279,9 @@ void ObjectLayer::ClearBoard() {
     if (auto* driver = _driver.Get()) driver->Stop();
     std::vector<IModuleView*> views;
     for (auto& [view, object] : _active) views.push_back(view);
+    // Only views that still exist can be disposed.
     for (IModuleView* view : views)
-        if (_active.count(view)) view->Dispose();
+        if (_active.count(view) && !Gone(view)) view->Dispose();
     views.clear();
     for (auto& [view, object] : _active) views.push_back(view);
     for (IModuleView* view : views) Clear(view);

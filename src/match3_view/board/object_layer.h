@@ -4,7 +4,8 @@
 // pops the shells in one by one in a shuffled order (0.7 s out-elastic each, 5 ms of game time
 // and at least a frame apart) and calls back when the last one has landed; a later Show, Hide
 // or ClearBoard cuts it short without a callback. BlockObjectLayer, the pieces' layer, also
-// keeps the sweep trail cloned once from "VFXSweep".
+// keeps the sweep trail cloned once from "VFXSweep". A view that goes without being disposed
+// gives its shell back by the next frame.
 
 #include "core/util/object_pool.h"
 #include "match3/views/module_view.h"
@@ -57,6 +58,11 @@ public:
 
     // End of a level: every view disposed, then whatever is still recorded cleared.
     void ClearBoard();
+    // Lets the layer notice a view that goes without being disposed (its module dropped it): its
+    // shell goes back to the pool at the next frame, or when the view's address is placed again.
+    void Watch(const std::shared_ptr<IModuleView>& view);
+    // Returns the shells of views that no longer exist.
+    void ReleaseGoneViews();
 
     Platform::SceneObject* Parent() const { return _parent.Get(); }
     Platform::SceneObject* ObjectOf(const IModuleView* view) const;
@@ -87,7 +93,9 @@ private:
     int _showGeneration = 0;
     Platform::Ref<Platform::SceneObject> _parent;
     Platform::Ref<PopInDriver> _driver;
+    bool Gone(IModuleView* view) const;
     std::map<IModuleView*, Platform::Ref<Platform::SceneObject>> _active;
+    std::map<IModuleView*, std::weak_ptr<IModuleView>> _owners;
     std::int32_t _activeCells = 0;
 };
 
