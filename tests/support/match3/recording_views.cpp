@@ -183,7 +183,7 @@ void RecordingBoardView::PlayBucketBlockEffect(Cells::Point from, Cells::Point t
 void RecordingBoardView::PlayFlowerBlockEffect(Cells::Point from, Cells::Point to, const BlockType& t,
                                                View::Completion c) {
     Log("PlayFlowerBlockEffect" + from.ToString() + to.ToString() + t.ToString());
-    if (c) c();
+    if (c) env_.queue->Complete(std::move(c));
 }
 
 // ---- services ----
