@@ -16,6 +16,7 @@
 #include "match3/level/level_loader.h"
 #include "match3/views/board_view_data_loader.h"
 #include "match3_view/board/board_view.h"
+#include "match3_view/board/layer_stack.h"
 #include "match3_view/board/puzzle_camera.h"
 #include "match3_view/effects/effect_pools.h"
 #include "match3_view/look/look_check.h"
@@ -133,6 +134,9 @@ void BM_LevelSwitch(benchmark::State& state) {
     for (auto _ : state) b.Switch();
     state.counters["width"] = b.level->width;
     state.counters["height"] = b.level->height;
+    auto* blocks = b.view->Layers()->GetLayer("Block");
+    state.counters["shells"] = blocks ? blocks->ActiveCells() : 0;
+    state.counters["layers"] = static_cast<double>(b.view->Layers()->Layers().size());
 }
 BENCHMARK(BM_LevelSwitch)->Unit(benchmark::kMillisecond);
 

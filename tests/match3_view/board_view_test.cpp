@@ -10,6 +10,8 @@
 #include "match3/puzzle/quest_giver.h"
 #include "match3/views/board_view_data_loader.h"
 #include "match3_view/board/board_view.h"
+#include "match3_view/board/cell_view.h"
+#include "match3/modules/restriction_module.h"
 #include "match3_view/board/grid_click_detector.h"
 #include "match3_view/board/layer_stack.h"
 #include "match3_view/board/object_layer.h"
@@ -254,6 +256,30 @@ TEST_F(DrawnBoard, ObjectLayersPoolTheirShells) {
     EXPECT_EQ(layer->ActiveCells(), 0);
     EXPECT_EQ(layer->Pool().CountInactive(), 1);
     EXPECT_EQ(dynamic_cast<Drawn::BlockObjectLayer*>(layer), nullptr);
+}
+
+TEST_F(DrawnBoard, AHiddenCellGetsViewsForItsObstaclesButNoneForItsBlock) {
+    auto& view = MakeView();
+    auto level = Level({"RG"});
+    view.SetBoardData(*level);
+    Drawn::CellView cellView(*view.Layers(), view.GetBlockViewData());
+    Cells::Modules::BlockModule block;
+    block.blockType = LevelBuilder::Simple(BlockColor::Red);
+    block.layerName = "Block";
+    Cells::Modules::GlassModule glass;
+    glass.layerName = "glass";
+    glass.id = "glass1";
+    cellView.AddModuleView(Cells::Point(0, 0), {&block, nullptr, &glass}, false);
+    EXPECT_EQ(block.view, nullptr);
+    ASSERT_NE(glass.view, nullptr);
+    EXPECT_EQ(glass.view->Layer(), view.Layers()->GetLayer("glass"));
+    cellView.AddModuleView(Cells::Point(1, 0), {&block}, true);
+    ASSERT_NE(block.view, nullptr);
+    const auto before = block.view;
+    cellView.EnsureModuleView(Cells::Point(1, 0), &block);  // has one already
+    EXPECT_EQ(block.view, before);
+    block.view->Dispose();
+    glass.view->Dispose();
 }
 
 // ---- staged show ----
