@@ -368,26 +368,37 @@ TEST_F(DrawnBoard, ThePopInOrderReplaysForASeed) {
     EXPECT_EQ(first.size(), 4u);
     EXPECT_EQ(order(11), first);
 
-    // A view cleared during its pop-in only counts down; a hide stops the rest for good.
+    // The first piece popping in is cleared at once: that only counts down, and the show still
+    // waits for the others.
     int shown = 0;
     layer->Hide();
     layer->Show([&] { ++shown; });
-    layer->Clear(views[0].get());
+    auto popping = std::find_if(views.begin(), views.end(), [](const auto& v) { return v->Shell()->activeSelf(); });
+    ASSERT_NE(popping, views.end());
+    layer->Clear(popping->get());
+    Step();
+    EXPECT_EQ(shown, 0);
+    StepSeconds(1);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(layer->ActiveCells(), 3);
+    layer->SetTile(0, 0, popping->get());
+
+    // A hide stops the rest for good.
+    layer->Show([&] { shown += 10; });
     layer->Hide();
     StepSeconds(2);
-    EXPECT_EQ(shown, 0);
-    EXPECT_EQ(layer->ActiveCells(), 3);
+    EXPECT_EQ(shown, 1);
 
     // A watched view dropped without being disposed gives its shell back.
     auto watched = std::make_shared<Drawn::BucketModuleView>(nullptr);
     watched->SetLayerName("BucketView");
     view.Layers()->SetTile(*watched, 0, 0);
     layer->Watch(watched);
-    EXPECT_EQ(layer->ActiveCells(), 4);
+    EXPECT_EQ(layer->ActiveCells(), 5);
     const int inactive = layer->Pool().CountInactive();
     watched.reset();
     Step();
-    EXPECT_EQ(layer->ActiveCells(), 3);
+    EXPECT_EQ(layer->ActiveCells(), 4);
     EXPECT_EQ(layer->Pool().CountInactive(), inactive + 1);
 }
 
@@ -713,6 +724,23 @@ TEST_F(DrawnBoard, BuiltInLevelsPlayOnTheDrawnView) {
         const auto outcome = player.PlayAuto(4);
         EXPECT_TRUE(outcome.error.empty()) << id << ": " << outcome.error;
         EXPECT_GE(outcome.movesMade, 1) << id;
+        // Every piece on the board has its shell on its cell; cleared pieces left none behind.
+        Step();
+        auto& board = player.GetBoard();
+        auto* blocks = dynamic_cast<Drawn::ObjectLayer*>(view.Layers()->GetLayer("Block"));
+        ASSERT_NE(blocks, nullptr);
+        int pieces = 0;
+        for (std::int32_t x = 0; x < board.Width(); ++x)
+            for (std::int32_t y = 0; y < board.Height(); ++y) {
+                auto* block = board.CellAt(x, y)->GetModule<Cells::Modules::BlockModule>();
+                if (!block || !block->view || !board.CellAt(x, y)->IsVisible) continue;
+                ++pieces;
+                SceneObject* shell = blocks->ObjectOf(block->view.get());
+                ASSERT_NE(shell, nullptr) << id << " " << x << "," << y;
+                EXPECT_NEAR(shell->position().x, view.CellToWorld(Cells::Point(x, y)).x, 1e-4) << id;
+                EXPECT_NEAR(shell->position().y, view.CellToWorld(Cells::Point(x, y)).y, 1e-4) << id;
+            }
+        EXPECT_EQ(blocks->ActiveCells(), pieces) << id;
     }
     EXPECT_EQ(view.Layers()->OwnedEffects(), 0u);
 }

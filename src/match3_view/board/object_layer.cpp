@@ -65,6 +65,7 @@ public:
         pairs.clear();
         next = 0;
     }
+    bool AllStarted() const { return next >= pairs.size(); }
 
 protected:
     void Update() override {
@@ -90,6 +91,8 @@ private:
             wait = ObjectLayer::kPopInGap;
             return;
         }
+        // The last pairs were skipped after the others had landed.
+        if (layer && layer->_showGeneration == generation) layer->CompleteShowIfDone();
     }
 };
 
@@ -266,11 +269,18 @@ void ObjectLayer::FinishPair(IModuleView* view, const ObjectRef& object, int gen
     if (generation != _showGeneration) return;
     auto it = _active.find(view);
     if (it != _active.end() && it->second == object && object) object->SetLocalScale({1, 1, 1});
-    if (_scaleUpCounter-- == 1) {
-        auto callback = std::move(_showCallback);
-        _showCallback = nullptr;
-        if (callback) callback();
-    }
+    if (_scaleUpCounter > 0) --_scaleUpCounter;
+    CompleteShowIfDone();
+}
+
+void ObjectLayer::CompleteShowIfDone() {
+    // Done once nothing pops any more and nothing is left to start: a pair cleared while the
+    // others still wait to start does not end the show early.
+    if (_scaleUpCounter != 0) return;
+    if (auto* driver = _driver.Get(); driver && !driver->AllStarted()) return;
+    auto callback = std::move(_showCallback);
+    _showCallback = nullptr;
+    if (callback) callback();
 }
 
 void ObjectLayer::ClearBoard() {

@@ -81,6 +81,7 @@ private:
     };
     void StartPair(const Pair& pair, int generation);
     void FinishPair(IModuleView* view, const Platform::Ref<Platform::SceneObject>& object, int generation);
+    void CompleteShowIfDone();
 
     std::unique_ptr<Utilities::ObjectPool<Platform::Ref<Platform::SceneObject>>> _pool;
     LayerStack& _stack;
