@@ -8,6 +8,7 @@
 #include "match3/level/board_data.h"
 #include "platform/app/engine.h"
 #include "platform/render/image_decoder.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/render/tilemap.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/scene_object.h"
@@ -257,6 +258,14 @@ BoardTutorial& BoardTutorialSteps::Build(const std::string& name, const Tutorial
         Platform::TileTransform turn;
         turn.rotation = ArrowRotation(arrow.direction);
         map.SetTransformMatrix(at, turn);
+        // The step reads its swaps off the tilemap and empties it; the player sees these.
+        auto& shown = map.sceneObject().CreateChild("arrow " + arrow.cell.ToString());
+        const Platform::Grid* layout = grid.GetComponent<Platform::Grid>();
+        shown.SetLocalPosition(layout->GetCellCenterLocal(at));
+        shown.SetLocalEulerAngles({0, 0, turn.rotation});
+        auto& picture = shown.AddComponent<Platform::SpriteRenderer>();
+        picture.sprite = sprite;
+        picture.sortingOrder = map.sortingOrder;
     }
 
     auto& step = root.AddComponent<BoardTutorial>();
