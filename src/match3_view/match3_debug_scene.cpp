@@ -205,8 +205,8 @@ void PlaceholderBoardInput::Update() {
         _pressed.reset();
         return;
     }
-    auto* view = Platform::SceneObject::FindObjectOfType<Drawn::BoardView>();
-    auto* input = view ? view->Input() : nullptr;
+    if (!_view) _view = Platform::SceneObject::FindObjectOfType<Drawn::BoardView>();
+    auto* input = _view ? _view->Input() : nullptr;
     if (!input) return;
     const auto cellAt = [&](Platform::Vector2 screen) -> std::optional<std::pair<int, int>> {
         const Cells::Point p = input->ScreenToCell(screen);

@@ -8,10 +8,15 @@
 
 #include "platform/app/engine.h"
 #include "platform/scene/component.h"
+#include "platform/scene/ref.h"
 #include "platform/util/event.h"
 
 #include <optional>
 #include <string>
+
+namespace Quillmoor::Match3::View::Drawn {
+class BoardView;
+}
 
 namespace Quillmoor::Match3::View {
 
@@ -30,6 +35,7 @@ protected:
 
 private:
     std::optional<std::pair<int, int>> _pressed;
+    Platform::Ref<Drawn::BoardView> _view;
 };
 
 }  // namespace Quillmoor::Match3::View

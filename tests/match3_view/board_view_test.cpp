@@ -26,6 +26,7 @@
 #include "match3_view/module_views/tile_module_views.h"
 #include "platform/physics/pointer_over_ui.h"
 #include "platform/render/camera.h"
+#include "platform/time/time.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/prototypes.h"
 #include "platform/scene/scene_tree.h"
@@ -300,6 +301,7 @@ TEST_F(DrawnBoard, TheBoardFadesInThenPopsItsShellsIn) {
         EXPECT_FLOAT_EQ(cells->Tilemap()->color.a, 0);
     }
     audio->ClearCues();
+    const double shownAt = Platform::Time::realtimeSinceStartup();
     const double fade = StepUntil([&] { return !cells || cells->Tilemap()->color.a >= 1; }, 3);
     if (cells) {
         EXPECT_NEAR(fade, 1.0, 2 * kStep);
@@ -318,8 +320,11 @@ TEST_F(DrawnBoard, TheBoardFadesInThenPopsItsShellsIn) {
     EXPECT_EQ(shown, 1);
     StepSeconds(1);
     EXPECT_EQ(shown, 1);
-    const auto names = CueNames();
-    EXPECT_NE(std::find(names.begin(), names.end(), "BoardStart"), names.end());
+    // "BoardStart" sounds 0.2 s after the last tile layer has faded in.
+    auto start = std::find_if(audio->cues().begin(), audio->cues().end(),
+                              [](const Platform::AudioCue& c) { return c.clip == "BoardStart"; });
+    ASSERT_NE(start, audio->cues().end());
+    EXPECT_NEAR(start->time - shownAt, 1.0 + LayerStack::kBoardStartDelay, 3 * kStep);
 
     // A hide during the show: no callback, no more pairs.
     view.Show([&] { shown += 10; });
@@ -603,6 +608,12 @@ TEST_F(DrawnBoard, Level41ShowsItsTwoStepsOnTheBoard) {
     EXPECT_TRUE(view.Tutorials().PressOk());
     ASSERT_TRUE(view.HasTutorial());
     EXPECT_TRUE(view.IsValidSwap(Cells::Point(0, 1), Direction::Right));
+    // Its arrow is drawn on that cell, pointing right.
+    auto arrows = view.Tutorials().Current()->sceneObject().GetComponentsInChildren<Platform::SpriteRenderer>(true);
+    ASSERT_EQ(arrows.size(), 1u);
+    EXPECT_NE(arrows[0]->sprite, nullptr);
+    EXPECT_NEAR(arrows[0]->sceneObject().position().x, view.CellToWorld(Cells::Point(0, 1)).x, 1e-4);
+    EXPECT_NEAR(arrows[0]->sceneObject().position().y, view.CellToWorld(Cells::Point(0, 1)).y, 1e-4);
     EXPECT_FALSE(view.IsValidSwap(Cells::Point(0, 1), Direction::Left));
     EXPECT_FALSE(view.IsValidSwap(Cells::Point(2, 2), Direction::Right));
     view.ShowNextTutorial();  // the last step hides
