@@ -6,6 +6,7 @@
 //   BM_LevelSwitch         - a 9-wide campaign level onto the drawn view (the old level disposed,
 //                            SetBoardData, every cell view, Show up to its first frame drawn)
 //   BM_BoardFrameAtRest    - one frame of that board at rest, updated and rendered (target < 8 ms)
+//   BM_BoardFrameRedrawn   - the same with the whole frame drawn again (the camera moves a hair)
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -16,6 +17,7 @@
 #include "match3/level/level_loader.h"
 #include "match3/views/board_view_data_loader.h"
 #include "match3_view/board/board_view.h"
+#include "match3_view/board/grid_click_detector.h"
 #include "match3_view/board/layer_stack.h"
 #include "match3_view/board/puzzle_camera.h"
 #include "match3_view/effects/effect_pools.h"
@@ -158,6 +160,30 @@ void BM_BoardFrameAtRest(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BoardFrameAtRest)->Unit(benchmark::kMillisecond);
+
+// The same frame drawn in full: the camera moves by a hair each frame, so the headless display
+// cannot keep the frame before.
+void BM_BoardFrameRedrawn(benchmark::State& state) {
+    DrawnBoard b;
+    if (!b.level) {
+        state.SkipWithError("no nine-wide level");
+        return;
+    }
+    b.Switch();
+    for (int i = 0; i < 400; ++i) {
+        b.board->Update(1.0f / 60);
+        b.host.Step();
+    }
+    auto* camera = Platform::SceneObject::FindWithTag(Drawn::kMatch3CameraTag);
+    float nudge = 0.001f;
+    for (auto _ : state) {
+        nudge = -nudge;
+        camera->SetLocalPosition({nudge, 0, -10});
+        b.board->Update(1.0f / 60);
+        b.host.Step();
+    }
+}
+BENCHMARK(BM_BoardFrameRedrawn)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
