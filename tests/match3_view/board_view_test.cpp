@@ -420,6 +420,15 @@ TEST_F(DrawnBoard, EffectsComeFromSharedPoolsAndGoBack) {
     const auto* pool = Drawn::EffectPools::Find("hammer");
     ASSERT_NE(pool, nullptr);
     EXPECT_EQ(pool->CountAll, BuiltInLook().layerViewData.FindEffect("hammer")->poolWarmUpCount);
+    // A later look with another template of the id changes nothing.
+    auto& third = MakeObject("Third").AddComponent<BoardView>();
+    BoardViewData other = BuiltInLook();
+    for (auto& e : other.layerViewData.effects)
+        if (e.id == "hammer") e.poolWarmUpCount = 9;
+    third.SetViewData(other, nullptr);
+    third.SetBoardData(*level);
+    EXPECT_EQ(Drawn::EffectPools::Find("hammer"), pool);
+    EXPECT_EQ(pool->CountAll, BuiltInLook().layerViewData.FindEffect("hammer")->poolWarmUpCount);
 
     int cleared = 0;
     first.PlayEffect(Cells::Point(0, 0), "no-such-effect", [&] { ++cleared; });
