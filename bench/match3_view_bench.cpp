@@ -3,13 +3,23 @@
 //                            paid once before the first level
 //   BM_EffectCycle         - one pooled effect handed out, placed, played and given back after
 //                            warm-up; "allocs" counts heap allocations per cycle (it must stay 0)
+//   BM_LevelSwitch         - a 9-wide campaign level onto the drawn view (the old level disposed,
+//                            SetBoardData, every cell view, Show up to its first frame drawn)
+//   BM_BoardFrameAtRest    - one frame of that board at rest, updated and rendered (target < 8 ms)
+//   BM_BoardFrameRedrawn   - the same with the whole frame drawn again (the camera moves a hair)
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
+#include "match3/board/board.h"
+#include "match3/level/level_loader.h"
 #include "match3/views/board_view_data_loader.h"
+#include "match3_view/board/board_view.h"
+#include "match3_view/board/grid_click_detector.h"
+#include "match3_view/board/layer_stack.h"
+#include "match3_view/board/puzzle_camera.h"
 #include "match3_view/effects/effect_pools.h"
 #include "match3_view/look/look_check.h"
 #include "match3_view/look/look_prototypes.h"
@@ -81,6 +91,99 @@ void BM_EffectCycle(benchmark::State& state) {
     ResetMatch3ViewStatics();
 }
 BENCHMARK(BM_EffectCycle)->Unit(benchmark::kMicrosecond);
+
+// The first campaign level nine cells wide (the spawner row makes it ten high).
+std::unique_ptr<Match3::BoardData> NineWideLevel() {
+    for (const auto& id : Match3::Level::LevelLibrary::Ids()) {
+        auto loaded = Match3::Level::LevelLibrary::Load(id);
+        if (loaded.Ok() && loaded.level->width == 9 && loaded.level->height <= 10) return std::move(loaded.level);
+    }
+    return nullptr;
+}
+
+struct DrawnBoard {
+    Platform::HeadlessHost host{Platform::HeadlessOptions{720, 1280, 1.0 / 60}};
+    Drawn::BoardView* view = nullptr;
+    std::unique_ptr<Match3::BoardData> level = NineWideLevel();
+    std::unique_ptr<Match3::Board> board;
+
+    DrawnBoard() {
+        Drawn::CreatePuzzleCamera();
+        view = &Platform::SceneObject::Create("BoardView").AddComponent<Drawn::BoardView>();
+        view->SetViewData(LoadBoardViewData(), nullptr);
+    }
+    ~DrawnBoard() {
+        if (board) board->Dispose();
+        board.reset();
+        ResetMatch3ViewStatics();
+    }
+    void Switch() {
+        if (board) board->Dispose();
+        level->Deserialize(false);
+        board = std::make_unique<Match3::Board>(*level, view);
+        board->Update(1.0f / 60);  // the create state builds the views and starts the show
+        host.Step();
+    }
+};
+
+void BM_LevelSwitch(benchmark::State& state) {
+    DrawnBoard b;
+    if (!b.level) {
+        state.SkipWithError("no nine-wide level");
+        return;
+    }
+    b.Switch();
+    for (auto _ : state) b.Switch();
+    state.counters["width"] = b.level->width;
+    state.counters["height"] = b.level->height;
+    auto* blocks = b.view->Layers()->GetLayer("Block");
+    state.counters["shells"] = blocks ? blocks->ActiveCells() : 0;
+    state.counters["layers"] = static_cast<double>(b.view->Layers()->Layers().size());
+}
+BENCHMARK(BM_LevelSwitch)->Unit(benchmark::kMillisecond);
+
+void BM_BoardFrameAtRest(benchmark::State& state) {
+    DrawnBoard b;
+    if (!b.level) {
+        state.SkipWithError("no nine-wide level");
+        return;
+    }
+    b.Switch();
+    // The fade-in and the pop-in are over.
+    for (int i = 0; i < 400; ++i) {
+        b.board->Update(1.0f / 60);
+        b.host.Step();
+    }
+    for (auto _ : state) {
+        b.board->Update(1.0f / 60);
+        b.host.Step();
+    }
+}
+BENCHMARK(BM_BoardFrameAtRest)->Unit(benchmark::kMillisecond);
+
+// The same frame drawn in full: the camera moves by a hair each frame, so the headless display
+// cannot keep the frame before.
+void BM_BoardFrameRedrawn(benchmark::State& state) {
+    DrawnBoard b;
+    if (!b.level) {
+        state.SkipWithError("no nine-wide level");
+        return;
+    }
+    b.Switch();
+    for (int i = 0; i < 400; ++i) {
+        b.board->Update(1.0f / 60);
+        b.host.Step();
+    }
+    auto* camera = Platform::SceneObject::FindWithTag(Drawn::kMatch3CameraTag);
+    float nudge = 0.001f;
+    for (auto _ : state) {
+        nudge = -nudge;
+        camera->SetLocalPosition({nudge, 0, -10});
+        b.board->Update(1.0f / 60);
+        b.host.Step();
+    }
+}
+BENCHMARK(BM_BoardFrameRedrawn)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

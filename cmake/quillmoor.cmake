@@ -73,16 +73,19 @@ function(quill_add_tests)
   endforeach()
   # One test program per game folder that has tests, main's last. The glob of tests/ notices a
   # folder's first tests.
+  # A folder's tests may also use the fixtures of the folders below it (made earlier in the list).
   file(GLOB test_dirs CONFIGURE_DEPENDS LIST_DIRECTORIES true "${CMAKE_SOURCE_DIR}/tests/*")
+  set(lower_support "")
   foreach(folder IN LISTS QUILLMOOR_GAME_FOLDERS ITEMS main)
     if(NOT "${CMAKE_SOURCE_DIR}/tests/${folder}" IN_LIST test_dirs)
       continue()
     endif()
-    set(libs quill_test_support quillmoor_${folder} ${QUILLMOOR_${folder}_TEST_LIBS})
+    set(libs quill_test_support quillmoor_${folder} ${QUILLMOOR_${folder}_TEST_LIBS} ${lower_support})
     if(EXISTS "${CMAKE_SOURCE_DIR}/tests/support/${folder}")
       quill_support_library(quill_test_support_${folder} tests/support/${folder}
-        "quill_test_support;${libs}")
+        "quill_test_support;quillmoor_${folder};${QUILLMOOR_${folder}_TEST_LIBS};${lower_support}")
       list(APPEND libs quill_test_support_${folder})
+      list(APPEND lower_support quill_test_support_${folder})
     endif()
     quill_test_executable(${folder}_tests ${folder} tests/${folder} "${libs}")
   endforeach()

@@ -8,6 +8,7 @@
 #include "main/ads_demo.h"
 #include "main/level_runner.h"
 #include "main/startup_wiring.h"
+#include "match3_view/board/puzzle_camera.h"
 #include "match3_view/demo/board_look_demo.h"
 #include "match3_view/match3_debug_scene.h"
 #include "server/nakama_controller_notify.h"
@@ -95,6 +96,8 @@ void DefaultGameSetup(Engine& engine, const CommandLineOptions& options) {
         engine.scenes().LoadScene(kAdsDemoScene);
         return;
     }
+    // Levels on screen are drawn by the board view.
+    Match3::View::Drawn::InstallDrawnBoardView();
     // The developer scenes around levels (the selector is also reached through a launch mode).
     Match3::View::RegisterMatch3DebugScene(engine);
     if (auto edit = options.developer.find("--edit-level"); edit != options.developer.end()) {

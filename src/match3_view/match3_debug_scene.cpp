@@ -9,6 +9,9 @@
 #include "match3/level/level_loader.h"
 #include "match3/puzzle/puzzle_controller.h"
 #include "match3/views/grid_click_detector.h"
+#include "match3_view/board/board_view.h"
+#include "match3_view/board/grid_click_detector.h"
+#include "match3_view/board/puzzle_camera.h"
 #include "platform/files/app_paths.h"
 #include "platform/files/file_io.h"
 #include "platform/files/safe_join.h"
@@ -24,6 +27,7 @@ namespace Quillmoor::Match3::View {
 
 namespace {
 
+constexpr float kEditorCellPixels = 64;
 using Platform::Color;
 using Platform::Input;
 using Platform::KeyCode;
@@ -40,52 +44,6 @@ Color BlockColour(BlockColor c) {
         case BlockColor::Yellow: return Color::FromRGBA8(0xF0, 0xD2, 0x3C);
         case BlockColor::Orange: return Color::FromRGBA8(0xF0, 0x8C, 0x28);
         default: return Color::FromRGBA8(0xB4, 0x96, 0x78);
-    }
-}
-
-// The board's placement on the screen: centred, one square per cell, y up.
-struct BoardLayout {
-    float left = 0, top = 0, cell = PlaceholderBoardDrawer::kCellSize;
-    std::int32_t width = 0, height = 0;
-    static BoardLayout Of(const Board& board, Platform::Vector2Int screen) {
-        BoardLayout l;
-        l.width = board.Width();
-        l.height = board.Height();
-        l.left = (static_cast<float>(screen.x) - l.cell * static_cast<float>(l.width)) / 2;
-        l.top = (static_cast<float>(screen.y) - l.cell * static_cast<float>(l.height)) / 2;
-        return l;
-    }
-    Rect CellRect(std::int32_t x, std::int32_t y) const {
-        return {left + cell * static_cast<float>(x), top + cell * static_cast<float>(height - 1 - y), cell, cell};
-    }
-    std::optional<std::pair<int, int>> CellAt(float px, float py) const {
-        const int x = static_cast<int>(std::floor((px - left) / cell));
-        const int y = height - 1 - static_cast<int>(std::floor((py - top) / cell));
-        if (x < 0 || y < 0 || x >= width || y >= height) return std::nullopt;
-        return std::pair{x, y};
-    }
-};
-
-void DrawBoard(Platform::Renderer& renderer) {
-    Board* board = Board::Current();
-    if (!board) return;
-    const auto layout = BoardLayout::Of(*board, renderer.OutputSize());
-    for (std::int32_t x = 0; x < board->Width(); ++x) {
-        for (std::int32_t y = 0; y < board->Height(); ++y) {
-            Cells::Cell* cell = board->CellAt(x, y);
-            if (!cell || !cell->IsVisible) continue;
-            const Rect r = layout.CellRect(x, y);
-            renderer.FillRect(r, Color::FromRGBA8(0x2A, 0x30, 0x55));
-            renderer.DrawRect(r, Color::FromRGBA8(0x12, 0x15, 0x2B));
-            const Rect inner{r.x + 6, r.y + 6, r.width - 12, r.height - 12};
-            if (auto* block = cell->GetModule<Cells::Modules::BlockModule>())
-                renderer.FillRect(inner, BlockColour(block->blockType.color));
-            if (cell->GetModule<Cells::Modules::BoosterModule>()) {
-                renderer.FillRect(inner, Color::White());
-                renderer.DrawRect(inner, Color::Black(), 3);
-            }
-            if (cell->GetTopRestriction()) renderer.DrawRect(inner, Color::FromRGBA8(0xC8, 0xE6, 0xFF), 4);
-        }
     }
 }
 
@@ -171,7 +129,7 @@ protected:
     }
 
 private:
-    static constexpr float kCell = PlaceholderBoardDrawer::kCellSize;
+    static constexpr float kCell = kEditorCellPixels;
 
     // The painted area with a margin of one cell, centred on the screen.
     std::pair<float, float> Origin(Platform::Vector2Int screen) const {
@@ -242,30 +200,29 @@ private:
 
 }  // namespace
 
-void PlaceholderBoardDrawer::OnEnable() {
-    if (auto* engine = Platform::Engine::Current()) _overlay = engine->renderPipeline().AddOverlay(10, DrawBoard);
-}
-
-void PlaceholderBoardDrawer::OnDisable() { _overlay = Platform::ScopedConnection(); }
-
-void PlaceholderBoardDrawer::Update() {
-    Board* board = Board::Current();
-    auto* engine = Platform::Engine::Current();
-    if (!board || !engine) return;
-    const auto screen = engine->screenSize();
-    const auto layout = BoardLayout::Of(*board, screen);
+void PlaceholderBoardInput::Update() {
+    if (!Board::Current()) {
+        _pressed.reset();
+        return;
+    }
+    if (!_view) _view = Platform::SceneObject::FindObjectOfType<Drawn::BoardView>();
+    auto* input = _view ? _view->Input() : nullptr;
+    if (!input) return;
+    const auto cellAt = [&](Platform::Vector2 screen) -> std::optional<std::pair<int, int>> {
+        const Cells::Point p = input->ScreenToCell(screen);
+        const Board* board = Board::Current();
+        if (p.x < 0 || p.y < 0 || p.x >= board->Width() || p.y >= board->Height()) return std::nullopt;
+        return std::pair{p.x, p.y};
+    };
+    // The board input reports the press itself (OnClick); this adds the press and the swap a
+    // piece's own input will make.
     const auto mouse = Input::mousePosition();
-    // Input is y up; the drawing is y down.
-    const auto at = layout.CellAt(mouse.x, static_cast<float>(screen.y) - mouse.y);
     if (Input::GetMouseButtonDown(0)) {
-        _pressed = at;
-        if (at) {
-            GridClickDetector::RaiseClick(Cells::Point(at->first, at->second));
-            Cells::Cell::RaisePressRequest(Cells::Point(at->first, at->second));
-        }
+        _pressed = cellAt(mouse);
+        if (_pressed) Cells::Cell::RaisePressRequest(Cells::Point(_pressed->first, _pressed->second));
     }
     if (Input::GetMouseButtonUp(0) && _pressed) {
-        if (at) {
+        if (auto at = cellAt(mouse)) {
             const Direction d = DirectionBetween(*_pressed, *at);
             if (d != Direction::None)
                 Cells::Cell::RaiseSwapRequest(Cells::Point(_pressed->first, _pressed->second), d);
@@ -276,18 +233,20 @@ void PlaceholderBoardDrawer::Update() {
 
 void RegisterMatch3DebugScene(Platform::Engine& engine) {
     engine.scenes().RegisterScene(kMatch3DebugScene, [](Platform::Scene& scene) {
+        Drawn::CreatePuzzleCamera();
         auto& root = scene.CreateObject("LevelSelector");
         auto& selector = root.AddComponent<LevelSelector>();
         root.AddComponent<SelectorKeys>(&selector);
-        root.AddComponent<PlaceholderBoardDrawer>();
+        root.AddComponent<PlaceholderBoardInput>();
     });
 }
 
 void RegisterLevelEditorScene(Platform::Engine& engine, const std::string& levelId, const std::string& saveFolder) {
     engine.scenes().RegisterScene(kLevelEditorScene, [levelId, saveFolder](Platform::Scene& scene) {
+        Drawn::CreatePuzzleCamera();
         auto& root = scene.CreateObject("BoardEditor");
         root.AddComponent<LevelEditorHost>(levelId, saveFolder);
-        root.AddComponent<PlaceholderBoardDrawer>();
+        root.AddComponent<PlaceholderBoardInput>();
     });
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The developer scenes around levels, drawn with placeholder squares:
+// The developer scenes around levels, the board drawn by the board view through the board camera:
 //   "Match3Debug": the level selector; type a level number, Return plays it, R restarts,
 //                  Left/Right step the number, Tab slides the panel; drag on the board to swap.
 //   "LevelEditor": one level painted on the editor's layers; Tab picks a layer, N/B a tile, a click
@@ -8,10 +8,15 @@
 
 #include "platform/app/engine.h"
 #include "platform/scene/component.h"
+#include "platform/scene/ref.h"
 #include "platform/util/event.h"
 
 #include <optional>
 #include <string>
+
+namespace Quillmoor::Match3::View::Drawn {
+class BoardView;
+}
 
 namespace Quillmoor::Match3::View {
 
@@ -22,20 +27,15 @@ void RegisterMatch3DebugScene(Platform::Engine& engine);
 // `levelId` names a built-in level; `saveFolder` receives the edited record.
 void RegisterLevelEditorScene(Platform::Engine& engine, const std::string& levelId, const std::string& saveFolder);
 
-// Draws the running board (Board::Current) as coloured squares and turns a press on a cell
-// into the board's press and swap input.
-class PlaceholderBoardDrawer : public Platform::Component {
-public:
-    static constexpr float kCellSize = 64;
-
+// Until pieces take touches themselves: a press on a cell of the running board (Board::Current)
+// becomes its press request, and a drag to a neighbour its swap request.
+class PlaceholderBoardInput : public Platform::Component {
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
     void Update() override;
 
 private:
-    Platform::ScopedConnection _overlay;
     std::optional<std::pair<int, int>> _pressed;
+    Platform::Ref<Drawn::BoardView> _view;
 };
 
 }  // namespace Quillmoor::Match3::View

@@ -1,6 +1,9 @@
 #include "match3_view/match3_view_statics.h"
 
 #include "match3/views/grid_click_detector.h"
+#include "match3_view/board/board_view.h"
+#include "match3_view/board/object_layer.h"
+#include "match3_view/board/tilemap_layer.h"
 #include "match3_view/effects/animation_callbacks.h"
 #include "match3_view/effects/camera_shake.h"
 #include "match3_view/effects/effect_pools.h"
@@ -18,6 +21,9 @@ void ResetMatch3ViewStatics() {
     Drawn::CameraShake::ResetStatics();
     Drawn::AnimationCallbacks::ResetStatics();
     GridClickDetector::ResetStatics();
+    Drawn::TileTable::Reset();
+    Drawn::ObjectLayer::ResetStatics();
+    Drawn::BoardView::ResetStatics();
 }
 
 }  // namespace Quillmoor::Match3::View

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "match3/level/level_loader.h"
+#include "match3/views/board_view_data_loader.h"
+#include "match3/views/null_board_view.h"
 #include "states_fixture.h"
 
 namespace Quillmoor::Match3 {
@@ -33,6 +35,39 @@ TEST_F(CampaignPlay, TheAutomaticPlayerWinsEveryBuiltInLevel) {
         }
         EXPECT_TRUE(won) << "level " << id << tried;
     }
+}
+
+}  // namespace
+}  // namespace Quillmoor::Match3
+
+namespace Quillmoor::Match3 {
+namespace {
+
+// Counts the flights; both complete at once.
+class FlightCountingView : public View::NullBoardView {
+public:
+    int flowerFlights = 0;
+    int bucketFlights = 0;
+    void PlayBucketBlockEffect(Cells::Point, Cells::Point, const BlockType&, View::Completion done) override {
+        ++bucketFlights;
+        if (done) done();
+    }
+    void PlayFlowerBlockEffect(Cells::Point, Cells::Point, const BlockType&, View::Completion done) override {
+        ++flowerFlights;
+        if (done) done();
+    }
+};
+
+TEST_F(CampaignPlay, FlowersThrowTheirPiecesThroughTheFlowerFlight) {
+    auto loaded = Level::LevelLibrary::Load("67");
+    ASSERT_TRUE(loaded.Ok()) << loaded.error;
+    FlightCountingView view;
+    View::TryHandBoardLook(view, nullptr);
+    Editor::LevelPlayer player(*loaded.level, &view, 1);
+    const auto outcome = player.PlayAuto();
+    ASSERT_TRUE(outcome.error.empty()) << outcome.error;
+    EXPECT_GT(view.flowerFlights, 0);
+    EXPECT_EQ(view.bucketFlights, 0);
 }
 
 }  // namespace

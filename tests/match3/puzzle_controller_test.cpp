@@ -281,3 +281,32 @@ TEST_F(PuzzleTest, WithoutContextOrWithABrokenLevelTheMachineStaysInInit) {
 
 }  // namespace
 }  // namespace Quillmoor::Match3
+
+namespace Quillmoor::Match3::Testing {
+
+TEST_F(PuzzleTest, TheBoardCameraTakesOverWhileTheLevelPlays) {
+    Platform::HeadlessHost host;
+    auto& home = Platform::SceneObject::Create("Home").AddComponent<Platform::Camera>();
+    home.sceneObject().SetTag("MainCamera");
+    auto& board = Platform::SceneObject::Create("Board").AddComponent<Platform::Camera>();
+    board.sceneObject().SetTag(PuzzleController::kMatch3CameraTag);
+    std::vector<Platform::Camera*> prepared;
+    View::BoardViewFactory::InstallCameraPreparer([&](Platform::Camera& c) { prepared.push_back(&c); });
+
+    EnterLevel();
+    Play();
+    ASSERT_EQ(State(), "Puzzle Play");
+    EXPECT_EQ(View::GridClickDetector::SharedCamera(), &board);
+    EXPECT_FALSE(home.enabled());
+    EXPECT_EQ(controller.Match3Camera(), &board);
+    EXPECT_EQ(prepared, (std::vector<Platform::Camera*>{&board}));  // given its shake once
+
+    Report();
+    Finish(WinStatus::Win, 10);
+    controller.Tick(0.016f);
+    ASSERT_EQ(State(), "Puzzle Exit");
+    EXPECT_TRUE(home.enabled());
+    View::BoardViewFactory::InstallCameraPreparer(nullptr);
+}
+
+}  // namespace Quillmoor::Match3::Testing

@@ -18,6 +18,11 @@
 #include "profile/profile_module.h"
 #include "support/match3/level_builder.h"
 #include "support/match3/match3_test.h"
+#include "match3/views/board_view_factory.h"
+#include "match3/views/grid_click_detector.h"
+#include "platform/app/headless_host.h"
+#include "platform/render/camera.h"
+#include "platform/scene/scene_object.h"
 #include "support/match3/recording_views.h"
 
 #include <gtest/gtest.h>

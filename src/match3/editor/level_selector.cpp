@@ -5,7 +5,14 @@
 #include "match3/level/level_loader.h"
 #include "match3/puzzle/quest_giver.h"
 #include "match3/views/board_view_data_loader.h"
+#include "core/audio/audio_player.h"
+#include "match3/views/board_view_factory.h"
+#include "match3/views/grid_click_detector.h"
 #include "match3/views/null_board_view.h"
+#include "platform/render/camera.h"
+#include "platform/scene/prototypes.h"
+#include "platform/scene/scene_object.h"
+#include "platform/scene/scene_tree.h"
 #include "platform/time/time.h"
 
 #include <algorithm>
@@ -40,8 +47,25 @@ LevelSelector::~LevelSelector() {
 
 IBoardView* LevelSelector::ActiveView() {
     if (_externalView) return _externalView;
+    if (auto* drawn = dynamic_cast<IBoardView*>(_drawnView.Get())) return drawn;
+    if (BoardViewFactory::Installed() && _inScene) {
+        _drawnView = BoardViewFactory::Create(sceneObject());
+        if (auto* drawn = dynamic_cast<IBoardView*>(_drawnView.Get())) return drawn;
+    }
     if (!_ownView) _ownView = std::make_unique<NullBoardView>();
     return _ownView.get();
+}
+
+Core::Modules::Audio::AudioPlayer* LevelSelector::MakeAudioPlayer() {
+    using Core::Modules::Audio::AudioPlayer;
+    if (_audioPlayer) return _audioPlayer.Get();
+    auto* tree = Platform::SceneTree::Current();
+    if (!tree) return nullptr;
+    if (!tree->HasPrototype(AudioPlayer::PrototypeName))
+        tree->RegisterPrototype(std::string(AudioPlayer::PrototypeName), &AudioPlayer::BuildPrototype);
+    Platform::SceneObject& object = Platform::Instantiate(AudioPlayer::PrototypeName, nullptr);
+    _audioPlayer = object.GetComponent<AudioPlayer>();
+    return _audioPlayer.Get();
 }
 
 void LevelSelector::Begin() {
@@ -57,7 +81,10 @@ void LevelSelector::Begin() {
         _levelsSet = true;
     }
     normalInputColor = inputColor;
-    _lookFailed = !TryHandBoardLook(*ActiveView(), nullptr);  // logged; no level starts on a broken look
+    IBoardView* view = ActiveView();
+    // logged; no level starts on a broken look
+    const bool drawn = _drawnView && view == dynamic_cast<IBoardView*>(_drawnView.Get());
+    _lookFailed = !TryHandBoardLook(*view, drawn ? MakeAudioPlayer() : nullptr);
     inputText = "1";
     _show = true;
     resultShown = false;
@@ -139,6 +166,9 @@ void LevelSelector::InitGame() {
         });
     }
     _board = std::make_unique<Board>(level, view);
+    // The board camera of the scene takes the presses.
+    if (auto* tagged = Platform::SceneObject::FindWithTag("match3_camera"))
+        if (auto* camera = tagged->GetComponent<Platform::Camera>()) GridClickDetector::SetCamera(camera);
     QuestGiver::SetData(*_board, view, level.questData);
     _questConnections += QuestGiver::OnBlocksMatched().Subscribe([this](const MoveData& move) {
         if (_ui) _ui->UpdateOnMatches(move);

@@ -7,6 +7,7 @@
 #include "match3/level/board_data.h"
 #include "match3/puzzle/level_windows.h"
 #include "platform/scene/component.h"
+#include "platform/scene/ref.h"
 #include "platform/util/event.h"
 
 #include <array>
@@ -17,6 +18,9 @@
 
 namespace Quillmoor::Match3 {
 class Board;
+}
+namespace Quillmoor::Core::Modules::Audio {
+class AudioPlayer;
 }
 
 namespace Quillmoor::Match3::View {
@@ -65,21 +69,29 @@ public:
     Board* CurrentBoard() const { return _board.get(); }
 
 protected:
-    void Start() override { Begin(); }
+    void Start() override {
+        _inScene = true;
+        Begin();
+    }
     void Update() override;
 
 private:
     std::shared_ptr<BoardData> FindLevel(std::int32_t index) const;
     void DisposeBoard();
     IBoardView* ActiveView();
+    // From the built-in prototype "AudioPlayer", once.
+    Core::Modules::Audio::AudioPlayer* MakeAudioPlayer();
 
     std::vector<std::shared_ptr<BoardData>> _levels;
     bool _levelsSet = false;
+    bool _inScene = false;  // started by its object (the drawn view goes under it)
     bool _lookFailed = false;
     std::shared_ptr<BoardData> _boardData;
     std::unique_ptr<Board> _board;
     IBoardView* _externalView = nullptr;
     std::unique_ptr<IBoardView> _ownView;
+    Platform::Ref<Platform::Component> _drawnView;
+    Platform::Ref<Core::Modules::Audio::AudioPlayer> _audioPlayer;
     Match3GameUi* _ui = nullptr;
     bool _show = true;
     Platform::ConnectionBag _uiConnections;

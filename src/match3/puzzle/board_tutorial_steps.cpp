@@ -8,6 +8,7 @@
 #include "match3/level/board_data.h"
 #include "platform/app/engine.h"
 #include "platform/render/image_decoder.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/render/tilemap.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/scene_object.h"
@@ -257,6 +258,14 @@ BoardTutorial& BoardTutorialSteps::Build(const std::string& name, const Tutorial
         Platform::TileTransform turn;
         turn.rotation = ArrowRotation(arrow.direction);
         map.SetTransformMatrix(at, turn);
+        // The step reads its swaps off the tilemap and empties it; the player sees these.
+        auto& shown = map.sceneObject().CreateChild("arrow " + arrow.cell.ToString());
+        const Platform::Grid* layout = grid.GetComponent<Platform::Grid>();
+        shown.SetLocalPosition(layout->GetCellCenterLocal(at));
+        shown.SetLocalEulerAngles({0, 0, turn.rotation});
+        auto& picture = shown.AddComponent<Platform::SpriteRenderer>();
+        picture.sprite = sprite;
+        picture.sortingOrder = map.sortingOrder;
     }
 
     auto& step = root.AddComponent<BoardTutorial>();
@@ -281,6 +290,7 @@ void BoardTutorialSequence::SetSteps(std::vector<std::string> names) {
     RemoveCurrent();
     _names = std::move(names);
     _next = 0;
+    _started = false;
 }
 
 void BoardTutorialSequence::SetBoard(Cells::Point boardOffset, std::int32_t width, std::int32_t height,
@@ -319,14 +329,21 @@ void BoardTutorialSequence::ShowNext() {
         _current = &step;
         step.OnHide = [this] { ShowNext(); };
         step.SetData(_offset, _width, _height);
+        if (stepMade) stepMade(step);
+        if (!_started) {
+            _started = true;
+            if (stateChanged) stateChanged(true, 0);
+        }
         return;
     }
+    if (!_names.empty() && stateChanged) stateChanged(false, static_cast<std::int32_t>(_names.size()));
 }
 
 void BoardTutorialSequence::Dispose() {
     RemoveCurrent();
     _names.clear();
     _next = 0;
+    _started = false;
 }
 
 bool BoardTutorialSequence::IsValidSwap(Cells::Point position, Direction direction) const {

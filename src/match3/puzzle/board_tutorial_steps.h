@@ -68,6 +68,11 @@ public:
 
     // Where records come from (the built-in ones unless replaced).
     Loader loader;
+    // (true, 0) when the first step of the list shows; (false, list length) when a ShowNext
+    // finds no step left in a list that is not empty.
+    std::function<void(bool started, std::int32_t step)> stateChanged;
+    // Each step once made (the drawn board puts it on its render layer).
+    std::function<void(BoardTutorial& step)> stepMade;
     // What new sequences start with: the level generator tries steps before writing them.
     static Loader& DefaultLoader();
 
@@ -90,6 +95,7 @@ private:
 
     std::vector<std::string> _names;
     std::size_t _next = 0;
+    bool _started = false;
     Cells::Point _offset;
     std::int32_t _width = 0, _height = 0;
     Platform::Ref<Platform::SceneObject> _parent;

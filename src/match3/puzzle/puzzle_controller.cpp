@@ -11,7 +11,9 @@
 #include "match3/puzzle/states/exit_state.h"
 #include "match3/puzzle/states/init_state.h"
 #include "match3/puzzle/states/playing_state.h"
+#include "match3/views/board_view_factory.h"
 #include "match3/views/null_board_view.h"
+#include "platform/scene/scene_object.h"
 #include "platform/time/time.h"
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
@@ -204,8 +206,25 @@ Economy::Wallet* PuzzleController::GetWallet() const { return _profile ? _profil
 
 View::IBoardView* PuzzleController::ActiveView() {
     if (_externalView) return _externalView;
+    if (auto* drawn = dynamic_cast<View::IBoardView*>(_drawnView.Get())) return drawn;
+    if (View::BoardViewFactory::Installed()) {
+        _drawnView = View::BoardViewFactory::Create(sceneObject());
+        if (auto* drawn = dynamic_cast<View::IBoardView*>(_drawnView.Get())) return drawn;
+    }
     if (!_ownView) _ownView = std::make_unique<View::NullBoardView>();
     return _ownView.get();
+}
+
+void PuzzleController::SetPuzzleCamera(Platform::Camera* camera) {
+    _puzzleCamera = camera;
+    if (camera) View::BoardViewFactory::PrepareCamera(*camera);
+}
+
+Platform::Camera* PuzzleController::Match3Camera() {
+    if (!_puzzleCamera)
+        if (auto* tagged = Platform::SceneObject::FindWithTag(kMatch3CameraTag))
+            SetPuzzleCamera(tagged->GetComponent<Platform::Camera>());
+    return _puzzleCamera.Get();
 }
 
 }  // namespace Quillmoor::Match3

@@ -12,6 +12,8 @@
 #include "match3/cells/enums.h"
 #include "match3/level/board_data.h"
 #include "match3/puzzle/level_windows.h"
+#include "platform/render/camera.h"
+#include "platform/scene/ref.h"
 #include "platform/util/event.h"
 #include "profile/game_data.h"
 
@@ -39,6 +41,7 @@ class Board;
 
 class PuzzleController : public Core::Controllers::Controller {
 public:
+    static constexpr const char* kMatch3CameraTag = "match3_camera";
     using BoosterType = Cells::Modules::BoosterType;
 
     // True while a challenge event is available: falling blocks may carry coupons.
@@ -78,8 +81,12 @@ public:
     // One frame of the machine (the component's Update calls it with the frame time).
     void Tick(float deltaTime);
 
-    // The board's presentation; without one the board runs on a view that shows nothing.
+    // The board's presentation (tests); without one the controller makes its "BoardView" object
+    // through the installed maker, else the board runs on a view that shows nothing.
     void SetBoardView(View::IBoardView* view) { _externalView = view; }
+    // The camera that draws the board; when none is set, the one tagged "match3_camera".
+    void SetPuzzleCamera(Platform::Camera* camera);
+    Platform::Camera* Match3Camera();
     // The home UI root; by default the one the presentation installed, when a context exists.
     void SetGameUi(View::GameUiManager* gameUi) { _gameUiOverride = gameUi; }
 
@@ -135,6 +142,9 @@ private:
     View::GameUiManager* _gameUiOverride = nullptr;
     View::IBoardView* _externalView = nullptr;
     std::unique_ptr<View::IBoardView> _ownView;
+    Platform::Ref<Platform::Component> _drawnView;
+    Platform::Ref<Platform::Camera> _puzzleCamera;
+    Platform::Ref<Platform::Camera> _homeCameraBeforeMatch3;
     Core::Modules::Audio::AudioPlayer* _audioPlayer = nullptr;
     std::optional<Profile::GameData> _gameData;
     std::shared_ptr<Profile::PlayerProfileV3> _profile;

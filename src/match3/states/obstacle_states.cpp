@@ -171,7 +171,7 @@ void FlowerState::OnEnter() {
             ++_clears;
             for (Cell* t : targets) {
                 if (_boardView)
-                    _boardView->PlayBucketBlockEffect(flower->position, t->position, next, landed);
+                    _boardView->PlayFlowerBlockEffect(flower->position, t->position, next, landed);
                 else
                     landed();
             }

@@ -50,6 +50,9 @@ public:
     virtual void PlayCollectCounter() = 0;
     virtual void PlayBucketBlockEffect(Cells::Point from, Cells::Point to, const BlockType& blockType,
                                        Completion onComplete) = 0;
+    // A flower's piece flying to the cell it paints.
+    virtual void PlayFlowerBlockEffect(Cells::Point from, Cells::Point to, const BlockType& blockType,
+                                       Completion onComplete) = 0;
     virtual bool IsValidSwap(Cells::Point position, Direction direction) = 0;
     virtual void Reshuffle() = 0;
     virtual void PlayFingerBoosterEffect() = 0;

@@ -27,6 +27,9 @@ public:
     void PlayBucketBlockEffect(Cells::Point, Cells::Point, const BlockType&, Completion onComplete) override {
         if (onComplete) onComplete();
     }
+    void PlayFlowerBlockEffect(Cells::Point, Cells::Point, const BlockType&, Completion onComplete) override {
+        if (onComplete) onComplete();
+    }
     bool IsValidSwap(Cells::Point, Direction) override { return true; }
     void Reshuffle() override {}
     void PlayFingerBoosterEffect() override {}

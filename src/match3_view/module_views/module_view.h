@@ -57,6 +57,8 @@ public:
     Platform::SceneObject* Shell() const;
 
 protected:
+    // The shell on the cell's world position, at once.
+    void PlaceShellAt(Cells::Point cell);
     Platform::Ref<Platform::SceneObject> _shell;
 };
 

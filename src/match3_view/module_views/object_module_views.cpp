@@ -10,6 +10,11 @@ void Report(const ViewCompletion& done) {
 }
 }  // namespace
 
+void ObjectModuleView::PlaceShellAt(Cells::Point cell) {
+    Platform::SceneObject* shell = _shell.Get();
+    if (shell && _layer) shell->SetPosition(_layer->CellToWorld(cell));
+}
+
 BlockModuleView::BlockModuleView(const Cells::Modules::BaseModule* module, const BlockViewDataBase* looks)
     : ObjectModuleView(module), blockViewData(looks) {
     if (auto* block = dynamic_cast<const Cells::Modules::BlockModule*>(module)) _blockType = block->blockType;
@@ -17,16 +22,29 @@ BlockModuleView::BlockModuleView(const Cells::Modules::BaseModule* module, const
 
 void BlockModuleView::SetShell(Platform::SceneObject* shell) { _shell = shell; }
 void BlockModuleView::Clear(ViewCompletion onFinished) {
-    if (!_disposed) Report(onFinished);
+    if (_disposed) return;
+    // The cleared piece leaves the board: its shell goes back to the layer.
+    if (_layer) _layer->Clear(this);
+    _shell.Reset();
+    Report(onFinished);
 }
-void BlockModuleView::MoveTo(Cells::Point, ViewCompletion onFinished, bool) {
-    if (!_disposed) Report(onFinished);
+void BlockModuleView::MoveTo(Cells::Point position, ViewCompletion onFinished, bool) {
+    if (_disposed) return;
+    PlaceShellAt(position);
+    Report(onFinished);
 }
-void BlockModuleView::Fall(Cells::Point, ViewCompletion onFinished, float) {
-    if (!_disposed) Report(onFinished);
+void BlockModuleView::Fall(Cells::Point position, ViewCompletion onFinished, float) {
+    if (_disposed) return;
+    PlaceShellAt(position);
+    Report(onFinished);
 }
-void BlockModuleView::Reshuffle(Cells::Point, ViewCompletion onFinished) {
-    if (!_disposed) Report(onFinished);
+void BlockModuleView::Reshuffle(Cells::Point position, ViewCompletion onFinished) {
+    if (_disposed) return;
+    PlaceShellAt(position);
+    Report(onFinished);
+}
+void BlockModuleView::SnapToCell(Cells::Point position) {
+    if (!_disposed) PlaceShellAt(position);
 }
 void BlockModuleView::PlayMeterEffect(ViewCompletion onFinished) {
     if (!_disposed) Report(onFinished);
@@ -44,7 +62,10 @@ void BoosterModuleView::Hit(const std::string&, Cells::Point, const std::vector<
                             ViewCompletion onFinished) {
     Report(onFinished);
 }
-void BoosterModuleView::MoveTo(Cells::Point, ViewCompletion onFinished, bool) { Report(onFinished); }
+void BoosterModuleView::MoveTo(Cells::Point position, ViewCompletion onFinished, bool) {
+    PlaceShellAt(position);
+    Report(onFinished);
+}
 
 void BucketModuleView::Clear(ViewCompletion onFinished) { Report(onFinished); }
 void FlowerModuleView::Clear(ViewCompletion onFinished) { Report(onFinished); }

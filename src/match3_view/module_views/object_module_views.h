@@ -1,7 +1,8 @@
 #pragma once
 // The module views drawn as pooled shells: pieces, boosters and the shell obstacles (buckets,
 // flowers, candles, cannons, lock quests, exits). They keep the shell an object layer hands
-// them; until their looks and motions come, every operation reports at once.
+// them; until their looks and motions come, every operation reports at once, a moved piece or
+// booster jumps to its cell and a cleared piece hands its shell back.
 
 #include "match3/views/view_data.h"
 #include "match3_view/module_views/module_view.h"
@@ -22,7 +23,7 @@ public:
     void MoveTo(Cells::Point position, ViewCompletion onFinished, bool sweep) override;
     void Fall(Cells::Point position, ViewCompletion onFinished, float duration) override;
     void Reshuffle(Cells::Point position, ViewCompletion onFinished) override;
-    void SnapToCell(Cells::Point) override {}
+    void SnapToCell(Cells::Point position) override;
     void CancelMovementAnimations() override {}
     void SetBlockType(const BlockType& type) override { _blockType = type; }
     void SetCount(std::int32_t, BlockColor) override {}

@@ -180,6 +180,12 @@ void RecordingBoardView::PlayBucketBlockEffect(Cells::Point from, Cells::Point t
     if (c) env_.queue->Complete(std::move(c));
 }
 
+void RecordingBoardView::PlayFlowerBlockEffect(Cells::Point from, Cells::Point to, const BlockType& t,
+                                               View::Completion c) {
+    Log("PlayFlowerBlockEffect" + from.ToString() + to.ToString() + t.ToString());
+    if (c) env_.queue->Complete(std::move(c));
+}
+
 // ---- services ----
 RecordingBoardServices::RecordingBoardServices() { View::BoardViewServices::Install(this); }
 RecordingBoardServices::~RecordingBoardServices() {

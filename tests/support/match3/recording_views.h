@@ -193,6 +193,7 @@ public:
     void PlayEffect(Cells::Point p, const std::string& name, View::Completion c) override;
     void PlayCollectCounter() override { Log("PlayCollectCounter"); }
     void PlayBucketBlockEffect(Cells::Point from, Cells::Point to, const BlockType& t, View::Completion c) override;
+    void PlayFlowerBlockEffect(Cells::Point from, Cells::Point to, const BlockType& t, View::Completion c) override;
     bool IsValidSwap(Cells::Point, Direction) override { return validSwap; }
     void Reshuffle() override { Log("Reshuffle"); }
     void PlayFingerBoosterEffect() override { Log("PlayFingerBoosterEffect"); }

@@ -1,6 +1,9 @@
 #include "match3/puzzle/states/exit_state.h"
 
+#include "core/ui/clickable_object.h"
 #include "match3/board/board.h"
+#include "platform/render/camera.h"
+#include "platform/scene/scene_object.h"
 
 namespace Quillmoor::Match3 {
 
@@ -15,6 +18,7 @@ void PuzzleController::ExitState::OnEnter() {
     if (_gameUi) _connections += _gameUi->Match3WinNextButtonClicked.Subscribe([this] { OnWinNext(); });
 
     if (!Agent->ExitWithoutPlay) {
+        RestoreHomeCamera();
         const bool win = _resultContext && _resultContext->PlayResult.winStatus == WinStatus::Win;
         if (win && _gameUi) {
             const auto& result = _resultContext->PlayResult;
@@ -29,6 +33,16 @@ void PuzzleController::ExitState::OnEnter() {
         if (!win && _gameUi) _gameUi->EndMatch3GameplayUi(true);
     }
     _finish = true;
+}
+
+void PuzzleController::ExitState::RestoreHomeCamera() {
+    Platform::Camera* camera = Agent->_homeCameraBeforeMatch3.Get();
+    Agent->_homeCameraBeforeMatch3.Reset();
+    if (!camera)
+        if (auto* tagged = Platform::SceneObject::FindWithTag("MainCamera")) camera = tagged->GetComponent<Platform::Camera>();
+    if (!camera) return;
+    camera->SetEnabled(true);
+    if (auto* clicks = Utilities::ClickableObjectSystem::InstanceIfExists()) clicks->SetCamera(camera, true, true);
 }
 
 void PuzzleController::ExitState::OnWinNext() {

@@ -16,6 +16,8 @@ public:
 
 private:
     void OnWinNext();
+    // The camera switched off for the level (else the one tagged "MainCamera") comes back on.
+    void RestoreHomeCamera();
 
     View::GameUiManager* _gameUi = nullptr;
     std::shared_ptr<ResultStateContext> _resultContext;

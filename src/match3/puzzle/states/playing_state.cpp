@@ -4,7 +4,10 @@
 #include "economy/wallet.h"
 #include "match3/board/board.h"
 #include "match3/puzzle/level_powerups.h"
+#include "core/ui/clickable_object.h"
 #include "match3/puzzle/quest_giver.h"
+#include "match3/views/grid_click_detector.h"
+#include "platform/render/camera.h"
 #include "profile/player_profile.h"
 
 namespace Quillmoor::Match3 {
@@ -21,6 +24,14 @@ void PuzzleController::PlayingState::OnEnter() {
     _initialReduction = false;
     _registeredPowerUp.reset();
     _gameUi = Agent->_gameUi;
+
+    // The board camera takes the board's presses and the clickable objects' taps; the scene's
+    // own camera is off while the level plays.
+    Platform::Camera* puzzleCamera = Agent->Match3Camera();
+    if (puzzleCamera) {
+        View::GridClickDetector::SetCamera(puzzleCamera);
+        if (auto* clicks = Utilities::ClickableObjectSystem::InstanceIfExists()) clicks->SetCamera(puzzleCamera, true, true);
+    }
 
     if (_gameUi) {
         _gameUi->OpenMatch3Game(*Agent->_boardData, Agent->_isRandomLevel, Agent->_extraMoves);
@@ -40,6 +51,11 @@ void PuzzleController::PlayingState::OnEnter() {
         if (auto* reduction = _gameUi->energyReduction)
             c += reduction->CloseBtnClicked.Subscribe([this] { OnEnergyReductionClosed(); });
         Agent->_extraMoves = 0;
+    }
+
+    if (Platform::Camera* main = Platform::Camera::main(); main && main != puzzleCamera) {
+        Agent->_homeCameraBeforeMatch3 = main;
+        main->SetEnabled(false);
     }
 
     _boardConnections += QuestGiver::OnFinished().Subscribe([this](const Match3Result& r) { OnLevelFinished(r); });
