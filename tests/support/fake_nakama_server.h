@@ -82,7 +82,7 @@ public:
     struct Shared;
 
 private:
-    TempDir dir_{"fake-nakama"};
+    TestSupport::TempDir dir_{"fake-nakama"};
     GlimmarkServer::Core core_;
     std::shared_ptr<Shared> shared_;
     std::unique_ptr<GlimmarkServer::NetServer> net_;

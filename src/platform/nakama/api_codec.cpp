@@ -2,6 +2,7 @@
 
 #include "platform/nakama/api_types.h"
 #include "platform/nakama/errors.h"
+#include "platform/nakama/logger.h"
 
 namespace Quillmoor::Platform::Nakama::ApiCodec {
 

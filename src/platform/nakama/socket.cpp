@@ -149,7 +149,7 @@ struct Socket::State : std::enable_shared_from_this<State> {
             });
             return;
         }
-        Send("ping", json::object(), false);
+        Send("ping", json::object(), false).OnCompleted([] {});  // the pong deadline watches it
         pongTimer = clock->Schedule(options.heartbeat, [weak = weak_from_this(), gen = generation] {
             if (auto self = weak.lock(); self && self->generation == gen) self->OnPongDeadline();
         });

@@ -22,6 +22,7 @@
 
 #include "platform/nakama/api_types.h"
 #include "platform/nakama/client.h"
+#include "platform/nakama/envelope.h"
 #include "platform/nakama/errors.h"
 #include "platform/nakama/session.h"
 #include "platform/util/event.h"

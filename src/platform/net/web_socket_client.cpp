@@ -3,6 +3,7 @@
 
 #include "platform/net/web_socket_client.h"
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <thread>
@@ -30,6 +31,7 @@ constexpr const char* kForciblyClosed = "An existing connection was forcibly clo
 constexpr const char* kNoCloseHandshake =
     "The remote party closed the WebSocket connection without completing the close handshake.";
 constexpr const char* kReadFailed = "Unable to read data from the transport connection";
+constexpr std::chrono::seconds kCloseWait{2};
 
 // Handlers of one connection; `live` turns false when the owner closes or replaces it, and every
 // posted handler checks it on the main thread before it runs.
@@ -183,6 +185,10 @@ private:
         connectTimer_.cancel();
         open_ = true;
         ws_.text(true);
+        // A peer that never answers our close frame must not keep the connection for long.
+        websocket::stream_base::timeout timeout = websocket::stream_base::timeout::suggested(beast::role_type::client);
+        timeout.handshake_timeout = std::min<std::chrono::steady_clock::duration>(options_.connectTimeout, kCloseWait);
+        ws_.set_option(timeout);
         MainThread::Post([d = delivery_] {
             if (d->live && d->handlers.onOpen) d->handlers.onOpen();
         });

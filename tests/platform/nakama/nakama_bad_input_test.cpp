@@ -20,12 +20,12 @@ using namespace Quillmoor::Platform;
 using namespace Quillmoor::Platform::Nakama;
 using namespace NakamaTest;
 
-std::string Mutate(std::string text, SeededRandom& random) {
+std::string Mutate(std::string text, SeededRandom& random, bool ascii = false) {
     const int edits = random.Next(1, 6);
     for (int i = 0; i < edits; ++i) {
         const int kind = random.Next(5);
         const std::size_t at = text.empty() ? 0 : static_cast<std::size_t>(random.Next(static_cast<int>(text.size())));
-        const char byte = static_cast<char>(random.Next(256));
+        const char byte = static_cast<char>(ascii ? random.Next(32, 127) : random.Next(256));
         if (kind == 0 && !text.empty()) text[at] = byte;
         else if (kind == 1) text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), byte);
         else if (kind == 2 && !text.empty()) text.erase(at, static_cast<std::size_t>(random.Next(1, 8)));
@@ -129,7 +129,9 @@ TEST(NakamaBadInputTest, RandomFramesIntoALiveSocket) {
         Finish(connect);
         ASSERT_TRUE(connect.IsCompletedSuccessfully());
         for (int i = 0; i < 30 && socket.IsConnected(); ++i) {
-            fake.SendToSockets(i % 3 == 0 ? RandomBytes(random) : Mutate(kFrames[i % kFrames.size()], random));
+            // Readable text first (the socket drops what it cannot use), raw bytes last (not UTF-8:
+            // the transport refuses the frame and the socket ends with an error).
+            fake.SendToSockets(i < 29 ? Mutate(kFrames[i % kFrames.size()], random, true) : RandomBytes(random));
             ++sent;
             PumpUntil([] { return false; }, true, std::chrono::milliseconds(2));
         }

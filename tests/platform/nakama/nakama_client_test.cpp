@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <limits>
 
 #include "nakama_test_util.h"
@@ -73,26 +74,30 @@ TEST_F(ClientTest, RequestShapes) {
     };
     const std::string me = s.UserId();
     std::vector<Row> rows = {
-        {"rpc", [&] { Run(client.RpcAsync(s, "profile_cloud_save", R"({"a":1})")); }, "POST", "/v2/rpc/profile_cloud_save",
+        {"rpc", [&] { Settle(client.RpcAsync(s, "profile_cloud_save", R"({"a":1})")); }, "POST", "/v2/rpc/profile_cloud_save",
          "", R"("{\"a\":1}")"},
         {"rpc id", [&] { Settle(client.RpcAsync(s, "a b/c", "")); }, "POST", "/v2/rpc/a%20b%2Fc", "", R"("")"},
         {"storage write",
-         [&] { Run(client.WriteStorageObjectsAsync(s, {{"saves", "slot", R"({"coins":5})", "", 1, 1}})); }, "PUT",
+         [&] { Settle(client.WriteStorageObjectsAsync(s, {{"saves", "slot", R"({"coins":5})", "", 1, 1}})); }, "PUT",
          "/v2/storage", "",
          R"({"objects":[{"collection":"saves","key":"slot","permission_read":1,"permission_write":1,"value":"{\"coins\":5}"}]})"},
-        {"storage read", [&] { Run(client.ReadStorageObjectsAsync(s, {{"saves", "slot", me, ""}})); }, "POST",
+        {"storage read", [&] { Settle(client.ReadStorageObjectsAsync(s, {{"saves", "slot", me, ""}})); }, "POST",
          "/v2/storage", "", R"({"object_ids":[{"collection":"saves","key":"slot","user_id":")" + me + R"("}]})"},
-        {"storage delete", [&] { Run(client.DeleteStorageObjectsAsync(s, {{"saves", "slot", "", "v1"}})); }, "PUT",
+        {"storage delete", [&] { Settle(client.DeleteStorageObjectsAsync(s, {{"saves", "slot", "", "v1"}})); }, "PUT",
          "/v2/storage/delete", "", R"({"object_ids":[{"collection":"saves","key":"slot","version":"v1"}]})"},
-        {"storage list", [&] { Run(client.ListStorageObjectsAsync(s, "saves", me, 5, "c1")); }, "GET",
+        {"storage list", [&] { Settle(client.ListStorageObjectsAsync(s, "saves", me, 5, "c1")); }, "GET",
          "/v2/storage/saves", "user_id=" + me + "&limit=5&cursor=c1", ""},
-        {"users", [&] { Run(client.GetUsersAsync(s, {"a", "b"})); }, "GET", "/v2/user", "ids=a&ids=b", ""},
+        {"users", [&] { Settle(client.GetUsersAsync(s, {"a", "b"})); }, "GET", "/v2/user", "ids=a&ids=b", ""},
         {"records",
-         [&] { Run(client.ListLeaderboardRecordsAsync(s, "board", {me, me}, 0, 3, "")); }, "GET",
+         [&] { Settle(client.ListLeaderboardRecordsAsync(s, "board", {me, me}, 0, 3, "")); }, "GET",
          "/v2/leaderboard/board", "limit=3&owner_ids=" + me + "&owner_ids=" + me + "&expiry=0", ""},
-        {"records around", [&] { Run(client.ListLeaderboardRecordsAroundOwnerAsync(s, "board", me, 2)); }, "GET",
+        {"records around", [&] { Settle(client.ListLeaderboardRecordsAroundOwnerAsync(s, "board", me, 2)); }, "GET",
          "/v2/leaderboard/board/owner/" + me, "limit=2", ""},
-        {"account update", [&] { Run(client.UpdateAccountAsync(s, AccountUpdate{.displayName = "نیما"})); }, "PUT",
+        {"account update", [&] {
+             AccountUpdate update;
+             update.displayName = "نیما";
+             Settle(client.UpdateAccountAsync(s, update));
+         }, "PUT",
          "/v2/account", "", R"({"display_name":"نیما"})"},
     };
     for (auto& row : rows) {
@@ -106,7 +111,9 @@ TEST_F(ClientTest, RequestShapes) {
         EXPECT_EQ(all[0].path, row.path);
         EXPECT_EQ(all[0].query, row.query);
         EXPECT_EQ(all[0].Header("Authorization"), "Bearer " + s.AuthToken());
-        if (!row.body.empty()) EXPECT_EQ(all[0].body, row.body);
+        if (!row.body.empty()) {
+            EXPECT_EQ(all[0].body, row.body);
+        }
     }
 }
 
@@ -137,13 +144,16 @@ TEST_F(ClientTest, RepliesAreReadAndTheRpcPayloadUnwrapped) {
     EXPECT_EQ(account.user.id, s.UserId());
     EXPECT_EQ(account.deviceIds, std::vector<std::string>{"device-0001-abcdef"});
 
+    Session refreshed = Run(client.SessionRefreshAsync(s));
+    EXPECT_EQ(refreshed.UserId(), s.UserId());
+
     fake.ShiftDate(std::chrono::hours(24 * 365));
     HealthCheck health = Run(client.HealthCheckAsync());
     EXPECT_EQ(health.status, 200);
-    EXPECT_NE(health.date.find("GMT"), std::string::npos);
-
-    Session refreshed = Run(client.SessionRefreshAsync(s));
-    EXPECT_EQ(refreshed.UserId(), s.UserId());
+    const std::time_t shifted = std::time(nullptr) + 365 * 24 * 3600;
+    std::tm utc{};
+    gmtime_r(&shifted, &utc);
+    EXPECT_NE(health.date.find(" " + std::to_string(1900 + utc.tm_year) + " "), std::string::npos) << health.date;
 }
 
 TEST(SessionTest, RestoresClaimsAndExpiry) {
@@ -278,9 +288,11 @@ class CountingTransport final : public IHttpTransport {
 public:
     Task<Net::HttpResponse> Send(Net::HttpRequest) override {
         ++sent;
+        TaskCompletionSource<Net::HttpResponse> done;
         Net::HttpResponse r;
         r.status = 200;
-        return Task<Net::HttpResponse>::FromResult(r);
+        MainThread::Post([done, r]() mutable { done.TrySetResult(r); });
+        return done.GetTask();
     }
     int sent = 0;
 };
@@ -310,7 +322,9 @@ TEST(ClientTransportTest, PlainHttpGoesOnlyToThisMachineUnlessAllowed) {
         EXPECT_FALSE(task.IsCompleted());
         Finish(task, false);
         EXPECT_EQ(transport->sent, row.sent ? 1 : 0);
-        if (!row.sent) EXPECT_TRUE(ErrorOf<TransportError>(task));
+        if (!row.sent) {
+            EXPECT_TRUE(ErrorOf<TransportError>(task));
+        }
     }
 }
 

@@ -83,7 +83,9 @@ private:
             case Misbehaviour::BadOpcode: {
                 const unsigned char frame[] = {0x83, 0x01, 'x'};  // reserved opcode 3
                 asio::write(s, asio::buffer(frame, sizeof frame), ec);
-                WaitForPeer(s);
+                char close[64];
+                s.read_some(asio::buffer(close), ec);  // the client's close frame; then leave
+                s.close(ec);
                 break;
             }
             case Misbehaviour::Echo: {
@@ -144,7 +146,7 @@ TEST(WebSocketClientTest, FailuresCarryTheirErrorTexts) {
         {Misbehaviour::BadOpcode, "Unable to read data from the transport connection"},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.text);
+        SCOPED_TRACE(static_cast<int>(row.what));
         RawWebSocketServer server(row.what);
         Outcome out = RunAgainst(server.Url());
         EXPECT_TRUE(out.opened);
