@@ -43,7 +43,7 @@ if(QUILLMOOR_BUILD_TESTS AND TARGET quill_test_support)
       ENVIRONMENT "GLIMMARK_SERVER=$<TARGET_FILE:glimmark-server>;GLIMMARK_SERVER_RUNTIME=${CMAKE_SOURCE_DIR}/server;GLIMMARK_SERVER_KEY=${GLIMMARK_SERVER_KEY}")
 
     # Our game-server client and the official one against one server.
-    add_executable(nakama_conformance_tests "${CMAKE_SOURCE_DIR}/tests/conformance/nakama_client_conformance_test.cpp")
+    add_executable(nakama_conformance_tests "${CMAKE_SOURCE_DIR}/tests/platform/nakama/conformance/nakama_client_conformance_test.cpp")
     target_link_libraries(nakama_conformance_tests PRIVATE quill_test_support quillmoor_platform GTest::gtest_main)
     target_include_directories(nakama_conformance_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
     target_compile_definitions(nakama_conformance_tests PRIVATE

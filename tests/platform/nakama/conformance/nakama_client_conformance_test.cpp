@@ -44,6 +44,7 @@ protected:
         if (!std::filesystem::exists(kDir / "node_modules" / "@heroiclabs" / "nakama-js"))
             GTEST_SKIP() << "run npm ci in tests/conformance first";
         fake.Start();
+        client = std::make_unique<Client>(fake.NetOptions());
     }
 
     // One call of the official client; its JSON answer.
@@ -62,19 +63,19 @@ protected:
     }
 
     Quillmoor::Testing::FakeNakamaServer fake{{{"conformance_module.lua", ReadFile(kDir / "modules" / "conformance_module.lua")}}};
-    Client client{fake.NetOptions()};
+    std::unique_ptr<Client> client;
 };
 
 TEST_F(ConformanceTest, SameDeviceSameUser) {
-    Session ours = Await(client.AuthenticateDeviceAsync("agreement-device-0001"));
+    Session ours = Await(client->AuthenticateDeviceAsync("agreement-device-0001"));
     json theirs = Peer({{"op", "auth"}, {"device", "agreement-device-0001"}});
     EXPECT_EQ(theirs["user_id"], ours.UserId());
 }
 
 TEST_F(ConformanceTest, StorageWrittenByOneIsReadByTheOther) {
     // Ours writes, theirs reads.
-    Session ours = Await(client.AuthenticateDeviceAsync("agreement-device-0002"));
-    auto acks = Await(client.WriteStorageObjectsAsync(ours, {{"saves", "ours", R"({"coins":12,"name":"نیما"})", "", 2, 1}}));
+    Session ours = Await(client->AuthenticateDeviceAsync("agreement-device-0002"));
+    auto acks = Await(client->WriteStorageObjectsAsync(ours, {{"saves", "ours", R"({"coins":12,"name":"نیما"})", "", 2, 1}}));
     ASSERT_EQ(acks.size(), 1u);
     json read = Peer({{"op", "read"}, {"device", "agreement-device-0003"}, {"collection", "saves"},
                       {"storageKey", "ours"}, {"owner", ours.UserId()}});
@@ -86,7 +87,7 @@ TEST_F(ConformanceTest, StorageWrittenByOneIsReadByTheOther) {
     // Theirs writes, ours reads.
     json written = Peer({{"op", "write"}, {"device", "agreement-device-0004"}, {"collection", "saves"},
                          {"storageKey", "theirs"}, {"value", R"({"level":37,"tiles":[1,2]})"}});
-    auto objects = Await(client.ReadStorageObjectsAsync(ours, {{"saves", "theirs", written["user_id"], ""}}));
+    auto objects = Await(client->ReadStorageObjectsAsync(ours, {{"saves", "theirs", written["user_id"], ""}}));
     ASSERT_EQ(objects.size(), 1u);
     EXPECT_EQ(json::parse(objects[0].value), (json{{"level", 37}, {"tiles", {1, 2}}}));
     EXPECT_EQ(objects[0].version, written["version"]);
@@ -96,8 +97,8 @@ TEST_F(ConformanceTest, StorageWrittenByOneIsReadByTheOther) {
 
 TEST_F(ConformanceTest, PersianRpcGetsTheSameReply) {
     const std::string payload = R"({"text":"سلام، خانه‌ی ما","n":7})";
-    Session ours = Await(client.AuthenticateDeviceAsync("agreement-device-0005"));
-    RpcResult mine = Await(client.RpcAsync(ours, "conformance_echo", payload));
+    Session ours = Await(client->AuthenticateDeviceAsync("agreement-device-0005"));
+    RpcResult mine = Await(client->RpcAsync(ours, "conformance_echo", payload));
     json theirs = Peer({{"op", "rpc"}, {"device", "agreement-device-0006"}, {"id", "conformance_echo"}, {"payload", payload}});
     EXPECT_EQ(json::parse(mine.payload), theirs["payload"]);
     EXPECT_EQ(json::parse(mine.payload), json::parse(payload));
