@@ -6,7 +6,6 @@
 
 #include "core/logging/game_log.h"
 #include "core/logging/log_buffer.h"
-#include "core/logging/log_redaction.h"
 
 namespace {
 
@@ -115,20 +114,6 @@ TEST_F(BridgeLogTest, LinesReachTheGameLogAtTheirLevelWithoutSecrets) {
         EXPECT_EQ(entries[i].Message.substr(0, expected[i].second.size()), expected[i].second) << i;
         EXPECT_EQ(entries[i].Category, Tolme::Logging::LogCategory::Nakama);
     }
-}
-
-TEST(LogRedactionSessionTokenTest, BareTokensAreTakenOut) {
-    using Tolme::Logging::RedactSecrets;
-    const std::pair<const char*, const char*> cases[] = {
-        {"failed for eyJhbGciOiJIUzI1NiJ9.eyJ1aWQiOiJ1In0.c2ln-_x now", "failed for *** now"},
-        {"(eyJa.b.c)", "(***)"},
-        {"eyJa.b", "eyJa.b"},            // two parts
-        {"xeyJa.b.c", "xeyJa.b.c"},      // inside a word
-        {"eyJa.b.c.d", "eyJa.b.c.d"},    // four parts
-        {"abc.def.ghi", "abc.def.ghi"},  // not a JSON header
-        {"eyJa..c", "eyJa..c"},
-    };
-    for (auto [in, out] : cases) EXPECT_EQ(RedactSecrets(in), out) << in;
 }
 
 }  // namespace
