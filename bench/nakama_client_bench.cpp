@@ -43,7 +43,8 @@ double Measure(int inflight, Start start) {
         while (!t.IsCompleted()) Pump();
     }
     const auto begin = Clock::now();
-    const auto end = begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kSeconds));
+    const auto end =
+        begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kSeconds));
     for (int i = 0; i < inflight; ++i) calls.push_back(start());
     while (!calls.empty()) {
         Pump();
@@ -107,11 +108,14 @@ void RoundTrips() {
         const char* mode;
         int inflight;
         double ours = 0, official = 0;
-    } rows[] = {{"REST, 1 at a time", "rest", 1}, {"REST, 16 in flight", "rest", 16},
-                {"socket, 1 at a time", "socket", 1}, {"socket, 16 in flight", "socket", 16}};
+    } rows[] = {{"REST, 1 at a time", "rest", 1},
+                {"REST, 16 in flight", "rest", 16},
+                {"socket, 1 at a time", "socket", 1},
+                {"socket, 16 in flight", "socket", 16}};
     for (auto& row : rows) {
         if (std::string(row.mode) == "rest")
-            row.ours = Measure(row.inflight, [&] { return client.RpcAsync(session, "conformance_echo", kPayload); });
+            row.ours =
+                Measure(row.inflight, [&] { return client.RpcAsync(session, "conformance_echo", kPayload); });
         else
             row.ours = Measure(row.inflight, [&] { return socket.RpcAsync("conformance_echo", kPayload); });
         row.official = Official(port, options.serverKey, row.mode, row.inflight);
@@ -120,7 +124,8 @@ void RoundTrips() {
     std::printf("%-22s %12s %12s %8s\n", "", "ours", "nakama-js", "ratio");
     for (const auto& row : rows) {
         if (row.official > 0)
-            std::printf("%-22s %12.0f %12.0f %8.2f\n", row.name, row.ours, row.official, row.ours / row.official);
+            std::printf("%-22s %12.0f %12.0f %8.2f\n", row.name, row.ours, row.official,
+                        row.ours / row.official);
         else
             std::printf("%-22s %12.0f %12s %8s\n", row.name, row.ours, "-", "-");
     }

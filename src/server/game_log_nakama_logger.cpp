@@ -61,7 +61,8 @@ bool ContainsNoCase(std::string_view text, std::string_view part) {
     if (part.size() > text.size()) return false;
     for (std::size_t at = 0; at + part.size() <= text.size(); ++at) {
         std::size_t i = 0;
-        while (i < part.size() && Core::Util::ToLowerAscii(text[at + i]) == Core::Util::ToLowerAscii(part[i])) ++i;
+        while (i < part.size() && Core::Util::ToLowerAscii(text[at + i]) == Core::Util::ToLowerAscii(part[i]))
+            ++i;
         if (i == part.size()) return true;
     }
     return false;
@@ -72,7 +73,8 @@ bool ContainsNoCase(std::string_view text, std::string_view part) {
 const std::regex GameLogNakamaLogger::TokenFieldRegex(R"rx(("(?:token|refresh_token)")\s*:\s*"[^"]*")rx",
                                                       std::regex::icase | std::regex::ECMAScript);
 
-std::string GameLogNakamaLogger::FormatMessage(std::string_view format, const std::vector<std::string>& args) {
+std::string GameLogNakamaLogger::FormatMessage(std::string_view format,
+                                               const std::vector<std::string>& args) {
     if (args.empty()) return std::string(format);
     try {
         return Fill(format, args);
@@ -92,10 +94,17 @@ bool GameLogNakamaLogger::IsHttpTrace(std::string_view message) {
 
 bool GameLogNakamaLogger::IsTimeoutOrNetworkMessage(std::string_view message) {
     if (message.empty()) return false;
-    static constexpr std::string_view kSigns[] = {
-        "timed out", "Request timed out", "version check failed", "close handshake", "forcibly closed",
-        "Unable to read data from the transport connection", "ConnectFailure", "unreachable network",
-        "An error occurred while sending the request", "No such host is known", "Network is unreachable"};
+    static constexpr std::string_view kSigns[] = {"timed out",
+                                                  "Request timed out",
+                                                  "version check failed",
+                                                  "close handshake",
+                                                  "forcibly closed",
+                                                  "Unable to read data from the transport connection",
+                                                  "ConnectFailure",
+                                                  "unreachable network",
+                                                  "An error occurred while sending the request",
+                                                  "No such host is known",
+                                                  "Network is unreachable"};
     for (auto sign : kSigns)
         if (ContainsNoCase(message, sign)) return true;
     return false;
@@ -107,7 +116,8 @@ bool GameLogNakamaLogger::IsBenignClientHttpMessage(std::string_view message) {
     return ContainsNoCase(message, "status=BadRequest") && ContainsNoCase(message, "code\":3");
 }
 
-void GameLogNakamaLogger::Write(LogLevel level, std::string_view format, const std::vector<std::string>& args) {
+void GameLogNakamaLogger::Write(LogLevel level, std::string_view format,
+                                const std::vector<std::string>& args) {
     // The game log also takes out headers, bearer values and bare session tokens.
     Tolme::Logging::GameLog::Write(level, Tolme::Logging::LogCategory::Nakama, "GameLogNakamaLogger",
                                    RedactSensitive(FormatMessage(format, args)), {}, level >= LogLevel::Error,

@@ -23,7 +23,8 @@ public:
     void InfoFormat(std::string_view format, const std::vector<std::string>& args) override;
     void WarnFormat(std::string_view format, const std::vector<std::string>& args) override;
 
-    static void Write(Tolme::Logging::LogLevel level, std::string_view format, const std::vector<std::string>& args);
+    static void Write(Tolme::Logging::LogLevel level, std::string_view format,
+                      const std::vector<std::string>& args);
     // The format filled with the arguments; the bare format when they do not fit it.
     static std::string FormatMessage(std::string_view format, const std::vector<std::string>& args);
     static std::string RedactSensitive(const std::string& message);

@@ -18,7 +18,8 @@ TEST(GameLogNakamaLoggerTest, RedactSensitive) {
         {R"({"token" : "eyJa.b.c", "created":true})", R"({"token":"[REDACTED]", "created":true})"},
         {R"({"Refresh_Token":"r1"})", R"({"Refresh_Token":"[REDACTED]"})"},
         {R"({"access_token":"plain"})", R"({"access_token":"plain"})"},
-        {R"({"TOKEN":"a","refresh_token":	"b"})", R"({"TOKEN":"[REDACTED]","refresh_token":"[REDACTED]"})"},
+        {R"({"TOKEN":"a","refresh_token":	"b"})",
+         R"({"TOKEN":"[REDACTED]","refresh_token":"[REDACTED]"})"},
         {R"({"token":12})", R"({"token":12})"},
         {"", ""},
         {"no members", "no members"},
@@ -41,7 +42,8 @@ TEST(GameLogNakamaLoggerTest, FormatMessage) {
         {"no arguments {0}", {}, "no arguments {0}"},
         {"", {}, ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(GameLogNakamaLogger::FormatMessage(c.format, c.args), c.out) << c.format;
+    for (const auto& c : cases)
+        EXPECT_EQ(GameLogNakamaLogger::FormatMessage(c.format, c.args), c.out) << c.format;
 }
 
 TEST(GameLogNakamaLoggerTest, Classifiers) {
@@ -50,16 +52,18 @@ TEST(GameLogNakamaLoggerTest, Classifiers) {
         bool network, benign;
     } cases[] = {
         {"Request timed out", true, false},
-        {"socket transport error: An existing connection was FORCIBLY CLOSED by the remote host.", true, false},
-        {"The remote party closed the WebSocket connection without completing the close handshake.", true, false},
+        {"socket transport error: An existing connection was FORCIBLY CLOSED by the remote host.", true,
+         false},
+        {"The remote party closed the WebSocket connection without completing the close handshake.", true,
+         false},
         {"Unable to read data from the transport connection: end of stream.", true, false},
         {R"(HTTP 400 status=BadRequest {"code":3,"message":"Invalid user ID."})", false, true},
         {R"(HTTP 400 status=badrequest {"CODE":3,"message":"bad"})", false, true},
         {R"(HTTP 400 status=BadRequest {"code":5,"message":"bad"})", false, false},
         {R"(HTTP 404 status=NotFound {"code":3})", false, false},
         {"Invalid user ID", false, true},
-        {R"(HTTP 500 status=InternalServerError {"code":13,"message":"Error finding or creating user account."})", false,
-         false},
+        {R"(HTTP 500 status=InternalServerError {"code":13,"message":"Error finding or creating user account."})",
+         false, false},
         {"", false, false},
     };
     for (const auto& c : cases) {
@@ -74,7 +78,8 @@ TEST(GameLogNakamaLoggerTest, Classifiers) {
 class BridgeLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameLog::SetSettingsSource([] { return std::optional<Tolme::Logging::GameLogSettings>(Tolme::Logging::GameLogSettings{}); });
+        GameLog::SetSettingsSource(
+            [] { return std::optional<Tolme::Logging::GameLogSettings>(Tolme::Logging::GameLogSettings{}); });
         GameLog::SetConsoleSink([](GameLog::ConsoleOutput, std::string_view) {});
         Tolme::Logging::LogBuffer::Clear();
     }

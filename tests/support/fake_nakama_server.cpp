@@ -20,7 +20,8 @@ using GlimmarkServer::Json;
 namespace {
 bool SameNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 std::pair<std::string, std::string> SplitTarget(const std::string& target) {
@@ -121,7 +122,8 @@ namespace {
 
 class MemoryHttpTransport final : public Nk::IHttpTransport {
 public:
-    explicit MemoryHttpTransport(std::shared_ptr<FakeNakamaServer::Shared> shared) : shared_(std::move(shared)) {}
+    explicit MemoryHttpTransport(std::shared_ptr<FakeNakamaServer::Shared> shared)
+        : shared_(std::move(shared)) {}
 
     Platform::Task<Net::HttpResponse> Send(Net::HttpRequest request) override {
         Platform::TaskCompletionSource<Net::HttpResponse> done;
@@ -179,7 +181,8 @@ private:
 
 class MemoryWebSocketTransport final : public Nk::IWebSocketTransport {
 public:
-    explicit MemoryWebSocketTransport(std::shared_ptr<FakeNakamaServer::Shared> shared) : shared_(std::move(shared)) {}
+    explicit MemoryWebSocketTransport(std::shared_ptr<FakeNakamaServer::Shared> shared)
+        : shared_(std::move(shared)) {}
     ~MemoryWebSocketTransport() override { Close(); }
 
     void Connect(const std::string& url, Net::WebSocketHandlers handlers) override {
@@ -317,7 +320,8 @@ Nk::ClientOptions FakeNakamaServer::NetOptions(const std::string& host) const {
     return o;
 }
 
-void FakeNakamaServer::SetRoute(const std::string& method, const std::string& path, int status, std::string body) {
+void FakeNakamaServer::SetRoute(const std::string& method, const std::string& path, int status,
+                                std::string body) {
     HttpResponse res;
     res.status = status;
     res.body = std::move(body);
@@ -330,7 +334,9 @@ void FakeNakamaServer::ClearRoutes() {
     shared_->routes.clear();
 }
 
-void FakeNakamaServer::SetRpc(const std::string& id, GlimmarkServer::CppRpc fn) { core_.RegisterRpc(id, std::move(fn)); }
+void FakeNakamaServer::SetRpc(const std::string& id, GlimmarkServer::CppRpc fn) {
+    core_.RegisterRpc(id, std::move(fn));
+}
 
 void FakeNakamaServer::HoldRequests(const std::string& method, const std::string& path) {
     std::lock_guard lock(shared_->mutex);
@@ -383,7 +389,8 @@ void FakeNakamaServer::SetIgnorePing(bool ignore) {
     }
     // On real sockets too: the core's handler answers nothing.
     if (ignore) {
-        core_.SetRealtimeHandler("ping", [](GlimmarkServer::RealtimeCall&) -> std::optional<Json> { return std::nullopt; });
+        core_.SetRealtimeHandler(
+            "ping", [](GlimmarkServer::RealtimeCall&) -> std::optional<Json> { return std::nullopt; });
     } else {
         core_.SetRealtimeHandler("ping", [](GlimmarkServer::RealtimeCall&) -> std::optional<Json> {
             return Json{{"pong", Json::object()}};
@@ -391,21 +398,26 @@ void FakeNakamaServer::SetIgnorePing(bool ignore) {
     }
 }
 
-void FakeNakamaServer::ShiftDate(std::chrono::seconds shift) { core_.SetNow(std::chrono::system_clock::now() + shift); }
+void FakeNakamaServer::ShiftDate(std::chrono::seconds shift) {
+    core_.SetNow(std::chrono::system_clock::now() + shift);
+}
 
 void FakeNakamaServer::SendToSockets(const std::string& frame) {
     for (const auto& session : core_.AllSessions())
         if (session.sink) session.sink->Send(frame);
 }
 
-std::size_t FakeNakamaServer::OpenSocketCount() const { return core_.RealtimeSessionCount(); }
+std::size_t FakeNakamaServer::OpenSocketCount() const {
+    return core_.RealtimeSessionCount();
+}
 
 std::vector<FakeRequest> FakeNakamaServer::Requests() const {
     std::lock_guard lock(shared_->mutex);
     return shared_->requests;
 }
 
-std::vector<FakeRequest> FakeNakamaServer::Requests(const std::string& kind, const std::string& method) const {
+std::vector<FakeRequest> FakeNakamaServer::Requests(const std::string& kind,
+                                                    const std::string& method) const {
     std::vector<FakeRequest> out;
     for (auto& r : Requests())
         if (r.kind == kind && (method.empty() || r.method == method)) out.push_back(r);

@@ -6,8 +6,8 @@
 //   SetRoute(method, path, status, body)   - that route answers this instead (until ClearRoutes)
 //   SetRpc(id, fn)                          - a server function written in C++ (wins over Lua)
 //   HoldRequests(method, path)              - in memory: such requests get no answer until ReleaseHeld
-//   FailNextDeviceLogins(n)                 - 500 {"code":13,"message":"Error finding or creating user account."}
-//   DropSockets()                           - in memory: every socket ends without a close frame
+//   FailNextDeviceLogins(n)                 - 500 {"code":13,"message":"Error finding or creating user
+//   account."} DropSockets()                           - in memory: every socket ends without a close frame
 //   SetIgnorePing(true)                     - `ping` gets no `pong`
 //   ShiftDate(seconds)                      - the "Date" clock (and token times) moved from now
 //   SendToSockets(frame)                    - a raw frame to every open socket (in memory or not)

@@ -2,13 +2,12 @@
 
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <fstream>
 #include <stdexcept>
 #include <utility>
-
-#include <unistd.h>
 
 namespace Quillmoor::Testing {
 

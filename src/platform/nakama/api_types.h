@@ -3,12 +3,11 @@
 // decimal strings and are read into integers; stored values and metadata stay JSON text.
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace Quillmoor::Platform::Nakama {
 

@@ -16,8 +16,8 @@ std::string Base64(std::string_view bytes) {
     out.reserve((bytes.size() + 2) / 3 * 4);
     std::size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
-        const auto n = (std::uint32_t(std::uint8_t(bytes[i])) << 16) | (std::uint32_t(std::uint8_t(bytes[i + 1])) << 8) |
-                       std::uint8_t(bytes[i + 2]);
+        const auto n = (std::uint32_t(std::uint8_t(bytes[i])) << 16) |
+                       (std::uint32_t(std::uint8_t(bytes[i + 1])) << 8) | std::uint8_t(bytes[i + 2]);
         for (int s : {18, 12, 6, 0}) out += kAlphabet[(n >> s) & 63];
     }
     if (i + 1 == bytes.size()) {
@@ -26,7 +26,8 @@ std::string Base64(std::string_view bytes) {
         out += kAlphabet[(n >> 12) & 63];
         out += "==";
     } else if (i + 2 == bytes.size()) {
-        const auto n = (std::uint32_t(std::uint8_t(bytes[i])) << 16) | (std::uint32_t(std::uint8_t(bytes[i + 1])) << 8);
+        const auto n =
+            (std::uint32_t(std::uint8_t(bytes[i])) << 16) | (std::uint32_t(std::uint8_t(bytes[i + 1])) << 8);
         out += kAlphabet[(n >> 18) & 63];
         out += kAlphabet[(n >> 12) & 63];
         out += kAlphabet[(n >> 6) & 63];
@@ -84,11 +85,12 @@ std::exception_ptr TransportFailure(const Net::HttpResponse& r, const std::strin
         case HttpTransportError::TimedOut:
             return std::make_exception_ptr(TimeoutError(what));
         case HttpTransportError::TooLarge:
-            return std::make_exception_ptr(
-                TransportError(r.transport, "the reply to " + what + " is over the limit of " + std::to_string(cap) + " bytes"));
+            return std::make_exception_ptr(TransportError(
+                r.transport,
+                "the reply to " + what + " is over the limit of " + std::to_string(cap) + " bytes"));
         default:
-            return std::make_exception_ptr(
-                TransportError(r.transport, std::string(Net::ToString(r.transport)) + ": " + r.transportMessage));
+            return std::make_exception_ptr(TransportError(
+                r.transport, std::string(Net::ToString(r.transport)) + ": " + r.transportMessage));
     }
 }
 
@@ -116,14 +118,15 @@ std::string ApiReply::Header(std::string_view name) const {
         if (k.size() != name.size()) continue;
         bool same = true;
         for (std::size_t i = 0; i < k.size() && same; ++i)
-            same = std::tolower(static_cast<unsigned char>(k[i])) == std::tolower(static_cast<unsigned char>(name[i]));
+            same = std::tolower(static_cast<unsigned char>(k[i])) ==
+                   std::tolower(static_cast<unsigned char>(name[i]));
         if (same) return v;
     }
     return {};
 }
 
-Client::Client(ClientOptions options, std::shared_ptr<IHttpTransport> transport, std::shared_ptr<ITimerClock> clock,
-               std::shared_ptr<ILogger> logger)
+Client::Client(ClientOptions options, std::shared_ptr<IHttpTransport> transport,
+               std::shared_ptr<ITimerClock> clock, std::shared_ptr<ILogger> logger)
     : options_(std::move(options)),
       transport_(transport ? std::move(transport) : std::make_shared<CurlHttpTransport>()),
       clock_(clock ? std::move(clock) : RealTimerClock::Shared()),
@@ -140,9 +143,13 @@ std::string Client::BaseUrl() const {
            std::to_string(options_.port);
 }
 
-std::string Client::BasicAuth() const { return "Basic " + Base64(options_.serverKey + ":"); }
+std::string Client::BasicAuth() const {
+    return "Basic " + Base64(options_.serverKey + ":");
+}
 
-std::string Client::BearerAuth(const Session& session) { return "Bearer " + session.AuthToken(); }
+std::string Client::BearerAuth(const Session& session) {
+    return "Bearer " + session.AuthToken();
+}
 
 Task<ApiReply> Client::SendAsync(ApiRequest request, CancellationToken cancel) {
     auto p = std::make_shared<Pending>();
@@ -159,14 +166,17 @@ Task<ApiReply> Client::SendAsync(ApiRequest request, CancellationToken cancel) {
         MainThread::Post([p, e] { p->done.TrySetException(e); });
         return task;
     };
-    if (refusal_) return failLater(std::make_exception_ptr(TransportError(Net::HttpTransportError::BadRequest, *refusal_)));
+    if (refusal_)
+        return failLater(
+            std::make_exception_ptr(TransportError(Net::HttpTransportError::BadRequest, *refusal_)));
     if (cancel.IsCancellationRequested()) return failLater(std::make_exception_ptr(CancelledError(what)));
 
     Net::HttpRequest http;
     http.url = BaseUrl() + request.path + (request.query.empty() ? "" : "?" + request.query);
     http.method = request.method;
     http.headers = {{"Accept", "application/json"}, {"Content-Type", "application/json"}};
-    if (!request.authorization.empty()) http.headers.emplace_back("Authorization", std::move(request.authorization));
+    if (!request.authorization.empty())
+        http.headers.emplace_back("Authorization", std::move(request.authorization));
     http.body = std::move(request.body);
     // The limit below decides; the transport's own limit only stops a transfer nobody waits for.
     http.timeout = options_.timeout + std::chrono::seconds(5);
@@ -197,10 +207,12 @@ Task<ApiReply> Client::SendAsync(ApiRequest request, CancellationToken cancel) {
         if (!sent.IsCompletedSuccessfully()) {
             try {
                 sent.Result();
-                p->Fail(std::make_exception_ptr(TransportError(Net::HttpTransportError::Other, "the transport failed")));
+                p->Fail(std::make_exception_ptr(
+                    TransportError(Net::HttpTransportError::Other, "the transport failed")));
             } catch (...) {
                 try {
-                    std::throw_with_nested(TransportError(Net::HttpTransportError::Other, "the transport failed"));
+                    std::throw_with_nested(
+                        TransportError(Net::HttpTransportError::Other, "the transport failed"));
                 } catch (...) {
                     p->Fail(std::current_exception());
                 }
@@ -236,11 +248,13 @@ Session SessionFromReply(const ApiReply& reply) {
     auto token = json.find("token");
     if (token == json.end() || !token->is_string()) throw ReplyError("the session reply has no token");
     std::string refresh;
-    if (auto it = json.find("refresh_token"); it != json.end() && it->is_string()) refresh = it->get<std::string>();
+    if (auto it = json.find("refresh_token"); it != json.end() && it->is_string())
+        refresh = it->get<std::string>();
     std::string error;
     auto session = Session::Restore(token->get<std::string>(), std::move(refresh), &error);
     if (!session) throw ReplyError(error);
-    if (auto it = json.find("created"); it != json.end() && it->is_boolean()) session->SetCreated(it->get<bool>());
+    if (auto it = json.find("created"); it != json.end() && it->is_boolean())
+        session->SetCreated(it->get<bool>());
     return std::move(*session);
 }
 
@@ -259,7 +273,8 @@ Task<Session> Client::AuthenticateDeviceAsync(std::string deviceId, std::optiona
     if (username) query.Add("username", *username);
     Json body{{"id", deviceId}};
     if (!vars.empty()) body["vars"] = VarsJson(vars);
-    auto task = SendAsync({"POST", "/v2/account/authenticate/device", query.Take(), body.dump(), BasicAuth()}, cancel);
+    auto task = SendAsync({"POST", "/v2/account/authenticate/device", query.Take(), body.dump(), BasicAuth()},
+                          cancel);
     ApiReply reply = co_await task;
     co_return SessionFromReply(reply);
 }
@@ -302,7 +317,8 @@ Task<void> Client::UpdateAccountAsync(Session session, AccountUpdate update, Can
     co_await task;
 }
 
-Task<std::vector<User>> Client::GetUsersAsync(Session session, std::vector<std::string> ids, CancellationToken cancel) {
+Task<std::vector<User>> Client::GetUsersAsync(Session session, std::vector<std::string> ids,
+                                              CancellationToken cancel) {
     QueryBuilder query;
     for (const auto& id : ids) query.Add("ids", id);
     auto task = SendAsync({"GET", "/v2/user", query.Take(), "", BearerAuth(session)}, cancel);
@@ -312,7 +328,8 @@ Task<std::vector<User>> Client::GetUsersAsync(Session session, std::vector<std::
 
 // ---- storage ----
 
-Task<std::vector<StorageObject>> Client::ReadStorageObjectsAsync(Session session, std::vector<StorageObjectId> ids,
+Task<std::vector<StorageObject>> Client::ReadStorageObjectsAsync(Session session,
+                                                                 std::vector<StorageObjectId> ids,
                                                                  CancellationToken cancel) {
     Json list = Json::array();
     for (const auto& id : ids) {
@@ -320,7 +337,8 @@ Task<std::vector<StorageObject>> Client::ReadStorageObjectsAsync(Session session
         if (!id.userId.empty()) o["user_id"] = id.userId;
         list.push_back(std::move(o));
     }
-    auto task = SendAsync({"POST", "/v2/storage", "", Json{{"object_ids", list}}.dump(), BearerAuth(session)}, cancel);
+    auto task = SendAsync({"POST", "/v2/storage", "", Json{{"object_ids", list}}.dump(), BearerAuth(session)},
+                          cancel);
     ApiReply reply = co_await task;
     co_return ApiCodec::ReadObjects(ApiCodec::ParseObject(reply.body));
 }
@@ -336,7 +354,8 @@ Task<std::vector<StorageObjectAck>> Client::WriteStorageObjectsAsync(Session ses
         if (w.permissionWrite) o["permission_write"] = *w.permissionWrite;
         list.push_back(std::move(o));
     }
-    auto task = SendAsync({"PUT", "/v2/storage", "", Json{{"objects", list}}.dump(), BearerAuth(session)}, cancel);
+    auto task =
+        SendAsync({"PUT", "/v2/storage", "", Json{{"objects", list}}.dump(), BearerAuth(session)}, cancel);
     ApiReply reply = co_await task;
     co_return ApiCodec::ReadAcks(ApiCodec::ParseObject(reply.body));
 }
@@ -349,29 +368,31 @@ Task<void> Client::DeleteStorageObjectsAsync(Session session, std::vector<Storag
         if (!id.version.empty()) o["version"] = id.version;
         list.push_back(std::move(o));
     }
-    auto task =
-        SendAsync({"PUT", "/v2/storage/delete", "", Json{{"object_ids", list}}.dump(), BearerAuth(session)}, cancel);
+    auto task = SendAsync(
+        {"PUT", "/v2/storage/delete", "", Json{{"object_ids", list}}.dump(), BearerAuth(session)}, cancel);
     co_await task;
 }
 
-Task<StorageObjectList> Client::ListStorageObjectsAsync(Session session, std::string collection, std::string userId,
-                                                        std::optional<int> limit, std::string cursor,
-                                                        CancellationToken cancel) {
+Task<StorageObjectList> Client::ListStorageObjectsAsync(Session session, std::string collection,
+                                                        std::string userId, std::optional<int> limit,
+                                                        std::string cursor, CancellationToken cancel) {
     QueryBuilder query;
     if (!userId.empty()) query.Add("user_id", userId);
     if (limit) query.Add("limit", std::to_string(*limit));
     if (!cursor.empty()) query.Add("cursor", cursor);
-    auto task =
-        SendAsync({"GET", "/v2/storage/" + PercentEncode(collection), query.Take(), "", BearerAuth(session)}, cancel);
+    auto task = SendAsync(
+        {"GET", "/v2/storage/" + PercentEncode(collection), query.Take(), "", BearerAuth(session)}, cancel);
     ApiReply reply = co_await task;
     co_return ApiCodec::ReadObjectList(ApiCodec::ParseObject(reply.body));
 }
 
 // ---- server functions ----
 
-Task<RpcResult> Client::RpcAsync(Session session, std::string id, std::string payload, CancellationToken cancel) {
+Task<RpcResult> Client::RpcAsync(Session session, std::string id, std::string payload,
+                                 CancellationToken cancel) {
     // The server binds the body to a string field: the payload travels as one JSON string literal.
-    auto task = SendAsync({"POST", "/v2/rpc/" + PercentEncode(id), "", Json(payload).dump(), BearerAuth(session)}, cancel);
+    auto task = SendAsync(
+        {"POST", "/v2/rpc/" + PercentEncode(id), "", Json(payload).dump(), BearerAuth(session)}, cancel);
     ApiReply reply = co_await task;
     Json json = ApiCodec::ParseObject(reply.body);
     RpcResult result;
@@ -396,20 +417,23 @@ Task<LeaderboardRecordList> Client::ListLeaderboardRecordsAsync(Session session,
     for (const auto& owner : ownerIds) query.Add("owner_ids", owner);
     if (expiry) query.Add("expiry", std::to_string(*expiry));
     auto task = SendAsync(
-        {"GET", "/v2/leaderboard/" + PercentEncode(leaderboardId), query.Take(), "", BearerAuth(session)}, cancel);
+        {"GET", "/v2/leaderboard/" + PercentEncode(leaderboardId), query.Take(), "", BearerAuth(session)},
+        cancel);
     ApiReply reply = co_await task;
     co_return ApiCodec::ReadRecordList(ApiCodec::ParseObject(reply.body));
 }
 
-Task<LeaderboardRecordList> Client::ListLeaderboardRecordsAroundOwnerAsync(Session session, std::string leaderboardId,
+Task<LeaderboardRecordList> Client::ListLeaderboardRecordsAroundOwnerAsync(Session session,
+                                                                           std::string leaderboardId,
                                                                            std::string ownerId,
                                                                            std::optional<int> limit,
                                                                            CancellationToken cancel) {
     QueryBuilder query;
     if (limit) query.Add("limit", std::to_string(*limit));
-    auto task = SendAsync({"GET", "/v2/leaderboard/" + PercentEncode(leaderboardId) + "/owner/" + PercentEncode(ownerId),
-                           query.Take(), "", BearerAuth(session)},
-                          cancel);
+    auto task = SendAsync(
+        {"GET", "/v2/leaderboard/" + PercentEncode(leaderboardId) + "/owner/" + PercentEncode(ownerId),
+         query.Take(), "", BearerAuth(session)},
+        cancel);
     ApiReply reply = co_await task;
     co_return ApiCodec::ReadRecordList(ApiCodec::ParseObject(reply.body));
 }

@@ -62,7 +62,8 @@ public:
     std::string BaseUrl() const;
 
     // ---- sessions ----
-    Task<Session> AuthenticateDeviceAsync(std::string deviceId, std::optional<std::string> username = std::nullopt,
+    Task<Session> AuthenticateDeviceAsync(std::string deviceId,
+                                          std::optional<std::string> username = std::nullopt,
                                           std::map<std::string, std::string> vars = {}, bool create = true,
                                           CancellationToken cancel = {});
     Task<Session> SessionRefreshAsync(Session session, std::map<std::string, std::string> vars = {},
@@ -72,33 +73,37 @@ public:
     // ---- account and users ----
     Task<Account> GetAccountAsync(Session session, CancellationToken cancel = {});
     Task<void> UpdateAccountAsync(Session session, AccountUpdate update, CancellationToken cancel = {});
-    Task<std::vector<User>> GetUsersAsync(Session session, std::vector<std::string> ids, CancellationToken cancel = {});
+    Task<std::vector<User>> GetUsersAsync(Session session, std::vector<std::string> ids,
+                                          CancellationToken cancel = {});
 
     // ---- storage ----
-    Task<std::vector<StorageObject>> ReadStorageObjectsAsync(Session session, std::vector<StorageObjectId> ids,
+    Task<std::vector<StorageObject>> ReadStorageObjectsAsync(Session session,
+                                                             std::vector<StorageObjectId> ids,
                                                              CancellationToken cancel = {});
     Task<std::vector<StorageObjectAck>> WriteStorageObjectsAsync(Session session,
                                                                  std::vector<WriteStorageObject> objects,
                                                                  CancellationToken cancel = {});
     Task<void> DeleteStorageObjectsAsync(Session session, std::vector<StorageObjectId> ids,
                                          CancellationToken cancel = {});
-    Task<StorageObjectList> ListStorageObjectsAsync(Session session, std::string collection, std::string userId = {},
-                                                    std::optional<int> limit = std::nullopt, std::string cursor = {},
-                                                    CancellationToken cancel = {});
+    Task<StorageObjectList> ListStorageObjectsAsync(Session session, std::string collection,
+                                                    std::string userId = {},
+                                                    std::optional<int> limit = std::nullopt,
+                                                    std::string cursor = {}, CancellationToken cancel = {});
 
     // ---- server functions: the payload goes as one JSON string, the reply's payload comes back ----
-    Task<RpcResult> RpcAsync(Session session, std::string id, std::string payload, CancellationToken cancel = {});
+    Task<RpcResult> RpcAsync(Session session, std::string id, std::string payload,
+                             CancellationToken cancel = {});
 
     // ---- leaderboards ----
     Task<LeaderboardRecordList> ListLeaderboardRecordsAsync(Session session, std::string leaderboardId,
                                                             std::vector<std::string> ownerIds = {},
                                                             std::optional<std::int64_t> expiry = std::nullopt,
                                                             std::optional<int> limit = std::nullopt,
-                                                            std::string cursor = {}, CancellationToken cancel = {});
-    Task<LeaderboardRecordList> ListLeaderboardRecordsAroundOwnerAsync(Session session, std::string leaderboardId,
-                                                                       std::string ownerId,
-                                                                       std::optional<int> limit = std::nullopt,
-                                                                       CancellationToken cancel = {});
+                                                            std::string cursor = {},
+                                                            CancellationToken cancel = {});
+    Task<LeaderboardRecordList> ListLeaderboardRecordsAroundOwnerAsync(
+        Session session, std::string leaderboardId, std::string ownerId,
+        std::optional<int> limit = std::nullopt, CancellationToken cancel = {});
 
     Task<HealthCheck> HealthCheckAsync(CancellationToken cancel = {});
 

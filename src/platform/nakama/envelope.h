@@ -3,11 +3,10 @@
 // echo the request's cid, pushes carry none, and a reply with only a cid is an empty answer.
 // Chat, matchmaker and match messages use the same envelope; they add names, not codecs.
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace Quillmoor::Platform::Nakama {
 

@@ -66,9 +66,12 @@ std::optional<TokenClaims> DecodeTokenClaims(std::string_view token, std::string
         Fail(error, "the session token has no expiry");
         return std::nullopt;
     }
-    claims.expireTime = exp->is_number_integer() ? exp->get<std::int64_t>() : static_cast<std::int64_t>(exp->get<double>());
-    if (auto it = json.find("uid"); it != json.end() && it->is_string()) claims.userId = it->get<std::string>();
-    if (auto it = json.find("usn"); it != json.end() && it->is_string()) claims.username = it->get<std::string>();
+    claims.expireTime =
+        exp->is_number_integer() ? exp->get<std::int64_t>() : static_cast<std::int64_t>(exp->get<double>());
+    if (auto it = json.find("uid"); it != json.end() && it->is_string())
+        claims.userId = it->get<std::string>();
+    if (auto it = json.find("usn"); it != json.end() && it->is_string())
+        claims.username = it->get<std::string>();
     if (auto it = json.find("vrs"); it != json.end() && it->is_object())
         for (auto v = it->begin(); v != it->end(); ++v)
             if (v->is_string()) claims.vars[v.key()] = v->get<std::string>();

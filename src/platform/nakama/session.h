@@ -13,10 +13,10 @@
 namespace Quillmoor::Platform::Nakama {
 
 struct TokenClaims {
-    std::string userId;    // uid
-    std::string username;  // usn
+    std::string userId;                       // uid
+    std::string username;                     // usn
     std::map<std::string, std::string> vars;  // vrs
-    std::int64_t expireTime = 0;  // exp, seconds since the epoch
+    std::int64_t expireTime = 0;              // exp, seconds since the epoch
 };
 
 // The claims of a token; nothing (and the reason in `error`) when it is not a readable token:
@@ -27,7 +27,8 @@ class Session {
 public:
     // Nothing, with the reason in `error`, when the token cannot be read. A refresh token that
     // cannot be read leaves its expiry at 0.
-    static std::optional<Session> Restore(std::string token, std::string refreshToken, std::string* error = nullptr);
+    static std::optional<Session> Restore(std::string token, std::string refreshToken,
+                                          std::string* error = nullptr);
 
     const std::string& AuthToken() const { return token_; }
     const std::string& RefreshToken() const { return refreshToken_; }

@@ -14,11 +14,25 @@ using nlohmann::json;
 
 namespace {
 // Pushes the server may send that nobody has to listen to; any other name is worth a log line.
-const std::set<std::string> kKnownPushes = {
-    "status_presence_event", "channel_message", "channel_presence_event", "matchmaker_matched", "match_data",
-    "match_presence_event", "notifications", "stream_data", "stream_presence_event", "party", "party_close",
-    "party_data", "party_presence_event", "party_join_request", "party_leader", "party_matchmaker_ticket",
-    "match", "channel_message_ack", "pong"};
+const std::set<std::string> kKnownPushes = {"status_presence_event",
+                                            "channel_message",
+                                            "channel_presence_event",
+                                            "matchmaker_matched",
+                                            "match_data",
+                                            "match_presence_event",
+                                            "notifications",
+                                            "stream_data",
+                                            "stream_presence_event",
+                                            "party",
+                                            "party_close",
+                                            "party_data",
+                                            "party_presence_event",
+                                            "party_join_request",
+                                            "party_leader",
+                                            "party_matchmaker_ticket",
+                                            "match",
+                                            "channel_message_ack",
+                                            "pong"};
 
 template <typename T>
 void FailLater(TaskCompletionSource<T> done, std::exception_ptr e) {
@@ -85,7 +99,8 @@ struct Socket::State : std::enable_shared_from_this<State> {
         TaskCompletionSource<Envelope> done;
         auto task = done.GetTask();
         if (phase != Phase::Open) {
-            FailLater(done, std::make_exception_ptr(SocketError(SocketErrorKind::Disconnected, "the socket is not connected")));
+            FailLater(done, std::make_exception_ptr(
+                                SocketError(SocketErrorKind::Disconnected, "the socket is not connected")));
             return task;
         }
         auto request = std::make_shared<Request>();
@@ -98,9 +113,10 @@ struct Socket::State : std::enable_shared_from_this<State> {
             pending.emplace(cid, request);
         }
         if (timed) {
-            request->timer = clock->Schedule(options.requestTimeout, [weak = weak_from_this(), cid, gen = generation] {
-                if (auto self = weak.lock(); self && self->generation == gen) self->OnRequestTimeout(cid);
-            });
+            request->timer =
+                clock->Schedule(options.requestTimeout, [weak = weak_from_this(), cid, gen = generation] {
+                    if (auto self = weak.lock(); self && self->generation == gen) self->OnRequestTimeout(cid);
+                });
         }
         if (!timed) pingCid = cid;  // only the heartbeat's ping waits without a limit of its own
         transport->Send(EncodeEnvelope({cid, std::move(name), std::move(body)}));
@@ -117,7 +133,8 @@ struct Socket::State : std::enable_shared_from_this<State> {
             pending.erase(it);
         }
         request->timer = 0;
-        request->done.TrySetException(std::make_exception_ptr(TimeoutError("Socket request " + request->name)));
+        request->done.TrySetException(
+            std::make_exception_ptr(TimeoutError("Socket request " + request->name)));
         ArmHeartbeat();
     }
 
@@ -179,8 +196,8 @@ struct Socket::State : std::enable_shared_from_this<State> {
         ++generation;
         transport->Close();
         phase = Phase::Closed;
-        connectDone.TrySetException(std::make_exception_ptr(
-            SocketError(SocketErrorKind::Connect, "connect timed out after " + std::to_string(limit.count()) + " ms")));
+        connectDone.TrySetException(std::make_exception_ptr(SocketError(
+            SocketErrorKind::Connect, "connect timed out after " + std::to_string(limit.count()) + " ms")));
     }
 
     void OnTransportClosed(const Net::WebSocketCloseInfo& info) {
@@ -188,16 +205,20 @@ struct Socket::State : std::enable_shared_from_this<State> {
             CancelTimer(connectTimer);
             phase = Phase::Closed;
             connectDone.TrySetException(std::make_exception_ptr(SocketError(
-                SocketErrorKind::Connect, info.error.empty() ? "the server closed the socket while it opened" : info.error)));
+                SocketErrorKind::Connect,
+                info.error.empty() ? "the server closed the socket while it opened" : info.error)));
             return;
         }
         if (phase != Phase::Open) return;
         if (info.clean) {
             std::string reason = "closed by the server";
-            if (info.code) reason += " (" + std::to_string(info.code) + (info.reason.empty() ? "" : " " + info.reason) + ")";
+            if (info.code)
+                reason +=
+                    " (" + std::to_string(info.code) + (info.reason.empty() ? "" : " " + info.reason) + ")";
             Drop(reason, SocketErrorKind::Disconnected, false);
         } else {
-            Drop(info.error.empty() ? "the connection was lost" : info.error, SocketErrorKind::Transport, true);
+            Drop(info.error.empty() ? "the connection was lost" : info.error, SocketErrorKind::Transport,
+                 true);
         }
     }
 
@@ -267,7 +288,8 @@ struct Socket::State : std::enable_shared_from_this<State> {
                 if (auto m = envelope.body.find("message"); m != envelope.body.end() && m->is_string())
                     message = m->get<std::string>();
             }
-            request->done.TrySetException(std::make_exception_ptr(SocketError(SocketErrorKind::Server, message, code)));
+            request->done.TrySetException(
+                std::make_exception_ptr(SocketError(SocketErrorKind::Server, message, code)));
         } else {
             request->done.TrySetResult(std::move(envelope));
         }
@@ -292,7 +314,9 @@ Socket::Socket(const ClientOptions& connection, std::shared_ptr<IWebSocketTransp
     state_->logger = logger ? std::move(logger) : std::make_shared<NullLogger>();
 }
 
-Socket::~Socket() { Close(); }
+Socket::~Socket() {
+    Close();
+}
 
 std::string Socket::BuildUrl(const ClientOptions& connection, const std::string& token, bool appearOnline,
                              const std::string& lang) {
@@ -308,7 +332,8 @@ Task<void> Socket::ConnectAsync(const Session& session, bool appearOnline, std::
     auto& s = *state_;
     if (s.phase == State::Phase::Connecting || s.phase == State::Phase::Open) {
         TaskCompletionSource<void> done;
-        FailLater(done, std::make_exception_ptr(SocketError(SocketErrorKind::Connect, "the socket is already connected")));
+        FailLater(done, std::make_exception_ptr(
+                            SocketError(SocketErrorKind::Connect, "the socket is already connected")));
         return done.GetTask();
     }
     s.connectDone = TaskCompletionSource<void>();
@@ -334,7 +359,8 @@ Task<void> Socket::ConnectAsync(const Session& session, bool appearOnline, std::
     handlers.onClosed = [weak, gen](const Net::WebSocketCloseInfo& info) {
         if (auto self = weak.lock(); self && self->generation == gen) self->OnTransportClosed(info);
     };
-    s.transport->Connect(BuildUrl(s.connection, session.AuthToken(), appearOnline, lang), std::move(handlers));
+    s.transport->Connect(BuildUrl(s.connection, session.AuthToken(), appearOnline, lang),
+                         std::move(handlers));
     return task;
 }
 
@@ -350,12 +376,18 @@ void Socket::Close() {
     // No event fires here or later; what still waited fails at the next drain.
     SocketError closed(SocketErrorKind::Disconnected, "the socket was closed");
     for (auto& r : requests) FailLater(r->done, std::make_exception_ptr(closed));
-    if (wasConnecting) FailLater(s.connectDone, std::make_exception_ptr(SocketError(SocketErrorKind::Connect, "the socket was closed while it opened")));
+    if (wasConnecting)
+        FailLater(s.connectDone, std::make_exception_ptr(SocketError(
+                                     SocketErrorKind::Connect, "the socket was closed while it opened")));
 }
 
-bool Socket::IsConnected() const { return state_->phase == State::Phase::Open; }
+bool Socket::IsConnected() const {
+    return state_->phase == State::Phase::Open;
+}
 
-Task<Envelope> Socket::SendAsync(std::string name, json body) { return state_->Send(std::move(name), std::move(body), true); }
+Task<Envelope> Socket::SendAsync(std::string name, json body) {
+    return state_->Send(std::move(name), std::move(body), true);
+}
 
 void Socket::SendWithoutReply(std::string name, json body) {
     if (state_->phase != State::Phase::Open) return;
@@ -392,8 +424,14 @@ Connection Socket::OnPush(const std::string& name, std::function<void(const json
     return event->Subscribe(std::move(listener));
 }
 
-EventSink<> Socket::Connected() { return state_->connected.Sink(); }
-EventSink<std::string> Socket::Closed() { return state_->closed.Sink(); }
-EventSink<const SocketError&> Socket::Error() { return state_->error.Sink(); }
+EventSink<> Socket::Connected() {
+    return state_->connected.Sink();
+}
+EventSink<std::string> Socket::Closed() {
+    return state_->closed.Sink();
+}
+EventSink<const SocketError&> Socket::Error() {
+    return state_->error.Sink();
+}
 
 }  // namespace Quillmoor::Platform::Nakama

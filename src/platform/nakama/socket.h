@@ -30,7 +30,7 @@
 namespace Quillmoor::Platform::Nakama {
 
 struct SocketOptions {
-    std::chrono::milliseconds heartbeat{10000};      // idle time before a ping, and the wait for its pong
+    std::chrono::milliseconds heartbeat{10000};  // idle time before a ping, and the wait for its pong
     std::chrono::milliseconds requestTimeout{10000};
     std::size_t maxMessageBytes = 4 * 1024 * 1024;
 };
@@ -47,7 +47,8 @@ public:
     Socket& operator=(const Socket&) = delete;
 
     Task<void> ConnectAsync(const Session& session, bool appearOnline = false,
-                            std::chrono::milliseconds timeout = std::chrono::seconds(10), std::string lang = "en");
+                            std::chrono::milliseconds timeout = std::chrono::seconds(10),
+                            std::string lang = "en");
     void Close();
     bool IsConnected() const;
 
@@ -64,7 +65,7 @@ public:
     Connection OnPush(const std::string& name, std::function<void(const nlohmann::json& body)> listener);
 
     EventSink<> Connected();
-    EventSink<std::string> Closed();       // the reason
+    EventSink<std::string> Closed();        // the reason
     EventSink<const SocketError&> Error();  // a failure of the open socket
 
     // The address ConnectAsync opens (tests check its form; it holds the token: never log it).

@@ -21,7 +21,8 @@ bool IsSecureScheme(std::string_view scheme) {
     return s == "https" || s == "wss";
 }
 
-std::optional<std::string> CheckTransportSecurity(std::string_view scheme, std::string_view host, bool allowInsecure) {
+std::optional<std::string> CheckTransportSecurity(std::string_view scheme, std::string_view host,
+                                                  bool allowInsecure) {
     const std::string s = Lower(scheme);
     if (s != "http" && s != "https" && s != "ws" && s != "wss") return "unsupported scheme \"" + s + "\"";
     if (host.empty()) return std::string("no host given");

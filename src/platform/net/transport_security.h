@@ -17,7 +17,8 @@ bool IsSecureScheme(std::string_view scheme);
 
 // Nothing when the connection may go ahead; otherwise the reason it is refused. Unknown schemes
 // are refused too.
-std::optional<std::string> CheckTransportSecurity(std::string_view scheme, std::string_view host, bool allowInsecure);
+std::optional<std::string> CheckTransportSecurity(std::string_view scheme, std::string_view host,
+                                                  bool allowInsecure);
 
 // The parts of an absolute URL "scheme://host[:port][/target]"; the port is 0 when not written.
 struct UrlParts {

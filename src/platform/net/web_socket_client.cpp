@@ -1,19 +1,20 @@
 // The only translation unit of the game with Beast in it (each one costs a long compile).
+// clang-format off
 #include <utility>  // before Asio (Boost 1.74 with g++ 12)
+#include <boost/asio.hpp>
+// clang-format on
 
 #include "platform/net/web_socket_client.h"
 
 #include <algorithm>
 #include <atomic>
-#include <deque>
-#include <thread>
-
-#include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+#include <deque>
+#include <thread>
 
 #include "platform/net/transport_security.h"
 #include "platform/tasks/main_thread_queue.h"
@@ -41,12 +42,14 @@ struct Delivery {
 };
 
 std::string ReadErrorText(const beast::error_code& ec, std::size_t limit) {
-    if (ec == asio::error::connection_reset || ec == asio::error::connection_aborted || ec == asio::error::broken_pipe)
+    if (ec == asio::error::connection_reset || ec == asio::error::connection_aborted ||
+        ec == asio::error::broken_pipe)
         return kForciblyClosed;
     if (ec == asio::error::eof || ec == asio::ssl::error::stream_truncated || ec == beast::error::timeout)
         return kNoCloseHandshake;
     if (ec == websocket::error::message_too_big)
-        return std::string(kReadFailed) + ": a message is over the limit of " + std::to_string(limit) + " bytes.";
+        return std::string(kReadFailed) + ": a message is over the limit of " + std::to_string(limit) +
+               " bytes.";
     return std::string(kReadFailed) + ": " + ec.message() + ".";
 }
 
@@ -127,7 +130,8 @@ private:
         } else if (closing_) {
             Fail("The connection was closed before it opened.");
         } else {
-            Fail(std::string("Unable to connect to the remote server: ") + step + " failed: " + ec.message() + ".");
+            Fail(std::string("Unable to connect to the remote server: ") + step + " failed: " + ec.message() +
+                 ".");
         }
     }
 
@@ -158,10 +162,12 @@ private:
         } else {
             auto& tls = ws_.next_layer();
             if (!SSL_set_tlsext_host_name(tls.native_handle(), url_.host.c_str()))
-                return Fail("Unable to connect to the remote server: the host name could not be set for TLS.");
+                return Fail(
+                    "Unable to connect to the remote server: the host name could not be set for TLS.");
             tls.set_verify_mode(asio::ssl::verify_peer);
             tls.set_verify_callback(asio::ssl::host_name_verification(url_.host));
-            tls.async_handshake(asio::ssl::stream_base::client, [self](beast::error_code ec) { self->OnTls(ec); });
+            tls.async_handshake(asio::ssl::stream_base::client,
+                                [self](beast::error_code ec) { self->OnTls(ec); });
         }
     }
 
@@ -169,7 +175,8 @@ private:
         if (ec || closing_) return FailConnect(ec, "the TLS handshake");
         auto self = Self();
         beast::get_lowest_layer(ws_).expires_never();
-        websocket::stream_base::timeout timeout = websocket::stream_base::timeout::suggested(beast::role_type::client);
+        websocket::stream_base::timeout timeout =
+            websocket::stream_base::timeout::suggested(beast::role_type::client);
         timeout.handshake_timeout = options_.connectTimeout;
         ws_.set_option(timeout);
         ws_.read_message_max(options_.maxMessageBytes);
@@ -186,8 +193,10 @@ private:
         open_ = true;
         ws_.text(true);
         // A peer that never answers our close frame must not keep the connection for long.
-        websocket::stream_base::timeout timeout = websocket::stream_base::timeout::suggested(beast::role_type::client);
-        timeout.handshake_timeout = std::min<std::chrono::steady_clock::duration>(options_.connectTimeout, kCloseWait);
+        websocket::stream_base::timeout timeout =
+            websocket::stream_base::timeout::suggested(beast::role_type::client);
+        timeout.handshake_timeout =
+            std::min<std::chrono::steady_clock::duration>(options_.connectTimeout, kCloseWait);
         ws_.set_option(timeout);
         MainThread::Post([d = delivery_] {
             if (d->live && d->handlers.onOpen) d->handlers.onOpen();
@@ -227,7 +236,8 @@ private:
     void DoWrite() {
         writing_ = true;
         auto self = Self();
-        ws_.async_write(asio::buffer(out_.front()), [self](beast::error_code ec, std::size_t) { self->OnWrite(ec); });
+        ws_.async_write(asio::buffer(out_.front()),
+                        [self](beast::error_code ec, std::size_t) { self->OnWrite(ec); });
     }
 
     void OnWrite(beast::error_code ec) {
@@ -288,7 +298,8 @@ struct WebSocketClient::Impl {
     std::shared_ptr<Delivery> delivery;
 };
 
-WebSocketClient::WebSocketClient(WebSocketOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+WebSocketClient::WebSocketClient(WebSocketOptions options)
+    : impl_(std::make_unique<Impl>(std::move(options))) {}
 
 WebSocketClient::~WebSocketClient() = default;
 
@@ -301,12 +312,15 @@ void WebSocketClient::Connect(const std::string& url, WebSocketHandlers handlers
         WebSocketCloseInfo info;
         info.error = "Unable to connect to the remote server: " + why;
         MainThread::Post([delivery, info] {
-            if (delivery->live.exchange(false) && delivery->handlers.onClosed) delivery->handlers.onClosed(info);
+            if (delivery->live.exchange(false) && delivery->handlers.onClosed)
+                delivery->handlers.onClosed(info);
         });
     };
     auto parts = SplitUrl(url);
-    if (!parts || (parts->scheme != "ws" && parts->scheme != "wss")) return refuse("the address is not a ws or wss URL.");
-    if (auto why = CheckTransportSecurity(parts->scheme, parts->host, impl_->options.allowInsecure)) return refuse(*why);
+    if (!parts || (parts->scheme != "ws" && parts->scheme != "wss"))
+        return refuse("the address is not a ws or wss URL.");
+    if (auto why = CheckTransportSecurity(parts->scheme, parts->host, impl_->options.allowInsecure))
+        return refuse(*why);
     if (parts->scheme == "wss") {
         if (!impl_->tls) {
             impl_->tls = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_client);
@@ -324,10 +338,11 @@ void WebSocketClient::Connect(const std::string& url, WebSocketHandlers handlers
                 return refuse("the trusted certificates could not be loaded: " + ec.message() + ".");
             }
         }
-        impl_->conn = std::make_shared<Conn<beast::ssl_stream<beast::tcp_stream>>>(impl_->io, impl_->tls.get(), *parts,
-                                                                                  impl_->options, delivery);
+        impl_->conn = std::make_shared<Conn<beast::ssl_stream<beast::tcp_stream>>>(
+            impl_->io, impl_->tls.get(), *parts, impl_->options, delivery);
     } else {
-        impl_->conn = std::make_shared<Conn<beast::tcp_stream>>(impl_->io, nullptr, *parts, impl_->options, delivery);
+        impl_->conn =
+            std::make_shared<Conn<beast::tcp_stream>>(impl_->io, nullptr, *parts, impl_->options, delivery);
     }
     asio::post(impl_->io, [c = impl_->conn] { c->Start(); });
 }
@@ -337,6 +352,8 @@ void WebSocketClient::Send(std::string text) {
     asio::post(impl_->io, [c = impl_->conn, text = std::move(text)]() mutable { c->Write(std::move(text)); });
 }
 
-void WebSocketClient::Close() { impl_->Drop(); }
+void WebSocketClient::Close() {
+    impl_->Drop();
+}
 
 }  // namespace Quillmoor::Platform::Net

@@ -24,13 +24,20 @@ std::string Mutate(std::string text, SeededRandom& random, bool ascii = false) {
     const int edits = random.Next(1, 6);
     for (int i = 0; i < edits; ++i) {
         const int kind = random.Next(5);
-        const std::size_t at = text.empty() ? 0 : static_cast<std::size_t>(random.Next(static_cast<int>(text.size())));
+        const std::size_t at =
+            text.empty() ? 0 : static_cast<std::size_t>(random.Next(static_cast<int>(text.size())));
         const char byte = static_cast<char>(ascii ? random.Next(32, 127) : random.Next(256));
-        if (kind == 0 && !text.empty()) text[at] = byte;
-        else if (kind == 1) text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), byte);
-        else if (kind == 2 && !text.empty()) text.erase(at, static_cast<std::size_t>(random.Next(1, 8)));
-        else if (kind == 3) text.resize(at);
-        else text.insert(at, std::string(static_cast<std::size_t>(random.Next(1, 200)), "[{\"\\"[random.Next(4)]));
+        if (kind == 0 && !text.empty())
+            text[at] = byte;
+        else if (kind == 1)
+            text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), byte);
+        else if (kind == 2 && !text.empty())
+            text.erase(at, static_cast<std::size_t>(random.Next(1, 8)));
+        else if (kind == 3)
+            text.resize(at);
+        else
+            text.insert(at,
+                        std::string(static_cast<std::size_t>(random.Next(1, 200)), "[{\"\\"[random.Next(4)]));
     }
     return text;
 }
@@ -90,8 +97,8 @@ TEST(NakamaBadInputTest, ParsersGiveClearErrorsOnRandomAndMutatedBytes) {
     // Deep nesting is refused before parsing (it would otherwise use up the stack).
     EXPECT_THROW(ApiCodec::ParseObject(std::string(1 << 20, '[')), ReplyError);
     EXPECT_FALSE(DecodeEnvelope("{\"a\":" + std::string(1 << 20, '[')));
-    std::printf("bad input: %d replies (%d refused), %d frames (%d refused), %d tokens (%d refused)\n", replies,
-                replyErrors, frames, frameErrors, tokens, tokenErrors);
+    std::printf("bad input: %d replies (%d refused), %d frames (%d refused), %d tokens (%d refused)\n",
+                replies, replyErrors, frames, frameErrors, tokens, tokenErrors);
     EXPECT_GT(replyErrors, 0);
     EXPECT_LT(replyErrors, replies);
     EXPECT_GT(frameErrors, 0);
@@ -131,7 +138,8 @@ TEST(NakamaBadInputTest, RandomFramesIntoALiveSocket) {
         for (int i = 0; i < 30 && socket.IsConnected(); ++i) {
             // Readable text first (the socket drops what it cannot use), raw bytes last (not UTF-8:
             // the transport refuses the frame and the socket ends with an error).
-            fake.SendToSockets(i < 29 ? Mutate(kFrames[i % kFrames.size()], random, true) : RandomBytes(random));
+            fake.SendToSockets(i < 29 ? Mutate(kFrames[i % kFrames.size()], random, true)
+                                      : RandomBytes(random));
             ++sent;
             PumpUntil([] { return false; }, true, std::chrono::milliseconds(2));
         }
@@ -151,8 +159,9 @@ TEST(NakamaBadInputTest, RandomFramesIntoALiveSocket) {
     Finish(ping);
     EXPECT_TRUE(ping.IsCompletedSuccessfully());
     for (const auto& r : reasons) EXPECT_FALSE(r.empty());
-    std::printf("live socket: %d random frames, %d dropped and logged, %d sockets closed (%d with an error)\n", sent,
-                logger->dropped, closes, errors);
+    std::printf(
+        "live socket: %d random frames, %d dropped and logged, %d sockets closed (%d with an error)\n", sent,
+        logger->dropped, closes, errors);
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
 // The HTTP side of the game-server client against the in-memory fake, on a virtual clock: the
 // shape of every request, what replies and sessions read, and each kind of failure.
-#include "platform/nakama/client.h"
-
 #include <gtest/gtest.h>
 
 #include <ctime>
 #include <limits>
 
 #include "nakama_test_util.h"
+#include "platform/nakama/client.h"
 #include "platform/nakama/errors.h"
 #include "platform/net/http_client.h"
 #include "support/fake_nakama_server.h"
@@ -64,7 +63,8 @@ TEST_F(ClientTest, RequestShapes) {
     auto named = client.AuthenticateDeviceAsync("device-0002-abcdef", std::string("Nima K/1"), {{"k", "v"}});
     Run(named);
     EXPECT_EQ(Last().query, "create=true&username=Nima%20K%2F1");
-    EXPECT_EQ(nlohmann::json::parse(Last().body), (nlohmann::json{{"id", "device-0002-abcdef"}, {"vars", {{"k", "v"}}}}));
+    EXPECT_EQ(nlohmann::json::parse(Last().body),
+              (nlohmann::json{{"id", "device-0002-abcdef"}, {"vars", {{"k", "v"}}}}));
 
     struct Row {
         const char* name;
@@ -74,31 +74,49 @@ TEST_F(ClientTest, RequestShapes) {
     };
     const std::string me = s.UserId();
     std::vector<Row> rows = {
-        {"rpc", [&] { Settle(client.RpcAsync(s, "profile_cloud_save", R"({"a":1})")); }, "POST", "/v2/rpc/profile_cloud_save",
-         "", R"("{\"a\":1}")"},
-        {"rpc id", [&] { Settle(client.RpcAsync(s, "a b/c", "")); }, "POST", "/v2/rpc/a%20b%2Fc", "", R"("")"},
+        {"rpc", [&] { Settle(client.RpcAsync(s, "profile_cloud_save", R"({"a":1})")); }, "POST",
+         "/v2/rpc/profile_cloud_save", "", R"("{\"a\":1}")"},
+        {"rpc id", [&] { Settle(client.RpcAsync(s, "a b/c", "")); }, "POST", "/v2/rpc/a%20b%2Fc", "",
+         R"("")"},
         {"storage write",
-         [&] { Settle(client.WriteStorageObjectsAsync(s, {{"saves", "slot", R"({"coins":5})", "", 1, 1}})); }, "PUT",
-         "/v2/storage", "",
+         [&] {
+             Settle(client.WriteStorageObjectsAsync(s, {{"saves", "slot", R"({"coins":5})", "", 1, 1}}));
+         },
+         "PUT", "/v2/storage", "",
          R"({"objects":[{"collection":"saves","key":"slot","permission_read":1,"permission_write":1,"value":"{\"coins\":5}"}]})"},
-        {"storage read", [&] { Settle(client.ReadStorageObjectsAsync(s, {{"saves", "slot", me, ""}})); }, "POST",
-         "/v2/storage", "", R"({"object_ids":[{"collection":"saves","key":"slot","user_id":")" + me + R"("}]})"},
-        {"storage delete", [&] { Settle(client.DeleteStorageObjectsAsync(s, {{"saves", "slot", "", "v1"}})); }, "PUT",
-         "/v2/storage/delete", "", R"({"object_ids":[{"collection":"saves","key":"slot","version":"v1"}]})"},
+        {"storage read",
+         [&] {
+             Settle(client.ReadStorageObjectsAsync(s, {{"saves", "slot", me, ""}}));
+         },
+         "POST", "/v2/storage", "",
+         R"({"object_ids":[{"collection":"saves","key":"slot","user_id":")" + me + R"("}]})"},
+        {"storage delete",
+         [&] {
+             Settle(client.DeleteStorageObjectsAsync(s, {{"saves", "slot", "", "v1"}}));
+         },
+         "PUT", "/v2/storage/delete", "",
+         R"({"object_ids":[{"collection":"saves","key":"slot","version":"v1"}]})"},
         {"storage list", [&] { Settle(client.ListStorageObjectsAsync(s, "saves", me, 5, "c1")); }, "GET",
          "/v2/storage/saves", "user_id=" + me + "&limit=5&cursor=c1", ""},
-        {"users", [&] { Settle(client.GetUsersAsync(s, {"a", "b"})); }, "GET", "/v2/user", "ids=a&ids=b", ""},
+        {"users",
+         [&] {
+             Settle(client.GetUsersAsync(s, {"a", "b"}));
+         },
+         "GET", "/v2/user", "ids=a&ids=b", ""},
         {"records",
-         [&] { Settle(client.ListLeaderboardRecordsAsync(s, "board", {me, me}, 0, 3, "")); }, "GET",
-         "/v2/leaderboard/board", "limit=3&owner_ids=" + me + "&owner_ids=" + me + "&expiry=0", ""},
-        {"records around", [&] { Settle(client.ListLeaderboardRecordsAroundOwnerAsync(s, "board", me, 2)); }, "GET",
-         "/v2/leaderboard/board/owner/" + me, "limit=2", ""},
-        {"account update", [&] {
+         [&] {
+             Settle(client.ListLeaderboardRecordsAsync(s, "board", {me, me}, 0, 3, ""));
+         },
+         "GET", "/v2/leaderboard/board", "limit=3&owner_ids=" + me + "&owner_ids=" + me + "&expiry=0", ""},
+        {"records around", [&] { Settle(client.ListLeaderboardRecordsAroundOwnerAsync(s, "board", me, 2)); },
+         "GET", "/v2/leaderboard/board/owner/" + me, "limit=2", ""},
+        {"account update",
+         [&] {
              AccountUpdate update;
              update.displayName = "نیما";
              Settle(client.UpdateAccountAsync(s, update));
-         }, "PUT",
-         "/v2/account", "", R"({"display_name":"نیما"})"},
+         },
+         "PUT", "/v2/account", "", R"({"display_name":"نیما"})"},
     };
     for (auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -123,9 +141,10 @@ TEST_F(ClientTest, RepliesAreReadAndTheRpcPayloadUnwrapped) {
     EXPECT_FALSE(Login().Created());  // the same device again
     EXPECT_EQ(Run(client.RpcAsync(s, "echo", R"({"a":1,"t":"سلام"})")).payload, R"({"a":1,"t":"سلام"})");
 
-    fake.SetRoute("GET", "/v2/leaderboard/board", 200,
-                  R"({"records":[{"leaderboard_id":"board","owner_id":"u","score":"9223372036854775807","rank":"1",)"
-                  R"("num_score":1}],"next_cursor":"n"})");
+    fake.SetRoute(
+        "GET", "/v2/leaderboard/board", 200,
+        R"({"records":[{"leaderboard_id":"board","owner_id":"u","score":"9223372036854775807","rank":"1",)"
+        R"("num_score":1}],"next_cursor":"n"})");
     auto list = Run(client.ListLeaderboardRecordsAsync(s, "board"));
     ASSERT_EQ(list.records.size(), 1u);
     EXPECT_EQ(list.records[0].score, std::numeric_limits<std::int64_t>::max());
@@ -153,12 +172,15 @@ TEST_F(ClientTest, RepliesAreReadAndTheRpcPayloadUnwrapped) {
     const std::time_t shifted = std::time(nullptr) + 365 * 24 * 3600;
     std::tm utc{};
     gmtime_r(&shifted, &utc);
-    EXPECT_NE(health.date.find(" " + std::to_string(1900 + utc.tm_year) + " "), std::string::npos) << health.date;
+    EXPECT_NE(health.date.find(" " + std::to_string(1900 + utc.tm_year) + " "), std::string::npos)
+        << health.date;
 }
 
 TEST(SessionTest, RestoresClaimsAndExpiry) {
-    const std::string token = MakeToken({{"uid", "0b1e2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d"}, {"usn", "nima"},
-                                         {"exp", 1900000000}, {"vrs", {{"market", "bazaar"}}}});
+    const std::string token = MakeToken({{"uid", "0b1e2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d"},
+                                         {"usn", "nima"},
+                                         {"exp", 1900000000},
+                                         {"vrs", {{"market", "bazaar"}}}});
     std::string error;
     auto s = Session::Restore(token, MakeToken({{"exp", 1900000600}}), &error);
     ASSERT_TRUE(s) << error;
@@ -207,7 +229,8 @@ TEST_F(ClientTest, Errors) {
         ASSERT_TRUE(e);
         EXPECT_NE(std::string(e->what()).find("\"code\":13"), std::string::npos) << e->what();
         EXPECT_NE(std::string(e->what()).find("user account"), std::string::npos);
-        EXPECT_TRUE(Run(client.AuthenticateDeviceAsync("device-0001-abcdef")).UserId() == s.UserId());  // only one
+        EXPECT_TRUE(Run(client.AuthenticateDeviceAsync("device-0001-abcdef")).UserId() ==
+                    s.UserId());  // only one
     }
     {
         auto task = client.AuthenticateDeviceAsync("short");
@@ -261,7 +284,8 @@ TEST_F(ClientTest, Errors) {
         Finish(task, false);
         auto e = ErrorOf<TransportError>(task);
         ASSERT_TRUE(e);
-        EXPECT_NE(std::string(e->what()).find("over the limit of 1024 bytes"), std::string::npos) << e->what();
+        EXPECT_NE(std::string(e->what()).find("over the limit of 1024 bytes"), std::string::npos)
+            << e->what();
     }
     {
         fake.SetRoute("GET", "/v2/account", 200, "not json");
@@ -305,10 +329,14 @@ TEST(ClientTransportTest, PlainHttpGoesOnlyToThisMachineUnlessAllowed) {
         bool sent;
     };
     const Row rows[] = {
-        {"http", "game.example.test", false, false}, {"http", "GAME.example.test", false, false},
-        {"http", "localhost", false, true},          {"http", "127.0.0.1", false, true},
-        {"http", "::1", false, true},                {"https", "game.example.test", false, true},
-        {"http", "game.example.test", true, true},   {"ftp", "127.0.0.1", true, false},
+        {"http", "game.example.test", false, false},
+        {"http", "GAME.example.test", false, false},
+        {"http", "localhost", false, true},
+        {"http", "127.0.0.1", false, true},
+        {"http", "::1", false, true},
+        {"https", "game.example.test", false, true},
+        {"http", "game.example.test", true, true},
+        {"ftp", "127.0.0.1", true, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.scheme) + "://" + row.host);

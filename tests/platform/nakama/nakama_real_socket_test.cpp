@@ -72,9 +72,9 @@ TEST(NakamaRealSocketTest, EverythingRunsOnTheMainThreadAtTheFirstDrain) {
     EXPECT_TRUE(PumpUntil([&] { return seen.size() >= 6; }));  // the greeting push too
 
     auto pending = socket.RpcAsync("echo", "late");
-    fake.Core().SetRealtimeHandler("rpc", [](GlimmarkServer::RealtimeCall&) -> std::optional<GlimmarkServer::Json> {
-        return std::nullopt;
-    });
+    fake.Core().SetRealtimeHandler(
+        "rpc",
+        [](GlimmarkServer::RealtimeCall&) -> std::optional<GlimmarkServer::Json> { return std::nullopt; });
     for (const auto& s : fake.Core().AllSessions()) s.sink->Close(1000);
     EXPECT_TRUE(PumpUntil([&] { return !socket.IsConnected(); }));
     Finish(pending);

@@ -1,12 +1,11 @@
 // The realtime socket on a scripted transport and on the in-memory fake, on a virtual clock:
 // cid matching, pushes, drops, the heartbeat, and that nothing runs where it must not.
-#include "platform/nakama/socket.h"
-
 #include <gtest/gtest.h>
 
 #include "nakama_test_util.h"
 #include "platform/nakama/client.h"
 #include "platform/nakama/envelope.h"
+#include "platform/nakama/socket.h"
 #include "support/fake_nakama_server.h"
 
 namespace {
@@ -17,7 +16,9 @@ using namespace NakamaTest;
 using nlohmann::json;
 using Quillmoor::Testing::FakeNakamaServer;
 
-void DrainAll() { PumpUntil([] { return false; }, false); }
+void DrainAll() {
+    PumpUntil([] { return false; }, false);
+}
 
 // A transport the test drives by hand: it keeps what the socket sent and posts what the test
 // makes the "server" say, as the real one does.
@@ -34,7 +35,9 @@ public:
         if (live) *live = false;
     }
 
-    void Open() { Post([h = handlers] { h->onOpen(); }); }
+    void Open() {
+        Post([h = handlers] { h->onOpen(); });
+    }
     void Say(json envelope) {
         Post([h = handlers, text = envelope.dump()] { h->onText(text); });
     }
@@ -83,8 +86,10 @@ protected:
     Socket socket{ClientOptions{}, transport, clock, logger};
     std::vector<std::string> events;
     ScopedConnection c1 = socket.Connected().Subscribe([this] { events.push_back("connected"); });
-    ScopedConnection c2 = socket.Closed().Subscribe([this](std::string r) { events.push_back("closed:" + r); });
-    ScopedConnection c3 = socket.Error().Subscribe([this](const SocketError& e) { events.push_back(std::string("error:") + ToString(e.Kind())); });
+    ScopedConnection c2 =
+        socket.Closed().Subscribe([this](std::string r) { events.push_back("closed:" + r); });
+    ScopedConnection c3 = socket.Error().Subscribe(
+        [this](const SocketError& e) { events.push_back(std::string("error:") + ToString(e.Kind())); });
 
     void ConnectNow() {
         auto task = socket.ConnectAsync(TestSession(), true);
@@ -104,7 +109,8 @@ TEST(SocketUrlTest, HoldsLanguageStatusAndTheEncodedToken) {
     options.scheme = "https";
     options.host = "game.example.test";
     options.port = 443;
-    EXPECT_EQ(Socket::BuildUrl(options, "t", false, "en"), "wss://game.example.test:443/ws?lang=en&status=false&token=t");
+    EXPECT_EQ(Socket::BuildUrl(options, "t", false, "en"),
+              "wss://game.example.test:443/ws?lang=en&status=false&token=t");
 }
 
 TEST_F(ScriptedSocketTest, RepliesMatchByCidAndErrorsFailOnlyTheirRequest) {
@@ -138,7 +144,8 @@ TEST_F(ScriptedSocketTest, RepliesMatchByCidAndErrorsFailOnlyTheirRequest) {
 TEST_F(ScriptedSocketTest, PushesArriveInOrderAndBadFramesAreDropped) {
     ConnectNow();
     std::vector<int> seen;
-    auto listen = socket.OnPush("channel_message", [&](const json& body) { seen.push_back(body.value("n", -1)); });
+    auto listen =
+        socket.OnPush("channel_message", [&](const json& body) { seen.push_back(body.value("n", -1)); });
     for (int n = 0; n < 5; ++n) {
         transport->Say({{"channel_message", {{"n", n}}}});
         if (n == 2) {
@@ -163,8 +170,9 @@ TEST_F(ScriptedSocketTest, ADropFailsEveryPendingRequestAndRaisesClosedOnce) {
     DrainAll();
     for (auto* t : {&a}) EXPECT_EQ(ErrorOf<SocketError>(*t)->Kind(), SocketErrorKind::Transport);
     EXPECT_TRUE(ErrorOf<SocketError>(b));
-    EXPECT_EQ(events, (std::vector<std::string>{"connected", "error:transport",
-                                                "closed:An existing connection was forcibly closed by the remote host."}));
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          "connected", "error:transport",
+                          "closed:An existing connection was forcibly closed by the remote host."}));
     EXPECT_FALSE(socket.IsConnected());
     auto late = socket.RpcAsync("x", "");
     EXPECT_FALSE(late.IsCompleted());
@@ -255,8 +263,9 @@ TEST_F(ScriptedSocketTest, NoPingWhileARequestWaits) {
 
 class FakeSocketTest : public ::testing::Test {
 protected:
-    FakeNakamaServer fake{{{"echo.lua", "local nk = require('nakama')\n"
-                                        "nk.register_rpc(function(c, p) return p end, 'echo')\n"}}};
+    FakeNakamaServer fake{{{"echo.lua",
+                            "local nk = require('nakama')\n"
+                            "nk.register_rpc(function(c, p) return p end, 'echo')\n"}}};
     std::shared_ptr<ManualTimerClock> clock = std::make_shared<ManualTimerClock>();
     Client client{fake.MemoryOptions(), fake.HttpTransport(), clock};
     Socket socket{fake.MemoryOptions(), fake.WebSocketTransport(), clock};
@@ -321,13 +330,19 @@ TEST_F(FakeSocketTest, DroppedSocketFailsPendingAndANewOneWorks) {
 
 TEST(EnvelopeTest, EncodesAndDecodes) {
     EXPECT_EQ(EncodeEnvelope({"7", "rpc", {{"id", "a"}}}), R"({"cid":"7","rpc":{"id":"a"}})");
-    EXPECT_EQ(EncodeEnvelope({"", "match_data_send", {{"op_code", "1"}}}), R"({"match_data_send":{"op_code":"1"}})");
+    EXPECT_EQ(EncodeEnvelope({"", "match_data_send", {{"op_code", "1"}}}),
+              R"({"match_data_send":{"op_code":"1"}})");
     auto bare = DecodeEnvelope(R"({"cid":"3"})");
     ASSERT_TRUE(bare);
     EXPECT_EQ(bare->cid, "3");
     EXPECT_TRUE(bare->name.empty());
-    const char* bad[] = {"", "[]", "{}", R"({"cid":3,"pong":{}})", R"({"cid":"x1","pong":{}})",
-                         R"({"a":{},"b":{}})", "{\"cid\":\"1\""};
+    const char* bad[] = {"",
+                         "[]",
+                         "{}",
+                         R"({"cid":3,"pong":{}})",
+                         R"({"cid":"x1","pong":{}})",
+                         R"({"a":{},"b":{}})",
+                         "{\"cid\":\"1\""};
     for (const char* text : bad) {
         std::string why;
         EXPECT_FALSE(DecodeEnvelope(text, &why)) << text;

@@ -7,10 +7,9 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/nakama/errors.h"
 #include "platform/tasks/main_thread_queue.h"

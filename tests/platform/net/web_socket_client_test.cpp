@@ -61,8 +61,10 @@ private:
         std::string request(asio::buffers_begin(buffer.data()), asio::buffers_end(buffer.data()));
         const auto at = request.find("Sec-WebSocket-Key: ");
         const std::string key = request.substr(at + 19, request.find("\r\n", at) - at - 19);
-        const std::string reply = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                                  "Sec-WebSocket-Accept: " + AcceptKey(key) + "\r\n\r\n";
+        const std::string reply =
+            "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            "Sec-WebSocket-Accept: " +
+            AcceptKey(key) + "\r\n\r\n";
         asio::write(s, asio::buffer(reply), ec);
         switch (what_) {
             case Misbehaviour::Reset:
@@ -182,10 +184,12 @@ TEST(WebSocketClientTest, TextFramesArriveAndCloseSilencesHandlers) {
 }
 
 TEST(WebSocketClientTest, RefusesPlainWsToOtherHostsAndBadAddresses) {
-    for (const char* url : {"ws://game.example.test/ws", "http://127.0.0.1/ws", "ws://", "ws://user@127.0.0.1/ws"}) {
+    for (const char* url :
+         {"ws://game.example.test/ws", "http://127.0.0.1/ws", "ws://", "ws://user@127.0.0.1/ws"}) {
         Outcome out = RunAgainst(url);
         EXPECT_FALSE(out.opened) << url;
-        EXPECT_NE(out.info.error.find("Unable to connect to the remote server"), std::string::npos) << out.info.error;
+        EXPECT_NE(out.info.error.find("Unable to connect to the remote server"), std::string::npos)
+            << out.info.error;
     }
     Outcome refused = RunAgainst("ws://127.0.0.1:1/ws");
     EXPECT_FALSE(refused.opened);

@@ -62,7 +62,8 @@ protected:
         return json::parse(out, nullptr, false);
     }
 
-    Quillmoor::Testing::FakeNakamaServer fake{{{"conformance_module.lua", ReadFile(kDir / "modules" / "conformance_module.lua")}}};
+    Quillmoor::Testing::FakeNakamaServer fake{
+        {{"conformance_module.lua", ReadFile(kDir / "modules" / "conformance_module.lua")}}};
     std::unique_ptr<Client> client;
 };
 
@@ -75,19 +76,27 @@ TEST_F(ConformanceTest, SameDeviceSameUser) {
 TEST_F(ConformanceTest, StorageWrittenByOneIsReadByTheOther) {
     // Ours writes, theirs reads.
     Session ours = Await(client->AuthenticateDeviceAsync("agreement-device-0002"));
-    auto acks = Await(client->WriteStorageObjectsAsync(ours, {{"saves", "ours", R"({"coins":12,"name":"نیما"})", "", 2, 1}}));
+    auto acks = Await(client->WriteStorageObjectsAsync(
+        ours, {{"saves", "ours", R"({"coins":12,"name":"نیما"})", "", 2, 1}}));
     ASSERT_EQ(acks.size(), 1u);
-    json read = Peer({{"op", "read"}, {"device", "agreement-device-0003"}, {"collection", "saves"},
-                      {"storageKey", "ours"}, {"owner", ours.UserId()}});
+    json read = Peer({{"op", "read"},
+                      {"device", "agreement-device-0003"},
+                      {"collection", "saves"},
+                      {"storageKey", "ours"},
+                      {"owner", ours.UserId()}});
     EXPECT_EQ(read["value"], (json{{"coins", 12}, {"name", "نیما"}}));
     EXPECT_EQ(read["version"], acks[0].version);
     EXPECT_EQ(read["permission_read"], 2);
     EXPECT_EQ(read["permission_write"], 1);
 
     // Theirs writes, ours reads.
-    json written = Peer({{"op", "write"}, {"device", "agreement-device-0004"}, {"collection", "saves"},
-                         {"storageKey", "theirs"}, {"value", R"({"level":37,"tiles":[1,2]})"}});
-    auto objects = Await(client->ReadStorageObjectsAsync(ours, {{"saves", "theirs", written["user_id"], ""}}));
+    json written = Peer({{"op", "write"},
+                         {"device", "agreement-device-0004"},
+                         {"collection", "saves"},
+                         {"storageKey", "theirs"},
+                         {"value", R"({"level":37,"tiles":[1,2]})"}});
+    auto objects =
+        Await(client->ReadStorageObjectsAsync(ours, {{"saves", "theirs", written["user_id"], ""}}));
     ASSERT_EQ(objects.size(), 1u);
     EXPECT_EQ(json::parse(objects[0].value), (json{{"level", 37}, {"tiles", {1, 2}}}));
     EXPECT_EQ(objects[0].version, written["version"]);
@@ -99,7 +108,10 @@ TEST_F(ConformanceTest, PersianRpcGetsTheSameReply) {
     const std::string payload = R"({"text":"سلام، خانه‌ی ما","n":7})";
     Session ours = Await(client->AuthenticateDeviceAsync("agreement-device-0005"));
     RpcResult mine = Await(client->RpcAsync(ours, "conformance_echo", payload));
-    json theirs = Peer({{"op", "rpc"}, {"device", "agreement-device-0006"}, {"id", "conformance_echo"}, {"payload", payload}});
+    json theirs = Peer({{"op", "rpc"},
+                        {"device", "agreement-device-0006"},
+                        {"id", "conformance_echo"},
+                        {"payload", payload}});
     EXPECT_EQ(json::parse(mine.payload), theirs["payload"]);
     EXPECT_EQ(json::parse(mine.payload), json::parse(payload));
 }
