@@ -2,6 +2,7 @@
 // shape of every request, what replies and sessions read, and each kind of failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <limits>
 
@@ -292,6 +293,62 @@ TEST_F(ClientTest, Errors) {
         auto task = client.GetAccountAsync(s);
         Finish(task, false);
         EXPECT_TRUE(ErrorOf<ReplyError>(task));
+    }
+}
+
+// Everything the client hands its logger, filled in.
+class RecordingLogger final : public ILogger {
+public:
+    void DebugFormat(std::string_view f, const std::vector<std::string>& a) override { Add(f, a); }
+    void ErrorFormat(std::string_view f, const std::vector<std::string>& a) override { Add(f, a); }
+    void InfoFormat(std::string_view f, const std::vector<std::string>& a) override { Add(f, a); }
+    void WarnFormat(std::string_view f, const std::vector<std::string>& a) override { Add(f, a); }
+    std::vector<std::string> lines;
+
+private:
+    void Add(std::string_view f, const std::vector<std::string>& a) {
+        std::string line(f);
+        for (const auto& arg : a) line += " | " + arg;
+        lines.push_back(line);
+    }
+};
+
+TEST_F(ClientTest, NoTokenOrServerKeyInLogLinesOrErrorTexts) {
+    auto logger = std::make_shared<RecordingLogger>();
+    Client logged(fake.MemoryOptions(), fake.HttpTransport(), clock, logger);
+    auto login = logged.AuthenticateDeviceAsync("device-0009-abcdef");
+    Finish(login, false);
+    const Session s = login.Result();
+    std::vector<std::string> texts;
+    auto collect = [&](auto task) {
+        Finish(task, false);
+        if (task.IsFaulted()) {
+            try {
+                std::rethrow_exception(task.Exception());
+            } catch (const std::exception& e) {
+                texts.push_back(e.what());
+            }
+        }
+    };
+    collect(logged.RpcAsync(s, "missing", "x"));
+    fake.SetRoute("GET", "/v2/account", 401, R"({"code":16,"message":"Auth token invalid"})");
+    collect(logged.GetAccountAsync(s));
+    fake.FailNextDeviceLogins(1);
+    collect(logged.AuthenticateDeviceAsync("device-0009-abcdef"));
+    collect(logged.SessionRefreshAsync(s));
+    EXPECT_EQ(texts.size(), 3u);
+    EXPECT_TRUE(std::find(logger->lines.begin(), logger->lines.end(),
+                          "Send: {0} {1} | POST | /v2/rpc/missing") != logger->lines.end());
+    EXPECT_TRUE(std::find(logger->lines.begin(), logger->lines.end(),
+                          "Received: {0} {1} | 404 | /v2/rpc/missing") != logger->lines.end());
+    texts.insert(texts.end(), logger->lines.begin(), logger->lines.end());
+    const std::string basic = Base64(fake.ServerKey() + ":");
+    for (const auto& text : texts) {
+        EXPECT_EQ(text.find(s.AuthToken()), std::string::npos) << text;
+        EXPECT_EQ(text.find(s.RefreshToken()), std::string::npos) << text;
+        EXPECT_EQ(text.find(fake.ServerKey()), std::string::npos) << text;
+        EXPECT_EQ(text.find(basic), std::string::npos) << text;
+        EXPECT_EQ(text.find("Authorization"), std::string::npos) << text;
     }
 }
 
