@@ -9,7 +9,7 @@
 //   FailNextDeviceLogins(n)                 - 500 {"code":13,"message":"Error finding or creating user
 //   account."} DropSockets()                           - in memory: every socket ends without a close frame
 //   SetIgnorePing(true)                     - `ping` gets no `pong`
-//   ShiftDate(seconds)                      - the "Date" clock (and token times) moved from now
+//   ShiftDate(seconds)                      - the server clock ("Date", token times) fixed at now + shift
 //   SendToSockets(frame)                    - a raw frame to every open socket (in memory or not)
 //   Requests()                              - what came in: HTTP with headers, socket envelopes
 
