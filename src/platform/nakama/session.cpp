@@ -66,8 +66,16 @@ std::optional<TokenClaims> DecodeTokenClaims(std::string_view token, std::string
         Fail(error, "the session token has no expiry");
         return std::nullopt;
     }
-    claims.expireTime =
-        exp->is_number_integer() ? exp->get<std::int64_t>() : static_cast<std::int64_t>(exp->get<double>());
+    if (exp->is_number_integer()) {
+        claims.expireTime = exp->get<std::int64_t>();
+    } else {
+        const double seconds = exp->get<double>();
+        if (!(seconds > -1e15 && seconds < 1e15)) {  // also NaN; a cast outside the range is undefined
+            Fail(error, "the session token's expiry is out of range");
+            return std::nullopt;
+        }
+        claims.expireTime = static_cast<std::int64_t>(seconds);
+    }
     if (auto it = json.find("uid"); it != json.end() && it->is_string())
         claims.userId = it->get<std::string>();
     if (auto it = json.find("usn"); it != json.end() && it->is_string())

@@ -201,6 +201,7 @@ TEST(SessionTest, RestoresClaimsAndExpiry) {
         {header + "." + Base64Url(R"({"uid":"u"})") + ".sig", "expiry"},
         {header + "." + Base64Url("not json") + ".sig", "JSON"},
         {header + "." + Base64Url("[1]") + ".sig", "JSON"},
+        {header + "." + Base64Url(R"({"exp":1e300})") + ".sig", "out of range"},
         {"", "three parts"},
     };
     for (const auto& [bad, why] : malformed) {
