@@ -78,7 +78,8 @@ void RealTimerClock::Run() {
         }
         auto first = state->due.begin();
         if (first->first > std::chrono::steady_clock::now()) {
-            state->wake.wait_until(lock, first->first);
+            const auto until = first->first;  // a copy: Cancel may free the entry while this waits
+            state->wake.wait_until(lock, until);
             continue;
         }
         auto entry = first->second;
