@@ -1,22 +1,25 @@
 // Our game-server client against the official JavaScript client on one local server over
-// loopback: RPC round trips per second over REST and over the socket, one call at a time and 16
-// in flight, printed side by side with their ratio (target: ours/official >= 1 everywhere).
-// Then the envelope codec per message (Google Benchmark).
-// The official client's figures need `npm ci` in tests/conformance; without node they are left out.
+// loopback (the glimmark-server program, started here): RPC round trips per second over REST and over the
+// socket, one call at a time and 16 in flight, printed side by side with their ratio (target: ours/official
+// >= 1 everywhere). Then the envelope codec per message (Google Benchmark). The official client's figures
+// need `npm ci` in tests/conformance; without node they are left out.
 #include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
-#include "net_server.h"
 #include "platform/nakama/client.h"
 #include "platform/nakama/envelope.h"
 #include "platform/nakama/socket.h"
 #include "platform/tasks/main_thread_queue.h"
-#include "server_core.h"
 
 namespace {
 
@@ -25,7 +28,8 @@ using namespace Quillmoor::Platform::Nakama;
 using Clock = std::chrono::steady_clock;
 
 const std::filesystem::path kConformance = GLIMMARK_CONFORMANCE_DIR;
-constexpr double kSeconds = 2.0;
+constexpr double kSeconds = 1.5;
+constexpr int kRuns = 3;
 const std::string kPayload = R"({"a":1})";
 
 void Pump() {
@@ -82,14 +86,54 @@ double Official(std::uint16_t port, const std::string& key, const char* mode, in
     return at == std::string::npos ? 0 : std::atof(out.c_str() + at + 5);
 }
 
+// The local server program in a process of its own, so both clients meet the same server and
+// neither shares its process.
+class ServerProcess {
+public:
+    ServerProcess() {
+        int out[2];
+        if (pipe(out) != 0) return;
+        const std::string runtime = (kConformance / "modules").string();
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            close(out[1]);
+            execl(GLIMMARK_SERVER_PROGRAM, GLIMMARK_SERVER_PROGRAM, "--socket.port", "0", "--runtime.path",
+                  runtime.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        FILE* lines = fdopen(out[0], "r");
+        char line[256] = {};
+        if (lines && fgets(line, sizeof line, lines)) {
+            const char* colon = std::strrchr(line, ':');
+            if (colon) port_ = static_cast<std::uint16_t>(std::atoi(colon + 1));
+        }
+        if (lines) fclose(lines);
+    }
+    ~ServerProcess() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    std::uint16_t Port() const { return port_; }
+
+private:
+    pid_t pid_ = -1;
+    std::uint16_t port_ = 0;
+};
+
 void RoundTrips() {
-    GlimmarkServer::Core core;
-    core.LoadRuntime(kConformance / "modules");
-    GlimmarkServer::NetServer net(core, {0, "", ""});
-    const std::uint16_t port = net.Start();
+    ServerProcess server;
+    const std::uint16_t port = server.Port();
+    if (port == 0) {
+        std::fprintf(stderr, "glimmark-server did not start\n");
+        return;
+    }
     ClientOptions options;
     options.port = port;
-    options.serverKey = core.Options().serverKey;
+    options.serverKey = GLIMMARK_SERVER_KEY;
 
     Client client(options);
     auto login = client.AuthenticateDeviceAsync("bench-ours-device-0001");
@@ -112,15 +156,21 @@ void RoundTrips() {
                 {"REST, 16 in flight", "rest", 16},
                 {"socket, 1 at a time", "socket", 1},
                 {"socket, 16 in flight", "socket", 16}};
+    // The machine is shared: each figure is the best of a few runs, ours and theirs taking turns.
     for (auto& row : rows) {
-        if (std::string(row.mode) == "rest")
-            row.ours =
-                Measure(row.inflight, [&] { return client.RpcAsync(session, "conformance_echo", kPayload); });
-        else
-            row.ours = Measure(row.inflight, [&] { return socket.RpcAsync("conformance_echo", kPayload); });
-        row.official = Official(port, options.serverKey, row.mode, row.inflight);
+        const bool rest = std::string(row.mode) == "rest";
+        for (int run = 0; run < kRuns; ++run) {
+            const double ours =
+                rest ? Measure(row.inflight,
+                               [&] { return client.RpcAsync(session, "conformance_echo", kPayload); })
+                     : Measure(row.inflight, [&] { return socket.RpcAsync("conformance_echo", kPayload); });
+            row.ours = std::max(row.ours, ours);
+            row.official = std::max(row.official, Official(port, options.serverKey, row.mode, row.inflight));
+        }
     }
-    std::printf("RPC round trips per second against glimmark-server on loopback (%.0f s each)\n", kSeconds);
+    std::printf(
+        "RPC round trips per second against glimmark-server on loopback (best of %d runs of %.1f s)\n", kRuns,
+        kSeconds);
     std::printf("%-22s %12s %12s %8s\n", "", "ours", "nakama-js", "ratio");
     for (const auto& row : rows) {
         if (row.official > 0)

@@ -57,7 +57,8 @@ if(TARGET bench_glimmark_server_bench)
   target_link_libraries(bench_glimmark_server_bench PRIVATE glimmark_server_core)
 endif()
 if(TARGET bench_nakama_client_bench)
-  target_link_libraries(bench_nakama_client_bench PRIVATE glimmark_server_core)
+  add_dependencies(bench_nakama_client_bench glimmark-server)
   target_compile_definitions(bench_nakama_client_bench PRIVATE
-    GLIMMARK_CONFORMANCE_DIR="${CMAKE_SOURCE_DIR}/tests/conformance")
+    GLIMMARK_CONFORMANCE_DIR="${CMAKE_SOURCE_DIR}/tests/conformance"
+    GLIMMARK_SERVER_PROGRAM="$<TARGET_FILE:glimmark-server>" GLIMMARK_SERVER_KEY="${GLIMMARK_SERVER_KEY}")
 endif()

@@ -10,6 +10,7 @@ namespace Quillmoor::Platform::Nakama {
 
 struct RealTimerClock::Entry {
     TimerId id = 0;
+    std::chrono::steady_clock::time_point due;
     std::function<void()> fn;
 };
 
@@ -45,13 +46,17 @@ std::chrono::milliseconds RealTimerClock::Now() const {
 ITimerClock::TimerId RealTimerClock::Schedule(std::chrono::milliseconds delay, std::function<void()> fn) {
     auto entry = std::make_shared<Entry>();
     entry->fn = std::move(fn);
+    entry->due = std::chrono::steady_clock::now() + delay;
+    bool earliest;
     {
         std::lock_guard lock(state_->mutex);
         entry->id = state_->nextId++;
-        state_->due.emplace(std::chrono::steady_clock::now() + delay, entry);
+        earliest = state_->due.empty() || entry->due < state_->due.begin()->first;
+        state_->due.emplace(entry->due, entry);
         state_->live.emplace(entry->id, entry);
     }
-    state_->wake.notify_all();
+    // The worker sleeps until the earliest time; a later one needs no wake-up (most time limits).
+    if (earliest) state_->wake.notify_all();
     return entry->id;
 }
 
@@ -59,7 +64,8 @@ void RealTimerClock::Cancel(TimerId id) {
     std::lock_guard lock(state_->mutex);
     auto it = state_->live.find(id);
     if (it == state_->live.end()) return;
-    for (auto d = state_->due.begin(); d != state_->due.end(); ++d) {
+    auto [from, to] = state_->due.equal_range(it->second->due);
+    for (auto d = from; d != to; ++d) {
         if (d->second == it->second) {
             state_->due.erase(d);
             break;
