@@ -21,7 +21,7 @@ target_link_libraries(glimmark-server PRIVATE glimmark_server_core)
 
 if(QUILLMOOR_BUILD_TESTS AND TARGET quill_test_support)
   # Later online tests run against the core in-process or over its sockets.
-  target_link_libraries(quill_test_support INTERFACE glimmark_server_core)
+  target_link_libraries(quill_test_support PUBLIC glimmark_server_core)
   file(GLOB GLIMMARK_SERVER_TESTS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/glimmark_server/*.cpp")
   if(GLIMMARK_SERVER_TESTS)
     add_executable(glimmark_server_tests ${GLIMMARK_SERVER_TESTS})
@@ -41,9 +41,24 @@ if(QUILLMOOR_BUILD_TESTS AND TARGET quill_test_support)
     set_tests_properties(glimmark_server.conformance PROPERTIES
       LABELS conformance TIMEOUT 300
       ENVIRONMENT "GLIMMARK_SERVER=$<TARGET_FILE:glimmark-server>;GLIMMARK_SERVER_RUNTIME=${CMAKE_SOURCE_DIR}/server;GLIMMARK_SERVER_KEY=${GLIMMARK_SERVER_KEY}")
+
+    # Our game-server client and the official one against one server.
+    add_executable(nakama_conformance_tests "${CMAKE_SOURCE_DIR}/tests/platform/nakama/conformance/nakama_client_conformance_test.cpp")
+    target_link_libraries(nakama_conformance_tests PRIVATE quill_test_support quillmoor_platform GTest::gtest_main)
+    target_include_directories(nakama_conformance_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
+    target_compile_definitions(nakama_conformance_tests PRIVATE
+      GLIMMARK_CONFORMANCE_DIR="${CMAKE_SOURCE_DIR}/tests/conformance")
+    gtest_discover_tests(nakama_conformance_tests TEST_PREFIX "platform.conformance." DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS conformance TIMEOUT 120)
   endif()
 endif()
 
 if(TARGET bench_glimmark_server_bench)
   target_link_libraries(bench_glimmark_server_bench PRIVATE glimmark_server_core)
+endif()
+if(TARGET bench_nakama_client_bench)
+  add_dependencies(bench_nakama_client_bench glimmark-server)
+  target_compile_definitions(bench_nakama_client_bench PRIVATE
+    GLIMMARK_CONFORMANCE_DIR="${CMAKE_SOURCE_DIR}/tests/conformance"
+    GLIMMARK_SERVER_PROGRAM="$<TARGET_FILE:glimmark-server>" GLIMMARK_SERVER_KEY="${GLIMMARK_SERVER_KEY}")
 endif()

@@ -51,6 +51,8 @@ function(quill_test_executable exe prefix dirs libs)
     file(GLOB_RECURSE in_dir CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
     list(APPEND found ${in_dir})
   endforeach()
+  # Tests that need the official client are a program of their own (cmake/glimmark_server.cmake).
+  list(FILTER found EXCLUDE REGEX "/tests/platform/nakama/conformance/")
   if(NOT found)
     return()
   endif()

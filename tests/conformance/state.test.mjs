@@ -3,10 +3,11 @@ import assert from "node:assert/strict";
 import { join } from "node:path";
 import { readFileSync } from "node:fs";
 import { Client } from "@heroiclabs/nakama-js";
-import { makeRuntimeFolder, runServer, serverKey, newDeviceId, sleep } from "./support.mjs";
+import { makeRuntimeFolder, removeFolder, runServer, serverKey, newDeviceId, sleep } from "./support.mjs";
 
-test("after kill -9 during writes the restarted server loads a valid state", async () => {
+test("after kill -9 during writes the restarted server loads a valid state", async (t) => {
   const { folder, runtime } = makeRuntimeFolder();
+  t.after(() => removeFolder(folder));
   const state = join(folder, "state.json");
   const args = ["--runtime.path", runtime, "--state", state];
   const first = await runServer(args);
@@ -45,6 +46,8 @@ test("after kill -9 during writes the restarted server loads a valid state", asy
     });
     assert.deepEqual(read.objects[0].value, { n: 0 });
   } finally {
+    const exited = new Promise((r) => second.child.once("exit", r));
     second.child.kill("SIGTERM");
+    await exited;  // it saves on the way out; the folder goes only after that
   }
 });

@@ -27,9 +27,16 @@ export const serverKey = process.env.GLIMMARK_SERVER_KEY;
 const gameModules = process.env.GLIMMARK_SERVER_RUNTIME ?? join(here, "..", "..", "server");
 if (!serverProgram || !serverKey) throw new Error("GLIMMARK_SERVER and GLIMMARK_SERVER_KEY must be set (CTest sets them)");
 
+// Every folder made here goes when the process ends, whatever the tests did.
+const madeFolders = new Set();
+process.on("exit", () => {
+  for (const folder of madeFolders) rmSync(folder, { recursive: true, force: true });
+});
+
 // The game's server/ and the test-only module, in one folder: --runtime.path names one folder.
 export function makeRuntimeFolder() {
   const folder = mkdtempSync(join(tmpdir(), "glimmark-conformance-"));
+  madeFolders.add(folder);
   const runtime = join(folder, "runtime");
   if (existsSync(gameModules)) cpSync(gameModules, runtime, { recursive: true });
   for (const name of readdirSync(join(here, "modules"))) cpSync(join(here, "modules", name), join(runtime, name));
@@ -52,9 +59,21 @@ export function runServer(args) {
   });
 }
 
+export function removeFolder(folder) {
+  rmSync(folder, { recursive: true, force: true });
+  madeFolders.delete(folder);
+}
+
 export async function startServer(extraArgs = []) {
   const { folder, runtime } = makeRuntimeFolder();
-  const { child, port } = await runServer(["--runtime.path", runtime, ...extraArgs]);
+  let started;
+  try {
+    started = await runServer(["--runtime.path", runtime, ...extraArgs]);
+  } catch (e) {
+    removeFolder(folder);
+    throw e;
+  }
+  const { child, port } = started;
   return {
     port,
     folder,
@@ -65,7 +84,7 @@ export async function startServer(extraArgs = []) {
         child.kill("SIGTERM");
         await exited;
       }
-      rmSync(folder, { recursive: true, force: true });
+      removeFolder(folder);
     },
   };
 }

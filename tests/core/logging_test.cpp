@@ -357,6 +357,19 @@ TEST(LogRedactionTest, Table) {
     for (auto [in, out] : cases) EXPECT_EQ(RedactSecrets(in), out) << in;
 }
 
+TEST(LogRedactionSessionTokenTest, BareTokensAreTakenOut) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"failed for eyJhbGciOiJIUzI1NiJ9.eyJ1aWQiOiJ1In0.c2ln-_x now", "failed for *** now"},
+        {"(eyJa.b.c)", "(***)"},
+        {"eyJa.b", "eyJa.b"},            // two parts
+        {"xeyJa.b.c", "xeyJa.b.c"},      // inside a word
+        {"eyJa.b.c.d", "eyJa.b.c.d"},    // four parts
+        {"abc.def.ghi", "abc.def.ghi"},  // not a JSON header
+        {"eyJa..c", "eyJa..c"},
+    };
+    for (auto [in, out] : cases) EXPECT_EQ(RedactSecrets(in), out) << in;
+}
+
 TEST_F(LogFixture, SecretsNeverReachTheBufferConsoleOrExport) {
     GameLog::Error(LogCategory::Nakama, "Socket token=src", "connect failed: wss://h/ws?token=abc123");
     GameLog::Exception<Board>(LogCategory::Nakama, std::runtime_error("401 Authorization: Bearer abc123"));

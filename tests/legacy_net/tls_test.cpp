@@ -1,15 +1,14 @@
 // TLS: certificate and host-name checks against a TLS server on 127.0.0.1 with a certificate
-// made for the test.
+// made for the test (tests/support/test_certificate.h).
 #include <utility>
 
 #include "legacy_net/tcp_peer.h"
 #include "support/legacy_net/fake_legacy_server.h"
+#include "support/test_certificate.h"
 
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <gtest/gtest.h>
-#include <openssl/pem.h>
-#include <openssl/x509v3.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -22,50 +21,6 @@ namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
 namespace {
-
-struct TestCertificate {
-    std::string certPem;
-    std::string keyPem;
-};
-
-// A self-signed P-256 certificate for `dnsName`.
-TestCertificate MakeCertificate(const std::string& dnsName) {
-    EVP_PKEY* key = EVP_EC_gen("P-256");
-    X509* cert = X509_new();
-    X509_set_version(cert, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert), -60);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-    X509_set_pubkey(cert, key);
-    X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(dnsName.c_str()), -1, -1, 0);
-    X509_set_issuer_name(cert, name);
-    X509V3_CTX ctx;
-    X509V3_set_ctx_nodb(&ctx);
-    X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
-    std::string san = "DNS:" + dnsName;
-    for (auto [nid, value] : {std::pair{NID_subject_alt_name, san.c_str()}, std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
-        X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
-        X509_add_ext(cert, ext, -1);
-        X509_EXTENSION_free(ext);
-    }
-    X509_sign(cert, key, EVP_sha256());
-    auto toString = [](BIO* bio) {
-        char* data = nullptr;
-        long n = BIO_get_mem_data(bio, &data);
-        std::string s(data, static_cast<std::size_t>(n));
-        BIO_free(bio);
-        return s;
-    };
-    BIO* c = BIO_new(BIO_s_mem());
-    PEM_write_bio_X509(c, cert);
-    BIO* k = BIO_new(BIO_s_mem());
-    PEM_write_bio_PrivateKey(k, key, nullptr, nullptr, 0, nullptr, nullptr);
-    TestCertificate out{toString(c), toString(k)};
-    X509_free(cert);
-    EVP_PKEY_free(key);
-    return out;
-}
 
 // Accepts one client, completes the handshake and answers one echo frame.
 class TlsEchoServer {
@@ -112,16 +67,6 @@ private:
     std::thread thread_;
 };
 
-struct TempFile {
-    explicit TempFile(const std::string& text) {
-        path = std::filesystem::temp_directory_path() / ("legacy_tls_" + std::to_string(::getpid()) + "_" +
-                                                         std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".pem");
-        std::ofstream(path) << text;
-    }
-    ~TempFile() { std::filesystem::remove(path); }
-    std::filesystem::path path;
-};
-
 struct Outcome {
     bool connected = false;
     std::string error;
@@ -154,19 +99,19 @@ Outcome ConnectAndEcho(const std::string& host, uint16_t port, const std::string
 
 TEST(Tls, ChecksTheCertificateAndTheHostName) {
     auto good = MakeCertificate("localhost");
-    TempFile trusted(good.certPem);
+    TempPemFile trusted(good.certPem);
     {
         TlsEchoServer server(good);
-        auto out = ConnectAndEcho("localhost", server.Port(), trusted.path.string());
+        auto out = ConnectAndEcho("localhost", server.Port(), trusted.String());
         EXPECT_TRUE(out.connected) << out.error;
         EXPECT_EQ(out.echoed, 5);
     }
     {
         // Trusted certificate, but made for another name.
         auto other = MakeCertificate("other.example");
-        TempFile otherTrusted(other.certPem);
+        TempPemFile otherTrusted(other.certPem);
         TlsEchoServer server(other);
-        auto out = ConnectAndEcho("localhost", server.Port(), otherTrusted.path.string());
+        auto out = ConnectAndEcho("localhost", server.Port(), otherTrusted.String());
         EXPECT_FALSE(out.connected);
         EXPECT_FALSE(out.error.empty());
     }

@@ -369,7 +369,15 @@ HttpResponse Core::Handle(const HttpRequest& request) {
     }
     Record({"http", request.method, path, queryText, request.body});
     HttpResponse response;
-    if (request.body.size() > options_.maxRequestBytes) {
+    HttpInterceptor interceptor;
+    {
+        std::lock_guard lock(mutex_);
+        interceptor = interceptor_;
+    }
+    std::optional<HttpResponse> replaced = interceptor ? interceptor(request) : std::nullopt;
+    if (replaced) {
+        response = std::move(*replaced);
+    } else if (request.body.size() > options_.maxRequestBytes) {
         response = ErrorResponse(kInvalidArgument, "http: request body too large");
     } else {
         try {
@@ -803,6 +811,13 @@ std::variant<std::unique_ptr<RealtimeConnection>, HttpResponse> Core::OpenRealti
     return std::unique_ptr<RealtimeConnection>(std::make_unique<RealtimeSession>(*this, std::move(info), visible));
 }
 
+std::vector<RealtimeSessionInfo> Core::AllSessions() const {
+    std::lock_guard lock(mutex_);
+    std::vector<RealtimeSessionInfo> out;
+    for (const auto& [id, info] : sessions_) out.push_back(info);
+    return out;
+}
+
 void Core::RegisterSession(const RealtimeSessionInfo& info) {
     std::lock_guard lock(mutex_);
     sessions_[info.sessionId] = info;
@@ -868,6 +883,11 @@ void Core::SetStatus(const std::string& sessionId, std::optional<std::string> st
 void Core::SetRealtimeHandler(const std::string& name, RealtimeHandler handler) {
     std::lock_guard lock(mutex_);
     realtimeHandlers_[name] = std::move(handler);
+}
+
+void Core::SetHttpInterceptor(HttpInterceptor interceptor) {
+    std::lock_guard lock(mutex_);
+    interceptor_ = std::move(interceptor);
 }
 
 void Core::InstallDefaultRealtimeHandlers() {

@@ -157,6 +157,7 @@ public:
     void SetRealtimeHandler(const std::string& name, RealtimeHandler handler);
     // Sessions of a user that are connected now.
     std::vector<RealtimeSessionInfo> SessionsOf(const std::string& userId) const;
+    std::vector<RealtimeSessionInfo> AllSessions() const;
 
     // Runs a server function as the given caller: C++ functions first, then Lua.
     RpcOutcome CallRpc(const std::string& id, const RpcContext& context, const std::string& payload);
@@ -165,6 +166,9 @@ public:
     void RegisterRpc(const std::string& id, CppRpc function);
     Account SeedAccount(const std::string& deviceId, const std::string& userId, const std::string& username = "");
     std::string IssueToken(const std::string& userId, int64_t expirySec = 0);  // 0: the configured expiry
+    // Sees every HTTP request before the server does; an answer it gives replaces the server's.
+    using HttpInterceptor = std::function<std::optional<HttpResponse>(const HttpRequest&)>;
+    void SetHttpInterceptor(HttpInterceptor interceptor);
     std::vector<RecordedRequest> RecordedRequests() const;
     void ClearRecordedRequests();
     // Fixes the clock behind "Date", times and token expiry; nothing restores the system clock.
@@ -199,6 +203,7 @@ private:
     std::map<std::string, RealtimeSessionInfo> sessions_;
     std::deque<RecordedRequest> recorded_;
     std::optional<std::chrono::system_clock::time_point> fixedNow_;
+    HttpInterceptor interceptor_;
     std::map<std::string, TokenClaims> verifiedTokens_;  // signature checks already done
     std::mutex saveMutex_;
     uint64_t savedRevision_ = 0;

@@ -61,6 +61,26 @@ bool EndsToken(char c, bool quoted) {
            c == '}' || c == ']' || IsBlank(c) || c == '\n' || c == '\r';
 }
 
+bool IsBase64UrlChar(char c) { return IsAlnum(c) || c == '-' || c == '_'; }
+
+// A bare session token: three non-empty base64url parts joined by dots, the first "eyJ…" (the
+// encoded start of a JSON header). Returns where it ends, or npos.
+std::size_t SessionTokenEnd(std::string_view text, std::size_t at) {
+    if (text.substr(at, 3) != "eyJ") return std::string_view::npos;
+    std::size_t i = at;
+    for (int part = 0; part < 3; ++part) {
+        const std::size_t begin = i;
+        while (i < text.size() && IsBase64UrlChar(text[i])) ++i;
+        if (i == begin) return std::string_view::npos;
+        if (part < 2) {
+            if (i >= text.size() || text[i] != '.') return std::string_view::npos;
+            ++i;
+        }
+    }
+    if (i < text.size() && (IsBase64UrlChar(text[i]) || text[i] == '.')) return std::string_view::npos;
+    return i;
+}
+
 }  // namespace
 
 std::string RedactSecrets(std::string_view text) {
@@ -99,6 +119,15 @@ std::string RedactSecrets(std::string_view text) {
         if (MatchesAt(text, i, "token")) {
             if (const std::size_t end = RedactValueAfterKey(text, i, i + 5, EndsToken, out);
                 end != std::string_view::npos) {
+                i = end;
+                continue;
+            }
+        }
+
+        // A session token on its own (an error text, a URL's query).
+        if (wordStart && text[i] == 'e') {
+            if (const std::size_t end = SessionTokenEnd(text, i); end != std::string_view::npos) {
+                out += RedactedText;
                 i = end;
                 continue;
             }

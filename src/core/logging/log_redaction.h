@@ -1,6 +1,7 @@
 #pragma once
 // Secrets never reach a log line or an export: session tokens ("token=…", "token": "…"),
-// authorization headers and bearer credentials are replaced by "***".
+// authorization headers, bearer credentials and bare session tokens (three base64url parts, the
+// first "eyJ…") are replaced by "***".
 
 #include <string>
 #include <string_view>

@@ -266,6 +266,7 @@ void HttpClient::Run() {
             curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeout.count()));
             curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.connectTimeout.count()));
             curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorBuffer);
+            if (!r.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, r.caFile.c_str());
             curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
             curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
             curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);

@@ -46,6 +46,8 @@ struct HttpRequest {
     std::chrono::milliseconds timeout{30000};  // the whole transfer
     std::chrono::milliseconds connectTimeout{10000};
     std::int64_t maxBodyBytes = 256LL * 1024 * 1024;  // larger bodies fail with TooLarge
+    // PEM file of the certificate authorities to trust instead of the system's (tests).
+    std::string caFile;
     // (received bytes, expected total or 0 when unknown), on the main thread, at most every ~50 ms
     // and once more when the body is complete.
     std::function<void(std::int64_t, std::int64_t)> onProgress;

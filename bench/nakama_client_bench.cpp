@@ -1,0 +1,211 @@
+// Our game-server client against the official JavaScript client on one local server over
+// loopback (the glimmark-server program, started here): RPC round trips per second over REST and over the
+// socket, one call at a time and 16 in flight, printed side by side with their ratio (target: ours/official
+// >= 1 everywhere). Then the envelope codec per message (Google Benchmark). The official client's figures
+// need `npm ci` in tests/conformance; without node they are left out.
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/nakama/client.h"
+#include "platform/nakama/envelope.h"
+#include "platform/nakama/socket.h"
+#include "platform/tasks/main_thread_queue.h"
+
+namespace {
+
+using namespace Quillmoor::Platform;
+using namespace Quillmoor::Platform::Nakama;
+using Clock = std::chrono::steady_clock;
+
+const std::filesystem::path kConformance = GLIMMARK_CONFORMANCE_DIR;
+constexpr double kSeconds = 1.5;
+constexpr int kRuns = 3;
+const std::string kPayload = R"({"a":1})";
+
+void Pump() {
+    if (MainThreadQueue::Instance().Drain() == 0) std::this_thread::yield();
+}
+
+// Keeps `inflight` calls going for the measuring time; calls per second.
+template <typename Start>
+double Measure(int inflight, Start start) {
+    int done = 0;
+    bool failed = false;
+    std::vector<Task<RpcResult>> calls;
+    for (int i = 0; i < 200; ++i) {  // warm-up
+        auto t = start();
+        while (!t.IsCompleted()) Pump();
+    }
+    const auto begin = Clock::now();
+    const auto end =
+        begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kSeconds));
+    for (int i = 0; i < inflight; ++i) calls.push_back(start());
+    while (!calls.empty()) {
+        Pump();
+        for (std::size_t i = 0; i < calls.size();) {
+            if (!calls[i].IsCompleted()) {
+                ++i;
+                continue;
+            }
+            failed = failed || !calls[i].IsCompletedSuccessfully();
+            ++done;
+            if (Clock::now() < end) {
+                calls[i] = start();
+                ++i;
+            } else {
+                calls.erase(calls.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
+    }
+    if (failed) std::fprintf(stderr, "some calls failed\n");
+    return done / std::chrono::duration<double>(Clock::now() - begin).count();
+}
+
+double Official(std::uint16_t port, const std::string& key, const char* mode, int inflight) {
+    if (!std::filesystem::exists(kConformance / "node_modules" / "@heroiclabs" / "nakama-js")) return 0;
+    const std::string command = "cd '" + kConformance.string() + "' && node bench_rpc_rate.mjs --port " +
+                                std::to_string(port) + " --key " + key + " --mode " + mode + " --inflight " +
+                                std::to_string(inflight) + " --seconds " + std::to_string(kSeconds) + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return 0;
+    std::string out;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+    const auto at = out.find("rate ");
+    return at == std::string::npos ? 0 : std::atof(out.c_str() + at + 5);
+}
+
+// The local server program in a process of its own, so both clients meet the same server and
+// neither shares its process.
+class ServerProcess {
+public:
+    ServerProcess() {
+        int out[2];
+        if (pipe(out) != 0) return;
+        const std::string runtime = (kConformance / "modules").string();
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            close(out[1]);
+            execl(GLIMMARK_SERVER_PROGRAM, GLIMMARK_SERVER_PROGRAM, "--socket.port", "0", "--runtime.path",
+                  runtime.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        FILE* lines = fdopen(out[0], "r");
+        char line[256] = {};
+        if (lines && fgets(line, sizeof line, lines)) {
+            const char* colon = std::strrchr(line, ':');
+            if (colon) port_ = static_cast<std::uint16_t>(std::atoi(colon + 1));
+        }
+        if (lines) fclose(lines);
+    }
+    ~ServerProcess() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    std::uint16_t Port() const { return port_; }
+
+private:
+    pid_t pid_ = -1;
+    std::uint16_t port_ = 0;
+};
+
+void RoundTrips() {
+    ServerProcess server;
+    const std::uint16_t port = server.Port();
+    if (port == 0) {
+        std::fprintf(stderr, "glimmark-server did not start\n");
+        return;
+    }
+    ClientOptions options;
+    options.port = port;
+    options.serverKey = GLIMMARK_SERVER_KEY;
+
+    Client client(options);
+    auto login = client.AuthenticateDeviceAsync("bench-ours-device-0001");
+    while (!login.IsCompleted()) Pump();
+    const Session session = login.Result();
+    Socket socket(options);
+    auto connect = socket.ConnectAsync(session);
+    while (!connect.IsCompleted()) Pump();
+    if (!connect.IsCompletedSuccessfully()) {
+        std::fprintf(stderr, "the socket did not connect\n");
+        return;
+    }
+
+    struct Row {
+        const char* name;
+        const char* mode;
+        int inflight;
+        double ours = 0, official = 0;
+    } rows[] = {{"REST, 1 at a time", "rest", 1},
+                {"REST, 16 in flight", "rest", 16},
+                {"socket, 1 at a time", "socket", 1},
+                {"socket, 16 in flight", "socket", 16}};
+    // The machine is shared: each figure is the best of a few runs, ours and theirs taking turns.
+    for (auto& row : rows) {
+        const bool rest = std::string(row.mode) == "rest";
+        for (int run = 0; run < kRuns; ++run) {
+            const double ours =
+                rest ? Measure(row.inflight,
+                               [&] { return client.RpcAsync(session, "conformance_echo", kPayload); })
+                     : Measure(row.inflight, [&] { return socket.RpcAsync("conformance_echo", kPayload); });
+            row.ours = std::max(row.ours, ours);
+            row.official = std::max(row.official, Official(port, options.serverKey, row.mode, row.inflight));
+        }
+    }
+    std::printf(
+        "RPC round trips per second against glimmark-server on loopback (best of %d runs of %.1f s)\n", kRuns,
+        kSeconds);
+    std::printf("%-22s %12s %12s %8s\n", "", "ours", "nakama-js", "ratio");
+    for (const auto& row : rows) {
+        if (row.official > 0)
+            std::printf("%-22s %12.0f %12.0f %8.2f\n", row.name, row.ours, row.official,
+                        row.ours / row.official);
+        else
+            std::printf("%-22s %12.0f %12s %8s\n", row.name, row.ours, "-", "-");
+    }
+    std::fflush(stdout);
+    socket.Close();
+}
+
+void BM_EnvelopeEncodeDecode(benchmark::State& state) {
+    const Envelope rpc{"4711", "rpc", {{"id", "profile_cloud_save"}, {"payload", std::string(200, 'x')}}};
+    for (auto _ : state) {
+        std::string text = EncodeEnvelope(rpc);
+        auto back = DecodeEnvelope(text);
+        benchmark::DoNotOptimize(back);
+    }
+}
+BENCHMARK(BM_EnvelopeEncodeDecode);
+
+void BM_PushDecode(benchmark::State& state) {
+    const std::string text =
+        R"({"status_presence_event":{"joins":[{"user_id":"0b1e2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d","session_id":"s","username":"n","status":""}]}})";
+    for (auto _ : state) benchmark::DoNotOptimize(DecodeEnvelope(text));
+}
+BENCHMARK(BM_PushDecode);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    RoundTrips();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,171 @@
+#include <charconv>
+
+#include "platform/nakama/api_types.h"
+#include "platform/nakama/errors.h"
+#include "platform/nakama/logger.h"
+
+namespace Quillmoor::Platform::Nakama::ApiCodec {
+
+namespace {
+std::string Str(const Json& json, const char* name) {
+    auto it = json.find(name);
+    if (it == json.end() || it->is_null()) return {};
+    if (it->is_string()) return it->get<std::string>();
+    return it->dump();  // a JSON value where text was expected: keep it as text
+}
+std::int64_t Int(const Json& json, const char* name) {
+    auto it = json.find(name);
+    return it == json.end() || it->is_null() ? 0 : ReadInt64(*it);
+}
+const Json& Array(const Json& json, const char* name) {
+    static const Json empty = Json::array();
+    auto it = json.find(name);
+    if (it == json.end() || it->is_null()) return empty;  // the server leaves empty lists out
+    if (!it->is_array()) throw ReplyError(std::string("\"") + name + "\" is not a list");
+    return *it;
+}
+const Json& Object(const Json& value, const char* what) {
+    if (!value.is_object()) throw ReplyError(std::string(what) + " is not an object");
+    return value;
+}
+}  // namespace
+
+std::int64_t ReadInt64(const Json& value) {
+    if (value.is_number_integer()) return value.get<std::int64_t>();
+    if (value.is_string()) {
+        const auto& s = value.get_ref<const std::string&>();
+        std::int64_t out = 0;
+        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        if (ec == std::errc() && end == s.data() + s.size() && !s.empty()) return out;
+    }
+    throw ReplyError("an integer member holds " + LogExcerpt(value.dump(), 40));
+}
+
+bool WithinDepth(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > maxDepth) return false;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+Json ParseObject(std::string_view body) {
+    if (body.empty()) return Json::object();
+    if (!WithinDepth(body)) throw ReplyError("the body nests too deeply");
+    Json json = Json::parse(body, nullptr, false);
+    if (json.is_discarded()) throw ReplyError("the body is not JSON: " + LogExcerpt(body, 80));
+    if (!json.is_object()) throw ReplyError("the body is not a JSON object");
+    return json;
+}
+
+User ReadUser(const Json& json) {
+    Object(json, "a user");
+    User u;
+    u.id = Str(json, "id");
+    u.username = Str(json, "username");
+    u.displayName = Str(json, "display_name");
+    u.avatarUrl = Str(json, "avatar_url");
+    u.langTag = Str(json, "lang_tag");
+    u.location = Str(json, "location");
+    u.timezone = Str(json, "timezone");
+    u.metadata = Str(json, "metadata");
+    if (auto it = json.find("online"); it != json.end() && it->is_boolean()) u.online = it->get<bool>();
+    u.edgeCount = Int(json, "edge_count");
+    u.createTime = Str(json, "create_time");
+    u.updateTime = Str(json, "update_time");
+    return u;
+}
+
+Account ReadAccount(const Json& json) {
+    Object(json, "the account");
+    Account a;
+    if (auto it = json.find("user"); it != json.end()) a.user = ReadUser(*it);
+    a.wallet = Str(json, "wallet");
+    a.email = Str(json, "email");
+    a.customId = Str(json, "custom_id");
+    for (const auto& d : Array(json, "devices")) a.deviceIds.push_back(Str(Object(d, "a device"), "id"));
+    a.verifyTime = Str(json, "verify_time");
+    a.disableTime = Str(json, "disable_time");
+    return a;
+}
+
+std::vector<User> ReadUsers(const Json& json) {
+    std::vector<User> out;
+    for (const auto& u : Array(json, "users")) out.push_back(ReadUser(u));
+    return out;
+}
+
+std::vector<StorageObjectAck> ReadAcks(const Json& json) {
+    std::vector<StorageObjectAck> out;
+    for (const auto& a : Array(json, "acks")) {
+        Object(a, "an ack");
+        out.push_back({Str(a, "collection"), Str(a, "key"), Str(a, "version"), Str(a, "user_id")});
+    }
+    return out;
+}
+
+std::vector<StorageObject> ReadObjects(const Json& json) {
+    std::vector<StorageObject> out;
+    for (const auto& o : Array(json, "objects")) {
+        Object(o, "a storage object");
+        StorageObject s;
+        s.collection = Str(o, "collection");
+        s.key = Str(o, "key");
+        s.userId = Str(o, "user_id");
+        s.value = Str(o, "value");
+        s.version = Str(o, "version");
+        s.permissionRead = static_cast<int>(Int(o, "permission_read"));
+        s.permissionWrite = static_cast<int>(Int(o, "permission_write"));
+        s.createTime = Str(o, "create_time");
+        s.updateTime = Str(o, "update_time");
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+StorageObjectList ReadObjectList(const Json& json) {
+    return StorageObjectList{ReadObjects(json), Str(json, "cursor")};
+}
+
+LeaderboardRecord ReadRecord(const Json& json) {
+    Object(json, "a leaderboard record");
+    LeaderboardRecord r;
+    r.leaderboardId = Str(json, "leaderboard_id");
+    r.ownerId = Str(json, "owner_id");
+    r.username = Str(json, "username");
+    r.score = Int(json, "score");
+    r.subscore = Int(json, "subscore");
+    r.numScore = Int(json, "num_score");
+    r.maxNumScore = Int(json, "max_num_score");
+    r.rank = Int(json, "rank");
+    r.metadata = Str(json, "metadata");
+    r.createTime = Str(json, "create_time");
+    r.updateTime = Str(json, "update_time");
+    r.expiryTime = Str(json, "expiry_time");
+    return r;
+}
+
+LeaderboardRecordList ReadRecordList(const Json& json) {
+    LeaderboardRecordList out;
+    for (const auto& r : Array(json, "records")) out.records.push_back(ReadRecord(r));
+    for (const auto& r : Array(json, "owner_records")) out.ownerRecords.push_back(ReadRecord(r));
+    out.nextCursor = Str(json, "next_cursor");
+    out.prevCursor = Str(json, "prev_cursor");
+    return out;
+}
+
+}  // namespace Quillmoor::Platform::Nakama::ApiCodec

@@ -1,0 +1,102 @@
+#pragma once
+// The records of the server's HTTP API that the client reads and writes. int64 members travel as
+// decimal strings and are read into integers; stored values and metadata stay JSON text.
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Quillmoor::Platform::Nakama {
+
+using Json = nlohmann::json;
+
+struct User {
+    std::string id, username, displayName, avatarUrl, langTag, location, timezone;
+    std::string metadata;  // JSON text
+    bool online = false;
+    std::int64_t edgeCount = 0;
+    std::string createTime, updateTime;
+};
+
+struct Account {
+    User user;
+    std::string wallet;  // JSON text
+    std::string email, customId;
+    std::vector<std::string> deviceIds;
+    std::string verifyTime, disableTime;
+};
+
+// Only the fields given are sent.
+struct AccountUpdate {
+    std::optional<std::string> username, displayName, avatarUrl, langTag, location, timezone;
+};
+
+struct StorageObjectId {
+    std::string collection, key;
+    std::string userId;   // read: the owner (empty: none sent)
+    std::string version;  // delete: only when it matches (empty: none sent)
+};
+
+struct WriteStorageObject {
+    std::string collection, key;
+    std::string value;    // JSON text
+    std::string version;  // empty: none sent; "*": only when absent
+    std::optional<int> permissionRead, permissionWrite;
+};
+
+struct StorageObjectAck {
+    std::string collection, key, version, userId;
+};
+
+struct StorageObject {
+    std::string collection, key, userId, value, version;
+    int permissionRead = 0, permissionWrite = 0;
+    std::string createTime, updateTime;
+};
+
+struct StorageObjectList {
+    std::vector<StorageObject> objects;
+    std::string cursor;
+};
+
+struct LeaderboardRecord {
+    std::string leaderboardId, ownerId, username;
+    std::int64_t score = 0, subscore = 0, numScore = 0, maxNumScore = 0, rank = 0;
+    std::string metadata;  // JSON text
+    std::string createTime, updateTime, expiryTime;
+};
+
+struct LeaderboardRecordList {
+    std::vector<LeaderboardRecord> records, ownerRecords;
+    std::string nextCursor, prevCursor;
+};
+
+struct HealthCheck {
+    long status = 0;
+    std::string date;  // the "Date" header, as sent
+};
+
+struct RpcResult {
+    std::string id, payload;
+};
+
+// Readers of reply bodies; they throw ReplyError on a body of the wrong shape.
+namespace ApiCodec {
+std::int64_t ReadInt64(const Json& value);  // a JSON number or a decimal string; throws ReplyError
+Json ParseObject(std::string_view body);    // an object, or an empty object for an empty body
+User ReadUser(const Json& json);
+Account ReadAccount(const Json& json);
+std::vector<User> ReadUsers(const Json& json);
+std::vector<StorageObjectAck> ReadAcks(const Json& json);
+std::vector<StorageObject> ReadObjects(const Json& json);
+StorageObjectList ReadObjectList(const Json& json);
+LeaderboardRecord ReadRecord(const Json& json);
+LeaderboardRecordList ReadRecordList(const Json& json);
+// Bounded nesting, checked before parsing (a deep text would otherwise exhaust the stack).
+bool WithinDepth(std::string_view text, int maxDepth = 64);
+}  // namespace ApiCodec
+
+}  // namespace Quillmoor::Platform::Nakama

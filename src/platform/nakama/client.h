@@ -1,0 +1,124 @@
+#pragma once
+// Client: the game server's HTTP API (Nakama's REST gateway). Every call returns a Task that ends
+// on the main thread: the reply, or one of the typed errors of errors.h.
+//   Device login and the session refresh use Basic auth with the server key; every other call the
+//   session's Bearer token. Any 2xx is success. Each request has a time limit (10 s) on the
+//   injected clock, a reply cap (8 MiB) and an optional cancellation token.
+//   Traces go to the logger as "Send: METHOD path" and "Received: STATUS path" (no query, no
+//   headers, no tokens).
+// Plain http is refused before any request unless the host is this machine or the options allow it.
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/nakama/api_types.h"
+#include "platform/nakama/logger.h"
+#include "platform/nakama/session.h"
+#include "platform/nakama/timer_clock.h"
+#include "platform/nakama/transports.h"
+#include "platform/tasks/cancellation.h"
+#include "platform/tasks/task.h"
+
+namespace Quillmoor::Platform::Nakama {
+
+struct ClientOptions {
+    std::string scheme = "http";  // "http" or "https"
+    std::string host = "127.0.0.1";
+    int port = 7350;
+    std::string serverKey;
+    std::string caFile;          // PEM of the authorities to trust instead of the system's (tests)
+    bool allowInsecure = false;  // plain http/ws to hosts other than this machine
+    std::chrono::milliseconds timeout{10000};
+    std::int64_t maxReplyBytes = 8 * 1024 * 1024;
+};
+
+// One request of the HTTP API; the query is already encoded.
+struct ApiRequest {
+    std::string method, path, query, body;
+    std::string authorization;  // the whole header value
+};
+
+struct ApiReply {
+    long status = 0;
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string Header(std::string_view name) const;
+};
+
+// Percent-encodes everything but unreserved characters (one path segment or query value).
+std::string PercentEncode(std::string_view text);
+
+class Client {
+public:
+    explicit Client(ClientOptions options, std::shared_ptr<IHttpTransport> transport = nullptr,
+                    std::shared_ptr<ITimerClock> clock = nullptr, std::shared_ptr<ILogger> logger = nullptr);
+
+    const ClientOptions& Options() const { return options_; }
+    std::string BaseUrl() const;
+
+    // ---- sessions ----
+    Task<Session> AuthenticateDeviceAsync(std::string deviceId,
+                                          std::optional<std::string> username = std::nullopt,
+                                          std::map<std::string, std::string> vars = {}, bool create = true,
+                                          CancellationToken cancel = {});
+    Task<Session> SessionRefreshAsync(Session session, std::map<std::string, std::string> vars = {},
+                                      CancellationToken cancel = {});
+    Task<void> SessionLogoutAsync(Session session, CancellationToken cancel = {});
+
+    // ---- account and users ----
+    Task<Account> GetAccountAsync(Session session, CancellationToken cancel = {});
+    Task<void> UpdateAccountAsync(Session session, AccountUpdate update, CancellationToken cancel = {});
+    Task<std::vector<User>> GetUsersAsync(Session session, std::vector<std::string> ids,
+                                          CancellationToken cancel = {});
+
+    // ---- storage ----
+    Task<std::vector<StorageObject>> ReadStorageObjectsAsync(Session session,
+                                                             std::vector<StorageObjectId> ids,
+                                                             CancellationToken cancel = {});
+    Task<std::vector<StorageObjectAck>> WriteStorageObjectsAsync(Session session,
+                                                                 std::vector<WriteStorageObject> objects,
+                                                                 CancellationToken cancel = {});
+    Task<void> DeleteStorageObjectsAsync(Session session, std::vector<StorageObjectId> ids,
+                                         CancellationToken cancel = {});
+    Task<StorageObjectList> ListStorageObjectsAsync(Session session, std::string collection,
+                                                    std::string userId = {},
+                                                    std::optional<int> limit = std::nullopt,
+                                                    std::string cursor = {}, CancellationToken cancel = {});
+
+    // ---- server functions: the payload goes as one JSON string, the reply's payload comes back ----
+    Task<RpcResult> RpcAsync(Session session, std::string id, std::string payload,
+                             CancellationToken cancel = {});
+
+    // ---- leaderboards ----
+    Task<LeaderboardRecordList> ListLeaderboardRecordsAsync(Session session, std::string leaderboardId,
+                                                            std::vector<std::string> ownerIds = {},
+                                                            std::optional<std::int64_t> expiry = std::nullopt,
+                                                            std::optional<int> limit = std::nullopt,
+                                                            std::string cursor = {},
+                                                            CancellationToken cancel = {});
+    Task<LeaderboardRecordList> ListLeaderboardRecordsAroundOwnerAsync(
+        Session session, std::string leaderboardId, std::string ownerId,
+        std::optional<int> limit = std::nullopt, CancellationToken cancel = {});
+
+    Task<HealthCheck> HealthCheckAsync(CancellationToken cancel = {});
+
+    // The request path every call takes: the reply of a 2xx, or the typed failure.
+    Task<ApiReply> SendAsync(ApiRequest request, CancellationToken cancel = {});
+
+private:
+    std::string BasicAuth() const;
+    static std::string BearerAuth(const Session& session);
+
+    ClientOptions options_;
+    std::shared_ptr<IHttpTransport> transport_;
+    std::shared_ptr<ITimerClock> clock_;
+    std::shared_ptr<ILogger> logger_;
+    std::optional<std::string> refusal_;  // why the address is refused, when it is
+};
+
+}  // namespace Quillmoor::Platform::Nakama

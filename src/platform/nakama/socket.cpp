@@ -1,0 +1,437 @@
+#include "platform/nakama/socket.h"
+
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "platform/nakama/envelope.h"
+#include "platform/net/transport_security.h"
+#include "platform/tasks/main_thread_queue.h"
+
+namespace Quillmoor::Platform::Nakama {
+
+using nlohmann::json;
+
+namespace {
+// Pushes the server may send that nobody has to listen to; any other name is worth a log line.
+const std::set<std::string> kKnownPushes = {"status_presence_event",
+                                            "channel_message",
+                                            "channel_presence_event",
+                                            "matchmaker_matched",
+                                            "match_data",
+                                            "match_presence_event",
+                                            "notifications",
+                                            "stream_data",
+                                            "stream_presence_event",
+                                            "party",
+                                            "party_close",
+                                            "party_data",
+                                            "party_presence_event",
+                                            "party_join_request",
+                                            "party_leader",
+                                            "party_matchmaker_ticket",
+                                            "match",
+                                            "channel_message_ack",
+                                            "pong"};
+
+template <typename T>
+void FailLater(TaskCompletionSource<T> done, std::exception_ptr e) {
+    MainThread::Post([done, e]() mutable { done.TrySetException(e); });
+}
+}  // namespace
+
+struct Socket::State : std::enable_shared_from_this<State> {
+    enum class Phase { Idle, Connecting, Open, Closed };
+
+    struct Request {
+        TaskCompletionSource<Envelope> done;
+        ITimerClock::TimerId timer = 0;
+        std::string name;
+    };
+
+    ClientOptions connection;
+    SocketOptions options;
+    std::shared_ptr<IWebSocketTransport> transport;
+    std::shared_ptr<ITimerClock> clock;
+    std::shared_ptr<ILogger> logger;
+
+    Phase phase = Phase::Idle;
+    std::uint64_t generation = 0;  // handlers of an older connection do nothing
+
+    std::mutex mutex;  // the pending requests and the cid counter
+    std::map<std::string, std::shared_ptr<Request>> pending;
+    std::uint64_t nextCid = 1;
+
+    TaskCompletionSource<void> connectDone;
+    ITimerClock::TimerId connectTimer = 0;
+    ITimerClock::TimerId heartbeatTimer = 0, pongTimer = 0;
+    std::string pingCid;
+    std::chrono::milliseconds lastReceived{0};
+
+    Event<> connected;
+    Event<std::string> closed;
+    Event<const SocketError&> error;
+    std::map<std::string, std::shared_ptr<Event<const json&>>> pushes;
+
+    void CancelTimer(ITimerClock::TimerId& id) {
+        if (id) clock->Cancel(id);
+        id = 0;
+    }
+
+    std::vector<std::shared_ptr<Request>> TakePending() {
+        std::vector<std::shared_ptr<Request>> out;
+        std::lock_guard lock(mutex);
+        for (auto& [cid, r] : pending) out.push_back(r);
+        pending.clear();
+        return out;
+    }
+
+    void StopTimers(const std::vector<std::shared_ptr<Request>>& requests) {
+        CancelTimer(connectTimer);
+        CancelTimer(heartbeatTimer);
+        CancelTimer(pongTimer);
+        pingCid.clear();
+        for (auto& r : requests) CancelTimer(r->timer);
+    }
+
+    // ---- requests ----
+    Task<Envelope> Send(std::string name, json body, bool timed) {
+        TaskCompletionSource<Envelope> done;
+        auto task = done.GetTask();
+        if (phase != Phase::Open) {
+            FailLater(done, std::make_exception_ptr(
+                                SocketError(SocketErrorKind::Disconnected, "the socket is not connected")));
+            return task;
+        }
+        auto request = std::make_shared<Request>();
+        request->done = done;
+        request->name = name;
+        std::string cid;
+        {
+            std::lock_guard lock(mutex);
+            cid = std::to_string(nextCid++);
+            pending.emplace(cid, request);
+        }
+        if (timed) {
+            request->timer =
+                clock->Schedule(options.requestTimeout, [weak = weak_from_this(), cid, gen = generation] {
+                    if (auto self = weak.lock(); self && self->generation == gen) self->OnRequestTimeout(cid);
+                });
+        }
+        if (!timed) pingCid = cid;  // only the heartbeat's ping waits without a limit of its own
+        transport->Send(EncodeEnvelope({cid, std::move(name), std::move(body)}));
+        return task;
+    }
+
+    void OnRequestTimeout(const std::string& cid) {
+        std::shared_ptr<Request> request;
+        {
+            std::lock_guard lock(mutex);
+            auto it = pending.find(cid);
+            if (it == pending.end()) return;
+            request = it->second;
+            pending.erase(it);
+        }
+        request->timer = 0;
+        request->done.TrySetException(
+            std::make_exception_ptr(TimeoutError("Socket request " + request->name)));
+        ArmHeartbeat();
+    }
+
+    // ---- heartbeat ----
+    void ArmHeartbeat() {
+        if (phase != Phase::Open || heartbeatTimer || !pingCid.empty()) return;
+        const auto idle = clock->Now() - lastReceived;
+        const auto wait = idle >= options.heartbeat ? std::chrono::milliseconds(0) : options.heartbeat - idle;
+        heartbeatTimer = clock->Schedule(wait, [weak = weak_from_this(), gen = generation] {
+            if (auto self = weak.lock(); self && self->generation == gen) self->OnHeartbeat();
+        });
+    }
+
+    void OnHeartbeat() {
+        heartbeatTimer = 0;
+        if (phase != Phase::Open) return;
+        bool busy;
+        {
+            std::lock_guard lock(mutex);
+            busy = !pending.empty();
+        }
+        const auto idle = clock->Now() - lastReceived;
+        if (busy || idle < options.heartbeat) {
+            // Waiting requests have their own limits: look again a full period later. Otherwise a
+            // frame came since the timer was set: wait out the rest of the idle time.
+            const auto wait = busy ? options.heartbeat : options.heartbeat - idle;
+            heartbeatTimer = clock->Schedule(wait, [weak = weak_from_this(), gen = generation] {
+                if (auto self = weak.lock(); self && self->generation == gen) self->OnHeartbeat();
+            });
+            return;
+        }
+        Send("ping", json::object(), false).OnCompleted([] {});  // the pong deadline watches it
+        pongTimer = clock->Schedule(options.heartbeat, [weak = weak_from_this(), gen = generation] {
+            if (auto self = weak.lock(); self && self->generation == gen) self->OnPongDeadline();
+        });
+    }
+
+    void OnPongDeadline() {
+        pongTimer = 0;
+        if (phase != Phase::Open || pingCid.empty()) return;
+        transport->Close();
+        Drop("heartbeat timeout", SocketErrorKind::Heartbeat, true);
+    }
+
+    // ---- transport events ----
+    void OnOpen() {
+        if (phase != Phase::Connecting) return;
+        CancelTimer(connectTimer);
+        phase = Phase::Open;
+        lastReceived = clock->Now();
+        ArmHeartbeat();
+        connectDone.TrySetResult();
+        connected.Raise();
+    }
+
+    void OnConnectTimeout(std::chrono::milliseconds limit) {
+        connectTimer = 0;
+        if (phase != Phase::Connecting) return;
+        ++generation;
+        transport->Close();
+        phase = Phase::Closed;
+        connectDone.TrySetException(std::make_exception_ptr(SocketError(
+            SocketErrorKind::Connect, "connect timed out after " + std::to_string(limit.count()) + " ms")));
+    }
+
+    void OnTransportClosed(const Net::WebSocketCloseInfo& info) {
+        if (phase == Phase::Connecting) {
+            CancelTimer(connectTimer);
+            phase = Phase::Closed;
+            connectDone.TrySetException(std::make_exception_ptr(SocketError(
+                SocketErrorKind::Connect,
+                info.error.empty() ? "the server closed the socket while it opened" : info.error)));
+            return;
+        }
+        if (phase != Phase::Open) return;
+        if (info.clean) {
+            std::string reason = "closed by the server";
+            if (info.code)
+                reason +=
+                    " (" + std::to_string(info.code) + (info.reason.empty() ? "" : " " + info.reason) + ")";
+            Drop(reason, SocketErrorKind::Disconnected, false);
+        } else {
+            Drop(info.error.empty() ? "the connection was lost" : info.error, SocketErrorKind::Transport,
+                 true);
+        }
+    }
+
+    // The open socket ended without the owner asking: fail what waits, tell the listeners once.
+    void Drop(const std::string& reason, SocketErrorKind kind, bool failure) {
+        if (phase != Phase::Open) return;
+        phase = Phase::Closed;
+        ++generation;
+        auto requests = TakePending();
+        StopTimers(requests);
+        SocketError e(kind, reason);
+        for (auto& r : requests) r->done.TrySetException(std::make_exception_ptr(e));
+        if (failure) error.Raise(e);
+        closed.Raise(reason);
+    }
+
+    void OnText(std::string text) {
+        if (phase != Phase::Open) return;
+        lastReceived = clock->Now();
+        if (text.size() > options.maxMessageBytes) {
+            transport->Close();
+            return Drop("Unable to read data from the transport connection: a message is over the limit of " +
+                            std::to_string(options.maxMessageBytes) + " bytes.",
+                        SocketErrorKind::Transport, true);
+        }
+        std::string why;
+        auto envelope = DecodeEnvelope(text, &why);
+        if (!envelope) {
+            logger->WarnFormat("Dropped a socket frame ({0}): {1}", {why, LogExcerpt(text)});
+            return;
+        }
+        if (!envelope->cid.empty()) return OnReply(std::move(*envelope), text);
+        auto listeners = pushes.find(envelope->name);
+        if (listeners != pushes.end()) {
+            auto event = listeners->second;  // a listener may add listeners while this runs
+            event->Raise(envelope->body);
+        } else if (!kKnownPushes.count(envelope->name)) {
+            logger->WarnFormat("Dropped an unknown socket message: {0}", {LogExcerpt(text)});
+        }
+    }
+
+    void OnReply(Envelope envelope, const std::string& text) {
+        std::shared_ptr<Request> request;
+        {
+            std::lock_guard lock(mutex);
+            auto it = pending.find(envelope.cid);
+            if (it != pending.end()) {
+                request = it->second;
+                pending.erase(it);
+            }
+        }
+        if (!request) {
+            logger->WarnFormat("Dropped a socket reply for an unknown cid: {0}", {LogExcerpt(text)});
+            return;
+        }
+        CancelTimer(request->timer);
+        if (envelope.cid == pingCid) {
+            pingCid.clear();
+            CancelTimer(pongTimer);
+        }
+        if (envelope.name == "error") {
+            int code = -1;
+            std::string message;
+            if (envelope.body.is_object()) {
+                if (auto c = envelope.body.find("code"); c != envelope.body.end() && c->is_number_integer())
+                    code = c->get<int>();
+                if (auto m = envelope.body.find("message"); m != envelope.body.end() && m->is_string())
+                    message = m->get<std::string>();
+            }
+            request->done.TrySetException(
+                std::make_exception_ptr(SocketError(SocketErrorKind::Server, message, code)));
+        } else {
+            request->done.TrySetResult(std::move(envelope));
+        }
+        ArmHeartbeat();
+    }
+};
+
+Socket::Socket(const ClientOptions& connection, std::shared_ptr<IWebSocketTransport> transport,
+               std::shared_ptr<ITimerClock> clock, std::shared_ptr<ILogger> logger, SocketOptions options)
+    : state_(std::make_shared<State>()) {
+    state_->connection = connection;
+    state_->options = options;
+    if (!transport) {
+        Net::WebSocketOptions ws;
+        ws.maxMessageBytes = options.maxMessageBytes;
+        ws.caFile = connection.caFile;
+        ws.allowInsecure = connection.allowInsecure;
+        transport = std::make_shared<BeastWebSocketTransport>(ws);
+    }
+    state_->transport = std::move(transport);
+    state_->clock = clock ? std::move(clock) : RealTimerClock::Shared();
+    state_->logger = logger ? std::move(logger) : std::make_shared<NullLogger>();
+}
+
+Socket::~Socket() {
+    Close();
+}
+
+std::string Socket::BuildUrl(const ClientOptions& connection, const std::string& token, bool appearOnline,
+                             const std::string& lang) {
+    const bool v6 = connection.host.find(':') != std::string::npos;
+    return std::string(connection.scheme == "https" ? "wss" : "ws") + "://" +
+           (v6 ? "[" + connection.host + "]" : connection.host) + ":" + std::to_string(connection.port) +
+           "/ws?lang=" + PercentEncode(lang) + "&status=" + (appearOnline ? "true" : "false") +
+           "&token=" + PercentEncode(token);
+}
+
+Task<void> Socket::ConnectAsync(const Session& session, bool appearOnline, std::chrono::milliseconds timeout,
+                                std::string lang) {
+    auto& s = *state_;
+    if (s.phase == State::Phase::Connecting || s.phase == State::Phase::Open) {
+        TaskCompletionSource<void> done;
+        FailLater(done, std::make_exception_ptr(
+                            SocketError(SocketErrorKind::Connect, "the socket is already connected")));
+        return done.GetTask();
+    }
+    s.connectDone = TaskCompletionSource<void>();
+    auto task = s.connectDone.GetTask();
+    const std::string scheme = s.connection.scheme == "https" ? "wss" : "ws";
+    if (auto why = Net::CheckTransportSecurity(scheme, s.connection.host, s.connection.allowInsecure)) {
+        FailLater(s.connectDone, std::make_exception_ptr(SocketError(SocketErrorKind::Connect, *why)));
+        return task;
+    }
+    s.phase = State::Phase::Connecting;
+    const auto gen = ++s.generation;
+    std::weak_ptr<State> weak = state_;
+    s.connectTimer = s.clock->Schedule(timeout, [weak, gen, timeout] {
+        if (auto self = weak.lock(); self && self->generation == gen) self->OnConnectTimeout(timeout);
+    });
+    Net::WebSocketHandlers handlers;
+    handlers.onOpen = [weak, gen] {
+        if (auto self = weak.lock(); self && self->generation == gen) self->OnOpen();
+    };
+    handlers.onText = [weak, gen](std::string text) {
+        if (auto self = weak.lock(); self && self->generation == gen) self->OnText(std::move(text));
+    };
+    handlers.onClosed = [weak, gen](const Net::WebSocketCloseInfo& info) {
+        if (auto self = weak.lock(); self && self->generation == gen) self->OnTransportClosed(info);
+    };
+    s.transport->Connect(BuildUrl(s.connection, session.AuthToken(), appearOnline, lang),
+                         std::move(handlers));
+    return task;
+}
+
+void Socket::Close() {
+    auto& s = *state_;
+    if (s.phase != State::Phase::Connecting && s.phase != State::Phase::Open) return;
+    const bool wasConnecting = s.phase == State::Phase::Connecting;
+    s.phase = State::Phase::Closed;
+    ++s.generation;
+    auto requests = s.TakePending();
+    s.StopTimers(requests);
+    s.transport->Close();
+    // No event fires here or later; what still waited fails at the next drain.
+    SocketError closed(SocketErrorKind::Disconnected, "the socket was closed");
+    for (auto& r : requests) FailLater(r->done, std::make_exception_ptr(closed));
+    if (wasConnecting)
+        FailLater(s.connectDone, std::make_exception_ptr(SocketError(
+                                     SocketErrorKind::Connect, "the socket was closed while it opened")));
+}
+
+bool Socket::IsConnected() const {
+    return state_->phase == State::Phase::Open;
+}
+
+Task<Envelope> Socket::SendAsync(std::string name, json body) {
+    return state_->Send(std::move(name), std::move(body), true);
+}
+
+void Socket::SendWithoutReply(std::string name, json body) {
+    if (state_->phase != State::Phase::Open) return;
+    state_->transport->Send(EncodeEnvelope({"", std::move(name), std::move(body)}));
+}
+
+Task<RpcResult> Socket::RpcAsync(std::string id, std::string payload) {
+    auto task = SendAsync("rpc", json{{"id", id}, {"payload", std::move(payload)}});
+    Envelope reply = co_await task;
+    RpcResult result;
+    result.id = id;
+    if (reply.body.is_object()) {
+        if (auto it = reply.body.find("payload"); it != reply.body.end() && it->is_string())
+            result.payload = it->get<std::string>();
+    }
+    co_return result;
+}
+
+Task<void> Socket::UpdateStatusAsync(std::optional<std::string> status) {
+    json body = json::object();
+    if (status) body["status"] = *status;
+    auto task = SendAsync("status_update", std::move(body));
+    co_await task;
+}
+
+Task<void> Socket::PingAsync() {
+    auto task = SendAsync("ping", json::object());
+    co_await task;
+}
+
+Connection Socket::OnPush(const std::string& name, std::function<void(const json&)> listener) {
+    auto& event = state_->pushes[name];
+    if (!event) event = std::make_shared<Event<const json&>>();
+    return event->Subscribe(std::move(listener));
+}
+
+EventSink<> Socket::Connected() {
+    return state_->connected.Sink();
+}
+EventSink<std::string> Socket::Closed() {
+    return state_->closed.Sink();
+}
+EventSink<const SocketError&> Socket::Error() {
+    return state_->error.Sink();
+}
+
+}  // namespace Quillmoor::Platform::Nakama
