@@ -5,6 +5,7 @@
 #include "economy/purchase_input_overlay.h"
 #include "platform/ui/demo/demo_ui.h"
 
+#include "home_design/debug/home_stage_debug.h"
 #include "main/level_runner.h"
 #include "main/startup_wiring.h"
 #include "match3_view/demo/board_look_demo.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 #include "platform/input/input.h"
@@ -83,6 +85,18 @@ void DefaultGameSetup(Engine& engine, const CommandLineOptions& options) {
         auto page = options.developer.find("--demo-page");
         Match3::View::Drawn::RegisterBoardLookDemo(engine, page != options.developer.end() && page->second == "2" ? 2 : 1);
         engine.scenes().LoadScene(Match3::View::Drawn::kBoardLookDemoScene);
+        return;
+    }
+    if (auto room = options.developer.find("--room"); room != options.developer.end()) {
+        HomeDesign::HomeStageDebugOptions ro;
+        ro.room = room->second;
+        if (auto p = options.developer.find("--dev-profile"); p != options.developer.end())
+            ro.profile = HomeDesign::DevProfile::Parse(p->second).value_or(HomeDesign::DevProfile{});
+        ro.decorated = options.developer.count("--room-decorated") > 0;
+        std::string error;
+        if (!HomeDesign::RegisterHomeStageDebugScene(engine, ro, &error))
+            throw std::runtime_error("--room " + ro.room + ": " + error);
+        engine.scenes().LoadScene(HomeDesign::kHomeStageDebugScene);
         return;
     }
     // The developer scenes around levels (the selector is also reached through a launch mode).
