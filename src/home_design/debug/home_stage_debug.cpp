@@ -256,7 +256,7 @@ void BuildPanel(Scene& scene, HomeStageDebug& debug) {
         };
     };
     PanelButton(row.sceneObject(), "Next", call(&HomeStageDebug::SelectNext));
-    PanelButton(row.sceneObject(), "Preview", call(&HomeStageDebug::Preview));
+    PanelButton(row.sceneObject(), "View", call(&HomeStageDebug::Preview));
     for (int k = 1; k <= 3; ++k)
         PanelButton(row.sceneObject(), std::to_string(k), [d, k] {
             if (d) d->ChangeTo(k);
