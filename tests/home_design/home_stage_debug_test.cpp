@@ -70,10 +70,12 @@ TEST_F(HomeStageDebugTest, KeysAndTapsPreviewChangeConfirmCancelAndResetASpot) {
 
 TEST_F(HomeStageDebugTest, AnUnknownRoomIsRefused) {
     HomeStageDebugOptions options;
-    options.room = "Level_9";
-    std::string error;
-    EXPECT_FALSE(RegisterHomeStageDebugScene(engine(), options, &error));
-    EXPECT_FALSE(error.empty());
+    for (const char* room : {"Level_9", "../rooms/Level_1", "Level_1/../Level_2", ".."}) {
+        options.room = room;
+        std::string error;
+        EXPECT_FALSE(RegisterHomeStageDebugScene(engine(), options, &error)) << room;
+        EXPECT_FALSE(error.empty());
+    }
 }
 
 }  // namespace

@@ -389,7 +389,7 @@ def build_room(n, room):
         ps = comp("ParticleSystem", duration=dur, loop=False, playOnAwake=False, startLifetime=life, startSpeed=speed,
                   startSize=size, rateOverTime=rate, burstCount=burst, maxParticles=budget, gravityModifier=grav,
                   startColor=colour, coneAngle=60 if k != "UiVfxParticle" else 180, sprite=f"fx_{pname}.svg",
-                  sortingOrder=50, randomSeed=7 + len(fx))
+                  sortingOrder=50, randomSeed=7 + len(fx), screenSpace=k == "UiVfxParticle")
         comps = [ps]
         if k != "UiVfxParticle":
             comps.append(comp("ParticleWrapper"))

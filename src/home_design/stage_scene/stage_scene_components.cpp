@@ -92,8 +92,11 @@ void ReadParticleSystem(SceneObject& o, const StageJson& f, StageBuildContext& c
     ps.randomSeed = Get(f, "randomSeed", ps.randomSeed);
     ps.sortingOrder = Get(f, "sortingOrder", ps.sortingOrder);
     ps.sortingLayer = Get(f, "sortingLayer", ps.sortingLayer);
+    ps.drawAsCopies = true;
+    ps.screenSpace = Get(f, "screenSpace", false);
     if (f.contains("sprite")) {
-        const float sz = std::max(0.05f, ps.startSize);
+        // Made at the particle's drawn size: world units, or pixels for a screen-space effect.
+        const float sz = std::max(0.05f, ps.screenSpace ? ps.startSize / ctx.pixelsPerUnit : ps.startSize);
         ps.sprite = ctx.Sprite(f["sprite"].get<std::string>(), {sz, sz}, {0.5f, 0.5f}, PathOf(o));
     }
 }
@@ -104,6 +107,7 @@ void ReadSpriteRenderer(SceneObject& o, const StageJson& f, StageBuildContext& c
     sr.sortingOrder = Get(f, "sortingOrder", 0);
     sr.color = Col(f, "color", Color::White());
     sr.flipX = Get(f, "flipX", false);
+    sr.copyWhenUpright = true;
     const Vector2 size = V2(f, "size", {1, 1});
     const Vector2 pivot = V2(f, "pivot", {0.5f, 0.5f});
     if (f.contains("sprite")) sr.sprite = ctx.Sprite(f["sprite"].get<std::string>(), size, pivot, PathOf(o));

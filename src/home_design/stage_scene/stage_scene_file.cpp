@@ -260,7 +260,10 @@ std::map<std::string, Registered, std::less<>>& Stages() {
 }  // namespace
 
 fs::path StageScenes::BuiltinFile(std::string_view address) {
-    return Resources::AssetRoot() / "rooms" / std::string(address) / "scene.json";
+    // One folder name under rooms/: an address never walks elsewhere.
+    if (address.find('/') != std::string_view::npos) return {};
+    auto joined = SafeJoin(Resources::AssetRoot() / "rooms", std::string(address) + "/scene.json");
+    return joined ? *joined.path : fs::path{};
 }
 
 bool StageScenes::Register(const std::string& address, const fs::path& file, std::string* error) {

@@ -104,7 +104,8 @@ public:
     // the file cannot be read. A downloaded room uses the same call with its bundle folder.
     static bool Register(const std::string& address, const std::filesystem::path& file, std::string* error = nullptr);
     static std::optional<std::filesystem::path> FileOf(std::string_view address);
-    // The built-in file of an address ("<assets>/rooms/Level_1/scene.json").
+    // The built-in file of an address ("<assets>/rooms/Level_1/scene.json"); empty for an address
+    // that is not one plain folder name.
     static std::filesystem::path BuiltinFile(std::string_view address);
     // Problems of the last build of each address.
     static std::vector<std::string> LastProblems(std::string_view address);

@@ -124,6 +124,20 @@ void ParticleSystem::Render(RenderContext& ctx) {
     const float tw = tex ? static_cast<float>(tex->width()) : 1.0f;
     const float th = tex ? static_cast<float>(tex->height()) : 1.0f;
     const float canvasHeight = static_cast<float>(ctx.renderer.OutputSize().y);
+    if (drawAsCopies && tex) {
+        for (const Particle& p : particles_) {
+            Color c = p.color;
+            if (fadeOut) c.a *= 1.0f - p.age / p.lifetime;
+            const float h = p.size / 2;
+            const Vector2 tl = screenSpace ? Vector2{p.position.x - h, canvasHeight - (p.position.y + h)}
+                                           : ctx.WorldToCanvas(Vector3(p.position.x - h, p.position.y + h, 0));
+            const Vector2 br = screenSpace ? Vector2{p.position.x + h, canvasHeight - (p.position.y - h)}
+                                           : ctx.WorldToCanvas(Vector3(p.position.x + h, p.position.y - h, 0));
+            // Whole pixels, so a sprite made at the particle's size is copied 1:1.
+            ctx.renderer.DrawTexture(*tex, &src, Rect{tl.x, tl.y, std::round(br.x - tl.x), std::round(br.y - tl.y)}, c);
+        }
+        return;
+    }
     std::vector<Vertex> verts;
     std::vector<int> idx;
     verts.reserve(particles_.size() * 4);

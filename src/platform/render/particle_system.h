@@ -41,6 +41,9 @@ public:
     ParticleSystemShapeType shapeType = ParticleSystemShapeType::Cone;
     Vector3 shapeScale{1, 1, 1};
     bool screenSpace = false;
+    // Each particle as a texture copy (the renderer's fast copies when the sprite's pixels match the
+    // particle's drawn size); off, all particles are one geometry draw, as the 2D effects are.
+    bool drawAsCopies = false;
     bool fadeOut = true;
     bool useUnscaledTime = false;
     std::uint32_t randomSeed = 1;
