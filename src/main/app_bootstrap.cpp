@@ -6,6 +6,7 @@
 #include "platform/ui/demo/demo_ui.h"
 
 #include "home_design/debug/home_stage_debug.h"
+#include "home_design/stage_scene/stage_scene_file.h"
 #include "main/level_runner.h"
 #include "main/startup_wiring.h"
 #include "match3_view/demo/board_look_demo.h"
@@ -87,6 +88,9 @@ void DefaultGameSetup(Engine& engine, const CommandLineOptions& options) {
         engine.scenes().LoadScene(Match3::View::Drawn::kBoardLookDemoScene);
         return;
     }
+    // Rooms: the built-in stage scenes by address, and downloaded ones built from their bundles.
+    HomeDesign::StageScenes::RegisterBuiltins();
+    HomeDesign::StageScenes::UseForContentScenes();
     if (auto room = options.developer.find("--room"); room != options.developer.end()) {
         HomeDesign::HomeStageDebugOptions ro;
         ro.room = room->second;

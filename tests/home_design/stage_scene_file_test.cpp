@@ -229,3 +229,57 @@ TEST(DevProfileTest, ParsesItsListAndRefusesBadEntries) {
 }
 
 }  // namespace
+
+// ---- a downloaded room ----
+
+#include "platform/content/content_system.h"
+
+namespace {
+
+nlohmann::json Entry(const std::string& key, const std::string& type, const std::string& file, const std::string& body,
+                     std::vector<std::string> deps = {}) {
+    return {{"key", key},  {"type", type}, {"file", file}, {"size", body.size()}, {"sha256", Content::Sha256Hex(body.data(), body.size())},
+            {"labels", nlohmann::json::array()}, {"dependencies", deps}};
+}
+
+TEST_F(SceneFileTest, ADownloadedRoomIsBuiltFromItsBundleWithTheSameChecks) {
+    const std::string box =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect width="100" height="100" fill="#5B8DEF"/></svg>)";
+    const std::string scene = R"({"format": "stage-scene", "version": 1, "root": {"name": "Stage_9", "children": [
+        {"name": "Ok", "components": [{"type": "SpriteRenderer", "sprite": "box.svg"}]},
+        {"name": "Away", "components": [{"type": "SpriteRenderer", "sprite": "../Level_1/backdrop.svg"}]},
+        {"name": "Odd", "components": [{"type": "Teleporter"}]},
+        )" + SpotJson("Shuffled", "Shuffled", ModelJson(2) + "," + ModelJson(1)) + "]}}";
+    auto root = dir.Path() / "content";
+    std::filesystem::create_directories(root / "stages/Level_9");
+    std::ofstream(root / "stages/Level_9/scene.json") << scene;
+    std::ofstream(root / "stages/Level_9/box.svg") << box;
+    nlohmann::json catalog = {{"version", 1},
+                              {"entries",
+                               {Entry("Level_9", "scene", "stages/Level_9/scene.json", scene, {"Level_9_box"}),
+                                Entry("Level_9_box", "bytes", "stages/Level_9/box.svg", box)}}};
+    std::ofstream(root / "catalog.json") << catalog.dump();
+
+    auto system = std::make_shared<Content::ContentSystem>(std::make_shared<Content::FolderContentSource>(root), dir.Path() / "cache");
+    StageScenes::UseForContentScenes();
+    auto wait = [&](const Content::ContentHandle& h) {
+        for (int i = 0; i < 600 && !h.IsDone(); ++i) Step();
+        return h.Status();
+    };
+    ASSERT_EQ(wait(system->InitializeAsync()), Content::OperationStatus::Succeeded);
+    auto load = system->LoadSceneAsync({"Level_9", "scene", "stages/Level_9/scene.json"}, LoadSceneMode::Single);
+    ASSERT_EQ(wait(load), Content::OperationStatus::Succeeded) << load.Error();
+    Step();
+    Content::ContentSystem::SetSceneDataHandler(nullptr);
+
+    SceneObject* ok = SceneObject::Find("Stage_9/Ok");
+    ASSERT_NE(ok, nullptr);
+    ASSERT_NE(ok->GetComponent<SpriteRenderer>()->sprite, nullptr) << "drawn from the bundle's bytes";
+    EXPECT_EQ(SceneObject::Find("Stage_9/Away")->GetComponent<SpriteRenderer>()->sprite, nullptr);
+    auto problems = StageScenes::LastProblems("Level_9");
+    EXPECT_TRUE(Has(problems, "'../Level_1/backdrop.svg' refused"));
+    EXPECT_TRUE(Has(problems, "Unknown component type 'Teleporter'"));
+    EXPECT_TRUE(Has(problems, "Variant models of 'Stage_9/Shuffled' are out of index order"));
+}
+
+}  // namespace

@@ -401,6 +401,7 @@ def build_room(n, room):
             obj("Cameras", None, None, [
                 obj("SceneCamera", [0, 0, -10], [
                     comp("Camera", orthographic=True, orthographicSize=6.4, backgroundColor="#1B1F3B", sortByDistance=True),
+                    comp("CameraScaler", TargetResolution=[720, 1280]),
                     comp("LuxuryCameraControl", _fadeTime=0.5, _initDelay=0.2, _stayTime=1.0)], tag="MainCamera"),
                 obj("Lux_Sofa", [0, -1.5, -10], [
                     comp("Camera", orthographic=True, orthographicSize=3.2, depth=1), comp("LuxCamera")]),

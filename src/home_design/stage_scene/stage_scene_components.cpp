@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "core/app/camera_scaler.h"
 #include "core/ui/clickable_object.h"
 #include "core/ui/particle_wrapper.h"
 #include "home_design/decor/action_set.h"
@@ -147,6 +148,9 @@ void StageSceneComponents::RegisterBuiltins() {
         c.farClipPlane = Get(f, "farClipPlane", c.farClipPlane);
         c.sortByDistance = Get(f, "sortByDistance", true);
         c.SetEnabled(Get(f, "enabled", true));
+    });
+    Register("CameraScaler", [](SceneObject& o, const StageJson& f, StageBuildContext&) {
+        o.AddComponent<Cameras::CameraScaler>().SetTargetResolution(V2(f, "TargetResolution", {720, 1280}));
     });
     Register("ParticleWrapper", [](SceneObject& o, const StageJson&, StageBuildContext&) {
         o.AddComponent<Utilities::ParticleWrapper>();

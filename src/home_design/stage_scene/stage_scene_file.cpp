@@ -13,6 +13,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_object.h"
 #include "platform/app/engine.h"
+#include "platform/content/content_system.h"
 
 namespace Quillmoor::HomeDesign {
 
@@ -50,7 +51,17 @@ std::shared_ptr<Platform::Sprite> StageBuildContext::Sprite(std::string_view fil
         return nullptr;
     }
     std::string error;
-    auto s = sprites->Get(*renderer, assetFolder, file, worldSize, pixelsPerUnit, pivot, &error);
+    std::shared_ptr<Platform::Sprite> s;
+    if (files) {
+        // The same name rules as on disk, then the bundle's bytes.
+        const SafeJoinResult joined = SafeJoin("/bundle", file);
+        auto it = joined ? files->find(std::string(file)) : files->end();
+        if (!joined) error = "'" + std::string(file) + "' refused: " + joined.error;
+        else if (it == files->end()) error = "missing sprite '" + std::string(file) + "'";
+        else s = sprites->GetFromBytes(*renderer, file, it->second, worldSize, pixelsPerUnit, pivot, &error);
+    } else {
+        s = sprites->Get(*renderer, assetFolder, file, worldSize, pixelsPerUnit, pivot, &error);
+    }
     if (!s) Problem("Sprite on '" + std::string(from) + "': " + error);
     return s;
 }
@@ -199,11 +210,20 @@ std::optional<StageSceneFile> StageSceneFile::Load(const fs::path& file, std::st
     return Parse(text, file.parent_path(), error);
 }
 
+std::optional<StageSceneFile> StageSceneFile::ParseBundle(std::string_view text,
+                                                         std::map<std::string, std::vector<std::uint8_t>> files,
+                                                         std::string* error) {
+    auto f = Parse(text, {}, error);
+    if (f) f->_files = std::make_shared<const std::map<std::string, std::vector<std::uint8_t>>>(std::move(files));
+    return f;
+}
+
 SceneObject& StageSceneFile::Build(SceneObject* parent, StageBuildContext* given) const {
     StageBuildContext own;
     StageBuildContext& ctx = given ? *given : own;
     ctx.root = nullptr;
     ctx.assetFolder = _assetFolder;
+    ctx.files = _files.get();
     if (!ctx.renderer)
         if (auto* e = Engine::Current()) ctx.renderer = &e->renderer();
     // The cache lives on a holder made first, so every sprite of the tree can use it.
@@ -266,9 +286,9 @@ fs::path StageScenes::BuiltinFile(std::string_view address) {
     return joined ? *joined.path : fs::path{};
 }
 
-bool StageScenes::Register(const std::string& address, const fs::path& file, std::string* error) {
-    std::string why;
-    auto parsed = StageSceneFile::Load(file, &why);
+namespace {
+bool RegisterParsed(const std::string& address, std::optional<StageSceneFile> parsed, const fs::path& file,
+                    const std::string& why, std::string* error) {
     if (!parsed) {
         HomeLog::Error("Stage scene '" + address + "' refused: " + why);
         if (error) *error = why;
@@ -282,6 +302,28 @@ bool StageScenes::Register(const std::string& address, const fs::path& file, std
         if (auto it = Stages().find(address); it != Stages().end()) it->second.problems = ctx.problems();
     });
     return true;
+}
+}  // namespace
+
+bool StageScenes::Register(const std::string& address, const fs::path& file, std::string* error) {
+    std::string why;
+    auto parsed = StageSceneFile::Load(file, &why);
+    return RegisterParsed(address, std::move(parsed), file, why, error);
+}
+
+bool StageScenes::RegisterBundle(const std::string& address, std::string_view text,
+                                 std::map<std::string, std::vector<std::uint8_t>> files, std::string* error) {
+    std::string why;
+    auto parsed = StageSceneFile::ParseBundle(text, std::move(files), &why);
+    return RegisterParsed(address, std::move(parsed), {}, why, error);
+}
+
+void StageScenes::UseForContentScenes() {
+    Content::ContentSystem::SetSceneDataHandler(
+        [](const Content::ContentSceneData& data, std::string& error) -> std::optional<std::string> {
+            if (!RegisterBundle(data.key, data.text, data.files, &error)) return std::nullopt;
+            return data.key;
+        });
 }
 
 void StageScenes::RegisterBuiltins() {

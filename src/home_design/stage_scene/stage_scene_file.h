@@ -49,6 +49,8 @@ public:
     Platform::SvgSpriteCache* sprites = nullptr;
     Platform::Renderer* renderer = nullptr;
     float pixelsPerUnit = 100;
+    // A downloaded room's files by name (instead of the folder).
+    const std::map<std::string, std::vector<std::uint8_t>>* files = nullptr;
 
     // Logs and keeps the line (tests and the developer scene read them).
     void Problem(std::string line);
@@ -82,6 +84,9 @@ public:
     static std::optional<StageSceneFile> Parse(std::string_view text, std::filesystem::path assetFolder,
                                                std::string* error = nullptr);
     static std::optional<StageSceneFile> Load(const std::filesystem::path& file, std::string* error = nullptr);
+    // A downloaded room: the scene file and its files by name (data only).
+    static std::optional<StageSceneFile> ParseBundle(std::string_view text, std::map<std::string, std::vector<std::uint8_t>> files,
+                                                     std::string* error = nullptr);
 
     const StageJson& json() const { return *_json; }
     const std::filesystem::path& assetFolder() const { return _assetFolder; }
@@ -93,6 +98,7 @@ public:
 private:
     std::shared_ptr<const StageJson> _json;
     std::filesystem::path _assetFolder;
+    std::shared_ptr<const std::map<std::string, std::vector<std::uint8_t>>> _files;
 };
 
 // Stage scenes registered by address ("Level_1"): the scene of that name builds the file.
@@ -103,6 +109,12 @@ public:
     // Registers (or replaces) the scene `address` built from the file; false with the reason when
     // the file cannot be read. A downloaded room uses the same call with its bundle folder.
     static bool Register(const std::string& address, const std::filesystem::path& file, std::string* error = nullptr);
+    // A downloaded room (a content bundle): the same checks, its sprites from the bundle's bytes.
+    static bool RegisterBundle(const std::string& address, std::string_view text,
+                               std::map<std::string, std::vector<std::uint8_t>> files, std::string* error = nullptr);
+    // Installs RegisterBundle as the content system's builder of scene data; the scene is named
+    // after the entry's key.
+    static void UseForContentScenes();
     static std::optional<std::filesystem::path> FileOf(std::string_view address);
     // The built-in file of an address ("<assets>/rooms/Level_1/scene.json"); empty for an address
     // that is not one plain folder name.

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <map>
+#include <span>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,10 +29,17 @@ public:
     // worldSize: the size the sprite is drawn at in world units; pixels = worldSize × pixelsPerUnit.
     std::shared_ptr<Sprite> Get(Renderer& renderer, const std::filesystem::path& base, std::string_view file, Vector2 worldSize,
                                 float pixelsPerUnit, Vector2 pivot = {0.5f, 0.5f}, std::string* error = nullptr);
+    // The same from bytes already in memory (a downloaded bundle); `name` keys the cache.
+    std::shared_ptr<Sprite> GetFromBytes(Renderer& renderer, std::string_view name, std::span<const std::uint8_t> bytes,
+                                         Vector2 worldSize, float pixelsPerUnit, Vector2 pivot = {0.5f, 0.5f},
+                                         std::string* error = nullptr);
     std::size_t count() const { return sprites_.size(); }
     void Clear() { sprites_.clear(); }
 
 private:
+    std::shared_ptr<Sprite> Make(Renderer& renderer, std::string key, std::string_view name,
+                                 std::span<const std::uint8_t> bytes, Vector2 worldSize, float pixelsPerUnit,
+                                 Vector2 pivot, std::string* error);
     using Key = std::tuple<std::string, int, int, float, float>;
     std::map<Key, std::shared_ptr<Sprite>> sprites_;
 };
