@@ -251,7 +251,7 @@ ROOMS = {
              None, (0.0, 4.9), 5.0),
             ("Plant", "GameObjChangerWithPrevModel", 3, "Plant", 180, "گلدان", "plant",
              [("#6CC04A", "#3E7F2A", "#C96E3B"), ("#35BCD0", "#1E6F73", "#F2A63B"), ("#9CCB3B", "#5E8A1E", "#5B8DEF")],
-             ("#9E9A8E", "#77736A", "#B8B2A4"), (-2.6, -1.2), 3.2),
+             ("#9E9A8E", "#77736A", "#6E6A62"), (-2.6, -1.2), 3.2),
             ("Table", "GameObjChanger", 3, "Table", 220, "میز", "table",
              [("#B97A4A", "#7A4E2E", "#E8505B"), ("#FFF6E5", "#C9B9A0", "#5B8DEF"), ("#3A3F58", "#23263A", "#F2C14E")],
              None, (0.2, -2.9), 2.2),
@@ -288,7 +288,7 @@ ROOMS = {
              None, (2.4, -1.6), 3.0),
             ("Plant", "GameObjChangerWithPrevModel", 3, "Plant", 180, "گلدان", "plant",
              [("#6CC04A", "#3E7F2A", "#E8505B"), ("#9CCB3B", "#5E8A1E", "#C96E3B"), ("#35BCD0", "#1E6F73", "#FFF6E5")],
-             ("#9E9A8E", "#77736A", "#B8B2A4"), (-2.8, -1.0), 3.2),
+             ("#9E9A8E", "#77736A", "#6E6A62"), (-2.8, -1.0), 3.2),
             ("Chandelier", "GameObjChanger", 3, "Loster", 380, "لوستر", "chandelier",
              [("#D9D9E3", "#9A9AA8", "#FFF3B0"), ("#F2C14E", "#B98A25", "#FFE9A8"), ("#5B8DEF", "#3B64B5", "#FFF6E5")],
              None, (0.6, 5.0), 5.0),
@@ -368,7 +368,7 @@ def build_room(n, room):
                 pw, ph, pbody = drawing(kind, prev)
             else:
                 pw, ph, pbody = drawing(kind, prev)
-                pbody = f'<g opacity="0.85">{pbody}</g>'
+                pass  # the previous look: the same shape in worn, grey colours
             write(f"{folder}/{name}_prev.svg", svg(pw, ph, pbody))
             write(f"{folder}/{name}_thumb0.svg", thumb(pw, ph, pbody))
             children.insert(0, model(f"{name}_0", f"{name}_prev.svg", (pw / PPU, ph / PPU), 0, 0, f"{name}_thumb0.svg", 2))

@@ -86,6 +86,7 @@ bool LuxuryReferenceView::_levelHasLuxury() {
 
 void LuxuryReferenceView::ClearUi() {
     _activeItem = {};
+    _entries.DisconnectAll();
     for (auto& item : _refItems)
         if (auto* i = item.Get()) Destroy(i->sceneObject());
     _refItems.clear();
@@ -110,7 +111,7 @@ void LuxuryReferenceView::LoadItems() {
             continue;
         }
         item->SetState(set->State(), data, luxury);
-        item->BtnClicked.Subscribe([this](LuxuryRefItem* i, ActionSetData* d, ItemData* it) { OnItemBtn(i, d, it); });
+        _entries += item->BtnClicked.Subscribe([this](LuxuryRefItem* i, ActionSetData* d, ItemData* it) { OnItemBtn(i, d, it); });
         _refItems.emplace_back(item);
     }
     for (auto& item : _refItems)

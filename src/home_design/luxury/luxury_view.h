@@ -102,6 +102,7 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override { _buttons.DisconnectAll(); }
+    void OnDestroy() override { _entries.DisconnectAll(); }
 
 private:
     void DoAlignWidget();
@@ -114,6 +115,7 @@ private:
     float _leftMargin = 0, _itemsSpacing = 0;
     Platform::Ref<ActionSetData> _activeItem;
     Platform::ConnectionBag _buttons;
+    Platform::ConnectionBag _entries;  // the entries' clicks, dropped with them
     Platform::Vector2 _rowTarget{};
     Platform::Tween _rowTween;
 };
