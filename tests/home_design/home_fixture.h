@@ -12,6 +12,7 @@
 #include "core/ui/clickable_object.h"
 #include "core/ui/particle_wrapper.h"
 #include "home_design/decor/action_set.h"
+#include "home_design/home_design_statics.h"
 #include "home_design/vfx/vfx_manager.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/pointer_over_ui.h"
@@ -40,7 +41,7 @@ protected:
         };
     }
     void TearDown() override {
-        HomeDesign::ActionSet::TelemetrySink = nullptr;
+        HomeDesign::HomeDesignStatics::ResetForTests();
         Logger::Log::SetObserver(nullptr);
         Platform::PointerOverUi::SetQuery(nullptr);
         HomeDesign::Controllers::CoreHooks::ResetForTests();

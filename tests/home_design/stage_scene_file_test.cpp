@@ -8,6 +8,7 @@
 #include "home_design/stage_scene/stage_scene_file.h"
 #include "home_fixture.h"
 #include "platform/render/svg_sprite_cache.h"
+#include "platform/resources/resources.h"
 #include "support/temp_dir.h"
 
 using namespace Quillmoor;
@@ -211,6 +212,36 @@ TEST_F(SceneFileTest, EachRoomHasEightSpotsOfAllFourKindsInThreeGroups) {
             for (const char* tutorial : {"Sofa", "Wall", "SingleSofa"}) EXPECT_TRUE(names.count(tutorial)) << tutorial;
         // Thirteen effect templates: every type but the cleaner's, which comes with the home hub.
         EXPECT_EQ(SceneObject::FindObjectsOfType<VfxParticle>(true).size(), 13u);
+    }
+}
+
+TEST_F(SceneFileTest, BadStageRecordsAndEarningsAreRefusedWithTheReason) {
+    const auto records = dir.Path() / "assets/records/HomeLevelData";
+    std::filesystem::create_directories(records);
+    std::ofstream(records / "Good.json") << R"({"Title": "Good", "StageIndex": 2})";
+    std::ofstream(records / "Bad.json") << R"({"Title": "Bad", "StageIndex": "two"})";
+    std::ofstream(records / "Broken.json") << "{";
+    Resources::SetAssetRoot(dir.Path() / "assets");
+    auto all = StageRecords::All();
+    Resources::ResetForTests();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].Title, std::optional<std::string>("Good"));
+    EXPECT_TRUE(Logged("Stage record 'HomeLevelData/Bad' refused"));
+
+    const struct {
+        const char* json;
+        const char* why;
+    } cases[] = {{R"({"CurrencyToGet": 0})", "not a list"},
+                 {R"([{"CurrencyToGet": 0}])", "CurrencyToGet and AmountToGet"},
+                 {R"([{"CurrencyToGet": 0, "AmountToGet": -5}])", "not numbers"},
+                 {R"([{"CurrencyToGet": 99, "AmountToGet": 5}])", "names no currency"},
+                 {R"([{"CurrencyToGet": "Coin", "AmountToGet": 5}])", "not numbers"}};
+    for (const auto& c : cases) {
+        Profile::StageProgressPrizeData prize;
+        prize.Earnings = nlohmann::ordered_json::parse(c.json);
+        std::string why;
+        EXPECT_FALSE(StageRecords::Earnings(prize, &why)) << c.json;
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
     }
 }
 
