@@ -93,6 +93,15 @@ TEST_F(RoomTest, OfTwoOverlappingSpotsTheNearerWinsAndACameraMoveKeepsSpritesAnd
     RoomCamera();
     auto& far = Spot("Far", DecorType::GameObjChanger, {1}, 0, {0, 0, 5}, {2, 2});
     auto& nearSpot = Spot("Near", DecorType::GameObjChanger, {1}, 0, {0.5f, 0, 2}, {2, 2});
+    // Solid sprites, so the frame shows where each model is drawn.
+    auto solid = [&](Color c) {
+        Image img(20, 20);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x) img.SetPixel(x, y, c);
+        return Sprite::Create(Texture::FromImage(engine().renderer(), img), {}, {0.5f, 0.5f}, 10);
+    };
+    far.GetChild(0).GetComponent<SpriteRenderer>()->sprite = solid({1, 0, 0, 1});
+    nearSpot.GetChild(0).GetComponent<SpriteRenderer>()->sprite = solid({0, 0, 1, 1});
     Step();
     std::vector<std::string> hits;
     for (auto* s : {&far, &nearSpot}) {
@@ -119,6 +128,9 @@ TEST_F(RoomTest, OfTwoOverlappingSpotsTheNearerWinsAndACameraMoveKeepsSpritesAnd
     EXPECT_GT(Vector2::Distance(moved, before), 50.0f) << "the picture moved";
     Tap(moved);
     EXPECT_EQ(hits, std::vector<std::string>{"Far"});
+    const Color drawn = host().CaptureFrame().GetPixel(static_cast<int>(moved.x), 1280 - 1 - static_cast<int>(moved.y));
+    EXPECT_EQ(drawn.R8(), 255) << "the far model is drawn where it is pressed";
+    EXPECT_EQ(drawn.B8(), 0);
 }
 
 TEST_F(RoomTest, TheDecoratedFirstRoomDrawsAsCommitted) {

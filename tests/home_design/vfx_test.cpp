@@ -92,6 +92,29 @@ TEST_F(VfxTest, MissingTemplatesAreIgnoredAndLateTemplatesFoundAfterOneMiss) {
     EXPECT_EQ(pool.CacheRebuilds(), built + 2) << "found in the map now, no more rebuilds";
 }
 
+TEST_F(VfxTest, UiEffectsPlayInScreenSpaceAtTheirTargetAndStopWhenAsked) {
+    auto& root = MakeObject("Vfx");
+    auto& t = root.CreateChild("UiLight");
+    auto& ps = t.AddComponent<ParticleSystem>();
+    ps.playOnAwake = false;
+    ps.loop = true;
+    ps.startSpeed = 0;
+    ps.burstCount = 5;
+    t.AddComponent<UiVfxParticle>().ParticleType = ParticlesType::UiLight;
+    auto& pool = root.AddComponent<VfxManager>();
+    auto& icon = MakeObject("Icon");
+    icon.SetPosition({200, 300, 0});
+    Step();
+    pool.PlayParticle(ParticlesType::UiLight, &icon);
+    Step(0.1);
+    ASSERT_GT(ps.particleCount(), 0);
+    EXPECT_TRUE(ps.screenSpace);
+    EXPECT_EQ(ps.particles().front().position, Vector2(200, 300));
+    EXPECT_EQ(Clones("UiLight"), 0) << "the template itself plays";
+    pool.StopParticle(ParticlesType::UiLight);
+    EXPECT_FALSE(ps.isEmitting());
+}
+
 TEST_F(VfxTest, TheWrapperCallsBackOnceAndADisabledWrapperDropsItsWatch) {
     auto& o = MakeObject("Burst");
     auto& ps = o.AddComponent<ParticleSystem>();

@@ -64,7 +64,10 @@ void UiVfxParticle::PlayParticle(SceneObject* target) {
     auto* ps = GetComponent<ParticleSystem>();
     if (!target || !ps) return;
     ps->screenSpace = true;
-    sceneObject().SetPosition(target->position());
+    // Screen space: the template stands on the target's screen point (a UI target goes through its canvas).
+    Vector3 at = target->position();
+    if (auto* rt = target->GetComponent<UI::RectTransform>()) at = Vector3(rt->WorldToScreen(at));
+    sceneObject().SetPosition({at.x, at.y, 0});
     ps->Play();
 }
 
