@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "home_design/luxury/luxury_view.h"
 #include "home_design/stage_scene/stage_scene_file.h"
 #include "home_fixture.h"
 #include "platform/render/image_decoder.h"
@@ -63,6 +64,10 @@ protected:
 
 TEST_F(RoomTest, APressOnADecoratedModelReachesItsSpotAndNothingElseDoes) {
     LoadRoom("Level_1");
+    auto* lux = SceneObject::Find("Stage_1/Cameras/Lux_Sofa");
+    ASSERT_NE(lux, nullptr);
+    EXPECT_FALSE(lux->GetComponent<Camera>()->enabled()) << "the room's start-up switches viewpoint cameras off";
+    EXPECT_EQ(spots.at("Sofa")->Data()->LuxCamera.Get(), lux->GetComponent<LuxCamera>());
     ActionSet* sofa = spots.at("Sofa");
     int pressed = 0;
     sofa->OnActionSetPressed.Subscribe([&](ActionSetData*, ActionSetState*) { ++pressed; });
