@@ -7,6 +7,7 @@
 
 #include "home_design/debug/home_stage_debug.h"
 #include "home_design/stage_scene/stage_scene_file.h"
+#include "main/ads_demo.h"
 #include "main/level_runner.h"
 #include "main/startup_wiring.h"
 #include "match3_view/demo/board_look_demo.h"
@@ -16,9 +17,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 
+#include "platform/files/app_paths.h"
 #include "platform/input/input.h"
 #include "platform/scene/scene_object.h"
 #include "platform/util/diag.h"
@@ -88,6 +92,12 @@ void DefaultGameSetup(Engine& engine, const CommandLineOptions& options) {
         engine.scenes().LoadScene(Match3::View::Drawn::kBoardLookDemoScene);
         return;
     }
+    if (options.developer.count("--demo-ads")) {
+        if (!options.dataDir.empty()) AppPaths::Configure(std::filesystem::path(options.dataDir));
+        RegisterAdsDemo(engine, options, AdsDemoOutput());
+        engine.scenes().LoadScene(kAdsDemoScene);
+        return;
+    }
     // Rooms: the built-in stage scenes by address, and downloaded ones built from their bundles.
     HomeDesign::StageScenes::RegisterBuiltins();
     HomeDesign::StageScenes::UseForContentScenes();
@@ -154,6 +164,10 @@ int Main(int argc, char** argv, const GameSetup& setup) {
         return 0;
     }
     if (WantsLevelRunner(parsed.options)) return RunLevelRunner(parsed.options);
+    if (std::string error = SetUpAdLibrary(parsed.options); !error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+        return 2;
+    }
     return RunApp(parsed.options, setup);
 }
 

@@ -93,6 +93,25 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--demo-page"] = v;
              return true;
          }},
+        {"--demo-ads", "", "developer: the rewarded-video zones with watch buttons, the ad clip and the rewards",
+         [](CommandLineOptions& o, const std::string&, std::string&) {
+             o.developer["--demo-ads"] = "1";
+             return true;
+         }},
+        {"--ads-script", "FILE", "developer: answer ad loads and views as the JSON script FILE says",
+         [](CommandLineOptions& o, const std::string& v, std::string& e) {
+             if (v.empty()) {
+                 e = "--ads-script needs a file";
+                 return false;
+             }
+             o.developer["--ads-script"] = v;
+             return true;
+         }},
+        {"--print-economy", "", "developer: print the economy as one JSON object (ad counters, gems, energy, market) at the main menu, or when --demo-ads ends",
+         [](CommandLineOptions& o, const std::string&, std::string&) {
+             o.developer["--print-economy"] = "1";
+             return true;
+         }},
         {"--edit-level", "ID", "developer: open the level editor on a built-in level",
          [](CommandLineOptions& o, const std::string& v, std::string& e) {
              if (v.empty()) {
@@ -129,6 +148,15 @@ const std::vector<FlagSpec>& CommandLineFlags() {
                  return false;
              }
              o.developer["--dev-profile"] = v;
+             return true;
+         }},
+        {"--market", "NAME", "developer: sell through this market for one run: bazaar or myket",
+         [](CommandLineOptions& o, const std::string& v, std::string& e) {
+             if (v != "bazaar" && v != "myket") {
+                 e = "--market needs bazaar or myket, got '" + v + "'";
+                 return false;
+             }
+             o.developer["--market"] = v;
              return true;
          }},
         {"--play-level", "ID", "developer: play a built-in level headless and print how it ended",

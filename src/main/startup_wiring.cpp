@@ -6,12 +6,15 @@
 #include "core/startup/startup_scenes.h"
 #include "home_design/challenge_module.h"
 #include "legacy_net/event_dispatcher.h"
+#include "main/economy_wiring.h"
 #include "platform/time/time.h"
 #include "platform/files/app_paths.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_object.h"
+#include "main/ads_demo.h"
+#include "profile/profile_ads_access.h"
 #include "profile/profile_module.h"
 #include "server/app_update.h"
 #include "server/server_startup_services.h"
@@ -45,6 +48,14 @@ void GameProfileServices::RegisterLiveOps(Core::DI::IContext& context) {
     auto profiles = context.Get<ProfileModule>();
     auto profile = profiles ? profiles->GetLatestActiveProfile() : nullptr;
     HomeDesign::ReconcileChallengeEvents(*module, profile.get());
+    // The ad flow reaches the profile the game loaded (the cloud-push bridge's, once it exists).
+    Profile::ProfileModuleAdsProfile::InstallFor(profiles);
+}
+
+void GameProfileServices::PrepareProfileForRun(Core::DI::IContext& context, double realtimeSinceStartup) {
+    Profile::ProfileStartupServices::PrepareProfileForRun(context, realtimeSinceStartup);
+    SetUpEconomy(context);
+    if (onPrepared) onPrepared(context);
 }
 
 // ---- developer flags ----
@@ -87,8 +98,10 @@ void BootGame(Engine& engine, const CommandLineOptions& options) {
         Tolme::Logging::GameLog::Error(Tolme::Logging::LogCategory::SaveSystem, "BootGame",
                                        std::string("preferences not opened: ") + e.what());
     }
-    HomeDesign::Controllers::StartupServices::Install(std::make_shared<GameProfileServices>(),
-                                                      std::make_shared<Server::ServerStartupServices>());
+    if (auto market = options.developer.find("--market"); market != options.developer.end()) ApplyMarketFlag(market->second);
+    auto profileServices = std::make_shared<GameProfileServices>();
+    if (options.developer.count("--print-economy")) profileServices->onPrepared = RememberEconomyContext;
+    HomeDesign::Controllers::StartupServices::Install(profileServices, std::make_shared<Server::ServerStartupServices>());
     HomeDesign::Controllers::StartupSceneOptions sceneOptions;
     sceneOptions.gameMode = GameMode::Offline;
     if (!options.launchMode.empty()) {
@@ -104,6 +117,16 @@ void BootGame(Engine& engine, const CommandLineOptions& options) {
     if (options.developer.count("--print-scenes")) {
         auto& printer = persistent.AddComponent<ScenePrinter>();
         printer.onActive = [](const std::string& name) { *SceneOutput() << name << std::endl; };
+        printer.Watch();
+    }
+    if (options.developer.count("--print-economy")) {
+        auto& printer = persistent.AddComponent<ScenePrinter>();
+        bool headless = options.headless;
+        printer.onActive = [headless](const std::string& name) {
+            if (name != HomeDesign::Controllers::StartupScenes::MainMenu) return;
+            PrintEconomy(*SceneOutput());
+            if (headless) Engine::Require().Quit();
+        };
         printer.Watch();
     }
     engine.scenes().LoadScene(HomeDesign::Controllers::StartupScenes::Splash);

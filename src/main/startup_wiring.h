@@ -24,6 +24,9 @@ namespace Quillmoor::Main {
 class GameProfileServices : public Profile::ProfileStartupServices {
 public:
     void RegisterLiveOps(Core::DI::IContext& context) override;
+    // Then sets up the economy's modules and calls onPrepared.
+    void PrepareProfileForRun(Core::DI::IContext& context, double realtimeSinceStartup) override;
+    std::function<void(Core::DI::IContext&)> onPrepared;
 };
 
 class AutoStarter : public Platform::Component {

@@ -4,6 +4,8 @@
 #include "core/app/game_time.h"
 #include "core/content/asset_loader.h"
 #include "economy/currency_name.h"
+#include "economy/energy_capacity_rules.h"
+#include "economy/payment/billing_client_provider.h"
 #include "profile/game_data.h"
 #include "profile/player_data_login_log.h"
 #include "profile/profile_module.h"
@@ -13,6 +15,10 @@
 #include <cmath>
 
 namespace Quillmoor::Profile {
+
+std::string ProfileStartupServices::ActiveMarketName() {
+    return Store::ToString(Payment::BillingClientProvider::GetActiveMarket());
+}
 
 using HomeDesign::Controllers::GameMode;
 
@@ -83,7 +89,7 @@ void ProfileStartupServices::PrepareProfileForRun(Core::DI::IContext& context, d
         GameData gameData = GameData::Load();
         if (auto& wallet = profile->Wallet) {
             if (wallet->Currencies() && wallet->Currencies()->count(Economy::CurrencyName::Energy))
-                wallet->SetCapacity(Economy::CurrencyName::Energy, gameData.MaximumEnergy);
+                Economy::EnergyCapacityRules::ApplyFromGameData(wallet.get(), gameData.MaximumEnergy);
             if (firstTime) {
                 wallet->Earn(Economy::CurrencyName::Coin, gameData.InitialCoins, "Initial", -1);
                 wallet->Earn(Economy::CurrencyName::Energy, gameData.InitialEnergy, "Initial", -1);

@@ -29,8 +29,8 @@ public:
     void CheckForNull(Core::DI::IContext& context) override;
     void Save(Core::DI::IContext& context, bool pushCloudIfOnline) override;
 
-    // The market this build sells through (the desktop build has no market of its own).
-    static std::string ActiveMarketName() { return "Myket"; }
+    // The name of the market this build sells through ("CafeBazaar", "Myket").
+    static std::string ActiveMarketName();
 };
 
 }  // namespace Quillmoor::Profile

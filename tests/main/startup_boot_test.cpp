@@ -131,8 +131,8 @@ protected:
 TEST_F(StartupBootTest, FirstRunAndReturningPlayerBothReachTheMainScene) {
     const Profile::GameData tuning = Profile::GameData::Load();
     const std::vector<std::string> expectedScenes = {"Splash", "Preload", "LoadingScene", "MainMenu"};
-    const std::vector<std::string> expectedModules = {"App",         "ProfileModule", "AssetLoader",
-                                                      "AudioModule", "UiModule",      "ChallengeModule"};
+    const std::vector<std::string> expectedModules = {"App",      "ProfileModule", "AssetLoader",    "AudioModule",
+                                                      "UiModule", "EnergyModule",  "ChallengeModule"};
 
     RunResult first = Boot();
     ASSERT_TRUE(first.reachedMainMenu) << "stopped after " << first.frames << " frames";

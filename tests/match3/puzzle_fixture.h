@@ -81,7 +81,9 @@ struct RecordingPurchase : View::PowerUpPurchase {
 struct RecordingNoEnergy : View::NoEnergy {
     CallLog* log;
     explicit RecordingNoEnergy(CallLog* l) : log(l) {}
-    void SetData(Economy::Wallet*, std::uint32_t, Profile::ProfileModule*) override { log->push_back("NoEnergy.SetData"); }
+    void SetData(Economy::Wallet*, std::uint32_t, Economy::EnergyModule*, Profile::ProfileModule*) override {
+        log->push_back("NoEnergy.SetData");
+    }
 };
 
 struct RecordingEnergyReduction : View::EnergyReduction {

@@ -53,6 +53,8 @@ folder_of() {
     rest="${rel#*/}"
     if [ "$top" = platform ]; then
         folder="platform/${rest%%/*}"
+    elif [ "$rest" != "$rel" ] && [[ "$rest" == */* ]] && [ -n "${folder_layer[$top/${rest%%/*}]:-}" ]; then
+        folder="$top/${rest%%/*}"
     else
         folder="$top"
     fi
@@ -128,8 +130,8 @@ place() {
             judge_name=core
             ;;
         tests/*/*)
-            rel="${path#tests/}"
-            judge_name="${rel%%/*}"
+            folder_of "${path#tests/}"
+            judge_name="$folder"
             ;;
         *)
             return
@@ -210,7 +212,7 @@ check_library() {
     section=""
     for word in "${words[@]:1}"; do
         case "$word" in
-            DIRS | DEPS)
+            DIRS | DEPS | EXCLUDE)
                 section="$word"
                 continue
                 ;;

@@ -11,7 +11,7 @@ using Cells::Cell;
 
 namespace {
 // Asked for every neighbour the scan looks at. The kind first: it stops most runs.
-inline bool Stops(Cell& cell, const BlockType& type) {
+[[gnu::always_inline]] inline bool Stops(Cell& cell, const BlockType& type) {
     return !type.CanMatchWith(cell.BlockTypeRef()) || cell.IsRestrictedBlock(ActionType::Match) ||
            cell.IsLocked(ActionType::Match, Direction::All);
 }
@@ -45,37 +45,49 @@ void MatchBehaviour::CheckPlantToExit(std::int32_t x, std::int32_t y) {
 }
 
 
-// A run is gathered in a scratch list and copied out only when it is long enough to count.
+// A run is first measured, and gathered in a scratch list only when it is long enough to count
+// (most runs stop at the first neighbour).
 void MatchBehaviour::CheckHorizontalMatches(std::int32_t x, std::int32_t y, const BlockType& type) {
     Cell* start = _board.CellAt(x, y);
     if (HasAny(start->MatchType, MatchType::Horizontal)) return;
-    std::vector<Cell*>& cells = _run;
-    cells.assign(1, start);
-    Cell* origin = start;
-    for (std::int32_t nx = x + 1; nx < _board.Width(); ++nx) {
-        Cell* c = _board.CellAt(nx, y);
-        if (BoardStates::MatchState::CommingFromSwap && c->Contains<Cells::Modules::BoosterModule>()) continue;
-        if (Stops(*c, type)) break;
-        origin = GetSwappedOrigin(c, origin);
-        cells.push_back(c);
-    }
-    if (cells.size() >= 3) AddToMatchInfos(origin, cells, MatchType::Horizontal);
+    CheckRun(start, x, y, 1, 0, type, MatchType::Horizontal);
 }
 
 void MatchBehaviour::CheckVerticalMatches(std::int32_t x, std::int32_t y, const BlockType& type) {
     Cell* start = _board.CellAt(x, y);
     if (HasAny(start->MatchType, MatchType::Vertical)) return;
+    CheckRun(start, x, y, 0, 1, type, MatchType::Vertical);
+}
+
+void MatchBehaviour::CheckRun(Cell* start, std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t,
+                              const BlockType& type, MatchType matchType) {
+    const bool skipBoosters = BoardStates::MatchState::CommingFromSwap;
+    const std::int32_t end = dx ? _board.Width() : _board.Height();
+    std::int32_t found = 1;
+    for (std::int32_t i = (dx ? x : y) + 1; i < end && found < 3; ++i) {
+        Cell* c = dx ? _board.CellAt(i, y) : _board.CellAt(x, i);
+        if (skipBoosters && c->Contains<Cells::Modules::BoosterModule>()) continue;
+        if (Stops(*c, type)) break;
+        ++found;
+    }
+    if (found >= 3) GatherRun(start, x, y, dx, type, matchType);
+}
+
+void MatchBehaviour::GatherRun(Cell* start, std::int32_t x, std::int32_t y, std::int32_t dx, const BlockType& type,
+                               MatchType matchType) {
+    const bool skipBoosters = BoardStates::MatchState::CommingFromSwap;
+    const std::int32_t end = dx ? _board.Width() : _board.Height();
     std::vector<Cell*>& cells = _run;
     cells.assign(1, start);
     Cell* origin = start;
-    for (std::int32_t ny = y + 1; ny < _board.Height(); ++ny) {
-        Cell* c = _board.CellAt(x, ny);
-        if (BoardStates::MatchState::CommingFromSwap && c->Contains<Cells::Modules::BoosterModule>()) continue;
+    for (std::int32_t i = (dx ? x : y) + 1; i < end; ++i) {
+        Cell* c = dx ? _board.CellAt(i, y) : _board.CellAt(x, i);
+        if (skipBoosters && c->Contains<Cells::Modules::BoosterModule>()) continue;
         if (Stops(*c, type)) break;
         origin = GetSwappedOrigin(c, origin);
         cells.push_back(c);
     }
-    if (cells.size() >= 3) AddToMatchInfos(origin, cells, MatchType::Vertical);
+    AddToMatchInfos(origin, cells, matchType);
 }
 
 void MatchBehaviour::CheckSquareMatch(std::int32_t x, std::int32_t y, const BlockType& type) {

@@ -32,6 +32,10 @@ public:
     Cells::Cell* GetSwappedOrigin(Cells::Cell* cell, Cells::Cell* origin) const;
 
 private:
+    void CheckRun(Cells::Cell* start, std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy,
+                  const BlockType& type, MatchType matchType);
+    [[gnu::noinline]] void GatherRun(Cells::Cell* start, std::int32_t x, std::int32_t y, std::int32_t dx,
+                                     const BlockType& type, MatchType matchType);
     Board& _board;
     std::vector<Cells::Cell*> _run;
 };

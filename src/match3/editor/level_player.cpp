@@ -58,8 +58,14 @@ void LevelPlayer::Frame() {
 
 bool LevelPlayer::AtRest() const {
     auto* machine = _board->Machine();
-    auto* swap = machine ? dynamic_cast<BoardStates::SwapState*>(machine->CurrentState()) : nullptr;
-    return swap && swap->IsListening();
+    auto* state = machine ? machine->CurrentState() : nullptr;
+    // Asked every frame: the cast is made once per state the machine enters.
+    if (machine != _restMachine || state != _restState) {
+        _restMachine = machine;
+        _restState = state;
+        _restSwap = state ? dynamic_cast<BoardStates::SwapState*>(state) : nullptr;
+    }
+    return _restSwap && _restSwap->IsListening();
 }
 
 bool LevelPlayer::LevelOver() const {

@@ -19,6 +19,9 @@ class IBoardView;
 namespace Quillmoor::Platform {
 class HeadlessHost;
 }
+namespace Quillmoor::Match3::BoardStates {
+class SwapState;
+}
 namespace Quillmoor::Match3 {
 class BoardTutorial;
 class HeadlessTutorialBoardView;
@@ -96,6 +99,9 @@ private:
     std::int64_t _frames = 0;
     std::int32_t _moves = 0;
     std::vector<PlayerMove> _taken;
+    mutable const void* _restMachine = nullptr;
+    mutable const void* _restState = nullptr;
+    mutable BoardStates::SwapState* _restSwap = nullptr;
     std::string _error;
     Platform::ScopedConnection _moveConnection;
 };

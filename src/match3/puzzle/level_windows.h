@@ -4,6 +4,7 @@
 // the home UI root that opens them. Every operation has a no-op default, so a presentation (or
 // a test) overrides only what it shows; the windows' own events are raised by the presentation.
 
+#include "economy/ads/ads_manager.h"
 #include "match3/board/match_info.h"
 #include "match3/level/board_data.h"
 #include "platform/util/event.h"
@@ -15,7 +16,8 @@
 
 namespace Quillmoor::Economy {
 class Wallet;
-}
+class EnergyModule;
+}  // namespace Quillmoor::Economy
 namespace Quillmoor::Profile {
 class PlayerProfileV3;
 class ProfileModule;
@@ -26,7 +28,8 @@ namespace Quillmoor::Match3::View {
 using Profile::PowerUpData;
 using WindowCompletion = std::function<void()>;
 
-enum class EAdZone : std::int32_t { MainPage = 0, Match3Start = 1, Match3Finish = 2, Match3Lose = 3 };
+// The ad zones are the ad manager's.
+using EAdZone = Ads::AdsManager::EAdZone;
 
 class Match3StartMenu {
 public:
@@ -85,7 +88,7 @@ public:
     virtual ~NoEnergy() = default;
     Platform::Event<> Closed;
     Platform::Event<> NotEnoughGemsToRefill;
-    virtual void SetData(Economy::Wallet*, std::uint32_t /*refillPrice*/, Profile::ProfileModule*) {}
+    virtual void SetData(Economy::Wallet*, std::uint32_t /*refillPrice*/, Economy::EnergyModule*, Profile::ProfileModule*) {}
 };
 
 class EnergyReduction {

@@ -1,5 +1,6 @@
 #include "match3/puzzle/states/enter_state.h"
 
+#include "economy/energy/energy_module.h"
 #include "economy/wallet.h"
 #include "match3/board/board.h"
 #include "match3/puzzle/level_powerups.h"
@@ -73,9 +74,11 @@ void PuzzleController::EnterState::OnPlayPressed() {
         if (_gameUi->startMenu) _gameUi->startMenu->ConfirmPlay();
         return;
     }
-    if (_gameUi->noEnergy)
-        _gameUi->noEnergy->SetData(wallet, Agent->_gameData ? Agent->_gameData->EnergyRefillPrice : 0,
+    if (_gameUi->noEnergy) {
+        auto energy = Context ? Context->Get<Economy::EnergyModule>() : nullptr;
+        _gameUi->noEnergy->SetData(wallet, Agent->_gameData ? Agent->_gameData->EnergyRefillPrice : 0, energy.get(),
                                    Agent->_profileModule.get());
+    }
     auto openNoEnergy = [this] {
         if (IsCurrent(this)) _gameUi->OpenNoEnergy();
     };

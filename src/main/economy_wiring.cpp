@@ -1,0 +1,65 @@
+#include "main/economy_wiring.h"
+
+#include "economy/currency_name.h"
+#include "economy/energy/energy_module.h"
+#include "economy/energy/energy_purchase_reward.h"
+#include "economy/payment/billing_client_provider.h"
+#include "economy/payment/iap_services.h"
+#include "economy/store/store_configuration.h"
+#include "economy/wallet.h"
+#include "platform/scene/scene_tree.h"
+#include "profile/game_data.h"
+#include "profile/game_state.h"
+#include "profile/player_profile.h"
+#include "profile/profile_module.h"
+
+#include <memory>
+
+namespace Quillmoor::Main {
+
+void ApplyMarketFlag(const std::string& value) {
+    if (value == "bazaar") Store::StoreConfiguration::SetActiveMarketOverride(Store::StoreMarketType::CafeBazaar);
+    if (value == "myket") Store::StoreConfiguration::SetActiveMarketOverride(Store::StoreMarketType::Myket);
+}
+
+void SetUpEconomy(Core::DI::IContext& context) {
+    // The module and the client are scene objects: nothing to set up without a running scene tree.
+    if (!Platform::SceneTree::Current()) return;
+    if (!context.Get<Economy::EnergyModule>()) {
+        auto energy = context.Register<Economy::EnergyModule>();
+        if (energy) {
+            energy->Init(Profile::GameData::Load());
+            Payment::IapServiceRegistry::SetEnergyRewards(std::make_shared<HomeDesign::Payment::EnergyPurchaseReward>(energy));
+        }
+    }
+    Payment::BillingClientProvider::EnsureClient();
+}
+
+namespace {
+std::weak_ptr<Profile::ProfileModule>& RememberedProfiles() {
+    static std::weak_ptr<Profile::ProfileModule> profiles;
+    return profiles;
+}
+}  // namespace
+
+void RememberEconomyContext(Core::DI::IContext& context) { RememberedProfiles() = context.Get<Profile::ProfileModule>(); }
+
+nlohmann::ordered_json DescribeEnergyAndMarket() {
+    nlohmann::ordered_json out;
+    auto profiles = RememberedProfiles().lock();
+    auto profile = profiles ? profiles->GetLatestActiveProfile() : nullptr;
+    if (profile && profile->Wallet && profile->State) {
+        out["energy"] = {{"amount", profile->Wallet->GetAmount(Economy::CurrencyName::Energy)},
+                         {"capacity", profile->Wallet->GetCapacity(Economy::CurrencyName::Energy)},
+                         {"collectStart", profile->State->EnergyCollectStartTime.ToIsoString()},
+                         {"infiniteEnd", profile->State->InfiniteEnergyEndTime.ToIsoString()}};
+    } else {
+        out["energy"] = nullptr;
+    }
+    const std::string client = Payment::BillingClientProvider::ExistingClientName();
+    out["market"] = {{"active", Store::ToString(Payment::BillingClientProvider::GetActiveMarket())},
+                     {"client", client.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(client)}};
+    return out;
+}
+
+}  // namespace Quillmoor::Main

@@ -1,0 +1,26 @@
+#pragma once
+// The economy's part of the desktop boot until the home game's init state exists: the energy
+// module and the billing client set up once the profile is ready, the --market choice, and the
+// --print-economy members.
+
+#include "core/di/context.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+
+namespace Quillmoor::Main {
+
+// "bazaar" / "myket" -> the configuration's ActiveMarket for this run; other values change nothing.
+void ApplyMarketFlag(const std::string& value);
+// Registers and initialises the energy module with the built-in tuning (once) and makes sure the
+// active market's billing client exists.
+void SetUpEconomy(Core::DI::IContext& context);
+// --print-economy's "energy" (amount, capacity, collect start, infinite-energy end; null before a
+// profile is loaded) and "market" (the active market, the client component or null) members,
+// read from the context remembered once the profile is ready.
+void RememberEconomyContext(Core::DI::IContext& context);
+nlohmann::ordered_json DescribeEnergyAndMarket();
+
+}  // namespace Quillmoor::Main
