@@ -5,6 +5,8 @@
 #include "economy/purchase_input_overlay.h"
 #include "platform/ui/demo/demo_ui.h"
 
+#include "home_design/debug/home_stage_debug.h"
+#include "home_design/stage_scene/stage_scene_file.h"
 #include "main/ads_demo.h"
 #include "main/level_runner.h"
 #include "main/startup_wiring.h"
@@ -18,6 +20,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 
 #include "platform/files/app_paths.h"
@@ -98,6 +101,21 @@ void DefaultGameSetup(Engine& engine, const CommandLineOptions& options) {
     }
     // Levels on screen are drawn by the board view.
     Match3::View::Drawn::InstallDrawnBoardView();
+    // Rooms: the built-in stage scenes by address, and downloaded ones built from their bundles.
+    HomeDesign::StageScenes::RegisterBuiltins();
+    HomeDesign::StageScenes::UseForContentScenes();
+    if (auto room = options.developer.find("--room"); room != options.developer.end()) {
+        HomeDesign::HomeStageDebugOptions ro;
+        ro.room = room->second;
+        if (auto p = options.developer.find("--dev-profile"); p != options.developer.end())
+            ro.profile = HomeDesign::DevProfile::Parse(p->second).value_or(HomeDesign::DevProfile{});
+        ro.decorated = options.developer.count("--room-decorated") > 0;
+        std::string error;
+        if (!HomeDesign::RegisterHomeStageDebugScene(engine, ro, &error))
+            throw std::runtime_error("--room " + ro.room + ": " + error);
+        engine.scenes().LoadScene(HomeDesign::kHomeStageDebugScene);
+        return;
+    }
     // The developer scenes around levels (the selector is also reached through a launch mode).
     Match3::View::RegisterMatch3DebugScene(engine);
     if (auto edit = options.developer.find("--edit-level"); edit != options.developer.end()) {

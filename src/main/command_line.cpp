@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "home_design/debug/home_stage_debug.h"
+
 namespace Quillmoor::Main {
 
 namespace {
@@ -122,6 +124,30 @@ const std::vector<FlagSpec>& CommandLineFlags() {
         {"--match3-debug", "", "developer: open the level selector scene",
          [](CommandLineOptions& o, const std::string&, std::string&) {
              o.developer["--match3-debug"] = "1";
+             return true;
+         }},
+        {"--room", "NAME", "developer: open a room (stage scene) in the HomeStageDebug scene",
+         [](CommandLineOptions& o, const std::string& v, std::string& e) {
+             if (v.empty()) {
+                 e = "--room needs a room address or title (Level_1, Stage_1)";
+                 return false;
+             }
+             o.developer["--room"] = v;
+             return true;
+         }},
+        {"--room-decorated", "", "developer: --room opens with every spot decorated",
+         [](CommandLineOptions& o, const std::string&, std::string&) {
+             o.developer["--room-decorated"] = "1";
+             return true;
+         }},
+        {"--dev-profile", "LIST", "developer: --room's throwaway profile, level=N,coins=N,gems=N,coupons=N",
+         [](CommandLineOptions& o, const std::string& v, std::string& e) {
+             std::string why;
+             if (!HomeDesign::DevProfile::Parse(v, &why)) {
+                 e = why;
+                 return false;
+             }
+             o.developer["--dev-profile"] = v;
              return true;
          }},
         {"--market", "NAME", "developer: sell through this market for one run: bazaar or myket",

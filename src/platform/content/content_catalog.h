@@ -3,7 +3,8 @@
 //   {"version": 1, "entries": [{"key": "Kelvra_Excited", "type": "sprite", "file":
 //   "characters/Kelvra_Excited.svg",
 //     "size": 1234, "sha256": "<64 hex>", "labels": ["Characters"], "dependencies": ["..."]}]}
-// Types: "sprite" (SVG or PNG), "record" (JSON), "bytes", "scene" (a record {"scene": "<registered scene>"}).
+// Types: "sprite" (SVG or PNG), "record" (JSON), "bytes", "scene" (a record {"scene": "<registered scene>"},
+// or scene data with a "format" that a handler builds, see ContentSystem::SetSceneDataHandler).
 // Content is data only. An entry is refused (left out, reported through diag) when its key is empty or
 // repeated, its file is not a plain relative path (see SafeJoin), its hash is not 64 hex digits or its
 // size is negative; a dependency on an unknown key makes every query that reaches it fail.

@@ -148,6 +148,11 @@ std::optional<std::vector<const CatalogEntry*>> Closure(const ImplPtr& impl,
     return impl->catalog->WithDependencies(roots, error);
 }
 
+ContentSceneDataHandler& SceneDataHandler() {
+    static ContentSceneDataHandler handler;
+    return handler;
+}
+
 // ---- the operations, each a task on the main thread ----
 
 Task<void> RunInit(ImplPtr impl, Op op) {
@@ -402,11 +407,38 @@ Task<void> RunLoadScene(ImplPtr impl, Op op, ResourceLocation location, LoadScen
         auto bytes = ReadCached(impl, target, &error);
         auto json =
             bytes ? nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false) : nlohmann::json();
-        if (!json.is_object() || !json.contains("scene") || !json["scene"].is_string()) {
+        std::string sceneName;
+        if (json.is_object() && json.contains("format") && json["format"].is_string()) {
+            auto handler = SceneDataHandler();
+            if (!handler) {
+                op->Fail("'" + target.key + "' holds scene data that this build cannot build");
+                co_return;
+            }
+            ContentSceneData data{target.key, target.file, std::string(bytes->begin(), bytes->end()), {}};
+            const std::string folder = target.file.find('/') == std::string::npos
+                                           ? std::string()
+                                           : target.file.substr(0, target.file.rfind('/') + 1);
+            for (const CatalogEntry* e : *all) {
+                if (e->key == target.key || !e->file.starts_with(folder)) continue;
+                auto file = ReadCached(impl, *e, &error);
+                if (!file) {
+                    op->Fail(error);
+                    co_return;
+                }
+                data.files.emplace(e->file.substr(folder.size()), std::move(*file));
+            }
+            auto built = handler(data, error);
+            if (!built) {
+                op->Fail("'" + target.key + "' refused: " + error);
+                co_return;
+            }
+            sceneName = *built;
+        } else if (json.is_object() && json.contains("scene") && json["scene"].is_string()) {
+            sceneName = json["scene"].get<std::string>();
+        } else {
             op->Fail("'" + target.key + "' names no scene");
             co_return;
         }
-        std::string sceneName = json["scene"].get<std::string>();
         if (!SceneManager::Tree().HasScene(sceneName)) {
             op->Fail("scene '" + sceneName + "' is not part of this build");
             co_return;
@@ -456,6 +488,10 @@ void ContentSystem::Use(std::shared_ptr<ContentSystem> system) {
 
 void ContentSystem::ResetForTests() {
     Use(nullptr);
+}
+
+void ContentSystem::SetSceneDataHandler(ContentSceneDataHandler handler) {
+    SceneDataHandler() = std::move(handler);
 }
 
 ContentHandle ContentSystem::InitializeAsync() {

@@ -23,6 +23,9 @@
 #include <any>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -68,6 +71,18 @@ struct ContentTypeTraits<ContentBytes> {
 };
 inline constexpr std::string_view SceneContentType = "scene";
 
+// A scene entry whose record is scene data (it has a text "format", such as a stage scene file)
+// instead of {"scene": "<registered scene>"}: the handler registers a scene built from the text and
+// the files the entry depends on, and gives the scene's name (nothing, with the reason, to refuse).
+// Files are named relative to the scene file's folder; only dependencies inside it are given.
+struct ContentSceneData {
+    std::string key;
+    std::string file;  // the scene file at the source
+    std::string text;
+    std::map<std::string, std::vector<std::uint8_t>> files;
+};
+using ContentSceneDataHandler = std::function<std::optional<std::string>(const ContentSceneData& data, std::string& error)>;
+
 // SHA-256 of bytes as lower-case hex (OpenSSL EVP).
 std::string Sha256Hex(const void* data, std::size_t size);
 
@@ -91,6 +106,8 @@ public:
     static std::shared_ptr<ContentSystem> Current();
     static void Use(std::shared_ptr<ContentSystem> system);
     static void ResetForTests();
+    // Who builds scenes from scene data (the home game's stage scenes); none refuses such entries.
+    static void SetSceneDataHandler(ContentSceneDataHandler handler);
 
     ContentHandle InitializeAsync();
     ContentHandle CheckForCatalogUpdates();

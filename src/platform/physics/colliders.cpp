@@ -135,13 +135,18 @@ Collider::~Collider() { Unregister(Registry3D(), this); }
 const std::vector<Collider*>& Collider::All() { return Registry3D(); }
 
 std::optional<float> BoxCollider::Intersect(const Ray& ray, float maxDistance) const {
-    Vector3 s = sceneObject().lossyScale();
-    Vector3 c = sceneObject().TransformPoint(center);
-    Vector3 half{std::fabs(size.x * s.x) / 2, std::fabs(size.y * s.y) / 2, std::fabs(size.z * s.z) / 2};
+    const SceneObject& o = sceneObject();
+    const Vector3 s = o.lossyScale();
+    if (s.x == 0 || s.y == 0 || s.z == 0) return std::nullopt;  // flattened to nothing
+    // In the box's own space the box is axis-aligned; the map is affine, so t stays the world distance.
+    const Vector3 origin = o.InverseTransformPoint(ray.origin);
+    const Vector3 ahead = o.InverseTransformPoint(ray.origin + ray.direction);
+    const Vector3 d = ahead - origin;
+    const Vector3 half{std::fabs(size.x) / 2, std::fabs(size.y) / 2, std::fabs(size.z) / 2};
     float tmin = 0, tmax = maxDistance;
-    if (!Slab(ray.origin.x, ray.direction.x, c.x - half.x, c.x + half.x, tmin, tmax)) return std::nullopt;
-    if (!Slab(ray.origin.y, ray.direction.y, c.y - half.y, c.y + half.y, tmin, tmax)) return std::nullopt;
-    if (!Slab(ray.origin.z, ray.direction.z, c.z - half.z, c.z + half.z, tmin, tmax)) return std::nullopt;
+    if (!Slab(origin.x, d.x, center.x - half.x, center.x + half.x, tmin, tmax)) return std::nullopt;
+    if (!Slab(origin.y, d.y, center.y - half.y, center.y + half.y, tmin, tmax)) return std::nullopt;
+    if (!Slab(origin.z, d.z, center.z - half.z, center.z + half.z, tmin, tmax)) return std::nullopt;
     return tmin;
 }
 

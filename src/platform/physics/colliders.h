@@ -2,7 +2,7 @@
 // Colliders and ray casts, just enough for taps on scene objects.
 //   2D: BoxCollider2D (size, offset), CircleCollider2D (radius, offset); shapes follow the object's
 //       world position and lossy scale (rotation is ignored: the game's pieces are upright).
-//   3D: BoxCollider (center, size), an axis-aligned box in world space.
+//   3D: BoxCollider (center, size) in the object's space: it turns and scales with the object.
 //   Physics2D::Raycast(origin, direction, distance, mask): the nearest hit along the ray in the xy
 //       plane; a zero direction tests the origin point (what a camera looking along z casts).
 //   Physics::Raycast(ray, distance, mask): the nearest 3D hit.

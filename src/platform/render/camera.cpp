@@ -36,6 +36,7 @@ Camera::Camera(const Camera& other)
       depth(other.depth),
       cullingMask(other.cullingMask),
       rect(other.rect),
+      sortByDistance(other.sortByDistance),
       aspect_(other.aspect_) {
     Registry().push_back(this);
 }

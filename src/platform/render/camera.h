@@ -8,6 +8,10 @@
 //   ScreenToWorldPoint, WorldToScreenPoint, ViewportToWorldPoint, WorldToViewportPoint,
 //   ScreenToViewportPoint, ViewportToScreenPoint, pixelWidth/pixelHeight/pixelRect.
 //   Camera::main(): the first enabled camera tagged "MainCamera"; allCameras() (enabled, by depth).
+//   The picture follows the object's position and its turn about the view axis; its other turns are
+//   kept (camera moves may tween them) but never tilt the picture, so presses and sprites agree.
+//   sortByDistance: renderers draw far first (distance along the view axis), then by sorting layer
+//   and order; off, only layer and order count (the 2D form).
 
 #include <cstdint>
 #include <optional>
@@ -36,6 +40,7 @@ public:
     float depth = 0;
     std::uint32_t cullingMask = 0xFFFFFFFFu;
     Rect rect{0, 0, 1, 1};
+    bool sortByDistance = false;
 
     float aspect() const;
     void SetAspect(float aspect) { aspect_ = aspect; }

@@ -52,12 +52,19 @@ void ParticleSystem::Pause() {
 void ParticleSystem::Clear() { particles_.clear(); }
 
 void ParticleSystem::Emit(int count) {
-    const Vector3 origin = sceneObject().position();
-    const float baseAngle = 90.0f + sceneObject().eulerAngles().z;
+    const SceneObject& o = sceneObject();
+    const Vector3 origin = o.position();
+    const float baseAngle = 90.0f + o.eulerAngles().z;
+    const bool box = shapeType == ParticleSystemShapeType::Box;
     for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
         const float angle = (baseAngle + (Random01() * 2 - 1) * coneAngle) * Mathf::Deg2Rad;
         Particle p;
         p.position = origin.xy();
+        if (box) {
+            const float bx = Random01() - 0.5f, by = Random01() - 0.5f, bz = Random01() - 0.5f;
+            const Vector3 local{bx * shapeScale.x, by * shapeScale.y, bz * shapeScale.z};
+            p.position += o.TransformDirection(local).xy();
+        }
         p.velocity = Vector2{std::cos(angle), std::sin(angle)} * startSpeed;
         p.lifetime = std::max(0.001f, startLifetime);
         p.size = startSize;
@@ -116,6 +123,21 @@ void ParticleSystem::Render(RenderContext& ctx) {
     const Rect src = sprite ? sprite->rect() : Rect{0, 0, 1, 1};
     const float tw = tex ? static_cast<float>(tex->width()) : 1.0f;
     const float th = tex ? static_cast<float>(tex->height()) : 1.0f;
+    const float canvasHeight = static_cast<float>(ctx.renderer.OutputSize().y);
+    if (drawAsCopies && tex) {
+        for (const Particle& p : particles_) {
+            Color c = p.color;
+            if (fadeOut) c.a *= 1.0f - p.age / p.lifetime;
+            const float h = p.size / 2;
+            const Vector2 tl = screenSpace ? Vector2{p.position.x - h, canvasHeight - (p.position.y + h)}
+                                           : ctx.WorldToCanvas(Vector3(p.position.x - h, p.position.y + h, 0));
+            const Vector2 br = screenSpace ? Vector2{p.position.x + h, canvasHeight - (p.position.y - h)}
+                                           : ctx.WorldToCanvas(Vector3(p.position.x + h, p.position.y - h, 0));
+            // Whole pixels, so a sprite made at the particle's size is copied 1:1.
+            ctx.renderer.DrawTexture(*tex, &src, Rect{tl.x, tl.y, std::round(br.x - tl.x), std::round(br.y - tl.y)}, c);
+        }
+        return;
+    }
     std::vector<Vertex> verts;
     std::vector<int> idx;
     verts.reserve(particles_.size() * 4);
@@ -131,7 +153,11 @@ void ParticleSystem::Render(RenderContext& ctx) {
         const Vector2 uv[4] = {{src.x / tw, src.y / th}, {src.xMax() / tw, src.y / th},
                                {src.xMax() / tw, src.yMax() / th}, {src.x / tw, src.yMax() / th}};
         const int base = static_cast<int>(verts.size());
-        for (int k = 0; k < 4; ++k) verts.push_back(Vertex{ctx.WorldToCanvas(Vector3(corners[k])), c, uv[k]});
+        for (int k = 0; k < 4; ++k) {
+            const Vector2 canvas = screenSpace ? Vector2{corners[k].x, canvasHeight - corners[k].y}
+                                               : ctx.WorldToCanvas(Vector3(corners[k]));
+            verts.push_back(Vertex{canvas, c, uv[k]});
+        }
         for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
     }
     ctx.renderer.DrawGeometry(tex, verts, idx);

@@ -5,6 +5,10 @@
 // direction, fall with `gravityModifier` and fade out. Drawn as quads (the sprite's texture or
 // plain colour), in world space. Deterministic: its own seeded generator, and time comes from
 // the frame clock (or Simulate).
+// Shapes: a point (the cone's apex), or a box of `shapeScale` (world units, turned with the
+// object) whose points are emitted where the camera sees them: a 3D box emits inside its
+// projection. Screen space (`screenSpace`): the object's position and the particles are canvas
+// pixels, origin bottom-left, drawn over whatever the camera shows (effects that follow UI).
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +20,7 @@
 namespace Quillmoor::Platform {
 
 enum class ParticleSystemStopBehavior { StopEmitting, StopEmittingAndClear };
+enum class ParticleSystemShapeType { Cone, Box };
 
 class ParticleSystem : public Renderable {
 public:
@@ -32,7 +37,13 @@ public:
     float rateOverTime = 10;  // particles per second while emitting
     int burstCount = 0;       // emitted at once at the start of each cycle
     float coneAngle = 25;     // degrees either side of up
-    int maxParticles = 1000;
+    int maxParticles = 1000;  // the particle budget
+    ParticleSystemShapeType shapeType = ParticleSystemShapeType::Cone;
+    Vector3 shapeScale{1, 1, 1};
+    bool screenSpace = false;
+    // Each particle as a texture copy (the renderer's fast copies when the sprite's pixels match the
+    // particle's drawn size); off, all particles are one geometry draw, as the 2D effects are.
+    bool drawAsCopies = false;
     bool fadeOut = true;
     bool useUnscaledTime = false;
     std::uint32_t randomSeed = 1;
@@ -52,6 +63,7 @@ public:
     // Emitting or still showing particles.
     bool IsAlive() const { return (playing_ && !stopped_) || !particles_.empty(); }
     int particleCount() const { return static_cast<int>(particles_.size()); }
+    // Seconds into the current cycle (0 .. duration).
     float time() const { return time_; }
 
     struct Particle {

@@ -60,6 +60,15 @@ void RenderPipeline::Render(Renderer& renderer) {
             if (r->isActiveAndEnabled() && cam->Sees(r->sceneObject().layer())) items.push_back(r);
         }
         SortRenderables(items);
+        if (cam->sortByDistance) {
+            // Far first; equal distances keep the layer and order just sorted.
+            const float camZ = cam->sceneObject().position().z;
+            std::vector<std::pair<float, Renderable*>> keyed;
+            keyed.reserve(items.size());
+            for (Renderable* r : items) keyed.emplace_back(r->sceneObject().position().z - camZ, r);
+            std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+            for (std::size_t i = 0; i < items.size(); ++i) items[i] = keyed[i].second;
+        }
         RenderContext ctx{renderer, *cam};
         for (Renderable* r : items) r->Render(ctx);
         if (!full) renderer.PopClipRect();

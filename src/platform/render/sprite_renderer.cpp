@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 #include "platform/render/camera.h"
 #include "platform/scene/scene_object.h"
@@ -105,6 +106,21 @@ Rect CanvasBounds(RenderContext& ctx, const SceneObject& object, const Vector2* 
     return Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
+bool SpriteRenderer::DrawUprightCopy(RenderContext& ctx, const WorldQuad& q, const Texture& texture) {
+    Vector2 c[4];
+    for (int k = 0; k < 4; ++k)
+        c[k] = ctx.WorldToCanvas(sceneObject().TransformPoint(Vector3(q.corners[k].x, q.corners[k].y, 0)));
+    // Top-left, top-right, bottom-right, bottom-left on screen, edges along the axes.
+    constexpr float eps = 1e-3f;
+    const bool upright = std::fabs(c[0].y - c[1].y) < eps && std::fabs(c[2].y - c[3].y) < eps &&
+                         std::fabs(c[0].x - c[3].x) < eps && std::fabs(c[1].x - c[2].x) < eps && c[1].x > c[0].x &&
+                         c[3].y > c[0].y;
+    if (!upright) return false;
+    const Rect dst{c[0].x, c[0].y, c[1].x - c[0].x, c[3].y - c[0].y};
+    ctx.renderer.DrawTexture(texture, &q.src, dst, q.color);
+    return true;
+}
+
 Rect SpriteRenderer::WorldBounds() const {
     if (!sprite) return {};
     const Vector2 sz = drawMode == SpriteDrawMode::Sliced ? size : sprite->size();
@@ -147,6 +163,8 @@ void SpriteRenderer::Render(RenderContext& ctx) {
     }
 
     if (maskInteraction == SpriteMaskInteraction::None) {
+        if (copyWhenUpright && quads.size() == 1 && s.texture() && DrawUprightCopy(ctx, quads.front(), *s.texture()))
+            return;
         DrawWorldQuads(ctx, sceneObject(), s.texture().get(), quads);
         return;
     }

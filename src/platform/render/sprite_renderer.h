@@ -14,6 +14,7 @@
 
 namespace Quillmoor::Platform {
 
+struct WorldQuad;
 enum class SpriteDrawMode { Simple, Sliced };
 enum class SpriteMaskInteraction { None, VisibleInsideMask, VisibleOutsideMask };
 
@@ -26,11 +27,17 @@ public:
     SpriteDrawMode drawMode = SpriteDrawMode::Simple;
     Vector2 size{1, 1};  // sliced mode, world units
     SpriteMaskInteraction maskInteraction = SpriteMaskInteraction::None;
+    // Draw as a texture copy whenever the sprite lands on screen as an upright rectangle (the
+    // renderer's fast copies); off, every sprite is drawn as geometry, as the 2D scenes are.
+    bool copyWhenUpright = false;
 
     // World-space bounds of what it draws (axis-aligned; empty without a sprite).
     Rect WorldBounds() const;
 
     void Render(RenderContext& context) override;
+
+private:
+    bool DrawUprightCopy(RenderContext& context, const WorldQuad& quad, const Texture& texture);
 };
 
 class SpriteMask : public Renderable {

@@ -4,6 +4,8 @@
 //   Color                          - linear RGBA in 0..1, with 8-bit conversion
 //   Rect                           - x, y, width, height (float)
 //   Mathf                          - Lerp, Clamp, Clamp01, Approximately, degree/radian factors
+//   Quaternion                     - rotations: Euler (degrees, applied z, then x, then y), product,
+//                                    Inverse, Slerp, rotating a vector, back to Euler angles
 
 #include <algorithm>
 #include <cmath>
@@ -118,5 +120,100 @@ inline bool Approximately(float a, float b) {
     return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 1e-6f);
 }
 }  // namespace Mathf
+
+struct Quaternion {
+    float x = 0, y = 0, z = 0, w = 1;
+    constexpr Quaternion() = default;
+    constexpr Quaternion(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+    constexpr bool operator==(const Quaternion&) const = default;
+    static constexpr Quaternion Identity() { return {}; }
+
+    static Quaternion AngleAxis(float degrees, Vector3 axis) {
+        const float len = axis.Magnitude();
+        if (len <= 0) return {};
+        const float h = degrees * Mathf::Deg2Rad * 0.5f, s = std::sin(h) / len;
+        return {axis.x * s, axis.y * s, axis.z * s, std::cos(h)};
+    }
+    // Degrees about z first, then x, then y (the order scene objects store them in).
+    static Quaternion Euler(Vector3 degrees) {
+        return AngleAxis(degrees.y, {0, 1, 0}) * AngleAxis(degrees.x, {1, 0, 0}) * AngleAxis(degrees.z, {0, 0, 1});
+    }
+    static Quaternion Euler(float x, float y, float z) { return Euler(Vector3{x, y, z}); }
+
+    constexpr Quaternion operator*(const Quaternion& q) const {
+        return {w * q.x + x * q.w + y * q.z - z * q.y, w * q.y - x * q.z + y * q.w + z * q.x,
+                w * q.z + x * q.y - y * q.x + z * q.w, w * q.w - x * q.x - y * q.y - z * q.z};
+    }
+    Vector3 operator*(Vector3 v) const {
+        // v + 2w(u × v) + 2u × (u × v)
+        const Vector3 u{x, y, z};
+        const Vector3 t = Cross(u, v) * 2.0f;
+        return v + t * w + Cross(u, t);
+    }
+    constexpr Quaternion Conjugate() const { return {-x, -y, -z, w}; }
+    static Quaternion Inverse(const Quaternion& q) {
+        const float n = Dot(q, q);
+        if (n <= 0) return {};
+        return {-q.x / n, -q.y / n, -q.z / n, q.w / n};
+    }
+    static constexpr float Dot(const Quaternion& a, const Quaternion& b) {
+        return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    }
+    Quaternion Normalized() const {
+        const float n = std::sqrt(Dot(*this, *this));
+        return n > 0 ? Quaternion{x / n, y / n, z / n, w / n} : Quaternion{};
+    }
+    static float Angle(const Quaternion& a, const Quaternion& b) {
+        const float d = std::min(std::fabs(Dot(a.Normalized(), b.Normalized())), 1.0f);
+        return 2.0f * std::acos(d) * Mathf::Rad2Deg;
+    }
+    // The short way round; t outside 0..1 extrapolates.
+    static Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t) {
+        a = a.Normalized();
+        b = b.Normalized();
+        float d = Dot(a, b);
+        if (d < 0) {
+            b = {-b.x, -b.y, -b.z, -b.w};
+            d = -d;
+        }
+        float wa, wb;
+        if (d > 0.9995f) {  // nearly equal: a straight line is exact enough and never divides by ~0
+            wa = 1 - t;
+            wb = t;
+        } else {
+            const float th = std::acos(d), s = std::sin(th);
+            wa = std::sin((1 - t) * th) / s;
+            wb = std::sin(t * th) / s;
+        }
+        return Quaternion{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}
+            .Normalized();
+    }
+    static Quaternion Slerp(Quaternion a, Quaternion b, float t) { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
+
+    // Degrees in (-180, 180], the inverse of Euler (x in [-90, 90]).
+    Vector3 eulerAngles() const {
+        const Quaternion q = Normalized();
+        const float m12 = 2 * (q.y * q.z - q.w * q.x);
+        const float sx = std::clamp(-m12, -1.0f, 1.0f);
+        const float ax = std::asin(sx);
+        float ay, az;
+        if (std::fabs(sx) < 0.99999f) {
+            const float m02 = 2 * (q.x * q.z + q.w * q.y), m22 = 1 - 2 * (q.x * q.x + q.y * q.y);
+            const float m10 = 2 * (q.x * q.y + q.w * q.z), m11 = 1 - 2 * (q.x * q.x + q.z * q.z);
+            ay = std::atan2(m02, m22);
+            az = std::atan2(m10, m11);
+        } else {  // looking straight up or down: z folds into y
+            const float m20 = 2 * (q.x * q.z - q.w * q.y), m00 = 1 - 2 * (q.y * q.y + q.z * q.z);
+            ay = std::atan2(-m20, m00);
+            az = 0;
+        }
+        return {ax * Mathf::Rad2Deg, ay * Mathf::Rad2Deg, az * Mathf::Rad2Deg};
+    }
+
+private:
+    static constexpr Vector3 Cross(Vector3 a, Vector3 b) {
+        return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    }
+};
 
 }  // namespace Quillmoor::Platform

@@ -18,6 +18,16 @@ Vector3 RotateZ(Vector3 v, float degrees) {
     float c = std::cos(r), s = std::sin(r);
     return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
+// The 2D case keeps its exact arithmetic; any other rotation goes through a quaternion.
+bool ZOnly(Vector3 euler) {
+    return euler.x == 0 && euler.y == 0;
+}
+Vector3 Rotate(Vector3 v, Vector3 euler) {
+    return ZOnly(euler) ? RotateZ(v, euler.z) : Quaternion::Euler(euler) * v;
+}
+Vector3 Unrotate(Vector3 v, Vector3 euler) {
+    return ZOnly(euler) ? RotateZ(v, -euler.z) : Quaternion::Euler(euler).Conjugate() * v;
+}
 float SafeDiv(float a, float b) {
     return b == 0 ? 0 : a / b;
 }
@@ -205,7 +215,7 @@ void SceneObject::ForEachBreadthFirst(const std::function<bool(SceneObject&)>& f
 
 Vector3 SceneObject::TransformPoint(Vector3 p) const {
     for (const SceneObject* o = this; o; o = o->parent_) {
-        p = o->localPosition_ + RotateZ(Vector3::Scale(o->localScale_, p), o->localEuler_.z);
+        p = o->localPosition_ + Rotate(Vector3::Scale(o->localScale_, p), o->localEuler_);
     }
     return p;
 }
@@ -213,8 +223,30 @@ Vector3 SceneObject::TransformPoint(Vector3 p) const {
 Vector3 SceneObject::InverseTransformPoint(Vector3 p) const {
     // Root first, down to this object (recursion, so placing an object allocates nothing).
     if (parent_) p = parent_->InverseTransformPoint(p);
-    Vector3 v = RotateZ(p - localPosition_, -localEuler_.z);
+    Vector3 v = Unrotate(p - localPosition_, localEuler_);
     return {SafeDiv(v.x, localScale_.x), SafeDiv(v.y, localScale_.y), SafeDiv(v.z, localScale_.z)};
+}
+
+Vector3 SceneObject::TransformDirection(Vector3 d) const {
+    for (const SceneObject* o = this; o; o = o->parent_) d = Rotate(d, o->localEuler_);
+    return d;
+}
+
+Vector3 SceneObject::InverseTransformDirection(Vector3 d) const {
+    if (parent_) d = parent_->InverseTransformDirection(d);
+    return Unrotate(d, localEuler_);
+}
+
+Vector3 SceneObject::TransformVector(Vector3 v) const {
+    for (const SceneObject* o = this; o; o = o->parent_) v = Rotate(Vector3::Scale(o->localScale_, v), o->localEuler_);
+    return v;
+}
+
+bool SceneObject::RotatesAboutZOnly() const {
+    for (const SceneObject* o = this; o; o = o->parent_) {
+        if (!ZOnly(o->localEuler_)) return false;
+    }
+    return true;
 }
 
 Vector3 SceneObject::position() const {
@@ -226,13 +258,32 @@ void SceneObject::SetPosition(Vector3 world) {
 }
 
 Vector3 SceneObject::eulerAngles() const {
+    if (!RotatesAboutZOnly()) return rotation().eulerAngles();
     Vector3 e = localEuler_;
     for (const SceneObject* o = parent_; o; o = o->parent_) e += o->localEuler_;
     return e;
 }
 
 void SceneObject::SetEulerAngles(Vector3 world) {
-    localEuler_ = parent_ ? world - parent_->eulerAngles() : world;
+    if (ZOnly(world) && (!parent_ || parent_->RotatesAboutZOnly())) {
+        localEuler_ = parent_ ? world - parent_->eulerAngles() : world;
+        return;
+    }
+    SetRotation(Quaternion::Euler(world));
+}
+
+void SceneObject::SetLocalRotation(const Quaternion& q) {
+    localEuler_ = q.eulerAngles();
+}
+
+Quaternion SceneObject::rotation() const {
+    Quaternion q = localRotation();
+    for (const SceneObject* o = parent_; o; o = o->parent_) q = o->localRotation() * q;
+    return q;
+}
+
+void SceneObject::SetRotation(const Quaternion& world) {
+    SetLocalRotation(parent_ ? parent_->rotation().Conjugate() * world.Normalized() : world.Normalized());
 }
 
 Vector3 SceneObject::lossyScale() const {

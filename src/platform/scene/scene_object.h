@@ -7,9 +7,10 @@
 //   Hierarchy:   parent(), SetParent(p, worldPositionStays = true), childCount(), GetChild(i),
 //                GetSiblingIndex / SetSiblingIndex / SetAsFirstSibling / SetAsLastSibling, root(),
 //                IsChildOf(o), FindChild("A/B") (inactive included), ForEachDepthFirst / ForEachBreadthFirst
-//   Transform:   local/world position (Vector3), local scale, lossyScale, local/world euler angles
-//                (x/y/z stored; composition uses z only, a 2D-friendly form), TransformPoint,
-//                InverseTransformPoint
+//   Transform:   local/world position (Vector3), local scale per axis, lossyScale, local/world euler
+//                angles and rotations (quaternions; Euler degrees applied z, then x, then y),
+//                TransformPoint / InverseTransformPoint, TransformDirection / InverseTransformDirection,
+//                TransformVector. An object rotated about z alone composes exactly as a 2D transform.
 //   Components:  AddComponent<T>(args...), GetComponent<T>, GetComponents<T>, TryGetComponent<T>,
 //                GetComponentInChildren<T>(includeInactive), GetComponentsInChildren<T>(includeInactive),
 //                GetComponentInParent<T>(includeInactive), components()
@@ -88,9 +89,20 @@ public:
     void SetPosition(Vector3 world);
     Vector3 eulerAngles() const;
     void SetEulerAngles(Vector3 world);
+    Quaternion localRotation() const { return Quaternion::Euler(localEuler_); }
+    void SetLocalRotation(const Quaternion& q);
+    Quaternion rotation() const;
+    void SetRotation(const Quaternion& world);
     Vector3 lossyScale() const;
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
+    // Rotation only (no scale, no position).
+    Vector3 TransformDirection(Vector3 local) const;
+    Vector3 InverseTransformDirection(Vector3 world) const;
+    // Scale and rotation (no position).
+    Vector3 TransformVector(Vector3 local) const;
+    // Whether this object and every parent turn about z alone (the 2D case).
+    bool RotatesAboutZOnly() const;
 
     // ---- components ----
     template <typename T, typename... Args>

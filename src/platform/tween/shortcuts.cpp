@@ -30,6 +30,25 @@ Tween LocalMoveY(SceneObject& o, float y, float duration) {
             s.SetLocalPosition(p);
         });
 }
+Tween LocalMoveZ(SceneObject& o, float z, float duration) {
+    return Linked(
+        o, z, duration, [](SceneObject& s) { return s.localPosition().z; },
+        [](SceneObject& s, float v) {
+            Vector3 p = s.localPosition();
+            p.z = v;
+            s.SetLocalPosition(p);
+        });
+}
+Tween Rotate(SceneObject& o, Quaternion world, float duration) {
+    return Linked(
+        o, world, duration, [](SceneObject& s) { return s.rotation(); },
+        [](SceneObject& s, Quaternion q) { s.SetRotation(q); });
+}
+Tween LocalRotate(SceneObject& o, Quaternion local, float duration) {
+    return Linked(
+        o, local, duration, [](SceneObject& s) { return s.localRotation(); },
+        [](SceneObject& s, Quaternion q) { s.SetLocalRotation(q); });
+}
 Tween Scale(SceneObject& o, Vector3 scale, float duration) {
     return Linked(
         o, scale, duration, [](SceneObject& s) { return s.localScale(); },

@@ -1,8 +1,9 @@
 #pragma once
 // Tween shortcuts for scene objects. Each sets its target (the object or component, so
 // Kill(target) finds it) and ends quietly when that target is destroyed.
-//   objects: Move / LocalMove (+X, Y), Scale (vector, uniform, X, Y, Z), LocalRotateZ (degrees, not
-//            wrapped: 720 turns twice), ShakePosition, ShakeScale
+//   objects: Move / LocalMove (+X, Y, Z), Scale (vector, uniform, X, Y, Z), LocalRotateZ (degrees, not
+//            wrapped: 720 turns twice), Rotate / LocalRotate (quaternions, the short way round),
+//            ShakePosition, ShakeScale
 //   world:   Fade / ColorTo of sprite renderers and tilemaps
 //   Linked:  the same kind of tween for any value of an object, through a getter and a setter
 // The UI shortcuts (anchored position, size, fades, fill) are in platform/ui/tween_shortcuts.h.
@@ -33,6 +34,9 @@ Tween Move(SceneObject& o, Vector3 world, float duration);
 Tween LocalMove(SceneObject& o, Vector3 local, float duration);
 Tween LocalMoveX(SceneObject& o, float x, float duration);
 Tween LocalMoveY(SceneObject& o, float y, float duration);
+Tween LocalMoveZ(SceneObject& o, float z, float duration);
+Tween Rotate(SceneObject& o, Quaternion world, float duration);
+Tween LocalRotate(SceneObject& o, Quaternion local, float duration);
 Tween Scale(SceneObject& o, Vector3 scale, float duration);
 Tween Scale(SceneObject& o, float uniform, float duration);
 Tween ScaleX(SceneObject& o, float x, float duration);

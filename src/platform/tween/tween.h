@@ -171,6 +171,13 @@ inline Vector3 TweenLerp(Vector3 a, Vector3 b, float t) {
 inline Color TweenLerp(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
+// Rotations take the short way round.
+inline Quaternion TweenLerp(Quaternion a, Quaternion b, float t) {
+    return Quaternion::SlerpUnclamped(a, b, t);
+}
+inline Quaternion TweenAdd(Quaternion a, Quaternion b) {
+    return a * b;
+}
 inline float TweenAdd(float a, float b) {
     return a + b;
 }

@@ -1,0 +1,15 @@
+#include "home_design/home_design_statics.h"
+
+#include "home_design/decor/action_set.h"
+#include "home_design/stage_scene/stage_scene_file.h"
+#include "platform/content/content_system.h"
+
+namespace Quillmoor::HomeDesign {
+
+void HomeDesignStatics::ResetForTests() {
+    ActionSet::TelemetrySink = nullptr;
+    StageScenes::ResetForTests();
+    Platform::Content::ContentSystem::SetSceneDataHandler(nullptr);
+}
+
+}  // namespace Quillmoor::HomeDesign

@@ -1,0 +1,58 @@
+#include "home_design/stage_records.h"
+
+#include <algorithm>
+
+#include "home_design/home_log.h"
+#include "platform/resources/resources.h"
+#include "profile/json_codec.h"
+
+namespace Quillmoor::HomeDesign {
+
+using Profile::StageData;
+
+std::vector<StageData> StageRecords::All() {
+    std::vector<StageData> out;
+    for (const auto& path : Platform::Resources::ListRecords(Folder)) {
+        auto json = Platform::Resources::TryLoadJson(path);
+        if (!json) continue;
+        try {
+            StageData d;
+            Profile::JsonCodec::FromJson(*json, d);
+            out.push_back(std::move(d));
+        } catch (const std::exception& e) {
+            HomeLog::Error("Stage record '" + path + "' refused: " + e.what());
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const StageData& a, const StageData& b) { return a.StageIndex < b.StageIndex; });
+    return out;
+}
+
+std::optional<StageData> StageRecords::Find(std::string_view key) {
+    for (auto& d : All()) {
+        if ((d.Title && *d.Title == key) || (d.Address && *d.Address == key)) return d;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<PrizeEarning>> StageRecords::Earnings(const Profile::StageProgressPrizeData& prize,
+                                                                std::string* error) {
+    auto fail = [&](std::string why) -> std::optional<std::vector<PrizeEarning>> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    if (!prize.Earnings.is_array()) return fail("earnings are not a list");
+    std::vector<PrizeEarning> out;
+    for (const auto& e : prize.Earnings) {
+        if (!e.is_object() || !e.contains("CurrencyToGet") || !e.contains("AmountToGet"))
+            return fail("an earning needs CurrencyToGet and AmountToGet");
+        const auto& c = e["CurrencyToGet"];
+        const auto& a = e["AmountToGet"];
+        if (!c.is_number_integer() || !a.is_number_unsigned()) return fail("an earning's fields are not numbers");
+        const auto currency = static_cast<Economy::CurrencyName>(c.get<int>());
+        if (!Economy::IsKnownCurrency(currency)) return fail("an earning names no currency");
+        out.push_back({currency, a.get<std::uint32_t>()});
+    }
+    return out;
+}
+
+}  // namespace Quillmoor::HomeDesign

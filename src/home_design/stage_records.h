@@ -1,0 +1,32 @@
+#pragma once
+// The built-in stage records ("HomeLevelData/<Title>") and the earnings of their progress prizes.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "economy/currency_name.h"
+#include "profile/game_data.h"
+
+namespace Quillmoor::HomeDesign {
+
+// One earning of a prize, in the shop's record form {"CurrencyToGet", "AmountToGet"}.
+struct PrizeEarning {
+    Economy::CurrencyName CurrencyToGet = Economy::CurrencyName::Coin;
+    std::uint32_t AmountToGet = 0;
+};
+
+class StageRecords {
+public:
+    static constexpr std::string_view Folder = "HomeLevelData";
+    // Every built-in stage, by StageIndex.
+    static std::vector<Profile::StageData> All();
+    // By Title ("Stage_1") or by Address ("Level_1").
+    static std::optional<Profile::StageData> Find(std::string_view titleOrAddress);
+    // Nothing, with the reason, for earnings that are not a list of earning records.
+    static std::optional<std::vector<PrizeEarning>> Earnings(const Profile::StageProgressPrizeData& prize,
+                                                             std::string* error = nullptr);
+};
+
+}  // namespace Quillmoor::HomeDesign
