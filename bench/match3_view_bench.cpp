@@ -121,8 +121,16 @@ struct DrawnBoard {
         if (board) board->Dispose();
         level->Deserialize(false);
         board = std::make_unique<Match3::Board>(*level, view);
-        board->Update(1.0f / 60);  // the create state builds the views and starts the show
+        Frame();  // the create state builds the views and starts the show
+    }
+    void Frame() {
+        board->Update(1.0f / 60);
         host.Step();
+    }
+    // Switched in, with the fade-in and the pop-in over.
+    void SwitchAndSettle() {
+        Switch();
+        for (int i = 0; i < 400; ++i) Frame();
     }
 };
 
@@ -148,16 +156,8 @@ void BM_BoardFrameAtRest(benchmark::State& state) {
         state.SkipWithError("no nine-wide level");
         return;
     }
-    b.Switch();
-    // The fade-in and the pop-in are over.
-    for (int i = 0; i < 400; ++i) {
-        b.board->Update(1.0f / 60);
-        b.host.Step();
-    }
-    for (auto _ : state) {
-        b.board->Update(1.0f / 60);
-        b.host.Step();
-    }
+    b.SwitchAndSettle();
+    for (auto _ : state) b.Frame();
 }
 BENCHMARK(BM_BoardFrameAtRest)->Unit(benchmark::kMillisecond);
 
@@ -169,18 +169,13 @@ void BM_BoardFrameRedrawn(benchmark::State& state) {
         state.SkipWithError("no nine-wide level");
         return;
     }
-    b.Switch();
-    for (int i = 0; i < 400; ++i) {
-        b.board->Update(1.0f / 60);
-        b.host.Step();
-    }
+    b.SwitchAndSettle();
     auto* camera = Platform::SceneObject::FindWithTag(Drawn::kMatch3CameraTag);
     float nudge = 0.001f;
     for (auto _ : state) {
         nudge = -nudge;
         camera->SetLocalPosition({nudge, 0, -10});
-        b.board->Update(1.0f / 60);
-        b.host.Step();
+        b.Frame();
     }
 }
 BENCHMARK(BM_BoardFrameRedrawn)->Unit(benchmark::kMillisecond);

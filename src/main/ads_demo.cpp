@@ -53,13 +53,6 @@ nlohmann::ordered_json EconomyObject() {
     return out;
 }
 
-std::shared_ptr<UiSprite> Plain() {
-    Platform::Image white(4, 4);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) white.SetPixel(x, y, {1, 1, 1, 1});
-    return UiSprite::FromImage(std::move(white));
-}
-
 TextLabel& Label(SceneObject& parent, const char* name, Vector2 anchorMin, Vector2 anchorMax, float size) {
     RectTransform& rt = EnsureRectTransform(parent.CreateChild(name));
     rt.SetAnchors(anchorMin, anchorMax);
@@ -231,7 +224,7 @@ void BuildAdsDemo(Scene& scene, CommandLineOptions options, std::ostream* out, s
     if (!options.dataDir.empty()) env.dataDir = options.dataDir;
     demo.profiles = std::make_shared<Profile::ProfileModule>(std::move(env));
 
-    auto plain = Plain();
+    auto plain = UiSprite::White();
     float top = 0.82f;
     for (EAdZone zone : AdsManager::ZonesInMemberOrder) {
         RectTransform& row = EnsureRectTransform(root.CreateChild(std::string(Ads::ToString(zone))));

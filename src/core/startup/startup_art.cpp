@@ -25,10 +25,7 @@ std::shared_ptr<Platform::UI::UiSprite> StartupArt::Sprite(std::string_view path
     if (!image) {
         Tolme::Logging::GameLog::Warning(Tolme::Logging::LogCategory::UI, "StartupArt",
                                          "art " + std::string(path) + " not loaded: " + error);
-        Platform::Image blank(4, 4);
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x) blank.SetPixel(x, y, {1, 1, 1, 1});
-        image = std::move(blank);
+        image = Platform::UI::UiSprite::WhiteImage();
     }
     auto sprite = Platform::UI::UiSprite::FromImage(std::move(*image), border);
     Cache()[key] = sprite;

@@ -38,13 +38,6 @@ VideoClip LoadClip() {
     return clip;
 }
 
-std::shared_ptr<UiSprite> PlainSprite() {
-    Platform::Image white(4, 4);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) white.SetPixel(x, y, {1, 1, 1, 1});
-    return UiSprite::FromImage(std::move(white));
-}
-
 RectTransform& Node(SceneObject& parent, const char* name) { return EnsureRectTransform(parent.CreateChild(name)); }
 
 TextLabel& Label(SceneObject& parent, const char* name, float size) {
@@ -128,7 +121,7 @@ void BuildOverlay(const std::string& adId, RewardedAdCallbacks callbacks, const 
     root.AddComponent<GraphicRaycaster>();
     if (!EventSystem::current()) root.CreateChild("EventSystem").AddComponent<EventSystem>();
 
-    auto plain = PlainSprite();
+    auto plain = UiSprite::White();
     // The backdrop takes every touch: nothing of the game under the clip can be pressed.
     RectTransform& backdrop = Node(root, "Backdrop");
     backdrop.Stretch();

@@ -21,6 +21,13 @@ std::shared_ptr<UiSprite> UiSprite::FromImage(Platform::Image image, RectOffset 
     return s;
 }
 
+Platform::Image UiSprite::WhiteImage() {
+    Platform::Image white(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) white.SetPixel(x, y, {1, 1, 1, 1});
+    return white;
+}
+
 std::shared_ptr<UiSprite> UiSprite::FromTexture(std::shared_ptr<Texture> texture, RectOffset border) {
     auto s = std::make_shared<UiSprite>();
     if (texture) s->rect = {0, 0, float(texture->width()), float(texture->height())};

@@ -28,6 +28,9 @@ struct UiSprite {
 
     static std::shared_ptr<UiSprite> FromImage(Platform::Image image, RectOffset border = {});
     static std::shared_ptr<UiSprite> FromTexture(std::shared_ptr<Texture> texture, RectOffset border = {});
+    // A small opaque white picture: a plain panel in whatever colour it is tinted.
+    static Platform::Image WhiteImage();
+    static std::shared_ptr<UiSprite> White() { return FromImage(WhiteImage()); }
     // A render/ sprite (its texture, rectangle, borders and pixels per unit).
     static std::shared_ptr<UiSprite> FromSprite(const Sprite& sprite);
     // The texture for `renderer`, made on first use.
