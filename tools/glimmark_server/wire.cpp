@@ -9,6 +9,8 @@
 
 #include <openssl/evp.h>
 
+#include "platform/util/json_depth.h"
+
 namespace GlimmarkServer {
 
 std::string Rfc3339(int64_t unixSeconds) {
@@ -160,24 +162,7 @@ Query ParseQuery(std::string_view text) {
     return q;
 }
 
-bool WithinDepth(std::string_view text, int maxDepth) {
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > maxDepth) return false;
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-    return true;
-}
+bool WithinDepth(std::string_view text, int maxDepth) { return Quillmoor::Platform::JsonNestsWithin(text, maxDepth); }
 
 std::optional<Json> ParseJson(std::string_view text, std::string* error) {
     if (!WithinDepth(text)) {

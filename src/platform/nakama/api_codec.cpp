@@ -3,6 +3,7 @@
 #include "platform/nakama/api_types.h"
 #include "platform/nakama/errors.h"
 #include "platform/nakama/logger.h"
+#include "platform/util/json_depth.h"
 
 namespace Quillmoor::Platform::Nakama::ApiCodec {
 
@@ -41,27 +42,7 @@ std::int64_t ReadInt64(const Json& value) {
     throw ReplyError("an integer member holds " + LogExcerpt(value.dump(), 40));
 }
 
-bool WithinDepth(std::string_view text, int maxDepth) {
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > maxDepth) return false;
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-    return true;
-}
+bool WithinDepth(std::string_view text, int maxDepth) { return Quillmoor::Platform::JsonNestsWithin(text, maxDepth); }
 
 Json ParseObject(std::string_view body) {
     if (body.empty()) return Json::object();
