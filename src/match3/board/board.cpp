@@ -255,6 +255,15 @@ bool Board::IsInputLocked() const { return _boosterActivation->IsInputLocked(); 
 
 void Board::CreateNewBoardFlow() { _boardFlow = std::make_unique<BoardFlow>(*this); }
 
+void Board::RefreshBoardFlow() {
+    BoardFlow::ReadShape(*this, _flowShape);
+    if (_boardFlow && _boardFlow->BuiltFor(_flowShape)) {
+        _boardFlow->Reuse();
+        return;
+    }
+    CreateNewBoardFlow();
+}
+
 void Board::CreateSofaViews() {
     for (auto& sofa : _sofaList) {
         if (!sofa) continue;

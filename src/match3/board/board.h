@@ -123,6 +123,8 @@ public:
     std::vector<BoosterInfo>& GetBoosterInfo() { return _boosterInfo; }
     BoardFlow* GetBoardFlow() const { return _boardFlow.get(); }
     void CreateNewBoardFlow();
+    // The same graph again while the board's shape has not changed since it was built.
+    void RefreshBoardFlow();
     SofaList& GetSofaList() { return _sofaList; }
     const std::unique_ptr<SwapData>& LastValidSwap() const { return _lastValidSwap; }
     SwapData* MutableLastValidSwap() { return _lastValidSwap.get(); }
@@ -170,6 +172,7 @@ private:
     std::unique_ptr<CreateBehaviour> _createBehaviour;
     std::unique_ptr<FallBehaviour> _fallBehaviour;
     std::unique_ptr<BoardFlow> _boardFlow;
+    std::vector<std::uint16_t> _flowShape;  // scratch for RefreshBoardFlow
     std::unique_ptr<StateMachine::Fsm<Board>> _fsm;
     bool _disposed = false;
 };
