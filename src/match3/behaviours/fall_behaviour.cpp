@@ -110,6 +110,14 @@ bool FallBehaviour::TryExchangeBlock(Cell& provider, Cell& empty) {
     auto keep = block->shared_from_this();
     if (!provider.TryMoveBlockTo(&empty)) return false;
     _fallCounter += 1;
+    block->EnsureBlockView();
+    if (!block->BlockView()) {
+        // Without a view the fall ends at once: counted here, without a completion to hand out.
+        OnFallComplete();
+        provider.EnforceBoosterExclusiveOccupancy();
+        empty.EnforceBoosterExclusiveOccupancy();
+        return true;
+    }
     Platform::Ref<FallBehaviour> alive(this);
     auto counted = std::make_shared<bool>(false);
     block->Fall(empty.position, [this, alive, counted] {
