@@ -44,6 +44,15 @@ Cell* Flow::GetCellProvider(Cell* cell, bool includeProvider) const {
     return nullptr;
 }
 
+Cell* Flow::ProviderOf(std::size_t index, bool includeProvider) const {
+    for (std::size_t i = index; i-- > 0;)
+        if (Cells[i]->IsVisible && Cells[i]->HasTileOccupant()) return Cells[i];
+    if (!includeProvider) return nullptr;
+    for (auto& in : Incommings)
+        if (in.second == Cells[index]) return in.first;
+    return nullptr;
+}
+
 std::string Flow::ToString() const {
     char head[48];
     std::snprintf(head, sizeof head, "<color=#%02X%02X%02X> => ", _color.r, _color.g, _color.b);

@@ -38,6 +38,8 @@ public:
     void AddFlow(Flow* flow);
     // The cell a block comes from to fill `cell`, or nullptr.
     Cells::Cell* GetCellProvider(Cells::Cell* cell, bool includeProvider) const;
+    // The same for the flow's own cell at `index` (a flow holds a cell once).
+    Cells::Cell* ProviderOf(std::size_t index, bool includeProvider) const;
     FlowColor Color() const { return _color; }
     std::string ToString() const;
 

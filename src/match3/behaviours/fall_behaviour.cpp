@@ -81,7 +81,7 @@ bool FallBehaviour::FallOneStepOccupants(Flow& flow, bool includeProvider, bool 
     for (std::size_t i = flow.Cells.size(); i-- > 0;) {
         Cell* cell = flow.Cells[i];
         if (!cell->IsVisible || cell->HasTileOccupant()) continue;
-        Cell* provider = flow.GetCellProvider(cell, includeProvider);
+        Cell* provider = flow.ProviderOf(i, includeProvider);
         if (!provider) continue;
         if (boostersOnly) {
             provider->EnforceBoosterExclusiveOccupancy();
