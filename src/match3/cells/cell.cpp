@@ -13,6 +13,13 @@ using namespace Modules;
 
 Cell::Cell() : _previousBlockType(BlockType::None()) { Adjacents.reserve(4); }
 
+Cell::~Cell() { StopRouting(); }
+
+void Cell::StopRouting() {
+    if (auto block = _routedBlock.lock(); block && block->InputCell() == this) block->RouteInputTo(nullptr);
+    _routedBlock.reset();
+}
+
 Cell::Cell(const CellData& data) : Cell() {
     position = data.position;
     for (auto& module : data.LiveModules()) {
@@ -166,17 +173,18 @@ void Cell::AddBlock(std::shared_ptr<BlockModule> block) {
     if (!block) return;
     if (!CanReceiveBlockModule()) return;  // a refused block keeps no link to this cell
     BlockModule* raw = block.get();
+    std::weak_ptr<BlockModule> routed = block;
     context.AddModule(std::move(block));
     raw->HostCell = this;
-    _blockSwapConnection = raw->SwapRequest.Subscribe([this](Direction d) { OnBlockSwapRequest(d); });
-    _blockPressConnection = raw->PressRequest.Subscribe([this] { OnBlockPressRequest(); });
+    StopRouting();
+    _routedBlock = std::move(routed);
+    raw->RouteInputTo(this);
 }
 
 std::shared_ptr<BlockModule> Cell::RemoveBlock() {
     auto block = RemoveModule<BlockModule>();
     if (!block) return nullptr;
-    _blockSwapConnection.Disconnect();
-    _blockPressConnection.Disconnect();
+    StopRouting();
     block->HostCell = nullptr;
     _previousBlockType = block->blockType;
     return block;

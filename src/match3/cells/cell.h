@@ -42,6 +42,7 @@ public:
     explicit Cell(const CellData& data);
     Cell(const Cell&) = delete;
     Cell& operator=(const Cell&) = delete;
+    ~Cell();
 
     Platform::Event<Cell*> Cleared;
 
@@ -177,6 +178,7 @@ public:
     void Dispose();
 
 private:
+    friend class Modules::BlockModule;  // routes its input here
     bool IsLockedByObstacle(ActionType type, Direction direction, bool onlyWall) const;
     void OnModuleCleared(BaseModule* module);
     void OnBoosterClearFinish(BaseModule* module);
@@ -186,8 +188,9 @@ private:
 
     std::int32_t _clearedModules = 0;
     BlockType _previousBlockType;
-    Platform::ScopedConnection _blockSwapConnection;
-    Platform::ScopedConnection _blockPressConnection;
+    // The block whose input this cell takes (the last one AddBlock took in).
+    std::weak_ptr<BlockModule> _routedBlock;
+    void StopRouting();
     // Completions of a block clear that arrive while the block is still being taken out.
     bool _inBlockClear = false;
     std::vector<std::function<void()>> _deferredBlockCompletions;

@@ -27,6 +27,18 @@ void BlockModule::Setup(const BlockType& type) {
     ResetCount();
 }
 
+void BlockModule::RouteInputTo(Cell* cell) {
+    _inputCell = cell;
+    if (!cell || _routed) return;
+    _routed = true;
+    _swapRoute = SwapRequest.Subscribe([this](Direction d) {
+        if (_inputCell) _inputCell->OnBlockSwapRequest(d);
+    });
+    _pressRoute = PressRequest.Subscribe([this] {
+        if (_inputCell) _inputCell->OnBlockPressRequest();
+    });
+}
+
 void BlockModule::Unsubscribe() {
     _swapConnection.Disconnect();
     _pressConnection.Disconnect();

@@ -45,6 +45,11 @@ public:
     void ClearJumboFlag() { IsJumbo = false; }
     void AddCount(std::int32_t n);
     void BindHostCell(Cell* cell) { HostCell = cell; }
+    // The cell the block's swap and press requests go to (nullptr: none). The cell that takes
+    // the block in sets it and the cell that gives it up clears it; the block listens to its own
+    // requests once for its whole life instead of a cell subscribing on every move.
+    void RouteInputTo(Cell* cell);
+    Cell* InputCell() const { return _inputCell; }
     void EnsureBlockView();
     void MergeIntoOthers();
     void SuggestMove(Direction direction, bool move);
@@ -70,6 +75,10 @@ private:
     View::BlockModuleView* _blockModuleView = nullptr;
     Platform::ScopedConnection _swapConnection;
     Platform::ScopedConnection _pressConnection;
+    Cell* _inputCell = nullptr;
+    bool _routed = false;
+    Platform::ScopedConnection _swapRoute;
+    Platform::ScopedConnection _pressRoute;
 };
 
 }  // namespace Quillmoor::Match3::Cells::Modules
