@@ -228,11 +228,6 @@ void Board::RepairBoardTileIntegrity() {
         }
 }
 
-bool Board::HasEmptyCell(std::int32_t x, std::int32_t y) const {
-    Cell* c = CellAt(x, y);
-    return c && c->IsVisible;
-}
-
 bool Board::HasSpawnerCell(Cells::Point p) const {
     Cell* c = CellAt(p);
     return c && c->Contains<SpawnerModule>();

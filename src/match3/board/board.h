@@ -8,6 +8,7 @@
 #include "match3/board/match_info.h"
 #include "match3/board/match_predictor.h"
 #include "match3/cells/block_type.h"
+#include "match3/cells/cell.h"
 #include "match3/cells/possible_match.h"
 #include "match3/cells/swap_data.h"
 #include "match3/level/board_data.h"
@@ -101,7 +102,10 @@ public:
     bool IsInBounds(Cells::Point p) const { return IsInBounds(p.x, p.y); }
     bool IsInBounds(std::int32_t x, std::int32_t y) const { return x >= 0 && x < _width && y >= 0 && y < _height; }
     bool HasEmptyCell(Cells::Point p) const { return HasEmptyCell(p.x, p.y); }
-    bool HasEmptyCell(std::int32_t x, std::int32_t y) const;
+    bool HasEmptyCell(std::int32_t x, std::int32_t y) const {
+        const Cells::Cell* c = CellAt(x, y);
+        return c && c->IsVisible;
+    }
     bool HasSpawnerCell(Cells::Point p) const;
     static bool IsAdjacent(Cells::Point pos, Cells::Point otherPos);
     static bool IsIgnoredBlockType(const BlockType& type) { return type == BlockType::None(); }

@@ -107,10 +107,6 @@ RestrictionModule* Cell::GetTopRestriction() const {
     return top;
 }
 
-bool Cell::HasTileOccupant() const { return Contains<BlockModule>() || Contains<BoosterModule>(); }
-
-bool Cell::CanReceiveBlockModule() const { return !Contains<BlockModule>() && !Contains<BoosterModule>(); }
-
 bool Cell::CanReceiveBooster(bool allowEmptyBoosterHost, bool allowAfterMatchClear) const {
     bool empty = !HasTileOccupant();
     if (allowEmptyBoosterHost && IsBoosterHost && empty) return true;
@@ -194,10 +190,8 @@ void Cell::RemoveBlockForBoosterPlacement() {
     if (auto block = RemoveBlock()) block->Dispose();
 }
 
-void Cell::EnforceBoosterExclusiveOccupancy() {
-    if (Contains<BoosterModule>() && Contains<BlockModule>()) {
-        if (auto block = RemoveBlock()) block->Dispose();
-    }
+void Cell::DropBlockUnderBooster() {
+    if (auto block = RemoveBlock()) block->Dispose();
 }
 
 bool Cell::TryExchangeBlocks(Cell& other) {

@@ -121,8 +121,8 @@ public:
     }
     // The restriction module with the greatest order (the first in container order on a tie).
     Modules::RestrictionModule* GetTopRestriction() const;
-    bool HasTileOccupant() const;
-    bool CanReceiveBlockModule() const;
+    bool HasTileOccupant() const { return Contains<BlockModule>() || Contains<BoosterModule>(); }
+    bool CanReceiveBlockModule() const { return !Contains<BlockModule>() && !Contains<BoosterModule>(); }
     bool CanReceiveBooster(bool allowEmptyBoosterHost, bool allowAfterMatchClear) const;
     bool IsEmptyCell() const;
     bool CanHaveParquet() const;
@@ -152,7 +152,10 @@ public:
     void AddBlock(std::shared_ptr<BlockModule> block);
     std::shared_ptr<BlockModule> RemoveBlock();
     void RemoveBlockForBoosterPlacement();
-    void EnforceBoosterExclusiveOccupancy();
+    // Asked of every cell several times a fall: the common answer inline.
+    void EnforceBoosterExclusiveOccupancy() {
+        if (Contains<BoosterModule>() && Contains<BlockModule>()) DropBlockUnderBooster();
+    }
     void ExchangeBlocks(Cell& other) { TryExchangeBlocks(other); }
     bool TryExchangeBlocks(Cell& other);
     bool TryMoveBlockTo(Cell* target);
@@ -180,6 +183,7 @@ public:
 private:
     friend class Modules::BlockModule;  // routes its input here
     bool IsLockedByObstacle(ActionType type, Direction direction, bool onlyWall) const;
+    void DropBlockUnderBooster();
     void OnModuleCleared(BaseModule* module);
     void OnBoosterClearFinish(BaseModule* module);
     void OnBlockSwapRequest(Direction direction);

@@ -135,9 +135,7 @@ void BlockModule::CancelActiveMovement() {
     if (_blockModuleView) _blockModuleView->CancelMovementAnimations();
 }
 
-void BlockModule::SnapViewToCell(Point position) {
-    if (_blockModuleView) _blockModuleView->SnapToCell(position);
-}
+void BlockModule::SnapBlockView(Point position) { _blockModuleView->SnapToCell(position); }
 
 void BlockModule::Clear(Cell& cell, std::int32_t&, HitType, ModuleFinished onFinished) {
     hitPosition = cell.position;

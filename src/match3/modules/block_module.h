@@ -58,7 +58,9 @@ public:
     void Reshuffle(Point position, View::ViewCompletion onFinished);
     void PlayMeterEffect(View::ViewCompletion onFinished);
     void CancelActiveMovement();
-    void SnapViewToCell(Point position);
+    void SnapViewToCell(Point position) {
+        if (_blockModuleView) SnapBlockView(position);
+    }
 
     QUILL_CELL_MODULE(BlockModule, 1)
     std::uint32_t StoredMemberCount() const override { return 2; }
@@ -70,6 +72,7 @@ public:
 private:
     BlockColor CountColor() const { return IsJumbo ? blockType.color : BlockColor::None; }
     void ShowCount();
+    void SnapBlockView(Point position);
     void Unsubscribe();
 
     View::BlockModuleView* _blockModuleView = nullptr;
