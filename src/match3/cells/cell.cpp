@@ -324,6 +324,32 @@ void Cell::ClearBlock(std::int32_t& hitDamage, Match3::HitType type, ModuleFinis
     // such completions until it is, as an animated clear would.
     bool outer = !_inBlockClear;
     _inBlockClear = true;
+    if (block->ClearsAtOnce()) {
+        // The report comes inside Clear: it is kept here instead of in a handed-out callback.
+        struct Report {
+            bool arrived = false;
+            BaseModule* module = nullptr;
+        } report;
+        block->Clear(*this, hitDamage, type, [at = &report](BaseModule* m) {
+            at->arrived = true;
+            at->module = m;
+        });
+        if (report.arrived && (!outer || !_deferredBlockCompletions.empty()))
+            _deferredBlockCompletions.push_back([onFinished = std::move(onFinished), m = report.module] {
+                if (onFinished) onFinished(m);
+            });
+        RemoveBlock();
+        if (!outer) return;
+        _inBlockClear = false;
+        if (!_deferredBlockCompletions.empty()) {
+            auto pending = std::move(_deferredBlockCompletions);
+            _deferredBlockCompletions.clear();
+            for (auto& f : pending) f();
+        } else if (report.arrived && onFinished) {
+            onFinished(report.module);
+        }
+        return;
+    }
     block->Clear(*this, hitDamage, type, [this, onFinished](BaseModule* m) {
         if (_inBlockClear) _deferredBlockCompletions.push_back([onFinished, m] {
             if (onFinished) onFinished(m);

@@ -137,6 +137,10 @@ void BlockModule::CancelActiveMovement() {
 
 void BlockModule::SnapBlockView(Point position) { _blockModuleView->SnapToCell(position); }
 
+bool BlockModule::ClearsAtOnce() const {
+    return !_blockModuleView && (view || !HostCell || !HostCell->View);
+}
+
 void BlockModule::Clear(Cell& cell, std::int32_t&, HitType, ModuleFinished onFinished) {
     hitPosition = cell.position;
     EnsureBlockView();

@@ -35,6 +35,9 @@ public:
     void SetView(std::shared_ptr<View::IModuleView> moduleView) override;
     void OnSetup() override {}
     void Clear(Cell& cell, std::int32_t& damage, HitType hitType, ModuleFinished onFinished) override;
+    // Whether Clear would report back before it returns: the block has no view and asking for
+    // one makes none. Keep in step with Clear and EnsureBlockView.
+    bool ClearsAtOnce() const;
 
     View::BlockModuleView* BlockView() const { return _blockModuleView; }
     void ResetCount();
