@@ -17,19 +17,51 @@ namespace {
 }
 }  // namespace
 
+void MatchBehaviour::ReadGrid() {
+    const std::int32_t w = _board.Width(), h = _board.Height();
+    _grid.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (std::int32_t x = 0; x < w; ++x)
+        for (std::int32_t y = 0; y < h; ++y) {
+            Seen& s = _grid[static_cast<std::size_t>(x) * h + y];
+            const Cell* c = _board.CellAt(x, y);
+            if (!c) {
+                s = Seen{&BlockType::None(), BlockType::None().color, true, false};
+                continue;
+            }
+            s.kind = &c->BlockTypeRef();
+            s.color = s.kind->color;
+            s.blocked = c->IsRestrictedBlock(ActionType::Match) || c->IsLocked(ActionType::Match, Direction::All);
+            s.booster = c->Contains<Cells::Modules::BoosterModule>();
+        }
+}
+
+bool MatchBehaviour::StopsAt(const Cell* cell, std::int32_t x, std::int32_t y, const BlockType& type) const {
+    if (!_gridRead) return Stops(*const_cast<Cell*>(cell), type);
+    const Seen& s = _grid[static_cast<std::size_t>(x) * _board.Height() + y];
+    return s.color != type.color || s.blocked || !type.CanMatchWith(*s.kind);
+}
+
+bool MatchBehaviour::BoosterAt(const Cell* cell, std::int32_t x, std::int32_t y) const {
+    if (!_gridRead) return cell->Contains<Cells::Modules::BoosterModule>();
+    return _grid[static_cast<std::size_t>(x) * _board.Height() + y].booster;
+}
+
 void MatchBehaviour::CheckMatches(const std::function<void()>& onSuccess, const std::function<void()>& onFailed) {
+    ReadGrid();
+    _gridRead = true;
     for (std::int32_t x = 0; x < _board.Width(); ++x) {
         for (std::int32_t y = 0; y < _board.Height(); ++y) {
             Cell* cell = _board.CellAt(x, y);
             if (!cell) continue;
             if (cell->Contains<Cells::Modules::ExitModule>()) CheckPlantToExit(x, y);
-            const BlockType& type = cell->BlockTypeRef();
+            const BlockType& type = *_grid[static_cast<std::size_t>(x) * _board.Height() + y].kind;
             if (_board.IsIgnoredBlockType(type)) continue;
             CheckHorizontalMatches(x, y, type);
             CheckVerticalMatches(x, y, type);
             CheckSquareMatch(x, y, type);
         }
     }
+    _gridRead = false;
     if (!_board.MatchInfos().empty()) {
         if (onSuccess) onSuccess();
     } else if (onFailed) {
@@ -65,9 +97,10 @@ void MatchBehaviour::CheckRun(Cell* start, std::int32_t x, std::int32_t y, std::
     const std::int32_t end = dx ? _board.Width() : _board.Height();
     std::int32_t found = 1;
     for (std::int32_t i = (dx ? x : y) + 1; i < end && found < 3; ++i) {
-        Cell* c = dx ? _board.CellAt(i, y) : _board.CellAt(x, i);
-        if (skipBoosters && c->Contains<Cells::Modules::BoosterModule>()) continue;
-        if (Stops(*c, type)) break;
+        const std::int32_t cx = dx ? i : x, cy = dx ? y : i;
+        Cell* c = _board.CellAt(cx, cy);
+        if (skipBoosters && BoosterAt(c, cx, cy)) continue;
+        if (StopsAt(c, cx, cy, type)) break;
         ++found;
     }
     if (found >= 3) GatherRun(start, x, y, dx, type, matchType);
@@ -81,9 +114,10 @@ void MatchBehaviour::GatherRun(Cell* start, std::int32_t x, std::int32_t y, std:
     cells.assign(1, start);
     Cell* origin = start;
     for (std::int32_t i = (dx ? x : y) + 1; i < end; ++i) {
-        Cell* c = dx ? _board.CellAt(i, y) : _board.CellAt(x, i);
-        if (skipBoosters && c->Contains<Cells::Modules::BoosterModule>()) continue;
-        if (Stops(*c, type)) break;
+        const std::int32_t cx = dx ? i : x, cy = dx ? y : i;
+        Cell* c = _board.CellAt(cx, cy);
+        if (skipBoosters && BoosterAt(c, cx, cy)) continue;
+        if (StopsAt(c, cx, cy, type)) break;
         origin = GetSwappedOrigin(c, origin);
         cells.push_back(c);
     }
@@ -96,11 +130,11 @@ void MatchBehaviour::CheckSquareMatch(std::int32_t x, std::int32_t y, const Bloc
     if (HasAny(start->MatchType, MatchType::Square)) return;
     // Only a whole square counts: stop at the first neighbour that does not match.
     Cell* right = _board.CellAt(x + 1, y);
-    if (!right || Stops(*right, type)) return;
+    if (!right || StopsAt(right, x + 1, y, type)) return;
     Cell* corner = _board.CellAt(x + 1, y + 1);
-    if (!corner || Stops(*corner, type)) return;
+    if (!corner || StopsAt(corner, x + 1, y + 1, type)) return;
     Cell* up = _board.CellAt(x, y + 1);
-    if (!up || Stops(*up, type)) return;
+    if (!up || StopsAt(up, x, y + 1, type)) return;
     Cell* origin = GetSwappedOrigin(up, GetSwappedOrigin(corner, GetSwappedOrigin(right, start)));
     _run.assign({start, right, corner, up});
     AddToMatchInfos(origin, _run, MatchType::Square);
