@@ -214,7 +214,7 @@ std::int32_t QuestGiver::GetBlockTypeCountInBoard(const BlockType& type) {
     for (std::int32_t x = 0; x < board->Width(); ++x)
         for (std::int32_t y = 0; y < board->Height(); ++y) {
             Cell* c = board->CellAt(x, y);
-            if (c->IsVisible && c->GetBlockType() == type) ++count;
+            if (c->IsVisible && c->BlockTypeRef() == type) ++count;
         }
     return count;
 }
@@ -227,7 +227,7 @@ bool QuestGiver::BoardHasBlockType(const BlockType& type, std::int32_t maxCount)
     for (std::int32_t x = 0; x < board->Width(); ++x)
         for (std::int32_t y = 0; y < board->Height(); ++y) {
             Cell* c = board->CellAt(x, y);
-            if (c->IsVisible && c->GetBlockType() == type && ++count >= maxCount) return true;
+            if (c->IsVisible && c->BlockTypeRef() == type && ++count >= maxCount) return true;
         }
     return false;
 }
