@@ -106,11 +106,12 @@ std::int32_t LevelPlayer::Score(Cell& a, Cell& b) {
             score += 3 * (1 + static_cast<std::int32_t>(others.size()));
         if (others.size() >= 3) score += 6;
         // Matches next to obstacles break them.
-        for (Cell* c : others)
-            for (Cell* n : c ? c->Adjacents : std::vector<Cell*>{})
-                if (n && !n->Contains<BlockModule>() && !n->Contains<BoosterModule>() &&
-                    n->GetTopRestriction())
+        for (Cell* c : others) {
+            if (!c) continue;
+            for (Cell* n : c->Adjacents)  // by reference: a conditional here would copy the list
+                if (n && !n->Contains<BlockModule>() && !n->Contains<BoosterModule>() && n->GetTopRestriction())
                     ++score;
+        }
         best = std::max(best, score);
     }
     return best > 0 && taken() ? best : 0;
