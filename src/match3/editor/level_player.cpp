@@ -132,16 +132,22 @@ std::optional<PlayerMove> LevelPlayer::BestMove() {
             else if (auto* b = c->GetModule<BlockModule>())
                 kinds[static_cast<std::size_t>(x * h + y)] = &b->blockType;
         }
+    // Their colours, which settle most comparisons (kinds of two colours never match).
+    std::vector<std::int32_t> colours(kinds.size(), -1);
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        if (kinds[i]) colours[i] = static_cast<std::int32_t>(kinds[i]->color);
     auto kind = [&](std::int32_t x, std::int32_t y) -> const BlockType* {
         return x < 0 || y < 0 || x >= w || y >= h ? nullptr : kinds[static_cast<std::size_t>(x * h + y)];
     };
     // Could a block of type t moved from `from` to (x, y) complete a line or a square?
     auto couldMatch = [&](const BlockType* t, Point from, std::int32_t x, std::int32_t y) {
         if (!t) return false;
+        const std::int32_t colour = static_cast<std::int32_t>(t->color);
         auto same = [&](std::int32_t cx, std::int32_t cy) {
             if (cx == from.x && cy == from.y) return false;
-            const BlockType* k = kind(cx, cy);
-            return k && k->CanMatchWith(*t);
+            if (cx < 0 || cy < 0 || cx >= w || cy >= h) return false;
+            const std::size_t i = static_cast<std::size_t>(cx * h + cy);
+            return colours[i] == colour && kinds[i]->CanMatchWith(*t);
         };
         if ((same(x - 1, y) && (same(x - 2, y) || same(x + 1, y))) || (same(x + 1, y) && same(x + 2, y)))
             return true;
