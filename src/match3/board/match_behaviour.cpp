@@ -23,22 +23,67 @@ void MatchBehaviour::ReadGrid() {
     for (std::int32_t x = 0; x < w; ++x)
         for (std::int32_t y = 0; y < h; ++y) {
             Seen& s = _grid[static_cast<std::size_t>(x) * h + y];
-            const Cell* c = _board.CellAt(x, y);
+            Cell* c = _board.CellAt(x, y);
             if (!c) {
-                s = Seen{&BlockType::None(), BlockType::None().color, true, false};
+                s = Seen{&BlockType::None(), nullptr, BlockType::None().color, true, false, false};
                 continue;
             }
             s.kind = &c->BlockTypeRef();
+            s.cell = c;
             s.color = s.kind->color;
             s.blocked = c->IsRestrictedBlock(ActionType::Match) || c->IsLocked(ActionType::Match, Direction::All);
             s.booster = c->Contains<Cells::Modules::BoosterModule>();
+            s.exit = c->Contains<Cells::Modules::ExitModule>();
         }
+}
+
+void MatchBehaviour::ScanGrid() {
+    const std::int32_t w = _board.Width(), h = _board.Height();
+    const std::size_t column = static_cast<std::size_t>(h);
+    const bool skipBoosters = BoardStates::MatchState::CommingFromSwap;
+    // A line from cell i: measured on the grid, gathered (rarely) by GatherRun.
+    auto run = [&](Cell* start, std::size_t i, std::int32_t x, std::int32_t y, std::int32_t dx, const BlockType& type,
+                   MatchType matchType) {
+        const std::int32_t end = dx ? w : h;
+        const std::size_t step = dx ? column : 1;
+        std::int32_t found = 1;
+        std::size_t at = i + step;
+        for (std::int32_t k = (dx ? x : y) + 1; k < end && found < 3; ++k, at += step) {
+            const Seen& c = _grid[at];
+            if (skipBoosters && c.booster) continue;
+            if (SeenStops(c, type)) break;
+            ++found;
+        }
+        if (found >= 3) GatherRun(start, x, y, dx, type, matchType);
+    };
+    for (std::int32_t x = 0; x < w; ++x) {
+        for (std::int32_t y = 0; y < h; ++y) {
+            const std::size_t i = static_cast<std::size_t>(x) * column + y;
+            Cell* cell = _grid[i].cell;
+            if (!cell) continue;
+            if (_grid[i].exit) CheckPlantToExit(x, y);
+            const BlockType& type = *_grid[i].kind;
+            if (_board.IsIgnoredBlockType(type)) continue;
+            if (!HasAny(cell->MatchType, MatchType::Horizontal)) run(cell, i, x, y, 1, type, MatchType::Horizontal);
+            if (!HasAny(cell->MatchType, MatchType::Vertical)) run(cell, i, x, y, 0, type, MatchType::Vertical);
+            // Only a whole square counts: stop at the first neighbour that does not match.
+            if (x == w - 1 || y == h - 1 || HasAny(cell->MatchType, MatchType::Square)) continue;
+            const Seen& right = _grid[i + column];
+            if (!right.cell || SeenStops(right, type)) continue;
+            const Seen& corner = _grid[i + column + 1];
+            if (!corner.cell || SeenStops(corner, type)) continue;
+            const Seen& up = _grid[i + 1];
+            if (!up.cell || SeenStops(up, type)) continue;
+            Cell* origin = GetSwappedOrigin(up.cell, GetSwappedOrigin(corner.cell, GetSwappedOrigin(right.cell, cell)));
+            _run.assign({cell, right.cell, corner.cell, up.cell});
+            AddToMatchInfos(origin, _run, MatchType::Square);
+        }
+    }
 }
 
 bool MatchBehaviour::StopsAt(const Cell* cell, std::int32_t x, std::int32_t y, const BlockType& type) const {
     if (!_gridRead) return Stops(*const_cast<Cell*>(cell), type);
-    const Seen& s = _grid[static_cast<std::size_t>(x) * _board.Height() + y];
-    return s.color != type.color || s.blocked || !type.CanMatchWith(*s.kind);
+    return SeenStops(_grid[static_cast<std::size_t>(x) * _board.Height() + y], type);
 }
 
 bool MatchBehaviour::BoosterAt(const Cell* cell, std::int32_t x, std::int32_t y) const {
@@ -49,18 +94,7 @@ bool MatchBehaviour::BoosterAt(const Cell* cell, std::int32_t x, std::int32_t y)
 void MatchBehaviour::CheckMatches(const std::function<void()>& onSuccess, const std::function<void()>& onFailed) {
     ReadGrid();
     _gridRead = true;
-    for (std::int32_t x = 0; x < _board.Width(); ++x) {
-        for (std::int32_t y = 0; y < _board.Height(); ++y) {
-            Cell* cell = _board.CellAt(x, y);
-            if (!cell) continue;
-            if (cell->Contains<Cells::Modules::ExitModule>()) CheckPlantToExit(x, y);
-            const BlockType& type = *_grid[static_cast<std::size_t>(x) * _board.Height() + y].kind;
-            if (_board.IsIgnoredBlockType(type)) continue;
-            CheckHorizontalMatches(x, y, type);
-            CheckVerticalMatches(x, y, type);
-            CheckSquareMatch(x, y, type);
-        }
-    }
+    ScanGrid();
     _gridRead = false;
     if (!_board.MatchInfos().empty()) {
         if (onSuccess) onSuccess();

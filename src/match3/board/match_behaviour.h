@@ -36,11 +36,18 @@ private:
     // it runs (it only marks match types and adds records).
     struct Seen {
         const BlockType* kind = nullptr;
+        Cells::Cell* cell = nullptr;
         BlockColor color = BlockColor::None;
         bool blocked = true;  // refuses or is locked against matching
         bool booster = false;
+        bool exit = false;
     };
     void ReadGrid();
+    // CheckMatches' walk over the grid: the same checks in the same order as the Check* methods.
+    void ScanGrid();
+    static bool SeenStops(const Seen& seen, const BlockType& type) {
+        return seen.color != type.color || seen.blocked || !type.CanMatchWith(*seen.kind);
+    }
     bool StopsAt(const Cells::Cell* cell, std::int32_t x, std::int32_t y, const BlockType& type) const;
     bool BoosterAt(const Cells::Cell* cell, std::int32_t x, std::int32_t y) const;
     void CheckRun(Cells::Cell* start, std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy,
