@@ -29,14 +29,8 @@ void BlockModule::Setup(const BlockType& type) {
 
 void BlockModule::RouteInputTo(Cell* cell) {
     _inputCell = cell;
-    if (!cell || _routed) return;
-    _routed = true;
-    _swapRoute = SwapRequest.Subscribe([this](Direction d) {
-        if (_inputCell) _inputCell->OnBlockSwapRequest(d);
-    });
-    _pressRoute = PressRequest.Subscribe([this] {
-        if (_inputCell) _inputCell->OnBlockPressRequest();
-    });
+    SwapRequest.RouteTo(cell, [](void* c, Direction d) { static_cast<Cell*>(c)->OnBlockSwapRequest(d); });
+    PressRequest.RouteTo(cell, [](void* c) { static_cast<Cell*>(c)->OnBlockPressRequest(); });
 }
 
 void BlockModule::Unsubscribe() {

@@ -5,6 +5,7 @@
 #include "match3/cells/point.h"
 #include "match3/modules/base_module.h"
 #include "match3/modules/module_identity.h"
+#include "match3/modules/routed_request.h"
 #include "match3/views/module_views.h"
 
 namespace Quillmoor::Match3::Cells::Modules {
@@ -17,8 +18,8 @@ public:
 
     BlockModule();
 
-    Platform::Event<Direction> SwapRequest;
-    Platform::Event<> PressRequest;
+    RoutedRequest<Direction> SwapRequest;
+    RoutedRequest<> PressRequest;
 
     BlockType blockType;
     ActionType restrictionType = NoAction;
@@ -49,8 +50,8 @@ public:
     void AddCount(std::int32_t n);
     void BindHostCell(Cell* cell) { HostCell = cell; }
     // The cell the block's swap and press requests go to (nullptr: none). The cell that takes
-    // the block in sets it and the cell that gives it up clears it; the block listens to its own
-    // requests once for its whole life instead of a cell subscribing on every move.
+    // the block in sets it and the cell that gives it up clears it, instead of a cell subscribing
+    // to the requests on every move.
     void RouteInputTo(Cell* cell);
     Cell* InputCell() const { return _inputCell; }
     void EnsureBlockView();
@@ -82,9 +83,6 @@ private:
     Platform::ScopedConnection _swapConnection;
     Platform::ScopedConnection _pressConnection;
     Cell* _inputCell = nullptr;
-    bool _routed = false;
-    Platform::ScopedConnection _swapRoute;
-    Platform::ScopedConnection _pressRoute;
 };
 
 }  // namespace Quillmoor::Match3::Cells::Modules
