@@ -108,7 +108,7 @@ public:
     }
     bool HasSpawnerCell(Cells::Point p) const;
     static bool IsAdjacent(Cells::Point pos, Cells::Point otherPos);
-    static bool IsIgnoredBlockType(const BlockType& type) { return type == BlockType::None(); }
+    static bool IsIgnoredBlockType(const BlockType& type) { return &type == &BlockType::None() || type == BlockType::None(); }
     BlockType GetNestedBlockType(const BlockType& type) const;
     BlockType RandomBlockType();
     bool IsInputLocked() const;
