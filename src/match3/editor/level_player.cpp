@@ -1,5 +1,6 @@
 #include "match3/editor/level_player.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "match3/board/match_predictor.h"
@@ -59,11 +60,24 @@ void LevelPlayer::Frame() {
 bool LevelPlayer::AtRest() const {
     auto* machine = _board->Machine();
     auto* state = machine ? machine->CurrentState() : nullptr;
-    // Asked every frame: the cast is made once per state the machine enters.
-    if (machine != _restMachine || state != _restState) {
+    // Asked every frame: the cast is made once per state of the machine.
+    if (machine != _restMachine) {
         _restMachine = machine;
+        _restState = nullptr;
+        _restSwap = nullptr;
+        _stateClasses.clear();
+    }
+    if (state != _restState) {
         _restState = state;
-        _restSwap = state ? dynamic_cast<BoardStates::SwapState*>(state) : nullptr;
+        _restSwap = nullptr;
+        if (state) {
+            auto known = std::find_if(_stateClasses.begin(), _stateClasses.end(),
+                                      [&](const auto& entry) { return entry.first == state; });
+            if (known == _stateClasses.end())
+                known = _stateClasses.insert(_stateClasses.end(),
+                                             {state, dynamic_cast<BoardStates::SwapState*>(state)});
+            _restSwap = known->second;
+        }
     }
     return _restSwap && _restSwap->IsListening();
 }
