@@ -16,8 +16,7 @@ Cell::Cell() : _previousBlockType(BlockType::None()) { Adjacents.reserve(4); }
 Cell::~Cell() { StopRouting(); }
 
 void Cell::StopRouting() {
-    if (auto block = _routedBlock.lock(); block && block->InputCell() == this) block->RouteInputTo(nullptr);
-    _routedBlock.reset();
+    if (_routedBlock) _routedBlock->RouteInputTo(nullptr);
 }
 
 Cell::Cell(const CellData& data) : Cell() {
@@ -169,11 +168,9 @@ void Cell::AddBlock(std::shared_ptr<BlockModule> block) {
     if (!block) return;
     if (!CanReceiveBlockModule()) return;  // a refused block keeps no link to this cell
     BlockModule* raw = block.get();
-    std::weak_ptr<BlockModule> routed = block;
     context.AddModule(std::move(block));
     raw->HostCell = this;
     StopRouting();
-    _routedBlock = std::move(routed);
     raw->RouteInputTo(this);
 }
 

@@ -192,8 +192,9 @@ private:
 
     std::int32_t _clearedModules = 0;
     BlockType _previousBlockType;
-    // The block whose input this cell takes (the last one AddBlock took in).
-    std::weak_ptr<BlockModule> _routedBlock;
+    // The block whose input this cell takes (the last one AddBlock took in); the block's
+    // InputCell() names this cell exactly while this points at it.
+    BlockModule* _routedBlock = nullptr;
     void StopRouting();
     // Completions of a block clear that arrive while the block is still being taken out.
     bool _inBlockClear = false;

@@ -27,7 +27,16 @@ void BlockModule::Setup(const BlockType& type) {
     ResetCount();
 }
 
+BlockModule::~BlockModule() { RouteInputTo(nullptr); }
+
 void BlockModule::RouteInputTo(Cell* cell) {
+    // The link is kept on both sides: a cell points at the block exactly while the block points
+    // at the cell, so neither outlives the other's pointer.
+    if (_inputCell && _inputCell->_routedBlock == this) _inputCell->_routedBlock = nullptr;
+    if (cell) {
+        if (cell->_routedBlock && cell->_routedBlock != this) cell->_routedBlock->RouteInputTo(nullptr);
+        cell->_routedBlock = this;
+    }
     _inputCell = cell;
     SwapRequest.RouteTo(cell, [](void* c, Direction d) { static_cast<Cell*>(c)->OnBlockSwapRequest(d); });
     PressRequest.RouteTo(cell, [](void* c) { static_cast<Cell*>(c)->OnBlockPressRequest(); });

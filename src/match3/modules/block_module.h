@@ -17,6 +17,7 @@ public:
     static constexpr std::int32_t MaxCount = 20;
 
     BlockModule();
+    ~BlockModule() override;
 
     RoutedRequest<Direction> SwapRequest;
     RoutedRequest<> PressRequest;
