@@ -107,7 +107,6 @@ bool FallBehaviour::TryExchangeBlock(Cell& provider, Cell& empty) {
         _blockFactory.CreateBlock(provider, _blockFactory.GetRandomBlockType(true), true);
     auto* block = provider.GetModule<BlockModule>();
     if (!block) return false;
-    auto keep = block->shared_from_this();
     if (!provider.TryMoveBlockTo(&empty)) return false;
     _fallCounter += 1;
     block->EnsureBlockView();
@@ -118,6 +117,7 @@ bool FallBehaviour::TryExchangeBlock(Cell& provider, Cell& empty) {
         empty.EnforceBoosterExclusiveOccupancy();
         return true;
     }
+    auto keep = block->shared_from_this();  // the cell holds it now; a view's fall may outlast that
     Platform::Ref<FallBehaviour> alive(this);
     auto counted = std::make_shared<bool>(false);
     block->Fall(empty.position, [this, alive, counted] {
