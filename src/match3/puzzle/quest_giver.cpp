@@ -60,13 +60,15 @@ Platform::Event<const Match3Result&>& FinishedEvent() {
 }
 
 void InvokeBlockMatchedEvent() {
+    // Raised for every cleared module: the goals are copied only for someone listening.
+    if (BlocksMatchedEvent().Empty()) return;
     auto& s = S();
     MoveData data;
     data.RemainingQuests = *s.questData;
     data.MatchInfos = s.board ? &s.board->MatchInfos() : nullptr;
     data.RemainingMoves = s.currentMoves;
     data.TotalCoupons = s.coupons;
-    if (!BlocksMatchedEvent().Empty()) BlocksMatchedEvent().Raise(data);
+    BlocksMatchedEvent().Raise(data);
 }
 
 void RecycleWarningEffect() {
