@@ -365,7 +365,7 @@ void Cell::OnModuleCleared(BaseModule* module) {
     Modules::ModulePtr keep;
     if (module) keep = RemoveInstance(*module);
     auto* block = GetModule<BlockModule>();
-    if (!GetTopRestriction() && block && block->IdOrEmpty() == BlockIDs::Gnome &&
+    if (!GetTopRestriction() && block && block->id && *block->id == BlockIDs::Gnome &&
         !IsRestrictedBlock(ActionType::HitBlock)) {
         damage += 1;
         ClearBlock(damage, HitType, [this](BaseModule* m) { OnModuleCleared(m); });
