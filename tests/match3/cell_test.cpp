@@ -148,6 +148,43 @@ TEST_F(CellRules, BlockInputIsRoutedByWhatTheCellHolds) {
     EXPECT_EQ(seen.size(), 2u);
 }
 
+// Input follows the block from cell to cell, and neither a cell nor a block that goes away
+// leaves the other pointing at it.
+TEST_F(CellRules, BlockInputFollowsTheBlockAndOutlivesNeitherSide) {
+    std::vector<std::string> seen;
+    auto c1 = Cell::SwapRequest().Subscribe([&](Cells::Point p, Direction) { seen.push_back(p.ToString()); });
+    Cell a, b;
+    a.position = {0, 0};
+    b.position = {1, 0};
+    a.IsVisible = b.IsVisible = true;
+    auto block = NewBlock("simple", BlockColor::Red);
+    a.AddBlock(block);
+    ASSERT_TRUE(a.TryMoveBlockTo(&b));
+    block->SwapRequest.Raise(Direction::Top);
+    EXPECT_EQ(seen, (std::vector<std::string>{"(1,0)"}));
+    EXPECT_EQ(block->SwapRequest.Count(), 1u);
+
+    // Taken out without RemoveBlock and destroyed: the cell takes the next block as usual.
+    b.RemoveInstance(*block);
+    block.reset();
+    auto next = NewBlock("simple", BlockColor::Green);
+    b.AddBlock(next);
+    next->SwapRequest.Raise(Direction::Top);
+    EXPECT_EQ(seen.size(), 2u);
+
+    // A block that outlives its cell routes nowhere.
+    {
+        Cell gone;
+        gone.IsVisible = true;
+        auto orphan = NewBlock("simple", BlockColor::Cyan);
+        gone.AddBlock(orphan);
+        block = orphan;
+    }
+    block->SwapRequest.Raise(Direction::Top);
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(block->SwapRequest.Count(), 0u);
+}
+
 TEST_F(CellRules, AShieldingCoverKeepsTheBlock) {
     Cell cell;
     cell.IsVisible = true;

@@ -104,6 +104,50 @@ TEST_F(GravityTest, IronWallsClosingACornerStopADiagonalSlide) {
     }
 }
 
+// The graph a fall keeps must be the one a rebuild would make, colours and cell links included;
+// a lock that changes in place is a change of shape.
+TEST_F(GravityTest, AFallKeepsTheFlowGraphOnlyWhileTheShapeStays) {
+    LevelBuilder b(3, 5);
+    SpawnersOnTop(b, 5, {0, 1, 2});
+    auto* wall = b.Lock<RestrictionModule>(1, 2, ActionType::Move, Direction::Bottom);
+    Make(b);
+    auto describe = [&] {
+        std::string out = std::to_string(Flow::colorIndex) + "|";
+        for (Flow* f : board->GetBoardFlow()->GetFlows()) {
+            const auto c = f->Color();
+            out += std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ":";
+            for (auto* cell : f->Cells) out += cell->position.ToString() + (cell->flow == f ? "" : "!");
+            for (auto& in : f->Incommings) out += "<" + in.first->position.ToString() + in.second->position.ToString();
+            out += "+" + std::to_string(f->subFlows.size()) + ";";
+        }
+        return out;
+    };
+    auto rebuilt = [&](std::int32_t colorIndex) {
+        Flow::colorIndex = colorIndex;
+        board->CreateNewBoardFlow();
+        return describe();
+    };
+    const std::int32_t start = Flow::colorIndex;
+    BoardFlow* kept = board->GetBoardFlow();
+    board->RefreshBoardFlow();
+    EXPECT_EQ(board->GetBoardFlow(), kept);
+    const std::string reused = describe();
+    EXPECT_EQ(reused, rebuilt(start));
+
+    // The wall's lock is lifted without taking the module away: column 1 becomes one flow.
+    const std::string walled = describe();
+    wall = At(1, 2).GetModule<RestrictionModule>();
+    ASSERT_NE(wall, nullptr);
+    wall->Restriction->locks->clear();
+    const std::int32_t before = Flow::colorIndex;
+    kept = board->GetBoardFlow();
+    board->RefreshBoardFlow();
+    EXPECT_NE(board->GetBoardFlow(), kept);
+    const std::string open = describe();
+    EXPECT_NE(open, walled);
+    EXPECT_EQ(open, rebuilt(before));
+}
+
 TEST_F(GravityTest, BoosterDropsBeforeBlocksAndLeavesItsQueuedActivation) {
     LevelBuilder b(1, 4);
     SpawnersOnTop(b, 4, {0});

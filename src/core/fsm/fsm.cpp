@@ -61,7 +61,8 @@ void Fsm<void>::AddState(State<>* state) {
 }
 
 void Fsm<void>::ChangeState(State<>* state) {
-    Logger::Log::Debug(Channel, Prefix() + Format(_currentState) + " -> " + Format(state));
+    // The line is only built for someone listening: the board machine changes state many times a move.
+    if (Logger::Log::Observed()) Logger::Log::Debug(Channel, Prefix() + Format(_currentState) + " -> " + Format(state));
     if (state == _currentState) {
         Logger::Log::Warn(Channel, "Transition to Self " + Format(state));
         return;

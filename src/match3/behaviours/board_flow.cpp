@@ -44,6 +44,15 @@ Cell* Flow::GetCellProvider(Cell* cell, bool includeProvider) const {
     return nullptr;
 }
 
+Cell* Flow::ProviderOf(std::size_t index, bool includeProvider) const {
+    for (std::size_t i = index; i-- > 0;)
+        if (Cells[i]->IsVisible && Cells[i]->HasTileOccupant()) return Cells[i];
+    if (!includeProvider) return nullptr;
+    for (auto& in : Incommings)
+        if (in.second == Cells[index]) return in.first;
+    return nullptr;
+}
+
 std::string Flow::ToString() const {
     char head[48];
     std::snprintf(head, sizeof head, "<color=#%02X%02X%02X> => ", _color.r, _color.g, _color.b);
@@ -80,7 +89,42 @@ std::vector<Flow*> BoardFlow::GetFlows() const {
     return all;
 }
 
+void BoardFlow::ReadShape(const Board& board, std::vector<std::uint16_t>& shape) {
+    shape.clear();
+    shape.reserve(static_cast<std::size_t>(board.Width()) * static_cast<std::size_t>(board.Height()));
+    auto bit = [](bool b, int n) { return static_cast<std::uint16_t>(b ? 1u << n : 0u); };
+    for (std::int32_t x = 0; x < board.Width(); ++x)
+        for (std::int32_t y = 0; y < board.Height(); ++y) {
+            const Cell* c = board.CellAt(x, y);
+            std::uint16_t w = bit(c->IsVisible, 0) | bit(c->Contains<SpawnerModule>(), 1) |
+                              bit(c->Contains<ExitModule>(), 2) | bit(c->Contains<CannonModule>(), 3) |
+                              bit(c->Contains<InvisibleBlocker>(), 4);
+            if (c->context.HasRestrictions() || c->Contains<IronWallModule>()) {
+                w |= bit(c->IsLocked(ActionType::Move, Direction::Bottom), 5) |
+                     bit(c->IsLocked(ActionType::Move, Direction::Top), 6) |
+                     bit(c->IsLocked(ActionType::Move, Direction::Center), 7) |
+                     bit(c->IsLocked(ActionType::Move, Direction::Left, true), 8) |
+                     bit(c->IsLocked(ActionType::Move, Direction::Right, true), 9) |
+                     bit(c->IsLocked(ActionType::Move, Direction::Top, true), 10) |
+                     bit(c->IsLocked(ActionType::Move, Direction::Bottom, true), 11);
+            }
+            shape.push_back(w);
+        }
+}
+
+void BoardFlow::Reuse() {
+    // As if every flow were made again in the same order and adopted again in the same order.
+    std::int32_t index = Flow::colorIndex;
+    for (auto& flow : _owned) {
+        index += 1;
+        flow->_color = Flow::RandomColors[static_cast<std::uint32_t>(index) % 8];
+    }
+    Flow::colorIndex = index;
+    for (auto& [parent, child] : _adoptions) child->_color = parent->_color;
+}
+
 void BoardFlow::CreateFlows() {
+    ReadShape(_board, _shape);
     _staticsOwner = this;
     _flows.clear();
     _subFlows.clear();
@@ -213,6 +257,7 @@ bool BoardFlow::SetDownNeighborProvider(Cell* offering, Cell* neighbour) {
     if (!target->Incommings.empty() || !CanTradeBlock(offering, neighbour)) return false;
     target->Incommings.emplace_back(offering, neighbour);
     offering->flow->AddFlow(target);
+    _adoptions.emplace_back(offering->flow, target);
     _subFlows.erase(std::remove(_subFlows.begin(), _subFlows.end(), target), _subFlows.end());
     if (std::find(_flows.begin(), _flows.end(), target) == _flows.end()) _flows.push_back(target);
     return true;

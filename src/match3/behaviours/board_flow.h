@@ -1,6 +1,8 @@
 #pragma once
 // The flow graph of one board: which cell refills which, straight from above, diagonally from
-// a neighbouring flow, or around invisible blockers. Rebuilt on every entry of the fall.
+// a neighbouring flow, or around invisible blockers. It depends only on the board's shape (which
+// cells are playable, spawners, exits, cannons, blockers and the locks on moving), so a fall may
+// keep the graph it had while that shape stays the same.
 
 #include "match3/cells/point.h"
 
@@ -36,6 +38,8 @@ public:
     void AddFlow(Flow* flow);
     // The cell a block comes from to fill `cell`, or nullptr.
     Cells::Cell* GetCellProvider(Cells::Cell* cell, bool includeProvider) const;
+    // The same for the flow's own cell at `index` (a flow holds a cell once).
+    Cells::Cell* ProviderOf(std::size_t index, bool includeProvider) const;
     FlowColor Color() const { return _color; }
     std::string ToString() const;
 
@@ -45,6 +49,7 @@ public:
     static void ResetStatics() { colorIndex = 0; }
 
 private:
+    friend class BoardFlow;
     FlowColor _color;
 };
 
@@ -67,6 +72,13 @@ public:
     static const std::vector<Flow*>& SubFlows() { return _subFlows; }
     static void ResetStatics();
 
+    // The board's shape as the graph reads it, one word per cell.
+    static void ReadShape(const Board& board, std::vector<std::uint16_t>& shape);
+    // Whether this graph is the current one and was built for `shape`.
+    bool BuiltFor(const std::vector<std::uint16_t>& shape) const { return _staticsOwner == this && shape == _shape; }
+    // Keeps this graph for another fall: the flows take the colours a rebuild would have given them.
+    void Reuse();
+
 private:
     void CreateFlows();
     void CreateFlowFromSpawner();
@@ -84,6 +96,8 @@ private:
     std::vector<std::unique_ptr<Flow>> _owned;
     std::vector<Flow*> _rootFlows;
     std::vector<Flow*> _allFlows;  // GetFlows() as CreateFlows left it
+    std::vector<std::uint16_t> _shape;
+    std::vector<std::pair<Flow*, Flow*>> _adoptions;    // (parent, child) in the order they were made
     // One board's flows at a time.
     static inline std::vector<Flow*> _flows;
     static inline std::vector<Flow*> _subFlows;

@@ -81,7 +81,7 @@ bool FallBehaviour::FallOneStepOccupants(Flow& flow, bool includeProvider, bool 
     for (std::size_t i = flow.Cells.size(); i-- > 0;) {
         Cell* cell = flow.Cells[i];
         if (!cell->IsVisible || cell->HasTileOccupant()) continue;
-        Cell* provider = flow.GetCellProvider(cell, includeProvider);
+        Cell* provider = flow.ProviderOf(i, includeProvider);
         if (!provider) continue;
         if (boostersOnly) {
             provider->EnforceBoosterExclusiveOccupancy();
@@ -107,9 +107,17 @@ bool FallBehaviour::TryExchangeBlock(Cell& provider, Cell& empty) {
         _blockFactory.CreateBlock(provider, _blockFactory.GetRandomBlockType(true), true);
     auto* block = provider.GetModule<BlockModule>();
     if (!block) return false;
-    auto keep = block->shared_from_this();
     if (!provider.TryMoveBlockTo(&empty)) return false;
     _fallCounter += 1;
+    block->EnsureBlockView();
+    if (!block->BlockView()) {
+        // Without a view the fall ends at once: counted here, without a completion to hand out.
+        OnFallComplete();
+        provider.EnforceBoosterExclusiveOccupancy();
+        empty.EnforceBoosterExclusiveOccupancy();
+        return true;
+    }
+    auto keep = block->shared_from_this();  // the cell holds it now; a view's fall may outlast that
     Platform::Ref<FallBehaviour> alive(this);
     auto counted = std::make_shared<bool>(false);
     block->Fall(empty.position, [this, alive, counted] {

@@ -228,11 +228,6 @@ void Board::RepairBoardTileIntegrity() {
         }
 }
 
-bool Board::HasEmptyCell(std::int32_t x, std::int32_t y) const {
-    Cell* c = CellAt(x, y);
-    return c && c->IsVisible;
-}
-
 bool Board::HasSpawnerCell(Cells::Point p) const {
     Cell* c = CellAt(p);
     return c && c->Contains<SpawnerModule>();
@@ -254,6 +249,15 @@ BlockType Board::RandomBlockType() { return _blockFactory->GetRandomBlockType(fa
 bool Board::IsInputLocked() const { return _boosterActivation->IsInputLocked(); }
 
 void Board::CreateNewBoardFlow() { _boardFlow = std::make_unique<BoardFlow>(*this); }
+
+void Board::RefreshBoardFlow() {
+    BoardFlow::ReadShape(*this, _flowShape);
+    if (_boardFlow && _boardFlow->BuiltFor(_flowShape)) {
+        _boardFlow->Reuse();
+        return;
+    }
+    CreateNewBoardFlow();
+}
 
 void Board::CreateSofaViews() {
     for (auto& sofa : _sofaList) {

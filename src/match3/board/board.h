@@ -8,6 +8,7 @@
 #include "match3/board/match_info.h"
 #include "match3/board/match_predictor.h"
 #include "match3/cells/block_type.h"
+#include "match3/cells/cell.h"
 #include "match3/cells/possible_match.h"
 #include "match3/cells/swap_data.h"
 #include "match3/level/board_data.h"
@@ -101,10 +102,13 @@ public:
     bool IsInBounds(Cells::Point p) const { return IsInBounds(p.x, p.y); }
     bool IsInBounds(std::int32_t x, std::int32_t y) const { return x >= 0 && x < _width && y >= 0 && y < _height; }
     bool HasEmptyCell(Cells::Point p) const { return HasEmptyCell(p.x, p.y); }
-    bool HasEmptyCell(std::int32_t x, std::int32_t y) const;
+    bool HasEmptyCell(std::int32_t x, std::int32_t y) const {
+        const Cells::Cell* c = CellAt(x, y);
+        return c && c->IsVisible;
+    }
     bool HasSpawnerCell(Cells::Point p) const;
     static bool IsAdjacent(Cells::Point pos, Cells::Point otherPos);
-    static bool IsIgnoredBlockType(const BlockType& type) { return type == BlockType::None(); }
+    static bool IsIgnoredBlockType(const BlockType& type) { return &type == &BlockType::None() || type == BlockType::None(); }
     BlockType GetNestedBlockType(const BlockType& type) const;
     BlockType RandomBlockType();
     bool IsInputLocked() const;
@@ -123,6 +127,8 @@ public:
     std::vector<BoosterInfo>& GetBoosterInfo() { return _boosterInfo; }
     BoardFlow* GetBoardFlow() const { return _boardFlow.get(); }
     void CreateNewBoardFlow();
+    // The same graph again while the board's shape has not changed since it was built.
+    void RefreshBoardFlow();
     SofaList& GetSofaList() { return _sofaList; }
     const std::unique_ptr<SwapData>& LastValidSwap() const { return _lastValidSwap; }
     SwapData* MutableLastValidSwap() { return _lastValidSwap.get(); }
@@ -170,6 +176,7 @@ private:
     std::unique_ptr<CreateBehaviour> _createBehaviour;
     std::unique_ptr<FallBehaviour> _fallBehaviour;
     std::unique_ptr<BoardFlow> _boardFlow;
+    std::vector<std::uint16_t> _flowShape;  // scratch for RefreshBoardFlow
     std::unique_ptr<StateMachine::Fsm<Board>> _fsm;
     bool _disposed = false;
 };

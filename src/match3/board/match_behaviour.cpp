@@ -17,19 +17,85 @@ namespace {
 }
 }  // namespace
 
-void MatchBehaviour::CheckMatches(const std::function<void()>& onSuccess, const std::function<void()>& onFailed) {
-    for (std::int32_t x = 0; x < _board.Width(); ++x) {
-        for (std::int32_t y = 0; y < _board.Height(); ++y) {
-            Cell* cell = _board.CellAt(x, y);
+void MatchBehaviour::ReadGrid() {
+    const std::int32_t w = _board.Width(), h = _board.Height();
+    _grid.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (std::int32_t x = 0; x < w; ++x)
+        for (std::int32_t y = 0; y < h; ++y) {
+            Seen& s = _grid[static_cast<std::size_t>(x) * h + y];
+            Cell* c = _board.CellAt(x, y);
+            if (!c) {
+                s = Seen{&BlockType::None(), nullptr, BlockType::None().color, true, false, false};
+                continue;
+            }
+            s.kind = &c->BlockTypeRef();
+            s.cell = c;
+            s.color = s.kind->color;
+            s.blocked = c->IsRestrictedBlock(ActionType::Match) || c->IsLocked(ActionType::Match, Direction::All);
+            s.booster = c->Contains<Cells::Modules::BoosterModule>();
+            s.exit = c->Contains<Cells::Modules::ExitModule>();
+        }
+}
+
+void MatchBehaviour::ScanGrid() {
+    const std::int32_t w = _board.Width(), h = _board.Height();
+    const std::size_t column = static_cast<std::size_t>(h);
+    const bool skipBoosters = BoardStates::MatchState::CommingFromSwap;
+    // A line from cell i: measured on the grid, gathered (rarely) by GatherRun.
+    auto run = [&](Cell* start, std::size_t i, std::int32_t x, std::int32_t y, std::int32_t dx, const BlockType& type,
+                   MatchType matchType) {
+        const std::int32_t end = dx ? w : h;
+        const std::size_t step = dx ? column : 1;
+        std::int32_t found = 1;
+        std::size_t at = i + step;
+        for (std::int32_t k = (dx ? x : y) + 1; k < end && found < 3; ++k, at += step) {
+            const Seen& c = _grid[at];
+            if (skipBoosters && c.booster) continue;
+            if (SeenStops(c, type)) break;
+            ++found;
+        }
+        if (found >= 3) GatherRun(start, x, y, dx, type, matchType);
+    };
+    for (std::int32_t x = 0; x < w; ++x) {
+        for (std::int32_t y = 0; y < h; ++y) {
+            const std::size_t i = static_cast<std::size_t>(x) * column + y;
+            Cell* cell = _grid[i].cell;
             if (!cell) continue;
-            if (cell->Contains<Cells::Modules::ExitModule>()) CheckPlantToExit(x, y);
-            const BlockType& type = cell->BlockTypeRef();
+            if (_grid[i].exit) CheckPlantToExit(x, y);
+            const BlockType& type = *_grid[i].kind;
             if (_board.IsIgnoredBlockType(type)) continue;
-            CheckHorizontalMatches(x, y, type);
-            CheckVerticalMatches(x, y, type);
-            CheckSquareMatch(x, y, type);
+            if (!HasAny(cell->MatchType, MatchType::Horizontal)) run(cell, i, x, y, 1, type, MatchType::Horizontal);
+            if (!HasAny(cell->MatchType, MatchType::Vertical)) run(cell, i, x, y, 0, type, MatchType::Vertical);
+            // Only a whole square counts: stop at the first neighbour that does not match.
+            if (x == w - 1 || y == h - 1 || HasAny(cell->MatchType, MatchType::Square)) continue;
+            const Seen& right = _grid[i + column];
+            if (!right.cell || SeenStops(right, type)) continue;
+            const Seen& corner = _grid[i + column + 1];
+            if (!corner.cell || SeenStops(corner, type)) continue;
+            const Seen& up = _grid[i + 1];
+            if (!up.cell || SeenStops(up, type)) continue;
+            Cell* origin = GetSwappedOrigin(up.cell, GetSwappedOrigin(corner.cell, GetSwappedOrigin(right.cell, cell)));
+            _run.assign({cell, right.cell, corner.cell, up.cell});
+            AddToMatchInfos(origin, _run, MatchType::Square);
         }
     }
+}
+
+bool MatchBehaviour::StopsAt(const Cell* cell, std::int32_t x, std::int32_t y, const BlockType& type) const {
+    if (!_gridRead) return Stops(*const_cast<Cell*>(cell), type);
+    return SeenStops(_grid[static_cast<std::size_t>(x) * _board.Height() + y], type);
+}
+
+bool MatchBehaviour::BoosterAt(const Cell* cell, std::int32_t x, std::int32_t y) const {
+    if (!_gridRead) return cell->Contains<Cells::Modules::BoosterModule>();
+    return _grid[static_cast<std::size_t>(x) * _board.Height() + y].booster;
+}
+
+void MatchBehaviour::CheckMatches(const std::function<void()>& onSuccess, const std::function<void()>& onFailed) {
+    ReadGrid();
+    _gridRead = true;
+    ScanGrid();
+    _gridRead = false;
     if (!_board.MatchInfos().empty()) {
         if (onSuccess) onSuccess();
     } else if (onFailed) {
@@ -65,9 +131,10 @@ void MatchBehaviour::CheckRun(Cell* start, std::int32_t x, std::int32_t y, std::
     const std::int32_t end = dx ? _board.Width() : _board.Height();
     std::int32_t found = 1;
     for (std::int32_t i = (dx ? x : y) + 1; i < end && found < 3; ++i) {
-        Cell* c = dx ? _board.CellAt(i, y) : _board.CellAt(x, i);
-        if (skipBoosters && c->Contains<Cells::Modules::BoosterModule>()) continue;
-        if (Stops(*c, type)) break;
+        const std::int32_t cx = dx ? i : x, cy = dx ? y : i;
+        Cell* c = _board.CellAt(cx, cy);
+        if (skipBoosters && BoosterAt(c, cx, cy)) continue;
+        if (StopsAt(c, cx, cy, type)) break;
         ++found;
     }
     if (found >= 3) GatherRun(start, x, y, dx, type, matchType);
@@ -81,9 +148,10 @@ void MatchBehaviour::GatherRun(Cell* start, std::int32_t x, std::int32_t y, std:
     cells.assign(1, start);
     Cell* origin = start;
     for (std::int32_t i = (dx ? x : y) + 1; i < end; ++i) {
-        Cell* c = dx ? _board.CellAt(i, y) : _board.CellAt(x, i);
-        if (skipBoosters && c->Contains<Cells::Modules::BoosterModule>()) continue;
-        if (Stops(*c, type)) break;
+        const std::int32_t cx = dx ? i : x, cy = dx ? y : i;
+        Cell* c = _board.CellAt(cx, cy);
+        if (skipBoosters && BoosterAt(c, cx, cy)) continue;
+        if (StopsAt(c, cx, cy, type)) break;
         origin = GetSwappedOrigin(c, origin);
         cells.push_back(c);
     }
@@ -96,11 +164,11 @@ void MatchBehaviour::CheckSquareMatch(std::int32_t x, std::int32_t y, const Bloc
     if (HasAny(start->MatchType, MatchType::Square)) return;
     // Only a whole square counts: stop at the first neighbour that does not match.
     Cell* right = _board.CellAt(x + 1, y);
-    if (!right || Stops(*right, type)) return;
+    if (!right || StopsAt(right, x + 1, y, type)) return;
     Cell* corner = _board.CellAt(x + 1, y + 1);
-    if (!corner || Stops(*corner, type)) return;
+    if (!corner || StopsAt(corner, x + 1, y + 1, type)) return;
     Cell* up = _board.CellAt(x, y + 1);
-    if (!up || Stops(*up, type)) return;
+    if (!up || StopsAt(up, x, y + 1, type)) return;
     Cell* origin = GetSwappedOrigin(up, GetSwappedOrigin(corner, GetSwappedOrigin(right, start)));
     _run.assign({start, right, corner, up});
     AddToMatchInfos(origin, _run, MatchType::Square);

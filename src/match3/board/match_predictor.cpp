@@ -249,6 +249,31 @@ bool MatchPredictor::IsMatch(Cell& cell) {
     return Candidate(cell.position.x, cell.position.y, type);
 }
 
+bool MatchPredictor::GridMayHoldMatch() const {
+    if (_scans == 0) return true;
+    const std::int32_t w = _board.Width(), h = _board.Height();
+    const BlockType* none = &BlockType::None();
+    // A match at a cell needs its own kind (not None) and the colour on every cell of a window
+    // of three or of a square through it.
+    auto open = [&](std::size_t a, std::size_t b, std::size_t c) {
+        return _colors[a] == _colors[b] && _colors[a] == _colors[c] &&
+               (_kinds[a] != none || _kinds[b] != none || _kinds[c] != none);
+    };
+    for (std::int32_t x = 0; x < w; ++x)
+        for (std::int32_t y = 0; y < h; ++y) {
+            const std::size_t i = static_cast<std::size_t>(x) * h + y, hh = static_cast<std::size_t>(h);
+            if (y + 2 < h && open(i, i + 1, i + 2)) return true;
+            if (x + 2 < w && open(i, i + hh, i + 2 * hh)) return true;
+            if (x + 1 < w && y + 1 < h) {
+                const std::size_t b = i + 1, c = i + hh, d = i + hh + 1;
+                if (_colors[i] == _colors[b] && _colors[i] == _colors[c] && _colors[i] == _colors[d] &&
+                    (_kinds[i] != none || _kinds[b] != none || _kinds[c] != none || _kinds[d] != none))
+                    return true;
+            }
+        }
+    return false;
+}
+
 bool MatchPredictor::WouldMatchAtCell(Cell& cell) { return WouldMatchHolding(cell, cell.GetModule<BlockModule>()); }
 
 bool MatchPredictor::WouldMatchHolding(const Cell& cell, const BlockModule* block) {

@@ -43,6 +43,9 @@ public:
     bool WallBetweenCells(const Cells::Cell& cell, const Cells::Cell& otherCell) const;
     void SetPossibleMatch(Cells::Cell& cell, Cells::Cell& otherCell, bool found);
     bool IsMatch(Cells::Cell& cell);
+    // Inside a BoardScan: false when IsMatch is false for every cell, since no three in a line
+    // and no square of the scan's grid share a colour (a true answer proves nothing).
+    bool GridMayHoldMatch() const;
     BlockType GetBlockType(std::int32_t x, std::int32_t y) const { return FilteredType(x, y); }
     const BlockType& FilteredType(std::int32_t x, std::int32_t y) const;
 

@@ -56,13 +56,17 @@ struct BlockType {
     // The colour inline: the scans ask this of every neighbour, and most differ in colour.
     bool CanMatchWith(const BlockType& other) const { return color == other.color && KindsMatch(other); }
 
-    bool IdIs(std::string_view kind) const { return id && std::string_view(*id) == kind; }
+    // The first letter before the rest: most kinds asked about differ there.
+    bool IdIs(std::string_view kind) const {
+        return id && id->size() == kind.size() && (kind.empty() || ((*id)[0] == kind[0] && std::string_view(*id) == kind));
+    }
     const std::string& IdOrEmpty() const;
 
 private:
+    // Flowers match nothing, a kind matches itself, a meter matches any kind.
     bool KindsMatch(const BlockType& other) const {
+        if (id == other.id) return !IdIs(BlockIDs::flower);
         if (IdIs(BlockIDs::flower) || other.IdIs(BlockIDs::flower)) return false;
-        if (id == other.id) return true;
         return IdIs(BlockIDs::Meter) || other.IdIs(BlockIDs::Meter);
     }
 

@@ -13,6 +13,12 @@ using namespace Modules;
 
 Cell::Cell() : _previousBlockType(BlockType::None()) { Adjacents.reserve(4); }
 
+Cell::~Cell() { StopRouting(); }
+
+void Cell::StopRouting() {
+    if (_routedBlock) _routedBlock->RouteInputTo(nullptr);
+}
+
 Cell::Cell(const CellData& data) : Cell() {
     position = data.position;
     for (auto& module : data.LiveModules()) {
@@ -100,10 +106,6 @@ RestrictionModule* Cell::GetTopRestriction() const {
     return top;
 }
 
-bool Cell::HasTileOccupant() const { return Contains<BlockModule>() || Contains<BoosterModule>(); }
-
-bool Cell::CanReceiveBlockModule() const { return !Contains<BlockModule>() && !Contains<BoosterModule>(); }
-
 bool Cell::CanReceiveBooster(bool allowEmptyBoosterHost, bool allowAfterMatchClear) const {
     bool empty = !HasTileOccupant();
     if (allowEmptyBoosterHost && IsBoosterHost && empty) return true;
@@ -168,15 +170,14 @@ void Cell::AddBlock(std::shared_ptr<BlockModule> block) {
     BlockModule* raw = block.get();
     context.AddModule(std::move(block));
     raw->HostCell = this;
-    _blockSwapConnection = raw->SwapRequest.Subscribe([this](Direction d) { OnBlockSwapRequest(d); });
-    _blockPressConnection = raw->PressRequest.Subscribe([this] { OnBlockPressRequest(); });
+    StopRouting();
+    raw->RouteInputTo(this);
 }
 
 std::shared_ptr<BlockModule> Cell::RemoveBlock() {
     auto block = RemoveModule<BlockModule>();
     if (!block) return nullptr;
-    _blockSwapConnection.Disconnect();
-    _blockPressConnection.Disconnect();
+    StopRouting();
     block->HostCell = nullptr;
     _previousBlockType = block->blockType;
     return block;
@@ -186,10 +187,8 @@ void Cell::RemoveBlockForBoosterPlacement() {
     if (auto block = RemoveBlock()) block->Dispose();
 }
 
-void Cell::EnforceBoosterExclusiveOccupancy() {
-    if (Contains<BoosterModule>() && Contains<BlockModule>()) {
-        if (auto block = RemoveBlock()) block->Dispose();
-    }
+void Cell::DropBlockUnderBooster() {
+    if (auto block = RemoveBlock()) block->Dispose();
 }
 
 bool Cell::TryExchangeBlocks(Cell& other) {
@@ -322,6 +321,32 @@ void Cell::ClearBlock(std::int32_t& hitDamage, Match3::HitType type, ModuleFinis
     // such completions until it is, as an animated clear would.
     bool outer = !_inBlockClear;
     _inBlockClear = true;
+    if (block->ClearsAtOnce()) {
+        // The report comes inside Clear: it is kept here instead of in a handed-out callback.
+        struct Report {
+            bool arrived = false;
+            BaseModule* module = nullptr;
+        } report;
+        block->Clear(*this, hitDamage, type, [at = &report](BaseModule* m) {
+            at->arrived = true;
+            at->module = m;
+        });
+        if (report.arrived && (!outer || !_deferredBlockCompletions.empty()))
+            _deferredBlockCompletions.push_back([onFinished = std::move(onFinished), m = report.module] {
+                if (onFinished) onFinished(m);
+            });
+        RemoveBlock();
+        if (!outer) return;
+        _inBlockClear = false;
+        if (!_deferredBlockCompletions.empty()) {
+            auto pending = std::move(_deferredBlockCompletions);
+            _deferredBlockCompletions.clear();
+            for (auto& f : pending) f();
+        } else if (report.arrived && onFinished) {
+            onFinished(report.module);
+        }
+        return;
+    }
     block->Clear(*this, hitDamage, type, [this, onFinished](BaseModule* m) {
         if (_inBlockClear) _deferredBlockCompletions.push_back([onFinished, m] {
             if (onFinished) onFinished(m);
@@ -340,7 +365,7 @@ void Cell::OnModuleCleared(BaseModule* module) {
     Modules::ModulePtr keep;
     if (module) keep = RemoveInstance(*module);
     auto* block = GetModule<BlockModule>();
-    if (!GetTopRestriction() && block && block->IdOrEmpty() == BlockIDs::Gnome &&
+    if (!GetTopRestriction() && block && block->id && *block->id == BlockIDs::Gnome &&
         !IsRestrictedBlock(ActionType::HitBlock)) {
         damage += 1;
         ClearBlock(damage, HitType, [this](BaseModule* m) { OnModuleCleared(m); });

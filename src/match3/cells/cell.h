@@ -42,6 +42,7 @@ public:
     explicit Cell(const CellData& data);
     Cell(const Cell&) = delete;
     Cell& operator=(const Cell&) = delete;
+    ~Cell();
 
     Platform::Event<Cell*> Cleared;
 
@@ -120,8 +121,8 @@ public:
     }
     // The restriction module with the greatest order (the first in container order on a tie).
     Modules::RestrictionModule* GetTopRestriction() const;
-    bool HasTileOccupant() const;
-    bool CanReceiveBlockModule() const;
+    bool HasTileOccupant() const { return Contains<BlockModule>() || Contains<BoosterModule>(); }
+    bool CanReceiveBlockModule() const { return !Contains<BlockModule>() && !Contains<BoosterModule>(); }
     bool CanReceiveBooster(bool allowEmptyBoosterHost, bool allowAfterMatchClear) const;
     bool IsEmptyCell() const;
     bool CanHaveParquet() const;
@@ -151,7 +152,10 @@ public:
     void AddBlock(std::shared_ptr<BlockModule> block);
     std::shared_ptr<BlockModule> RemoveBlock();
     void RemoveBlockForBoosterPlacement();
-    void EnforceBoosterExclusiveOccupancy();
+    // Asked of every cell several times a fall: the common answer inline.
+    void EnforceBoosterExclusiveOccupancy() {
+        if (Contains<BoosterModule>() && Contains<BlockModule>()) DropBlockUnderBooster();
+    }
     void ExchangeBlocks(Cell& other) { TryExchangeBlocks(other); }
     bool TryExchangeBlocks(Cell& other);
     bool TryMoveBlockTo(Cell* target);
@@ -177,7 +181,9 @@ public:
     void Dispose();
 
 private:
+    friend class Modules::BlockModule;  // routes its input here
     bool IsLockedByObstacle(ActionType type, Direction direction, bool onlyWall) const;
+    void DropBlockUnderBooster();
     void OnModuleCleared(BaseModule* module);
     void OnBoosterClearFinish(BaseModule* module);
     void OnBlockSwapRequest(Direction direction);
@@ -186,8 +192,10 @@ private:
 
     std::int32_t _clearedModules = 0;
     BlockType _previousBlockType;
-    Platform::ScopedConnection _blockSwapConnection;
-    Platform::ScopedConnection _blockPressConnection;
+    // The block whose input this cell takes (the last one AddBlock took in); the block's
+    // InputCell() names this cell exactly while this points at it.
+    BlockModule* _routedBlock = nullptr;
+    void StopRouting();
     // Completions of a block clear that arrive while the block is still being taken out.
     bool _inBlockClear = false;
     std::vector<std::function<void()>> _deferredBlockCompletions;

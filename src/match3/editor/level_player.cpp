@@ -1,5 +1,6 @@
 #include "match3/editor/level_player.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "match3/board/match_predictor.h"
@@ -59,11 +60,24 @@ void LevelPlayer::Frame() {
 bool LevelPlayer::AtRest() const {
     auto* machine = _board->Machine();
     auto* state = machine ? machine->CurrentState() : nullptr;
-    // Asked every frame: the cast is made once per state the machine enters.
-    if (machine != _restMachine || state != _restState) {
+    // Asked every frame: the cast is made once per state of the machine.
+    if (machine != _restMachine) {
         _restMachine = machine;
+        _restState = nullptr;
+        _restSwap = nullptr;
+        _stateClasses.clear();
+    }
+    if (state != _restState) {
         _restState = state;
-        _restSwap = state ? dynamic_cast<BoardStates::SwapState*>(state) : nullptr;
+        _restSwap = nullptr;
+        if (state) {
+            auto known = std::find_if(_stateClasses.begin(), _stateClasses.end(),
+                                      [&](const auto& entry) { return entry.first == state; });
+            if (known == _stateClasses.end())
+                known = _stateClasses.insert(_stateClasses.end(),
+                                             {state, dynamic_cast<BoardStates::SwapState*>(state)});
+            _restSwap = known->second;
+        }
     }
     return _restSwap && _restSwap->IsListening();
 }
@@ -106,11 +120,12 @@ std::int32_t LevelPlayer::Score(Cell& a, Cell& b) {
             score += 3 * (1 + static_cast<std::int32_t>(others.size()));
         if (others.size() >= 3) score += 6;
         // Matches next to obstacles break them.
-        for (Cell* c : others)
-            for (Cell* n : c ? c->Adjacents : std::vector<Cell*>{})
-                if (n && !n->Contains<BlockModule>() && !n->Contains<BoosterModule>() &&
-                    n->GetTopRestriction())
+        for (Cell* c : others) {
+            if (!c) continue;
+            for (Cell* n : c->Adjacents)  // by reference: a conditional here would copy the list
+                if (n && !n->Contains<BlockModule>() && !n->Contains<BoosterModule>() && n->GetTopRestriction())
                     ++score;
+        }
         best = std::max(best, score);
     }
     return best > 0 && taken() ? best : 0;
@@ -131,16 +146,22 @@ std::optional<PlayerMove> LevelPlayer::BestMove() {
             else if (auto* b = c->GetModule<BlockModule>())
                 kinds[static_cast<std::size_t>(x * h + y)] = &b->blockType;
         }
+    // Their colours, which settle most comparisons (kinds of two colours never match).
+    std::vector<std::int32_t> colours(kinds.size(), -1);
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        if (kinds[i]) colours[i] = static_cast<std::int32_t>(kinds[i]->color);
     auto kind = [&](std::int32_t x, std::int32_t y) -> const BlockType* {
         return x < 0 || y < 0 || x >= w || y >= h ? nullptr : kinds[static_cast<std::size_t>(x * h + y)];
     };
     // Could a block of type t moved from `from` to (x, y) complete a line or a square?
     auto couldMatch = [&](const BlockType* t, Point from, std::int32_t x, std::int32_t y) {
         if (!t) return false;
+        const std::int32_t colour = static_cast<std::int32_t>(t->color);
         auto same = [&](std::int32_t cx, std::int32_t cy) {
             if (cx == from.x && cy == from.y) return false;
-            const BlockType* k = kind(cx, cy);
-            return k && k->CanMatchWith(*t);
+            if (cx < 0 || cy < 0 || cx >= w || cy >= h) return false;
+            const std::size_t i = static_cast<std::size_t>(cx * h + cy);
+            return colours[i] == colour && kinds[i]->CanMatchWith(*t);
         };
         if ((same(x - 1, y) && (same(x - 2, y) || same(x + 1, y))) || (same(x + 1, y) && same(x + 2, y)))
             return true;

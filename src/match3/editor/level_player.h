@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "match3/board/board.h"
@@ -102,6 +103,8 @@ private:
     mutable const void* _restMachine = nullptr;
     mutable const void* _restState = nullptr;
     mutable BoardStates::SwapState* _restSwap = nullptr;
+    // Each state the machine entered and its swap-state class (a state keeps its class).
+    mutable std::vector<std::pair<const void*, BoardStates::SwapState*>> _stateClasses;
     std::string _error;
     Platform::ScopedConnection _moveConnection;
 };

@@ -27,6 +27,21 @@ void BlockModule::Setup(const BlockType& type) {
     ResetCount();
 }
 
+BlockModule::~BlockModule() { RouteInputTo(nullptr); }
+
+void BlockModule::RouteInputTo(Cell* cell) {
+    // The link is kept on both sides: a cell points at the block exactly while the block points
+    // at the cell, so neither outlives the other's pointer.
+    if (_inputCell && _inputCell->_routedBlock == this) _inputCell->_routedBlock = nullptr;
+    if (cell) {
+        if (cell->_routedBlock && cell->_routedBlock != this) cell->_routedBlock->RouteInputTo(nullptr);
+        cell->_routedBlock = this;
+    }
+    _inputCell = cell;
+    SwapRequest.RouteTo(cell, [](void* c, Direction d) { static_cast<Cell*>(c)->OnBlockSwapRequest(d); });
+    PressRequest.RouteTo(cell, [](void* c) { static_cast<Cell*>(c)->OnBlockPressRequest(); });
+}
+
 void BlockModule::Unsubscribe() {
     _swapConnection.Disconnect();
     _pressConnection.Disconnect();
@@ -123,8 +138,10 @@ void BlockModule::CancelActiveMovement() {
     if (_blockModuleView) _blockModuleView->CancelMovementAnimations();
 }
 
-void BlockModule::SnapViewToCell(Point position) {
-    if (_blockModuleView) _blockModuleView->SnapToCell(position);
+void BlockModule::SnapBlockView(Point position) { _blockModuleView->SnapToCell(position); }
+
+bool BlockModule::ClearsAtOnce() const {
+    return !_blockModuleView && (view || !HostCell || !HostCell->View);
 }
 
 void BlockModule::Clear(Cell& cell, std::int32_t&, HitType, ModuleFinished onFinished) {

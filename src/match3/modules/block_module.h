@@ -5,6 +5,7 @@
 #include "match3/cells/point.h"
 #include "match3/modules/base_module.h"
 #include "match3/modules/module_identity.h"
+#include "match3/modules/routed_request.h"
 #include "match3/views/module_views.h"
 
 namespace Quillmoor::Match3::Cells::Modules {
@@ -16,9 +17,10 @@ public:
     static constexpr std::int32_t MaxCount = 20;
 
     BlockModule();
+    ~BlockModule() override;
 
-    Platform::Event<Direction> SwapRequest;
-    Platform::Event<> PressRequest;
+    RoutedRequest<Direction> SwapRequest;
+    RoutedRequest<> PressRequest;
 
     BlockType blockType;
     ActionType restrictionType = NoAction;
@@ -35,6 +37,9 @@ public:
     void SetView(std::shared_ptr<View::IModuleView> moduleView) override;
     void OnSetup() override {}
     void Clear(Cell& cell, std::int32_t& damage, HitType hitType, ModuleFinished onFinished) override;
+    // Whether Clear would report back before it returns: the block has no view and asking for
+    // one makes none. Keep in step with Clear and EnsureBlockView.
+    bool ClearsAtOnce() const;
 
     View::BlockModuleView* BlockView() const { return _blockModuleView; }
     void ResetCount();
@@ -45,6 +50,11 @@ public:
     void ClearJumboFlag() { IsJumbo = false; }
     void AddCount(std::int32_t n);
     void BindHostCell(Cell* cell) { HostCell = cell; }
+    // The cell the block's swap and press requests go to (nullptr: none). The cell that takes
+    // the block in sets it and the cell that gives it up clears it, instead of a cell subscribing
+    // to the requests on every move.
+    void RouteInputTo(Cell* cell);
+    Cell* InputCell() const { return _inputCell; }
     void EnsureBlockView();
     void MergeIntoOthers();
     void SuggestMove(Direction direction, bool move);
@@ -53,7 +63,9 @@ public:
     void Reshuffle(Point position, View::ViewCompletion onFinished);
     void PlayMeterEffect(View::ViewCompletion onFinished);
     void CancelActiveMovement();
-    void SnapViewToCell(Point position);
+    void SnapViewToCell(Point position) {
+        if (_blockModuleView) SnapBlockView(position);
+    }
 
     QUILL_CELL_MODULE(BlockModule, 1)
     std::uint32_t StoredMemberCount() const override { return 2; }
@@ -65,11 +77,13 @@ public:
 private:
     BlockColor CountColor() const { return IsJumbo ? blockType.color : BlockColor::None; }
     void ShowCount();
+    void SnapBlockView(Point position);
     void Unsubscribe();
 
     View::BlockModuleView* _blockModuleView = nullptr;
     Platform::ScopedConnection _swapConnection;
     Platform::ScopedConnection _pressConnection;
+    Cell* _inputCell = nullptr;
 };
 
 }  // namespace Quillmoor::Match3::Cells::Modules

@@ -60,13 +60,15 @@ Platform::Event<const Match3Result&>& FinishedEvent() {
 }
 
 void InvokeBlockMatchedEvent() {
+    // Raised for every cleared module: the goals are copied only for someone listening.
+    if (BlocksMatchedEvent().Empty()) return;
     auto& s = S();
     MoveData data;
     data.RemainingQuests = *s.questData;
     data.MatchInfos = s.board ? &s.board->MatchInfos() : nullptr;
     data.RemainingMoves = s.currentMoves;
     data.TotalCoupons = s.coupons;
-    if (!BlocksMatchedEvent().Empty()) BlocksMatchedEvent().Raise(data);
+    BlocksMatchedEvent().Raise(data);
 }
 
 void RecycleWarningEffect() {
@@ -214,7 +216,7 @@ std::int32_t QuestGiver::GetBlockTypeCountInBoard(const BlockType& type) {
     for (std::int32_t x = 0; x < board->Width(); ++x)
         for (std::int32_t y = 0; y < board->Height(); ++y) {
             Cell* c = board->CellAt(x, y);
-            if (c->IsVisible && c->GetBlockType() == type) ++count;
+            if (c->IsVisible && c->BlockTypeRef() == type) ++count;
         }
     return count;
 }
@@ -227,7 +229,7 @@ bool QuestGiver::BoardHasBlockType(const BlockType& type, std::int32_t maxCount)
     for (std::int32_t x = 0; x < board->Width(); ++x)
         for (std::int32_t y = 0; y < board->Height(); ++y) {
             Cell* c = board->CellAt(x, y);
-            if (c->IsVisible && c->GetBlockType() == type && ++count >= maxCount) return true;
+            if (c->IsVisible && c->BlockTypeRef() == type && ++count >= maxCount) return true;
         }
     return false;
 }

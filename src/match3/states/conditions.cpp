@@ -10,6 +10,9 @@ namespace Quillmoor::Match3::BoardStates {
 
 bool IfMatchFound::CheckCondition() {
     MatchPredictor::BoardScan scan(_predictor);
+    // Most boards after a fall hold no three of a colour in a line or a square: then only the
+    // exits are asked.
+    const bool mayMatch = _predictor.GridMayHoldMatch();
     for (std::int32_t x = 0; x < _board.Width(); ++x) {
         for (std::int32_t y = 0; y < _board.Height(); ++y) {
             Cells::Cell* cell = _board.CellAt(x, y);
@@ -21,7 +24,7 @@ bool IfMatchFound::CheckCondition() {
                     above->Contains<Cells::Modules::BlockModule>())
                     return true;
             }
-            if (_predictor.IsMatch(*cell)) return true;
+            if (mayMatch && _predictor.IsMatch(*cell)) return true;
         }
     }
     return false;

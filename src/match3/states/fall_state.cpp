@@ -20,7 +20,7 @@ void FallState::OnEnter() {
     SwapState::DiscardActiveSuggest();
     BehaviourBridge::Deselect(board());
     board().RepairBoardTileIntegrity();
-    board().CreateNewBoardFlow();
+    board().RefreshBoardFlow();
     _fallBehaviour->Fall();
     Entered().Raise();
 }

@@ -40,18 +40,31 @@ bool IsLine(MatchType t) {
 // intersects it; absorbed records leave the list when the step ends.
 template <typename Eligible, typename CanAbsorb, typename OnAbsorb>
 void Step(MatchInfoList& list, Eligible eligible, CanAbsorb canAbsorb, OnAbsorb onAbsorb) {
-    std::vector<bool> absorbed(list.size(), false);
+    // A move makes a handful of records: their marks fit on the stack.
+    constexpr std::size_t kOnStack = 32;
+    bool onStack[kOnStack] = {};
+    std::vector<bool> onHeap(list.size() > kOnStack ? list.size() : 0, false);
+    auto mark = [&](std::size_t k) {
+        if (list.size() > kOnStack) onHeap[k] = true;
+        else onStack[k] = true;
+    };
+    auto marked = [&](std::size_t k) { return list.size() > kOnStack ? bool(onHeap[k]) : onStack[k]; };
+    bool any = false;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (absorbed[i] || !eligible(list[i])) continue;
+        if (marked(i) || !eligible(list[i])) continue;
         for (std::size_t j = 0; j < list.size(); ++j) {
             if (j == i || !canAbsorb(list[i], list[j])) continue;
             Cell* at = Intersection(list[i], list[j]);
             if (!at) continue;
             Absorb(list[i], list[j]);
             onAbsorb(list[i], at);
-            absorbed[j] = true;
+            mark(j);
+            any = true;
         }
     }
+    if (!any) return;  // every record stays where it is
+    std::vector<bool> absorbed(list.size(), false);
+    for (std::size_t k = 0; k < list.size(); ++k) absorbed[k] = marked(k);
     MatchInfoList kept;
     kept.reserve(list.size());
     for (std::size_t i = 0; i < list.size(); ++i)

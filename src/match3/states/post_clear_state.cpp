@@ -54,7 +54,7 @@ void PostClearState::OnEnter() {
             cell.SetClearedBlock(nullptr);
         }
         if (auto* block = cell.GetModule<BlockModule>();
-            block && block->IdOrEmpty() == "gnome" && !cell.GetTopRestriction()) {
+            block && block->id && *block->id == "gnome" && !cell.GetTopRestriction()) {
             std::int32_t damage = 1;
             cell.ClearBlock(damage, HitType::Direct, nullptr);
         }

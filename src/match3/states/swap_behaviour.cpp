@@ -101,8 +101,7 @@ SwapResponse SwapBehaviour::IsAValidSwap(Cell& cell, Cell& otherCell) {
         if (!anyBlock) return SwapResponse::InvalidBlock;
         fallback = SwapResponse::BoosterActivated;
     } else {
-        if (Board::IsIgnoredBlockType(cell.GetBlockType()) ||
-            Board::IsIgnoredBlockType(otherCell.GetBlockType()))
+        if (Board::IsIgnoredBlockType(cell.BlockTypeRef()) || Board::IsIgnoredBlockType(otherCell.BlockTypeRef()))
             return SwapResponse::IgnoredBlockID;
         fallback = SwapResponse::WontMatch;
     }
