@@ -109,13 +109,16 @@ class Event {
 public:
     using Handler = std::function<void(Args...)>;
 
-    Event() : core_(std::make_shared<Core>()) {}
+    // The core is made on the first subscription: most events of a short-lived object (a board
+    // piece) are never listened to.
+    Event() = default;
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
     Event(Event&&) noexcept = default;
     Event& operator=(Event&&) noexcept = default;
 
     Connection Subscribe(Handler handler) {
+        if (!core_) core_ = std::make_shared<Core>();
         auto slot = std::make_shared<Slot>();
         slot->handler = std::move(handler);
         slot->id = ++core_->nextId;
@@ -129,6 +132,16 @@ public:
     void Raise(Args... args) const {
         if (!core_ || core_->slots.empty()) return;
         auto keep = core_;  // the owner may be destroyed by a handler
+        // The snapshot sits on the stack while it is small, so raising allocates nothing.
+        constexpr std::size_t kInline = 4;
+        const std::size_t count = keep->slots.size();
+        if (count <= kInline) {
+            std::shared_ptr<Slot> snapshot[kInline];
+            std::copy(keep->slots.begin(), keep->slots.end(), snapshot);
+            for (std::size_t i = 0; i < count; ++i)
+                if (snapshot[i]->alive) snapshot[i]->handler(args...);
+            return;
+        }
         auto snapshot = keep->slots;
         for (auto& slot : snapshot) {
             if (slot->alive) slot->handler(args...);
