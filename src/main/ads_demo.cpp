@@ -1,6 +1,7 @@
 #include "main/ads_demo.h"
 #include "main/economy_wiring.h"
 
+#include "core/ui/ui_prototypes.h"
 #include "economy/ads/ads_manager.h"
 #include "economy/ads/ads_profile.h"
 #include "economy/ads/reward_transaction_guard.h"
@@ -198,14 +199,7 @@ private:
 
 void BuildAdsDemo(Scene& scene, CommandLineOptions options, std::ostream* out, std::vector<EAdZone> watch) {
     auto& root = scene.CreateObject("AdsDemoCanvas");
-    EnsureRectTransform(root);
-    root.AddComponent<Canvas>();
-    auto& scaler = root.AddComponent<CanvasScaler>();
-    scaler.uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler.referenceResolution = {720, 1280};
-    scaler.matchWidthOrHeight = 0.5f;
-    root.AddComponent<GraphicRaycaster>();
-    scene.CreateObject("EventSystem").AddComponent<EventSystem>();
+    Core::Modules::GUI::UiPrototypes::BuildCanvasRoot(root);
     Label(root, "Title", {0, 0.9f}, {1, 0.97f}, 40).SetText("Rewarded videos");
 
     AdsManager::RegisterPrototype(SceneTree::Require());
