@@ -123,6 +123,7 @@ TEST_F(PieceViews, TheClearPlaysItsSoundEffectAndFlights) {
             view->Layers()->GetLayer("Block")->SetTile(x, y, piece);
         }
         ASSERT_NE(piece->BlockViewOrNull(), nullptr);
+        piece->SetBlockType(LevelBuilder::Simple(BlockColor::Red));
         row.prepare(*piece);
         audio->ClearCues();
         const int flightsBefore = Active("collect");

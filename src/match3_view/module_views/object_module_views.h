@@ -1,8 +1,8 @@
 #pragma once
 // The module views drawn as pooled shells: pieces, boosters and the shell obstacles (buckets,
 // flowers, candles, cannons, lock quests, exits). They keep the shell an object layer hands
-// them; until their looks and motions come, every operation reports at once, a moved piece or
-// booster jumps to its cell and a cleared piece hands its shell back.
+// them. Pieces animate through their shell's BlockView; until the others get their looks and
+// motions, their operations report at once and a moved booster jumps to its cell.
 
 #include "match3/views/view_data.h"
 #include "match3_view/module_views/module_view.h"
