@@ -4,7 +4,9 @@
 #include "core/audio/audio_player.h"
 #include "core/logging/game_log.h"
 #include "match3/board/board.h"
+#include "match3/editor/level_player.h"
 #include "match3/modules/block_module.h"
+#include "match3/modules/feature_modules.h"
 #include "match3/puzzle/level_windows.h"
 #include "match3/puzzle/quest_giver.h"
 #include "match3_view/board/board_view.h"
@@ -252,6 +254,60 @@ TEST_F(PieceViews, LooksComeFromTheFirstViewsSpriteMapAndThePlantAnimates) {
     piece->SetBlockType(LevelBuilder::Simple(BlockColor::Green));
     EXPECT_TRUE(sprite->sceneObject().activeSelf());
     EXPECT_EQ(Active("plant-animation"), 0);
+}
+
+// Shells and effects go back to their pools, and after a hundred moves the pools grow no more.
+TEST_F(PieceViews, PoolsAreReusedOverManyMoves) {
+    const char colours[] = "RGCPYO";
+    std::vector<std::string> rows;
+    for (int y = 0; y < 9; ++y) {
+        std::string row;
+        for (int x = 0; x < 9; ++x) row += colours[(x + 2 * y) % 6];
+        rows.push_back(row);
+    }
+    rows[0] = "RRCRYORGC";  // one move to start with
+    // A hidden row on top holds each column's spawner.
+    rows.insert(rows.begin(), "#########");
+    auto builder = LevelBuilder::FromRows(rows);
+    for (int x = 0; x < 9; ++x) builder.Add<Cells::Modules::SpawnerModule>(x, 9)->Setup("spawner");
+    level = builder.Build();
+    for (BlockColor c : {BlockColor::Red, BlockColor::Green, BlockColor::Cyan, BlockColor::Purple, BlockColor::Yellow,
+                         BlockColor::Orange}) {
+        auto entry = std::make_shared<BlockViewData>();
+        entry->blockType = LevelBuilder::Simple(c);
+        level->blockTypes.push_back(entry);
+    }
+    auto goal = std::make_shared<BlockQuestView>();
+    goal->blockViewData = std::make_shared<BlockViewData>();
+    goal->blockViewData->blockType = LevelBuilder::Simple(BlockColor::Red);
+    goal->count = 100000;
+    level->questData.questDatas = {goal};
+    level->questData.totalMoves = 1000;
+    view = &MakeObject("BoardView").AddComponent<BoardView>();
+    view->SetViewData(BuiltInLook(), nullptr);
+    Editor::LevelPlayer player(*level, view, 11);
+    player.beforeFrame = [this] { Step(Editor::LevelPlayer::FrameTime); };
+    ASSERT_TRUE(player.RunUntilRest());
+    auto* blocks = dynamic_cast<Drawn::ObjectLayer*>(view->Layers()->GetLayer("Block"));
+    ASSERT_NE(blocks, nullptr);
+    const char* effects[] = {"simple-red", "simple-green", "simple-cyan", "simple-purple",
+                             "simple-yellow", "simple-orange", "collect", "collect-counter"};
+    auto sizes = [&] {
+        std::vector<std::int32_t> out{blocks->Pool().CountAll};
+        for (const char* id : effects) out.push_back(Drawn::EffectPools::Find(id) ? Drawn::EffectPools::Find(id)->CountAll : 0);
+        return out;
+    };
+    auto warm = player.PlayAuto(100);
+    ASSERT_TRUE(warm.error.empty()) << warm.error << " after " << warm.movesMade;
+    const auto early = sizes();
+    auto rest = player.PlayAuto(100);
+    ASSERT_TRUE(rest.error.empty()) << rest.error;
+    EXPECT_EQ(rest.movesMade, 200);
+    EXPECT_EQ(sizes(), early);
+    StepSeconds(2);
+    EXPECT_EQ(blocks->Pool().CountActive(), blocks->ActiveCells());
+    for (const char* id : effects)
+        if (const auto* pool = Drawn::EffectPools::Find(id)) EXPECT_EQ(pool->CountActive(), 0) << id;
 }
 
 }  // namespace
