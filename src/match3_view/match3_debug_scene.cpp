@@ -12,6 +12,7 @@
 #include "match3_view/board/board_view.h"
 #include "match3_view/board/grid_click_detector.h"
 #include "match3_view/board/puzzle_camera.h"
+#include "match3_view/look/look_prototypes.h"
 #include "platform/files/app_paths.h"
 #include "platform/files/file_io.h"
 #include "platform/files/safe_join.h"
@@ -19,6 +20,7 @@
 #include "platform/render/renderer.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
+#include "platform/text/world_text.h"
 
 #include <cctype>
 #include <cmath>
@@ -47,15 +49,6 @@ Color BlockColour(BlockColor c) {
     }
 }
 
-Direction DirectionBetween(std::pair<int, int> from, std::pair<int, int> to) {
-    const int dx = to.first - from.first, dy = to.second - from.second;
-    if (dx == 1 && dy == 0) return Direction::Right;
-    if (dx == -1 && dy == 0) return Direction::Left;
-    if (dx == 0 && dy == 1) return Direction::Top;
-    if (dx == 0 && dy == -1) return Direction::Bottom;
-    return Direction::None;
-}
-
 // Keys for the selector: digits type the number, Return plays, R restarts, arrows step, Tab slides.
 class SelectorKeys : public Platform::Component {
 public:
@@ -65,6 +58,8 @@ protected:
     void Start() override {
         _selector->InitGame();
         if (Platform::InputState::Current()) Input::StartTextInput();
+        _number = &Label("LevelNumber", 7.5f);
+        _result = &Label("Result", -7.5f);
     }
     void Update() override {
         for (char c : Input::inputString()) _selector->Type(c);
@@ -73,10 +68,30 @@ protected:
         if (Input::GetKeyDown(KeyCode::Right)) _selector->NextLevel();
         if (Input::GetKeyDown(KeyCode::Left)) _selector->PreviousLevel();
         if (Input::GetKeyDown(KeyCode::Tab)) _selector->TogglePanel();
+        if (auto* number = _number.Get()) {
+            if (number->text() != _selector->inputText) number->SetText(_selector->inputText);
+            const auto& c = _selector->inputColor;
+            number->color = Color{c[0], c[1], c[2], c[3]};
+        }
+        const std::string shown = _selector->resultShown ? _selector->resultText : "";
+        if (auto* result = _result.Get(); result && result->text() != shown) result->SetText(shown);
     }
 
 private:
+    // A text on the board's render layer, above or below the board.
+    Platform::WorldText& Label(const char* name, float y) {
+        Platform::SceneObject& o = sceneObject().CreateChild(name);
+        o.SetLayer(Drawn::kBoardRenderLayer);
+        o.SetLocalPosition({0, y, 0});
+        auto& text = o.AddComponent<Platform::WorldText>();
+        text.fontSize = 0.8f;
+        text.sortingOrder = 50;
+        return text;
+    }
+
     LevelSelector* _selector;
+    Platform::Ref<Platform::WorldText> _number;
+    Platform::Ref<Platform::WorldText> _result;
 };
 
 // The editor scene's owner of the layers, the record and the test play.
@@ -200,44 +215,12 @@ private:
 
 }  // namespace
 
-void PlaceholderBoardInput::Update() {
-    if (!Board::Current()) {
-        _pressed.reset();
-        return;
-    }
-    if (!_view) _view = Platform::SceneObject::FindObjectOfType<Drawn::BoardView>();
-    auto* input = _view ? _view->Input() : nullptr;
-    if (!input) return;
-    const auto cellAt = [&](Platform::Vector2 screen) -> std::optional<std::pair<int, int>> {
-        const Cells::Point p = input->ScreenToCell(screen);
-        const Board* board = Board::Current();
-        if (p.x < 0 || p.y < 0 || p.x >= board->Width() || p.y >= board->Height()) return std::nullopt;
-        return std::pair{p.x, p.y};
-    };
-    // The board input reports the press itself (OnClick); this adds the press and the swap a
-    // piece's own input will make.
-    const auto mouse = Input::mousePosition();
-    if (Input::GetMouseButtonDown(0)) {
-        _pressed = cellAt(mouse);
-        if (_pressed) Cells::Cell::RaisePressRequest(Cells::Point(_pressed->first, _pressed->second));
-    }
-    if (Input::GetMouseButtonUp(0) && _pressed) {
-        if (auto at = cellAt(mouse)) {
-            const Direction d = DirectionBetween(*_pressed, *at);
-            if (d != Direction::None)
-                Cells::Cell::RaiseSwapRequest(Cells::Point(_pressed->first, _pressed->second), d);
-        }
-        _pressed.reset();
-    }
-}
-
 void RegisterMatch3DebugScene(Platform::Engine& engine) {
     engine.scenes().RegisterScene(kMatch3DebugScene, [](Platform::Scene& scene) {
         Drawn::CreatePuzzleCamera();
         auto& root = scene.CreateObject("LevelSelector");
         auto& selector = root.AddComponent<LevelSelector>();
         root.AddComponent<SelectorKeys>(&selector);
-        root.AddComponent<PlaceholderBoardInput>();
     });
 }
 
@@ -246,7 +229,6 @@ void RegisterLevelEditorScene(Platform::Engine& engine, const std::string& level
         Drawn::CreatePuzzleCamera();
         auto& root = scene.CreateObject("BoardEditor");
         root.AddComponent<LevelEditorHost>(levelId, saveFolder);
-        root.AddComponent<PlaceholderBoardInput>();
     });
 }
 

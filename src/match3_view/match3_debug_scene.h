@@ -27,15 +27,5 @@ void RegisterMatch3DebugScene(Platform::Engine& engine);
 // `levelId` names a built-in level; `saveFolder` receives the edited record.
 void RegisterLevelEditorScene(Platform::Engine& engine, const std::string& levelId, const std::string& saveFolder);
 
-// Until pieces take touches themselves: a press on a cell of the running board (Board::Current)
-// becomes its press request, and a drag to a neighbour its swap request.
-class PlaceholderBoardInput : public Platform::Component {
-protected:
-    void Update() override;
-
-private:
-    std::optional<std::pair<int, int>> _pressed;
-    Platform::Ref<Drawn::BoardView> _view;
-};
 
 }  // namespace Quillmoor::Match3::View

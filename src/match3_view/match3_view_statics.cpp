@@ -10,6 +10,7 @@
 #include "match3_view/look/look_check.h"
 #include "match3_view/look/look_prototypes.h"
 #include "match3_view/look/look_sprites.h"
+#include "match3_view/module_views/object_module_views.h"
 
 namespace Quillmoor::Match3::View {
 
@@ -24,6 +25,7 @@ void ResetMatch3ViewStatics() {
     Drawn::TileTable::Reset();
     Drawn::ObjectLayer::ResetStatics();
     Drawn::BoardView::ResetStatics();
+    Drawn::BlockModuleView::ResetStatics();
 }
 
 }  // namespace Quillmoor::Match3::View

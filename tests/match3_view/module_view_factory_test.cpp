@@ -143,7 +143,8 @@ TEST_F(ViewFactory, DisposeAsksTheLayerToClearTheViewAndTheStandInsReportAtOnce)
     EXPECT_EQ(layer.calls, (std::vector<std::string>{"SetTile 1,2 glass1", "SetTile 1,2 ", "Clear "}));
     layer.calls.clear();
 
-    // Until pieces, boosters and obstacles get their motions, each operation reports at once.
+    // Without a shell a piece has nothing to animate, and until boosters and obstacles get their
+    // motions, each operation reports at once.
     int reports = 0;
     auto count = [&] { ++reports; };
     auto block = std::make_shared<M::BlockModule>();

@@ -1,6 +1,7 @@
 #include "match3/editor/level_selector.h"
 
 #include "core/logging/log.h"
+#include "core/ui/clickable_object.h"
 #include "match3/board/board.h"
 #include "match3/level/level_loader.h"
 #include "match3/puzzle/quest_giver.h"
@@ -168,7 +169,10 @@ void LevelSelector::InitGame() {
     _board = std::make_unique<Board>(level, view);
     // The board camera of the scene takes the presses.
     if (auto* tagged = Platform::SceneObject::FindWithTag("match3_camera"))
-        if (auto* camera = tagged->GetComponent<Platform::Camera>()) GridClickDetector::SetCamera(camera);
+        if (auto* camera = tagged->GetComponent<Platform::Camera>()) {
+            GridClickDetector::SetCamera(camera);
+            if (auto* clicks = Utilities::ClickableObjectSystem::Instance()) clicks->SetCamera(camera, false, true);
+        }
     QuestGiver::SetData(*_board, view, level.questData);
     _questConnections += QuestGiver::OnBlocksMatched().Subscribe([this](const MoveData& move) {
         if (_ui) _ui->UpdateOnMatches(move);

@@ -7,11 +7,13 @@
 #include "economy/ads/ads_manager.h"
 #include "match3/board/match_info.h"
 #include "match3/level/board_data.h"
+#include "platform/scene/math_types.h"
 #include "platform/util/event.h"
 #include "profile/game_data.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace Quillmoor::Economy {
@@ -62,6 +64,20 @@ public:
     virtual void UnSelectPowerUp(const PowerUpData&) {}
     virtual void UsePowerUp(const PowerUpData&) {}
     virtual void EnableDebugPowerUps() {}
+
+    // The goal counters' world positions by goal name, filled by the head-up display; the
+    // pieces fly their collects there.
+    static std::map<std::string, Platform::Vector3>*& QuestItemMap() {
+        static std::map<std::string, Platform::Vector3>* map = nullptr;
+        return map;
+    }
+    // (-4, 0) for a missing map or name.
+    static Platform::Vector3 QuestItemPosition(const std::string& goalName) {
+        auto* map = QuestItemMap();
+        if (!map) return {-4, 0, 0};
+        auto it = map->find(goalName);
+        return it == map->end() ? Platform::Vector3{-4, 0, 0} : it->second;
+    }
 };
 
 class Match3OutOfMoves {

@@ -1,5 +1,7 @@
 #include "match3/views/view_data.h"
 
+#include <stdexcept>
+
 namespace Quillmoor::Match3::View {
 
 std::vector<BlockType> GetBlockTypes(const std::vector<std::shared_ptr<BlockViewData>>& entries) {
@@ -7,6 +9,16 @@ std::vector<BlockType> GetBlockTypes(const std::vector<std::shared_ptr<BlockView
     for (auto& e : entries) {
         if (!e || e->blockType.IdIs(BlockIDs::None)) continue;
         out.push_back(e->blockType);
+    }
+    return out;
+}
+
+BlockViewDataBase::SpriteMap BlockViewDataBase::ToDictionary() const {
+    SpriteMap out;
+    for (auto& e : blockViewDatas) {
+        if (!e) continue;
+        if (!out.emplace(e->blockType, e->sprite).second)
+            throw std::invalid_argument("two piece looks for " + e->blockType.ToString());
     }
     return out;
 }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace Quillmoor::Match3::View {
@@ -31,6 +32,9 @@ std::vector<BlockType> GetBlockTypes(const std::vector<std::shared_ptr<BlockView
 struct BlockViewDataBase {
     std::vector<std::shared_ptr<BlockViewData>> blockViewDatas;
     std::vector<BlockType> GetBlockTypes() const { return View::GetBlockTypes(blockViewDatas); }
+    using SpriteMap = std::unordered_map<BlockType, std::string, BlockTypeIdColorComparer, BlockTypeIdColorComparer>;
+    // Each entry's block type to its sprite name; a block type listed twice throws std::invalid_argument.
+    SpriteMap ToDictionary() const;
 };
 
 struct CellTile {
@@ -116,6 +120,8 @@ public:
     virtual ~QuestViewData() = default;
     std::int32_t count = 0;
     virtual std::string QuestName() const = 0;
+    // The goal's icon: a block goal's piece sprite, a cell goal's tile questSprite in the look.
+    virtual std::string QuestSprite(const LayerViewData& look) const = 0;
 };
 
 class BlockQuestView : public QuestViewData {
@@ -123,12 +129,17 @@ public:
     std::shared_ptr<BlockViewData> blockViewData;
     std::int32_t MaxCount = 0;
     std::string QuestName() const override { return blockViewData ? blockViewData->blockType.ToString() : ""; }
+    std::string QuestSprite(const LayerViewData&) const override { return blockViewData ? blockViewData->sprite : ""; }
 };
 
 class CellQuestView : public QuestViewData {
 public:
     std::string tileName;
     std::string QuestName() const override { return tileName; }
+    std::string QuestSprite(const LayerViewData& look) const override {
+        const CellTile* tile = look.FindTile(tileName);
+        return tile ? tile->questSprite : "";
+    }
 };
 
 struct QuestData {

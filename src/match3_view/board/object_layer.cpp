@@ -5,6 +5,7 @@
 #include "match3_view/effects/effect.h"
 #include "match3_view/look/look_prototypes.h"
 #include "match3_view/module_views/module_view.h"
+#include "match3_view/pieces/block_view.h"
 #include "platform/render/particle_system.h"
 #include "platform/scene/component.h"
 #include "platform/scene/prototypes.h"
@@ -34,6 +35,7 @@ Platform::SeededRandom& Shuffler() {
 
 // Nothing of the last level may show on a reused shell.
 void ResetForReuse(SceneObject& o) {
+    if (auto* piece = o.GetComponent<BlockView>()) piece->ResetVisualForPool();
     Platform::Tweens::Kill(&o);
     o.SetLocalScale({1, 1, 1});
 }

@@ -4,7 +4,9 @@
 #include "match3_view/effects/collect_counter.h"
 #include "match3_view/effects/effect_pools.h"
 #include "match3_view/effects/flight_effects.h"
+#include "match3_view/effects/move_warning.h"
 #include "match3_view/look/look_sprites.h"
+#include "match3_view/pieces/block_view.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/prototypes.h"
@@ -118,7 +120,7 @@ void BuildCollectCounter(SceneObject& root, const EffectTemplate& look) {
 
 // The five-moves warning: a picture under the number 5.
 void BuildMoveWarning(SceneObject& root, const EffectTemplate& look) {
-    auto& e = root.AddComponent<Effect>();
+    auto& e = root.AddComponent<MoveWarning>();
     ApplyCommon(e, look);
     AddAllParticles(root, look.particles, kEffectSortingOrder);
     if (!look.sprites.empty()) {
@@ -130,12 +132,18 @@ void BuildMoveWarning(SceneObject& root, const EffectTemplate& look) {
     text.fontSize = 0.9f;
     text.SetText("5");
     text.sortingOrder = kCounterSortingOrder;
+    e.textComponent = &text;
     ApplyCompleteDuration(e, root, look);
 }
 
 void BuildShell(SceneObject& root, const ObjectTemplate& look) {
     AddSprite(root, look.sprite, 0);
     if (look.scale != 1) root.SetLocalScale({look.scale, look.scale, 1});
+    AddAllParticles(root, look.particles, 0);
+}
+
+void BuildPiece(SceneObject& root, const ObjectTemplate& look) {
+    BuildPieceShell(root, look.sprite, look.scale);
     AddAllParticles(root, look.particles, 0);
 }
 
@@ -163,6 +171,7 @@ struct Builders {
                        LookTemplateKind::CandleShell, LookTemplateKind::CannonShell, LookTemplateKind::LockQuestShell,
                        LookTemplateKind::ExitShell})
             templates[k] = BuildShell;
+        templates[LookTemplateKind::PieceShell] = BuildPiece;
         templates[LookTemplateKind::SweepTrail] = BuildSweepTrail;
         effects[EffectKind::ParticleBurst] = BuildParticleBurst;
         effects[EffectKind::CollectFlight] = BuildCollectFlight;
