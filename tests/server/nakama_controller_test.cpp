@@ -416,3 +416,32 @@ TEST_F(HubTestF, NoSecretInTheLog) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace HubTest;
+
+// The real transports against the fake on loopback: a login, then a second hub restores the
+// stored session without a login; both open the socket.
+TEST_F(HubFixture, LoopbackLoginThenRestore) {
+    const auto port = server.Start();
+    NakamaEnvironment::SetServerOverride(ServerOverride::Parse("http://127.0.0.1:" + std::to_string(port)));
+    for (int run = 0; run < 2; ++run) {
+        hub = std::make_unique<NakamaController>();
+        hub->serverKey = server.ServerKey();
+        auto t = hub->ConnectLocalAsync();
+        ASSERT_TRUE(NakamaTest::Finish(t));
+        EXPECT_TRUE(t.Result());
+        ASSERT_TRUE(NakamaTest::PumpUntil([&] { return hub->IsSocketConnected(); }));
+        int connected = 0;
+        auto sub = hub->OnSocketConnected.Subscribe([&] { ++connected; });
+        hub->DrainMainThreadActions();
+        EXPECT_EQ(connected, 1);
+        EXPECT_EQ(DeviceLogins(), 1u) << "run " << run;
+        hub.reset();
+        ConnectivityService::DestroyInstance();
+    }
+    EXPECT_EQ(server.Core().Data().AccountCount(), 1u);
+}
+
+}  // namespace
