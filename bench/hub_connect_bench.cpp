@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "core/app/app.h"
+#include "core/logging/game_log.h"
 #include "platform/prefs/credential_store.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/prefs/preferences.h"
@@ -79,6 +80,7 @@ int main() {
         std::fprintf(stderr, "glimmark-server did not start\n");
         return 1;
     }
+    Tolme::Logging::GameLog::SetConsoleSink([](auto, std::string_view) {});  // the traces would be measured too
     AppLifeCycle::App::SetBootstrapLaunchMode(HomeDesign::Controllers::GameMode::RemoteHost);
     Nakama::NakamaEnvironment::UseRecord(std::nullopt);
     Nakama::NakamaEnvironment::SetServerOverride(
