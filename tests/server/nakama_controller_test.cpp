@@ -32,6 +32,7 @@ TEST_F(HubTestF, TenCallersShareOneLogin) {
     ASSERT_TRUE(h.Session());
     EXPECT_EQ(CredentialStore::Instance().Get(NakamaController::SessionTokenPref).value_or(""), h.Session()->AuthToken());
     EXPECT_EQ(server.Core().Data().AccountCount(), 1u);
+    EXPECT_EQ(NakamaController::DescribeCloudGateForUi(), "متصل به Nakama.");
     // Connected: no new request.
     auto again = h.ConnectLocalAsync();
     ASSERT_TRUE(Finish(again));
