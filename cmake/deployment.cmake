@@ -6,3 +6,7 @@ set(GLIMMARK_SERVER_KEY "8bf030fc5b1c6e4d322e7d4ece606c51" CACHE STRING "Server 
 if(NOT GLIMMARK_SERVER_KEY MATCHES "^[0-9a-f]+$")
   message(FATAL_ERROR "GLIMMARK_SERVER_KEY must be lowercase hex digits")
 endif()
+
+# Hosts of the game server's two deployments (the web files live on the same hosts).
+set(GLIMMARK_PRODUCTION_HOST "127.0.0.1" CACHE STRING "Host of the production game server")
+set(GLIMMARK_TEST_HOST "127.0.0.1" CACHE STRING "Host of the test game server")

@@ -62,3 +62,8 @@ if(TARGET bench_nakama_client_bench)
     GLIMMARK_CONFORMANCE_DIR="${CMAKE_SOURCE_DIR}/tests/conformance"
     GLIMMARK_SERVER_PROGRAM="$<TARGET_FILE:glimmark-server>" GLIMMARK_SERVER_KEY="${GLIMMARK_SERVER_KEY}")
 endif()
+if(TARGET bench_hub_connect_bench)
+  add_dependencies(bench_hub_connect_bench glimmark-server)
+  target_compile_definitions(bench_hub_connect_bench PRIVATE
+    GLIMMARK_SERVER_PROGRAM="$<TARGET_FILE:glimmark-server>" GLIMMARK_SERVER_KEY="${GLIMMARK_SERVER_KEY}")
+endif()

@@ -2,7 +2,9 @@
 
 #include <charconv>
 
+#include "core/app/game_mode.h"
 #include "home_design/debug/home_stage_debug.h"
+#include "server/game_server_config.h"
 
 namespace Quillmoor::Main {
 
@@ -49,11 +51,24 @@ const std::vector<FlagSpec>& CommandLineFlags() {
          }},
         {"--server", "URL", "game server to use (without it the game plays offline)",
          [](CommandLineOptions& o, const std::string& v, std::string& e) {
+             if (!Nakama::ServerOverride::Parse(v)) {
+                 e = "--server needs an http:// or https:// address (host and port only), got '" + v + "'";
+                 return false;
+             }
              return Text(&CommandLineOptions::server, o, v, e, "--server");
          }},
         {"--launch-mode", "NAME", "launch mode to start in",
          [](CommandLineOptions& o, const std::string& v, std::string& e) {
+             if (!HomeDesign::Controllers::ParseGameMode(v)) {
+                 e = "--launch-mode is one of None, RemoteHost, LocalHost, Offline, Match3; got '" + v + "'";
+                 return false;
+             }
              return Text(&CommandLineOptions::launchMode, o, v, e, "--launch-mode");
+         }},
+        {"--print-net", "", "developer: print each connectivity change and socket event on its own line",
+         [](CommandLineOptions& o, const std::string&, std::string&) {
+             o.developer["--print-net"] = "1";
+             return true;
          }},
         {"--renderer", "NAME", "how a window draws: accelerated (default) or software",
          [](CommandLineOptions& o, const std::string& v, std::string& e) {

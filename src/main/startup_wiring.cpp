@@ -16,7 +16,12 @@
 #include "main/ads_demo.h"
 #include "profile/profile_ads_access.h"
 #include "profile/profile_module.h"
+#include "platform/prefs/credential_store.h"
 #include "server/app_update.h"
+#include "server/connectivity_service.h"
+#include "server/game_server_config.h"
+#include "server/nakama_controller_host.h"
+#include "server/nakama_controller_notify.h"
 #include "server/server_startup_services.h"
 
 #include <iostream>
@@ -89,6 +94,46 @@ void ScenePrinter::Watch() {
 
 void EventDispatcherHost::Update() { Networking::FrameEventDispatcher::TickAll(); }
 
+// ---- the game-server hub: made at the first launch mode the app stores ----
+
+namespace {
+
+void PrintNet(const std::string& line) { *SceneOutput() << "net " << line << std::endl; }
+
+void CreateHub(bool printNet) {
+    if (Quillmoor::Nakama::NakamaController::Instance()) return;
+    SceneObject& object = SceneObject::Create("NakamaController");
+    DontDestroyOnLoad(object);
+    auto& hub = object.AddComponent<Quillmoor::Nakama::NakamaControllerHost>().Hub();
+    if (!printNet) return;
+    static ConnectionBag connections;
+    connections.DisconnectAll();
+    connections.Add(Networking::ConnectivityService::EnsureExists().StateChanged().Subscribe(
+        [](Networking::ConnectivityState state) { PrintNet("state " + std::string(Networking::ToString(state))); }));
+    connections.Add(hub.OnSocketConnected.Subscribe([] { PrintNet("socket connected"); }));
+    connections.Add(hub.OnSocketDisconnected.Subscribe([](const std::string& reason) { PrintNet("socket disconnected " + reason); }));
+}
+
+}  // namespace
+
+void WireGameServer(const CommandLineOptions& options) {
+    try {
+        CredentialStore::Use(std::shared_ptr<CredentialStore>(CredentialStore::OpenInDataFolder()));
+    } catch (const std::exception& e) {
+        Tolme::Logging::GameLog::Error(Tolme::Logging::LogCategory::Nakama, "BootGame",
+                                       std::string("credential store not opened: ") + e.what());
+    }
+    Quillmoor::Nakama::NakamaEnvironment::SetServerOverride(options.server.empty() ? std::nullopt
+                                                                        : Quillmoor::Nakama::ServerOverride::Parse(options.server));
+    Quillmoor::Nakama::NakamaEnvironment::LogActiveEnvironment();
+    static ScopedConnection hubOnFirstMode;
+    const bool printNet = options.developer.count("--print-net") > 0;
+    hubOnFirstMode = Server::NakamaLaunchMode::LaunchModeChanged().Subscribe([printNet](GameMode) {
+        hubOnFirstMode.Disconnect();
+        CreateHub(printNet);
+    });
+}
+
 void BootGame(Engine& engine, const CommandLineOptions& options) {
     if (!options.dataDir.empty()) AppPaths::Configure(std::filesystem::path(options.dataDir));
     try {
@@ -103,7 +148,9 @@ void BootGame(Engine& engine, const CommandLineOptions& options) {
     if (options.developer.count("--print-economy")) profileServices->onPrepared = RememberEconomyContext;
     HomeDesign::Controllers::StartupServices::Install(profileServices, std::make_shared<Server::ServerStartupServices>());
     HomeDesign::Controllers::StartupSceneOptions sceneOptions;
-    sceneOptions.gameMode = GameMode::Offline;
+    WireGameServer(options);
+    // Without a server nothing talks to one; with one the run plays online unless told otherwise.
+    sceneOptions.gameMode = options.server.empty() ? GameMode::Offline : GameMode::RemoteHost;
     if (!options.launchMode.empty()) {
         if (auto mode = HomeDesign::Controllers::ParseGameMode(options.launchMode)) sceneOptions.gameMode = *mode;
     }

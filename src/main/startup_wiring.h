@@ -58,6 +58,9 @@ protected:
 
 // Where --print-scenes writes; std::cout unless a test swaps it.
 void SetSceneOutput(std::ostream* out);
+// Opens the credential store, applies --server and makes the game-server hub at the first launch
+// mode the app stores (its start-up connect then runs on its own).
+void WireGameServer(const CommandLineOptions& options);
 void BootGame(Platform::Engine& engine, const CommandLineOptions& options);
 
 }  // namespace Quillmoor::Main

@@ -1,6 +1,7 @@
 #include "server/startup_gates.h"
 
 #include "core/logging/game_log.h"
+#include "server/hub_neighbours.h"
 
 namespace Quillmoor::Server {
 namespace {
@@ -8,12 +9,14 @@ struct AccessState {
     GameAccessService::State state = GameAccessService::State::Pending;
     bool shownOnce = false;
     int shows = 0;
+    std::string reason;
 };
 struct MessageState {
     PlayerMessageService::State state = PlayerMessageService::State::Pending;
     bool blocking = false;
     bool shownOnce = false;
     int shows = 0;
+    std::string reason;
 };
 AccessState& Access() {
     static AccessState s;
@@ -43,6 +46,15 @@ void GameAccessService::ShowBlockingUiIfNeeded() {
     ++Access().shows;
     Note("Access Restricted");
 }
+Platform::Task<void> GameAccessService::RefreshAfterConnectAsync(Nakama::NakamaController&) {
+    Nakama::HubNeighbourLog::Record("access check");
+    return Platform::CompletedTask();
+}
+void GameAccessService::MarkUnavailable(const std::string& reason) {
+    Access().state = State::Unavailable;
+    Access().reason = reason;
+}
+const std::string& GameAccessService::UnavailableReason() { return Access().reason; }
 int GameAccessService::DialogShowCount() { return Access().shows; }
 void GameAccessService::SetStateForTests(State state) { Access().state = state; }
 void GameAccessService::ResetForTests() { Access() = {}; }
@@ -53,6 +65,15 @@ bool PlayerMessageService::IsAwaitingDismiss() { return false; }
 void PlayerMessageService::EnsureResolvedForStartup() {
     if (Messages().state == State::Pending) Messages().state = State::Unavailable;
 }
+Platform::Task<void> PlayerMessageService::RefreshAfterConnectAsync(Nakama::NakamaController&) {
+    Nakama::HubNeighbourLog::Record("server messages");
+    return Platform::CompletedTask();
+}
+void PlayerMessageService::MarkUnavailable(const std::string& reason) {
+    Messages().state = State::Unavailable;
+    Messages().reason = reason;
+}
+const std::string& PlayerMessageService::UnavailableReason() { return Messages().reason; }
 void PlayerMessageService::PresentBlockingUiOnce() {
     if (!Messages().blocking || Messages().shownOnce) return;
     Messages().shownOnce = true;

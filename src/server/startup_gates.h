@@ -4,6 +4,12 @@
 
 #include <string>
 
+#include "platform/tasks/task.h"
+
+namespace Quillmoor::Nakama {
+class NakamaController;
+}
+
 namespace Quillmoor::Server {
 
 class GameAccessService {
@@ -14,6 +20,11 @@ public:
     static bool IsCheckComplete() { return Current() != State::Pending; }
     static bool IsBlockingGameplay() { return Current() == State::Restricted; }
     static void EnsureResolvedForStartup();
+    // After each connect (completes at once until the server answers it), and when the hub
+    // cannot reach the server.
+    static Platform::Task<void> RefreshAfterConnectAsync(Nakama::NakamaController& hub);
+    static void MarkUnavailable(const std::string& reason);
+    static const std::string& UnavailableReason();
     static void PresentBlockingUiOnce();
     static void ShowBlockingUiIfNeeded();
     static int DialogShowCount();
@@ -31,6 +42,9 @@ public:
     static bool IsBlockingGameplay();
     static bool IsAwaitingDismiss();
     static void EnsureResolvedForStartup();
+    static Platform::Task<void> RefreshAfterConnectAsync(Nakama::NakamaController& hub);
+    static void MarkUnavailable(const std::string& reason);
+    static const std::string& UnavailableReason();
     static void PresentBlockingUiOnce();
     static void ShowBlockingUiIfNeeded();
     static void PresentNonBlockingIfNeeded();

@@ -22,7 +22,7 @@ TEST(CommandLine, ParsesEveryFlagAndRejectsBadOnes) {
     const std::vector<Case> cases = {
         {{}, true, ""},
         {{"--headless", "--frames", "120", "--screenshot", "out.png"}, true, ""},
-        {{"--frames=5", "--data-dir=/tmp/d", "--server", "http://127.0.0.1:7350", "--launch-mode", "Debug"},
+        {{"--frames=5", "--data-dir=/tmp/d", "--server", "http://127.0.0.1:7350", "--launch-mode", "LocalHost"},
          true,
          ""},
         {{"--bogus"}, false, "unknown option '--bogus'"},
@@ -35,6 +35,11 @@ TEST(CommandLine, ParsesEveryFlagAndRejectsBadOnes) {
         {{"--screenshot="}, false, "must not be empty"},
         {{"--demo-board-look", "--demo-page", "2"}, true, ""},
         {{"--demo-page", "3"}, false, "needs 1 or 2"},
+        {{"--launch-mode", "Bogus"}, false, "--launch-mode is one of"},
+        {{"--server", "ftp://h"}, false, "--server needs an http:// or https:// address"},
+        {{"--server", "127.0.0.1:7350"}, false, "--server needs"},
+        {{"--server", "https://game.example/path"}, false, "--server needs"},
+        {{"--launch-mode", "none", "--print-net"}, true, ""},
     };
     for (const auto& c : cases) {
         auto r = ParseCommandLine(c.args);
@@ -44,14 +49,14 @@ TEST(CommandLine, ParsesEveryFlagAndRejectsBadOnes) {
         }
     }
     auto full = ParseCommandLine({"--headless", "--frames", "120", "--screenshot", "out.png", "--data-dir",
-                                  "d", "--server", "s", "--launch-mode", "m"});
+                                  "d", "--server", "https://game.example", "--launch-mode", "Offline"});
     ASSERT_TRUE(full.ok);
     EXPECT_TRUE(full.options.headless);
     EXPECT_EQ(full.options.frames, 120);
     EXPECT_EQ(full.options.screenshot, "out.png");
     EXPECT_EQ(full.options.dataDir, "d");
-    EXPECT_EQ(full.options.server, "s");
-    EXPECT_EQ(full.options.launchMode, "m");
+    EXPECT_EQ(full.options.server, "https://game.example");
+    EXPECT_EQ(full.options.launchMode, "Offline");
     EXPECT_FALSE(full.options.help);
 }
 
@@ -67,6 +72,10 @@ TEST(CommandLine, UsageListsEveryFlag) {
 TEST(CommandLine, BadCommandLineExitsWithTwoAndHelpWithZero) {
     const char* bad[] = {"glimmark", "--nope"};
     EXPECT_EQ(Main(2, const_cast<char**>(bad)), 2);
+    const char* badMode[] = {"glimmark", "--launch-mode", "Bogus"};
+    EXPECT_EQ(Main(3, const_cast<char**>(badMode)), 2);
+    const char* badServer[] = {"glimmark", "--server", "not-a-url"};
+    EXPECT_EQ(Main(3, const_cast<char**>(badServer)), 2);
     const char* help[] = {"glimmark", "--help"};
     EXPECT_EQ(Main(2, const_cast<char**>(help)), 0);
 }
