@@ -17,6 +17,7 @@
 #include "platform/prefs/player_prefs.h"
 #include "platform/prefs/preferences.h"
 #include "platform/tasks/main_thread_queue.h"
+#include "server_process.h"
 #include "server/game_server_config.h"
 #include "server/nakama_controller.h"
 
@@ -25,39 +26,6 @@ namespace {
 using namespace Quillmoor;
 using Clock = std::chrono::steady_clock;
 
-class ServerProcess {
-public:
-    ServerProcess() {
-        int out[2];
-        if (pipe(out) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            close(out[0]);
-            close(out[1]);
-            execl(GLIMMARK_SERVER_PROGRAM, GLIMMARK_SERVER_PROGRAM, "--socket.port", "0", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        FILE* lines = fdopen(out[0], "r");
-        char line[256] = {};
-        if (lines && fgets(line, sizeof line, lines)) {
-            const char* colon = std::strrchr(line, ':');
-            if (colon) port_ = static_cast<std::uint16_t>(std::atoi(colon + 1));
-        }
-        if (lines) fclose(lines);
-    }
-    ~ServerProcess() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    std::uint16_t Port() const { return port_; }
-
-private:
-    pid_t pid_ = -1;
-    std::uint16_t port_ = 0;
-};
 
 // One connect on a fresh hub; its time in ms, or a negative number when it failed.
 double ConnectOnce() {

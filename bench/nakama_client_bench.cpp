@@ -20,6 +20,7 @@
 #include "platform/nakama/envelope.h"
 #include "platform/nakama/socket.h"
 #include "platform/tasks/main_thread_queue.h"
+#include "server_process.h"
 
 namespace {
 
@@ -86,46 +87,9 @@ double Official(std::uint16_t port, const std::string& key, const char* mode, in
     return at == std::string::npos ? 0 : std::atof(out.c_str() + at + 5);
 }
 
-// The local server program in a process of its own, so both clients meet the same server and
-// neither shares its process.
-class ServerProcess {
-public:
-    ServerProcess() {
-        int out[2];
-        if (pipe(out) != 0) return;
-        const std::string runtime = (kConformance / "modules").string();
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            close(out[0]);
-            close(out[1]);
-            execl(GLIMMARK_SERVER_PROGRAM, GLIMMARK_SERVER_PROGRAM, "--socket.port", "0", "--runtime.path",
-                  runtime.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        FILE* lines = fdopen(out[0], "r");
-        char line[256] = {};
-        if (lines && fgets(line, sizeof line, lines)) {
-            const char* colon = std::strrchr(line, ':');
-            if (colon) port_ = static_cast<std::uint16_t>(std::atoi(colon + 1));
-        }
-        if (lines) fclose(lines);
-    }
-    ~ServerProcess() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    std::uint16_t Port() const { return port_; }
-
-private:
-    pid_t pid_ = -1;
-    std::uint16_t port_ = 0;
-};
-
 void RoundTrips() {
-    ServerProcess server;
+    // In a process of its own, so both clients meet the same server and neither shares its process.
+    ServerProcess server({"--runtime.path", (kConformance / "modules").string()});
     const std::uint16_t port = server.Port();
     if (port == 0) {
         std::fprintf(stderr, "glimmark-server did not start\n");
