@@ -25,18 +25,31 @@ std::unique_ptr<BoardData> EndlessLevel() {
     return std::move(loaded.level);
 }
 
+// The endless level's player with its board at rest; Start skips the benchmark when it cannot.
+struct EndlessPlay {
+    std::unique_ptr<BoardData> level;
+    std::unique_ptr<Editor::LevelPlayer> player;
+
+    bool Start(benchmark::State& state) {
+        level = EndlessLevel();
+        if (!level || level->width != 9 || level->height != 10) {
+            state.SkipWithError("level 15 is not a 9x9 built-in level");
+            return false;
+        }
+        player = std::make_unique<Editor::LevelPlayer>(*level, nullptr, 1);
+        if (!player->RunUntilRest()) {
+            state.SkipWithError("the board did not come to rest");
+            return false;
+        }
+        return true;
+    }
+};
+
 void BM_AutoPlayerMove(benchmark::State& state) {
     ResetMatch3Statics();
-    auto level = EndlessLevel();
-    if (!level || level->width != 9 || level->height != 10) {
-        state.SkipWithError("level 15 is not a 9x9 built-in level");
-        return;
-    }
-    auto player = std::make_unique<Editor::LevelPlayer>(*level, nullptr, 1);
-    if (!player->RunUntilRest()) {
-        state.SkipWithError("the board did not come to rest");
-        return;
-    }
+    EndlessPlay play;
+    if (!play.Start(state)) return;
+    auto& player = play.player;
     std::int64_t moves = 0;
     for (auto _ : state) {
         auto move = player->BestMove();
@@ -57,16 +70,9 @@ BENCHMARK(BM_AutoPlayerMove)->Unit(benchmark::kMicrosecond);
 // own cost per move, without the search for the move.
 void BM_MoveCycleOnly(benchmark::State& state) {
     ResetMatch3Statics();
-    auto level = EndlessLevel();
-    if (!level || level->width != 9 || level->height != 10) {
-        state.SkipWithError("level 15 is not a 9x9 built-in level");
-        return;
-    }
-    auto player = std::make_unique<Editor::LevelPlayer>(*level, nullptr, 1);
-    if (!player->RunUntilRest()) {
-        state.SkipWithError("the board did not come to rest");
-        return;
-    }
+    EndlessPlay play;
+    if (!play.Start(state)) return;
+    auto& player = play.player;
     for (auto _ : state) {
         state.PauseTiming();
         auto move = player->BestMove();
