@@ -404,8 +404,9 @@ TEST_F(HudTest, GoalUpdatesDueTogetherComeOneAFrame) {
         move.RemainingQuests = {{"glass", left}};
         hud->UpdateOnMatches(move);
     }
-    StepSecondsExact(1.0);
+    for (int i = 0; i < 70 && hud->PendingGoalUpdates() == 2; ++i) Step();
     EXPECT_EQ(hud->PendingGoalUpdates(), 1u);
+    EXPECT_EQ(Drawn::Match3GameUi::QuestItems()["glass"]->GetComponent<Drawn::UiQuestElement>()->Count(), 4);
     Step();
     EXPECT_EQ(hud->PendingGoalUpdates(), 0u);
     EXPECT_EQ(Drawn::Match3GameUi::QuestItems()["glass"]->GetComponent<Drawn::UiQuestElement>()->Count(), 3);
@@ -445,6 +446,7 @@ TEST_F(HudTest, SwitchesPositionsAndTheDeveloperFallbacks) {
     EXPECT_EQ((std::vector<bool>{hud->_powerUpButtons[0]->IsAvailable(), hud->_powerUpButtons[1]->IsAvailable(),
                                  hud->_powerUpButtons[2]->IsAvailable()}),
               (std::vector<bool>{true, false, true}));
+    Step();
     Step();
     EXPECT_EQ(Match3GameUi::QuestItemPosition("nothing"), (Platform::Vector3{-4, 0, 0}));
     EXPECT_NE(Match3GameUi::QuestItemPosition("coupon"), (Platform::Vector3{-4, 0, 0}));

@@ -216,6 +216,7 @@ PowerUpButton& PowerUpButton::Build(SceneObject& parent, const Profile::PowerUpD
     b._selectionEffect = &glow.sceneObject();
     lock.sceneObject().SetActive(false);
     b.SetState(0);
+    if (b.isActiveAndEnabled()) b.OnEnable();  // enabled before its button was bound
     return b;
 }
 
@@ -270,6 +271,7 @@ PowerUpTutorialGroup& PowerUpTutorialGroup::Build(SceneObject& parent, const Pro
     }
     group._match3LevelToShow = level;
     group._powerUpType = data;
+    if (group.isActiveAndEnabled()) group.OnEnable();
     return group;
 }
 
