@@ -15,6 +15,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_object.h"
+#include "platform/time/time.h"
 #include "profile/game_data.h"
 #include "profile/profile_module.h"
 
@@ -29,7 +30,8 @@ namespace {
 
 class LevelEntry : public Component {
 public:
-    LevelEntry(std::int32_t level, std::optional<std::int32_t> seed) : _level(level), _seed(seed) {}
+    LevelEntry(std::int32_t level, std::optional<std::int32_t> seed, bool autoPlay)
+        : _level(level), _seed(seed), _autoPlay(autoPlay) {}
 
 protected:
     void Start() override {
@@ -41,6 +43,7 @@ protected:
             hub.energy = context->Get<Economy::EnergyModule>().get();
             if (auto audio = context->Get<Core::Modules::Audio::AudioModule>()) hub.audioPlayer = audio->GetAudioPlayer();
         }
+        _hub = &hub;
         _controller = &sceneObject().AddComponent<Match3::PuzzleController>();
         _controller->SetGameUi(&hub);
         _wins = _controller->WinMatch3Level.Subscribe([this](const Match3::BoardData&, std::uint32_t, std::uint32_t) { _won = true; });
@@ -50,13 +53,30 @@ protected:
         });
         _enterNext = true;
     }
+    // The board's views live under this object: the board lets go of them before they are freed.
+    void OnDisable() override {
+        if (_controller) _controller->DisposeBoard();
+    }
     void Update() override {
+        if (_autoPlay) AutoPlay();
         if (!_enterNext) return;
         _enterNext = false;
         EnterLevel();
     }
 
 private:
+    void AutoPlay() {
+        auto* start = _hub ? _hub->StartMenu() : nullptr;
+        if (!start || !start->sceneObject().activeInHierarchy()) {
+            _startShownFor = 0;
+            return;
+        }
+        _startShownFor += Time::deltaTime();
+        if (_startShownFor < 1.0f || _startShownFor - Time::deltaTime() >= 1.0f) return;
+        Logger::Log::Info("Match3", "Auto-start: Play");
+        if (auto* play = start->_playButton.Get()) play->Press();
+    }
+
     void EnterLevel() {
         auto loaded = Match3::Level::LevelLibrary::Load(std::to_string(_level));
         if (!loaded.Ok()) {
@@ -74,6 +94,9 @@ private:
 
     std::int32_t _level;
     std::optional<std::int32_t> _seed;
+    bool _autoPlay = false;
+    float _startShownFor = 0;
+    Match3::View::LevelWindowsHub* _hub = nullptr;
     Match3::PuzzleController* _controller = nullptr;
     std::unique_ptr<HomeDesign::PuzzleMetaReactions> _reactions;
     ScopedConnection _wins;
@@ -100,12 +123,12 @@ std::optional<std::int32_t> EnterLevelNumber(const CommandLineOptions& options, 
     return n;
 }
 
-void WireLevelEntry(std::int32_t level, std::optional<std::int32_t> seed) {
+void WireLevelEntry(std::int32_t level, std::optional<std::int32_t> seed, bool autoPlay) {
     static ScopedConnection onMainMenu;
-    onMainMenu = SceneManager::activeSceneChanged().Subscribe([level, seed](Scene*, Scene* next) {
+    onMainMenu = SceneManager::activeSceneChanged().Subscribe([level, seed, autoPlay](Scene*, Scene* next) {
         if (!next || next->name() != HomeDesign::Controllers::StartupScenes::MainMenu) return;
         onMainMenu.Disconnect();
-        next->CreateObject("LevelEntry").AddComponent<LevelEntry>(level, seed);
+        next->CreateObject("LevelEntry").AddComponent<LevelEntry>(level, seed, autoPlay);
     });
 }
 

@@ -13,7 +13,8 @@ namespace Quillmoor::Main {
 
 // The level number of "--enter-level", or why it is refused ("" when the flag is absent).
 std::optional<std::int32_t> EnterLevelNumber(const CommandLineOptions& options, std::string* error = nullptr);
-// Enters the level when the main menu becomes active.
-void WireLevelEntry(std::int32_t level, std::optional<std::int32_t> seed);
+// Enters the level when the main menu becomes active; with `autoPlay` (--auto-start) the start
+// window's Play is pressed a second after it opened.
+void WireLevelEntry(std::int32_t level, std::optional<std::int32_t> seed, bool autoPlay = false);
 
 }  // namespace Quillmoor::Main

@@ -180,7 +180,7 @@ void BootGame(Engine& engine, const CommandLineOptions& options) {
     if (auto level = EnterLevelNumber(options)) {
         std::optional<std::int32_t> seed;
         if (auto s = options.developer.find("--seed"); s != options.developer.end()) seed = std::stoi(s->second);
-        WireLevelEntry(*level, seed);
+        WireLevelEntry(*level, seed, options.developer.count("--auto-start") > 0);
     }
     engine.scenes().LoadScene(HomeDesign::Controllers::StartupScenes::Splash);
 }

@@ -2,6 +2,7 @@
 
 #include "core/startup/startup_art.h"
 #include "match3_view/look/look_sprites.h"
+#include "platform/ui/layout.h"
 
 namespace Quillmoor::Match3::View::Drawn::Layout {
 
@@ -40,6 +41,18 @@ TextLabel& Label(SceneObject& parent, const char* name, Vector2 size, Vector2 po
 Button& ButtonOn(SceneObject& parent, const char* name, std::string_view art, Vector2 size, Vector2 pos) {
     return Art(parent, name, art, size, pos).sceneObject().AddComponent<Button>();
 }
+
+void Row(SceneObject& parent, float spacing) {
+    auto& row = parent.AddComponent<HorizontalLayoutGroup>();
+    row.spacing = spacing;
+    row.childControlWidth = false;
+    row.childControlHeight = false;
+    row.childForceExpandWidth = false;
+    row.childForceExpandHeight = false;
+    row.childAlignment = TextAnchor::MiddleCenter;
+}
+
+Color Ink() { return Color::FromRGBA8(0x3A, 0x3F, 0x58); }
 
 SceneObject& WindowRoot(SceneObject& parent, const char* name, float dim) {
     RectTransform& root = EnsureRectTransform(parent.CreateChild(name));

@@ -24,6 +24,10 @@ Platform::UI::TextLabel& Label(Platform::SceneObject& parent, const char* name, 
                                Platform::Vector2 pos, float fontSize);
 Platform::UI::Button& ButtonOn(Platform::SceneObject& parent, const char* name, std::string_view art,
                                Platform::Vector2 size, Platform::Vector2 pos);
+// A centred row of fixed-size children (goal icons).
+void Row(Platform::SceneObject& parent, float spacing);
+// The ink colour of texts on the light panels.
+Platform::Color Ink();
 // A full-screen root with a dimmed backdrop, inactive until opened.
 Platform::SceneObject& WindowRoot(Platform::SceneObject& parent, const char* name, float dim);
 // A goal or piece sprite of the board look by name; none for a blank or unknown name.

@@ -284,16 +284,16 @@ Match3GameUi& Match3GameUi::Build(SceneObject& parent, const std::vector<Profile
     Image& movesIcon = Layout::Art(top.sceneObject(), "Moves", "art/ui/icon_moves.svg", {120, 120}, {270, -120});
     TextLabel& moves = Layout::Label(movesIcon.sceneObject(), "Count", {110, 70}, {0, -4}, 48);
     RectTransform& quests = Layout::Child(top.sceneObject(), "Quests", {420, 120}, {-20, -125});
-    quests.sceneObject().AddComponent<HorizontalLayoutGroup>().spacing = 12;
+    Layout::Row(quests.sceneObject(), 12);
     SceneObject& questTemplate = BuildQuestIconTemplate(root);
     Image& coupons = Layout::Art(top.sceneObject(), "Coupons", "art/ui/icon_coupon.svg", {80, 80}, {-290, -120});
     TextLabel& couponCount = Layout::Label(coupons.sceneObject(), "Count", {100, 44}, {0, -50}, 30);
     Button& pause = Layout::ButtonOn(root, "PauseButton", "art/ui/icon_pause.svg", {84, 84}, {-300, 580});
 
     // The power-up row at the bottom.
-    RectTransform& header2 = Layout::Child(root, "PowerUpHeader", {500, 50}, {0, -470});
-    Layout::Label(header2.sceneObject(), "Text", {500, 50}, {0, 0}, 26).SetText("قدرت‌ها");
     RectTransform& row = Layout::Child(root, "PowerUps", {600, 140}, {0, -560});
+    RectTransform& header2 = Layout::Child(row.sceneObject(), "PowerUpHeader", {500, 50}, {0, 90});
+    Layout::Label(header2.sceneObject(), "Text", {500, 50}, {0, 0}, 26).SetText("قدرت‌ها");
 
     auto& w = root.AddComponent<Match3GameUi>();
     auto& effectObject = Layout::Child(movesIcon.sceneObject(), "AddMovesEffect", {10, 10}, {0, 0}).sceneObject();

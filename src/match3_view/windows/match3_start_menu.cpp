@@ -307,13 +307,17 @@ Match3StartMenu& Match3StartMenu::Build(SceneObject& parent, const std::vector<P
     Image& bg = Layout::Art(body.sceneObject(), "Bg", "art/ui/start_bg_normal.svg", {640, 940}, {0, 0});
     Image& header = Layout::Art(body.sceneObject(), "Header", "art/ui/header_normal.svg", {560, 130}, {0, 430});
     TextLabel& title = Layout::Label(header.sceneObject(), "LevelNo", {520, 100}, {0, 0}, 46);
-    Layout::Label(body.sceneObject(), "GoalsCaption", {500, 60}, {0, 310}, 30).SetText("هدف‌ها");
+    TextLabel& caption = Layout::Label(body.sceneObject(), "GoalsCaption", {500, 60}, {0, 310}, 30);
+    caption.SetText("هدف‌ها");
+    caption.SetColor(Layout::Ink());
     RectTransform& quests = Layout::Child(body.sceneObject(), "Quests", {560, 150}, {0, 200});
-    quests.sceneObject().AddComponent<HorizontalLayoutGroup>().spacing = 16;
-    SceneObject& questTemplate = BuildQuestIconTemplate(root);
+    Layout::Row(quests.sceneObject(), 16);
+    SceneObject& questTemplate = BuildQuestIconTemplate(root, true);
 
     RectTransform& powerHeader = Layout::Child(body.sceneObject(), "PowerUpHeader", {500, 60}, {0, 60});
-    Layout::Label(powerHeader.sceneObject(), "Text", {500, 60}, {0, 0}, 30).SetText("قدرت‌های پیش از بازی");
+    TextLabel& powerCaption = Layout::Label(powerHeader.sceneObject(), "Text", {500, 60}, {0, 0}, 30);
+    powerCaption.SetText("قدرت‌های پیش از بازی");
+    powerCaption.SetColor(Layout::Ink());
     RectTransform& row = Layout::Child(body.sceneObject(), "PowerUps", {600, 140}, {0, -60});
 
     Button& seeAds = Layout::ButtonOn(body.sceneObject(), "SeeAds", "art/ui/button.svg", {300, 80}, {0, -210});
@@ -323,15 +327,15 @@ Match3StartMenu& Match3StartMenu::Build(SceneObject& parent, const std::vector<P
     Button& close = Layout::ButtonOn(body.sceneObject(), "CloseButton", "art/ui/icon_close.svg", {72, 72}, {282, 440});
 
     auto character = [&](const char* name, float x) -> Image& {
-        Image& img = Layout::Art(root, name, "", {220, 300}, {x, -800});
+        Image& img = Layout::Art(root, name, "", {170, 230}, {x, -800});
         img.rectTransform().SetAnchors({0.5f, 0}, {0.5f, 0});
         img.rectTransform().SetPivot({0.5f, 0});
         img.SetAlpha(0);
         img.raycastTarget = false;
         return img;
     };
-    Image& first = character("Kelvra", 220);
-    Image& second = character("Durnav", -220);
+    Image& first = character("Kelvra", 265);
+    Image& second = character("Durnav", -265);
 
     auto& w = root.AddComponent<Match3StartMenu>();
     w._questTemplate = &questTemplate;

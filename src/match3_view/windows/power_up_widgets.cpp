@@ -224,11 +224,14 @@ PowerUpPurchase& PowerUpPurchase::Build(SceneObject& parent) {
     SceneObject& root = Layout::WindowRoot(parent, "PowerUpPurchase", 0.6f);
     SceneObject& p = Layout::Art(root, "Panel", "art/ui/panel.svg", {600, 760}, {0, 0}).sceneObject();
     TextLabel& name = Layout::Label(p, "ShowName", {520, 80}, {0, 300}, 40);
+    name.SetColor(Layout::Ink());
     Image& image = Layout::Art(p, "Image", "", {200, 200}, {0, 140});
     TextLabel& description = Layout::Label(p, "Description", {520, 160}, {0, -40}, 28);
+    description.SetColor(Layout::Ink());
     description.SetWrap(true);
     Layout::Art(p, "GemIcon", "art/ui/icon_gem.svg", {50, 50}, {-60, -170});
     TextLabel& gems = Layout::Label(p, "GemAmount", {160, 56}, {30, -170}, 32);
+    gems.SetColor(Layout::Ink());
     Button& purchase = Layout::ButtonOn(p, "PurchaseButton", "art/ui/button.svg", {340, 110}, {0, -290});
     TextLabel& price = Layout::Label(purchase.sceneObject(), "Price", {200, 80}, {30, 4}, 36);
     Layout::Art(purchase.sceneObject(), "GemIcon", "art/ui/icon_gem.svg", {44, 44}, {-90, 4});
@@ -264,6 +267,7 @@ PowerUpTutorialGroup& PowerUpTutorialGroup::Build(SceneObject& parent, const Pro
         TextLabel& text = Layout::Label(step, "Text", {540, 120}, {0, 20}, 26);
         text.SetWrap(true);
         text.SetText(texts[i]);
+        text.SetColor(Layout::Ink());
         if (i == 0) group._okBtn = &Layout::ButtonOn(step, "OkButton", "art/ui/button.svg", {180, 70}, {0, -60});
         if (i == 0) Layout::Label(group._okBtn->sceneObject(), "Text", {160, 60}, {0, 0}, 28).SetText("باشه");
         group._steps.push_back(&step.AddComponent<PowerUpTutorialStep>());

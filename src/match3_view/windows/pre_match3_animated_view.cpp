@@ -104,7 +104,7 @@ PreMatch3AnimatedView& PreMatch3AnimatedView::Build(SceneObject& parent) {
     strip.sceneObject().AddComponent<Image>().SetSprite(Layout::ArtSprite("art/ui/black_strip.svg", {720, 360}));
     strip.SetLocalScale({1, 0, 1});
     RectTransform& quests = Layout::Child(strip.sceneObject(), "Quests", {520, 150}, {-80, 0});
-    quests.sceneObject().AddComponent<HorizontalLayoutGroup>().spacing = 16;
+    Layout::Row(quests.sceneObject(), 16);
     SceneObject& questTemplate = BuildQuestIconTemplate(root);
     Image& character = Layout::Art(root, "Character", "", {220, 300}, {250, -300});
     character.rectTransform().SetAnchors({0.5f, 1}, {0.5f, 1});

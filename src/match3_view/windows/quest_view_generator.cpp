@@ -53,11 +53,12 @@ SceneObject& CopyOf(SceneObject& iconTemplate, SceneObject& parent, const std::s
 
 }  // namespace
 
-SceneObject& BuildQuestIconTemplate(SceneObject& parent) {
+SceneObject& BuildQuestIconTemplate(SceneObject& parent, bool onLightPanel) {
     Platform::UI::Image& icon = Layout::Art(parent, "QuestIcon", "", {110, 110}, {0, 0});
     icon.raycastTarget = false;
     SceneObject& o = icon.sceneObject();
     Platform::UI::TextLabel& count = Layout::Label(o, "Count", {90, 44}, {30, -40}, 30);
+    count.SetColor(onLightPanel ? Layout::Ink() : Platform::Color::White());
     Platform::UI::Image& check = Layout::Art(o, "Done", "art/ui/check.svg", {56, 56}, {30, -36});
     check.raycastTarget = false;
     auto& element = o.AddComponent<UiQuestElement>();

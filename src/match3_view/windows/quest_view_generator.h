@@ -53,7 +53,7 @@ CharacterArt ChooseCharacterArt(const std::vector<CharacterImageSet>& sets, cons
 std::vector<CharacterImageSet> BuiltInCharacterSets();
 
 // The goal icon copied by the generator: an image with its counter and check mark, inactive.
-Platform::SceneObject& BuildQuestIconTemplate(Platform::SceneObject& parent);
+Platform::SceneObject& BuildQuestIconTemplate(Platform::SceneObject& parent, bool onLightPanel = false);
 
 // The board look's goal sprite of a goal look ("" when the look or the goal has none).
 std::string GoalSpriteName(const QuestViewData& goal);
