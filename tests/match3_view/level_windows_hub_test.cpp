@@ -13,12 +13,16 @@
 #include "match3/puzzle/puzzle_controller.h"
 #include "match3/puzzle/quest_giver.h"
 #include "match3/views/null_board_view.h"
+#include "match3/editor/level_selector.h"
+#include "match3_view/level_selector_energy.h"
 #include "match3_view/level_windows_hub.h"
+#include "platform/resources/resources.h"
 #include "platform/scene/scene_object.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 namespace Quillmoor::Match3::View::Testing {
 namespace {
@@ -178,6 +182,15 @@ TEST_F(HubTest, BackKeySkipsDisabledWindowsAndTheLastWindowStays) {
     EXPECT_EQ(hub->Stack().size(), 1u);
 }
 
+#ifdef QUILLMOOR_DEV_BUILD
+TEST_F(HubTest, DeveloperWinButtonGrantsTheCheatAmounts) {
+    hub->Hud()->WinGame();
+    EXPECT_EQ(wallet->GetAmount(CurrencyName::Coin), 700u);
+    EXPECT_EQ(wallet->GetAmount(CurrencyName::Coupon), 700u);
+    EXPECT_EQ(wallet->GetAmount(CurrencyName::Gem), 500u);
+}
+#endif
+
 TEST(PowerUpRecords, TheSevenShippedRecordsLoad) {
     std::vector<std::string> failures;
     auto records = LoadPowerUpRecords(&failures);
@@ -187,6 +200,104 @@ TEST(PowerUpRecords, TheSevenShippedRecordsLoad) {
         EXPECT_GT(r.PriceByGem, 0u);
         EXPECT_GT(PowerUpTutorialLevel(r.CurrencyName), 0);
     }
+}
+
+}  // namespace
+}  // namespace Quillmoor::Match3::View::Testing
+
+namespace Quillmoor::Match3::View::Testing {
+namespace {
+
+// The level selector on the hub with a profile: energy decides whether a level starts.
+class SelectorEnergyTest : public LevelWindowsTest {
+protected:
+    void SetUp() override {
+        LevelWindowsTest::SetUp();
+        auto context = std::make_shared<Core::DI::Context>(std::make_shared<Core::DI::ModuleFactory>());
+        context->AddInstance(profiles);
+        Core::Controllers::Controller::Context = context;
+        wallet->SetCapacity(CurrencyName::Energy, 5);
+        hub = &MakeObject("GameUiManager").AddComponent<LevelWindowsHub>();
+        auto& root = MakeObject("LevelSelector");
+        selector = &root.AddComponent<LevelSelector>();
+        auto loaded = Level::LevelLibrary::Load("1");
+        ASSERT_TRUE(loaded.Ok());
+        selector->SetLevels({std::shared_ptr<BoardData>(loaded.level.release())});
+        selector->SetBoardView(&view);
+        selector->SetGameUi(hub->Hud());
+        gate = &root.AddComponent<SelectorEnergyGate>(selector, hub);
+        Step();
+    }
+    void TearDown() override {
+        Core::Controllers::Controller::ResetStatics();
+        LevelWindowsTest::TearDown();
+    }
+    std::uint32_t Energy() const { return wallet->GetAmount(CurrencyName::Energy); }
+
+    NullBoardView view;
+    LevelWindowsHub* hub = nullptr;
+    LevelSelector* selector = nullptr;
+    SelectorEnergyGate* gate = nullptr;
+};
+
+TEST_F(SelectorEnergyTest, NoEnergyOpensItsWindowAndLeavingAStartedLevelShowsTheLoss) {
+    wallet->SetValue(CurrencyName::Energy, 0);
+    gate->Play();
+    EXPECT_TRUE(hub->NoEnergyWindow()->sceneObject().activeSelf());
+    EXPECT_EQ(selector->CurrentBoard(), nullptr);
+    hub->OnBackKey();
+    EXPECT_FALSE(hub->NoEnergyWindow()->sceneObject().activeSelf());
+
+    wallet->SetValue(CurrencyName::Energy, 1);
+    gate->Play();
+    ASSERT_NE(selector->CurrentBoard(), nullptr);
+    EXPECT_TRUE(hub->Hud()->sceneObject().activeSelf());
+    EXPECT_EQ(hub->Hud()->_powerUpButtons.front()->_amountText->text(), "99");  // free in the selector
+    QuestGiver::OnBlocksMatched().Raise(MoveData{});
+    QuestGiver::OnBlocksMatched().Raise(MoveData{});
+    EXPECT_EQ(Energy(), 0u);
+    EXPECT_TRUE(gate->LevelStarted());
+
+    // Playing again leaves the started level: the loss shows, then the empty energy stops the next one.
+    auto* board = selector->CurrentBoard();
+    gate->Play();
+    EXPECT_TRUE(hub->EnergyReductionWindow()->sceneObject().activeSelf());
+    EXPECT_EQ(selector->CurrentBoard(), board);
+    StepSeconds(1.5);
+    EXPECT_FALSE(hub->EnergyReductionWindow()->sceneObject().activeSelf());
+    EXPECT_TRUE(hub->NoEnergyWindow()->sceneObject().activeSelf());
+
+    // A refill on the no-energy window, and the next play starts the level.
+    wallet->SetValue(CurrencyName::Gem, 500);
+    hub->NoEnergyWindow()->refillButton->Press();
+    EXPECT_EQ(Energy(), 5u);
+    gate->Play();
+    EXPECT_NE(selector->CurrentBoard(), nullptr);
+    EXPECT_FALSE(gate->LevelStarted());
+}
+
+}  // namespace
+}  // namespace Quillmoor::Match3::View::Testing
+
+namespace Quillmoor::Match3::View::Testing {
+namespace {
+
+TEST_F(LevelWindowsTest, ABrokenPowerUpRecordIsNamedAndLeftOut) {
+    const auto shipped = Platform::Resources::AssetRoot();
+    const auto root = dataDir / "assets";
+    std::filesystem::create_directories(root / "records");
+    std::filesystem::copy(shipped / "records" / "PowerUps", root / "records" / "PowerUps");
+    {
+        std::ofstream broken(root / "records" / "PowerUps" / "HammerPowerUp.json", std::ios::trunc);
+        broken << "{\"CurrencyName\": \"six\"";
+    }
+    Platform::Resources::SetAssetRoot(root);
+    std::vector<std::string> failures;
+    auto records = LoadPowerUpRecords(&failures);
+    Platform::Resources::ResetForTests();
+    EXPECT_EQ(failures, std::vector<std::string>{"PowerUps/HammerPowerUp"});
+    ASSERT_EQ(records.size(), 6u);
+    for (const auto& r : records) EXPECT_NE(r.CurrencyName, CurrencyName::HammerPowerUp);
 }
 
 }  // namespace

@@ -270,10 +270,14 @@ TEST_F(StartMenuTest, SecondInitLeavesNoGoalIconOfTheFirstLevel) {
 
 TEST_F(StartMenuTest, BodyTimings) {
     menu->Init(Level(3), profile.get(), false);
+    int opened = 0;
+    auto o = menu->Opened.Subscribe([&](Core::Modules::GUI::UiWidget&) { ++opened; });
     menu->Open();
     Platform::SceneObject& body = menu->_mainBody->sceneObject();
-    StepSecondsExact(0.6);
-    EXPECT_TRUE(menu->sceneObject().activeSelf());
+    StepSecondsExact(0.55);
+    EXPECT_EQ(opened, 0);
+    StepSecondsExact(0.05);
+    EXPECT_EQ(opened, 1);
     EXPECT_LT(body.localScale().y, 1.0f);  // the body still grows after the open completed
     StepSecondsExact(0.25);
     EXPECT_FLOAT_EQ(body.localScale().y, 1.0f);
