@@ -39,8 +39,8 @@ protected:
         Core::Controllers::Controller::Context = context;
         hub = &MakeObject("GameUiManager").AddComponent<LevelWindowsHub>();
         hub->profiles = profiles;
-        wallet->SetCapacity(CurrencyName::Energy, 5);
         wallet->SetValue(CurrencyName::Energy, 3);
+        wallet->SetCapacity(CurrencyName::Energy, 5);
         controller.SetGameUi(hub);
         controller.SetBoardView(&view);
         order = std::make_shared<std::vector<std::string>>();
@@ -216,6 +216,7 @@ protected:
         auto context = std::make_shared<Core::DI::Context>(std::make_shared<Core::DI::ModuleFactory>());
         context->AddInstance(profiles);
         Core::Controllers::Controller::Context = context;
+        wallet->SetValue(CurrencyName::Energy, 0);
         wallet->SetCapacity(CurrencyName::Energy, 5);
         hub = &MakeObject("GameUiManager").AddComponent<LevelWindowsHub>();
         auto& root = MakeObject("LevelSelector");
