@@ -6,6 +6,7 @@
 #include "core/logging/log.h"
 #include "economy/energy/energy_module.h"
 #include "economy/wallet.h"
+#include "match3/board/board.h"
 #include "match3/editor/level_selector.h"
 #include "match3/puzzle/quest_giver.h"
 #include "profile/game_data.h"
@@ -31,6 +32,8 @@ void SelectorEnergyGate::Awake() {
         _hub->profiles = _context->Get<Profile::ProfileModule>();
         _hub->energy = _context->Get<Economy::EnergyModule>().get();
         _hub->routeHudPowerUps = false;
+        // The hub builds its windows in its own Awake, which a scene under construction defers.
+        if (_selector) _selector->SetGameUi(_hub->Hud());
         if (auto* reduction = _hub->energyReduction)
             _reductionClosed = reduction->CloseBtnClicked.Subscribe([this] {
                 if (!_playAfterReduction) return;
@@ -38,6 +41,11 @@ void SelectorEnergyGate::Awake() {
                 PlayNow();
             });
     }
+}
+
+void SelectorEnergyGate::OnDisable() {
+    _level.DisconnectAll();
+    if (auto* board = _selector ? _selector->CurrentBoard() : nullptr) board->Dispose();
 }
 
 Economy::Wallet* SelectorEnergyGate::Wallet() const {

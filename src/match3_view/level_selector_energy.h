@@ -32,6 +32,9 @@ public:
 
 protected:
     void Awake() override;
+    // The drawn board's views live under the selector's object and go before the selector does:
+    // the board lets go of them first.
+    void OnDisable() override;
 
 private:
     void PlayNow();

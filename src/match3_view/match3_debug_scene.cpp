@@ -232,7 +232,6 @@ void RegisterMatch3DebugScene(Platform::Engine& engine) {
         auto& hub = scene.CreateObject("GameUiManager").AddComponent<LevelWindowsHub>();
         auto& root = scene.CreateObject("LevelSelector");
         auto& selector = root.AddComponent<LevelSelector>();
-        selector.SetGameUi(hub.Hud());
         auto& gate = root.AddComponent<SelectorEnergyGate>(&selector, &hub);
         root.AddComponent<SelectorKeys>(&selector, &gate);
     });
