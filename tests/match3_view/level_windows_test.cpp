@@ -315,6 +315,12 @@ TEST_F(LevelWindowsTest, GoalIconsInBothForms) {
     EXPECT_EQ(full["grass"]->GetComponent<Drawn::UiQuestElement>()->Count(), 7);
     EXPECT_EQ(full["glass"]->name(), "glass");
 
+    // A goal whose look has no sprite gets an empty icon.
+    auto empty = generator.InitQuestView(tmpl, parent, {Goal("no-such-tile", 2)});
+    auto* image = empty["no-such-tile"]->GetComponent<Platform::UI::Image>();
+    EXPECT_EQ(image->sprite(), nullptr);
+    EXPECT_EQ(image->alpha(), 0.0f);
+
     auto missing = generator.InitQuestView(tmpl, parent, {QuestData{"grass", 3}}, {Goal("grass", 7), Goal("grass", 9)});
     ASSERT_EQ(missing.size(), 1u);
     EXPECT_EQ(missing["grass"]->GetComponentsInChildren<Platform::UI::TextLabel>(true).front()->text(), "3");
