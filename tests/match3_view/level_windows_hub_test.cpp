@@ -17,6 +17,7 @@
 #include "match3_view/level_selector_energy.h"
 #include "match3_view/level_windows_hub.h"
 #include "platform/resources/resources.h"
+#include "platform/ui/ui_renderer.h"
 #include "platform/scene/scene_object.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,11 @@ protected:
         controller.Enter(std::shared_ptr<BoardData>(loaded.level.release()), &gameData, false, false);
         Run(1);
     }
+    // A touch at the button's centre, as a player's finger.
+    void TapCentre(Platform::UI::Button& button) {
+        const Platform::Rect r = Platform::UI::ScreenRectOf(*button.sceneObject().GetComponent<Platform::UI::RectTransform>());
+        host().Tap({r.x + r.width / 2, 1280 - (r.y + r.height / 2)});
+    }
     std::size_t Count(const std::string& call) const { return static_cast<std::size_t>(std::count(hub->calls.begin(), hub->calls.end(), call)); }
 
     LevelWindowsHub* hub = nullptr;
@@ -84,7 +90,7 @@ TEST_F(HubTest, PlayRunsTheCoverThenTheDisplayAndTheFirstMoveTakesEnergy) {
     ASSERT_TRUE(start->sceneObject().activeSelf());
     EXPECT_EQ(start->_levelNo->text(), "مرحله 1");
     EXPECT_EQ(hub->Stack().back().Get(), start);
-    start->_playButton->Press();
+    TapCentre(*start->_playButton);
     Run(1);
     EXPECT_FALSE(start->sceneObject().activeSelf());
     EXPECT_TRUE(hub->Cover()->sceneObject().activeSelf());
@@ -115,7 +121,7 @@ TEST_F(HubTest, PlayWithoutEnergyShrinksTheBodyOpensNoEnergyAndRestoresOnClose) 
     ASSERT_TRUE(noEnergy->sceneObject().activeSelf());
     EXPECT_NEAR(start->_mainBody->localScale().x, 0.0f, 1e-4);
     EXPECT_EQ(hub->Stack().back().Get(), noEnergy);
-    hub->OnBackKey();
+    host().BackKey();
     Run(0.7);
     EXPECT_FALSE(noEnergy->sceneObject().activeSelf());
     EXPECT_NEAR(start->_mainBody->localScale().x, 1.0f, 1e-4);
