@@ -150,6 +150,21 @@ TEST_F(HubTest, PowerUpWithoutStockOpensThePurchaseWindowElseSelects) {
     EXPECT_EQ(Count("PlayClip CloseMiniWindow"), 2u);
 }
 
+TEST_F(HubTest, BuyingAPreGamePowerUpPaysGemsAndSelectsIt) {
+    EnterLevelOne();
+    auto* start = hub->StartMenu();
+    const auto pack = start->_powerUpButtons.front()->_data;
+    wallet->SetValue(CurrencyName::Gem, 100);
+    start->PowerUpSelected.Raise(pack);
+    ASSERT_TRUE(hub->Purchase()->sceneObject().activeSelf());
+    hub->Purchase()->_purchaseButton->Press();
+    EXPECT_EQ(wallet->GetAmount(CurrencyName::Gem), 100 - pack.PriceByGem);
+    EXPECT_EQ(wallet->GetAmount(pack.CurrencyName), static_cast<std::uint32_t>(pack.NumberOfPacks));
+    EXPECT_FALSE(hub->Purchase()->sceneObject().activeSelf());
+    ASSERT_TRUE(start->SelectedPowerUp());
+    EXPECT_EQ(start->SelectedPowerUp()->CurrencyName, pack.CurrencyName);
+}
+
 TEST_F(HubTest, RewardedVideoReachesTheStartWindowAndPaysOnce) {
     profile->State->LastMatch3LevelWon = 3;
     EnterLevelOne();
