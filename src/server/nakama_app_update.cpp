@@ -1,5 +1,6 @@
 #include "server/nakama_app_update.h"
 
+#include <cctype>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>

@@ -1,5 +1,7 @@
 #include "server/preload_update_prompt.h"
 
+#include <cctype>
+
 #include "core/logging/game_log.h"
 #include "platform/device/device.h"
 #include "platform/scene/scene.h"

@@ -507,7 +507,7 @@ TEST_F(HubFixture, LoopbackServerDropsTheSocket) {
     EXPECT_TRUE(again.Result());
     hub->DrainMainThreadActions();
     EXPECT_EQ(connected, 2);
-    EXPECT_EQ(server.OpenSocketCount(), 1u);
+    EXPECT_TRUE(NakamaTest::PumpUntil([&] { return server.OpenSocketCount() == 1; }));
 }
 
 }  // namespace

@@ -95,9 +95,11 @@ protected:
         return task.Result();
     }
     PreloadUpdatePrompt& Prompt() {
-        auto& p = PreloadUpdatePrompt::BuildInScene(*Platform::SceneManager::GetActiveScene());
+        PreloadUpdatePrompt* built = nullptr;
+        host->engine().scenes().RegisterScene("Preload", [&](Platform::Scene& s) { built = &PreloadUpdatePrompt::BuildInScene(s); });
+        host->engine().scenes().LoadScene("Preload");
         host->Step();
-        return p;
+        return *built;
     }
     static std::vector<std::string> ButtonLabels(PreloadUpdatePrompt& p) {
         std::vector<std::string> out;

@@ -127,6 +127,7 @@ TEST_F(ServerTimeTest, HealthCheckAnswers) {
     // No port, scheme or host: nothing sent, nothing cached.
     NakamaServerTime::ResetForTests();
     SetUp();
+    checks.clear();
     for (auto [scheme, host, port] : {std::tuple{"http", "127.0.0.1", 0}, {"", "127.0.0.1", 7350}, {"http", " ", 7350}})
         NakamaServerTime::TrySyncFromHealthcheckAsync(scheme, host, port);
     EXPECT_TRUE(checks.empty());

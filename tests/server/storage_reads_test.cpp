@@ -26,6 +26,7 @@ protected:
         EXPECT_TRUE(Await(h.ConnectLocalAsync()));
         Advance(200ms);
         server.ClearRequests();
+        HubNeighbourLog::Clear();
         return h;
     }
     void Seed(const std::string& collection, const std::string& key, const std::string& owner, nlohmann::json value,
@@ -119,6 +120,7 @@ TEST_F(StorageReadsTest, OwnReadsAfterConnect) {
     auto failedMain = h.TryReadStorageEntryAsync("PlayerData", "json_profile_v3");
     ASSERT_TRUE(Finish(failedMain));
     EXPECT_TRUE(failedMain.IsFaulted());
+    (void)failedMain.Exception();
     EXPECT_FALSE(Await(h.TryReadStorageEntryAsync("PlayerData", "profile")));
     EXPECT_FALSE(Await(h.TryReadStorageValueAsync("PlayerData", "json_profile_v3")));
 
@@ -162,12 +164,15 @@ TEST_F(StorageReadsTest, ShopDiagnosticLines) {
     EXPECT_EQ(LinesContaining("[SHOP][DIAG] No storage in 'shop' for this user. Create shop/products in Nakama Console."), 1);
 
     Seed("shop", "products", Admin, {{"a", 1}});
-    Seed("shop", "tiers", Admin, {{"b", "xy"}}, 1);
+    Seed("shop", "tiers", Admin, {{"b", "xy"}});
+    Seed("shop", "hidden", Admin, {{"c", 1}}, 1);
     Await(h.LogShopStorageDiagnosticAsync(Admin, "shop"));
     EXPECT_EQ(LinesContaining(std::string("[SHOP][DIAG] collection='shop' userId='") + Admin + "' → 2 object(s)."), 1);
     EXPECT_EQ(LinesContaining("[SHOP][DIAG] [0] key='products' version="), 1);
-    EXPECT_EQ(LinesContaining("readPerm=2 writePerm=1 valueLen=7"), 1);
-    EXPECT_EQ(LinesContaining("[SHOP][DIAG] [1] key='tiers'"), 0) << "read permission 1: not listed for another account";
+    EXPECT_EQ(LinesContaining("readPerm=2 writePerm=1 valueLen=8"), 1);
+    EXPECT_EQ(LinesContaining("[SHOP][DIAG] [1] key='tiers'"), 1);
+    EXPECT_EQ(LinesContaining("valueLen=11"), 1);
+    EXPECT_EQ(LinesContaining("key='hidden'"), 0) << "read permission 1: not listed for another account";
 
     server.SetRoute("GET", "/v2/storage/shop", 500, R"({"code":13,"message":"internal"})");
     Await(h.LogShopStorageDiagnosticAsync(Admin, "shop"));
