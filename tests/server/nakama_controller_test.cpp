@@ -414,14 +414,23 @@ TEST_F(HubTestF, MainThreadQueueOrderAndFaults) {
 }
 
 TEST_F(HubTestF, NoSecretInTheLog) {
-    CredentialStore::Instance().Set(NakamaController::SessionTokenPref, TokenExpiringIn(23h));
+    // A stored token too close to its end: a login. Then a second hub restores the new token.
+    const std::string oldToken = TokenExpiringIn(23h);
+    CredentialStore::Instance().Set(NakamaController::SessionTokenPref, oldToken);
+    auto& first = MakeHub();
+    auto login = first.ConnectLocalAsync();
+    ASSERT_TRUE(Finish(login));
+    hub.reset();
+    ConnectivityService::DestroyInstance();
     auto& h = MakeHub();
     auto t = h.ConnectLocalAsync();
     ASSERT_TRUE(Finish(t));
     Advance(200ms);
     h.DrainMainThreadActions();
     ASSERT_TRUE(h.IsSocketConnected());
+    EXPECT_EQ(DeviceLogins(), 1u);
     const std::string token = h.Session()->AuthToken();
+    EXPECT_NE(token, oldToken);
     const std::string id = PlayerPrefs::GetString(NakamaController::DeviceIdPref);
     for (const auto& line : Lines()) {
         EXPECT_EQ(line.find(token), std::string::npos) << line;
@@ -431,7 +440,8 @@ TEST_F(HubTestF, NoSecretInTheLog) {
     EXPECT_GT(LinesContaining("[Nakama] Socket connected."), 0);
     const std::string exported = Tolme::Logging::LogExport::ExportLogs();
     EXPECT_NE(exported.find("[Nakama] Socket connected."), std::string::npos);
-    for (const std::string& secret : {token, h.serverKey, id}) EXPECT_EQ(exported.find(secret), std::string::npos) << secret.size();
+    for (const std::string& secret : {token, oldToken, h.serverKey, id})
+        EXPECT_EQ(exported.find(secret), std::string::npos) << secret.size();
 }
 
 }  // namespace
