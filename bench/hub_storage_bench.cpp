@@ -54,8 +54,10 @@ int main() {
     Nakama::NakamaEnvironment::UseRecord(std::nullopt);
     Nakama::NakamaEnvironment::SetServerOverride(
         Nakama::ServerOverride::Parse("http://127.0.0.1:" + std::to_string(server.Port())));
-    Platform::PlayerPrefs::Use(std::shared_ptr<Platform::Preferences>(Platform::Preferences::CreateInMemory()));
-    Platform::CredentialStore::Use(std::shared_ptr<Platform::CredentialStore>(Platform::CredentialStore::CreateInMemory()));
+    Platform::PlayerPrefs::Use(
+        std::shared_ptr<Platform::Preferences>(Platform::Preferences::CreateInMemory()));
+    Platform::CredentialStore::Use(
+        std::shared_ptr<Platform::CredentialStore>(Platform::CredentialStore::CreateInMemory()));
 
     double bestUtcNow = 1e9, bestRead = 1e9;
     for (int turn = 0; turn < 3; ++turn) bestUtcNow = std::min(bestUtcNow, UtcNowNanoseconds());
@@ -68,7 +70,8 @@ int main() {
         std::fprintf(stderr, "the connect failed\n");
         return 1;
     }
-    auto write = hub.Client()->WriteStorageObjectsAsync(*hub.Session(), {{"PlayerData", "bench", R"({"level":12})", "", 1, 1}});
+    auto write = hub.Client()->WriteStorageObjectsAsync(
+        *hub.Session(), {{"PlayerData", "bench", R"({"level":12})", "", 1, 1}});
     if (!Wait(write)) {
         std::fprintf(stderr, "the seed write failed\n");
         return 1;
@@ -83,7 +86,8 @@ int main() {
                 return 1;
             }
         }
-        bestRead = std::min(bestRead, std::chrono::duration<double, std::milli>(Clock::now() - begin).count() / reads);
+        bestRead = std::min(bestRead,
+                            std::chrono::duration<double, std::milli>(Clock::now() - begin).count() / reads);
     }
     std::printf("NakamaServerTime::UtcNow per read: %.1f ns (target < 100 ns)\n", bestUtcNow);
     std::printf("Own storage read round trip: %.3f ms (target < 5 ms)\n", bestRead);

@@ -19,7 +19,9 @@ bool IsBlankText(std::string_view s) {
     return true;
 }
 
-[[noreturn]] void Mistyped(const char* member) { throw std::runtime_error(std::string("update record: '") + member + "' has the wrong type"); }
+[[noreturn]] void Mistyped(const char* member) {
+    throw std::runtime_error(std::string("update record: '") + member + "' has the wrong type");
+}
 
 // Null counts as absent, as the usual JSON readers do.
 const Json* Member(const Json& object, const char* name) {
@@ -63,7 +65,8 @@ ReleaseInfo ReadRelease(const Json& j) {
     if (const Json* b = Member(j, "buildVersion")) {
         if (!b->is_number_integer()) Mistyped("buildVersion");
         const auto v = b->get<long long>();
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) Mistyped("buildVersion");
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+            Mistyped("buildVersion");
         r.buildVersion = static_cast<int>(v);
     }
     if (const Json* urls = Array(j, "downloadUrls")) {
@@ -80,7 +83,8 @@ ReleaseInfo ReadRelease(const Json& j) {
 
 std::optional<UpdateData> ParseUpdateData(std::string_view text) {
     if (IsBlankText(text)) return std::nullopt;
-    if (!Quillmoor::Platform::JsonNestsWithin(text, 64)) throw std::runtime_error("update record nests too deeply");
+    if (!Quillmoor::Platform::JsonNestsWithin(text, 64))
+        throw std::runtime_error("update record nests too deeply");
     Json j = Json::parse(text, nullptr, false);
     if (j.is_discarded()) throw std::runtime_error("update record is not JSON");
     if (!j.is_object()) return std::nullopt;
@@ -96,12 +100,14 @@ std::optional<UpdateData> ParseUpdateData(std::string_view text) {
     return data;
 }
 
-std::optional<UpdateResult> NakamaAppUpdateEvaluator::Evaluate(const std::optional<UpdateData>& data, std::string_view currentVersion,
+std::optional<UpdateResult> NakamaAppUpdateEvaluator::Evaluate(const std::optional<UpdateData>& data,
+                                                               std::string_view currentVersion,
                                                                int currentBuild, bool compareBuildNumber) {
     if (!data || data->releases.empty()) return std::nullopt;
     const ReleaseInfo& latest = data->releases.front();
     if (!latest.version || latest.version->empty()) return std::nullopt;
-    const bool needed = *latest.version != currentVersion || (compareBuildNumber && currentBuild < latest.buildVersion);
+    const bool needed =
+        *latest.version != currentVersion || (compareBuildNumber && currentBuild < latest.buildVersion);
     if (!needed) return std::nullopt;
     return UpdateResult{latest.isForceUpdate, latest};
 }

@@ -41,8 +41,9 @@ std::optional<UpdateData> ParseUpdateData(std::string_view text);
 
 class NakamaAppUpdateEvaluator {
 public:
-    static std::optional<UpdateResult> Evaluate(const std::optional<UpdateData>& data, std::string_view currentVersion,
-                                                int currentBuild, bool compareBuildNumber);
+    static std::optional<UpdateResult> Evaluate(const std::optional<UpdateData>& data,
+                                                std::string_view currentVersion, int currentBuild,
+                                                bool compareBuildNumber);
 };
 
 }  // namespace Brassloft::Kettlerun::AppUpdate

@@ -13,13 +13,15 @@
 
 namespace Quillmoor::Nakama {
 
+using HomeDesign::Controllers::PlayerDisplayName;
 using Platform::PlayerPrefs;
 using Platform::Task;
 using Tolme::Logging::LogCategory;
-using HomeDesign::Controllers::PlayerDisplayName;
 
 namespace {
-void Trace(const std::string& line) { GAME_LOG_DEBUG(LogCategory::Nakama, "NakamaController", line); }
+void Trace(const std::string& line) {
+    GAME_LOG_DEBUG(LogCategory::Nakama, "NakamaController", line);
+}
 
 std::optional<std::string> Trimmed(std::string_view s) {
     std::string t = PlayerDisplayName::Trim(s);
@@ -28,21 +30,27 @@ std::optional<std::string> Trimmed(std::string_view s) {
 }
 }  // namespace
 
-std::optional<std::string> NakamaController::GetLocalPlayerDisplayName(const Profile::PlayerProfileV3* profile) {
+std::optional<std::string> NakamaController::GetLocalPlayerDisplayName(
+    const Profile::PlayerProfileV3* profile) {
     if (!profile || !profile->StringVariables) return std::nullopt;
     auto it = profile->StringVariables->find("PlayerDisplayName");
-    if (it == profile->StringVariables->end() || !it->second || PlayerDisplayName::IsBlank(*it->second)) return std::nullopt;
+    if (it == profile->StringVariables->end() || !it->second || PlayerDisplayName::IsBlank(*it->second))
+        return std::nullopt;
     return PlayerDisplayName::Trim(*it->second);
 }
 
-std::string NakamaController::NormalizePlayerDisplayName(std::string_view name) { return PlayerDisplayName::Normalize(name); }
+std::string NakamaController::NormalizePlayerDisplayName(std::string_view name) {
+    return PlayerDisplayName::Normalize(name);
+}
 
 std::optional<std::string> NakamaController::ToAsciiNakamaUsernameOrNull(std::string_view displayName) {
     if (PlayerDisplayName::IsBlank(displayName)) return std::nullopt;
     std::string out;
     for (char c : PlayerDisplayName::Trim(displayName)) {
-        if (c >= 'A' && c <= 'Z') out += static_cast<char>(c - 'A' + 'a');
-        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_') out += c;
+        if (c >= 'A' && c <= 'Z')
+            out += static_cast<char>(c - 'A' + 'a');
+        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')
+            out += c;
     }
     if (static_cast<int>(out.size()) < NakamaUsernameMinLength) return std::nullopt;
     return out;
@@ -51,7 +59,8 @@ std::optional<std::string> NakamaController::ToAsciiNakamaUsernameOrNull(std::st
 std::string NakamaController::MakeRandomGuestUsername() {
     std::string id = Platform::NewRandomUuid();
     id.erase(std::remove(id.begin(), id.end(), '-'), id.end());
-    std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(id.begin(), id.end(), id.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return "guest_" + id.substr(0, 12);
 }
 
@@ -83,7 +92,8 @@ Task<bool> NakamaController::TryUpdateDisplayNameOnServerAsync(std::string displ
 }
 
 Task<bool> NakamaController::TryUpdateUsernameOnServerAsync(std::string username) {
-    if (Config::TrimText(username).empty() || !ShouldAttemptNakamaCloud() || !isConnected_ || !client_ || !session_)
+    if (Config::TrimText(username).empty() || !ShouldAttemptNakamaCloud() || !isConnected_ || !client_ ||
+        !session_)
         co_return false;
     auto client = client_;
     const PN::Session session = *session_;

@@ -23,8 +23,9 @@ void Read(const nlohmann::ordered_json& j, const char* name, T& field) {
     try {
         field = it->get<T>();
     } catch (const std::exception&) {
-        Tolme::Logging::GameLog::Warning(Tolme::Logging::LogCategory::Nakama, "NakamaController",
-                                         std::string("NakamaControllerSettings: '") + name + "' has the wrong type");
+        Tolme::Logging::GameLog::Warning(
+            Tolme::Logging::LogCategory::Nakama, "NakamaController",
+            std::string("NakamaControllerSettings: '") + name + "' has the wrong type");
     }
 }
 }  // namespace
@@ -39,7 +40,11 @@ void NakamaControllerSettings::ApplyTo(NakamaController& hub) {
     Read(*record, "localBuildVersion", hub.localBuildVersion);
 }
 
-void NakamaControllerSettings::UseRecord(std::optional<nlohmann::ordered_json> record) { Slot() = {true, std::move(record)}; }
-void NakamaControllerSettings::ResetForTests() { Slot() = {}; }
+void NakamaControllerSettings::UseRecord(std::optional<nlohmann::ordered_json> record) {
+    Slot() = {true, std::move(record)};
+}
+void NakamaControllerSettings::ResetForTests() {
+    Slot() = {};
+}
 
 }  // namespace Quillmoor::Nakama

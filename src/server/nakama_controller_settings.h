@@ -3,10 +3,9 @@
 // administrator account that owns the update record, the shop catalogue's owner, whether the
 // update record is read after each connect, and the build number compared with it.
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 namespace Quillmoor::Nakama {
 

@@ -18,7 +18,9 @@ namespace Upd = Brassloft::Kettlerun::AppUpdate;
 
 namespace {
 
-void Trace(const std::string& line) { GAME_LOG_DEBUG(LogCategory::Nakama, "NakamaController", line); }
+void Trace(const std::string& line) {
+    GAME_LOG_DEBUG(LogCategory::Nakama, "NakamaController", line);
+}
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -31,7 +33,8 @@ int HexValue(char c) {
 // parentheses. The normal form: lowercase, hyphenated.
 std::optional<std::string> NormalUuid(std::string_view text) {
     std::string t = Config::TrimText(text);
-    if (t.size() == 38 && ((t.front() == '{' && t.back() == '}') || (t.front() == '(' && t.back() == ')'))) t = t.substr(1, 36);
+    if (t.size() == 38 && ((t.front() == '{' && t.back() == '}') || (t.front() == '(' && t.back() == ')')))
+        t = t.substr(1, 36);
     std::string digits;
     if (t.size() == 36) {
         for (std::size_t i = 0; i < t.size(); ++i) {
@@ -53,7 +56,9 @@ std::optional<std::string> NormalUuid(std::string_view text) {
     return out;
 }
 
-std::string MessageOf(const std::exception& e) { return e.what(); }
+std::string MessageOf(const std::exception& e) {
+    return e.what();
+}
 
 }  // namespace
 
@@ -85,16 +90,19 @@ std::string NakamaController::ResolveShopStorageOwnerUserId() const {
 }
 
 int NakamaController::ResolveLocalBuild() const {
-    return localBuildVersionOverride != LocalBuildVersionUnset ? localBuildVersionOverride : localBuildVersion;
+    return localBuildVersionOverride != LocalBuildVersionUnset ? localBuildVersionOverride
+                                                               : localBuildVersion;
 }
 
 // ---------------------------------------------------------------- own objects
 
-Task<std::optional<std::string>> NakamaController::TryReadStorageValueAsync(std::string collection, std::string key) {
+Task<std::optional<std::string>> NakamaController::TryReadStorageValueAsync(std::string collection,
+                                                                            std::string key) {
     if (!isConnected_ || !client_ || !session_) co_return std::nullopt;
     std::string uid;
     if (!TryNormalizeNakamaUserId(session_->UserId(), uid)) {
-        Trace("[Nakama] Storage read skipped, the session's user id is not a UUID: " + collection + "/" + key);
+        Trace("[Nakama] Storage read skipped, the session's user id is not a UUID: " + collection + "/" +
+              key);
         co_return std::nullopt;
     }
     auto client = client_;
@@ -111,11 +119,13 @@ Task<std::optional<std::string>> NakamaController::TryReadStorageValueAsync(std:
     co_return std::nullopt;
 }
 
-Task<std::optional<NakamaStorageEntry>> NakamaController::TryReadStorageEntryAsync(std::string collection, std::string key) {
+Task<std::optional<NakamaStorageEntry>> NakamaController::TryReadStorageEntryAsync(std::string collection,
+                                                                                   std::string key) {
     if (!isConnected_ || !client_ || !session_) co_return std::nullopt;
     std::string uid;
     if (!TryNormalizeNakamaUserId(session_->UserId(), uid)) {
-        Trace("[Nakama] Storage read skipped, the session's user id is not a UUID: " + collection + "/" + key);
+        Trace("[Nakama] Storage read skipped, the session's user id is not a UUID: " + collection + "/" +
+              key);
         co_return std::nullopt;
     }
     auto client = client_;
@@ -136,13 +146,16 @@ Task<std::optional<NakamaStorageEntry>> NakamaController::TryReadStorageEntryAsy
 
 // ---------------------------------------------------------------- other accounts
 
-Task<std::optional<std::string>> NakamaController::TryReadStorageValueForUserAsync(std::string collection, std::string key,
+Task<std::optional<std::string>> NakamaController::TryReadStorageValueForUserAsync(std::string collection,
+                                                                                   std::string key,
                                                                                    std::string ownerUserId) {
-    return ReadForUserFrame(life_, std::move(collection), std::move(key), std::move(ownerUserId), std::make_shared<bool>(false));
+    return ReadForUserFrame(life_, std::move(collection), std::move(key), std::move(ownerUserId),
+                            std::make_shared<bool>(false));
 }
 
-Task<std::optional<std::string>> NakamaController::ReadForUserFrame(std::shared_ptr<Life> life, std::string collection,
-                                                                    std::string key, std::string owner,
+Task<std::optional<std::string>> NakamaController::ReadForUserFrame(std::shared_ptr<Life> life,
+                                                                    std::string collection, std::string key,
+                                                                    std::string owner,
                                                                     std::shared_ptr<bool> failed) {
     auto* hub = life->hub;
     if (!hub || Config::TrimText(owner).empty() || !ShouldAttemptNakamaCloud()) co_return std::nullopt;
@@ -168,18 +181,21 @@ Task<std::optional<std::string>> NakamaController::ReadForUserFrame(std::shared_
     auto client = hub->client_;
     const PN::Session session = *hub->session_;
     try {
-        auto read = client->ReadStorageObjectsAsync(session, {PN::StorageObjectId{collection, key, normalized, ""}});
+        auto read =
+            client->ReadStorageObjectsAsync(session, {PN::StorageObjectId{collection, key, normalized, ""}});
         auto objects = co_await read;
         if (objects.empty()) co_return std::nullopt;
         co_return objects.front().value;
     } catch (const std::exception& e) {
-        Trace("[Nakama] Storage read failed " + collection + "/" + key + " owner " + normalized + ": " + MessageOf(e));
+        Trace("[Nakama] Storage read failed " + collection + "/" + key + " owner " + normalized + ": " +
+              MessageOf(e));
     }
     *failed = true;
     co_return std::nullopt;
 }
 
-Task<std::optional<std::string>> NakamaController::TryReadStorageValueViaListAsync(std::string collection, std::string key,
+Task<std::optional<std::string>> NakamaController::TryReadStorageValueViaListAsync(std::string collection,
+                                                                                   std::string key,
                                                                                    std::string ownerUserId) {
     if (!client_ || !session_) co_return std::nullopt;
     auto client = client_;
@@ -190,7 +206,8 @@ Task<std::optional<std::string>> NakamaController::TryReadStorageValueViaListAsy
         for (const auto& object : page.objects)
             if (object.key == key) co_return object.value;
     } catch (const std::exception& e) {
-        Trace("[Nakama] Storage listing failed " + collection + " owner " + ownerUserId + ": " + MessageOf(e));
+        Trace("[Nakama] Storage listing failed " + collection + " owner " + ownerUserId + ": " +
+              MessageOf(e));
     }
     co_return std::nullopt;
 }
@@ -217,17 +234,18 @@ Task<void> NakamaController::LogShopStorageDiagnosticAsync(std::string ownerUser
         Trace("[SHOP][DIAG] ListUsersStorageObjects failed: " + MessageOf(e));
         co_return;
     }
-    Trace("[SHOP][DIAG] collection='" + collection + "' userId='" + owner + "' → " + std::to_string(page->objects.size()) +
-          " object(s).");
+    Trace("[SHOP][DIAG] collection='" + collection + "' userId='" + owner + "' → " +
+          std::to_string(page->objects.size()) + " object(s).");
     if (page->objects.empty()) {
-        Trace("[SHOP][DIAG] No storage in '" + collection + "' for this user. Create shop/products in Nakama Console.");
+        Trace("[SHOP][DIAG] No storage in '" + collection +
+              "' for this user. Create shop/products in Nakama Console.");
         co_return;
     }
     for (std::size_t i = 0; i < page->objects.size(); ++i) {
         const auto& o = page->objects[i];
-        Trace("[SHOP][DIAG] [" + std::to_string(i) + "] key='" + o.key + "' version=" + o.version + " readPerm=" +
-              std::to_string(o.permissionRead) + " writePerm=" + std::to_string(o.permissionWrite) +
-              " valueLen=" + std::to_string(o.value.size()));
+        Trace("[SHOP][DIAG] [" + std::to_string(i) + "] key='" + o.key + "' version=" + o.version +
+              " readPerm=" + std::to_string(o.permissionRead) + " writePerm=" +
+              std::to_string(o.permissionWrite) + " valueLen=" + std::to_string(o.value.size()));
     }
 }
 
@@ -248,7 +266,8 @@ Task<bool> NakamaController::RefreshAppUpdateFromGlobalStorageAsync() {
         co_return false;
     }
     auto failed = std::make_shared<bool>(false);
-    auto read = ReadForUserFrame(life, std::string(GlobalUpdateCollection), std::string(GlobalUpdateKey), admin, failed);
+    auto read = ReadForUserFrame(life, std::string(GlobalUpdateCollection), std::string(GlobalUpdateKey),
+                                 admin, failed);
     std::optional<std::string> text;
     try {
         text = co_await read;
@@ -270,10 +289,12 @@ Task<bool> NakamaController::RefreshAppUpdateFromGlobalStorageAsync() {
             if (life->hub) life->hub->OnServerUpdateDataLoaded.Raise(loaded);
         });
         const std::string appVersion = HomeDesign::Controllers::Loading::LoadingController::AppVersion();
-        hub->pendingUpdate_ = Upd::NakamaAppUpdateEvaluator::Evaluate(data, appVersion, hub->ResolveLocalBuild(), hub->compareBuildNumber);
+        hub->pendingUpdate_ = Upd::NakamaAppUpdateEvaluator::Evaluate(
+            data, appVersion, hub->ResolveLocalBuild(), hub->compareBuildNumber);
         if (!hub->pendingUpdate_) co_return true;
-        Trace("[Nakama] App update required: server " + hub->pendingUpdate_->latestRelease.version.value_or("") + " force=" +
-              (hub->pendingUpdate_->isForceUpdate ? "True" : "False") + " app " + appVersion);
+        Trace("[Nakama] App update required: server " +
+              hub->pendingUpdate_->latestRelease.version.value_or("") +
+              " force=" + (hub->pendingUpdate_->isForceUpdate ? "True" : "False") + " app " + appVersion);
         hub->RunOnMainThread([life, result = *hub->pendingUpdate_] {
             if (life->hub) life->hub->OnAppUpdateRequired.Raise(result);
         });

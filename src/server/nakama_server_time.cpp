@@ -40,7 +40,9 @@ State& S() {
     return s;
 }
 
-void Trace(const std::string& line) { GAME_LOG_DEBUG(LogCategory::Nakama, "NakamaServerTime", line); }
+void Trace(const std::string& line) {
+    GAME_LOG_DEBUG(LogCategory::Nakama, "NakamaServerTime", line);
+}
 
 double Realtime() {
     auto& s = S();
@@ -49,7 +51,8 @@ double Realtime() {
 
 void EnsureFocusHook() {
     auto& s = S();
-    if (!s.focusHook.Connected()) s.focusHook = AppLifeCycle::App::Focus().Subscribe([] { NakamaServerTime::OnFocusGained(); });
+    if (!s.focusHook.Connected())
+        s.focusHook = AppLifeCycle::App::Focus().Subscribe([] { NakamaServerTime::OnFocusGained(); });
 }
 
 Task<std::optional<std::string>> RealHealthCheck(std::string scheme, std::string host, int port) {
@@ -85,31 +88,41 @@ DateTime NakamaServerTime::UtcNow() {
         return Platform::Clock::Current().UtcNow();
     }
     const double now = Realtime();
-    if (s.lastObservedRealtime >= 0 && now - s.lastObservedRealtime >= SuspendGapThresholdSeconds) RequestBackgroundResync();
+    if (s.lastObservedRealtime >= 0 && now - s.lastObservedRealtime >= SuspendGapThresholdSeconds)
+        RequestBackgroundResync();
     s.lastObservedRealtime = now;
     return DateTime(s.syncedUtc.Ticks(), DateTimeKind::Utc).AddSeconds(now - s.syncedRealtime);
 }
 
-bool NakamaServerTime::HasSynced() { return S().hasSynced; }
+bool NakamaServerTime::HasSynced() {
+    return S().hasSynced;
+}
 
 DateTime NakamaServerTime::EnsureUtc(DateTime value) {
     switch (value.Kind()) {
-        case DateTimeKind::Utc: return value;
-        case DateTimeKind::Local: return value.ToUniversalTime();
-        default: return DateTime::SpecifyKind(value, DateTimeKind::Utc);
+        case DateTimeKind::Utc:
+            return value;
+        case DateTimeKind::Local:
+            return value.ToUniversalTime();
+        default:
+            return DateTime::SpecifyKind(value, DateTimeKind::Utc);
     }
 }
 
 void NakamaServerTime::SyncFromServerUtc(DateTime value) {
     auto& s = S();
     EnsureFocusHook();
-    s.syncedUtc = value.Kind() == DateTimeKind::Utc ? value : DateTime::SpecifyKind(value, DateTimeKind::Local).ToUniversalTime();
+    s.syncedUtc = value.Kind() == DateTimeKind::Utc
+                      ? value
+                      : DateTime::SpecifyKind(value, DateTimeKind::Local).ToUniversalTime();
     s.syncedRealtime = Realtime();
     s.lastObservedRealtime = s.syncedRealtime;
     s.hasSynced = true;
 }
 
-void NakamaServerTime::SyncFromUnixSeconds(std::int64_t seconds) { SyncFromServerUtc(DateTime::FromUnixTimeSeconds(seconds)); }
+void NakamaServerTime::SyncFromUnixSeconds(std::int64_t seconds) {
+    SyncFromServerUtc(DateTime::FromUnixTimeSeconds(seconds));
+}
 
 Task<void> NakamaServerTime::TrySyncFromHealthcheckAsync(std::string scheme, std::string host, int port) {
     if (Config::TrimText(scheme).empty() || Config::TrimText(host).empty() || port < 1) co_return;
@@ -162,12 +175,24 @@ void NakamaServerTime::RequestBackgroundResync() {
     BackgroundResync(s.cachedScheme, s.cachedHost, s.cachedPort);
 }
 
-bool NakamaServerTime::IsResyncInProgress() { return S().resyncInProgress; }
-bool NakamaServerTime::LoggedFallbackWarning() { return S().loggedFallbackWarning; }
-bool NakamaServerTime::LoggedDateParseWarning() { return S().loggedDateParseWarning; }
-void NakamaServerTime::SetHealthCheck(HealthCheck check) { S().healthCheck = std::move(check); }
-void NakamaServerTime::SetRealtimeSource(std::function<double()> source) { S().realtime = std::move(source); }
+bool NakamaServerTime::IsResyncInProgress() {
+    return S().resyncInProgress;
+}
+bool NakamaServerTime::LoggedFallbackWarning() {
+    return S().loggedFallbackWarning;
+}
+bool NakamaServerTime::LoggedDateParseWarning() {
+    return S().loggedDateParseWarning;
+}
+void NakamaServerTime::SetHealthCheck(HealthCheck check) {
+    S().healthCheck = std::move(check);
+}
+void NakamaServerTime::SetRealtimeSource(std::function<double()> source) {
+    S().realtime = std::move(source);
+}
 
-void NakamaServerTime::ResetForTests() { S() = State{}; }
+void NakamaServerTime::ResetForTests() {
+    S() = State{};
+}
 
 }  // namespace Quillmoor::Nakama

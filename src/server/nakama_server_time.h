@@ -46,7 +46,8 @@ public:
 
     // The GET of "{scheme}://{host}:{port}/healthcheck": its "Date" header, or nothing when the
     // request failed. The hub installs one on its own transports; without one the real client runs.
-    using HealthCheck = std::function<Platform::Task<std::optional<std::string>>(std::string scheme, std::string host, int port)>;
+    using HealthCheck = std::function<Platform::Task<std::optional<std::string>>(std::string scheme,
+                                                                                 std::string host, int port)>;
     static void SetHealthCheck(HealthCheck check);
     // The real-time counter in seconds (default: the engine's time since start-up).
     static void SetRealtimeSource(std::function<double()> source);

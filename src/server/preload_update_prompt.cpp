@@ -62,7 +62,9 @@ bool PreloadUpdatePrompt::IsAllowedStoreUrl(std::string_view url) {
     return StartsWithNoCase(u, "bazaar://") || StartsWithNoCase(u, "myket://");
 }
 
-void PreloadUpdatePrompt::OnEnable() { Bind(); }
+void PreloadUpdatePrompt::OnEnable() {
+    Bind();
+}
 
 void PreloadUpdatePrompt::Update() {
     if (!subscription_.Connected()) Bind();
@@ -71,11 +73,14 @@ void PreloadUpdatePrompt::Update() {
 void PreloadUpdatePrompt::Bind() {
     NakamaController* hub = HubOf(nakamaController);
     if (!hub || hub->IsDestroyed()) return;
-    subscription_ = hub->OnAppUpdateRequired.Subscribe([this](const UpdateResult& r) { HandleAppUpdateRequired(r); });
+    subscription_ =
+        hub->OnAppUpdateRequired.Subscribe([this](const UpdateResult& r) { HandleAppUpdateRequired(r); });
     if (hub->PendingUpdate()) HandleAppUpdateRequired(*hub->PendingUpdate());
 }
 
-void PreloadUpdatePrompt::OnDisable() { subscription_.Disconnect(); }
+void PreloadUpdatePrompt::OnDisable() {
+    subscription_.Disconnect();
+}
 
 void PreloadUpdatePrompt::HandleAppUpdateRequired(const UpdateResult& result) {
     SceneObject* panel = panelRoot.Get();
@@ -136,7 +141,8 @@ void PreloadUpdatePrompt::BuildStoreButtons(const UpdateResult& result) {
     const auto& first = sources.front();
     if (TextLabel* label = singleStoreButtonLabel.Get()) {
         label->SetRichText(false);
-        label->SetText(Config::TrimText(first.sourceName).empty() ? std::string(DefaultStoreButtonLabel) : first.sourceName);
+        label->SetText(Config::TrimText(first.sourceName).empty() ? std::string(DefaultStoreButtonLabel)
+                                                                  : first.sourceName);
     }
     single->onClick.Clear();
     if (!Config::TrimText(first.url).empty() && IsAllowedStoreUrl(first.url))

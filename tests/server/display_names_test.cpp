@@ -55,7 +55,8 @@ TEST_F(DisplayNamesTest, NormalFormsAndUserNameCandidates) {
     for (const auto& u : users) EXPECT_EQ(NakamaController::ToAsciiNakamaUsernameOrNull(u.in), u.out) << u.in;
 
     const std::regex guest("guest_[0-9a-f]{12}");
-    const std::string a = NakamaController::MakeRandomGuestUsername(), b = NakamaController::MakeRandomGuestUsername();
+    const std::string a = NakamaController::MakeRandomGuestUsername(),
+                      b = NakamaController::MakeRandomGuestUsername();
     EXPECT_TRUE(std::regex_match(a, guest)) << a;
     EXPECT_NE(a, b);
 
@@ -106,7 +107,8 @@ TEST_F(DisplayNamesTest, ANewerNameStaysPendingUntilItsOwnAnswer) {
     Advance(100ms);
     ASSERT_EQ(server.HeldCount(), 2u);
     std::string whenAAnswered;
-    a.OnCompleted([&] { whenAAnswered = PlayerPrefs::HasKey(pending) ? PlayerPrefs::GetString(pending) : "(none)"; });
+    a.OnCompleted(
+        [&] { whenAAnswered = PlayerPrefs::HasKey(pending) ? PlayerPrefs::GetString(pending) : "(none)"; });
     server.ReleaseHeld();
     EXPECT_TRUE(Await(a));
     EXPECT_EQ(whenAAnswered, "B");

@@ -1,9 +1,10 @@
 // The update evaluator and the preload update prompt: when an update is due, the prompt's close
 // button, one store button per allowed source, the single-button fallback, and a rebuild per raise.
+#include "server/preload_update_prompt.h"
+
 #include "hub_fixture.h"
 #include "platform/app/headless_host.h"
 #include "platform/scene/scene_manager.h"
-#include "server/preload_update_prompt.h"
 
 namespace {
 
@@ -60,9 +61,11 @@ TEST(AppUpdateEvaluator, ParseFillsListsAndRefusesWrongShapes) {
     ASSERT_EQ(data->releases.size(), 2u);
     EXPECT_TRUE(data->releases[0].downloadUrls.empty());
     EXPECT_FALSE(data->releases[0].releaseNote);
-    for (const char* absent : {"", "  ", "null", "5", "[]", "\"text\""}) EXPECT_FALSE(ParseUpdateData(absent)) << absent;
-    for (const char* bad : {"{", R"({"releases":{}})", R"({"releases":[5]})", R"({"releases":[{"buildVersion":"7"}]})",
-                            R"({"releases":[{"buildVersion":99999999999}]})", R"({"releases":[{"downloadUrls":[{"url":1}]}]})"})
+    for (const char* absent : {"", "  ", "null", "5", "[]", "\"text\""})
+        EXPECT_FALSE(ParseUpdateData(absent)) << absent;
+    for (const char* bad :
+         {"{", R"({"releases":{}})", R"({"releases":[5]})", R"({"releases":[{"buildVersion":"7"}]})",
+          R"({"releases":[{"buildVersion":99999999999}]})", R"({"releases":[{"downloadUrls":[{"url":1}]}]})"})
         EXPECT_THROW(ParseUpdateData(bad), std::runtime_error) << bad;
 }
 
@@ -71,10 +74,18 @@ TEST(AppUpdateEvaluator, StoreLinksThatOpen) {
         const char* url;
         bool opens;
     } rows[] = {
-        {"https://store.example/app", true}, {"HTTPS://store.example", true}, {"bazaar://details?id=x", true},
-        {"myket://details?id=x", true},      {"http://store.example", false}, {"javascript:alert(1)", false},
-        {"file:///etc/passwd", false},       {"intent://x#Intent;end", false}, {"https://", false},
-        {" https://x", false},               {"https://x\ny", false},         {"", false},
+        {"https://store.example/app", true},
+        {"HTTPS://store.example", true},
+        {"bazaar://details?id=x", true},
+        {"myket://details?id=x", true},
+        {"http://store.example", false},
+        {"javascript:alert(1)", false},
+        {"file:///etc/passwd", false},
+        {"intent://x#Intent;end", false},
+        {"https://", false},
+        {" https://x", false},
+        {"https://x\ny", false},
+        {"", false},
     };
     for (const auto& r : rows) EXPECT_EQ(PreloadUpdatePrompt::IsAllowedStoreUrl(r.url), r.opens) << r.url;
 }
@@ -96,7 +107,8 @@ protected:
     }
     PreloadUpdatePrompt& Prompt() {
         PreloadUpdatePrompt* built = nullptr;
-        host->engine().scenes().RegisterScene("Preload", [&](Platform::Scene& s) { built = &PreloadUpdatePrompt::BuildInScene(s); });
+        host->engine().scenes().RegisterScene(
+            "Preload", [&](Platform::Scene& s) { built = &PreloadUpdatePrompt::BuildInScene(s); });
         host->engine().scenes().LoadScene("Preload");
         host->Step();
         return *built;
@@ -130,7 +142,8 @@ TEST_F(PromptTest, PendingUpdateShownAtOnceWithOneButtonPerAllowedSource) {
     w.key = "update";
     w.userId = h.adminUserId;
     w.permissionRead = 2;
-    w.value = nlohmann::json::parse(R"({"releases":[{"version":"9.9.9","releaseNote":"<b>new</b> rooms","downloadUrls":[
+    w.value = nlohmann::json::parse(
+        R"({"releases":[{"version":"9.9.9","releaseNote":"<b>new</b> rooms","downloadUrls":[
         {"sourceName":"Bazaar","url":"bazaar://details?id=g"},
         {"sourceName":"","url":"https://store.example/g"},
         {"sourceName":"Site","url":""},
@@ -179,7 +192,9 @@ TEST_F(PromptTest, SingleButtonWithoutTemplate) {
         const char* label;
         std::vector<std::string> opened;
     } rows[] = {
-        {{{"https://store.example/g", "Bazaar", ""}, {"https://other", "Other", ""}}, "Bazaar", {"https://store.example/g"}},
+        {{{"https://store.example/g", "Bazaar", ""}, {"https://other", "Other", ""}},
+         "Bazaar",
+         {"https://store.example/g"}},
         {{{"https://store.example/g", " ", ""}}, "رفتن به استور", {"https://store.example/g"}},
         {{{"", "Site", ""}}, "Site", {}},
         {{{"javascript:alert(1)", "Bad", ""}}, "Bad", {}},

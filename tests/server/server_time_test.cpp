@@ -90,7 +90,8 @@ TEST_F(ServerTimeTest, SuspendGapAndFocusResyncsAreSpaced) {
     // A resync whose request fails ends too, and the clock keeps its reference.
     const DateTime before = NakamaServerTime::UtcNow();
     NakamaServerTime::SetHealthCheck([](std::string, std::string, int) {
-        return Task<std::optional<std::string>>::FromException(std::make_exception_ptr(std::runtime_error("down")));
+        return Task<std::optional<std::string>>::FromException(
+            std::make_exception_ptr(std::runtime_error("down")));
     });
     realtime += 200;
     NakamaServerTime::UtcNow();
@@ -121,14 +122,17 @@ TEST_F(ServerTimeTest, HealthCheckAnswers) {
         auto t = NakamaServerTime::TrySyncFromHealthcheckAsync("http", "127.0.0.1", 7350);
         ASSERT_TRUE(t.IsCompleted());
         EXPECT_EQ(NakamaServerTime::HasSynced(), r.syncs);
-        if (r.syncs) EXPECT_EQ(NakamaServerTime::UtcNow(), DateTime(1994, 11, 6, 8, 49, 37, DateTimeKind::Utc));
-        else EXPECT_EQ(NakamaServerTime::UtcNow(), device->UtcNow());
+        if (r.syncs)
+            EXPECT_EQ(NakamaServerTime::UtcNow(), DateTime(1994, 11, 6, 8, 49, 37, DateTimeKind::Utc));
+        else
+            EXPECT_EQ(NakamaServerTime::UtcNow(), device->UtcNow());
     }
     // No port, scheme or host: nothing sent, nothing cached.
     NakamaServerTime::ResetForTests();
     SetUp();
     checks.clear();
-    for (auto [scheme, host, port] : {std::tuple{"http", "127.0.0.1", 0}, {"", "127.0.0.1", 7350}, {"http", " ", 7350}})
+    for (auto [scheme, host, port] :
+         {std::tuple{"http", "127.0.0.1", 0}, {"", "127.0.0.1", 7350}, {"http", " ", 7350}})
         NakamaServerTime::TrySyncFromHealthcheckAsync(scheme, host, port);
     EXPECT_TRUE(checks.empty());
     SyncAt(0, DateTime(2030, 1, 1, DateTimeKind::Utc));

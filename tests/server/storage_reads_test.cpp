@@ -29,8 +29,8 @@ protected:
         HubNeighbourLog::Clear();
         return h;
     }
-    void Seed(const std::string& collection, const std::string& key, const std::string& owner, nlohmann::json value,
-              int read = 2) {
+    void Seed(const std::string& collection, const std::string& key, const std::string& owner,
+              nlohmann::json value, int read = 2) {
         GlimmarkServer::StorageWrite w;
         w.collection = collection;
         w.key = key;
@@ -40,8 +40,11 @@ protected:
         server.Core().Data().WriteObjects(std::nullopt, {w});
     }
     std::size_t HttpCount() const { return server.Requests("http", "").size(); }
-    static std::string ObjectsReply(const std::string& key, const std::string& owner, const std::string& value) {
-        return nlohmann::json{{"objects", {{{"collection", "Global"}, {"key", key}, {"user_id", owner}, {"value", value}}}}}.dump();
+    static std::string ObjectsReply(const std::string& key, const std::string& owner,
+                                    const std::string& value) {
+        return nlohmann::json{
+            {"objects", {{{"collection", "Global"}, {"key", key}, {"user_id", owner}, {"value", value}}}}}
+            .dump();
     }
 };
 
@@ -71,10 +74,12 @@ TEST_F(StorageReadsTest, UserIdForms) {
         EXPECT_EQ(user, r.asUser ? r.asUser : "unchanged");
         EXPECT_EQ(NakamaController::TryNormalizeStorageOwnerUserId(r.text, owner), r.asOwner != nullptr);
         EXPECT_EQ(owner, r.asOwner ? r.asOwner : "unchanged");
-        EXPECT_EQ(NakamaController::IsPublicSystemStorageUserId(r.text), r.asOwner && std::string(r.asOwner) == System);
+        EXPECT_EQ(NakamaController::IsPublicSystemStorageUserId(r.text),
+                  r.asOwner && std::string(r.asOwner) == System);
     }
     auto& h = MakeHub();
-    for (auto [setting, expected] : {std::pair{"", System}, {"junk", System}, {" 7A1D3C552F4E4B8A9C610D5E8F2A4B10", Admin}}) {
+    for (auto [setting, expected] :
+         {std::pair{"", System}, {"junk", System}, {" 7A1D3C552F4E4B8A9C610D5E8F2A4B10", Admin}}) {
         h.shopStorageOwnerUserId = setting;
         EXPECT_EQ(h.ResolveShopStorageOwnerUserId(), expected);
     }
@@ -91,7 +96,8 @@ TEST_F(StorageReadsTest, OwnReadsNeverConnectButOtherAccountsDo) {
     EXPECT_EQ(HttpCount(), 0u);
 
     Seed("Global", "notice", Admin, {{"text", "hello"}});
-    auto read = Await(h.TryReadStorageValueForUserAsync("Global", "notice", "7a1d3c552f4e4b8a9c610d5e8f2a4b10"));
+    auto read =
+        Await(h.TryReadStorageValueForUserAsync("Global", "notice", "7a1d3c552f4e4b8a9c610d5e8f2a4b10"));
     EXPECT_EQ(DeviceLogins(), 1u);
     ASSERT_TRUE(read);
     EXPECT_EQ(nlohmann::json::parse(*read), (nlohmann::json{{"text", "hello"}}));
@@ -113,7 +119,8 @@ TEST_F(StorageReadsTest, OwnReadsAfterConnect) {
     EXPECT_EQ(nlohmann::json::parse(entry->Value())["adminCurrencyRevision"], 3);
     EXPECT_FALSE(entry->UpdateTime().empty());
     EXPECT_FALSE(Await(h.TryReadStorageValueAsync("PlayerData", "Profile"))) << "keys match exactly";
-    EXPECT_EQ(HubNeighbourLog::Calls(), (std::vector<std::string>{"observe profile " + uid, "observe json_profile_v3 " + uid}));
+    EXPECT_EQ(HubNeighbourLog::Calls(),
+              (std::vector<std::string>{"observe profile " + uid, "observe json_profile_v3 " + uid}));
 
     // Failures: the main profile document throws, everything else gives none.
     server.SetRoute("POST", "/v2/storage", 500, R"({"code":13,"message":"internal"})");
@@ -141,7 +148,8 @@ TEST_F(StorageReadsTest, SystemUserObjectsAreFoundByOneListing) {
         Seed("online_match3", key, System, {{"i", i}});
     }
     EXPECT_TRUE(Await(h.TryReadStorageValueForUserAsync("online_match3", "k099", System)));
-    EXPECT_FALSE(Await(h.TryReadStorageValueForUserAsync("online_match3", "k100", System))) << "the 101st is not found";
+    EXPECT_FALSE(Await(h.TryReadStorageValueForUserAsync("online_match3", "k100", System)))
+        << "the 101st is not found";
     EXPECT_FALSE(Await(h.TryReadStorageValueForUserAsync("online_match3", "K099", System)));
     const auto lists = server.Requests("http", "GET");
     ASSERT_EQ(lists.size(), 3u);
@@ -160,14 +168,20 @@ TEST_F(StorageReadsTest, SystemUserObjectsAreFoundByOneListing) {
 TEST_F(StorageReadsTest, ShopDiagnosticLines) {
     auto& h = Connected();
     Await(h.LogShopStorageDiagnosticAsync(Admin, "shop"));
-    EXPECT_EQ(LinesContaining(std::string("[SHOP][DIAG] collection='shop' userId='") + Admin + "' → 0 object(s)."), 1);
-    EXPECT_EQ(LinesContaining("[SHOP][DIAG] No storage in 'shop' for this user. Create shop/products in Nakama Console."), 1);
+    EXPECT_EQ(
+        LinesContaining(std::string("[SHOP][DIAG] collection='shop' userId='") + Admin + "' → 0 object(s)."),
+        1);
+    EXPECT_EQ(LinesContaining(
+                  "[SHOP][DIAG] No storage in 'shop' for this user. Create shop/products in Nakama Console."),
+              1);
 
     Seed("shop", "products", Admin, {{"a", 1}});
     Seed("shop", "tiers", Admin, {{"b", "xy"}});
     Seed("shop", "hidden", Admin, {{"c", 1}}, 1);
     Await(h.LogShopStorageDiagnosticAsync(Admin, "shop"));
-    EXPECT_EQ(LinesContaining(std::string("[SHOP][DIAG] collection='shop' userId='") + Admin + "' → 2 object(s)."), 1);
+    EXPECT_EQ(
+        LinesContaining(std::string("[SHOP][DIAG] collection='shop' userId='") + Admin + "' → 2 object(s)."),
+        1);
     EXPECT_EQ(LinesContaining("[SHOP][DIAG] [0] key='products' version="), 1);
     EXPECT_EQ(LinesContaining("readPerm=2 writePerm=1 valueLen=8"), 1);
     EXPECT_EQ(LinesContaining("[SHOP][DIAG] [1] key='tiers'"), 1);
@@ -184,7 +198,8 @@ TEST_F(StorageReadsTest, UpdateRecordReadAndAnnounced) {
     int loaded = 0;
     std::vector<bool> required;  // the force flags raised
     auto a = h.OnServerUpdateDataLoaded.Subscribe([&](const Upd::UpdateData&) { ++loaded; });
-    auto b = h.OnAppUpdateRequired.Subscribe([&](const Upd::UpdateResult& r) { required.push_back(r.isForceUpdate); });
+    auto b = h.OnAppUpdateRequired.Subscribe(
+        [&](const Upd::UpdateResult& r) { required.push_back(r.isForceUpdate); });
 
     // No administrator: skipped, nothing asked.
     for (const char* admin : {"", System}) {
@@ -195,7 +210,8 @@ TEST_F(StorageReadsTest, UpdateRecordReadAndAnnounced) {
 
     h.adminUserId = Admin;
     Seed("Global", "update", Admin,
-         {{"releases", {{{"version", "9.9.9"}, {"isForceUpdate", true}, {"downloadUrls", {{{"url", "https://x"}}}}}}}});
+         {{"releases",
+           {{{"version", "9.9.9"}, {"isForceUpdate", true}, {"downloadUrls", {{{"url", "https://x"}}}}}}}});
     auto read = h.RefreshAppUpdateFromGlobalStorageAsync();
     ASSERT_TRUE(read.IsCompleted() || Finish(read));
     EXPECT_TRUE(read.Result());
