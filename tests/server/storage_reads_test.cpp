@@ -256,6 +256,12 @@ TEST_F(StorageReadsTest, UpdateRecordReadAndAnnounced) {
     server.SetRoute("POST", "/v2/storage", 500, R"({"code":13,"message":"internal"})");
     EXPECT_FALSE(Await(h.RefreshAppUpdateFromGlobalStorageAsync()));
     EXPECT_TRUE(h.PendingUpdate());
+    // So does an administrator id that is no user id.
+    server.ClearRoutes();
+    h.adminUserId = System;
+    EXPECT_FALSE(Await(h.RefreshAppUpdateFromGlobalStorageAsync()));
+    EXPECT_TRUE(h.PendingUpdate());
+    EXPECT_TRUE(h.ServerUpdateData());
 }
 
 }  // namespace
