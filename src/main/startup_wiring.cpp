@@ -23,6 +23,7 @@
 #include "server/game_server_config.h"
 #include "server/nakama_controller_host.h"
 #include "server/nakama_controller_notify.h"
+#include "server/preload_update_prompt.h"
 #include "server/server_startup_services.h"
 
 #include <iostream>
@@ -156,6 +157,7 @@ void BootGame(Engine& engine, const CommandLineOptions& options) {
         if (auto mode = HomeDesign::Controllers::ParseGameMode(options.launchMode)) sceneOptions.gameMode = *mode;
     }
     sceneOptions.decorateSplash = [](Scene& splash) { splash.CreateObject("AppUpdate").AddComponent<Server::AppUpdate>(); };
+    sceneOptions.decoratePreload = [](Scene& preload) { Quillmoor::Nakama::AppUpdate::PreloadUpdatePrompt::BuildInScene(preload); };
     HomeDesign::Controllers::StartupScenes::Register(engine.scenes(), sceneOptions);
 
     SceneObject& persistent = SceneObject::Create("_EventDispatcher");

@@ -15,18 +15,8 @@ void HubNeighbourLog::Record(std::string call) { Log().push_back(std::move(call)
 const std::vector<std::string>& HubNeighbourLog::Calls() { return Log(); }
 void HubNeighbourLog::Clear() { Log().clear(); }
 
-void ServerClockSync::StartFromHealthCheck(const std::string& scheme, const std::string& host, int port) {
-    HubNeighbourLog::Record("clock sync " + scheme + "://" + host + ":" + std::to_string(port));
-}
-
-Platform::Task<bool> DisplayNameSync::TryUpdateDisplayNameOnServerAsync(NakamaController&, std::string name) {
-    HubNeighbourLog::Record("pending name " + name);
-    return Platform::Task<bool>::FromResult(false);
-}
-
-Platform::Task<void> AppUpdateRecord::RefreshAppUpdateFromGlobalStorageAsync(NakamaController&) {
-    HubNeighbourLog::Record("app update read");
-    return Platform::CompletedTask();
+void CloudRevisionObserver::ObserveAdminCurrencyRevision(const std::string& userId, const std::string& key, const std::string&) {
+    HubNeighbourLog::Record("observe " + key + " " + userId);
 }
 
 CloudSyncCoordinator& CloudSyncCoordinator::EnsureExists() {

@@ -1,7 +1,6 @@
 #pragma once
-// Neighbours of the game-server hub that later work fills in: the server-clock sync, the pending
-// display-name update, the app-update record read and the cloud sync coordinator. Until then each
-// records its calls (HubNeighbourLog) and completes at once.
+// Neighbours of the game-server hub that later work fills in: the cloud sync coordinator and the
+// revision watch of the cloud documents. Until then each records its calls (HubNeighbourLog).
 
 #include <string>
 #include <vector>
@@ -19,20 +18,10 @@ public:
     static void Clear();
 };
 
-class ServerClockSync {
+// Every own storage read hands the value it read here (the cloud documents keep revisions).
+class CloudRevisionObserver {
 public:
-    static void StartFromHealthCheck(const std::string& scheme, const std::string& host, int port);
-};
-
-class DisplayNameSync {
-public:
-    static constexpr std::string_view PendingPrefPrefix = "PendingPlayerDisplayName.";
-    static Platform::Task<bool> TryUpdateDisplayNameOnServerAsync(NakamaController& hub, std::string name);
-};
-
-class AppUpdateRecord {
-public:
-    static Platform::Task<void> RefreshAppUpdateFromGlobalStorageAsync(NakamaController& hub);
+    static void ObserveAdminCurrencyRevision(const std::string& userId, const std::string& key, const std::string& json);
 };
 
 class CloudSyncCoordinator {

@@ -15,6 +15,8 @@
 #include "server/game_server_config.h"
 #include "server/hub_neighbours.h"
 #include "server/nakama_controller_notify.h"
+#include "server/nakama_controller_settings.h"
+#include "server/nakama_server_time.h"
 #include "server/startup_gates.h"
 
 namespace Quillmoor::Nakama {
@@ -101,12 +103,15 @@ NakamaController::NakamaController(NakamaControllerOptions options)
     ConnectivityService::EnsureExists();
     CloudSyncCoordinator::EnsureExists();
     ApplyServerConfiguration();
+    NakamaControllerSettings::ApplyTo(*this);
+    InstallServerTimeHealthCheck();
     launchModeHook_ = Server::NakamaLaunchMode::LaunchModeChanged().Subscribe(
         [](GameMode mode) { NotifyLaunchModeChanged(mode); });
 }
 
 NakamaController::~NakamaController() {
     if (destroyed_) return;
+    NakamaServerTime::SetHealthCheck(nullptr);
     DetachSocketHandlers();
     if (socket_) socket_->Close();
     life_->hub = nullptr;
@@ -125,6 +130,32 @@ void NakamaController::ApplyServerConfiguration() {
     }
     // One run may carry its own key (never logged).
     if (const char* env = std::getenv("GLIMMARK_SERVER_KEY"); env && *env) serverKey = Config::TrimText(env);
+}
+
+namespace {
+Task<std::optional<std::string>> HubHealthCheck(PN::ClientOptions options, std::shared_ptr<PN::IHttpTransport> http,
+                                                std::shared_ptr<PN::ITimerClock> clock, std::shared_ptr<PN::ILogger> logger) {
+    auto client = std::make_shared<PN::Client>(options, std::move(http), std::move(clock), std::move(logger));
+    auto check = client->HealthCheckAsync();
+    auto reply = co_await check;
+    co_return reply.date;
+}
+}  // namespace
+
+// The server clock asks the health check through this hub's transports and rules.
+void NakamaController::InstallServerTimeHealthCheck() {
+    NakamaServerTime::SetHealthCheck([life = life_](std::string scheme, std::string host, int port) {
+        auto* hub = life->hub;
+        if (!hub) return Task<std::optional<std::string>>::FromResult(std::optional<std::string>{});
+        PN::ClientOptions options;
+        options.scheme = std::move(scheme);
+        options.host = std::move(host);
+        options.port = port;
+        options.caFile = hub->options_.caFile;
+        options.allowInsecure = hub->allowInsecureTransport;
+        options.timeout = hub->options_.requestTimeout;
+        return HubHealthCheck(options, hub->options_.http, hub->clock_, hub->MakeLogger());
+    });
 }
 
 std::shared_ptr<PN::ILogger> NakamaController::MakeLogger() const { return std::make_shared<GameLogNakamaLogger>(); }
@@ -402,13 +433,12 @@ Task<bool> NakamaController::ConnectLocalAsyncCore(std::shared_ptr<Life> life, i
         ConnectivityService::EnsureExists().NotifyConnectSucceeded();
         const std::string userId = session->UserId();
         if (!Config::TrimText(userId).empty()) Economy::EconomyService::EnsureUserScope(userId);
-        ServerClockSync::StartFromHealthCheck(hub->scheme, hub->host, hub->port);
+        NakamaServerTime::TrySyncFromHealthcheckAsync(hub->scheme, hub->host, hub->port);
         hub->OnConnected.Raise(*hub->session_);
-        const std::string pendingKey = std::string(DisplayNameSync::PendingPrefPrefix) + userId;
-        if (PlayerPrefs::HasKey(pendingKey))
-            DisplayNameSync::TryUpdateDisplayNameOnServerAsync(*hub, PlayerPrefs::GetString(pendingKey));
+        const std::string pendingKey = std::string(PendingDisplayNamePrefPrefix) + userId;
+        if (PlayerPrefs::HasKey(pendingKey)) hub->TryUpdateDisplayNameOnServerAsync(PlayerPrefs::GetString(pendingKey));
         hub->ConnectSocketAsync();
-        if (hub->fetchAppUpdateAfterConnect && ShouldAttemptNakamaCloud()) AppUpdateRecord::RefreshAppUpdateFromGlobalStorageAsync(*hub);
+        if (hub->fetchAppUpdateAfterConnect && ShouldAttemptNakamaCloud()) hub->RefreshAppUpdateFromGlobalStorageAsync();
         co_await Server::GameAccessService::RefreshAfterConnectAsync(*hub);
         hub = life->hub;
         if (!hub) co_return false;

@@ -9,6 +9,7 @@
 // The session token lives only in the credential store; the device id is traced by its length.
 
 #include <chrono>
+#include <climits>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -28,6 +29,12 @@
 #include "platform/tasks/task.h"
 #include "platform/util/event.h"
 #include "server/connectivity_service.h"
+#include "server/nakama_app_update.h"
+#include "server/nakama_storage_entry.h"
+
+namespace Quillmoor::Profile {
+class PlayerProfileV3;
+}
 
 namespace Quillmoor::Nakama {
 
@@ -122,7 +129,51 @@ public:
     std::chrono::system_clock::time_point NowUtc() const;
     const std::shared_ptr<PN::ITimerClock>& Clock() const { return clock_; }
 
+    // ---- storage reads and the update record (nakama_controller_storage.cpp) ----
+    static constexpr std::string_view PublicSystemStorageUserId = "00000000-0000-0000-0000-000000000000";
+    static constexpr std::string_view GlobalUpdateCollection = "Global";
+    static constexpr std::string_view GlobalUpdateKey = "update";
+    static constexpr int LocalBuildVersionUnset = INT_MIN;
+    static bool TryNormalizeNakamaUserId(std::string_view text, std::string& normalized);
+    static bool TryNormalizeStorageOwnerUserId(std::string_view text, std::string& normalized);
+    static bool IsPublicSystemStorageUserId(std::string_view text);
+    std::string ResolveShopStorageOwnerUserId() const;
+    // The player's own objects; they never connect. Only "json_profile_v3" read errors are thrown.
+    Platform::Task<std::optional<std::string>> TryReadStorageValueAsync(std::string collection, std::string key);
+    Platform::Task<std::optional<NakamaStorageEntry>> TryReadStorageEntryAsync(std::string collection, std::string key);
+    // Another account's objects (connects first); the system user's are found by listing.
+    Platform::Task<std::optional<std::string>> TryReadStorageValueForUserAsync(std::string collection, std::string key,
+                                                                               std::string ownerUserId);
+    Platform::Task<std::optional<std::string>> TryReadStorageValueViaListAsync(std::string collection, std::string key,
+                                                                               std::string ownerUserId);
+    Platform::Task<void> LogShopStorageDiagnosticAsync(std::string ownerUserId, std::string collection);
+    Platform::Task<bool> RefreshAppUpdateFromGlobalStorageAsync();
+    void SetLocalBuildVersion(int build) { localBuildVersionOverride = build; }
+    int ResolveLocalBuild() const;
+    const std::optional<Brassloft::Kettlerun::AppUpdate::UpdateData>& ServerUpdateData() const { return serverUpdateData_; }
+    const std::optional<Brassloft::Kettlerun::AppUpdate::UpdateResult>& PendingUpdate() const { return pendingUpdate_; }
+    int localBuildVersionOverride = LocalBuildVersionUnset;
+    Platform::Event<const Brassloft::Kettlerun::AppUpdate::UpdateData&> OnServerUpdateDataLoaded;
+    Platform::Event<const Brassloft::Kettlerun::AppUpdate::UpdateResult&> OnAppUpdateRequired;
+
+    // ---- names (nakama_controller_names.cpp) ----
+    static constexpr std::string_view PendingDisplayNamePrefPrefix = "PendingPlayerDisplayName.";
+    static constexpr std::string_view DefaultPlayerDisplayName = "Glimmark";
+    static constexpr int NakamaUsernameMinLength = 6;
+    static std::optional<std::string> GetLocalPlayerDisplayName(const Profile::PlayerProfileV3* profile);
+    static std::string NormalizePlayerDisplayName(std::string_view name);
+    static std::optional<std::string> ToAsciiNakamaUsernameOrNull(std::string_view displayName);
+    static std::string MakeRandomGuestUsername();
+    Platform::Task<bool> TryUpdateDisplayNameOnServerAsync(std::string displayName);
+    Platform::Task<bool> TryUpdateUsernameOnServerAsync(std::string username);
+    // Fetch errors reach the caller.
+    Platform::Task<std::optional<PN::Account>> GetServerAccountAsync();
+    Platform::Task<std::optional<std::string>> TryGetServerDisplayNameAsync();
+    Platform::Task<std::optional<std::string>> TryGetServerUsernameAsync();
+    static std::optional<std::string> GetLocalNakamaUsername();
+
 private:
+    // What coroutines hold instead of the hub: `hub` is cleared when the hub goes.
     struct Life {
         NakamaController* hub;
     };
@@ -139,6 +190,11 @@ private:
     void DetachSocketHandlers();
     void AttachSocketHandlers(const std::shared_ptr<PN::Socket>& socket);
     void Fail(std::exception_ptr error, int epoch);
+    // A read of another account's object; `failed` tells a failed read from an absent object.
+    static Platform::Task<std::optional<std::string>> ReadForUserFrame(std::shared_ptr<Life> life, std::string collection,
+                                                                       std::string key, std::string owner,
+                                                                       std::shared_ptr<bool> failed);
+    void InstallServerTimeHealthCheck();
 
     NakamaControllerOptions options_;
     std::shared_ptr<PN::ITimerClock> clock_;
@@ -167,6 +223,8 @@ private:
     std::mutex mainThreadLock_;
     std::vector<std::function<void()>> mainThreadActions_;
     Platform::ScopedConnection launchModeHook_;
+    std::optional<Brassloft::Kettlerun::AppUpdate::UpdateData> serverUpdateData_;
+    std::optional<Brassloft::Kettlerun::AppUpdate::UpdateResult> pendingUpdate_;
 };
 
 }  // namespace Quillmoor::Nakama

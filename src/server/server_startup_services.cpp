@@ -3,6 +3,7 @@
 #include "core/logging/game_log.h"
 #include "core/startup/app_update_check.h"
 #include "platform/time/time.h"
+#include "server/nakama_controller.h"
 #include "server/startup_gates.h"
 
 namespace Quillmoor::Server {
@@ -27,6 +28,19 @@ void ServerStartupServices::MarkStartup(const std::string& stage) {
     Tolme::Logging::GameLog::Debug(Tolme::Logging::LogCategory::Loading, "PlayerActivityTelemetry",
                                    "[StartupTiming] " + stage + ": " + std::to_string(Platform::Time::realtimeSinceStartup()) +
                                        "s since launch");
+}
+
+}  // namespace Quillmoor::Server
+
+namespace Quillmoor::Server {
+
+bool ServerStartupServices::CanChooseNameOnServer() const {
+    auto* hub = Nakama::NakamaController::Instance();
+    return hub && hub->IsConnected() && Nakama::NakamaController::ShouldAttemptNakamaCloud();
+}
+
+void ServerStartupServices::SendDisplayName(const std::string& name) {
+    if (auto* hub = Nakama::NakamaController::Instance()) hub->TryUpdateDisplayNameOnServerAsync(name);
 }
 
 }  // namespace Quillmoor::Server

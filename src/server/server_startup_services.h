@@ -25,6 +25,10 @@ public:
     void MessagesShowBlockingUiIfNeeded() override;
     void MessagesPresentNonBlockingIfNeeded() override;
     void MarkStartup(const std::string& stage) override;
+    // The hub exists, is connected and the cloud gate is open.
+    bool CanChooseNameOnServer() const override;
+    // Starts the server update of the display name without waiting for it.
+    void SendDisplayName(const std::string& name) override;
 };
 
 }  // namespace Quillmoor::Server

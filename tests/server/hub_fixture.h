@@ -20,6 +20,8 @@
 #include "server/hub_neighbours.h"
 #include "server/nakama_controller.h"
 #include "server/nakama_controller_notify.h"
+#include "server/nakama_controller_settings.h"
+#include "server/nakama_server_time.h"
 #include "server/startup_gates.h"
 #include "support/fake_nakama_server.h"
 
@@ -52,6 +54,8 @@ protected:
         NakamaEnvironment::ResetForTests();
         NakamaEnvironment::UseRecord(std::nullopt);
         HubNeighbourLog::Clear();
+        NakamaControllerSettings::UseRecord(std::nullopt);
+        NakamaServerTime::ResetForTests();
         Server::GameAccessService::ResetForTests();
         Server::PlayerMessageService::ResetForTests();
         Economy::EconomyService::ResetForTests();
@@ -65,6 +69,8 @@ protected:
         Platform::PlayerPrefs::ResetForTests();
         Platform::CredentialStore::ResetForTests();
         NakamaEnvironment::ResetForTests();
+        NakamaControllerSettings::ResetForTests();
+        NakamaServerTime::ResetForTests();
         Tolme::Logging::GameLog::ResetForTests();
         Tolme::Logging::LogBuffer::Clear();
     }

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../platform/nakama/nakama_test_util.h"
+#include "core/logging/log_export.h"
 #include "hub_fixture.h"
 
 namespace {
@@ -220,16 +221,26 @@ TEST_F(HubTestF, ShortStoredIdFailsWithIdUnchanged) {
 
 TEST_F(HubTestF, PostConnectOrder) {
     auto& h = MakeHub();
+    h.adminUserId = "7a1d3c55-2f4e-4b8a-9c61-0d5e8f2a4b10";
     std::vector<std::string> order;
+    auto httpSinceLogin = [&] {
+        std::vector<std::string> out;
+        bool afterLogin = false;
+        for (auto& r : server.Requests("http", "")) {
+            if (afterLogin) out.push_back(r.method + " " + r.path);
+            afterLogin = afterLogin || r.path == "/v2/account/authenticate/device";
+        }
+        return out;
+    };
     auto s1 = ConnectivityService::EnsureExists().StateChanged().Subscribe([&](ConnectivityState s) {
         if (s == ConnectivityState::Online) order.push_back("online");
     });
     Platform::ScopedConnection s2 = Economy::EconomyService::UserScopeEnsured().Subscribe([&](const std::string& uid) {
         order.push_back("scope " + uid);
-        order.push_back("calls so far " + std::to_string(HubNeighbourLog::Calls().size()));
+        order.push_back("requests so far " + std::to_string(httpSinceLogin().size()));
     });
     auto s3 = h.OnConnected.Subscribe([&](const Platform::Nakama::Session&) {
-        for (auto& c : HubNeighbourLog::Calls()) order.push_back(c);
+        for (auto& c : httpSinceLogin()) order.push_back(c);
         order.push_back("connected");
     });
     // A pending name for another user is not sent.
@@ -237,27 +248,31 @@ TEST_F(HubTestF, PostConnectOrder) {
     auto t = h.ConnectLocalAsync();
     ASSERT_TRUE(Finish(t));
     ASSERT_TRUE(t.Result());
+    Advance(200ms);
     const std::string uid = h.Session()->UserId();
-    ASSERT_GE(order.size(), 5u);
-    EXPECT_EQ(order[0], "online");
-    EXPECT_EQ(order[1], "scope " + uid);
-    EXPECT_EQ(order[2], "calls so far 0");
-    EXPECT_EQ(order[3].rfind("clock sync http://127.0.0.1:7350", 0), 0u);
-    EXPECT_EQ(order[4], "connected");
-    EXPECT_EQ(HubNeighbourLog::Calls(),
-              (std::vector<std::string>{"clock sync http://127.0.0.1:7350", "app update read", "access check", "server messages"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"online", "scope " + uid, "requests so far 0", "GET /healthcheck", "connected"}));
+    EXPECT_EQ(httpSinceLogin(), (std::vector<std::string>{"GET /healthcheck", "POST /v2/storage"}));
+    EXPECT_EQ(HubNeighbourLog::Calls(), (std::vector<std::string>{"access check", "server messages"}));
+    EXPECT_TRUE(h.IsSocketConnected());
 
-    // With a pending name for this user it goes between OnConnected and the socket.
+    // With a pending name for this user it goes between OnConnected and the socket, before the
+    // update record's read.
     hub.reset();
     ConnectivityService::DestroyInstance();
     HubNeighbourLog::Clear();
+    server.ClearRequests();
     PlayerPrefs::SetString("PendingPlayerDisplayName." + uid, "Shirin");
     auto& h2 = MakeHub();
+    h2.adminUserId = "7a1d3c55-2f4e-4b8a-9c61-0d5e8f2a4b10";
     auto t2 = h2.ConnectLocalAsync();
     ASSERT_TRUE(Finish(t2));
     Advance(200ms);
-    EXPECT_EQ(HubNeighbourLog::Calls(), (std::vector<std::string>{"clock sync http://127.0.0.1:7350", "pending name Shirin",
-                                                                 "app update read", "access check", "server messages"}));
+    std::vector<std::string> http;
+    for (auto& r : server.Requests("http", "")) http.push_back(r.method + " " + r.path);
+    EXPECT_EQ(http, (std::vector<std::string>{"GET /healthcheck", "PUT /v2/account", "POST /v2/storage"}));
+    EXPECT_EQ(HubNeighbourLog::Calls(), (std::vector<std::string>{"access check", "server messages"}));
+    EXPECT_FALSE(PlayerPrefs::HasKey("PendingPlayerDisplayName." + uid));
+    EXPECT_TRUE(PlayerPrefs::HasKey("PendingPlayerDisplayName.someone-else"));
     EXPECT_TRUE(h2.IsSocketConnected());
 }
 
@@ -399,14 +414,23 @@ TEST_F(HubTestF, MainThreadQueueOrderAndFaults) {
 }
 
 TEST_F(HubTestF, NoSecretInTheLog) {
-    CredentialStore::Instance().Set(NakamaController::SessionTokenPref, TokenExpiringIn(23h));
+    // A stored token too close to its end: a login. Then a second hub restores the new token.
+    const std::string oldToken = TokenExpiringIn(23h);
+    CredentialStore::Instance().Set(NakamaController::SessionTokenPref, oldToken);
+    auto& first = MakeHub();
+    auto login = first.ConnectLocalAsync();
+    ASSERT_TRUE(Finish(login));
+    hub.reset();
+    ConnectivityService::DestroyInstance();
     auto& h = MakeHub();
     auto t = h.ConnectLocalAsync();
     ASSERT_TRUE(Finish(t));
     Advance(200ms);
     h.DrainMainThreadActions();
     ASSERT_TRUE(h.IsSocketConnected());
+    EXPECT_EQ(DeviceLogins(), 1u);
     const std::string token = h.Session()->AuthToken();
+    EXPECT_NE(token, oldToken);
     const std::string id = PlayerPrefs::GetString(NakamaController::DeviceIdPref);
     for (const auto& line : Lines()) {
         EXPECT_EQ(line.find(token), std::string::npos) << line;
@@ -414,6 +438,10 @@ TEST_F(HubTestF, NoSecretInTheLog) {
         EXPECT_EQ(line.find(id), std::string::npos) << line;
     }
     EXPECT_GT(LinesContaining("[Nakama] Socket connected."), 0);
+    const std::string exported = Tolme::Logging::LogExport::ExportLogs();
+    EXPECT_NE(exported.find("[Nakama] Socket connected."), std::string::npos);
+    for (const std::string& secret : {token, oldToken, h.serverKey, id})
+        EXPECT_EQ(exported.find(secret), std::string::npos) << secret.size();
 }
 
 }  // namespace
@@ -443,6 +471,53 @@ TEST_F(HubFixture, LoopbackLoginThenRestore) {
         ConnectivityService::DestroyInstance();
     }
     EXPECT_EQ(server.Core().Data().AccountCount(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace HubTest;
+
+// On loopback the server ends the socket: the hub hears it once, on this thread, at the first
+// drain after the loss; ConnectSocketAsync then opens a new socket.
+TEST_F(HubFixture, LoopbackServerDropsTheSocket) {
+    const auto port = server.Start();
+    NakamaEnvironment::SetServerOverride(ServerOverride::Parse("http://127.0.0.1:" + std::to_string(port)));
+    hub = std::make_unique<NakamaController>();
+    hub->serverKey = server.ServerKey();
+    int connected = 0;
+    std::vector<std::string> disconnected;
+    std::vector<std::thread::id> threads;
+    auto a = hub->OnSocketConnected.Subscribe([&] { ++connected; });
+    auto b = hub->OnSocketDisconnected.Subscribe([&](std::string reason) {
+        disconnected.push_back(reason);
+        threads.push_back(std::this_thread::get_id());
+    });
+    auto t = hub->ConnectLocalAsync();
+    ASSERT_TRUE(NakamaTest::Finish(t));
+    ASSERT_TRUE(t.Result());
+    ASSERT_TRUE(NakamaTest::PumpUntil([&] { return hub->IsSocketConnected(); }));
+    hub->DrainMainThreadActions();
+    EXPECT_EQ(connected, 1);
+
+    for (const auto& session : server.Core().AllSessions())
+        if (session.sink) session.sink->Close(1000);
+    ASSERT_TRUE(NakamaTest::PumpUntil([&] { return !hub->IsSocketConnected(); }));
+    hub->DrainMainThreadActions();
+    ASSERT_EQ(disconnected.size(), 1u);
+    EXPECT_EQ(threads[0], std::this_thread::get_id());
+    NakamaTest::PumpUntil([] { return false; }, true, 200ms);
+    hub->DrainMainThreadActions();
+    EXPECT_EQ(disconnected.size(), 1u) << "one loss, one event";
+    EXPECT_TRUE(hub->IsConnected());
+
+    auto again = hub->ConnectSocketAsync();
+    ASSERT_TRUE(NakamaTest::Finish(again));
+    EXPECT_TRUE(again.Result());
+    hub->DrainMainThreadActions();
+    EXPECT_EQ(connected, 2);
+    EXPECT_TRUE(NakamaTest::PumpUntil([&] { return server.OpenSocketCount() == 1; }));
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/selectable.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text_label.h"
@@ -76,6 +78,43 @@ void BuildSplash(Scene& scene, const StartupSceneOptions& options) {
     handOff._videoSurface = &group;
 }
 
+TextLabel& ChooserLabel(SceneObject& parent, const char* text) {
+    RectTransform& rt = EnsureRectTransform(parent.CreateChild("Label"));
+    rt.Stretch();
+    auto& label = rt.sceneObject().AddComponent<TextLabel>();
+    label.SetText(text);
+    label.SetFontSize(30);
+    label.SetColor({0.12f, 0.08f, 0.16f, 1});
+    label.SetDirection(TextDirection::LeftToRight);
+    label.SetAlignment(HorizontalAlign::Center, VerticalAlign::Middle);
+    label.raycastTarget = false;
+    return label;
+}
+
+// The developer's launch-mode chooser; the controller shows it only for the mode None.
+void BuildLaunchModeChooser(SceneObject& canvas, PreloadController& controller) {
+    RectTransform& ddRt = EnsureRectTransform(canvas.CreateChild("LaunchModeDropdown"));
+    ddRt.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    ddRt.SetSizeDelta({420, 80});
+    ddRt.SetAnchoredPosition({0, 60});
+    ddRt.sceneObject().AddComponent<Image>().SetColor({0.95f, 0.92f, 0.97f, 1});
+    auto& dropdown = ddRt.sceneObject().AddComponent<Dropdown>();
+    dropdown.SetCaptionText(&ChooserLabel(ddRt.sceneObject(), ""));
+
+    RectTransform& btRt = EnsureRectTransform(canvas.CreateChild("LaunchModeSelectButton"));
+    btRt.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    btRt.SetSizeDelta({300, 80});
+    btRt.SetAnchoredPosition({0, -60});
+    btRt.sceneObject().AddComponent<Image>().SetColor({0.55f, 0.85f, 0.6f, 1});
+    auto& button = btRt.sceneObject().AddComponent<Button>();
+    ChooserLabel(btRt.sceneObject(), "Select");
+
+    ddRt.sceneObject().SetActive(false);
+    btRt.sceneObject().SetActive(false);
+    controller.dropdown = &dropdown;
+    controller.selectButton = &button;
+}
+
 void BuildPreload(Scene& scene, const StartupSceneOptions& options) {
     SceneObject& canvas = MakeCanvas(scene, "PreloadCanvas", 0);
     Image& bg = FullScreen(canvas, "Background", "art/startup/loading_background.svg");
@@ -98,6 +137,8 @@ void BuildPreload(Scene& scene, const StartupSceneOptions& options) {
     controller.gameMode = options.gameMode;
     controller._progressBar = &bar;
     controller._preloadAnimation = &animation;
+    BuildLaunchModeChooser(canvas, controller);
+    if (options.decoratePreload) options.decoratePreload(scene);
 }
 
 void BuildLoading(Scene& scene) {

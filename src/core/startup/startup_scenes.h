@@ -16,6 +16,8 @@ struct StartupSceneOptions {
     GameMode gameMode = GameMode::Offline;
     // Adds the app-update check (the game-server subsystem's component) to the splash scene.
     std::function<void(Platform::Scene& splash)> decorateSplash;
+    // Adds the game-server subsystem's parts of the preload scene (its update prompt).
+    std::function<void(Platform::Scene& preload)> decoratePreload;
 };
 
 class StartupScenes {
