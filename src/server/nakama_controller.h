@@ -9,11 +9,14 @@
 // The session token lives only in the credential store; the device id is traced by its length.
 
 #include <chrono>
+#include <cstdint>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +30,12 @@
 #include "platform/tasks/async_gate.h"
 #include "platform/tasks/task.h"
 #include "platform/util/event.h"
+#include "profile/nakama_player_storage_merge.h"
 #include "server/connectivity_service.h"
+
+namespace Quillmoor::Profile {
+class ProfileModule;
+}
 
 namespace Quillmoor::Nakama {
 
@@ -122,6 +130,37 @@ public:
     std::chrono::system_clock::time_point NowUtc() const;
     const std::shared_ptr<PN::ITimerClock>& Clock() const { return clock_; }
 
+    // ---- cloud documents and the profile-save call (nakama_controller_cloud.cpp) ----
+    // The client reads the three "PlayerData" documents; only the server function
+    // "profile_cloud_save" writes them. A user whose read is under way or failed cannot save.
+    static constexpr std::string_view ProfileStorageCollection = "PlayerData";
+    static constexpr std::string_view ProfileStorageKey = "profile";
+    static constexpr std::string_view ProfileCloudSaveRpc = "profile_cloud_save";
+    static constexpr const char* CloudSaveBlockedTrace =
+        "[WalletSync] Cloud save blocked: profile read/reconciliation is incomplete or failed.";
+    // None for a closed gate, a failed connect or no usable document; throws when the read of
+    // "json_profile_v3" fails or it cannot be read as a profile (saves then stay blocked).
+    Platform::Task<std::optional<Profile::NakamaPlayerDataBundle>> LoadPlayerDataBundleAsync();
+    // The same load, keeping which document won and its update time.
+    Platform::Task<std::optional<Profile::NakamaPlayerStorageMerge::BestChoice>> LoadBestCloudDocumentAsync();
+    Platform::Task<std::shared_ptr<Profile::PlayerProfileV3>> LoadPlayerProfileAsync();
+    Platform::Task<bool> SavePlayerCloudDocumentsAsync(Profile::ProfileModule* module);
+    Platform::Task<bool> SavePlayerProfileAsync(std::shared_ptr<Profile::PlayerProfileV3> profile);
+    Platform::Task<bool> ProfileCloudSaveRpcAsync(std::shared_ptr<Profile::PlayerProfileV3> profile);
+    void ObserveAdminCurrencyRevision(const std::string& userId, std::string_view key, std::string_view json);
+    void ObserveOnlineEntryRevision(const std::string& userId, std::int64_t revision);
+    std::int64_t AdminCurrencyRevisionOf(const std::string& userId) const;
+    std::int64_t OnlineEntryRevisionOf(const std::string& userId) const;
+    bool IsProfileSaveBlocked(const std::string& userId) const { return profileSaveBlockedUsers_.count(userId) > 0; }
+    // The profile as the cloud documents hold it (CloudJsonSettings: null members left out), and
+    // the compact payload of "profile_cloud_save".
+    static std::string CloudProfileJson(const Profile::PlayerProfileV3& profile, bool indented = false);
+    static std::string ProfileCloudSavePayload(const Profile::PlayerProfileV3& profile, std::int64_t adminCurrencyRevision,
+                                               std::int64_t onlineEntryRevision);
+    Platform::Task<bool> WriteStorageObjectsWithRetryAsync(std::vector<PN::WriteStorageObject> writes, int attempts);
+    Platform::Task<std::vector<PN::WriteStorageObject>> RefreshStorageWriteVersionsAsync(std::vector<PN::WriteStorageObject> writes);
+    static bool IsStorageVersionConflict(std::exception_ptr error);
+
 private:
     struct Life {
         NakamaController* hub;
@@ -167,6 +206,21 @@ private:
     std::mutex mainThreadLock_;
     std::vector<std::function<void()>> mainThreadActions_;
     Platform::ScopedConnection launchModeHook_;
+
+    // ---- cloud documents ----
+    static Platform::Task<std::optional<Profile::NakamaPlayerStorageMerge::BestChoice>> LoadBestFrame(std::shared_ptr<Life> life);
+    static Platform::Task<std::optional<Profile::NakamaPlayerDataBundle>> LoadBundleFrame(std::shared_ptr<Life> life);
+    static Platform::Task<std::shared_ptr<Profile::PlayerProfileV3>> LoadProfileFrame(std::shared_ptr<Life> life);
+    static Platform::Task<Profile::OptionalStorageEntry> ReadOwnEntryFrame(std::shared_ptr<Life> life, std::string key);
+    static Platform::Task<bool> SaveDocumentsFrame(std::shared_ptr<Life> life, std::shared_ptr<Profile::PlayerProfileV3> profile,
+                                                   bool publishWallet);
+    static Platform::Task<bool> CloudSaveRpcFrame(std::shared_ptr<Life> life, std::shared_ptr<Profile::PlayerProfileV3> profile);
+    static Platform::Task<bool> WriteRetryFrame(std::shared_ptr<Life> life, std::vector<PN::WriteStorageObject> writes, int attempts);
+    static Platform::Task<std::vector<PN::WriteStorageObject>> RefreshVersionsFrame(std::shared_ptr<Life> life,
+                                                                                    std::vector<PN::WriteStorageObject> writes);
+    std::set<std::string> profileSaveBlockedUsers_;
+    std::map<std::string, std::int64_t> adminCurrencyRevisions_;
+    std::map<std::string, std::int64_t> onlineEntryRevisions_;
 };
 
 }  // namespace Quillmoor::Nakama
