@@ -7,7 +7,7 @@
 #include "profile/nakama_player_storage_merge.h"
 #include "profile/profile_module.h"
 #include "profile/profile_serializer.h"
-#include "profile/fake_wallet_reconcile.h"
+#include "support/profile/fake_wallet_reconcile.h"
 #include "filled_profile.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +27,7 @@ std::shared_ptr<PlayerProfileV3> MakeProfile(int level, std::uint32_t gems = 10)
     p->CheckForNull();
     p->State->LastMatch3LevelWon = level;
     p->Wallet->SetValue(CurrencyName::Gem, gems);
+    p->UserConfig = UserConfig{std::string("Shop") + std::to_string(level), std::string("Default")};
     return p;
 }
 
@@ -94,6 +95,7 @@ TEST(CloudBestDocument, AChosenProfileGetsANewBundle) {
     EXPECT_EQ(withBundle->BundleFormatVersion, 5);
     EXPECT_FALSE(withBundle->ProfileDataPack);
     ASSERT_TRUE(withBundle->UserConfig);
+    EXPECT_EQ(*withBundle->UserConfig->ShopName, "Shop3");
     auto alone = M::BuildBestBundle(std::nullopt, std::nullopt, Entry(ProfileDoc(2), T0));
     ASSERT_TRUE(alone);
     EXPECT_EQ(alone->BundleFormatVersion, 1);

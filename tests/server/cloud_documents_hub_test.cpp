@@ -7,12 +7,12 @@
 #include <nlohmann/json.hpp>
 
 #include "../platform/nakama/nakama_test_util.h"
-#include "economy/fake_wallet_publisher.h"
+#include "support/economy/fake_wallet_publisher.h"
 #include "hub_fixture.h"
 #include "platform/nakama/errors.h"
 #include "profile/profile_module.h"
 #include "profile/profile_serializer.h"
-#include "../profile/filled_profile.h"
+#include "profile/filled_profile.h"
 #include "server/nakama_debug_log.h"
 
 namespace {
@@ -27,6 +27,14 @@ std::string TokenFor(const std::string& uid) {
     const auto exp = std::chrono::duration_cast<std::chrono::seconds>((std::chrono::system_clock::now() + 72h).time_since_epoch()).count();
     Json claims{{"uid", uid}, {"usn", "player"}, {"exp", exp}};
     return NakamaTest::Base64Url(R"({"alg":"HS256","typ":"JWT"})") + "." + NakamaTest::Base64Url(claims.dump()) + ".sig";
+}
+
+std::string MessageOf(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        return ex.what();
+    }
 }
 
 class CloudHubTest : public HubFixture {
@@ -124,7 +132,8 @@ TEST_F(CloudHubTest, TheDocumentIsTheServersOwn) {
     // The player cannot write it directly.
     auto write = client->WriteStorageObjectsAsync(owner, {PN::WriteStorageObject{"PlayerData", "json_profile_v3", R"({"launchCount":1})", "", 1, 1}});
     ASSERT_TRUE(Finish(write));
-    EXPECT_TRUE(write.IsFaulted());
+    ASSERT_TRUE(write.IsFaulted());
+    EXPECT_NE(MessageOf(write.Exception()).find("permission denied"), std::string::npos);
     // Another player cannot read it.
     auto other = client->AuthenticateDeviceAsync("another-device-0001");
     ASSERT_TRUE(Finish(other));
@@ -195,7 +204,8 @@ TEST_F(CloudHubTest, AFailedCanonicalReadBlocksSavesUntilALaterLoad) {
     server.SetRoute("POST", "/v2/storage", 500, R"({"code":13,"message":"db down"})");
     auto failed = h.LoadPlayerDataBundleAsync();
     ASSERT_TRUE(Finish(failed));
-    EXPECT_TRUE(failed.IsFaulted());
+    ASSERT_TRUE(failed.IsFaulted());
+    EXPECT_NE(MessageOf(failed.Exception()).find("db down"), std::string::npos);
     server.ClearRoutes();
     EXPECT_FALSE(Await(h.ProfileCloudSaveRpcAsync(profile)));
     EXPECT_FALSE(Await(h.SavePlayerProfileAsync(profile)));
