@@ -124,6 +124,23 @@ TEST_F(CloudHubTest, UploadThenLoadGivesTheSameProfile) {
     EXPECT_FALSE(h.IsProfileSaveBlocked(UserId()));
 }
 
+// The real transports against the local server's core on loopback.
+TEST_F(CloudHubTest, LoopbackUploadAndLoad) {
+    const auto port = server.Start();
+    NakamaEnvironment::SetServerOverride(ServerOverride::Parse("http://127.0.0.1:" + std::to_string(port)));
+    hub = std::make_unique<NakamaController>();
+    hub->serverKey = server.ServerKey();
+    auto profile = Profile::Testing::MakeFilledProfile();
+    auto save = hub->SavePlayerProfileAsync(profile);
+    ASSERT_TRUE(NakamaTest::Finish(save));
+    ASSERT_TRUE(save.Result());
+    auto load = hub->LoadBestCloudDocumentAsync();
+    ASSERT_TRUE(NakamaTest::Finish(load));
+    ASSERT_TRUE(load.Result());
+    EXPECT_EQ(load.Result()->source, "json_profile_v3");
+    EXPECT_EQ(Profile::ProfileSerializer::ToJson(*load.Result()->bundle.PlayerProfileV3), Profile::ProfileSerializer::ToJson(*profile));
+}
+
 TEST_F(CloudHubTest, TheDocumentIsTheServersOwn) {
     auto& h = Connected();
     ASSERT_TRUE(Await(h.ProfileCloudSaveRpcAsync(Profile::Testing::MakeFilledProfile())));
