@@ -59,11 +59,16 @@ constexpr std::array<Repaired, 3> kCurrencies{{{"Gem", "1"}, {"Coupon", "2"}, {"
 
 std::string CanonicalWalletJson::Normalize(std::string_view text) {
     Json root = CloudJson::Parse(text);
+    if (!NormalizeDocument(root)) return std::string(text);
+    return root.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+bool CanonicalWalletJson::NormalizeDocument(Json& root) {
     if (!root.is_object()) throw JsonCodec::JsonFormatError("JSON: the canonical profile is not an object");
     Json* wallet = FirstPresent(root, {"Wallet", "wallet"});
-    if (!wallet || !wallet->is_object()) return std::string(text);
+    if (!wallet || !wallet->is_object()) return false;
     Json* table = FirstPresent(*wallet, {"_currencies", "Currencies", "currencies"});
-    if (!table || !table->is_object()) return std::string(text);
+    if (!table || !table->is_object()) return false;
 
     for (const auto& currency : kCurrencies) {
         auto entryIt = table->find(currency.name);
@@ -102,7 +107,7 @@ std::string CanonicalWalletJson::Normalize(std::string_view text) {
             }
         }
     }
-    return root.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return true;
 }
 
 }  // namespace Quillmoor::Profile

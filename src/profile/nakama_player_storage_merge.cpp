@@ -25,12 +25,24 @@ std::string_view Trim(std::string_view s) {
 bool IsBlank(std::string_view s) { return Trim(s).empty(); }
 
 template <class T>
-std::optional<T> ParseRecord(std::string_view text) {
-    const auto json = CloudJson::Parse(text);
+std::optional<T> ReadRecord(const JsonCodec::Json& json) {
     if (json.is_null()) return std::nullopt;
     T record{};
     JsonCodec::RecordFromJson(json, record, JsonCodec::ReadMode::Cloud);
     return record;
+}
+
+template <class T>
+std::optional<T> ParseRecord(std::string_view text) {
+    return ReadRecord<T>(CloudJson::Parse(text));
+}
+
+// Read in place: the profile classes copy when moved.
+std::shared_ptr<PlayerProfileV3> ReadProfile(const JsonCodec::Json& json) {
+    if (json.is_null()) return nullptr;
+    auto profile = std::make_shared<PlayerProfileV3>();
+    JsonCodec::RecordFromJson(json, *profile, JsonCodec::ReadMode::Cloud);
+    return profile;
 }
 
 struct Candidate {
@@ -69,9 +81,7 @@ std::int64_t ListCount(const auto& list) { return list ? static_cast<std::int64_
 }  // namespace
 
 std::shared_ptr<PlayerProfileV3> NakamaPlayerStorageMerge::ParseProfile(std::string_view text) {
-    auto record = ParseRecord<PlayerProfileV3>(text);
-    if (!record) return nullptr;
-    return std::make_shared<PlayerProfileV3>(std::move(*record));
+    return ReadProfile(CloudJson::Parse(text));
 }
 
 std::optional<NakamaPlayerDataBundle> NakamaPlayerStorageMerge::ParseBundle(std::string_view text) {
@@ -107,7 +117,11 @@ std::optional<NakamaPlayerStorageMerge::BestChoice> NakamaPlayerStorageMerge::Ch
     std::shared_ptr<PlayerProfileV3> canonical;
     if (profileV3 && !profileV3->IsEmpty()) {
         try {
-            canonical = ParseProfile(CanonicalWalletJson::Normalize(profileV3->Value));
+            // The repair works on the parsed document, which is then read as it stands (the same
+            // as reading the repaired text, without writing and parsing it again).
+            auto document = CloudJson::Parse(profileV3->Value);
+            CanonicalWalletJson::NormalizeDocument(document);
+            canonical = ReadProfile(document);
         } catch (const std::exception&) {
             std::throw_with_nested(JsonFormatError(CanonicalUnreadableMessage));
         }
