@@ -10,6 +10,7 @@
 #include "support/economy/fake_wallet_publisher.h"
 #include "hub_fixture.h"
 #include "platform/nakama/errors.h"
+#include "profile/player_data_login_log.h"
 #include "profile/profile_module.h"
 #include "profile/profile_serializer.h"
 #include "profile/filled_profile.h"
@@ -110,9 +111,16 @@ TEST_F(CloudHubTest, UploadThenLoadGivesTheSameProfile) {
     EXPECT_EQ(value.at("adminCurrencyRevision"), 0);
     EXPECT_EQ(value.at("onlineEntryRevision"), 0);
 
+    std::vector<std::string> login;
+    Profile::PlayerDataLoginLog::SetObserver([&](std::string_view kind, std::string_view, std::string_view message) {
+        login.push_back(std::string(kind) + " " + std::string(message));
+    });
     auto choice = Await(h.LoadBestCloudDocumentAsync());
+    Profile::PlayerDataLoginLog::ResetForTests();
     ASSERT_TRUE(choice);
     EXPECT_EQ(choice->source, "json_profile_v3");
+    EXPECT_EQ(login, (std::vector<std::string>{"SessionSnapshot user=" + UserId(),
+                                               "StorageFetchSummary json_bundle_all=False json_profile_v3=True profile=False"}));
     // The server's own update time, as it sent it.
     EXPECT_EQ(NakamaPlayerStorageMerge::CompareUpdateTime(choice->updateTime),
               Platform::DateTime::UnixEpochTicks + stored->updateTime * 10'000'000LL);
