@@ -70,6 +70,11 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--print-net"] = "1";
              return true;
          }},
+        {"--print-cloud", "", "developer: read the player's cloud documents and print the one picked (with --server)",
+         [](CommandLineOptions& o, const std::string&, std::string&) {
+             o.developer["--print-cloud"] = "1";
+             return true;
+         }},
         {"--renderer", "NAME", "how a window draws: accelerated (default) or software",
          [](CommandLineOptions& o, const std::string& v, std::string& e) {
              if (v != "accelerated" && v != "software") {

@@ -15,6 +15,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_object.h"
 #include "main/ads_demo.h"
+#include "main/cloud_printer.h"
 #include "profile/profile_ads_access.h"
 #include "profile/profile_module.h"
 #include "platform/prefs/credential_store.h"
@@ -168,6 +169,11 @@ void BootGame(Engine& engine, const CommandLineOptions& options) {
         auto& printer = persistent.AddComponent<ScenePrinter>();
         printer.onActive = [](const std::string& name) { *SceneOutput() << name << std::endl; };
         printer.Watch();
+    }
+    if (options.developer.count("--print-cloud")) {
+        auto& printer = persistent.AddComponent<CloudPrinter>();
+        printer.output = []() -> std::ostream& { return *SceneOutput(); };
+        printer.quitWhenDone = options.headless;
     }
     if (options.developer.count("--print-economy")) {
         auto& printer = persistent.AddComponent<ScenePrinter>();

@@ -5,6 +5,7 @@
 
 #include <msgpack.hpp>
 
+#include <cctype>
 #include <cstdio>
 
 namespace Quillmoor::Profile::JsonCodec {
@@ -80,6 +81,39 @@ void AppendQuoted(std::string& out, std::string_view text) {
     out += '"';
 }
 
+JsonFormatError JsonFormatError::Within(std::string_view segment) const {
+    std::string path(segment);
+    if (!path_.empty()) {
+        if (path_.front() != '[') path += '.';
+        path += path_;
+    }
+    return JsonFormatError(reason_, path);
+}
+
+std::string MapKeySegment(std::string_view key) {
+    bool plain = !key.empty();
+    for (char c : key) plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+    if (plain) return std::string(key);
+    std::string out = "['";
+    out += key;
+    out += "']";
+    return out;
+}
+
+std::int64_t ReadIntegerText(std::string_view text, std::int64_t min, std::int64_t max) {
+    std::string t(text);
+    std::size_t used = 0;
+    long long v = 0;
+    try {
+        v = std::stoll(t, &used);
+    } catch (const std::exception&) {
+        throw JsonFormatError("JSON: unknown name \"" + t + "\"");
+    }
+    if (used != t.size()) throw JsonFormatError("JSON: unknown name \"" + t + "\"");
+    if (v < min || v > max) throw JsonFormatError("JSON: number out of range");
+    return v;
+}
+
 DateTime ParseTime(const Json& j) {
     if (!j.is_string()) throw JsonFormatError("JSON: expected a date-time text");
     auto parsed = DateTime::TryParseIso(j.get_ref<const std::string&>(), DateTimeKind::Unspecified);
@@ -107,13 +141,14 @@ std::int64_t ReadInteger(const Json& j, std::int64_t min, std::int64_t max) {
     return v;
 }
 
-Json WalletToJson(const Economy::Wallet& wallet) {
+Json WalletToJson(const Economy::Wallet& wallet, WriteMode mode) {
+    const bool omitNulls = mode == WriteMode::Cloud;
     Json out = Json::object();
     if (const auto& table = wallet.Currencies()) {
         Json currencies = Json::object();
-        for (const auto& [name, currency] : *table) currencies[Economy::CurrencyNameText(name)] = RecordToJson(currency);
+        for (const auto& [name, currency] : *table) currencies[Economy::CurrencyNameText(name)] = RecordToJson(currency, mode);
         out["_currencies"] = std::move(currencies);
-    } else {
+    } else if (!omitNulls) {
         out["_currencies"] = nullptr;
     }
     Json list = Json::array();
@@ -122,20 +157,42 @@ Json WalletToJson(const Economy::Wallet& wallet) {
             list.push_back(nullptr);
             continue;
         }
-        list.push_back(Json{{"_currencyName", pair->_currencyName ? Json(*pair->_currencyName) : Json(nullptr)},
-                            {"_amount", pair->_amount}});
+        Json item = Json::object();
+        if (pair->_currencyName)
+            item["_currencyName"] = *pair->_currencyName;
+        else if (!omitNulls)
+            item["_currencyName"] = nullptr;
+        item["_amount"] = pair->_amount;
+        list.push_back(std::move(item));
     }
     out["_currencyObjects"] = std::move(list);
     out["AuthoritativeCoinSeq"] = wallet.AuthoritativeCoinSeq;
     return out;
 }
 
-void WalletFromJson(const Json& j, Economy::Wallet& wallet) {
+namespace {
+
+// Reads one part of a record, naming it in the path of any failure.
+template <class F>
+void Within(std::string_view segment, F&& read) {
+    try {
+        read();
+    } catch (const JsonFormatError& e) {
+        throw e.Within(segment);
+    }
+}
+
+}  // namespace
+
+void WalletFromJson(const Json& j, Economy::Wallet& wallet, ReadMode mode) {
     if (!j.is_object()) throw JsonFormatError("JSON: expected a wallet object");
-    if (auto it = j.find("_currencies"); it != j.end()) {
-        if (it->is_null()) {
-            wallet.Currencies().reset();
-        } else {
+    const bool cloud = mode == ReadMode::Cloud;
+    if (auto it = j.find("_currencies"); it != j.end() && !(cloud && it->is_null())) {
+        Within("_currencies", [&] {
+            if (it->is_null()) {
+                wallet.Currencies().reset();
+                return;
+            }
             if (!it->is_object()) throw JsonFormatError("JSON: expected the currency table");
             Economy::Wallet::CurrencyTable table;
             for (auto e = it->begin(); e != it->end(); ++e) {
@@ -151,31 +208,42 @@ void WalletFromJson(const Json& j, Economy::Wallet& wallet) {
                 }
                 if (!name) continue;
                 std::optional<Economy::Currency> currency;
-                FromJson(e.value(), currency);
+                Within(MapKeySegment(e.key()), [&] { FromJson(e.value(), currency, mode); });
                 if (currency) table.insert_or_assign(*name, std::move(*currency));
             }
             wallet.Currencies() = std::move(table);
-        }
+        });
     }
-    if (auto it = j.find("_currencyObjects"); it != j.end()) {
-        auto& list = wallet.CurrencyObjects();
-        list.clear();
-        if (!it->is_null()) {
-            if (!it->is_array()) throw JsonFormatError("JSON: expected the currency list");
-            for (const auto& item : *it) {
-                if (item.is_null()) {
-                    list.emplace_back();
-                    continue;
-                }
-                if (!item.is_object()) throw JsonFormatError("JSON: expected a currency pair");
-                Economy::Wallet::CurrencyObject pair;
-                if (auto n = item.find("_currencyName"); n != item.end()) FromJson(*n, pair._currencyName);
-                if (auto a = item.find("_amount"); a != item.end()) FromJson(*a, pair._amount);
-                list.push_back(std::move(pair));
+    if (auto it = j.find("_currencyObjects"); it != j.end() && !(cloud && it->is_null())) {
+        Within("_currencyObjects", [&] {
+            auto& list = wallet.CurrencyObjects();
+            list.clear();
+            if (it->is_null()) return;
+            if (cloud) {
+                if (EmptyLuaListConverter::IsEmptyTable(*it)) return;
+            } else if (!it->is_array()) {
+                throw JsonFormatError("JSON: expected the currency list");
             }
-        }
+            std::size_t index = 0;
+            for (const auto& item : *it) {
+                Within("[" + std::to_string(index++) + "]", [&] {
+                    if (item.is_null()) {
+                        list.emplace_back();
+                        return;
+                    }
+                    if (!item.is_object()) throw JsonFormatError("JSON: expected a currency pair");
+                    Economy::Wallet::CurrencyObject pair;
+                    if (auto n = item.find("_currencyName"); n != item.end())
+                        Within("_currencyName", [&] { FromJson(*n, pair._currencyName, mode); });
+                    if (auto a = item.find("_amount"); a != item.end())
+                        Within("_amount", [&] { FromJson(*a, pair._amount, mode); });
+                    list.push_back(std::move(pair));
+                });
+            }
+        });
     }
-    if (auto it = j.find("AuthoritativeCoinSeq"); it != j.end()) FromJson(*it, wallet.AuthoritativeCoinSeq);
+    if (auto it = j.find("AuthoritativeCoinSeq"); it != j.end())
+        Within("AuthoritativeCoinSeq", [&] { FromJson(*it, wallet.AuthoritativeCoinSeq, mode); });
 }
 
 namespace {

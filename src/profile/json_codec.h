@@ -3,6 +3,10 @@
 // asset records): objects with members named after the fields. Reading keeps the construction
 // default of every member the text lacks, ignores unknown members, and a null sets a member to
 // none; a null or a wrong type for a member that cannot be none fails the read.
+// The cloud documents are read in the lenient mode (ReadMode::Cloud): a null keeps the member's
+// default, enumerations are read by name or number, and lists go through EmptyLuaListConverter
+// (the server's Lua scripts write an empty list as an empty object). Errors name the member path
+// from the root ("Wallet._currencies.Gem.Amount", "ProfileSceneDatas[2].SceneName").
 
 #include "economy/wallet.h"
 #include "platform/time/date_time.h"
@@ -13,6 +17,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <optional>
+#include <string_view>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -28,23 +34,64 @@ using SaveCodec::Record;
 
 class JsonFormatError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit JsonFormatError(const std::string& reason) : JsonFormatError(reason, std::string()) {}
+    JsonFormatError(const std::string& reason, const std::string& path)
+        : std::runtime_error(path.empty() ? reason : reason + " at " + path), reason_(reason), path_(path) {}
+    const std::string& Reason() const { return reason_; }
+    const std::string& Path() const { return path_; }
+    // The same failure seen one level further out: `segment` is a member name or "[index]".
+    JsonFormatError Within(std::string_view segment) const;
+
+private:
+    std::string reason_, path_;
+};
+
+enum class ReadMode { Strict, Cloud };
+// Cloud: the writer of the cloud documents leaves out record members whose value is null (map
+// entries and list elements keep theirs).
+enum class WriteMode { Default, Cloud };
+
+// The path segment of a map key: the key itself, or ['key'] when it is not a plain name.
+std::string MapKeySegment(std::string_view key);
+
+// Enumeration names for the lenient mode; a type without names is read by number only.
+template <class E>
+std::optional<E> ParseEnumName(std::string_view) {
+    return std::nullopt;
+}
+template <>
+inline std::optional<Economy::CurrencyName> ParseEnumName<Economy::CurrencyName>(std::string_view text) {
+    return Economy::ParseCurrencyName(text, /*ignoreCase=*/true);
+}
+
+// The list reading of the cloud documents: an empty object is an empty list, an array a list;
+// anything else fails. (A null never reaches it: the lenient mode keeps the default.)
+struct EmptyLuaListConverter {
+    static constexpr const char* Message = "Expected an array or empty Lua table";
+    // True for an empty object (an empty list); throws for anything that is neither that nor an array.
+    static bool IsEmptyTable(const nlohmann::ordered_json& j) {
+        if (j.is_array()) return false;
+        if (j.is_object() && j.empty()) return true;
+        throw JsonFormatError(Message);
+    }
 };
 
 // ISO 8601 with up to seven fraction digits (trailing zeros dropped) and the kind as suffix.
 std::string FormatTime(Platform::DateTime value);
 Platform::DateTime ParseTime(const Json& j);
-Json WalletToJson(const Economy::Wallet& wallet);
-void WalletFromJson(const Json& j, Economy::Wallet& wallet);
+Json WalletToJson(const Economy::Wallet& wallet, WriteMode mode = WriteMode::Default);
+void WalletFromJson(const Json& j, Economy::Wallet& wallet, ReadMode mode = ReadMode::Strict);
 Json ServiceDataToJson(const ServiceDataSlot& slot);
 void ServiceDataFromJson(const Json& j, ServiceDataSlot& slot);
 std::int64_t ReadInteger(const Json& j, std::int64_t min, std::int64_t max);
+// An integer written as text ("2"), for enumerations read by number in the lenient mode.
+std::int64_t ReadIntegerText(std::string_view text, std::int64_t min, std::int64_t max);
 
-template <class T> Json ToJson(const T& value);
+template <class T> Json ToJson(const T& value, WriteMode mode = WriteMode::Default);
 template <class T> void WriteText(std::string& out, const T& value);
 // A JSON string literal; invalid UTF-8 becomes U+FFFD, as the DOM writer's replace mode does.
 void AppendQuoted(std::string& out, std::string_view text);
-template <class T> void FromJson(const Json& j, T& value);
+template <class T> void FromJson(const Json& j, T& value, ReadMode mode = ReadMode::Strict);
 
 // Appends a member whose name is known to be new (record fields, keys of a map), skipping the
 // ordered object's search for an existing one.
@@ -54,25 +101,34 @@ inline void AppendMember(Json& object, std::string name, Json value) {
 }
 
 template <Record T>
-Json RecordToJson(const T& record) {
+Json RecordToJson(const T& record, WriteMode mode = WriteMode::Default) {
     Json out = Json::object();
-    auto emit = [&](int, const char* name, const auto& member) { AppendMember(out, name, ToJson(member)); };
+    auto emit = [&](int, const char* name, const auto& member) {
+        Json value = ToJson(member, mode);
+        if (mode == WriteMode::Cloud && value.is_null()) return;
+        AppendMember(out, name, std::move(value));
+    };
     T::VisitFields(record, emit);
     return out;
 }
 
 template <Record T>
-void RecordFromJson(const Json& j, T& record) {
+void RecordFromJson(const Json& j, T& record, ReadMode mode = ReadMode::Strict) {
     if (!j.is_object()) throw JsonFormatError("JSON: expected an object");
     auto read = [&](int, const char* name, auto& member) {
         auto it = j.find(name);
-        if (it != j.end()) FromJson(*it, member);
+        if (it == j.end()) return;
+        try {
+            FromJson(*it, member, mode);
+        } catch (const JsonFormatError& e) {
+            throw e.Within(name);
+        }
     };
     T::VisitFields(record, read);
 }
 
 template <class T>
-Json ToJson(const T& value) {
+Json ToJson(const T& value, WriteMode mode) {
     if constexpr (std::is_same_v<T, Json>) {
         return value;  // authored data kept as written
     } else if constexpr (std::is_same_v<T, bool>) {
@@ -92,26 +148,27 @@ Json ToJson(const T& value) {
     } else if constexpr (std::is_same_v<T, ServiceDataSlot>) {
         return ServiceDataToJson(value);
     } else if constexpr (std::is_same_v<T, Economy::Wallet>) {
-        return WalletToJson(value);
+        return WalletToJson(value, mode);
     } else if constexpr (IsOptional<T>::value || IsSharedPtr<T>::value) {
-        return value ? ToJson(*value) : Json(nullptr);
+        return value ? ToJson(*value, mode) : Json(nullptr);
     } else if constexpr (IsVector<T>::value) {
         Json out = Json::array();
-        for (const auto& item : value) out.push_back(ToJson(item));
+        for (const auto& item : value) out.push_back(ToJson(item, mode));
         return out;
     } else if constexpr (IsStringMap<T>::value) {
         Json out = Json::object();
-        for (const auto& [key, item] : value) AppendMember(out, key, ToJson(item));
+        for (const auto& [key, item] : value) AppendMember(out, key, ToJson(item, mode));
         return out;
     } else if constexpr (Record<T>) {
-        return RecordToJson(value);
+        return RecordToJson(value, mode);
     } else {
         static_assert(sizeof(T) == 0, "no JSON form for this type");
     }
 }
 
 template <class T>
-void FromJson(const Json& j, T& value) {
+void FromJson(const Json& j, T& value, ReadMode mode) {
+    if (mode == ReadMode::Cloud && j.is_null()) return;  // the member keeps its default
     if constexpr (std::is_same_v<T, Json>) {
         value = j;
         return;
@@ -120,7 +177,7 @@ void FromJson(const Json& j, T& value) {
             value.reset();
         } else {
             typename T::value_type item{};
-            FromJson(j, item);
+            FromJson(j, item, mode);
             value = std::move(item);
         }
         return;
@@ -129,7 +186,7 @@ void FromJson(const Json& j, T& value) {
             value.reset();
         } else {
             auto item = std::make_shared<typename T::element_type>();
-            FromJson(j, *item);
+            FromJson(j, *item, mode);
             value = std::move(item);
         }
         return;
@@ -139,6 +196,16 @@ void FromJson(const Json& j, T& value) {
             if (!j.is_boolean()) throw JsonFormatError("JSON: expected a flag");
             value = j.get<bool>();
         } else if constexpr (std::is_enum_v<T>) {
+            if (mode == ReadMode::Cloud && j.is_string()) {
+                const auto& text = j.get_ref<const std::string&>();
+                if (auto named = ParseEnumName<T>(text)) {
+                    value = *named;
+                    return;
+                }
+                value = static_cast<T>(ReadIntegerText(text, std::numeric_limits<std::int32_t>::min(),
+                                                       std::numeric_limits<std::int32_t>::max()));
+                return;
+            }
             value = static_cast<T>(ReadInteger(j, std::numeric_limits<std::int32_t>::min(),
                                                std::numeric_limits<std::int32_t>::max()));
         } else if constexpr (std::is_integral_v<T>) {
@@ -160,24 +227,41 @@ void FromJson(const Json& j, T& value) {
         } else if constexpr (std::is_same_v<T, ServiceDataSlot>) {
             ServiceDataFromJson(j, value);
         } else if constexpr (std::is_same_v<T, Economy::Wallet>) {
-            WalletFromJson(j, value);
+            WalletFromJson(j, value, mode);
         } else if constexpr (IsVector<T>::value) {
-            if (!j.is_array()) throw JsonFormatError("JSON: expected a list");
+            if (mode == ReadMode::Cloud) {
+                if (EmptyLuaListConverter::IsEmptyTable(j)) {
+                    value = T{};
+                    return;
+                }
+            } else if (!j.is_array()) {
+                throw JsonFormatError("JSON: expected a list");
+            }
             T items;
             items.resize(j.size());
-            for (std::size_t i = 0; i < j.size(); ++i) FromJson(j[i], items[i]);
+            for (std::size_t i = 0; i < j.size(); ++i) {
+                try {
+                    FromJson(j[i], items[i], mode);
+                } catch (const JsonFormatError& e) {
+                    throw e.Within("[" + std::to_string(i) + "]");
+                }
+            }
             value = std::move(items);
         } else if constexpr (IsStringMap<T>::value) {
             if (!j.is_object()) throw JsonFormatError("JSON: expected an object");
             T items;
             for (auto it = j.begin(); it != j.end(); ++it) {
                 typename T::mapped_type item{};
-                FromJson(it.value(), item);
+                try {
+                    FromJson(it.value(), item, mode);
+                } catch (const JsonFormatError& e) {
+                    throw e.Within(MapKeySegment(it.key()));
+                }
                 items.insert_or_assign(it.key(), std::move(item));
             }
             value = std::move(items);
         } else if constexpr (Record<T>) {
-            RecordFromJson(j, value);
+            RecordFromJson(j, value, mode);
         } else {
             static_assert(sizeof(T) == 0, "no JSON form for this type");
         }

@@ -49,11 +49,12 @@ std::string AdvertisingId();
 void ResetForTests();
 }  // namespace PackDefaults
 
+// The list is shared: a pack built around a profile holds the profile's own list object.
 template <class T>
 struct ProfileListPack {
     Nullable<std::string> ID = std::string();
     Nullable<std::string> AID = PackDefaults::AdvertisingId();
-    NullableList<T> Items = std::vector<Nullable<T>>{};
+    std::shared_ptr<NullableList<T>> Items = std::make_shared<NullableList<T>>(std::vector<Nullable<T>>{});
 };
 
 struct ProfilePurchaseDataPack : ProfileListPack<ProfilePurchaseData> {

@@ -15,10 +15,6 @@ void HubNeighbourLog::Record(std::string call) { Log().push_back(std::move(call)
 const std::vector<std::string>& HubNeighbourLog::Calls() { return Log(); }
 void HubNeighbourLog::Clear() { Log().clear(); }
 
-void CloudRevisionObserver::ObserveAdminCurrencyRevision(const std::string& userId, const std::string& key, const std::string&) {
-    HubNeighbourLog::Record("observe " + key + " " + userId);
-}
-
 CloudSyncCoordinator& CloudSyncCoordinator::EnsureExists() {
     static std::unique_ptr<CloudSyncCoordinator> one;
     if (!one) one = std::make_unique<CloudSyncCoordinator>();

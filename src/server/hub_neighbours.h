@@ -1,6 +1,6 @@
 #pragma once
-// Neighbours of the game-server hub that later work fills in: the cloud sync coordinator and the
-// revision watch of the cloud documents. Until then each records its calls (HubNeighbourLog).
+// The cloud sync coordinator, a neighbour of the game-server hub that later work fills in;
+// until then it records its calls (HubNeighbourLog).
 
 #include <string>
 #include <vector>
@@ -16,12 +16,6 @@ public:
     static void Record(std::string call);
     static const std::vector<std::string>& Calls();
     static void Clear();
-};
-
-// Every own storage read hands the value it read here (the cloud documents keep revisions).
-class CloudRevisionObserver {
-public:
-    static void ObserveAdminCurrencyRevision(const std::string& userId, const std::string& key, const std::string& json);
 };
 
 class CloudSyncCoordinator {

@@ -10,11 +10,14 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,17 +31,22 @@
 #include "platform/tasks/async_gate.h"
 #include "platform/tasks/task.h"
 #include "platform/util/event.h"
+#include "profile/nakama_player_storage_merge.h"
 #include "server/connectivity_service.h"
 #include "server/nakama_app_update.h"
-#include "server/nakama_storage_entry.h"
 
 namespace Quillmoor::Profile {
 class PlayerProfileV3;
 }
 
+namespace Quillmoor::Profile {
+class ProfileModule;
+}
+
 namespace Quillmoor::Nakama {
 
 namespace PN = Platform::Nakama;
+using Profile::NakamaStorageEntry;
 
 struct NakamaControllerOptions {
     std::shared_ptr<PN::IHttpTransport> http;      // nothing: the real transports
@@ -171,6 +179,36 @@ public:
     Platform::Task<std::optional<std::string>> TryGetServerDisplayNameAsync();
     Platform::Task<std::optional<std::string>> TryGetServerUsernameAsync();
     static std::optional<std::string> GetLocalNakamaUsername();
+    // ---- cloud documents and the profile-save call (nakama_controller_cloud.cpp) ----
+    // The client reads the three "PlayerData" documents; only the server function
+    // "profile_cloud_save" writes them. A user whose read is under way or failed cannot save.
+    static constexpr std::string_view ProfileStorageCollection = "PlayerData";
+    static constexpr std::string_view ProfileStorageKey = "profile";
+    static constexpr std::string_view ProfileCloudSaveRpc = "profile_cloud_save";
+    static constexpr const char* CloudSaveBlockedTrace =
+        "[WalletSync] Cloud save blocked: profile read/reconciliation is incomplete or failed.";
+    // None for a closed gate, a failed connect or no usable document; throws when the read of
+    // "json_profile_v3" fails or it cannot be read as a profile (saves then stay blocked).
+    Platform::Task<std::optional<Profile::NakamaPlayerDataBundle>> LoadPlayerDataBundleAsync();
+    // The same load, keeping which document won and its update time.
+    Platform::Task<std::optional<Profile::NakamaPlayerStorageMerge::BestChoice>> LoadBestCloudDocumentAsync();
+    Platform::Task<std::shared_ptr<Profile::PlayerProfileV3>> LoadPlayerProfileAsync();
+    Platform::Task<bool> SavePlayerCloudDocumentsAsync(Profile::ProfileModule* module);
+    Platform::Task<bool> SavePlayerProfileAsync(std::shared_ptr<Profile::PlayerProfileV3> profile);
+    Platform::Task<bool> ProfileCloudSaveRpcAsync(std::shared_ptr<Profile::PlayerProfileV3> profile);
+    void ObserveAdminCurrencyRevision(const std::string& userId, std::string_view key, std::string_view json);
+    void ObserveOnlineEntryRevision(const std::string& userId, std::int64_t revision);
+    std::int64_t AdminCurrencyRevisionOf(const std::string& userId) const;
+    std::int64_t OnlineEntryRevisionOf(const std::string& userId) const;
+    bool IsProfileSaveBlocked(const std::string& userId) const { return profileSaveBlockedUsers_.count(userId) > 0; }
+    // The profile as the cloud documents hold it (CloudJsonSettings: null members left out), and
+    // the compact payload of "profile_cloud_save".
+    static std::string CloudProfileJson(const Profile::PlayerProfileV3& profile, bool indented = false);
+    static std::string ProfileCloudSavePayload(const Profile::PlayerProfileV3& profile, std::int64_t adminCurrencyRevision,
+                                               std::int64_t onlineEntryRevision);
+    Platform::Task<bool> WriteStorageObjectsWithRetryAsync(std::vector<PN::WriteStorageObject> writes, int attempts);
+    Platform::Task<std::vector<PN::WriteStorageObject>> RefreshStorageWriteVersionsAsync(std::vector<PN::WriteStorageObject> writes);
+    static bool IsStorageVersionConflict(std::exception_ptr error);
 
 private:
     // What coroutines hold instead of the hub: `hub` is cleared when the hub goes.
@@ -225,6 +263,23 @@ private:
     Platform::ScopedConnection launchModeHook_;
     std::optional<Brassloft::Kettlerun::AppUpdate::UpdateData> serverUpdateData_;
     std::optional<Brassloft::Kettlerun::AppUpdate::UpdateResult> pendingUpdate_;
+
+    // ---- cloud documents ----
+    static Platform::Task<std::optional<Profile::NakamaPlayerStorageMerge::BestChoice>> LoadBestFrame(std::shared_ptr<Life> life);
+    static Platform::Task<std::optional<Profile::NakamaPlayerDataBundle>> LoadBundleFrame(std::shared_ptr<Life> life);
+    static Platform::Task<std::shared_ptr<Profile::PlayerProfileV3>> LoadProfileFrame(std::shared_ptr<Life> life);
+    // An own object; a failed read of "json_profile_v3" is thrown, other failures read as absent.
+    static Platform::Task<Profile::OptionalStorageEntry> ReadOwnEntryFrame(std::shared_ptr<Life> life, std::string collection,
+                                                                          std::string key);
+    static Platform::Task<bool> SaveDocumentsFrame(std::shared_ptr<Life> life, std::shared_ptr<Profile::PlayerProfileV3> profile,
+                                                   bool publishWallet);
+    static Platform::Task<bool> CloudSaveRpcFrame(std::shared_ptr<Life> life, std::shared_ptr<Profile::PlayerProfileV3> profile);
+    static Platform::Task<bool> WriteRetryFrame(std::shared_ptr<Life> life, std::vector<PN::WriteStorageObject> writes, int attempts);
+    static Platform::Task<std::vector<PN::WriteStorageObject>> RefreshVersionsFrame(std::shared_ptr<Life> life,
+                                                                                    std::vector<PN::WriteStorageObject> writes);
+    std::set<std::string> profileSaveBlockedUsers_;
+    std::map<std::string, std::int64_t> adminCurrencyRevisions_;
+    std::map<std::string, std::int64_t> onlineEntryRevisions_;
 };
 
 }  // namespace Quillmoor::Nakama

@@ -107,11 +107,12 @@ Task<std::optional<std::string>> NakamaController::TryReadStorageValueAsync(std:
     }
     auto client = client_;
     const PN::Session session = *session_;
+    auto life = life_;
     try {
         auto read = client->ReadStorageObjectsAsync(session, {PN::StorageObjectId{collection, key, uid, ""}});
         auto objects = co_await read;
         if (objects.empty()) co_return std::nullopt;
-        CloudRevisionObserver::ObserveAdminCurrencyRevision(uid, key, objects.front().value);
+        if (auto* hub = life->hub) hub->ObserveAdminCurrencyRevision(uid, key, objects.front().value);
         co_return objects.front().value;
     } catch (const std::exception& e) {
         Trace("[Nakama] Storage read failed " + collection + "/" + key + ": " + MessageOf(e));
@@ -121,27 +122,7 @@ Task<std::optional<std::string>> NakamaController::TryReadStorageValueAsync(std:
 
 Task<std::optional<NakamaStorageEntry>> NakamaController::TryReadStorageEntryAsync(std::string collection,
                                                                                    std::string key) {
-    if (!isConnected_ || !client_ || !session_) co_return std::nullopt;
-    std::string uid;
-    if (!TryNormalizeNakamaUserId(session_->UserId(), uid)) {
-        Trace("[Nakama] Storage read skipped, the session's user id is not a UUID: " + collection + "/" +
-              key);
-        co_return std::nullopt;
-    }
-    auto client = client_;
-    const PN::Session session = *session_;
-    try {
-        auto read = client->ReadStorageObjectsAsync(session, {PN::StorageObjectId{collection, key, uid, ""}});
-        auto objects = co_await read;
-        if (objects.empty() || Config::TrimText(objects.front().value).empty()) co_return std::nullopt;
-        CloudRevisionObserver::ObserveAdminCurrencyRevision(uid, key, objects.front().value);
-        co_return NakamaStorageEntry(objects.front().value, objects.front().updateTime);
-    } catch (const std::exception& e) {
-        Trace("[Nakama] Storage read failed " + collection + "/" + key + ": " + MessageOf(e));
-        // A failed read of the main profile document must not pass for an absent one.
-        if (key == "json_profile_v3") throw;
-    }
-    co_return std::nullopt;
+    return ReadOwnEntryFrame(life_, std::move(collection), std::move(key));
 }
 
 // ---------------------------------------------------------------- other accounts

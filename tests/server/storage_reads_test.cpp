@@ -116,11 +116,10 @@ TEST_F(StorageReadsTest, OwnReadsAfterConnect) {
     ASSERT_TRUE(value);
     auto entry = Await(h.TryReadStorageEntryAsync("PlayerData", "json_profile_v3"));
     ASSERT_TRUE(entry);
-    EXPECT_EQ(nlohmann::json::parse(entry->Value())["adminCurrencyRevision"], 3);
-    EXPECT_FALSE(entry->UpdateTime().empty());
+    EXPECT_EQ(nlohmann::json::parse(entry->Value)["adminCurrencyRevision"], 3);
+    EXPECT_FALSE(entry->UpdateTime.empty());
     EXPECT_FALSE(Await(h.TryReadStorageValueAsync("PlayerData", "Profile"))) << "keys match exactly";
-    EXPECT_EQ(HubNeighbourLog::Calls(),
-              (std::vector<std::string>{"observe profile " + uid, "observe json_profile_v3 " + uid}));
+    EXPECT_EQ(h.AdminCurrencyRevisionOf(uid), 3) << "every own read hands its value to the revision watch";
 
     // Failures: the main profile document throws, everything else gives none.
     server.SetRoute("POST", "/v2/storage", 500, R"({"code":13,"message":"internal"})");
