@@ -134,10 +134,11 @@ Effect* LayerStack::Start(Vector3 position, const Vector3* target, const std::st
         effect->Play(*target);
     else
         effect->Play();
-    // The caller's completion first: going back to the pool drops every handler of the effect.
     if (onComplete) effect->AddOnComplete(std::move(onComplete));
+    // Back to the pool after every completion handler, also those the caller adds later:
+    // going back drops the effect's handlers.
     Platform::Ref<Effect> ref(effect);
-    effect->AddOnComplete([this, ref] {
+    effect->SetAfterComplete([this, ref] {
         if (ref) ReleaseEffect(ref.Get());
     });
     return effect;
