@@ -34,6 +34,7 @@ protected:
     void TearDown() override {
         if (board) board->Dispose();
         board.reset();
+        kept.clear();
         BoardLookTest::TearDown();
     }
     // A 5 x 5 board of pieces, with cell goals by tile name.
@@ -89,9 +90,18 @@ protected:
         return nullptr;
     }
 
+    // The views live until the board has gone: its layers still hold them.
+    template <typename V, typename... A>
+    V& New(A&&... args) {
+        auto v = std::make_shared<V>(std::forward<A>(args)...);
+        kept.push_back(v);
+        return *v;
+    }
+
     BoardView* view = nullptr;
     std::unique_ptr<BoardData> level;
     std::unique_ptr<Board> board;
+    std::vector<std::shared_ptr<IModuleView>> kept;
 };
 
 TEST_F(ObstacleViews, RestrictionsRepaintSoundAndFlyTheirLastLayerToALiveGoal) {
@@ -111,12 +121,10 @@ TEST_F(ObstacleViews, RestrictionsRepaintSoundAndFlyTheirLastLayerToALiveGoal) {
         {"wood 1 to 0, no goal", "wood1", "wood0", 0, "", 0},
     };
     int x = 0;
-    std::vector<std::unique_ptr<Drawn::RestrictionView>> views;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const std::string kind = std::string(row.idBefore).substr(0, std::string(row.idBefore).size() - 1);
-        views.push_back(std::make_unique<Drawn::RestrictionView>(nullptr));
-        auto& v = Place(*views.back(), kind, row.idBefore, x, 0);
+        auto& v = Place(New<Drawn::RestrictionView>(nullptr), kind, row.idBefore, x, 0);
         EXPECT_EQ(TileAt(kind, x, 0), row.idBefore);
         const int flights = Active("collect"), counters = Active("collect-counter"), effects = Active(kind);
         audio->ClearCues();
@@ -139,7 +147,7 @@ TEST_F(ObstacleViews, RestrictionsRepaintSoundAndFlyTheirLastLayerToALiveGoal) {
         ++x;
         StepSeconds(1.5);
     }
-    Drawn::RestrictionView wall(nullptr);
+    auto& wall = New<Drawn::RestrictionView>(nullptr);
     Place(wall, "IronWall", "iron-wall1", 4, 4);
     const int iron = Active("iron");
     wall.PlayEffect(Cells::Point(4, 4), "iron");
@@ -148,7 +156,7 @@ TEST_F(ObstacleViews, RestrictionsRepaintSoundAndFlyTheirLastLayerToALiveGoal) {
 
 TEST_F(ObstacleViews, ChainsBreakParquetSoundsAndSofasFlyFromTheirMiddle) {
     Start({"sofa_square", "sofa_rect"});
-    Drawn::LockModuleView chain(nullptr);
+    auto& chain = New<Drawn::LockModuleView>(nullptr);
     Place(chain, "lock-tile", "lock-tile", 1, 1);
     ASSERT_EQ(TileAt("lock-tile", 1, 1), "lock-tile");
     int done = 0;
@@ -161,7 +169,7 @@ TEST_F(ObstacleViews, ChainsBreakParquetSoundsAndSofasFlyFromTheirMiddle) {
     EXPECT_EQ(done, 1);
     EXPECT_EQ(TileAt("lock-tile", 1, 1), "");
 
-    Drawn::ParquetModuleView parquet(nullptr);
+    auto& parquet = New<Drawn::ParquetModuleView>(nullptr);
     Place(parquet, "Parquet", "parquet", 2, 2);
     parquet.PlayEffect(Cells::Point(2, 2));
     EXPECT_EQ(Active("parquet"), 1);
@@ -176,7 +184,7 @@ TEST_F(ObstacleViews, ChainsBreakParquetSoundsAndSofasFlyFromTheirMiddle) {
         SCOPED_TRACE(row.goal);
         BoardModules::SofaModule module;
         module.size = row.size;
-        Drawn::SofaView sofa(&module);
+        auto& sofa = New<Drawn::SofaView>(&module);
         EXPECT_EQ(sofa.aspectId, row.goal);
         Place(sofa, "Sofa", row.goal, 1, 3);
         const int flights = Active("collect");
@@ -199,7 +207,7 @@ TEST_F(ObstacleViews, ChainsBreakParquetSoundsAndSofasFlyFromTheirMiddle) {
     Board::SetIsActive(false);
     BoardModules::SofaModule idle;
     idle.size = {2, 2};
-    Drawn::SofaView sofa(&idle);
+    auto& sofa = New<Drawn::SofaView>(&idle);
     Place(sofa, "Sofa", "sofa_square", 1, 3);
     const int flights = Active("collect");
     sofa.Clear(nullptr);
@@ -208,7 +216,7 @@ TEST_F(ObstacleViews, ChainsBreakParquetSoundsAndSofasFlyFromTheirMiddle) {
 
 TEST_F(ObstacleViews, BucketsShowTheirColourAndHealthAndKeepTheirShell) {
     Start();
-    Drawn::BucketModuleView bucket(nullptr);
+    auto& bucket = New<Drawn::BucketModuleView>(nullptr);
     Place(bucket, "BucketView", "bucket1", 2, 2);
     ASSERT_NE(bucket.ShellView(), nullptr);
     auto shown = [&]() -> std::shared_ptr<Platform::Sprite> {
@@ -232,7 +240,7 @@ TEST_F(ObstacleViews, BucketsShowTheirColourAndHealthAndKeepTheirShell) {
 
 TEST_F(ObstacleViews, CandlesLightOnceAndClearOnTheirEffect) {
     Start();
-    Drawn::CandleModuleView candle(nullptr);
+    auto& candle = New<Drawn::CandleModuleView>(nullptr);
     Place(candle, "CandleView", "candle_off", 3, 3);
     Drawn::CandleView* shell = candle.ShellView();
     ASSERT_NE(shell, nullptr);
@@ -261,7 +269,7 @@ TEST_F(ObstacleViews, CannonsTurnToTheirSideAndFireAlongTheirCells) {
                            Row{Direction::Right, 180}}) {
         Cells::Modules::CannonModule module;
         module.direction = row.side;
-        Drawn::CannonModuleView cannon(&module);
+        auto& cannon = New<Drawn::CannonModuleView>(&module);
         Place(cannon, "Spotlight-Cannon", "cannon", 0, 0);
         ASSERT_NE(cannon.ShellView(), nullptr);
         EXPECT_FLOAT_EQ(cannon.ShellView()->sceneObject().localEulerAngles().z, row.degrees) << ToString(row.side);
@@ -269,7 +277,7 @@ TEST_F(ObstacleViews, CannonsTurnToTheirSideAndFireAlongTheirCells) {
     }
     Cells::Modules::CannonModule module;
     module.direction = Direction::Left;
-    Drawn::CannonModuleView cannon(&module);
+    auto& cannon = New<Drawn::CannonModuleView>(&module);
     Place(cannon, "Spotlight-Cannon", "cannon", 0, 2);
     std::vector<Cells::Cell*> cells;
     for (int x = 1; x <= 4; ++x) cells.push_back(board->CellAt(x, 2));
@@ -304,7 +312,7 @@ TEST_F(ObstacleViews, LockQuestsCountShakeAndBreakInTheirColour) {
     int x = 0;
     for (const Row& row : {Row{BlockColor::Red, "red", "lock-goal-red"}, Row{BlockColor::None, "none", "lock-goal"}}) {
         SCOPED_TRACE(row.colour);
-        Drawn::LockModuleQuestView lock(nullptr);
+        auto& lock = New<Drawn::LockModuleQuestView>(nullptr);
         Place(lock, "LockQuest", "lock-goal", x++, 4);
         Drawn::LockQuestView* shell = lock.ShellView();
         ASSERT_NE(shell, nullptr);
@@ -334,7 +342,7 @@ TEST_F(ObstacleViews, LockQuestsCountShakeAndBreakInTheirColour) {
         EXPECT_EQ(done, 1);
         StepSeconds(1);
     }
-    Drawn::ExitModuleView exit(nullptr);
+    auto& exit = New<Drawn::ExitModuleView>(nullptr);
     Place(exit, "exit-tile", "exit-tile", 4, 0);
     ASSERT_NE(exit.Shell(), nullptr);
     int done = 0;
@@ -346,11 +354,11 @@ TEST_F(ObstacleViews, LockQuestsCountShakeAndBreakInTheirColour) {
 // Authoring mistakes: a clear whose effect the pools lack reports at once.
 TEST_F(ObstacleViews, ClearsWithoutTheirEffectReportAtOnce) {
     Start();
-    Drawn::CandleModuleView candle(nullptr);
+    auto& candle = New<Drawn::CandleModuleView>(nullptr);
     Place(candle, "CandleView", "candle_off", 3, 3);
-    Drawn::LockModuleView chain(nullptr);
+    auto& chain = New<Drawn::LockModuleView>(nullptr);
     Place(chain, "lock-tile", "lock-tile", 1, 1);
-    Drawn::LockModuleQuestView lock(nullptr);
+    auto& lock = New<Drawn::LockModuleQuestView>(nullptr);
     Place(lock, "LockQuest", "lock-goal", 0, 4);
     lock.SetColor(static_cast<BlockColor>(9));  // names an effect nobody made
     Drawn::EffectPools::Reset();

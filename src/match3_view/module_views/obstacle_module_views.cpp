@@ -183,9 +183,15 @@ void CannonModuleView::FireComplete() {
 void LockModuleQuestView::SetShell(SceneObject* shell) {
     _shell = shell;
     _lockQuestView = shell ? shell->GetComponent<LockQuestView>() : nullptr;
+    if (LockQuestView* view = _lockQuestView.Get()) {
+        view->ResetLook();
+        view->SetColor(_color);
+        if (_count) view->SetCount(*_count);
+    }
 }
 
 void LockModuleQuestView::SetCount(std::int32_t count) {
+    _count = count;
     if (LockQuestView* view = _lockQuestView.Get()) view->SetCount(count);
 }
 

@@ -10,6 +10,7 @@
 #include "match3_view/pieces/obstacle_shells.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace Quillmoor::Match3::View::Drawn {
@@ -100,6 +101,7 @@ public:
 private:
     Platform::Ref<LockQuestView> _lockQuestView;
     BlockColor _color = BlockColor::None;
+    std::optional<std::int32_t> _count;
 };
 
 class ExitModuleView : public ObjectModuleView, public View::ExitModuleView {

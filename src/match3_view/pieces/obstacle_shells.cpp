@@ -103,6 +103,14 @@ void LockQuestView::RemapRefs(const Platform::RefRemapper& r) {
     r.Remap(spriteRenderer);
 }
 
+void LockQuestView::ResetLook() {
+    if (auto* r = spriteRenderer.Get(); r && defaultLock) r->sprite = defaultLock;
+    if (auto* t = textMeshComponent.Get()) {
+        t->SetText("");
+        t->sceneObject().SetLocalScale(startScale);
+    }
+}
+
 void LockQuestView::SetCount(std::int32_t count) {
     if (auto* t = textMeshComponent.Get()) t->SetText(std::to_string(count));
 }
@@ -160,6 +168,7 @@ void BuildLockQuestShell(SceneObject& root, const ObjectTemplate& look) {
     auto& view = root.AddComponent<LockQuestView>();
     view.textMeshComponent = &text;
     view.spriteRenderer = &lock;
+    view.defaultLock = lock.sprite;
     view.startScale = count.localScale();
     auto sprite = [&](const char* colour) -> std::shared_ptr<Platform::Sprite> {
         const std::string name = look.sprite + "-" + colour;

@@ -67,14 +67,17 @@ public:
     LockQuestView(const LockQuestView& o)
         : Platform::Component(o), textMeshComponent(o.textMeshComponent), spriteRenderer(o.spriteRenderer),
           redLock(o.redLock), greenLock(o.greenLock), cyanLock(o.cyanLock), purpleLock(o.purpleLock),
-          yellowLock(o.yellowLock), orangeLock(o.orangeLock), startScale(o.startScale) {}
+          yellowLock(o.yellowLock), orangeLock(o.orangeLock), defaultLock(o.defaultLock), startScale(o.startScale) {}
     void RemapRefs(const Platform::RefRemapper& r) override;
 
     Platform::Ref<Platform::WorldText> textMeshComponent;
     Platform::Ref<Platform::SpriteRenderer> spriteRenderer;
     std::shared_ptr<Platform::Sprite> redLock, greenLock, cyanLock, purpleLock, yellowLock, orangeLock;
+    std::shared_ptr<Platform::Sprite> defaultLock;  // the template's own, for a reused shell
     Platform::Vector3 startScale{1, 1, 1};
 
+    // A shell back from the pool shows the template's lock and no count.
+    void ResetLook();
     void SetCount(std::int32_t count);
     // Colours without a lock sprite keep the sprite.
     void SetColor(BlockColor color);
