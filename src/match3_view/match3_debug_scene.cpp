@@ -8,11 +8,14 @@
 #include "match3/editor/level_selector.h"
 #include "match3/level/level_loader.h"
 #include "match3/puzzle/puzzle_controller.h"
+#include "match3/views/board_view_data_loader.h"
 #include "match3/views/grid_click_detector.h"
 #include "match3_view/board/board_view.h"
 #include "match3_view/board/grid_click_detector.h"
 #include "match3_view/board/puzzle_camera.h"
+#include "match3_view/look/editor_art.h"
 #include "match3_view/look/look_prototypes.h"
+#include "match3_view/look/look_sprites.h"
 #include "platform/files/app_paths.h"
 #include "platform/files/file_io.h"
 #include "platform/files/safe_join.h"
@@ -22,6 +25,7 @@
 #include "platform/scene/scene_object.h"
 #include "platform/text/world_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -36,18 +40,6 @@ using Platform::KeyCode;
 using Platform::Rect;
 
 constexpr std::string_view Channel = "Match3";
-
-Color BlockColour(BlockColor c) {
-    switch (c) {
-        case BlockColor::Red: return Color::FromRGBA8(0xE0, 0x3C, 0x3C);
-        case BlockColor::Green: return Color::FromRGBA8(0x3C, 0xC0, 0x50);
-        case BlockColor::Cyan: return Color::FromRGBA8(0x3C, 0xC8, 0xE0);
-        case BlockColor::Purple: return Color::FromRGBA8(0x9C, 0x50, 0xD8);
-        case BlockColor::Yellow: return Color::FromRGBA8(0xF0, 0xD2, 0x3C);
-        case BlockColor::Orange: return Color::FromRGBA8(0xF0, 0x8C, 0x28);
-        default: return Color::FromRGBA8(0xB4, 0x96, 0x78);
-    }
-}
 
 // Keys for the selector: digits type the number, Return plays, R restarts, arrows step, Tab slides.
 class SelectorKeys : public Platform::Component {
@@ -108,6 +100,8 @@ protected:
             return;
         }
         _editor.boardData = std::shared_ptr<BoardData>(loaded.level.release());
+        _look = LoadBoardViewData();
+        Drawn::LookSprites::SetCellPixels(static_cast<int>(kEditorCellPixels));
         _layers.Attach(_editor);
         _editor.allTiles = BoardEditor::PaletteFromLevel(*_editor.boardData);
         _editor.LoadLevel(false);
@@ -167,24 +161,40 @@ private:
         return BoardEditor::TilePosition{static_cast<int>(std::floor((mouse.x - ox) / kCell)),
                                          static_cast<int>(std::floor((oy - py) / kCell)), 0};
     }
+    // Every layer in its drawing order, each tile as the look's sprite for what it holds; a
+    // tile the look has nothing for is outlined.
     void Draw(Platform::Renderer& r) {
         const auto screen = r.OutputSize();
-        for (const auto& [p, tile] : _layers.cell.Tiles()) {
-            const Rect rect = TileRect(p, screen);
-            const bool spawner = tile->sprite == "spawner";
-            r.FillRect(rect, spawner ? Color::FromRGBA8(0x40, 0x60, 0x40) : Color::FromRGBA8(0x2A, 0x30, 0x55));
-            r.DrawRect(rect, Color::FromRGBA8(0x12, 0x15, 0x2B));
+        auto layers = _editor.AllLayers();
+        std::stable_sort(layers.begin(), layers.end(), [this](const BoardEditor::Tilemap* a, const BoardEditor::Tilemap* b) {
+            return DrawOrder(a) < DrawOrder(b);
+        });
+        for (auto* layer : layers) {
+            for (const auto& [p, tile] : layer->Tiles()) {
+                Rect rect = TileRect(p, screen);
+                if (tile->sprite == "spawner") {
+                    r.FillRect(rect, Color::FromRGBA8(0x40, 0x60, 0x40));
+                    continue;
+                }
+                if (auto* sofa = dynamic_cast<const BoardEditor::SofaTile*>(tile.get())) {
+                    // Anchored at its top-left cell, it covers its size down and to the right.
+                    rect.width = kCell * static_cast<float>(std::max(1, sofa->size.x));
+                    rect.height = kCell * static_cast<float>(std::max(1, sofa->size.y));
+                }
+                const std::string art = Drawn::EditorArtName(*tile, _look);
+                auto sprite = art.empty() ? nullptr : Drawn::LookSprites::Get(art);
+                if (!sprite || !sprite->texture() || Drawn::LookSprites::IsPlaceholder(sprite.get())) {
+                    r.DrawRect(rect, Color::FromRGBA8(0xC8, 0xE6, 0xFF), 3);
+                    continue;
+                }
+                r.DrawTexture(*sprite->texture(), &sprite->rect(), rect);
+            }
         }
-        for (const auto& [p, tile] : _layers.block.Tiles()) {
-            Rect rect = TileRect(p, screen);
-            rect = {rect.x + 6, rect.y + 6, rect.width - 12, rect.height - 12};
-            auto* block = dynamic_cast<const BoardEditor::BlockTile*>(tile.get());
-            r.FillRect(rect, BlockColour(block && block->blockViewData ? block->blockViewData->blockType.color : BlockColor::None));
-        }
-        for (auto* layer : _editor.AllLayers()) {
-            if (layer == &_layers.cell || layer == &_layers.block) continue;
-            for (const auto& [p, tile] : layer->Tiles()) r.DrawRect(TileRect(p, screen), Color::FromRGBA8(0xC8, 0xE6, 0xFF), 3);
-        }
+    }
+    int DrawOrder(const BoardEditor::Tilemap* layer) const {
+        // The cells under everything, the pieces above the floor obstacles.
+        if (layer == &_layers.cell) return -1000;
+        return layer->Order();
     }
 
     void Save() {
@@ -207,6 +217,7 @@ private:
     std::string _saveFolder;
     BoardEditor::EditorLayers _layers;
     BoardEditor::BoardEditor _editor;
+    BoardViewData _look;
     PuzzleController* _controller = nullptr;
     Platform::ScopedConnection _overlay;
     std::size_t _layer = 0;

@@ -9,6 +9,7 @@
 #include "match3/puzzle/board_tutorial_steps.h"
 #include "match3/states/swap_behaviour.h"
 #include "match3_view/board/board_view.h"
+#include "match3_view/board/layer_stack.h"
 #include "match3_view/board/object_layer.h"
 #include "platform/scene/scene_object.h"
 #include "support/match3_view/board_look_fixture.h"
@@ -73,6 +74,9 @@ protected:
             LevelPlayer player(*level, &view, seed);
             player.beforeFrame = [this] { Step(LevelPlayer::FrameTime); };
             outcome = PlayOnDrawnBoard(player, view, taken);
+            // The pieces were drawn, and every move waited for its animations.
+            EXPECT_NE(view.Layers() ? view.Layers()->GetLayer("Block") : nullptr, nullptr);
+            EXPECT_GE(outcome.frames, 10 * static_cast<std::int64_t>(outcome.movesMade));
             player.GetBoard().Dispose();
         }
         Platform::DestroyImmediate(object);
