@@ -44,10 +44,14 @@ constexpr std::string_view Channel = "Match3";
 // Keys for the selector: digits type the number, Return plays, R restarts, arrows step, Tab slides.
 class SelectorKeys : public Platform::Component {
 public:
-    explicit SelectorKeys(LevelSelector* selector) : _selector(selector) {}
+    SelectorKeys(LevelSelector* selector, std::string startLevel) : _selector(selector), _startLevel(std::move(startLevel)) {}
 
 protected:
     void Start() override {
+        if (!_startLevel.empty()) {
+            _selector->inputText.clear();
+            for (char c : _startLevel) _selector->Type(c);
+        }
         _selector->InitGame();
         if (Platform::InputState::Current()) Input::StartTextInput();
         _number = &Label("LevelNumber", 7.5f);
@@ -82,6 +86,7 @@ private:
     }
 
     LevelSelector* _selector;
+    std::string _startLevel;
     Platform::Ref<Platform::WorldText> _number;
     Platform::Ref<Platform::WorldText> _result;
 };
@@ -226,12 +231,12 @@ private:
 
 }  // namespace
 
-void RegisterMatch3DebugScene(Platform::Engine& engine) {
-    engine.scenes().RegisterScene(kMatch3DebugScene, [](Platform::Scene& scene) {
+void RegisterMatch3DebugScene(Platform::Engine& engine, const std::string& startLevel) {
+    engine.scenes().RegisterScene(kMatch3DebugScene, [startLevel](Platform::Scene& scene) {
         Drawn::CreatePuzzleCamera();
         auto& root = scene.CreateObject("LevelSelector");
         auto& selector = root.AddComponent<LevelSelector>();
-        root.AddComponent<SelectorKeys>(&selector);
+        root.AddComponent<SelectorKeys>(&selector, startLevel);
     });
 }
 
