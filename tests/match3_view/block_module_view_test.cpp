@@ -439,7 +439,8 @@ TEST_F(PieceViews, TheFiveMovesWarningComesEachTimeFiveAreLeft) {
     EXPECT_GE(Drawn::EffectPools::Find("move-warning")->CountAll, 1);
 }
 
-// The same seed on a fresh engine plays the same automatic moves on the drawn 9 x 9 board.
+// The same seed on a fresh engine plays the same automatic moves on the drawn 9 x 9 board, also
+// where a seeking booster finds no goal to aim at and picks any cell.
 TEST_F(PieceViews, AnAutomaticRunRepeatsForItsSeed) {
     auto run = [this] {
         auto made = NineByNine(1000);
@@ -450,7 +451,7 @@ TEST_F(PieceViews, AnAutomaticRunRepeatsForItsSeed) {
         {
             Editor::LevelPlayer player(*made, &drawn, 11);
             player.beforeFrame = [this] { Step(Editor::LevelPlayer::FrameTime); };
-            auto outcome = player.PlayAuto(60);
+            auto outcome = player.PlayAuto(200);
             EXPECT_TRUE(outcome.error.empty()) << outcome.error;
             for (const auto& m : player.MovesTaken()) moves.emplace_back(m.position, m.direction);
             player.GetBoard().Dispose();
@@ -462,8 +463,10 @@ TEST_F(PieceViews, AnAutomaticRunRepeatsForItsSeed) {
     BoardLookTest::SetUp();
     Drawn::ObjectLayer::ShuffleRandom().Reseed(99);  // another pop-in order
     const auto second = run();
-    EXPECT_EQ(first.size(), 60u);
-    EXPECT_EQ(first, second);
+    EXPECT_EQ(first.size(), 200u);
+    std::size_t same = 0;
+    while (same < first.size() && same < second.size() && first[same] == second[same]) ++same;
+    EXPECT_EQ(same, first.size()) << "the runs part after " << same << " moves";
 }
 
 }  // namespace
