@@ -10,13 +10,25 @@
 //   BM_LevelFrameWithHud   - one frame of that board with the head-up display open over it, at rest
 //                            (target < 8 ms)
 //   BM_CoverCapture        - the cover's picture of the gameplay view (the hub's capture)
+//   BM_CascadeFrame        - one frame (updated and rendered) while the 9-wide board resolves the
+//                            automatic player's moves: clears, falls, refills, effects and flights;
+//                            "allocs" counts heap allocations per frame after 30 undrawn moves of warm-up
+//   BM_BiggestBlast        - two rainbows swapped on that board, the campaign's biggest blast (every
+//                            piece cleared with its effect); per-frame time while it plays out, the
+//                            slowest frame and the most effects alive at once (target < 8 ms a frame)
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 
 #include "match3/board/board.h"
+#include "match3/cells/cell.h"
+#include "match3/editor/level_player.h"
+#include "match3/modules/booster_module.h"
+#include "match3_view/effects/effect.h"
 #include "match3/level/level_loader.h"
 #include "match3/views/board_view_data_loader.h"
 #include "match3_view/board/board_view.h"
@@ -30,6 +42,7 @@
 #include "match3_view/look/look_sprites.h"
 #include "match3_view/match3_view_statics.h"
 #include "platform/app/headless_host.h"
+#include "platform/render/camera.h"
 #include "platform/scene/scene_object.h"
 
 namespace {
@@ -186,6 +199,55 @@ BENCHMARK(BM_BoardFrameRedrawn)->Unit(benchmark::kMillisecond);
 
 void BM_LevelFrameWithHud(benchmark::State& state) {
     DrawnBoard b;
+// The board played by the automatic player: frames go through the player (host step, then the
+// board's update), moves are made between frames.
+struct PlayedBoard {
+    Platform::HeadlessHost host{Platform::HeadlessOptions{720, 1280, 1.0 / 60}};
+    Drawn::BoardView* view = nullptr;
+    std::unique_ptr<Match3::BoardData> level = NineWideLevel();
+    std::unique_ptr<Match3::Editor::LevelPlayer> player;
+
+    Platform::Camera* camera = nullptr;
+
+    explicit PlayedBoard(bool endless) {
+        camera = &Drawn::CreatePuzzleCamera();
+        view = &Platform::SceneObject::Create("BoardView").AddComponent<Drawn::BoardView>();
+        view->SetViewData(LoadBoardViewData(), nullptr);
+        if (!level) return;
+        level->Deserialize(false);
+        if (endless) {
+            level->questData.totalMoves = 100000;
+            for (auto& goal : level->questData.questDatas)
+                if (goal) goal->count = 100000;
+        }
+    }
+    ~PlayedBoard() {
+        if (player) player->GetBoard().Dispose();
+        player.reset();
+        ResetMatch3ViewStatics();
+    }
+    // Frames before the measured ones are updated but not drawn.
+    void Draw(bool on) { camera->SetEnabled(on); }
+    void Start(std::int32_t seed) {
+        Draw(false);
+        player = std::make_unique<Match3::Editor::LevelPlayer>(*level, view, seed);
+        player->beforeFrame = [this] { host.Step(); };
+        player->RunUntilRest();
+    }
+    bool MoveIfAtRest() {
+        if (!player->AtRest()) return true;
+        auto move = player->BestMove();
+        return move && player->Swipe(*move);
+    }
+    static int LiveEffects() {
+        int n = 0;
+        for (auto* e : Platform::SceneObject::FindObjectsOfType<Drawn::Effect>(false)) n += e != nullptr;
+        return n;
+    }
+};
+
+void BM_CascadeFrame(benchmark::State& state) {
+    PlayedBoard b(true);
     if (!b.level) {
         state.SkipWithError("no nine-wide level");
         return;
@@ -208,6 +270,78 @@ void BM_CoverCapture(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(hub.CaptureGameplayBackgroundForTransition());
 }
 BENCHMARK(BM_CoverCapture)->Unit(benchmark::kMillisecond);
+    b.Start(7);
+    for (int i = 0; i < 30; ++i) {
+        if (!b.MoveIfAtRest()) break;
+        b.player->RunUntilRest();
+    }
+    b.Draw(true);
+    long allocations = 0, frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool moving = b.MoveIfAtRest();
+        state.ResumeTiming();
+        if (!moving) {
+            state.SkipWithError("no move left");
+            break;
+        }
+        const long before = g_allocations.load(std::memory_order_relaxed);
+        b.player->RunUntilRest(1);
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        ++frames;
+    }
+    state.counters["allocs"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    state.counters["moves"] = static_cast<double>(b.player->MovesTaken().size());
+}
+BENCHMARK(BM_CascadeFrame)->Unit(benchmark::kMillisecond);
+
+// Two rainbows side by side in the middle of the board, swapped.
+void BM_BiggestBlast(benchmark::State& state) {
+    double frameSeconds = 0, slowest = 0;
+    long frames = 0;
+    int peakEffects = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto b = std::make_unique<PlayedBoard>(true);
+        if (!b->level) {
+            state.SkipWithError("no nine-wide level");
+            break;
+        }
+        const Match3::Cells::Point a(b->level->width / 2 - 1, b->level->height / 2), c(a.x + 1, a.y);
+        for (auto p : {a, c}) {
+            auto& cell = *b->level->cells->at(static_cast<std::size_t>(b->level->width * p.y + p.x));
+            cell.RemoveBlock();
+            cell.AddModule<Match3::Cells::Modules::BoosterModule>()->SetData(
+                Match3::Cells::Modules::BoosterType::Rainbow, p, false, nullptr, false, false);
+        }
+        b->Start(3);
+        if (!b->player->Swipe({a, Match3::Direction::Right})) {
+            state.SkipWithError("the rainbows did not swap");
+            break;
+        }
+        b->Draw(true);
+        state.ResumeTiming();
+        for (int i = 0; i < 2000 && !b->player->AtRest(); ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            b->player->RunUntilRest(1);
+            const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            frameSeconds += dt;
+            slowest = std::max(slowest, dt);
+            ++frames;
+            state.PauseTiming();
+            peakEffects = std::max(peakEffects, PlayedBoard::LiveEffects());
+            state.ResumeTiming();
+        }
+        state.PauseTiming();
+        b.reset();
+        state.ResumeTiming();
+    }
+    state.counters["frame_ms"] = frames ? 1000 * frameSeconds / static_cast<double>(frames) : 0;
+    state.counters["slowest_ms"] = 1000 * slowest;
+    state.counters["frames"] = static_cast<double>(frames) / std::max<double>(1, static_cast<double>(state.iterations()));
+    state.counters["peak_effects"] = peakEffects;
+}
+BENCHMARK(BM_BiggestBlast)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -118,7 +118,9 @@ void DefaultGameSetup(Engine& engine, const CommandLineOptions& options) {
         return;
     }
     // The developer scenes around levels (the selector is also reached through a launch mode).
-    Match3::View::RegisterMatch3DebugScene(engine);
+    const auto startLevel = options.developer.find("--match3-level");
+    Match3::View::RegisterMatch3DebugScene(engine,
+                                           startLevel == options.developer.end() ? std::string() : startLevel->second);
     if (auto edit = options.developer.find("--edit-level"); edit != options.developer.end()) {
         Match3::View::RegisterLevelEditorScene(engine, edit->second, options.dataDir);
         engine.scenes().LoadScene(Match3::View::kLevelEditorScene);

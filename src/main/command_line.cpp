@@ -146,6 +146,15 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--match3-debug"] = "1";
              return true;
          }},
+        {"--match3-level", "N", "developer: the level --match3-debug starts, as if typed and played",
+         [](CommandLineOptions& o, const std::string& v, std::string& e) {
+             if (v.empty() || v.size() > 4 || v.find_first_not_of("0123456789") != std::string::npos) {
+                 e = "--match3-level needs a level number";
+                 return false;
+             }
+             o.developer["--match3-level"] = v;
+             return true;
+         }},
         {"--room", "NAME", "developer: open a room (stage scene) in the HomeStageDebug scene",
          [](CommandLineOptions& o, const std::string& v, std::string& e) {
              if (v.empty()) {

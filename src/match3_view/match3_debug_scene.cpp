@@ -8,13 +8,16 @@
 #include "match3/editor/level_selector.h"
 #include "match3/level/level_loader.h"
 #include "match3/puzzle/puzzle_controller.h"
+#include "match3/views/board_view_data_loader.h"
 #include "match3/views/grid_click_detector.h"
 #include "match3_view/board/board_view.h"
 #include "match3_view/board/grid_click_detector.h"
 #include "match3_view/board/puzzle_camera.h"
 #include "match3_view/level_selector_energy.h"
 #include "match3_view/level_windows_hub.h"
+#include "match3_view/look/editor_art.h"
 #include "match3_view/look/look_prototypes.h"
+#include "match3_view/look/look_sprites.h"
 #include "platform/files/app_paths.h"
 #include "platform/files/file_io.h"
 #include "platform/files/safe_join.h"
@@ -24,6 +27,7 @@
 #include "platform/scene/scene_object.h"
 #include "platform/text/world_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -39,23 +43,12 @@ using Platform::Rect;
 
 constexpr std::string_view Channel = "Match3";
 
-Color BlockColour(BlockColor c) {
-    switch (c) {
-        case BlockColor::Red: return Color::FromRGBA8(0xE0, 0x3C, 0x3C);
-        case BlockColor::Green: return Color::FromRGBA8(0x3C, 0xC0, 0x50);
-        case BlockColor::Cyan: return Color::FromRGBA8(0x3C, 0xC8, 0xE0);
-        case BlockColor::Purple: return Color::FromRGBA8(0x9C, 0x50, 0xD8);
-        case BlockColor::Yellow: return Color::FromRGBA8(0xF0, 0xD2, 0x3C);
-        case BlockColor::Orange: return Color::FromRGBA8(0xF0, 0x8C, 0x28);
-        default: return Color::FromRGBA8(0xB4, 0x96, 0x78);
-    }
-}
-
 // Keys for the selector: digits type the number, Return plays, R restarts, arrows step, Tab slides.
 // Plays go through the energy gate.
 class SelectorKeys : public Platform::Component {
 public:
-    SelectorKeys(LevelSelector* selector, SelectorEnergyGate* gate) : _selector(selector), _gate(gate) {}
+    SelectorKeys(LevelSelector* selector, SelectorEnergyGate* gate, std::string startLevel)
+        : _selector(selector), _gate(gate), _startLevel(std::move(startLevel)) {}
 
 protected:
     void Play() {
@@ -65,6 +58,10 @@ protected:
             _selector->InitGame();
     }
     void Start() override {
+        if (!_startLevel.empty()) {
+            _selector->inputText.clear();
+            for (char c : _startLevel) _selector->Type(c);
+        }
         Play();
         if (Platform::InputState::Current()) Input::StartTextInput();
         _number = &Label("LevelNumber", 7.5f);
@@ -100,6 +97,7 @@ private:
 
     LevelSelector* _selector;
     SelectorEnergyGate* _gate;
+    std::string _startLevel;
     Platform::Ref<Platform::WorldText> _number;
     Platform::Ref<Platform::WorldText> _result;
 };
@@ -118,6 +116,8 @@ protected:
             return;
         }
         _editor.boardData = std::shared_ptr<BoardData>(loaded.level.release());
+        _look = LoadBoardViewData();
+        Drawn::LookSprites::SetCellPixels(static_cast<int>(kEditorCellPixels));
         _layers.Attach(_editor);
         _editor.allTiles = BoardEditor::PaletteFromLevel(*_editor.boardData);
         _editor.LoadLevel(false);
@@ -177,24 +177,40 @@ private:
         return BoardEditor::TilePosition{static_cast<int>(std::floor((mouse.x - ox) / kCell)),
                                          static_cast<int>(std::floor((oy - py) / kCell)), 0};
     }
+    // Every layer in its drawing order, each tile as the look's sprite for what it holds; a
+    // tile the look has nothing for is outlined.
     void Draw(Platform::Renderer& r) {
         const auto screen = r.OutputSize();
-        for (const auto& [p, tile] : _layers.cell.Tiles()) {
-            const Rect rect = TileRect(p, screen);
-            const bool spawner = tile->sprite == "spawner";
-            r.FillRect(rect, spawner ? Color::FromRGBA8(0x40, 0x60, 0x40) : Color::FromRGBA8(0x2A, 0x30, 0x55));
-            r.DrawRect(rect, Color::FromRGBA8(0x12, 0x15, 0x2B));
+        auto layers = _editor.AllLayers();
+        std::stable_sort(layers.begin(), layers.end(), [this](const BoardEditor::Tilemap* a, const BoardEditor::Tilemap* b) {
+            return DrawOrder(a) < DrawOrder(b);
+        });
+        for (auto* layer : layers) {
+            for (const auto& [p, tile] : layer->Tiles()) {
+                Rect rect = TileRect(p, screen);
+                if (tile->sprite == "spawner") {
+                    r.FillRect(rect, Color::FromRGBA8(0x40, 0x60, 0x40));
+                    continue;
+                }
+                if (auto* sofa = dynamic_cast<const BoardEditor::SofaTile*>(tile.get())) {
+                    // Anchored at its top-left cell, it covers its size down and to the right.
+                    rect.width = kCell * static_cast<float>(std::max(1, sofa->size.x));
+                    rect.height = kCell * static_cast<float>(std::max(1, sofa->size.y));
+                }
+                const std::string art = Drawn::EditorArtName(*tile, _look);
+                auto sprite = art.empty() ? nullptr : Drawn::LookSprites::Get(art);
+                if (!sprite || !sprite->texture() || Drawn::LookSprites::IsPlaceholder(sprite.get())) {
+                    r.DrawRect(rect, Color::FromRGBA8(0xC8, 0xE6, 0xFF), 3);
+                    continue;
+                }
+                r.DrawTexture(*sprite->texture(), &sprite->rect(), rect);
+            }
         }
-        for (const auto& [p, tile] : _layers.block.Tiles()) {
-            Rect rect = TileRect(p, screen);
-            rect = {rect.x + 6, rect.y + 6, rect.width - 12, rect.height - 12};
-            auto* block = dynamic_cast<const BoardEditor::BlockTile*>(tile.get());
-            r.FillRect(rect, BlockColour(block && block->blockViewData ? block->blockViewData->blockType.color : BlockColor::None));
-        }
-        for (auto* layer : _editor.AllLayers()) {
-            if (layer == &_layers.cell || layer == &_layers.block) continue;
-            for (const auto& [p, tile] : layer->Tiles()) r.DrawRect(TileRect(p, screen), Color::FromRGBA8(0xC8, 0xE6, 0xFF), 3);
-        }
+    }
+    int DrawOrder(const BoardEditor::Tilemap* layer) const {
+        // The cells under everything, the pieces above the floor obstacles.
+        if (layer == &_layers.cell) return -1000;
+        return layer->Order();
     }
 
     void Save() {
@@ -217,6 +233,7 @@ private:
     std::string _saveFolder;
     BoardEditor::EditorLayers _layers;
     BoardEditor::BoardEditor _editor;
+    BoardViewData _look;
     PuzzleController* _controller = nullptr;
     Platform::ScopedConnection _overlay;
     std::size_t _layer = 0;
@@ -225,15 +242,15 @@ private:
 
 }  // namespace
 
-void RegisterMatch3DebugScene(Platform::Engine& engine) {
-    engine.scenes().RegisterScene(kMatch3DebugScene, [](Platform::Scene& scene) {
+void RegisterMatch3DebugScene(Platform::Engine& engine, const std::string& startLevel) {
+    engine.scenes().RegisterScene(kMatch3DebugScene, [startLevel](Platform::Scene& scene) {
         Drawn::CreatePuzzleCamera();
         // The level windows' hub with the profile and the energy the selector plays on.
         auto& hub = scene.CreateObject("GameUiManager").AddComponent<LevelWindowsHub>();
         auto& root = scene.CreateObject("LevelSelector");
         auto& selector = root.AddComponent<LevelSelector>();
         auto& gate = root.AddComponent<SelectorEnergyGate>(&selector, &hub);
-        root.AddComponent<SelectorKeys>(&selector, &gate);
+        root.AddComponent<SelectorKeys>(&selector, &gate, startLevel);
     });
 }
 

@@ -23,7 +23,8 @@ namespace Quillmoor::Match3::View {
 inline constexpr const char* kMatch3DebugScene = "Match3Debug";
 inline constexpr const char* kLevelEditorScene = "LevelEditor";
 
-void RegisterMatch3DebugScene(Platform::Engine& engine);
+// `startLevel` (a level number, or empty) is typed into the selector and played at start.
+void RegisterMatch3DebugScene(Platform::Engine& engine, const std::string& startLevel = {});
 // `levelId` names a built-in level; `saveFolder` receives the edited record.
 void RegisterLevelEditorScene(Platform::Engine& engine, const std::string& levelId, const std::string& saveFolder);
 

@@ -11,6 +11,8 @@
 #include "match3_view/look/look_prototypes.h"
 #include "match3_view/look/look_sprites.h"
 #include "match3_view/module_views/object_module_views.h"
+#include "match3_view/pieces/booster_view.h"
+#include "match3_view/pieces/obstacle_shells.h"
 
 namespace Quillmoor::Match3::View {
 
@@ -26,6 +28,8 @@ void ResetMatch3ViewStatics() {
     Drawn::ObjectLayer::ResetStatics();
     Drawn::BoardView::ResetStatics();
     Drawn::BlockModuleView::ResetStatics();
+    Drawn::BoosterView::ResetStatics();
+    Drawn::ResetObstacleShellStatics();
 }
 
 }  // namespace Quillmoor::Match3::View

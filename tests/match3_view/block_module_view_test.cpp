@@ -7,6 +7,8 @@
 #include "match3/editor/level_player.h"
 #include "match3/modules/block_module.h"
 #include "match3/modules/feature_modules.h"
+#include "match3/modules/restriction_module.h"
+#include "match3_view/module_views/obstacle_module_views.h"
 #include "match3/puzzle/level_windows.h"
 #include "match3/puzzle/quest_giver.h"
 #include "match3_view/board/board_view.h"
@@ -83,6 +85,42 @@ protected:
                 return true;
             }
         return false;
+    }
+
+    Core::Modules::Audio::AudioPlayer* AudioPlayerForCues() {
+        using Core::Modules::Audio::AudioPlayer;
+        auto& tree = Platform::SceneTree::Require();
+        if (!tree.HasPrototype(AudioPlayer::PrototypeName))
+            tree.RegisterPrototype(std::string(AudioPlayer::PrototypeName), &AudioPlayer::BuildPrototype);
+        return Platform::Instantiate(AudioPlayer::PrototypeName).GetComponent<AudioPlayer>();
+    }
+    // 9 x 9 of six colours with one move to start, spawners above, a red goal.
+    std::unique_ptr<BoardData> NineByNine(std::int32_t moves) {
+        const char colours[] = "RGCPYO";
+        std::vector<std::string> rows;
+        for (int y = 0; y < 9; ++y) {
+            std::string row;
+            for (int x = 0; x < 9; ++x) row += colours[(x + 2 * y) % 6];
+            rows.push_back(row);
+        }
+        rows[0] = "RRCRYORGC";
+        rows.insert(rows.begin(), "#########");
+        auto builder = LevelBuilder::FromRows(rows);
+        for (int x = 0; x < 9; ++x) builder.Add<Cells::Modules::SpawnerModule>(x, 9)->Setup("spawner");
+        auto made = builder.Build();
+        for (BlockColor c : {BlockColor::Red, BlockColor::Green, BlockColor::Cyan, BlockColor::Purple,
+                             BlockColor::Yellow, BlockColor::Orange}) {
+            auto entry = std::make_shared<BlockViewData>();
+            entry->blockType = LevelBuilder::Simple(c);
+            made->blockTypes.push_back(entry);
+        }
+        auto goal = std::make_shared<BlockQuestView>();
+        goal->blockViewData = std::make_shared<BlockViewData>();
+        goal->blockViewData->blockType = LevelBuilder::Simple(BlockColor::Red);
+        goal->count = 100000;
+        made->questData.questDatas = {goal};
+        made->questData.totalMoves = moves;
+        return made;
     }
 
     BoardView* view = nullptr;
@@ -312,6 +350,123 @@ TEST_F(PieceViews, PoolsAreReusedOverManyMoves) {
     EXPECT_EQ(blocks->Pool().CountActive(), blocks->ActiveCells());
     for (const char* id : effects)
         if (const auto* pool = Drawn::EffectPools::Find(id)) EXPECT_EQ(pool->CountActive(), 0) << id;
+}
+
+// A red piece sends a flight to each red lock quest, and each lock plays its impact where it
+// stands when its own flight lands.
+TEST_F(PieceViews, APieceFliesToEachLockQuestOfItsColour) {
+    auto builder = LevelBuilder::FromRows({"RGC", "GYR", "CRG"});
+    const Cells::Point locks[] = {{2, 0}, {0, 2}, {1, 1}};
+    const BlockColor colours[] = {BlockColor::Red, BlockColor::Red, BlockColor::Green};
+    for (int i = 0; i < 3; ++i) {
+        auto* quest = builder.Add<Cells::Modules::LockQuestModule>(locks[i].x, locks[i].y);
+        quest->id = "lock-goal";
+        quest->layerName = "LockQuest";
+        quest->order = 13;
+    }
+    view = &MakeObject("BoardView").AddComponent<BoardView>();
+    view->SetViewData(BuiltInLook(), AudioPlayerForCues());
+    level = builder.Build();
+    for (int i = 0; i < 3; ++i) level->lockQuestPairs.push_back({3, locks[i], colours[i]});
+    board = std::make_unique<Board>(*level, view);
+    board->Update(static_cast<float>(kStep));
+    PuzzleQuestData quests;
+    quests.totalMoves = 10;
+    QuestGiver::SetData(*board, view, quests);
+    StepSeconds(2);
+    ASSERT_EQ(QuestGiver::LockQuests().size(), 3u);
+    std::vector<Platform::Vector3> redLocks;
+    for (int i = 0; i < 2; ++i) {
+        auto* quest = board->CellAt(locks[i].x, locks[i].y)->GetModule<Cells::Modules::LockQuestModule>();
+        auto* lockView = dynamic_cast<Drawn::LockModuleQuestView*>(quest->view.get());
+        ASSERT_NE(lockView, nullptr);
+        ASSERT_NE(lockView->Shell(), nullptr);
+        EXPECT_EQ(lockView->Color(), BlockColor::Red) << "the lock shows its colour from the start";
+        ASSERT_NE(lockView->ShellView(), nullptr);
+        EXPECT_EQ(lockView->ShellView()->textMeshComponent->text(), "3");
+        redLocks.push_back(lockView->Shell()->position());
+    }
+    auto impacts = [] {
+        std::vector<Platform::Vector3> at;
+        for (auto* e : SceneObject::FindObjectsOfType<Drawn::Effect>(false))
+            if (e->id == "impact-lockQuest-red") at.push_back(e->sceneObject().position());
+        return at;
+    };
+    auto* piece = Piece(1, 0);  // the bottom row is "CRG"
+    ASSERT_NE(piece, nullptr);
+    ASSERT_EQ(piece->ShownBlockType(), LevelBuilder::Simple(BlockColor::Red));
+    const int flights = Active("collect");
+    piece->Clear(nullptr);
+    EXPECT_EQ(Active("collect") - flights, 2) << "one flight per red lock, none to the green one";
+    EXPECT_TRUE(impacts().empty()) << "no lock reacts before its flight lands";
+    StepUntil([&] { return impacts().size() == 2; }, 3);
+    auto landed = impacts();
+    ASSERT_EQ(landed.size(), 2u);
+    for (const auto& lock : redLocks) {
+        const bool hit = std::any_of(landed.begin(), landed.end(), [&](const Platform::Vector3& p) {
+            return std::abs(p.x - lock.x) < 1e-4f && std::abs(p.y - lock.y) < 1e-4f;
+        });
+        EXPECT_TRUE(hit) << "a lock at " << lock.x << "," << lock.y << " played no impact";
+    }
+    EXPECT_EQ(Active("impact-lockQuest-green"), 0);
+}
+
+// The warning and its sound come each time a move leaves exactly five.
+TEST_F(PieceViews, TheFiveMovesWarningComesEachTimeFiveAreLeft) {
+    level = NineByNine(7);
+    view = &MakeObject("BoardView").AddComponent<BoardView>();
+    view->SetViewData(BuiltInLook(), AudioPlayerForCues());
+    Editor::LevelPlayer player(*level, view, 3);
+    player.beforeFrame = [this] { Step(Editor::LevelPlayer::FrameTime); };
+    ASSERT_TRUE(player.RunUntilRest());
+    auto warnings = [&] {
+        int n = 0;
+        for (const auto& c : audio->cues()) n += c.clip == "5MovesLeft";
+        return n;
+    };
+    struct Row {
+        int moves;        // automatic moves to play
+        int addAfter;     // moves granted after them
+        int warningsSeen; // "5MovesLeft" cues so far
+    };
+    // 7 -> 5 warns; 5 + 1 -> 5 warns again; 5 -> 4 does not.
+    for (const Row& row : {Row{2, 1, 1}, Row{1, 0, 2}, Row{1, 0, 2}}) {
+        auto played = player.PlayAuto(row.moves);
+        ASSERT_TRUE(played.error.empty()) << played.error;
+        EXPECT_EQ(warnings(), row.warningsSeen) << "after " << player.MovesTaken().size() << " moves";
+        if (row.addAfter) player.GetBoard().AddMoves(row.addAfter);
+    }
+    EXPECT_GE(Drawn::EffectPools::Find("move-warning")->CountAll, 1);
+}
+
+// The same seed on a fresh engine plays the same automatic moves on the drawn 9 x 9 board, also
+// where a seeking booster finds no goal to aim at and picks any cell.
+TEST_F(PieceViews, AnAutomaticRunRepeatsForItsSeed) {
+    auto run = [this] {
+        auto made = NineByNine(1000);
+        auto& object = MakeObject("BoardView");
+        auto& drawn = object.AddComponent<BoardView>();
+        drawn.SetViewData(BuiltInLook(), nullptr);
+        std::vector<std::pair<Cells::Point, Direction>> moves;
+        {
+            Editor::LevelPlayer player(*made, &drawn, 11);
+            player.beforeFrame = [this] { Step(Editor::LevelPlayer::FrameTime); };
+            auto outcome = player.PlayAuto(200);
+            EXPECT_TRUE(outcome.error.empty()) << outcome.error;
+            for (const auto& m : player.MovesTaken()) moves.emplace_back(m.position, m.direction);
+            player.GetBoard().Dispose();
+        }
+        return moves;
+    };
+    const auto first = run();
+    BoardLookTest::TearDown();
+    BoardLookTest::SetUp();
+    Drawn::ObjectLayer::ShuffleRandom().Reseed(99);  // another pop-in order
+    const auto second = run();
+    EXPECT_EQ(first.size(), 200u);
+    std::size_t same = 0;
+    while (same < first.size() && same < second.size() && first[same] == second[same]) ++same;
+    EXPECT_EQ(same, first.size()) << "the runs part after " << same << " moves";
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "match3/modules/feature_modules.h"
 #include "match3/modules/restriction_module.h"
 #include "match3_view/module_views/module_view_factory.h"
+#include "match3_view/module_views/booster_module_view.h"
 #include "match3_view/module_views/object_module_views.h"
+#include "match3_view/module_views/obstacle_module_views.h"
 #include "match3_view/module_views/tile_module_views.h"
 #include "support/match3_view/board_look_fixture.h"
 

@@ -71,5 +71,17 @@ TEST_F(MousePlay, LevelOneIsWonByDraggingPieces) {
     EXPECT_LE(first.size(), 7u);
 }
 
+// A fresh engine and fresh statics for each run: one seed plays the same moves.
+TEST_F(MousePlay, TwoRunsWithOneSeedPlayTheSameMoves) {
+    bool won = false;
+    const auto first = PlayByTouch(BuiltInLook(), host(), 5, won, [this] { Step(); });
+    BoardLookTest::TearDown();
+    BoardLookTest::SetUp();
+    bool again = false;
+    const auto second = PlayByTouch(BuiltInLook(), host(), 5, again, [this] { Step(); });
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(won, again);
+}
+
 }  // namespace
 }  // namespace Quillmoor::Match3::View::Testing

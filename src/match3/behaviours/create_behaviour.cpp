@@ -8,6 +8,7 @@
 #include "match3/modules/feature_modules.h"
 #include "match3/puzzle/puzzle_controller.h"
 #include "match3/views/board_view.h"
+#include "match3/views/module_views.h"
 
 #include <algorithm>
 #include <utility>
@@ -166,6 +167,11 @@ void CreateBehaviour::CreateLockCellQuests() {
         if (!quest) continue;
         quest->SetColor(pair.color);
         quest->SetInitialCount(pair.count);
+        // The lock shows its colour and count from the start.
+        if (auto* v = dynamic_cast<View::LockModuleQuestView*>(quest->view.get())) {
+            v->SetColor(pair.color);
+            v->SetCount(pair.count);
+        }
         quest->AddCell(origin);
         // Flood over neighbours through the locks of the same colour.
         std::vector<Cell*> frontier{origin};

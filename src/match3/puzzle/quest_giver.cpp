@@ -26,6 +26,7 @@ void OrderedPointSet::Clear() { items_.clear(); }
 namespace {
 
 struct QuestState {
+    Platform::SeededRandom aimRandom;  // the seeking boosters' pick when no goal is left to aim at
     std::int32_t currentMoves = 0;
     std::int32_t coupons = 0;
     bool isFinished = false;
@@ -90,6 +91,7 @@ void QuestGiver::SetData(Board& board, View::IBoardView* boardView, const Puzzle
     auto& s = S();
     s.questBlockTypes.clear();
     s.board = &board;
+    s.aimRandom.Reseed(board.Random().Seed());
     s.boardView = boardView;
     s.currentMoves = puzzleQuestData.totalMoves;
     s.questData = std::make_shared<std::vector<View::QuestData>>();
@@ -368,9 +370,11 @@ Point QuestGiver::GetQuestPos() {
     if (best) return *best;
     if (jumbo) return *jumbo;
     if (auto p = firstIn(s.allIronPoints, nullptr)) return *p;
+    // Seeded from the board's seed, apart from its generator: a level plays the same for its
+    // seed, and the board's own draws stay as they were.
     if (!s.notHitPoints.empty())
         return s.notHitPoints[static_cast<std::size_t>(
-            Platform::AppRandom::Instance().Next(static_cast<std::int32_t>(s.notHitPoints.size())))];
+            s.aimRandom.Next(static_cast<std::int32_t>(s.notHitPoints.size())))];
     return Point::None();
 }
 

@@ -16,6 +16,7 @@ void CellView::CreateAndPlace(LayerStack& stack, const BoardViewData& viewData, 
     stack.SetTile(*view, position.x, position.y);
     view->SetLayer(stack.GetLayer(view->LayerName()));
     if (auto* objects = dynamic_cast<ObjectLayer*>(view->Layer())) objects->Watch(view);
+    stack.Track(view);
     module.SetView(std::move(view));
 }
 

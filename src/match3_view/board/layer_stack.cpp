@@ -76,7 +76,22 @@ LayerStack::LayerStack(const TilemapSettings& settings, const BoardViewData& vie
     _outline = std::make_unique<StrockTilemap>(*grid, viewData);
 }
 
+void LayerStack::Track(const std::shared_ptr<IModuleView>& view) {
+    if (!view) return;
+    // Most views go with their pieces: the dead ones are dropped as the list doubles.
+    if (_placed.size() >= 64 && _placed.size() == _placed.capacity())
+        _placed.erase(std::remove_if(_placed.begin(), _placed.end(), [](const auto& w) { return w.expired(); }),
+                      _placed.end());
+    _placed.push_back(view);
+}
+
 LayerStack::~LayerStack() {
+    for (const auto& weak : _placed) {
+        auto view = weak.lock();
+        if (!view || !view->Layer()) continue;
+        for (const auto& [name, layer] : _layers)
+            if (view->Layer() == layer.get()) view->SetLayer(nullptr);
+    }
     // Effects outlive a stack in their pools: none may call back into it.
     for (auto& ref : _owned)
         if (Effect* effect = ref.Get()) effect->RemoveAllListeners();
@@ -134,10 +149,11 @@ Effect* LayerStack::Start(Vector3 position, const Vector3* target, const std::st
         effect->Play(*target);
     else
         effect->Play();
-    // The caller's completion first: going back to the pool drops every handler of the effect.
     if (onComplete) effect->AddOnComplete(std::move(onComplete));
+    // Back to the pool after every completion handler, also those the caller adds later:
+    // going back drops the effect's handlers.
     Platform::Ref<Effect> ref(effect);
-    effect->AddOnComplete([this, ref] {
+    effect->SetAfterComplete([this, ref] {
         if (ref) ReleaseEffect(ref.Get());
     });
     return effect;

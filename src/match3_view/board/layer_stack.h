@@ -80,7 +80,12 @@ public:
     MaskTilemap* Mask() const;
     ICustomTilemap* Outline() const { return _outline.get(); }
 
+    // Views the stack placed for the cells: when the stack goes first (a board that outlives
+    // its view), each still alive forgets its layer, so disposing it later touches nothing.
+    void Track(const std::shared_ptr<IModuleView>& view);
+
 private:
+    std::vector<std::weak_ptr<IModuleView>> _placed;
     Effect* Start(Platform::Vector3 position, const Platform::Vector3* target, const std::string& id,
                   std::function<void()> onComplete);
     void ShowCustomTilemaps();

@@ -1,5 +1,7 @@
 #include "match3_view/effects/effect.h"
 
+#include <utility>
+
 #include "platform/time/time.h"
 #include "platform/scene/scene_object.h"
 #include "platform/tween/shortcuts.h"
@@ -35,6 +37,7 @@ bool Effect::AnyVisualAlive() const {
 }
 
 void Effect::ResetPlayState() {
+    _afterComplete = nullptr;
     _waitForVisualCompletion = false;
     _clearNotified = false;
     _clearElapsed = 0;
@@ -61,7 +64,9 @@ void Effect::SetCountAndColor(std::int32_t, BlockColor) {}
 void Effect::Complete() {
     Platform::Ref<Effect> self(this);
     OnComplete.Raise();
-    if (self) OnComplete.Clear();
+    if (!self) return;
+    OnComplete.Clear();
+    if (auto after = std::exchange(_afterComplete, nullptr)) after();
 }
 
 void Effect::NotifyClear() {
@@ -77,6 +82,7 @@ bool Effect::IsVisualSettled() const { return !isActiveAndEnabled() || (_clearNo
 void Effect::RemoveAllListeners() {
     OnClear.Clear();
     OnComplete.Clear();
+    _afterComplete = nullptr;
 }
 
 void Effect::Update() {

@@ -46,8 +46,12 @@ public:
     virtual void SetSprite(std::shared_ptr<Platform::Sprite> sprite);
     virtual void SetCountAndColor(std::int32_t count, BlockColor color);
 
-    // Raises OnComplete, then drops its handlers.
+    // Raises OnComplete, then drops its handlers, then runs the after-complete step.
     void Complete();
+    // Runs once, after every OnComplete handler of this play: whoever gives the effect back to
+    // its pool does it here, so handlers added after it still run. Cleared by a new play and
+    // by going inactive.
+    void SetAfterComplete(std::function<void()> step) { _afterComplete = std::move(step); }
     // Raises OnClear once per play and drops its handlers.
     void NotifyClear();
     bool IsVisualSettled() const;
@@ -73,6 +77,7 @@ protected:
     const std::vector<Platform::Ref<Platform::ParticleSystem>>& VisualParticles() const;
 
 private:
+    std::function<void()> _afterComplete;
     bool _waitForVisualCompletion = false;
     float _clearElapsed = 0;
     float _completeElapsed = 0;

@@ -7,6 +7,8 @@
 #include "match3_view/effects/move_warning.h"
 #include "match3_view/look/look_sprites.h"
 #include "match3_view/pieces/block_view.h"
+#include "match3_view/pieces/booster_view.h"
+#include "match3_view/pieces/obstacle_shells.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/prototypes.h"
@@ -147,6 +149,52 @@ void BuildPiece(SceneObject& root, const ObjectTemplate& look) {
     AddAllParticles(root, look.particles, 0);
 }
 
+void PutOnBoardLayer(SceneObject& root);
+
+// The looks a shell spawns or copies itself (a booster type's look, a bucket's picture) are
+// prototypes of their own under the shell's: "Match3/Looks/BoosterView/horizontal".
+std::string PartPrototypePrefix(const ObjectTemplate& look) { return LookPrototypes::TemplatePrototype(look.name) + "/"; }
+
+void BuildBooster(SceneObject& root, const ObjectTemplate& look) {
+    BuildBoosterShell(root, look.ids, PartPrototypePrefix(look));
+    if (look.scale != 1) root.SetLocalScale({look.scale, look.scale, 1});
+}
+
+void BuildBucket(SceneObject& root, const ObjectTemplate& look) {
+    // A look listing flower pictures makes flower shells.
+    const bool flower = !look.sprites.empty() && look.sprites.front().rfind("flower", 0) == 0;
+    BuildCollectorShell(root, look, PartPrototypePrefix(look), flower);
+}
+
+void BuildCandle(SceneObject& root, const ObjectTemplate& look) {
+    BuildCandleShell(root, look);
+    AddAllParticles(root, look.particles, 0);
+}
+
+void BuildCannon(SceneObject& root, const ObjectTemplate& look) {
+    BuildCannonShell(root, look);
+    AddAllParticles(root, look.particles, 0);
+}
+
+void BuildLockQuest(SceneObject& root, const ObjectTemplate& look) {
+    BuildLockQuestShell(root, look);
+    AddAllParticles(root, look.particles, 0);
+}
+
+// The part prototypes of a shell template: one per booster id, one per bucket picture.
+void RegisterParts(const ObjectTemplate& t) {
+    std::vector<std::string> parts;
+    if (t.kind == LookTemplateKind::BoosterShell) parts = t.ids;
+    if (t.kind == LookTemplateKind::BucketShell) parts = t.sprites;
+    for (const auto& part : parts) {
+        Platform::Prototypes::Register(PartPrototypePrefix(t) + part, [t, part](SceneObject& root) {
+            AddSprite(root, part, 0);
+            if (t.kind == LookTemplateKind::BoosterShell) AddAllParticles(root, t.particles, 1);
+            PutOnBoardLayer(root);
+        });
+    }
+}
+
 void BuildSweepTrail(SceneObject& root, const ObjectTemplate& look) {
     AddAllParticles(root, look.particles, kEffectSortingOrder);
     for (auto* ps : root.GetComponentsInChildren<Platform::ParticleSystem>(true)) ps->playOnAwake = true;
@@ -172,6 +220,11 @@ struct Builders {
                        LookTemplateKind::ExitShell})
             templates[k] = BuildShell;
         templates[LookTemplateKind::PieceShell] = BuildPiece;
+        templates[LookTemplateKind::BoosterShell] = BuildBooster;
+        templates[LookTemplateKind::BucketShell] = BuildBucket;
+        templates[LookTemplateKind::CandleShell] = BuildCandle;
+        templates[LookTemplateKind::CannonShell] = BuildCannon;
+        templates[LookTemplateKind::LockQuestShell] = BuildLockQuest;
         templates[LookTemplateKind::SweepTrail] = BuildSweepTrail;
         effects[EffectKind::ParticleBurst] = BuildParticleBurst;
         effects[EffectKind::CollectFlight] = BuildCollectFlight;
@@ -196,6 +249,7 @@ std::string LookPrototypes::EffectPrototype(std::string_view id) { return "Match
 
 void LookPrototypes::Register(const LayerViewData& look) {
     for (const auto& t : look.templates) {
+        RegisterParts(t);
         Platform::Prototypes::Register(TemplatePrototype(t.name), [t](SceneObject& root) {
             if (auto& build = B().templates[t.kind]) build(root, t);
             PutOnBoardLayer(root);

@@ -4,7 +4,9 @@
 #include "match3/modules/booster_module.h"
 #include "match3/modules/feature_modules.h"
 #include "match3/modules/restriction_module.h"
+#include "match3_view/module_views/booster_module_view.h"
 #include "match3_view/module_views/object_module_views.h"
+#include "match3_view/module_views/obstacle_module_views.h"
 #include "match3_view/module_views/tile_module_views.h"
 
 namespace Quillmoor::Match3::View::Drawn {

@@ -329,28 +329,4 @@ void BlockModuleView::Dispose() {
     ObjectModuleView::Dispose();
 }
 
-BoosterModuleView::BoosterModuleView(const Cells::Modules::BaseModule* module) : ObjectModuleView(module) {}
-void BoosterModuleView::SetShell(Platform::SceneObject* shell) { _shell = shell; }
-void BoosterModuleView::Clear(ViewCompletion onFinished) { Report(onFinished); }
-void BoosterModuleView::Hit(const std::string&, Cells::Point, const std::vector<Cells::Point>&,
-                            ViewCompletion onFinished) {
-    Report(onFinished);
-}
-void BoosterModuleView::MoveTo(Cells::Point position, ViewCompletion onFinished, bool) {
-    PlaceShellAt(position);
-    Report(onFinished);
-}
-
-void BucketModuleView::Clear(ViewCompletion onFinished) { Report(onFinished); }
-void FlowerModuleView::Clear(ViewCompletion onFinished) { Report(onFinished); }
-void CandleModuleView::Clear(ViewCompletion onFinished) { Report(onFinished); }
-void CannonModuleView::Clear(ViewCompletion onFinished) { Report(onFinished); }
-void CannonModuleView::Fire(const std::vector<Cells::Cell*>& cells, std::function<void(Cells::Cell*)> perCell) {
-    if (!perCell) return;
-    for (auto* c : cells) perCell(c);
-}
-void CannonModuleView::ShowFireEnd(ViewCompletion onFinished) { Report(onFinished); }
-void LockModuleQuestView::Clear(ViewCompletion onFinished) { Report(onFinished); }
-void ExitModuleView::Clear(ViewCompletion onFinished) { Report(onFinished); }
-
 }  // namespace Quillmoor::Match3::View::Drawn

@@ -1,8 +1,6 @@
 #pragma once
-// The module views drawn as pooled shells: pieces, boosters and the shell obstacles (buckets,
-// flowers, candles, cannons, lock quests, exits). They keep the shell an object layer hands
-// them. Pieces animate through their shell's BlockView; until the others get their looks and
-// motions, their operations report at once and a moved booster jumps to its cell.
+// The piece's module view, drawn as a pooled shell an object layer hands it. The booster's view
+// is in booster_module_view.h, the shell obstacles' in obstacle_module_views.h.
 
 #include "match3/views/view_data.h"
 #include "match3_view/module_views/module_view.h"
@@ -74,72 +72,6 @@ private:
     // A clear under way; a dispose drops it.
     int _clearGeneration = 0;
     Platform::ScopedConnection _swap, _press;
-};
-
-class BoosterModuleView : public ObjectModuleView, public View::BoosterModuleView {
-public:
-    explicit BoosterModuleView(const Cells::Modules::BaseModule* module);
-    void SetShell(Platform::SceneObject* shell) override;
-    void Clear(ViewCompletion onFinished) override;
-    void Hit(const std::string& trailId, Cells::Point boosterCell, const std::vector<Cells::Point>& targets,
-             ViewCompletion onFinished) override;
-    void MoveTo(Cells::Point position, ViewCompletion onFinished, bool sweep) override;
-    void SetCellPosition(Cells::Point) override {}
-    void SetSelected(bool) override {}
-    void SetType(Cells::Modules::BoosterType) override {}
-};
-
-class BucketModuleView : public ObjectModuleView, public View::BucketModuleView {
-public:
-    using ObjectModuleView::ObjectModuleView;
-    void SetShell(Platform::SceneObject* shell) override { _shell = shell; }
-    void Clear(ViewCompletion onFinished) override;
-    void SetHealth(BlockColor, std::int32_t, bool) override {}
-};
-
-class FlowerModuleView : public ObjectModuleView, public View::FlowerModuleView {
-public:
-    using ObjectModuleView::ObjectModuleView;
-    void SetShell(Platform::SceneObject* shell) override { _shell = shell; }
-    void Clear(ViewCompletion onFinished) override;
-    void SetHealth(BlockColor, std::int32_t, bool) override {}
-};
-
-class CandleModuleView : public ObjectModuleView, public View::CandleModuleView {
-public:
-    using ObjectModuleView::ObjectModuleView;
-    bool isOn = false;
-    void SetShell(Platform::SceneObject* shell) override { _shell = shell; }
-    void SetState(bool lit) override { isOn = lit; }
-    void Clear(ViewCompletion onFinished) override;
-};
-
-class CannonModuleView : public ObjectModuleView, public View::CannonModuleView {
-public:
-    using ObjectModuleView::ObjectModuleView;
-    void SetShell(Platform::SceneObject* shell) override { _shell = shell; }
-    void Clear(ViewCompletion onFinished) override;
-    // Reports every cell at once.
-    void Fire(const std::vector<Cells::Cell*>& cells, std::function<void(Cells::Cell*)> perCell) override;
-    void ShowFireEnd(ViewCompletion onFinished) override;
-    void FireComplete() override {}
-};
-
-class LockModuleQuestView : public ObjectModuleView, public View::LockModuleQuestView {
-public:
-    using ObjectModuleView::ObjectModuleView;
-    void SetShell(Platform::SceneObject* shell) override { _shell = shell; }
-    void SetCount(std::int32_t) override {}
-    void SetColor(BlockColor) override {}
-    void PlayCollectEffect() override {}
-    void Clear(ViewCompletion onFinished) override;
-};
-
-class ExitModuleView : public ObjectModuleView, public View::ExitModuleView {
-public:
-    using ObjectModuleView::ObjectModuleView;
-    void SetShell(Platform::SceneObject* shell) override { _shell = shell; }
-    void Clear(ViewCompletion onFinished) override;
 };
 
 }  // namespace Quillmoor::Match3::View::Drawn

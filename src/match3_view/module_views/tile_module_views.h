@@ -1,7 +1,8 @@
 #pragma once
 // The module views drawn as tiles: floor cells, restrictions (glass, wood, grass, iron walls),
-// chains, parquet and sofas, and the invisible views of spawners. Until their looks come, the
-// operations keep the view's id in step and report at once (a sofa clear never reports).
+// chains, parquet and sofas, and the invisible views of spawners. A restriction repaints its
+// tile on every hit and plays its kind's sound and effect; its last layer and a sofa fly their
+// goal sprite to the goal counter while that goal is live. A sofa clear never reports.
 
 #include "match3_view/module_views/module_view.h"
 
@@ -26,14 +27,15 @@ class RestrictionView : public ModuleView, public View::RestrictionView {
 public:
     explicit RestrictionView(const Cells::Modules::BaseModule* module);
     void PlayEffect(Cells::Point position, const std::string& effectName) override;
-    // Takes the new id (empty below health 1) and repaints the cell.
+    // Takes the new id (empty below health 1), plays the kind's sound and effect ("glass" for
+    // "glass2") and repaints the cell.
     void SetHealth(Cells::Point position, const std::string& id, std::int32_t health) override;
 };
 
 class LockModuleView : public RestrictionView, public View::LockModuleView {
 public:
     using RestrictionView::RestrictionView;
-    // The chain goes: its tile is erased.
+    // The chain breaks: its tile is erased and it reports when "chain-unlock" completes.
     void Clear(Cells::Point position, ViewCompletion onFinished) override;
 };
 
@@ -58,7 +60,8 @@ public:
     const BoardModules::SofaModule* sofaModule = nullptr;
     std::string aspectId;  // the goal a sofa counts for: "sofa_square" or "sofa_rect"
 
-    // Erases the sofa's tile; never calls onFinished (the sofa leaves with its tile).
+    // Erases the sofa's tile; never calls onFinished (the sofa leaves with its tile). The flight
+    // starts from the sofa's middle: half its size right and down of the anchor, in whole cells.
     void Clear(ViewCompletion onFinished) override;
 };
 
