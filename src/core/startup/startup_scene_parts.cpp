@@ -152,6 +152,7 @@ void VideoManager::Show(UI::Image* image, bool shown) {
 }
 
 void VideoManager::BuildPrototype(SceneObject& root) {
+    using namespace Platform::UI;
     RectTransform& rt = EnsureRectTransform(root);
     rt.Stretch();
     auto& canvas = root.AddComponent<Canvas>();

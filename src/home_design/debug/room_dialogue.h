@@ -11,6 +11,7 @@
 #include "home_design/dialogue/dlg_manager.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
+#include "platform/scene/scene.h"
 
 namespace Quillmoor::DialogueSystem {
 class DlgUiController;

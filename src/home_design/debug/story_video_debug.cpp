@@ -7,6 +7,7 @@
 #include "core/logging/log.h"
 #include "home_design/story_videos.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/prototypes.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"

@@ -44,15 +44,14 @@ struct DlgBlockData {
     std::string AnalaticsEventOnStart;
 };
 
+struct SceneDialogueLoadResult;
+
 struct SceneDialogueData {
     std::vector<DlgBlockData> DlgBlockDataList;
 
     void Init(std::vector<DlgBlockData> blocks) { DlgBlockDataList = std::move(blocks); }
 
-    struct LoadResult {
-        std::optional<SceneDialogueData> data;
-        std::string error;  // names the record and what is wrong with it
-    };
+    using LoadResult = SceneDialogueLoadResult;
     // "Dialogue/Stage_1": refused when missing or malformed, with no blocks, a block without
     // sequences, a sequence without lines or a block name used twice.
     static LoadResult Load(const std::string& record);
@@ -60,6 +59,11 @@ struct SceneDialogueData {
     static LoadResult FromJsonText(const std::string& name, const std::string& text);
     // The check alone: empty when the asset can be played.
     static std::string Validate(const SceneDialogueData& data);
+};
+
+struct SceneDialogueLoadResult {
+    std::optional<SceneDialogueData> data;
+    std::string error;  // names the record and what is wrong with it
 };
 
 }  // namespace Quillmoor::DialogueSystem
