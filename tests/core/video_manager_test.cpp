@@ -32,7 +32,11 @@ protected:
                     return;
                 }
                 auto& p = s.CreateObject("Player").AddComponent<VideoPlayer>();
-                if (length) p.clip = VideoClip{"clip", "", *length};
+                if (!length) return;
+                VideoClip clip;
+                clip.name = "clip";
+                clip.duration = *length;
+                p.clip = clip;
             });
         };
         scene("Clip", 10.0);
@@ -154,7 +158,9 @@ TEST_F(VideoManagerTest, ZeroLengthLeavesTheBarAloneAndOtherScenesAreIgnored) {
     vm->LoadVideo("ZeroLength", [this] { log.push_back("callback"); });  // replaces the first
     for (int i = 0; i < 10 && log.size() < 3; ++i) {
         Step();
-        if (vm->_playbackProgress) EXPECT_FLOAT_EQ(vm->_playbackProgress->fillAmount(), 0);
+        if (vm->_playbackProgress) {
+            EXPECT_FLOAT_EQ(vm->_playbackProgress->fillAmount(), 0);
+        }
     }
     EXPECT_EQ(log, (std::vector<std::string>{"loaded", "callback", "finished"}));
 }

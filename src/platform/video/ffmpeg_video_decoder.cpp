@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <system_error>
 
 #include "platform/files/safe_join.h"
@@ -11,6 +12,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
+#include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
 
@@ -44,6 +46,7 @@ struct FfmpegVideoDecoder::Av {
     bool flushing = false;
     long lastIndex = -1;
     int badPackets = 0;
+    std::vector<std::uint8_t> scratch;  // the converted picture, rows padded
     std::atomic<bool> abort{false};
     std::atomic<Clock::rep> deadline{0};
 
@@ -65,6 +68,9 @@ struct FfmpegVideoDecoder::Av {
 FfmpegVideoDecoder::FfmpegVideoDecoder() : FfmpegVideoDecoder(Options{}) {}
 FfmpegVideoDecoder::FfmpegVideoDecoder(Options options) : options_(options) {
     if (options_.queueFrames < 1) options_.queueFrames = 1;
+    // The library's own console lines would repeat what errorReceived reports once.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
 }
 FfmpegVideoDecoder::~FfmpegVideoDecoder() { Close(); }
 
@@ -238,9 +244,18 @@ void FfmpegVideoDecoder::ConvertInto(Image& image) {
         if (openError_.empty() && converted_ == 0) openError_ = "cannot convert the picture";
         return;
     }
-    std::uint8_t* dst[4] = {image.pixels().data(), nullptr, nullptr, nullptr};
-    int dstStride[4] = {outWidth_ * 4, 0, 0, 0};
+    // swscale's vector code writes past the end of a tightly packed picture: convert into a
+    // padded buffer, then copy the rows.
+    const int rowBytes = outWidth_ * 4;
+    const int stride = (rowBytes + 63) / 64 * 64;
+    av.scratch.resize(static_cast<std::size_t>(stride) * outHeight_ + 256);
+    std::uint8_t* dst[4] = {av.scratch.data(), nullptr, nullptr, nullptr};
+    int dstStride[4] = {stride, 0, 0, 0};
     sws_scale(av.sws, f->data, f->linesize, 0, f->height, dst, dstStride);
+    std::uint8_t* out = image.pixels().data();
+    for (int y = 0; y < outHeight_; ++y)
+        std::memcpy(out + static_cast<std::size_t>(y) * rowBytes, av.scratch.data() + static_cast<std::size_t>(y) * stride,
+                    static_cast<std::size_t>(rowBytes));
 }
 
 void FfmpegVideoDecoder::Worker() {

@@ -27,7 +27,7 @@ struct VideoClip {
     bool hasAudio = false;
     std::string audioTrack;   // asset path of the sound played with it (WAV/OGG), optional
     double frameRate = 30;
-    std::string videoFile;    // asset path of the video; empty: the poster plays
+    std::string videoFile{};  // asset path of the video; empty: the poster plays
     int width = 0, height = 0;  // the video's frame size as the record states it
 };
 

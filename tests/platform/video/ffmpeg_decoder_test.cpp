@@ -15,6 +15,7 @@
 #include "support/temp_dir.h"
 
 using namespace Quillmoor::Platform;
+using TestSupport::TempDir;
 
 namespace {
 
@@ -167,12 +168,18 @@ TEST(FfmpegVideoDecoder, BadFilesAreRefusedWithAReasonAndThePosterPlaysInstead) 
     std::vector<std::uint8_t> garbage(4096);
     std::mt19937 rng(7);
     for (auto& b : garbage) b = std::uint8_t(rng());
-    auto unknownCodec = good;  // the sample description names a codec nobody knows
-    for (std::size_t i = 0; i + 4 <= unknownCodec.size(); ++i)
+    // The sample description and its decoder configuration name a codec nobody knows.
+    auto unknownCodec = good;
+    for (std::size_t i = 0; i + 22 <= unknownCodec.size(); ++i) {
         if (std::memcmp(&unknownCodec[i], "mp4v", 4) == 0) std::memcpy(&unknownCodec[i], "qzqz", 4);
-    Write(dir.path() / "truncated.mp4", truncated);
-    Write(dir.path() / "garbage.mp4", garbage);
-    Write(dir.path() / "codec.mp4", unknownCodec);
+        // esds: version and flags, the ES descriptor (0x03), then the decoder config (0x04) whose
+        // first byte is the object type, 0x20 for MPEG-4 video.
+        if (std::memcmp(&unknownCodec[i], "esds", 4) == 0 && unknownCodec[i + 16] == 0x04 && unknownCodec[i + 21] == 0x20)
+            unknownCodec[i + 21] = 0xC0;
+    }
+    Write(dir.Path() / "truncated.mp4", truncated);
+    Write(dir.Path() / "garbage.mp4", garbage);
+    Write(dir.Path() / "codec.mp4", unknownCodec);
 
     struct Case {
         std::string file;
@@ -191,7 +198,7 @@ TEST(FfmpegVideoDecoder, BadFilesAreRefusedWithAReasonAndThePosterPlaysInstead) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         FfmpegVideoDecoder decoder(c.options);
-        EXPECT_FALSE(decoder.OpenFile(std::filesystem::path(c.file).is_absolute() ? c.file : dir.path() / c.file));
+        EXPECT_FALSE(decoder.OpenFile(std::filesystem::path(c.file).is_absolute() ? std::filesystem::path(c.file) : dir.Path() / c.file));
         EXPECT_NE(decoder.LastError().find(c.reason), std::string::npos) << decoder.LastError();
         long index = 0;
         EXPECT_EQ(decoder.FrameAt(0, index), nullptr);
@@ -211,7 +218,9 @@ TEST(FfmpegVideoDecoder, BadFilesAreRefusedWithAReasonAndThePosterPlaysInstead) 
         player.Play();
         ASSERT_EQ(errors.size(), 1u) << path;
         EXPECT_NE(errors[0].find("Video/SplashVideo"), std::string::npos) << errors[0];
-        if (std::string(path) == "../outside.mp4") EXPECT_NE(errors[0].find("refused video path"), std::string::npos);
+        if (std::string(path) == "../outside.mp4") {
+            EXPECT_NE(errors[0].find("refused video path"), std::string::npos);
+        }
         player.Tick(1.0 / 60);
         EXPECT_EQ(RunFor(player, 10), 120);
         EXPECT_EQ(ends, 1);
@@ -249,7 +258,7 @@ TEST(FfmpegVideoDecoder, MutatedClipsNeitherCrashNorHang) {
             std::size_t tail = bytes.size() - std::min<std::size_t>(bytes.size(), 4096);
             for (int i = 0; i < 6; ++i) bytes[tail + rng() % (bytes.size() - tail)] ^= 0xFF;
         }
-        const auto file = dir.path() / ("m" + std::to_string(round) + ".mp4");
+        const auto file = dir.Path() / ("m" + std::to_string(round) + ".mp4");
         Write(file, bytes);
         FfmpegVideoDecoder::Options options;
         options.maxWaitSeconds = 0.05;  // a stalled stream must not stall the loop
