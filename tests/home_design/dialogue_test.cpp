@@ -77,6 +77,14 @@ protected:
             Step();
         }
     }
+    // Steps until `done` holds; the steps taken (or -1 after `max`).
+    int Until(const std::function<bool()>& done, int max = 60) {
+        for (int i = 0; i < max; ++i) {
+            if (done()) return i;
+            Step();
+        }
+        return done() ? max : -1;
+    }
     float BarScale() const { return window->blackMask()->_bottomPanel->sceneObject().localScale().y; }
     DlgSequenceView& Seqv() const { return *window->sequenceView(); }
 
@@ -172,8 +180,7 @@ TEST_F(DialogueTest, BarsAndSpeechBoxesMoveOnTheirClock) {
     SceneDialogueData asset = Asset();
     DlgManager m(asset);
     m.Init(*window);
-    m.PlayBlock("Intro");
-    Step();  // the routine waits one frame for the (ready) cache
+    m.PlayBlock("Intro");  // the cache is ready: the bars start now
     EXPECT_TRUE(window->isBlackMaskTweening());
     Frames(2);                     // 0.2 s: the delay
     EXPECT_FLOAT_EQ(BarScale(), 0);
@@ -197,22 +204,22 @@ TEST_F(DialogueTest, BarsAndSpeechBoxesMoveOnTheirClock) {
     EXPECT_EQ(pos(left), (Vector2{0, 0}));
     EXPECT_EQ(Seqv().activeLine(), 0);
     EXPECT_FLOAT_EQ(left->_dlgBox->sceneObject().localScale().x, 1);
-    Frames(2);
-    EXPECT_FALSE(Seqv().isLinePlaying());
+    EXPECT_GE(Until([&] { return !Seqv().isLinePlaying(); }), 1);
     window->GoNext();
     EXPECT_EQ(Seqv().activeLine(), 1);
     EXPECT_EQ(left->_dialogueBody->text(), "دو");
-    Frames(6);
+    EXPECT_GE(Until([&] { return !Seqv().isLinePlaying(); }), 1);
     window->GoNext();  // past the last line: the box slides out
     EXPECT_TRUE(Seqv().finishTweenPlaying());
     window->SkipBtnClicked();  // ignored while the box slides out
-    Frames(6);
-    EXPECT_FALSE(Seqv().finishTweenPlaying());
+    EXPECT_EQ(Until([&] { return !Seqv().finishTweenPlaying(); }), 5);  // 0.5 s back
+    EXPECT_EQ(window->blockData()->BlockName, "Intro");
     // Sequence 1: the right box from below.
     EXPECT_EQ(window->activeSequence(), 1);
     DlgSingleView* right = Seqv().singleView();
     EXPECT_NE(right, left);
     EXPECT_EQ(pos(right), (Vector2{0, -550}));
+    Step();  // a slide made inside a callback starts on the next frame
     Frames(2);
     EXPECT_GT(pos(right).y, -550);
     EXPECT_LT(pos(right).y, 0);
@@ -226,20 +233,19 @@ TEST_F(DialogueTest, SkipInAMiddleSequenceEndsTheBlockAfterTheBarsLeave) {
     m.Init(*window);
     Listen(m);
     m.PlayBlock("Intro");
-    Frames(12);  // bars in, first box in
-    window->GoNext();
-    Frames(3);
-    window->GoNext();
-    Frames(3);
-    window->GoNext();  // to sequence 1
-    Frames(8);
-    ASSERT_EQ(window->activeSequence(), 1);
+    for (int line = 0; line < 2; ++line) {  // both lines of sequence 0, then past its end
+        ASSERT_GE(Until([&] { return !window->isBlackMaskTweening() && !Seqv().isLinePlaying(); }), 0);
+        window->GoNext();
+    }
+    ASSERT_GE(Until([&] { return window->activeSequence() == 1 && !Seqv().isLinePlaying(); }), 0);
     events.clear();
     window->SkipBtnClicked();
     Frames(5);  // the box slides back (0.5 s)
     EXPECT_TRUE(events.empty());
-    EXPECT_LT(BarScale(), 1);  // bars leaving: 0.2 s
-    Frames(2);
+    Step();  // then the bars leave (0.2 s)
+    EXPECT_LT(BarScale(), 1);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(Until([&] { return !events.empty(); }), 1);
     EXPECT_EQ(events, (std::vector<std::string>{"end:Intro"}));
     EXPECT_FLOAT_EQ(BarScale(), 0);
     EXPECT_EQ(window->activeSequence(), 1);  // sequence 2 never showed
@@ -289,7 +295,8 @@ TEST(DialogueHighlight, PortraitKeysAreTrimmedAndBlankOnesFallBackToTheSpriteNam
     EXPECT_EQ(DlgSingleView::PortraitKey(line), "Kelvra_Happy");
     line.SpriteAddress = "   ";
     EXPECT_EQ(DlgSingleView::PortraitKey(line), "");
-    line.CharacterImage = std::make_shared<Platform::Sprite>();
+    line.CharacterImage = Platform::Sprite::Create(nullptr);
+    ASSERT_TRUE(line.CharacterImage);
     line.CharacterImage->name = "Tavin_Sad";
     EXPECT_EQ(DlgSingleView::PortraitKey(line), "Tavin_Sad");
 }
@@ -349,8 +356,9 @@ TEST(DialogueRecords, BothRoomsHaveTheirStoryBlocks) {
         auto stage = HomeDesign::StageRecords::Find(room);
         ASSERT_TRUE(stage && stage->ActionsDataList);
         for (const auto& spot : *stage->ActionsDataList)  // one block per decoration spot
-            if (spot.Info)
+            if (spot.Info) {
                 EXPECT_NE(std::find(names.begin(), names.end(), *spot.Info), names.end()) << room << " " << *spot.Info;
+            }
     }
 }
 

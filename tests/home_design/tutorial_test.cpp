@@ -84,7 +84,7 @@ TEST_F(TutorialTest, TheOrderRulesOverSavedProgressAndCalls) {
         EXPECT_EQ(calls, r.expected);
         EXPECT_EQ(seg.lastStartedStep(), r.endStarted);
         EXPECT_EQ(seg.lastFinishedStep(), r.endFinished);
-        seg.sceneObject().Destroy();
+        Platform::Destroy(seg.sceneObject());
     }
 }
 

@@ -288,6 +288,9 @@ void DlgSequenceView::SkipDlg(std::function<void()> callback) {
 // ---- DlgBlackMask ----
 
 void DlgBlackMask::TweenTo(float scaleY, float duration, float delay, std::function<void()> callback) {
+    // A new block restarts the bars: the old movement and its callback are dropped.
+    for (UI::Image* bar : {_topPanel.Get(), _bottomPanel.Get()})
+        if (bar) TweenManager::Default().Kill(&bar->sceneObject());
     if (UI::Image* top = _topPanel.Get()) Tweens::ScaleY(top->sceneObject(), scaleY, duration).SetDelay(delay);
     UI::Image* bottom = _bottomPanel.Get();
     if (!bottom) {
