@@ -10,6 +10,7 @@
 #include "home_design/stage_records.h"
 #include "home_fixture.h"
 #include "platform/tasks/task.h"
+#include "platform/ui/canvas.h"
 
 namespace Quillmoor::Testing {
 namespace {
@@ -307,6 +308,41 @@ TEST_F(DialogueTest, ABlankPortraitKeyHidesThePortrait) {
     DlgLineData line = Line("x");
     view.SetLineData(line);
     EXPECT_FALSE(view._characterImage->sceneObject().activeSelf());
+}
+
+TEST_F(DialogueTest, TheHighlightedWordIsColouredInsideTheRightToLeftLine) {
+    auto& canvasObject = MakeObject("Canvas");
+    Platform::UI::EnsureRectTransform(canvasObject);
+    canvasObject.AddComponent<Platform::UI::Canvas>();
+    DlgUiController& shown = BuildDialogueWindow(canvasObject.CreateChild("Window"));
+    shown.prepareCharacters = [] { return Platform::CompletedTask(); };
+    engine().renderPipeline().clearColor = Color::White();
+    DlgLineData line = Line("سلام به خانه خوش آمدی");
+    line.HighlightWordIndex = 3;  // "خانه", in the middle of the line
+    line.HighlightColor = {1, 0, 0, 1};
+    DlgSequenceData seq;
+    seq.LineDataList = {line};
+    Step();
+    shown.InitBlock(Block("Look", {seq}));
+    Frames(25);  // bars, slide and the box's fade
+    Platform::Image frame = host().CaptureFrame();
+    int redMin = 1 << 30, redMax = -1, darkMin = 1 << 30, darkMax = -1, red = 0;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) {
+            Color c = frame.GetPixel(x, y);
+            if (c.r > 0.7f && c.g < 0.35f && c.b < 0.35f) {
+                ++red;
+                redMin = std::min(redMin, x);
+                redMax = std::max(redMax, x);
+            } else if (c.r < 0.4f && c.g < 0.4f && c.b < 0.4f && y > frame.height() / 2 && y < frame.height() - 180) {
+                darkMin = std::min(darkMin, x);
+                darkMax = std::max(darkMax, x);
+            }
+        }
+    EXPECT_GT(red, 50);
+    // Right to left: words on both sides of the coloured one.
+    EXPECT_GT(redMin, darkMin + 20);
+    EXPECT_LT(redMax, darkMax - 20);
 }
 
 TEST(DialogueRecords, BadAssetsAreRefusedNamingTheFault) {

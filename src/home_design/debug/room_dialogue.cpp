@@ -1,5 +1,6 @@
 #include "home_design/debug/room_dialogue.h"
 
+#include "core/content/character_cache.h"
 #include "core/logging/log.h"
 #include "home_design/dialogue/dlg_views.h"
 #include "home_design/home_log.h"
@@ -13,6 +14,7 @@ namespace Quillmoor::HomeDesign {
 
 using namespace Platform;
 using namespace DialogueSystem;
+using Core::AssetStreaming::CharacterCache;
 
 RoomDialogue& RoomDialogue::Build(Scene& scene, const std::string& stageTitle, const std::string& block) {
     SceneObject& canvasObject = scene.CreateObject("DialogueCanvas");
@@ -49,6 +51,18 @@ void RoomDialogue::Start() {
         Logger::Log::Info("Home", line);
         if (onLine) onLine(line);
     });
+    // The portraits come from the character cache, which needs a content loader; outside the
+    // start-up nobody has made one, so this developer scene makes its own.
+    if (!CharacterCache::BoundLoader()) {
+        _loader = std::make_shared<Core::AssetStreaming::AssetLoader>();
+        _loader->Init();
+        _loader->Load([self = Ref<RoomDialogue>(this)](Core::DI::IModule&) {
+            if (!self) return;
+            CharacterCache::Initialize(self->_loader);
+            self->_manager->PlayBlock(self->block);
+        });
+        return;
+    }
     _manager->PlayBlock(block);
 }
 
@@ -62,6 +76,7 @@ void RoomDialogue::Update() {
 void RoomDialogue::OnDestroy() {
     _finished.Disconnect();
     if (_manager) _manager->Exit();
+    if (_loader) CharacterCache::DetachLoaderIfCurrent(_loader);
 }
 
 }  // namespace Quillmoor::HomeDesign

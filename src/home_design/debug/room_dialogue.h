@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/content/asset_loader.h"
 #include "home_design/dialogue/dialogue_data.h"
 #include "home_design/dialogue/dlg_manager.h"
 #include "platform/scene/component.h"
@@ -38,6 +39,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    std::shared_ptr<Core::AssetStreaming::AssetLoader> _loader;
     std::unique_ptr<DialogueSystem::SceneDialogueData> _data;
     std::unique_ptr<DialogueSystem::DlgManager> _manager;
     std::string _error;

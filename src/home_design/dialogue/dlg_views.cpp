@@ -431,10 +431,10 @@ DlgSingleView& SpeechBox(SceneObject& parent, const char* name, bool left) {
     auto& view = o.AddComponent<DlgSingleView>();
     UI::Image& box = Panel(o, "DlgBox", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {660, 230}, {0, -20},
                            {0.98f, 0.95f, 0.88f, 1});
-    const float side = left ? -1.0f : 1.0f;
-    UI::Image& header = Panel(o, "Header", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {240, 50}, {side * 150, 110},
+    const float side = left ? -1.0f : 1.0f;  // the speaker's portrait and name sit above the box's outer corner
+    UI::Image& header = Panel(o, "Header", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {240, 50}, {side * 60, 120},
                               {0.55f, 0.27f, 0.47f, 1});
-    UI::Image& portrait = Panel(o, "Portrait", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {150, 150}, {side * -240, 120},
+    UI::Image& portrait = Panel(o, "Portrait", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {150, 150}, {side * 240, 170},
                                 Color::White());
     UI::TextLabel& charName = Label(header.sceneObject(), "CharName", {230, 46}, {0, 0}, 26, Color::White());
     charName.SetAlignment(UI::HorizontalAlign::Center, UI::VerticalAlign::Middle);
