@@ -29,6 +29,7 @@ void BM_DecodeAndConvertFrame(benchmark::State& state) {
     options.outputWidth = int(state.range(0));
     options.outputHeight = int(state.range(1));
     long frames = 0;
+    double elapsed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         FfmpegVideoDecoder decoder(options);
@@ -37,12 +38,13 @@ void BM_DecodeAndConvertFrame(benchmark::State& state) {
             return;
         }
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         long index = 0;
         for (long i = 0; i < decoder.frameCount(); ++i) benchmark::DoNotOptimize(decoder.FrameAt(i / 30.0, index));
+        elapsed += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         frames += decoder.frameCount();
     }
-    // Seconds per frame, from the timed part of the run.
-    state.counters["per_frame"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ms_per_frame"] = frames ? elapsed / double(frames) : 0;
 }
 BENCHMARK(BM_DecodeAndConvertFrame)->Args({0, 0})->Args({720, 1280})->Unit(benchmark::kMillisecond)->Iterations(5);
 
