@@ -40,6 +40,8 @@ TEST(CommandLine, ParsesEveryFlagAndRejectsBadOnes) {
         {{"--server", "127.0.0.1:7350"}, false, "--server needs"},
         {{"--server", "https://game.example/path"}, false, "--server needs"},
         {{"--launch-mode", "none", "--print-net"}, true, ""},
+        {{"--room", "Stage_1", "--dialogue", "Intro"}, true, ""},
+        {{"--video", "Stage1EndingVideo"}, true, ""},
     };
     for (const auto& c : cases) {
         auto r = ParseCommandLine(c.args);
