@@ -78,7 +78,8 @@ std::vector<Clip> Clips() {
          {{"art/startup/intro.svg",
            [](double t, double len) {
                double pan = std::round(-30 * t / len);  // whole pixels: cheap to encode
-               return Placement{pan, 0, kWidth + 30, kHeight, 1};
+               // Wider than the frame by 30 pixels, at the picture's own aspect (9:16).
+               return Placement{pan, -27, kWidth + 30, (kWidth + 30) * 16.0 / 9, 1};
            }},
           {"art/startup/character_kelvra.svg",
            [](double t, double) {
