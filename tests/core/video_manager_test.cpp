@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/startup/startup_art.h"
 #include "core/startup/startup_scene_parts.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
@@ -56,6 +57,7 @@ protected:
     }
     void TearDown() override {
         TweenManager::ResetDefault();
+        HomeDesign::Controllers::StartupArt::ResetForTests();  // its textures belong to this engine
         HeadlessFixture::TearDown();
     }
     void PlayUntilPlaying(const std::string& scene) {
@@ -120,12 +122,12 @@ TEST_F(VideoManagerTest, HoldingFastForwardsAndAResumedHoldSkipsAfterHalfPlusTwi
 
 TEST_F(VideoManagerTest, ASkipAndTheNaturalEndInOneFrameFinishOnce) {
     PlayUntilPlaying("Short");
-    VideoPlayer* player = vm->player();
+    Ref<VideoPlayer> player = vm->player();
     // Someone skips from inside the clip's own end.
     player->loopPointReached.Subscribe([this](VideoPlayer&) { vm->SkipTheVideo(); });
     for (int i = 0; i < 10; ++i) Step();
     EXPECT_EQ(log, (std::vector<std::string>{"loaded", "callback", "finished"}));
-    EXPECT_FALSE(player->isPlaying());
+    EXPECT_FALSE(player && player->isPlaying());  // stopped, and gone with its scene
     vm->SkipTheVideo();  // nothing playing: nothing to finish
     EXPECT_EQ(log.size(), 3u);
 
