@@ -191,6 +191,21 @@ private:
     Platform::ScopedConnection _sequenceFinished, _skipClicked;
 };
 
+// Scene-authoring markers: a block and a line laid out in a scene; nothing reads them at run time.
+class DlgBlock : public Platform::Component {};
+class DlgLine : public Platform::Component {
+public:
+    DlgLineData _data;
+};
+
+// The shape of a game window of the dialogue system; nothing derives from it yet.
+class GameUiWindow : public Platform::Component {
+public:
+    virtual void Load() = 0;
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+};
+
 // A window without data of its own: the dialogue system's canvas.
 class DialogueSystemCanvas : public Core::Modules::GUI::Window {
 public:
