@@ -1,6 +1,7 @@
 #include "home_design/home_design_statics.h"
 
 #include "home_design/decor/action_set.h"
+#include "home_design/home_trace.h"
 #include "home_design/stage_scene/stage_scene_file.h"
 #include "platform/content/content_system.h"
 
@@ -9,6 +10,8 @@ namespace Quillmoor::HomeDesign {
 void HomeDesignStatics::ResetForTests() {
     ActionSet::TelemetrySink = nullptr;
     StageScenes::ResetForTests();
+    LevelFlowTrace::SetSink(nullptr);
+    Analytics::SetSink(nullptr);
     Platform::Content::ContentSystem::SetSceneDataHandler(nullptr);
 }
 

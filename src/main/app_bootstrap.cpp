@@ -6,6 +6,8 @@
 #include "platform/ui/demo/demo_ui.h"
 
 #include "home_design/debug/home_stage_debug.h"
+#include "home_design/debug/story_video_debug.h"
+#include "home_design/story_videos.h"
 #include "home_design/stage_scene/stage_scene_file.h"
 #include "main/ads_demo.h"
 #include "main/level_entry.h"
@@ -28,6 +30,7 @@
 #include "platform/input/input.h"
 #include "platform/scene/scene_object.h"
 #include "platform/util/diag.h"
+#include "platform/video/ffmpeg_video_decoder.h"
 
 namespace Quillmoor::Main {
 
@@ -77,6 +80,8 @@ void RegisterBootScene(Engine& engine) {
 }
 
 void DefaultGameSetup(Engine& engine, const CommandLineOptions& options) {
+    // Clips that name a video file play it; the others show their poster.
+    Platform::InstallFfmpegVideoDecoder();
     if (options.developer.count("--demo-ui")) {
         // The UI toolkit's visual check instead of the game.
         Platform::UI::Demo::RegisterDemoUiScene(engine);
@@ -105,16 +110,25 @@ void DefaultGameSetup(Engine& engine, const CommandLineOptions& options) {
     // Rooms: the built-in stage scenes by address, and downloaded ones built from their bundles.
     HomeDesign::StageScenes::RegisterBuiltins();
     HomeDesign::StageScenes::UseForContentScenes();
+    HomeDesign::RegisterStoryVideoScenes(engine.scenes());
     if (auto room = options.developer.find("--room"); room != options.developer.end()) {
         HomeDesign::HomeStageDebugOptions ro;
         ro.room = room->second;
         if (auto p = options.developer.find("--dev-profile"); p != options.developer.end())
             ro.profile = HomeDesign::DevProfile::Parse(p->second).value_or(HomeDesign::DevProfile{});
         ro.decorated = options.developer.count("--room-decorated") > 0;
+        if (auto d = options.developer.find("--dialogue"); d != options.developer.end()) ro.dialogue = d->second;
         std::string error;
         if (!HomeDesign::RegisterHomeStageDebugScene(engine, ro, &error))
             throw std::runtime_error("--room " + ro.room + ": " + error);
         engine.scenes().LoadScene(HomeDesign::kHomeStageDebugScene);
+        return;
+    }
+    if (auto video = options.developer.find("--video"); video != options.developer.end()) {
+        std::string error;
+        if (!HomeDesign::RegisterStoryVideoDebugScene(engine, video->second, &error))
+            throw std::runtime_error("--video: " + error);
+        engine.scenes().LoadScene(HomeDesign::kStoryVideoDebugScene);
         return;
     }
     // The developer scenes around levels (the selector is also reached through a launch mode).

@@ -164,6 +164,24 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--room"] = v;
              return true;
          }},
+        {"--dialogue", "BLOCK", "developer: --room plays this block of the room's dialogue over it (\"Intro\", \"Sofa\" ...)",
+         [](CommandLineOptions& o, const std::string& v, std::string& e) {
+             if (v.empty()) {
+                 e = "--dialogue needs a block name (Intro, Blueprint, Final ...)";
+                 return false;
+             }
+             o.developer["--dialogue"] = v;
+             return true;
+         }},
+        {"--video", "SCENE", "developer: play a story video scene (IntroVideo, Stage1EndingVideo, Stage2StartingVideo)",
+         [](CommandLineOptions& o, const std::string& v, std::string& e) {
+             if (v.empty()) {
+                 e = "--video needs a video scene name";
+                 return false;
+             }
+             o.developer["--video"] = v;
+             return true;
+         }},
         {"--room-decorated", "", "developer: --room opens with every spot decorated",
          [](CommandLineOptions& o, const std::string&, std::string&) {
              o.developer["--room-decorated"] = "1";

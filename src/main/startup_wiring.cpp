@@ -9,6 +9,7 @@
 #include "main/economy_wiring.h"
 #include "main/level_entry.h"
 #include "platform/time/time.h"
+#include "platform/video/ffmpeg_video_decoder.h"
 #include "platform/files/app_paths.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/scene/scene.h"
@@ -69,8 +70,10 @@ void GameProfileServices::PrepareProfileForRun(Core::DI::IContext& context, doub
 // ---- developer flags ----
 
 void AutoStarter::Update() {
+    // A video is skipped once it has shown a little of itself, so a run still sees it move.
     auto* videos = SceneObject::FindObjectOfType<HomeDesign::Controllers::VideoManager>(false);
-    if (videos && videos->IsPlaying()) videos->SkipVideo();
+    if (videos && videos->IsPlaying() && videos->player() && videos->player()->time() >= kAutoSkipAfterSeconds)
+        videos->SkipTheVideo();
     auto* window = SceneObject::FindObjectOfType<HomeDesign::GUI::LoadingWindow>(false);
     if (!window) return;
     if (window->startButtonVisible() && window->startButtonInteractable() && Time::frameCount() % 30 == 0) {
@@ -138,6 +141,7 @@ void WireGameServer(const CommandLineOptions& options) {
 }
 
 void BootGame(Engine& engine, const CommandLineOptions& options) {
+    Platform::InstallFfmpegVideoDecoder();
     if (!options.dataDir.empty()) AppPaths::Configure(std::filesystem::path(options.dataDir));
     try {
         PlayerPrefs::Use(std::shared_ptr<Preferences>(Preferences::OpenInDataFolder()));

@@ -6,7 +6,7 @@
 //                                registers the start-up scenes and starts at "Splash"
 //   GameProfileServices        - the profile's start-up services plus the challenge events
 //   AutoStarter                - presses the start button when it appears; on a first run skips
-//                                the intro video and walks the intro to the default name
+//                                the intro video after its first half second and walks the intro to the default name
 //   ScenePrinter               - calls back with each scene's name as it becomes active
 
 #include "main/command_line.h"
@@ -31,6 +31,7 @@ public:
 
 class AutoStarter : public Platform::Component {
 public:
+    static constexpr double kAutoSkipAfterSeconds = 0.5;
     int startPresses() const { return _startPresses; }
 
 protected:

@@ -41,6 +41,8 @@ TEST(CommandLine, ParsesEveryFlagAndRejectsBadOnes) {
         {{"--server", "https://game.example/path"}, false, "--server needs"},
         {{"--launch-mode", "none", "--print-net"}, true, ""},
         {{"--server", "http://127.0.0.1:7350", "--print-cloud"}, true, ""},
+        {{"--room", "Stage_1", "--dialogue", "Intro"}, true, ""},
+        {{"--video", "Stage1EndingVideo"}, true, ""},
     };
     for (const auto& c : cases) {
         auto r = ParseCommandLine(c.args);

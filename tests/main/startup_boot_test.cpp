@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@
 #include "platform/files/app_paths.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/scene/scene.h"
+#include "platform/video/video_player.h"
 #include "profile/game_data.h"
 #include "profile/profile_module.h"
 #include "server/startup_gates.h"
@@ -62,6 +65,7 @@ struct RunResult {
     int totalSessions = 0;
     std::uint32_t launchCount = 0;
     std::map<std::string, int> markers;
+    std::map<std::string, std::set<long>> videoFrames;  // the frames each scene's player showed
 };
 
 class StartupBootTest : public ::testing::Test {
@@ -92,6 +96,8 @@ protected:
             BootGame(host->engine(), options);
             for (r.frames = 0; r.frames < maxFrames; ++r.frames) {
                 host->Step();
+                for (VideoPlayer* p : SceneObject::FindObjectsOfType<VideoPlayer>(false))
+                    if (p->frame() >= 0) r.videoFrames[p->sceneObject().scene().name()].insert(p->frame());
                 Scene* active = SceneManager::GetActiveScene();
                 if (active && active->name() == "MainMenu") {
                     r.reachedMainMenu = true;
@@ -146,6 +152,9 @@ TEST_F(StartupBootTest, FirstRunAndReturningPlayerBothReachTheMainScene) {
     EXPECT_EQ(first.tutorialStepFinished, 0);
     EXPECT_EQ(first.totalSessions, 1);
     for (const auto& [key, value] : first.markers) EXPECT_EQ(value, 1) << key;
+    // The splash and the intro are moving pictures, not a still poster.
+    EXPECT_GT(first.videoFrames["Splash"].size(), 1u);
+    EXPECT_GT(first.videoFrames["IntroVideo"].size(), 1u);
 
     RunResult second = Boot();
     ASSERT_TRUE(second.reachedMainMenu) << "stopped after " << second.frames << " frames";

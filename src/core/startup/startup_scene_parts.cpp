@@ -4,6 +4,14 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_object.h"
 #include "platform/time/time.h"
+#include "core/startup/startup_art.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/video/video_player.h"
+
+#include <algorithm>
+#include <utility>
 #include "platform/ui/tween_shortcuts.h"
 
 namespace Quillmoor::HomeDesign::Controllers {
@@ -42,50 +50,161 @@ void AlertBox::SetText(const std::string& textToShow, AlertType type, const std:
     }
 }
 
-void VideoManager::LoadVideo(const std::string& videoScene, std::function<void()> callback) {
+VideoManager::~VideoManager() = default;
+
+void VideoManager::LoadVideo(const std::string& videoScene, std::function<void()> callBack) {
     _videoScene = videoScene;
-    _callback = std::move(callback);
-    _playing = true;
-    _loaded = false;
-    auto op = SceneManager::LoadSceneAsync(videoScene, LoadSceneMode::Additive);
-    op->OnCompleted([self = Ref<VideoManager>(this)](AsyncOperation&) {
-        if (!self) return;
-        self->_loaded = true;
-        if (Scene* scene = SceneManager::GetSceneByName(self->_videoScene)) {
-            for (SceneObject* root : scene->GetRootObjects())
-                if (auto* p = root->GetComponentInChildren<VideoPlayer>(true)) {
-                    self->_player = p;
-                    break;
-                }
-        }
-        if (VideoPlayer* p = self->_player.Get()) {
-            self->_ended = p->loopPointReached.Subscribe([self](VideoPlayer&) {
-                if (self) self->Finish();
-            });
-            if (!p->isPlaying()) p->Play();
-        }
-        self->VideoSceneLoaded.Raise();
-        if (self && self->_callback) self->_callback();
-    });
+    SceneManager::LoadSceneAsync(videoScene, LoadSceneMode::Additive);
+    _sceneLoaded = SceneManager::sceneLoaded().Subscribe(
+        [this](Scene& scene, LoadSceneMode mode) { OnSceneLoaded(scene, mode); });
+    _videoFinished = std::move(callBack);
 }
 
-void VideoManager::SkipVideo() {
-    if (_playing && _loaded) Finish();
+void VideoManager::OnSceneLoaded(Scene& scene, LoadSceneMode) {
+    if (_videoScene.empty()) {
+        _sceneLoaded.Disconnect();
+        return;
+    }
+    if (scene.name() != _videoScene) return;  // another scene: keep waiting
+    _sceneLoaded.Disconnect();
+    VideoSceneLoaded.Raise();
+    _player = nullptr;
+    for (SceneObject* root : scene.GetRootObjects())
+        if (auto* p = root->GetComponentInChildren<VideoPlayer>(true)) {
+            _player = p;
+            break;
+        }
+    VideoPlayer* p = _player.Get();
+    // Without a player or a clip there is nothing to play: finish now.
+    if (!p || !p->clip) {
+        OnLoopPointReached();
+        return;
+    }
+    p->audioOutputMode = VideoAudioOutputMode::Direct;
+    p->useUnscaledTime = true;  // its own clock, whatever the game's time scale
+    _ended = p->loopPointReached.Subscribe([this](VideoPlayer&) { OnLoopPointReached(); });
+    p->playbackSpeed = 1;
+    p->Play();
+    _isPlaying = true;
+    Show(_clickPanel.Get(), true);
+    if (UI::Image* bar = _playbackProgress.Get()) {
+        Show(bar, true);
+        bar->SetFillAmount(0);
+    }
 }
 
 void VideoManager::Update() {
-    // A video scene without a player has nothing to wait for.
-    if (_playing && _loaded && !_player) Finish();
+    VideoPlayer* p = _player.Get();
+    if (!_isPlaying || !p) return;
+    const float dt = static_cast<float>(Time::unscaledDeltaTime());
+    if (UI::Image* bar = _playbackProgress.Get(); bar && p->length() > 0)
+        bar->SetFillAmount(static_cast<float>(p->time() / p->length()));
+    const bool held = Input::GetMouseButton(0) || Input::touchCount() > 0;
+    if (held) {
+        if (p->playbackSpeed != fastForwardSpeed) p->playbackSpeed = fastForwardSpeed;
+        Show(_skipProgress.Get(), true);
+        _skipProg += dt;
+    } else {
+        if (p->playbackSpeed != 1) p->playbackSpeed = 1;
+        if (_skipProg > 0) {
+            _skipProg -= 2 * dt;  // drains twice as fast as it fills
+        } else {
+            _skipProg = 0;
+            Show(_skipProgress.Get(), false);
+        }
+    }
+    _skipProg = std::clamp(_skipProg, 0.0f, holdTimeToSkip);
+    if (UI::Image* ring = _skipProgress.Get()) ring->SetFillAmount(holdTimeToSkip > 0 ? _skipProg / holdTimeToSkip : 1);
+    if (_skipProg >= holdTimeToSkip) {
+        p->playbackSpeed = 1;
+        OnLoopPointReached();
+        _skipProg = 0;
+        Show(_skipProgress.Get(), false);
+    }
 }
 
-void VideoManager::Finish() {
-    if (!_playing) return;
-    _playing = false;
+void VideoManager::SkipTheVideo() {
+    if (_isPlaying) OnLoopPointReached();
+}
+
+void VideoManager::OnLoopPointReached() {
+    // A skip and the clip's own end in one frame: the first one finishes.
+    if (_videoScene.empty()) return;
+    _sceneLoaded.Disconnect();
     _ended.Disconnect();
     if (VideoPlayer* p = _player.Get()) p->Stop();
+    if (Camera* camera = Camera::main()) camera->SetEnabled(true);
+    _isPlaying = false;
+    Show(_skipProgress.Get(), false);
+    Show(_clickPanel.Get(), false);
+    Show(_playbackProgress.Get(), false);
+    const std::string scene = std::exchange(_videoScene, {});
+    if (SceneManager::GetSceneByName(scene)) SceneManager::UnloadSceneAsync(scene);
     _player = nullptr;
-    if (SceneManager::GetSceneByName(_videoScene)) SceneManager::UnloadSceneAsync(_videoScene);
+    // Taken first, so a callback that starts the next video keeps that video's callback.
+    std::function<void()> callBack = std::exchange(_videoFinished, nullptr);
+    if (callBack) callBack();
     VideoClipFinished.Raise();
+}
+
+void VideoManager::Show(UI::Image* image, bool shown) {
+    if (image) image->sceneObject().SetActive(shown);
+}
+
+void VideoManager::BuildPrototype(SceneObject& root) {
+    using namespace Platform::UI;
+    RectTransform& rt = EnsureRectTransform(root);
+    rt.Stretch();
+    auto& canvas = root.AddComponent<Canvas>();
+    canvas.SetSortingOrder(25000);  // above the video scenes
+    auto& scaler = root.AddComponent<CanvasScaler>();
+    scaler.uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler.referenceResolution = {720, 1280};
+    scaler.matchWidthOrHeight = 0.5f;
+    root.AddComponent<GraphicRaycaster>();
+    auto& manager = root.AddComponent<VideoManager>();
+
+    // The click panel catches the touches over the video, so nothing under it reacts.
+    RectTransform& panelRt = EnsureRectTransform(root.CreateChild("ClickPanel"));
+    panelRt.Stretch();
+    auto& panel = panelRt.sceneObject().AddComponent<UI::Image>();
+    panel.SetColor({0, 0, 0, 0});
+    auto& hold = panelRt.sceneObject().AddComponent<UI::Button>();
+    hold.transition = UI::Selectable::Transition::None;
+
+    auto bar = [&](SceneObject& parent, const char* name, Vector2 size, Vector2 pos, Color color) -> UI::Image& {
+        RectTransform& r = EnsureRectTransform(parent.CreateChild(name));
+        r.SetAnchors({0.5f, 0}, {0.5f, 0});
+        r.SetSizeDelta(size);
+        r.SetAnchoredPosition(pos);
+        auto& img = r.sceneObject().AddComponent<UI::Image>();
+        img.SetSprite(UI::UiSprite::White());
+        img.SetColor(color);
+        img.raycastTarget = false;
+        return img;
+    };
+    bar(panelRt.sceneObject(), "PlaybackTrack", {600, 10}, {0, 60}, {1, 1, 1, 0.25f});
+    UI::Image& progress = bar(root, "PlaybackProgress", {600, 10}, {0, 60}, {1, 0.84f, 0.48f, 0.9f});
+    progress.SetType(UI::Image::Type::Filled);
+    progress.SetFillMethod(UI::Image::FillMethod::Horizontal);
+    progress.SetFillAmount(0);
+
+    RectTransform& ringRt = EnsureRectTransform(root.CreateChild("SkipProgress"));
+    ringRt.SetAnchors({1, 0}, {1, 0});
+    ringRt.SetSizeDelta({96, 96});
+    ringRt.SetAnchoredPosition({-80, 140});
+    auto& ring = ringRt.sceneObject().AddComponent<UI::Image>();
+    ring.SetSprite(StartupArt::Sprite("art/startup/ring_light.svg", 96, 96));
+    ring.SetType(UI::Image::Type::Filled);
+    ring.SetFillMethod(UI::Image::FillMethod::Radial360);
+    ring.SetFillAmount(0);
+    ring.raycastTarget = false;
+
+    manager._clickPanel = &panel;
+    manager._holdBtn = &hold;
+    manager._playbackProgress = &progress;
+    manager._skipProgress = &ring;
+    for (UI::Image* i : {&panel, &progress, &ring}) i->sceneObject().SetActive(false);
 }
 
 }  // namespace Quillmoor::HomeDesign::Controllers

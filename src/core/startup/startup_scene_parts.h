@@ -5,10 +5,12 @@
 // Each does the least the start-up relies on.
 
 #include "core/audio/audio_player.h"
+#include "core/di/mono_module.h"
 #include "core/ui/ui_widget.h"
 #include "core/ui/window.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
+#include "platform/scene/scene_tree.h"
 #include "platform/tween/ease.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
@@ -106,32 +108,72 @@ private:
     Platform::ScopedConnection _ok, _close;
 };
 
-// Plays a video scene additively and reports when it has loaded and when its clip has finished.
-class VideoManager : public Platform::Component {
+// Plays a story video: loads its scene additively, plays the scene's video player with a playback
+// bar, fast-forwards while the screen is held and skips after a long enough hold, then unloads the
+// scene and tells its caller. One video at a time; a second LoadVideo before the scene has loaded
+// replaces the remembered name and callback. A scene without a player or without a clip finishes
+// right after VideoSceneLoaded.
+class VideoManager : public Core::DI::MonoModule {
 public:
     static constexpr const char* PrototypeName = "VideoManager";
+
+    VideoManager() = default;
+    VideoManager(const VideoManager& o)
+        : MonoModule(o), _skipProgress(o._skipProgress), _clickPanel(o._clickPanel), _holdBtn(o._holdBtn),
+          _playbackProgress(o._playbackProgress), fastForwardSpeed(o.fastForwardSpeed),
+          holdTimeToSkip(o.holdTimeToSkip) {}
+    ~VideoManager() override;
 
     Platform::Event<> VideoSceneLoaded;
     Platform::Event<> VideoClipFinished;
 
-    void LoadVideo(const std::string& videoScene, std::function<void()> callback);
-    // Developer skip: ends the running clip now.
-    void SkipVideo();
-    bool IsPlaying() const { return _playing; }
+    Platform::Ref<Platform::UI::Image> _skipProgress;
+    Platform::Ref<Platform::UI::Image> _clickPanel;
+    Platform::Ref<Platform::UI::Button> _holdBtn;
+    Platform::Ref<Platform::UI::Image> _playbackProgress;
+    float fastForwardSpeed = 3;
+    float holdTimeToSkip = 1.5f;
+
+    void LoadVideo(const std::string& videoScene, std::function<void()> callBack);
+    // Ends the current video at once.
+    void SkipTheVideo();
+    // The overlay button's handlers; holding is read from the pointer itself.
+    void HoldBtnDown() {}
+    void HoldBtnUp() {}
+    void ChangeBtnAppearance() {}
+
+    bool IsPlaying() const { return _isPlaying; }
+    // Loading or playing.
+    bool IsBusy() const { return !_videoScene.empty(); }
     const std::string& videoScene() const { return _videoScene; }
+    float skipProgress() const { return _skipProg; }
+    Platform::VideoPlayer* player() const { return _player.Get(); }
+
+    void RemapRefs(const Platform::RefRemapper& r) override {
+        MonoModule::RemapRefs(r);
+        r.Remap(_skipProgress);
+        r.Remap(_clickPanel);
+        r.Remap(_holdBtn);
+        r.Remap(_playbackProgress);
+    }
+
+    // The prototype: the manager with its overlay (click panel, playback bar, hold-to-skip ring).
+    static void BuildPrototype(Platform::SceneObject& root);
 
 protected:
     void Update() override;
 
 private:
-    void Finish();
+    void OnSceneLoaded(Platform::Scene& scene, Platform::LoadSceneMode mode);
+    void OnLoopPointReached();
+    void Show(Platform::UI::Image* image, bool shown);
 
+    std::function<void()> _videoFinished;
     std::string _videoScene;
-    std::function<void()> _callback;
-    bool _playing = false;
-    bool _loaded = false;
     Platform::Ref<Platform::VideoPlayer> _player;
-    Platform::ScopedConnection _ended;
+    float _skipProg = 0;
+    bool _isPlaying = false;
+    Platform::ScopedConnection _sceneLoaded, _ended;
 };
 
 }  // namespace Quillmoor::HomeDesign::Controllers

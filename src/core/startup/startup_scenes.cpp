@@ -16,6 +16,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text_label.h"
+#include "platform/video/video_surface.h"
 
 namespace Quillmoor::HomeDesign::Controllers {
 
@@ -65,7 +66,9 @@ void BuildSplash(Scene& scene, const StartupSceneOptions& options) {
     surface.Stretch();
     auto& group = surface.sceneObject().AddComponent<CanvasGroup>();
     VideoClip clip = StartupScenes::LoadClip("Video/SplashVideo");
-    FullScreen(surface.sceneObject(), "Poster", clip.posterImage.empty() ? "art/startup/splash.svg" : clip.posterImage.c_str());
+    RectTransform& pictureRt = EnsureRectTransform(surface.sceneObject().CreateChild("Picture"));
+    pictureRt.Stretch();
+    auto& picture = pictureRt.sceneObject().AddComponent<VideoSurface>();
 
     if (options.decorateSplash) options.decorateSplash(scene);
     scene.CreateObject("CharactersDownloadRequired").AddComponent<CharactersDownload::CharactersDownloadRequired>();
@@ -73,6 +76,7 @@ void BuildSplash(Scene& scene, const StartupSceneOptions& options) {
     SceneObject& video = scene.CreateObject("SplashVideo");
     auto& player = video.AddComponent<VideoPlayer>();
     player.clip = clip;
+    picture.player = &player;
     auto& handOff = video.AddComponent<Utilities::GoToNextSceneAfterVideo>();
     handOff._videoPlayer = &player;
     handOff._videoSurface = &group;
@@ -174,16 +178,26 @@ void BuildLoading(Scene& scene) {
     controller._debugIDText = &debugText;
 }
 
-void BuildIntroVideo(Scene& scene) {
-    SceneObject& canvas = MakeCanvas(scene, "IntroVideoCanvas", 20000);
-    VideoClip clip = StartupScenes::LoadClip("Video/IntroVideo");
-    FullScreen(canvas, "Poster", clip.posterImage.empty() ? "art/startup/intro.svg" : clip.posterImage.c_str());
-    auto& player = scene.CreateObject("IntroVideoPlayer").AddComponent<VideoPlayer>();
-    player.clip = clip;
-    player.playOnAwake = true;
-}
-
 }  // namespace
+
+void StartupScenes::BuildVideoScene(Scene& scene, std::string_view sceneName) {
+    const std::string name(sceneName);
+    SceneObject& canvas = MakeCanvas(scene, (name + "Canvas").c_str(), 20000);
+    RectTransform& backRt = EnsureRectTransform(canvas.CreateChild("Backdrop"));
+    backRt.Stretch();
+    auto& back = backRt.sceneObject().AddComponent<Image>();
+    back.SetSprite(UiSprite::White());
+    back.SetColor(Color::Black());
+    back.raycastTarget = false;
+    RectTransform& pictureRt = EnsureRectTransform(canvas.CreateChild("Picture"));
+    pictureRt.Stretch();
+    auto& picture = pictureRt.sceneObject().AddComponent<VideoSurface>();
+    auto& player = scene.CreateObject(name + "Player").AddComponent<VideoPlayer>();
+    VideoClip clip = LoadClip("Video/" + name);
+    // A record that is missing leaves the scene without a clip: the video manager moves on.
+    if (clip.duration > 0 || !clip.videoFile.empty()) player.clip = clip;
+    picture.player = &player;
+}
 
 VideoClip StartupScenes::LoadClip(std::string_view record) {
     VideoClip clip;
@@ -192,6 +206,9 @@ VideoClip StartupScenes::LoadClip(std::string_view record) {
         clip.posterImage = json->value("posterImage", std::string());
         clip.duration = json->value("duration", 0.0);
         clip.frameRate = json->value("frameRate", 30.0);
+        clip.videoFile = json->value("videoFile", std::string());
+        clip.width = json->value("width", 0);
+        clip.height = json->value("height", 0);
     }
     return clip;
 }
@@ -203,7 +220,11 @@ void StartupScenes::RegisterPrototypes(SceneTree& tree) {
         root.AddComponent<LoadingScreen>();
     });
     if (!tree.HasPrototype(VideoManager::PrototypeName))
-        tree.RegisterPrototype(VideoManager::PrototypeName, [](SceneObject& root) { root.AddComponent<VideoManager>(); });
+        tree.RegisterPrototype(VideoManager::PrototypeName, &VideoManager::BuildPrototype);
+}
+
+void StartupScenes::RegisterVideoScene(SceneTree& tree, std::string_view sceneName) {
+    tree.RegisterScene(std::string(sceneName), [name = std::string(sceneName)](Scene& s) { BuildVideoScene(s, name); });
 }
 
 void StartupScenes::Register(SceneTree& tree, StartupSceneOptions options) {
@@ -212,7 +233,7 @@ void StartupScenes::Register(SceneTree& tree, StartupSceneOptions options) {
     tree.RegisterScene(std::string(Preload), [options](Scene& s) { BuildPreload(s, options); });
     tree.RegisterScene(std::string(Loading), [](Scene& s) { BuildLoading(s); });
     tree.RegisterScene(std::string(MainMenu), [](Scene&) {});
-    tree.RegisterScene(std::string(IntroVideo), [](Scene& s) { BuildIntroVideo(s); });
+    RegisterVideoScene(tree, IntroVideo);
 }
 
 }  // namespace Quillmoor::HomeDesign::Controllers

@@ -1,6 +1,6 @@
 #pragma once
 // The start-up scenes in build order: "Splash", "Preload", "LoadingScene", "MainMenu" (empty until
-// the home game fills it), "IntroVideo"; and the prototypes they instantiate ("Ui/Windows/
+// the home game fills it), "IntroVideo" (a video scene, as the story videos are); and the prototypes they instantiate ("Ui/Windows/
 // LoadingWindow", "Ui/Windows/LoadingScreen", "VideoManager").
 
 #include "core/app/game_mode.h"
@@ -32,6 +32,10 @@ public:
     static void RegisterPrototypes(Platform::SceneTree& tree);
     // The clip of a video record ("Video/SplashVideo": posterImage, duration seconds).
     static Platform::VideoClip LoadClip(std::string_view record);
+    // A video scene: a black backdrop, the player's picture over it, and the player with the clip of
+    // the record "Video/<scene name>" (none when the record is missing).
+    static void RegisterVideoScene(Platform::SceneTree& tree, std::string_view sceneName);
+    static void BuildVideoScene(Platform::Scene& scene, std::string_view sceneName);
 };
 
 }  // namespace Quillmoor::HomeDesign::Controllers

@@ -1,4 +1,5 @@
 #include "home_design/debug/home_stage_debug.h"
+#include "home_design/debug/room_dialogue.h"
 
 #include <charconv>
 
@@ -285,6 +286,7 @@ bool RegisterHomeStageDebugScene(Engine& engine, const HomeStageDebugOptions& op
         debug.stage = data;
         debug.options = options;
         BuildPanel(scene, debug);
+        if (!options.dialogue.empty() && data.Title) RoomDialogue::Build(scene, *data.Title, options.dialogue);
     });
     return true;
 }

@@ -35,6 +35,7 @@ struct HomeStageDebugOptions {
     std::string room;        // address ("Level_1") or title ("Stage_1")
     DevProfile profile;
     bool decorated = false;  // every spot decorated (variants 1, 2, 3 in turn)
+    std::string dialogue;    // a block of the room's dialogue to play over it
 };
 
 // Registers the built-in stage scenes and "HomeStageDebug"; false (logged) for an unknown room.

@@ -208,6 +208,10 @@ Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* softwareTarget) : render
 }
 
 Renderer::~Renderer() {
+    // The queued frames may hold the last reference to a texture: let those go while the SDL
+    // renderer that owns the textures still exists.
+    list_.clear();
+    lastFrame_.clear();
     if (renderer_) SDL_DestroyRenderer(renderer_);
 }
 

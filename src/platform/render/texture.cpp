@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "platform/render/image.h"
 #include "platform/render/renderer.h"
 
@@ -40,6 +42,19 @@ std::shared_ptr<Texture> Texture::FromPixels(Renderer& renderer, int width, int 
     if (renderer.SoftwareTarget())
         texture->cpuPixels_.assign(rgba, rgba + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     return texture;
+}
+
+bool Texture::UpdatePixels(const std::uint8_t* rgba, std::string* error) {
+    if (!rgba || SDL_UpdateTexture(texture_, nullptr, rgba, width_ * 4) != 0) {
+        if (error) *error = rgba ? SDL_GetError() : "no pixels";
+        return false;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
+    opaque_ = true;
+    for (std::size_t i = 3; i < bytes && opaque_; i += 4) opaque_ = rgba[i] == 255;
+    if (!cpuPixels_.empty()) std::copy(rgba, rgba + bytes, cpuPixels_.begin());
+    tintedFor_ = 0;
+    return true;
 }
 
 std::shared_ptr<Texture> Texture::FromImage(Renderer& renderer, const Image& image, std::string* error) {

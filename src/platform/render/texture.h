@@ -41,6 +41,8 @@ public:
     void SetBlendMode(BlendMode mode);
     BlendMode blendMode() const { return blendMode_; }
     void SetSmooth(bool linear);
+    // New pixels of the same size (RGBA8, rows top to bottom), e.g. the next video frame.
+    bool UpdatePixels(const std::uint8_t* rgba, std::string* error = nullptr);
 
     // The pixels again in memory (RGBA8, rows top to bottom), kept only for a renderer that
     // draws into a surface of its own (see Renderer::DrawTexture); empty otherwise.

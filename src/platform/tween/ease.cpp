@@ -48,6 +48,13 @@ float EvaluateEase(Ease ease, float tf, const EaseParams& p) {
             return float(t * t * t * t);
         case Ease::OutQuart:
             return float(1 - std::pow(1 - t, 4));
+        case Ease::InExpo:
+            return float(t <= 0 ? 0 : std::pow(2, 10 * t - 10));
+        case Ease::OutExpo:
+            return float(t >= 1 ? 1 : 1 - std::pow(2, -10 * t));
+        case Ease::InOutExpo:
+            if (t <= 0 || t >= 1) return tf;
+            return float(t < 0.5 ? std::pow(2, 20 * t - 10) / 2 : (2 - std::pow(2, -20 * t + 10)) / 2);
         case Ease::InOutQuart:
             return float(t < 0.5 ? 8 * t * t * t * t : 1 - std::pow(-2 * t + 2, 4) / 2);
         case Ease::InBack:
@@ -118,6 +125,12 @@ const char* EaseName(Ease ease) {
             return "OutElastic";
         case Ease::InOutElastic:
             return "InOutElastic";
+        case Ease::InExpo:
+            return "InExpo";
+        case Ease::OutExpo:
+            return "OutExpo";
+        case Ease::InOutExpo:
+            return "InOutExpo";
     }
     return nullptr;
 }

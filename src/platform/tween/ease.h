@@ -24,6 +24,9 @@ enum class Ease {
     InElastic,
     OutElastic,
     InOutElastic,
+    InExpo,
+    OutExpo,
+    InOutExpo,
 };
 
 // Shape parameters. `overshoot` is used by the back curves (1.70158 is the classic amount),

@@ -60,6 +60,12 @@ bool VideoPlayer::OpenDecoder() {
         return false;
     }
     decoder_ = Factory() ? Factory()(*clip) : nullptr;
+    if (decoder_ && !decoder_->Open(*clip)) {
+        const std::string why = decoder_->LastError();
+        decoder_.reset();
+        Diag::Warn("video", "cannot play " + clip->name + ": " + why);
+        errorReceived.Raise(*this, "cannot play " + clip->name + ": " + why);
+    }
     if (!decoder_) decoder_ = std::make_unique<PosterVideoDecoder>();
     if (!decoder_->Open(*clip)) {
         decoder_.reset();
@@ -141,6 +147,11 @@ void VideoPlayer::ShowFrame() {
     if (!decoder_) return;
     long index = 0;
     const Image* img = decoder_->FrameAt(time_, index);
+    if (std::string error = decoder_->TakeError(); !error.empty()) {
+        Diag::Warn("video", clip->name + ": " + error);
+        errorReceived.Raise(*this, clip->name + ": " + error);
+        if (!decoder_) return;
+    }
     if (img && index != frame_) {
         frame_ = index;
         image_ = img;

@@ -1,7 +1,8 @@
 #pragma once
 // VideoPlayer: plays a VideoClip. Decoding goes through a VideoDecoder chosen by a factory; the
-// built-in one shows the clip's poster image for the clip's configured duration (there is no
-// video decoder on this platform), so timing, events and audio behave as with a real video.
+// built-in one shows the clip's poster image for the clip's configured duration, so timing, events
+// and audio behave as with a real video. A decoder that cannot open its clip raises errorReceived
+// and the poster plays instead, so the end still arrives.
 //   Prepare → prepareCompleted (next tick); Play → started, frameReady(0), … loopPointReached
 //   at the end (again each cycle when looping); Stop rewinds. Time advances by the frame clock
 //   (Update) or by Tick(dt).
@@ -26,6 +27,8 @@ struct VideoClip {
     bool hasAudio = false;
     std::string audioTrack;   // asset path of the sound played with it (WAV/OGG), optional
     double frameRate = 30;
+    std::string videoFile{};  // asset path of the video; empty: the poster plays
+    int width = 0, height = 0;  // the video's frame size as the record states it
 };
 
 class VideoDecoder {
@@ -36,6 +39,10 @@ public:
     virtual double Duration() const = 0;
     // The picture at `time` (nullptr while there is none) and its frame index.
     virtual const Image* FrameAt(double time, long& frameIndex) = 0;
+    // Why Open failed.
+    virtual std::string LastError() const { return {}; }
+    // A failure found while playing, once (empty: none).
+    virtual std::string TakeError() { return {}; }
 };
 
 // Shows the poster for the whole clip; a missing poster leaves a black 16 × 9 frame.

@@ -44,7 +44,8 @@ TEST(TweenEase, CurvesAtStartMiddleEnd) {
         {Ease::InOutCubic, 0.5f},   {Ease::InQuart, 0.0625f},      {Ease::OutQuart, 0.9375f},
         {Ease::InOutQuart, 0.5f},   {Ease::InBack, -0.0876975f},   {Ease::OutBack, 1.0876975f},
         {Ease::InOutBack, 0.5f},    {Ease::InElastic, -0.015625f}, {Ease::OutElastic, 1.015625f},
-        {Ease::InOutElastic, 0.5f},
+        {Ease::InOutElastic, 0.5f}, {Ease::InExpo, 0.03125f},       {Ease::OutExpo, 0.96875f},
+        {Ease::InOutExpo, 0.5f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(EaseName(c.ease));
