@@ -323,9 +323,8 @@ public:
     Task<Result<PurchaseInfo>> Purchase(const std::string& productId, ProductType, Callback<PurchaseInfo> callback,
                                         const std::string& payload) override {
         TaskCompletionSource<Result<PurchaseInfo>> source;
-        auto step = market_->Script().Next("purchase");
         if (!connected_) {
-            Answer(step, source, std::move(callback), [] {
+            Answer(MarketScriptStep{}, source, std::move(callback), [] {
                 Result<PurchaseInfo> r;
                 r.status = Status::Disconnected;
                 r.message = "Not connected to the market.";
@@ -333,6 +332,7 @@ public:
             });
             return source.GetTask();
         }
+        auto step = market_->Script().Next("purchase");
         std::weak_ptr<bool> alive = alive_;
         auto market = market_;
         market_->Purchase(productId, payload, step, [alive, market, source, callback](const StandInMarket::Outcome& o) mutable {
@@ -494,12 +494,13 @@ public:
     }
 
     void PurchaseProduct(const std::string& sku, const std::string& payload) override {
-        auto step = market_->Script().Next("purchase");
         if (!initialised_) {
+            MarketScriptStep step;
             step.result = "fail";
             Send(step, [this, step](Myket::Events& e) { e.purchaseFailed.Raise(Error(step)); });
             return;
         }
+        auto step = market_->Script().Next("purchase");
         std::weak_ptr<bool> alive = alive_;
         market_->Purchase(sku, payload, step, [this, alive](const StandInMarket::Outcome& o) {
             if (!alive.lock()) return;
