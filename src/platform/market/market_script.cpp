@@ -29,10 +29,10 @@ const std::map<std::string, std::vector<std::string>>& Results() {
         {"connect", {"ok", "fail", "never", "notConnected"}},
         {"init", {"ok", "fail", "never", "notSupported"}},
         {"purchase", {"ok", "fail", "never", "cancel", "noPurchase", "emptyToken", "alreadyOwned", "refund", "tamper"}},
-        {"purchases", {"ok", "fail", "never"}},
+        {"purchases", {"ok", "fail", "never", "tamper"}},
         {"consume", {"ok", "fail", "never"}},
         {"skuDetails", {"ok", "fail", "never"}},
-        {"inventory", {"ok", "fail", "never"}},
+        {"inventory", {"ok", "fail", "never", "tamper"}},
     };
     return results;
 }

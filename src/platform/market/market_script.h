@@ -16,6 +16,7 @@
 //   purchase  "cancel", "noPurchase" (success without purchase information), "emptyToken",
 //             "alreadyOwned", "refund" (paid, then refunded at once), "tamper" with "tamper":
 //             "json" | "sku" | "token" | "signature" (the answer differs from what was signed)
+//   purchases, inventory  "tamper" as for a purchase, for every listed purchase
 // "status" (Bazaar: "Disconnected", "LoginBazaar", "UpdateBazaar", "InstallBazaar") sets a
 // failure's status; "twice" delivers the answer a second time; "delayFrames" or "delayMs" set
 // the latency (default one frame). Parse throws MarketScriptError naming what is wrong.

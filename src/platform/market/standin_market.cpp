@@ -363,7 +363,7 @@ public:
                 return r;
             }
             r.data.emplace();
-            for (const auto& p : market_->Owned()) r.data->push_back(Info(*market_, p, {}));
+            for (const auto& p : market_->Owned()) r.data->push_back(Info(*market_, p, step));
             return r;
         });
         return source.GetTask();
@@ -475,7 +475,7 @@ public:
         auto step = market_->Script().Next("inventory");
         Send(step, [this, step, skus](Myket::Events& e) {
             if (!initialised_ || step.result == "fail") return e.queryInventoryFailed.Raise(Error(step));
-            e.queryInventorySucceeded.Raise(OwnedList(), Infos(skus));
+            e.queryInventorySucceeded.Raise(OwnedList(step), Infos(skus));
         });
     }
     void QuerySkuDetails(const std::vector<std::string>& skus) override {
@@ -489,7 +489,7 @@ public:
         auto step = market_->Script().Next("purchases");
         Send(step, [this, step](Myket::Events& e) {
             if (!initialised_ || step.result == "fail") return e.queryPurchasesFailed.Raise(Error(step));
-            e.queryPurchasesSucceeded.Raise(OwnedList());
+            e.queryPurchasesSucceeded.Raise(OwnedList(step));
         });
     }
 
@@ -548,9 +548,9 @@ private:
         return out;
     }
 
-    Myket::Purchases OwnedList() const {
+    Myket::Purchases OwnedList(const MarketScriptStep& step) const {
         std::vector<std::optional<Myket::Purchase>> list;
-        for (const auto& p : market_->Owned()) list.push_back(Convert(p, {}));
+        for (const auto& p : market_->Owned()) list.push_back(Convert(p, step));
         return list;
     }
 

@@ -21,8 +21,13 @@ const std::vector<std::string> MarketFixture::Skus{"gem_100", "gem_500", "gem_12
 void MarketFixture::SetUp() {
     HeadlessFixture::SetUp();
     Economy::ResetStatics();
+    dataDir = std::make_unique<TestSupport::TempDir>("quill-market-data");
+    assetDir = std::make_unique<TestSupport::TempDir>("quill-market-assets");
+    logs.clear();
+    diag.clear();
+    market = nullptr;
     keys = Platform::MarketSigning::GenerateKeyPair();
-    Platform::Resources::SetAssetRoot(assets.Path());
+    Platform::Resources::SetAssetRoot(AssetPath());
     WriteStoreConfiguration();
     nlohmann::ordered_json products = nlohmann::ordered_json::array();
     for (const auto& sku : Skus) products.push_back({{"Sku", sku}, {"Title", sku}, {"Price", "10,000"}});
@@ -48,7 +53,7 @@ void MarketFixture::TearDown() {
 }
 
 void MarketFixture::WriteRecord(const std::string& path, const nlohmann::ordered_json& json) {
-    auto file = assets.Path() / "records" / (path + ".json");
+    auto file = AssetPath() / "records" / (path + ".json");
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file) << json.dump(2);
 }
@@ -70,7 +75,7 @@ Platform::StandInMarketBackend& MarketFixture::StartMarket(const std::string& sc
 
 Platform::StandInMarketBackend& MarketFixture::StartMarket(const std::string& script, const std::string& privateKeyPem) {
     Platform::StandInOptions options;
-    options.dataDir = data.Path();
+    options.dataDir = DataPath();
     options.privateKeyPem = privateKeyPem;
     options.script = Platform::MarketScript::Parse(script);
     auto backend = std::make_unique<Platform::StandInMarketBackend>(std::move(options));
@@ -82,5 +87,30 @@ Platform::StandInMarketBackend& MarketFixture::StartMarket(const std::string& sc
 bool MarketFixture::StepUntil(const std::function<bool()>& done, int frames) { return host().RunUntil(done, frames); }
 
 std::vector<std::string> MarketFixture::LogLines() const { return logs; }
+
+std::vector<std::string> MarketFixture::LogsWith(const std::string& part) const {
+    std::vector<std::string> out;
+    for (const auto& l : logs)
+        if (l.find(part) != std::string::npos) out.push_back(l);
+    return out;
+}
+
+MarketFixture::Bought MarketFixture::Buy(Payment::ITolmeBillingClient& client, const std::string& sku, int frames) {
+    auto out = std::make_shared<Bought>();
+    auto task = client.PurchaseWithCallBack(
+        sku,
+        [out](const std::string&) {
+            ++out->successes;
+            return Platform::CompletedTask();
+        },
+        [out](bool cancelled) { out->failure = cancelled; });
+    out->ended = Finish(task, frames);
+    RunFrames(3);  // a second delivery would come now
+    return *out;
+}
+
+bool MarketFixture::Finish(const Platform::Task<void>& task, int frames) {
+    return host().RunUntil([&] { return task.IsCompleted(); }, frames);
+}
 
 }  // namespace Quillmoor::Testing
