@@ -3,6 +3,7 @@
 #include "economy/store/store_provider.h"
 #include "platform/files/app_paths.h"
 #include "platform/market/standin_market.h"
+#include "platform/market/standin_market_dialog.h"
 #include "platform/time/date_time.h"
 #include "platform/util/diag.h"
 
@@ -58,6 +59,8 @@ int RunMarketAdmin(const CommandLineOptions& options, std::ostream& out, std::os
 }
 
 std::string SetUpMarket(const CommandLineOptions& options) {
+    // In a window the player answers the stand-in's dialog; headless, its script does.
+    if (!options.headless) StandInMarketDialog::Use();
     auto script = options.developer.find("--market-script");
     if (script == options.developer.end()) return {};
     std::ifstream file(script->second, std::ios::binary);

@@ -14,7 +14,8 @@ namespace Quillmoor::Main {
 
 bool WantsMarketAdmin(const CommandLineOptions& options);
 int RunMarketAdmin(const CommandLineOptions& options, std::ostream& out, std::ostream& err);
-// Reads --market-script; an error text when the file cannot be read or is malformed.
+// Reads --market-script (an error text when the file cannot be read or is malformed); in a
+// window the stand-in asks its dialog before it takes a payment.
 std::string SetUpMarket(const CommandLineOptions& options);
 
 }  // namespace Quillmoor::Main

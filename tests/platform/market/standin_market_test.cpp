@@ -5,6 +5,9 @@
 #include "platform/market/market_backend.h"
 #include "platform/market/market_signing.h"
 #include "platform/market/standin_market.h"
+#include "platform/market/standin_market_dialog.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/text_label.h"
 #include "platform/scene/scene_object.h"
 #include "platform/util/diag.h"
 #include "support/headless_fixture.h"
@@ -113,6 +116,7 @@ protected:
     }
     void TearDown() override {
         Diag::SetSink(nullptr);
+        StandInMarket::SetDialog(nullptr);
         HeadlessFixture::TearDown();
     }
     // A restart is a new backend over the same folder.
@@ -278,6 +282,38 @@ TEST_F(StandInMarketTest, MyketAnswersReachTheGameThroughTheReceiverOnly) {
     EXPECT_EQ(seen, (std::vector<std::string>{"not:billingNotSupported: no Myket", "failed:Myket billing service is not bound.",
                                               "supported", "bought:none", "failed:User canceled the purchase."}));
     EXPECT_TRUE(myket->IsRunningOnDevice());
+}
+
+}  // namespace
+}  // namespace Quillmoor::Platform
+
+namespace Quillmoor::Platform {
+namespace {
+
+TEST_F(StandInMarketTest, TheWindowDialogTakesThePaymentOnlyOnBuy) {
+    StandInMarketDialog::Use();
+    Start();
+    auto connect = payment->Connect(nullptr);
+    host().RunUntil([&] { return connect.IsCompleted(); });
+    for (bool buy : {false, true}) {
+        auto task = payment->Purchase("gem_500", Bazaar::ProductType::InApp, nullptr, "");
+        ASSERT_TRUE(host().RunUntil([] { return StandInMarketDialog::Active() != nullptr; }, 10));
+        auto* dialog = StandInMarketDialog::Active();
+        EXPECT_EQ(dialog->GetComponent<UI::Canvas>()->sortingOrder(), 32768);
+        EXPECT_EQ(dialog->FindChild("Panel/Title/Text")->GetComponent<UI::TextLabel>()->text(), "500 gems");
+        EXPECT_EQ(dialog->FindChild("Panel/Price/Text")->GetComponent<UI::TextLabel>()->text(), "45,000 IRR");
+        RunFrames(20);
+        EXPECT_FALSE(task.IsCompleted());  // waits for the player
+        EXPECT_TRUE(backend->Market().Owned().empty());
+        ASSERT_TRUE(StandInMarketDialog::Press(buy));
+        ASSERT_TRUE(host().RunUntil([&] { return task.IsCompleted(); }, 10));
+        EXPECT_EQ(task.Result().status, buy ? Bazaar::Status::Success : Bazaar::Status::Canceled);
+        EXPECT_EQ(backend->Market().Owned().size(), buy ? 1u : 0u);
+        RunFrames(2);
+        EXPECT_EQ(StandInMarketDialog::Active(), nullptr);
+        EXPECT_EQ(SceneObject::Find(StandInMarketDialog::ObjectName), nullptr);
+    }
+    StandInMarket::SetDialog(nullptr);
 }
 
 }  // namespace
