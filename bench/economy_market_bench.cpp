@@ -1,6 +1,7 @@
 // The market path that runs when the shop opens: verifying one signed purchase (target well
 // under 1 ms) and listing 10 owned purchases through the Cafe Bazaar client's GetPurchases, which
-// verifies and records each one with the SQLite preferences' saves (target under 100 ms).
+// verifies and records each one with the SQLite preferences' saves (target under 100 ms), once
+// with new records and once listed again unchanged.
 
 #include "economy/payment/iap_manager.h"
 #include "economy/payment/purchase_record_store.h"
@@ -66,7 +67,14 @@ void BM_ListTenOwnedPurchases(benchmark::State& state) {
             auto t = client.PurchaseWithCallBack(sku, nullptr, nullptr);
             host.RunUntil([&] { return t.IsCompleted(); });
         }
+        const bool recordNew = state.range(0) == 1;
         for (auto _ : state) {
+            if (recordNew) {
+                state.PauseTiming();
+                Platform::PlayerPrefs::DeleteKey(Payment::PurchaseRecordStore::StorageKey);
+                Platform::PlayerPrefs::Save();
+                state.ResumeTiming();
+            }
             auto t = client.GetPurchases();
             host.RunUntil([&] { return t.IsCompleted(); });
         }
@@ -78,7 +86,8 @@ void BM_ListTenOwnedPurchases(benchmark::State& state) {
     Payment::ShopCatalog::ResetForTests();
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_ListTenOwnedPurchases)->Unit(benchmark::kMillisecond);
+// 1: the records are new (ten writes with their saves); 0: listed again unchanged (no write).
+BENCHMARK(BM_ListTenOwnedPurchases)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -88,6 +88,8 @@ void PurchaseRecordStore::SyncFromStore(const std::string& sku, const std::strin
     if (sku.empty() || token.empty()) return;
     if (auto record = Get(sku)) {
         if (record->State == PurchaseRecordState::Applied || record->State == PurchaseRecordState::Consumed) return;
+        // Listed again unchanged: nothing to write (the shop lists every owned purchase when it opens).
+        if (record->State == PurchaseRecordState::Purchased && record->Token == token) return;
         record->Token = token;
         if (record->State == PurchaseRecordState::Pending || record->State == PurchaseRecordState::Purchased)
             record->State = PurchaseRecordState::Purchased;

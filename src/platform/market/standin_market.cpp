@@ -205,7 +205,9 @@ std::optional<OwnedPurchase> StandInMarket::ConsumeSku(const std::string& sku) {
 
 void StandInMarket::Purchase(const std::string& sku, const std::string& payload, MarketScriptStep step,
                              std::function<void(const Outcome&)> answer) {
-    auto finish = [this, sku, payload, step, answer](bool buy) {
+    auto self = shared_from_this();
+    auto finish = [self, sku, payload, step, answer](bool buy) {
+        StandInMarket* market = self.get();
         Outcome outcome;
         outcome.step = step;
         if (!buy) {
@@ -222,11 +224,11 @@ void StandInMarket::Purchase(const std::string& sku, const std::string& payload,
         purchase.payload = payload;
         if (step.result == "refund") purchase.state = OwnedPurchase::State::Refunded;
         // Refunded purchases do not block a new one; the new one takes their place.
-        owned_.erase(std::remove_if(owned_.begin(), owned_.end(), [&](const OwnedPurchase& p) { return p.sku == sku; }),
-                     owned_.end());
-        owned_.push_back(purchase);
-        if (!Persist()) {
-            owned_.pop_back();
+        market->owned_.erase(std::remove_if(market->owned_.begin(), market->owned_.end(), [&](const OwnedPurchase& p) { return p.sku == sku; }),
+                     market->owned_.end());
+        market->owned_.push_back(purchase);
+        if (!market->Persist()) {
+            market->owned_.pop_back();
             outcome.kind = Outcome::Kind::Failed;
             outcome.error = "The market could not record the payment.";
             answer(outcome);
@@ -236,12 +238,13 @@ void StandInMarket::Purchase(const std::string& sku, const std::string& payload,
         outcome.purchase = purchase;
         answer(outcome);
     };
-    Later(step, [this, sku, step, answer, finish] {
+    Later(step, [self, sku, step, answer, finish] {
+        StandInMarket* market = self.get();
         Outcome outcome;
         outcome.step = step;
         if (step.result == "never") return;
-        const StandInProduct* product = FindProduct(sku);
-        bool owned = std::any_of(owned_.begin(), owned_.end(), [&](const OwnedPurchase& p) {
+        const StandInProduct* product = market->FindProduct(sku);
+        bool owned = std::any_of(market->owned_.begin(), market->owned_.end(), [&](const OwnedPurchase& p) {
             return p.sku == sku && p.state == OwnedPurchase::State::Purchased;
         });
         if (!product) {
@@ -258,7 +261,7 @@ void StandInMarket::Purchase(const std::string& sku, const std::string& payload,
             outcome.error = step.error.empty() ? "The purchase failed." : step.error;
         } else {
             if (DialogSlot()) DialogSlot()(*product, finish);
-            else finish(options_.script.dialogBuys);
+            else finish(market->options_.script.dialogBuys);
             return;
         }
         answer(outcome);

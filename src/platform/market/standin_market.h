@@ -60,7 +60,7 @@ struct StandInOptions {
 // The market dialog: shows the product and calls `answer` once with true for Buy, false for Cancel.
 using MarketDialog = std::function<void(const StandInProduct& product, std::function<void(bool buy)> answer)>;
 
-class StandInMarket {
+class StandInMarket : public std::enable_shared_from_this<StandInMarket> {
 public:
     static constexpr const char* StateFileName = "standin_market.json";
     static constexpr const char* ProductsRecord = "Market/StandInProducts";
@@ -85,6 +85,7 @@ public:
         MarketScriptStep step;
     };
     // Runs a purchase as the step says: checks, the dialog, the payment (written before the answer).
+    // The market must be owned by a shared_ptr (the dialog may answer after its caller is gone).
     void Purchase(const std::string& sku, const std::string& payload, MarketScriptStep step,
                   std::function<void(const Outcome&)> answer);
     // Removes an owned purchase; false when none matches.
