@@ -160,15 +160,22 @@ std::optional<std::string> Sign(std::string_view privateKeyPem, std::string_view
 }
 
 bool Verify(std::string_view publicKeyBase64, std::string_view data, std::string_view signatureBase64, std::string* why) {
-    Pkey key = ReadPublicKey(publicKeyBase64, why);
-    if (!key) return false;
+    // Reading the key costs most of a check, and a client checks every purchase with the same key.
+    thread_local std::string cachedText;
+    thread_local Pkey cachedKey;
+    if (!cachedKey || cachedText != publicKeyBase64) {
+        cachedKey = ReadPublicKey(publicKeyBase64, why);
+        cachedText = cachedKey ? std::string(publicKeyBase64) : std::string();
+    }
+    if (!cachedKey) return false;
+    EVP_PKEY* key = cachedKey.get();
     auto signature = Base64Decode(signatureBase64);
     if (!signature || signature->empty()) {
         Set(why, "the signature is not Base64");
         return false;
     }
     std::unique_ptr<EVP_MD_CTX, MdFree> md(EVP_MD_CTX_new());
-    if (!md || EVP_DigestVerifyInit(md.get(), nullptr, EVP_sha1(), nullptr, key.get()) <= 0) {
+    if (!md || EVP_DigestVerifyInit(md.get(), nullptr, EVP_sha1(), nullptr, key) <= 0) {
         Set(why, "verification could not start");
         return false;
     }
