@@ -7,6 +7,7 @@
 #include "home_design/challenge_module.h"
 #include "legacy_net/event_dispatcher.h"
 #include "main/economy_wiring.h"
+#include "main/level_entry.h"
 #include "platform/time/time.h"
 #include "platform/files/app_paths.h"
 #include "platform/prefs/player_prefs.h"
@@ -175,6 +176,11 @@ void BootGame(Engine& engine, const CommandLineOptions& options) {
             if (headless) Engine::Require().Quit();
         };
         printer.Watch();
+    }
+    if (auto level = EnterLevelNumber(options)) {
+        std::optional<std::int32_t> seed;
+        if (auto s = options.developer.find("--seed"); s != options.developer.end()) seed = std::stoi(s->second);
+        WireLevelEntry(*level, seed, options.developer.count("--auto-start") > 0);
     }
     engine.scenes().LoadScene(HomeDesign::Controllers::StartupScenes::Splash);
 }
