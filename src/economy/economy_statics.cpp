@@ -5,6 +5,9 @@
 #include "economy/ads/reward_transaction_guard.h"
 #include "economy/ads/save_transaction_guard.h"
 #include "economy/purchase_input_overlay.h"
+#include "economy/shop/shop_catalog.h"
+#include "platform/market/market_backend.h"
+#include "platform/market/standin_market.h"
 
 namespace Quillmoor::Economy {
 
@@ -14,6 +17,10 @@ void ResetStatics() {
     Ads::SaveTransactionGuard::ResetStatics();
     Ads::AdsManager::ResetStatics();
     Ads::AdsProfileReach::ResetStatics();
+    Payment::ShopCatalog::ResetForTests();
+    Platform::MarketLibrary::ResetForTests();
+    Platform::StandInOptions::SetRunScript(std::nullopt);
+    Platform::StandInMarket::SetDialog(nullptr);
 }
 
 }  // namespace Quillmoor::Economy

@@ -12,6 +12,7 @@
 #include "main/ads_demo.h"
 #include "main/level_entry.h"
 #include "main/level_runner.h"
+#include "main/market_admin.h"
 #include "main/startup_wiring.h"
 #include "match3_view/board/puzzle_camera.h"
 #include "match3_view/demo/board_look_demo.h"
@@ -185,6 +186,11 @@ int Main(int argc, char** argv, const GameSetup& setup) {
         return 0;
     }
     if (WantsLevelRunner(parsed.options)) return RunLevelRunner(parsed.options);
+    if (WantsMarketAdmin(parsed.options)) return RunMarketAdmin(parsed.options, std::cout, std::cerr);
+    if (std::string error = SetUpMarket(parsed.options); !error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+        return 2;
+    }
     if (std::string error; parsed.options.developer.count("--enter-level") && !EnterLevelNumber(parsed.options, &error)) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
         return 2;

@@ -206,6 +206,24 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--market"] = v;
              return true;
          }},
+        {"--market-admin", "CMD", "developer: the stand-in market's owned purchases: list, refund ORDER_ID or clear; then exit",
+         [](CommandLineOptions& o, const std::string& v, std::string& e) {
+             if (v != "list" && v != "refund" && v != "clear") {
+                 e = "--market-admin needs list, refund ORDER_ID or clear, got '" + v + "'";
+                 return false;
+             }
+             o.developer["--market-admin"] = v;
+             return true;
+         }},
+        {"--market-script", "FILE", "developer: the stand-in market answers as the JSON script FILE says",
+         [](CommandLineOptions& o, const std::string& v, std::string& e) {
+             if (v.empty()) {
+                 e = "--market-script needs a file";
+                 return false;
+             }
+             o.developer["--market-script"] = v;
+             return true;
+         }},
         {"--enter-level", "N", "developer: enter campaign level N through its windows once the main menu is up (with --seed S)",
          [](CommandLineOptions& o, const std::string& v, std::string& e) {
              if (v.empty()) {
@@ -292,6 +310,15 @@ CommandLineParse ParseCommandLine(const std::vector<std::string>& args) {
             result.ok = false;
             result.error = error;
             return result;
+        }
+        // "--market-admin refund ORDER_ID": the order id is the next word.
+        if (spec->name == "--market-admin" && value == "refund") {
+            if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0) {
+                result.ok = false;
+                result.error = "--market-admin refund needs an ORDER_ID";
+                return result;
+            }
+            result.options.developer["--market-admin-order"] = args[++i];
         }
     }
     return result;

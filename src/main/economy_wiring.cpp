@@ -59,6 +59,13 @@ nlohmann::ordered_json DescribeEnergyAndMarket() {
     const std::string client = Payment::BillingClientProvider::ExistingClientName();
     out["market"] = {{"active", Store::ToString(Payment::BillingClientProvider::GetActiveMarket())},
                      {"client", client.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(client)}};
+    // The client's readiness and its last error (their texts show tokens only as their tails).
+    auto* live = Payment::BillingClientProvider::FindExisting();
+    std::optional<std::string> lastError;
+    if (auto* myket = dynamic_cast<Payment::MyketBillingClient*>(live)) lastError = myket->LastError();
+    if (auto* bazaar = dynamic_cast<Payment::IapManager*>(live)) lastError = bazaar->LastConnectError();
+    out["market"]["ready"] = live ? nlohmann::ordered_json(live->IsReady()) : nlohmann::ordered_json(nullptr);
+    out["market"]["lastError"] = lastError ? nlohmann::ordered_json(*lastError) : nlohmann::ordered_json(nullptr);
     return out;
 }
 

@@ -18,7 +18,7 @@ void ApplyMarketFlag(const std::string& value);
 // active market's billing client exists.
 void SetUpEconomy(Core::DI::IContext& context);
 // --print-economy's "energy" (amount, capacity, collect start, infinite-energy end; null before a
-// profile is loaded) and "market" (the active market, the client component or null) members,
+// profile is loaded) and "market" (the active market, the client component or null, its readiness and last error) members,
 // read from the context remembered once the profile is ready.
 void RememberEconomyContext(Core::DI::IContext& context);
 nlohmann::ordered_json DescribeEnergyAndMarket();

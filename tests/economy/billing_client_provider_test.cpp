@@ -6,6 +6,7 @@
 #include "economy/payment/iap_services.h"
 #include "economy/store/store_configuration.h"
 #include "support/headless_fixture.h"
+#include "platform/market/market_backend.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/scene_object.h"
 
@@ -23,6 +24,8 @@ class BillingClientProviderTest : public Quillmoor::Testing::HeadlessFixture {
 protected:
     void SetUp() override {
         HeadlessFixture::SetUp();
+        // The clients reach the market through the app's backend: a recording one that never answers.
+        Platform::MarketLibrary::Use("recording");
         logs.clear();
         Logger::Log::SetObserver([this](const Logger::LogCall& c) { logs.push_back(c); });
     }
@@ -31,6 +34,7 @@ protected:
         Store::StoreConfiguration::ResetForTests();
         Platform::Resources::ResetForTests();
         HeadlessFixture::TearDown();
+        Platform::MarketLibrary::ResetForTests();
     }
     std::vector<Logger::LogCall> logs;
 };
@@ -90,12 +94,14 @@ TEST_F(BillingClientProviderTest, EnsureClientCreatesTheActiveMarketsClientOnce)
     EXPECT_EQ(BillingClientProvider::EnsureClient(), client);
     EXPECT_EQ(BillingClientProvider::ExistingClientName(), "IapManager");
 
-    // Not connected yet: never ready, every purchase refused as not cancelled.
+    // The market never answers the connect: not ready; a product the catalogue does not know is
+    // refused as not cancelled.
+    RunFrames(3);
     EXPECT_FALSE(client->IsReady());
     std::optional<bool> cancelled;
     bool succeeded = false;
     client->PurchaseWithCallBack(
-        "gem100",
+        "not_sold_here",
         [&](const std::string&) {
             succeeded = true;
             return Platform::CompletedTask();

@@ -1,11 +1,11 @@
 #pragma once
-// The market billing client as the purchase code sees it, and the two markets' clients. The
-// clients are not connected to a market yet: they are never ready and refuse every purchase.
+// The market billing client as the purchase code sees it. The two markets' clients are
+// IapManager (iap_manager.h) and MyketBillingClient (myket_billing_client.h).
 
-#include "platform/scene/component.h"
 #include "platform/tasks/task.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace Quillmoor::Payment {
@@ -23,22 +23,12 @@ public:
                                                       FailureCallback onFailure) = 0;
     virtual Platform::Task<void> GetPurchases() = 0;
     virtual Platform::Task<void> ConsumePurchase(const std::string& sku, CompleteCallback onComplete) = 0;
+
+    // The market order id of the purchase of this SKU last confirmed or listed (for the revenue
+    // event), or empty.
+    virtual std::string OrderIdOf(const std::string& sku) const = 0;
+    // The text the player sees when a purchase failed, when the client has one of its own.
+    virtual std::optional<std::string> PlayerFacingFailureText() const { return std::nullopt; }
 };
-
-// A client that cannot reach its market: a purchase fails as not cancelled, a consume fails.
-class UnconnectedBillingClient : public Platform::Component, public ITolmeBillingClient {
-public:
-    bool IsReady() const override { return false; }
-    Platform::Task<void> PurchaseWithCallBack(const std::string& sku, SuccessCallback onSuccess,
-                                              FailureCallback onFailure) override;
-    Platform::Task<void> GetPurchases() override { return Platform::CompletedTask(); }
-    Platform::Task<void> ConsumePurchase(const std::string& sku, CompleteCallback onComplete) override;
-};
-
-// The Cafe Bazaar client.
-class IapManager : public UnconnectedBillingClient {};
-
-// The Myket client.
-class MyketBillingClient : public UnconnectedBillingClient {};
 
 }  // namespace Quillmoor::Payment

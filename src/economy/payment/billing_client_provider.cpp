@@ -2,6 +2,7 @@
 
 #include "core/logging/log.h"
 #include "economy/store/store_configuration.h"
+#include "platform/market/market_backend.h"
 #include "platform/scene/scene_object.h"
 
 namespace Quillmoor::Payment {
@@ -69,6 +70,8 @@ std::string BillingClientProvider::ExistingClientName() {
 
 ITolmeBillingClient* BillingClientProvider::EnsureClient() {
     if (auto* existing = FindExisting()) return existing;
+    // The client talks to the app's market backend: the desktop stand-in unless one is set.
+    Platform::MarketLibrary::Require();
     if (GetActiveMarket() == StoreMarketType::CafeBazaar) {
         auto& object = Platform::SceneObject::Create("IapManager");
         auto& client = object.AddComponent<IapManager>();

@@ -3,6 +3,8 @@
 // wins over the store configuration; with neither the choice ends on Myket. Keeps no state.
 
 #include "economy/payment/billing_client.h"
+#include "economy/payment/iap_manager.h"
+#include "economy/payment/myket_billing_client.h"
 #include "economy/store/store_types.h"
 
 #include <optional>
