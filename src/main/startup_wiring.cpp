@@ -7,6 +7,7 @@
 #include "home_design/challenge_module.h"
 #include "legacy_net/event_dispatcher.h"
 #include "main/economy_wiring.h"
+#include "main/home_scene.h"
 #include "platform/time/time.h"
 #include "platform/files/app_paths.h"
 #include "platform/prefs/player_prefs.h"
@@ -156,6 +157,8 @@ void BootGame(Engine& engine, const CommandLineOptions& options) {
     }
     sceneOptions.decorateSplash = [](Scene& splash) { splash.CreateObject("AppUpdate").AddComponent<Server::AppUpdate>(); };
     HomeDesign::Controllers::StartupScenes::Register(engine.scenes(), sceneOptions);
+    auto openWindow = options.developer.find("--open-window");
+    RegisterHomeScene(engine.scenes(), openWindow == options.developer.end() ? std::string() : openWindow->second);
 
     SceneObject& persistent = SceneObject::Create("_EventDispatcher");
     DontDestroyOnLoad(persistent);
