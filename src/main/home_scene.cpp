@@ -85,7 +85,7 @@ bool OpenHubWindowByType(std::string_view type) {
     if (!hub) return false;
     if (type == "AlertBox") {
         if (auto* box = hub->AlertBox.Get())
-            box->SetText("این یک پیام نمونه است: جعبهٔ پیام با متن، سرتیتر و دو دکمه.", Controllers::AlertType::Info,
+            box->SetText("این یک پیام نمونه است: جعبهٔ پیام با متن، سرتیتر و دو دکمه.", HomeDesign::Controllers::AlertType::Info,
                          "DeveloperSample", "خبر خوب", false);
         hub->OpenAlertBox(0);
         return true;
