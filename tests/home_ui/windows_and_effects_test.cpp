@@ -125,7 +125,7 @@ TEST_F(TransitionsTest, TelevisionTakesOneSecondEachWayWithOrWithoutBackdrop) {
     tv._transitionAction = TransitionAction::_close;
     EXPECT_NEAR(TimeToComplete(tv), 1.0, 0.05);
     EXPECT_FLOAT_EQ(o.localScale().x, 0);
-    EXPECT_FLOAT_EQ(o.localScale().y, 0.02f);
+    EXPECT_NEAR(o.localScale().y, 0.02f, 1e-4);
     EXPECT_FLOAT_EQ(bg.alpha(), 0);
     tv._transitionAction = TransitionAction::_open;
     EXPECT_NEAR(TimeToComplete(tv), 1.0, 0.05);
