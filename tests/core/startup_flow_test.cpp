@@ -210,8 +210,8 @@ TEST_F(StartupFlowTest, LoadingWindowsMessageBoxReportsItsButtons) {
     ASSERT_NE(box, nullptr);
     box->Init();
     std::vector<std::string> seen;
-    auto ok = box->OKBtnClicked.Subscribe([&](const std::string& tag) { seen.push_back("ok:" + tag); });
-    auto close = box->CloseBtnClicked.Subscribe([&](const std::string& tag) { seen.push_back("close:" + tag); });
+    ScopedConnection ok = box->OKBtnClicked.Subscribe([&](const std::string& tag) { seen.push_back("ok:" + tag); });
+    ScopedConnection close = box->CloseBtnClicked.Subscribe([&](const std::string& tag) { seen.push_back("close:" + tag); });
     box->SetText("نسخهٔ تازه آمده", AlertType::Info, "", "خبر خوب", false);
     box->Open();
     box->_okBtn->Press();

@@ -98,7 +98,7 @@ TEST_F(BackKeyTest, KeyIsReadOncePerPressAndIgnoredUnderThePurchaseOverlay) {
 
 TEST_F(BackKeyTest, ConfirmQuitsAndRaisesNothing) {
     int resumed = 0;
-    auto c = hub->ExitGame->ResumeGame.Subscribe([&] { ++resumed; });
+    Platform::ScopedConnection c = hub->ExitGame->ResumeGame.Subscribe([&] { ++resumed; });
     hub->CloseTopMostWindow();
     hub->ExitGame->OnConfirmExit();
     EXPECT_EQ(quits, 1);
@@ -124,8 +124,8 @@ protected:
 
 TEST_F(AlertBoxTest, ExactlyOneEventPerClosingWithTheTag) {
     std::vector<std::string> seen;
-    auto a = Box().CloseBtnClicked.Subscribe([&](const std::string& t) { seen.push_back("close:" + t); });
-    auto b = Box().OKBtnClicked.Subscribe([&](const std::string& t) { seen.push_back("ok:" + t); });
+    Platform::ScopedConnection a = Box().CloseBtnClicked.Subscribe([&](const std::string& t) { seen.push_back("close:" + t); });
+    Platform::ScopedConnection b = Box().OKBtnClicked.Subscribe([&](const std::string& t) { seen.push_back("ok:" + t); });
 
     Show("Shop");
     Box()._closeBtn->Press();

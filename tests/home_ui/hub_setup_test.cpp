@@ -200,7 +200,7 @@ TEST_F(HubStateTest, SocialDataSetsAndClearsTheInstagramRecord) {
 TEST_F(HubStateTest, TutorialSegmentIsKeptAndRelayed) {
     TutorialSegment segment;
     std::vector<bool> relayed;
-    auto c = hub->TutorialStateChanged.Subscribe([&](bool on) { relayed.push_back(on); });
+    Platform::ScopedConnection c = hub->TutorialStateChanged.Subscribe([&](bool on) { relayed.push_back(on); });
     hub->SetState(profile.get(), &challenges, nullptr, &segment, nullptr, false);
     hub->SetState(profile.get(), &challenges, nullptr, nullptr, nullptr, false);  // keeps the earlier one
     segment.TutorialStateChanged.Raise(true);
@@ -216,7 +216,7 @@ TEST_F(HubSetupTest, SetProfileWithNoProfileOnlyLogsTheError) {
         if (level == Platform::Diag::Level::Error) errors.emplace_back(message);
     });
     int asked = 0;
-    auto c = hub.CheckForShopData.Subscribe([&](auto) { ++asked; });
+    Platform::ScopedConnection c = hub.CheckForShopData.Subscribe([&](auto) { ++asked; });
     hub.SetProfile(nullptr);
     Platform::Diag::SetSink(nullptr);
     EXPECT_EQ(errors, std::vector<std::string>{std::string(GameUiManager::NullProfileError)});
@@ -237,8 +237,8 @@ TEST_F(HomeReturnTest, OpenSceneUiControllerRaisesThenOpensTheIconLayer) {
     profile->State->LastMatch3LevelWon = 12;
     profile->SetIntVariable("Instagram", 1);
     std::vector<std::string> events;
-    auto a = hub->RayCastChanged.Subscribe([&](bool on) { events.push_back(on ? "ray on" : "ray off"); });
-    auto b = hub->PreloadVideoAdZone.Subscribe(
+    Platform::ScopedConnection a = hub->RayCastChanged.Subscribe([&](bool on) { events.push_back(on ? "ray on" : "ray off"); });
+    Platform::ScopedConnection b = hub->PreloadVideoAdZone.Subscribe(
         [&](EAdZone zone) { events.push_back("preload " + std::string(Ads::ToString(zone))); });
     hub->SuppressSceneUiIconReplay();
     hub->OpenSceneUiController();
@@ -251,7 +251,7 @@ TEST_F(HomeReturnTest, OpenSceneUiControllerRaisesThenOpensTheIconLayer) {
 
 TEST_F(HomeReturnTest, OnlineWindowAndPhotoModeHoldTheHomeScreen) {
     int raised = 0;
-    auto a = hub->RayCastChanged.Subscribe([&](bool) { ++raised; });
+    Platform::ScopedConnection a = hub->RayCastChanged.Subscribe([&](bool) { ++raised; });
     hub->SuppressSceneUiIconReplay();
     hub->SetOnlineMatch3UiActive(true);
     hub->OpenSceneUiController();

@@ -45,12 +45,12 @@ TEST_F(WindowsTest, BlueprintClosingAtRollTimeAndClosedAfterTheWholeShow) {
     double closing = -1, closed = -1, t = 0;
     bool activeAtClosed = true;
     int closedEvents = 0;
-    auto a = blueprint.BluePrintClosing.Subscribe([&] { closing = t; });
-    auto b = blueprint.BluePrintClosed.Subscribe([&] {
+    Platform::ScopedConnection a = blueprint.BluePrintClosing.Subscribe([&] { closing = t; });
+    Platform::ScopedConnection b = blueprint.BluePrintClosed.Subscribe([&] {
         closed = t;
         activeAtClosed = blueprint.sceneObject().activeSelf();
     });
-    auto c = blueprint.Closed.Subscribe([&](auto&) { ++closedEvents; });
+    Platform::ScopedConnection c = blueprint.Closed.Subscribe([&](auto&) { ++closedEvents; });
     blueprint.Open();
     for (int i = 0; i < 60; ++i) {
         t += 0.1;
@@ -89,7 +89,7 @@ TEST_F(WindowsTest, VideoButtonRaisesSeeAdsOnceWithItsWindow) {
              hub.SceneUiController.Get(), hub.ShopMenu.Get(), hub.Match3StartMenu.Get(), hub.Match3OutOfMoves.Get(),
              hub.Match3Win.Get()}) {
         std::vector<Ads::AdReceiverWindow*> seen;
-        auto c = w->SeeAdsBtnClicked.Subscribe([&](Ads::AdReceiverWindow& from) { seen.push_back(&from); });
+        Platform::ScopedConnection c = w->SeeAdsBtnClicked.Subscribe([&](Ads::AdReceiverWindow& from) { seen.push_back(&from); });
         w->InvokeAdsBtnClick();
         EXPECT_EQ(seen, std::vector<Ads::AdReceiverWindow*>{w});
     }

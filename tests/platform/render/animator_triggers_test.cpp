@@ -37,7 +37,7 @@ TEST_F(AnimatorTriggerTest, TriggerIsConsumedByOneTransitionAndHashesNameParamet
     animator.SetBool(12345, true);  // an unknown hash sets nothing
 
     std::vector<std::string> exited;
-    auto c = animator.StateExited.Subscribe([&](const std::string& s) { exited.push_back(s); });
+    ScopedConnection c = animator.StateExited.Subscribe([&](const std::string& s) { exited.push_back(s); });
     animator.SetTrigger("Go");
     animator.Rebind();
     EXPECT_EQ(exited, std::vector<std::string>{"Idle"});
