@@ -1,10 +1,12 @@
-// The animator's triggers, parameter hashes and rebind.
+// The animator's triggers, parameter hashes and rebind; the after-a-camera-rendered hook.
 
 #include "platform/render/animator.h"
 #include "platform/scene/scene_object.h"
 #include "support/headless_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -45,6 +47,30 @@ TEST_F(AnimatorTriggerTest, TriggerIsConsumedByOneTransitionAndHashesNameParamet
     EXPECT_FALSE(animator.IsTriggerSet("Go"));
     animator.Advance(0);
     EXPECT_EQ(animator.GetCurrentAnimatorStateInfo().name, "Idle");
+}
+
+}  // namespace
+
+#include "platform/render/camera.h"
+#include "platform/render/render_pipeline.h"
+
+namespace {
+
+class CameraRenderedTest : public Quillmoor::Testing::HeadlessFixture {};
+
+TEST_F(CameraRenderedTest, RaisedOncePerCameraAndFrame) {
+    auto& a = MakeObject("A").AddComponent<Camera>();
+    auto& b = MakeObject("B").AddComponent<Camera>();
+    std::vector<Camera*> rendered;
+    ScopedConnection c = RenderPipeline::CameraRendered().Subscribe([&](Camera& cam) { rendered.push_back(&cam); });
+    Step();
+    ASSERT_EQ(rendered.size(), 2u);
+    EXPECT_NE(std::find(rendered.begin(), rendered.end(), &a), rendered.end());
+    EXPECT_NE(std::find(rendered.begin(), rendered.end(), &b), rendered.end());
+    b.SetEnabled(false);
+    Step();
+    EXPECT_EQ(rendered.size(), 3u);
+    EXPECT_EQ(rendered.back(), &a);
 }
 
 }  // namespace
