@@ -51,7 +51,7 @@ void HomeSceneBoot::Start() {
     static const Profile::GameData gameData = Profile::GameData::Load();
     auto loader = context->Get<Core::AssetStreaming::AssetLoader>();
     hub->SetData(&gameData, HomeDesign::StageRecords::All(), Core::Modules::Audio::AudioPlayer::Instance(), loader.get());
-    if (auto stage = HomeDesign::StageRecords::Find(kStartingStageScene); stage && stage->BluePrintImage)
+    if (auto stage = HomeDesign::StageRecords::Find(startingStage); stage && stage->BluePrintImage)
         hub->SetBlueprintImage(HomeDesign::Controllers::StartupArt::Sprite(*stage->BluePrintImage, 720, 1280));
     hub->SetProfile(profile.get());
     auto challenges = context->Get<HomeDesign::ChallengeModule>();
@@ -68,7 +68,7 @@ void HomeSceneBoot::Update() {
     // The room loads a frame after the hub, never from inside the scene that is starting.
     if (_stageRequested) return;
     _stageRequested = true;
-    const std::string stage(kStartingStageScene);
+    const std::string& stage = startingStage;
     if (!SceneTree::Require().HasScene(stage)) {
         Diag::Error(Category, "the starting stage's scene " + stage + " is missing; the home screen stays over an empty room");
         return;
@@ -90,10 +90,6 @@ bool OpenHubWindowByType(std::string_view type) {
         hub->OpenAlertBox(0);
         return true;
     }
-    if (type == "ExitGame") {
-        hub->CloseTopMostWindow();
-        return true;
-    }
     for (auto& [name, window] : hub->Windows()) {
         if (!window) continue;
         const std::string& typeName = Core::Util::TypeName::Short(typeid(*window));
@@ -105,13 +101,16 @@ bool OpenHubWindowByType(std::string_view type) {
     return false;
 }
 
-void RegisterHomeScene(SceneTree& tree, std::string openWindow) {
+void RegisterHomeScene(SceneTree& tree, std::string openWindow, std::string startingStage) {
     Core::Modules::GUI::UiPrototypes::RegisterWindow(GameUiManager::PrototypeName, &GameUiManager::BuildPrototype);
     // The rooms are scenes by their address.
     HomeDesign::StageScenes::RegisterBuiltins();
-    tree.RegisterScene(std::string(HomeDesign::Controllers::StartupScenes::MainMenu), [openWindow](Scene& scene) {
-        scene.CreateObject("HomeScene").AddComponent<HomeSceneBoot>().openWindow = openWindow;
-    });
+    tree.RegisterScene(std::string(HomeDesign::Controllers::StartupScenes::MainMenu),
+                       [openWindow, startingStage](Scene& scene) {
+                           auto& boot = scene.CreateObject("HomeScene").AddComponent<HomeSceneBoot>();
+                           boot.openWindow = openWindow;
+                           boot.startingStage = startingStage;
+                       });
 }
 
 }  // namespace Quillmoor::Main
