@@ -1,5 +1,7 @@
 #include "home_ui/game_ui_manager.h"
 
+#include <stdexcept>
+
 #include "core/audio/audio_player.h"
 #include "economy/purchase_input_overlay.h"
 #include "economy/wallet.h"
@@ -11,8 +13,6 @@
 #include "platform/ui/tween_shortcuts.h"
 #include "platform/util/diag.h"
 #include "profile/player_profile.h"
-
-#include <stdexcept>
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
 
@@ -26,8 +26,13 @@ constexpr std::string_view LogCategory = "GameUiManager";
 GameUiManager::GameUiManager() : _chatService(std::make_unique<UnavailableChatService>()) {}
 
 GameUiManager::GameUiManager(const GameUiManager& o)
-    : Window(o), HomeUiHub(), Match3::View::GameUiManager(), _darkBackground(o._darkBackground), _loadingIcon(o._loadingIcon),
-      _onlineMatch3RootPrefab(o._onlineMatch3RootPrefab), _chatService(std::make_unique<UnavailableChatService>()) {}
+    : Window(o),
+      HomeUiHub(),
+      Match3::View::GameUiManager(),
+      _darkBackground(o._darkBackground),
+      _loadingIcon(o._loadingIcon),
+      _onlineMatch3RootPrefab(o._onlineMatch3RootPrefab),
+      _chatService(std::make_unique<UnavailableChatService>()) {}
 
 GameUiManager::~GameUiManager() {
     if (Match3::View::GameUiManager::Installed() == this) Match3::View::GameUiManager::Install(nullptr);
@@ -53,7 +58,8 @@ template <typename T>
 void GameUiManager::Fetch(Ref<T>& slot, std::string_view name) {
     T* window = nullptr;
     if (!TryGetModal<T>(window) || !window)
-        throw std::runtime_error("GameUiManager.Init: the required window " + std::string(name) + " is missing");
+        throw std::runtime_error("GameUiManager.Init: the required window " + std::string(name) +
+                                 " is missing");
     window->Init();
     slot = window;
     _fetchOrder.emplace_back(name);
@@ -142,7 +148,8 @@ void GameUiManager::Init() {
     if (auto* root = _onlineMatch3RootPrefab.Get()) _onlineMatch3OverlayHost->SetRootPrefab(root);
     // Unsubscribed first, so one hub listens exactly once.
     _overlayClosed.Disconnect();
-    _overlayClosed = OnlineMatch3OverlayHost::OverlayClosed().Subscribe([this] { OnOnlineMatch3OverlayClosed(); });
+    _overlayClosed =
+        OnlineMatch3OverlayHost::OverlayClosed().Subscribe([this] { OnOnlineMatch3OverlayClosed(); });
 
     _initialized = true;
     Match3::View::GameUiManager::Install(this);
@@ -165,7 +172,8 @@ void GameUiManager::WireSubscriptions() {
     Listen(icons.DailyRewardBtnPressed, [this] { SceneUiControllerOnDailyRewardBtnPressed(); });
     Listen(icons.SocialBtnPressed, [this] { SceneUiController_SocialBtnPressed(); });
     Listen(icons.EventSwitchBtnClicked, [this] { SceneUiController_EventSwitchBtnClicked(); });
-    Listen(icons.SeeAdsBtnClicked, [this](Ads::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
+    Listen(icons.SeeAdsBtnClicked,
+           [this](Ads::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
     Listen(icons.LeaderBoardBtnPressed, [this] { LeaderBoardMenu_Opened(); });
     Listen(icons.OnlineMultiplayerBtnPressed, [this] { SceneUiController_OnlineMultiplayerBtnPressed(); });
     Listen(icons.ProfileBtnPressed, [this] { MyProfileMenu_Opened(); });
@@ -173,9 +181,11 @@ void GameUiManager::WireSubscriptions() {
     Listen(icons.InstaActionDone, [this] { SceneUiController_InstaActionDone(); });
     Listen(icons.InstaFailedToOpenApp, [this] { SceneUiController_InstaFailedToOpenApp(); });
     Listen(icons.NoInternetConnection, [this](const std::string& m) { NoInternetConnectionAvailable(m); });
-    Listen(icons.VideoAdSuccessful, [this](std::int32_t amount) { SceneUiController_VideoAdSuccessful(amount); });
+    Listen(icons.VideoAdSuccessful,
+           [this](std::int32_t amount) { SceneUiController_VideoAdSuccessful(amount); });
 
-    Listen(DlgUiController->DialogueBlockFinished, [this](const std::string& b) { DialogueBlockFinished(b); });
+    Listen(DlgUiController->DialogueBlockFinished,
+           [this](const std::string& b) { DialogueBlockFinished(b); });
     Listen(DlgUiController->DialogueBlockStarted, [this](const std::string& b) { DialogueBlockStarted(b); });
     Listen(SettingMenu->CloseBtnClicked, [this] { SettingMenu_Closed(); });
     if (auto* board = LeaderBoardMenu.Get()) {
@@ -193,13 +203,15 @@ void GameUiManager::WireSubscriptions() {
 
     LevelSelectionCanvas& stages = *LevelSelection;
     Listen(stages.CloseBtnClicked, [this] { LevelSelection_CloseBtnClicked(); });
-    Listen(stages.EnterButtonClicked, [this](const Profile::StageData& s) { LevelSelection_EnterButtonClicked(s); });
+    Listen(stages.EnterButtonClicked,
+           [this](const Profile::StageData& s) { LevelSelection_EnterButtonClicked(s); });
     Listen(stages.CurrentLevelCompleted, [this] { LevelSelection_CurrentLevelCompleted(); });
     Listen(stages.DownloadChallenge, [this](const std::string& e) { LevelSelection_DownloadChallenge(e); });
     Listen(stages.NotEnoughGem, [this](const std::string& source) { OpenShopMenu(source); });
 
     Listen(ShopMenu->Closed, [this](UiWidget&) { ShopMenu_Closed(); });
-    Listen(ShopMenu->SeeAdsBtnClicked, [this](Ads::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
+    Listen(ShopMenu->SeeAdsBtnClicked,
+           [this](Ads::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
 
     Ui_Menus::Match3StartMenu& start = *Match3StartMenu;
     Listen(start.PlayClicked, [this] { Match3StartMenu_PlayClicked(); });
@@ -207,7 +219,8 @@ void GameUiManager::WireSubscriptions() {
     Listen(start.Closed, [this](UiWidget&) { Match3StartMenu_Closed(); });
     Listen(start.PowerUpSelected, [this](const Profile::PowerUpData& p) { PreGamePowerUpSelected(p); });
     Listen(start.PowerUpReleased, [this](const Profile::PowerUpData& p) { PreGamePowerUpReleased(p); });
-    Listen(start.SeeAdsBtnClicked, [this](Ads::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
+    Listen(start.SeeAdsBtnClicked,
+           [this](Ads::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
 
     Listen(PreMatch3->PreMatch3Finished, [this] { PreMatch3_PreMatch3Finished(); });
     Listen(PreMatch3->PreMatch3Started, [this] { OnPreMatch3Started(); });
@@ -231,10 +244,12 @@ void GameUiManager::WireSubscriptions() {
     Listen(hud.PowerUpSelected, [this](const Profile::PowerUpData& p) { InGamePowerUpSelected(p); });
     Listen(hud.WinBtnClicked, [this](std::int32_t amount) { Match3GameUi_WinBtnClicked(amount); });
 
-    Listen(Match3OutOfMoves->SeeAdsBtnClicked, [this](Ads::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
+    Listen(Match3OutOfMoves->SeeAdsBtnClicked,
+           [this](Ads::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
     Listen(Match3OutOfMoves->ConfirmedLooseGame, [this] { Match3OutOfMoves_ConfirmedLooseGame(); });
     Listen(Match3OutOfMoves->PurchaseBtnClicked, [this] { Match3OutOfMoves_PurchaseBtnClicked(); });
-    Listen(Match3Win->SeeAdsBtnClicked, [this](Ads::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
+    Listen(Match3Win->SeeAdsBtnClicked,
+           [this](Ads::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
     Listen(Match3Win->WinNextBtnClicked, [this] { Match3Win_WinNextBtnClicked(); });
     Listen(HomeLevelWinning->OkClicked, [this] { HomeLevelWinning_OkClicked(); });
     Listen(PauseMenu->SettingBtnPressed, [this] { PauseMenu_SettingBtnPressed(); });
@@ -259,8 +274,10 @@ void GameUiManager::WireSubscriptions() {
     Listen(RateUsMenu->FailedToOpenApp, [this](const SocialActionData& a) { SocialMenu_FailedToOpenApp(a); });
     Listen(EventPopUp->EnterButtonClicked, [this] { EventPopUp_OKBtnClicked(); });
     Listen(PurchaseSuccessScreen->Closed, [this](UiWidget&) { PurchaseSuccessScreen_Closed(); });
-    Listen(FinalPhotoSequence::PhotoModeBlockingStarted(), [this] { FinalPhotoSequence_PhotoModeBlockingStarted(); });
-    Listen(FinalPhotoSequence::PhotoModeBlockingEnded(), [this] { FinalPhotoSequence_PhotoModeBlockingEnded(); });
+    Listen(FinalPhotoSequence::PhotoModeBlockingStarted(),
+           [this] { FinalPhotoSequence_PhotoModeBlockingStarted(); });
+    Listen(FinalPhotoSequence::PhotoModeBlockingEnded(),
+           [this] { FinalPhotoSequence_PhotoModeBlockingEnded(); });
 }
 
 void GameUiManager::OnDestroy() {
@@ -315,12 +332,16 @@ std::vector<std::pair<std::string_view, Window*>> GameUiManager::Windows() const
             {"ShopOffersScreen", ShopOffersScreen.Get()}};
 }
 
-void GameUiManager::OnPreMatch3Started() { PreMatch3Started.Raise(); }
+void GameUiManager::OnPreMatch3Started() {
+    PreMatch3Started.Raise();
+}
 
 // ---- data from the owners ----
 
-void GameUiManager::SetData(const Profile::GameData* gameData, const std::vector<Profile::StageData>& stageDataList,
-                            Core::Modules::Audio::AudioPlayer* audioPlayer, Core::AssetStreaming::AssetLoader* loader) {
+void GameUiManager::SetData(const Profile::GameData* gameData,
+                            const std::vector<Profile::StageData>& stageDataList,
+                            Core::Modules::Audio::AudioPlayer* audioPlayer,
+                            Core::AssetStreaming::AssetLoader* loader) {
     _gameData = gameData;
     _stageDataList = stageDataList;
     _audioPlayer = audioPlayer;
@@ -390,12 +411,14 @@ void GameUiManager::SetState(Profile::PlayerProfileV3* profile, ChallengeModule*
                     seenNew = true;
                     challengeAvailable = true;
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
     }
 
-    if (auto* icons = SceneUiController.Get()) icons->UpdateData(energyModule, challengeAvailable, randomMatch3Level);
+    if (auto* icons = SceneUiController.Get())
+        icons->UpdateData(energyModule, challengeAvailable, randomMatch3Level);
     EnsureOffersScreenAndCheck();
     if (challengeAvailable)
         if (auto* icons = SceneUiController.Get()) icons->SetChallengeInfo(_activeChallengeEvent.get());
@@ -420,9 +443,8 @@ void GameUiManager::SetState(Profile::PlayerProfileV3* profile, ChallengeModule*
             if (auto* loader = icons->instagramLoader.Get()) loader->SetLink(_instagramConfig->LinkAddress);
 
     if (_tutorialSegment) {
-        _tutorialState = _tutorialSegment->TutorialStateChanged.Subscribe([this](bool active) {
-            TutorialStateChanged.Raise(active);
-        });
+        _tutorialState = _tutorialSegment->TutorialStateChanged.Subscribe(
+            [this](bool active) { TutorialStateChanged.Raise(active); });
         _tutorialSegment->Init();
     }
 
@@ -459,7 +481,9 @@ void GameUiManager::StartEventAnnouncement() {
     LevelFlowTrace::Log("GameUiManager.EventAnnounce");
 }
 
-void GameUiManager::OnEventAnnouncementEnded() { _eventAnnouncementRunning = false; }
+void GameUiManager::OnEventAnnouncementEnded() {
+    _eventAnnouncementRunning = false;
+}
 
 void GameUiManager::SetBlueprintImage(std::shared_ptr<UI::UiSprite> sprite) {
     if (auto* blueprint = BlueprintController.Get()) blueprint->SetImage(std::move(sprite));
@@ -550,7 +574,9 @@ void GameUiManager::Update() {
     if (Input::backKeyDown()) CloseTopMostWindow();
 }
 
-void GameUiManager::PushTopMostWindow(Window& window) { _openWindows.emplace_back(&window); }
+void GameUiManager::PushTopMostWindow(Window& window) {
+    _openWindows.emplace_back(&window);
+}
 
 void GameUiManager::PopTopMostWindow() {
     if (_openWindows.size() >= 2) _openWindows.pop_back();
@@ -571,7 +597,9 @@ void GameUiManager::CloseTopMostWindow() {
     }
 }
 
-void GameUiManager::ExitGame_ResumeGame() { PopTopMostWindow(); }
+void GameUiManager::ExitGame_ResumeGame() {
+    PopTopMostWindow();
+}
 
 // ---- message box ----
 
@@ -594,7 +622,8 @@ void GameUiManager::AlertBox_Closed(const std::string& tag) {
         ResetAlertBoxSortingOrder();
         return;
     }
-    if (tag == "LevelSelector" || tag == "Match3StartButton" || tag == "TempInstaAppFailed" || tag == "SocialActionsBtn") {
+    if (tag == "LevelSelector" || tag == "Match3StartButton" || tag == "TempInstaAppFailed" ||
+        tag == "SocialActionsBtn") {
         ReopenHomeScreen();
         return;
     }
@@ -693,7 +722,9 @@ void GameUiManager::HomeEditorCanvas_OnActionSelected() {}
 void GameUiManager::HomeEditorCanvas_OnLoadSetPreviewForFirstTime() {}
 void GameUiManager::HomeEditorCanvas_OnSetViewChanged() {}
 void GameUiManager::HomeEditorCanvas_OnSetChangeConfirmed() {}
-void GameUiManager::HomeEditorCanvas_RayCastChanged(bool on) { RayCastChanged.Raise(on); }
+void GameUiManager::HomeEditorCanvas_RayCastChanged(bool on) {
+    RayCastChanged.Raise(on);
+}
 void GameUiManager::Match3GameUi_PauseBtnClicked() {}
 void GameUiManager::InGamePowerUpReleased(const Profile::PowerUpData&) {}
 void GameUiManager::InGamePowerUpSelected(const Profile::PowerUpData&) {}
@@ -708,7 +739,9 @@ void GameUiManager::PauseMenu_CloseBtnClicked() {}
 void GameUiManager::ExitConfirmAfterMove_ConfirmExit() {}
 void GameUiManager::ExitConfirmAfterMove_ResumeGame() {}
 void GameUiManager::PowerUpPurchase_CloseBtnClicked(std::int32_t) {}
-void GameUiManager::BlueprintController_BluePrintClosing() { PlayClip("BlueprintClose", 1.0f); }
+void GameUiManager::BlueprintController_BluePrintClosing() {
+    PlayClip("BlueprintClose", 1.0f);
+}
 void GameUiManager::SocialMenu_CloseBtnClicked() {}
 void GameUiManager::SocialMenu_ActionStarted(const SocialActionData&) {}
 void GameUiManager::SocialMenu_ActionDone(const SocialActionData&) {}

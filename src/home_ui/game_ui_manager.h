@@ -8,6 +8,13 @@
 // the dark backdrop; back key and window stack; message box routing; the handlers whose bodies
 // come with the level, shop, online, dialogue and social routing.
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "core/startup/startup_scene_parts.h"
 #include "core/ui/window.h"
 #include "economy/ads/ad_receiver_window.h"
@@ -30,13 +37,6 @@
 #include "platform/ui/text_label.h"
 #include "platform/util/event.h"
 
-#include <cstdint>
-#include <memory>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
-
 namespace Quillmoor::Profile {
 class PlayerProfileV3;
 }
@@ -52,7 +52,8 @@ public:
     static constexpr float DarkBgAlpha = 0.55f;
     static constexpr float DarkBgFadeSeconds = 0.2f;
     static constexpr std::string_view NullProfileError =
-        "❌ ارور خطرناک: پروفایلی که از طرف کنترلر به GameUiManager.SetProfile فرستاده شده کاملاً خالی (null) است! "
+        "❌ ارور خطرناک: پروفایلی که از طرف کنترلر به GameUiManager.SetProfile فرستاده شده کاملاً خالی (null) "
+        "است! "
         "مشکل در لود دیتای بازیکن است.";
     static constexpr std::string_view ProfileSetText = "✅ پروفایل با موفقیت به GameUiManager داده شد.";
 
@@ -109,11 +110,12 @@ public:
 
     // ---- from the owners ----
     void SetData(const Profile::GameData* gameData, const std::vector<Profile::StageData>& stageDataList,
-                 Core::Modules::Audio::AudioPlayer* audioPlayer, Core::AssetStreaming::AssetLoader* loader) override;
+                 Core::Modules::Audio::AudioPlayer* audioPlayer,
+                 Core::AssetStreaming::AssetLoader* loader) override;
     void SetProfile(Profile::PlayerProfileV3* profile) override;
-    void SetState(Profile::PlayerProfileV3* profile, ChallengeModule* challengeModule, Economy::EnergyModule* energyModule,
-                  TutorialSegment* tutorialSegment, const std::vector<SocialActionData>* socialData,
-                  bool randomMatch3Level) override;
+    void SetState(Profile::PlayerProfileV3* profile, ChallengeModule* challengeModule,
+                  Economy::EnergyModule* energyModule, TutorialSegment* tutorialSegment,
+                  const std::vector<SocialActionData>* socialData, bool randomMatch3Level) override;
     void SetSoundSetting(bool music, bool sfx);
     void SetBlueprintImage(std::shared_ptr<Platform::UI::UiSprite> sprite) override;
     void BindGameplayCamera(Platform::Camera* camera) override;
@@ -151,8 +153,9 @@ public:
     void StartMatch3Game(const Match3::PuzzleQuestData& quest) override;
     void OpenMatch3Game(const Match3::BoardData& board, bool isRandomLevel, std::int32_t extraMoves) override;
     void OpenMatch3OutOfMoves() override;
-    void OpenMatch3Win(std::uint32_t coins, std::uint32_t levelReward, std::uint32_t coupons, bool isRandomLevel,
-                       std::uint32_t gemsForVideo, Profile::PlayerProfileV3* profile) override;
+    void OpenMatch3Win(std::uint32_t coins, std::uint32_t levelReward, std::uint32_t coupons,
+                       bool isRandomLevel, std::uint32_t gemsForVideo,
+                       Profile::PlayerProfileV3* profile) override;
     void OpenNoEnergy() override;
     void OpenExitConfirmation() override;
     void OpenShopMenu(const std::string& source) override;
@@ -166,7 +169,9 @@ public:
     bool isOnlineMatch3UiActive() const { return _onlineMatch3UiActive; }
     void SetOnlineMatch3UiActive(bool active) { _onlineMatch3UiActive = active; }
     const ChallengeEventData* activeChallengeEvent() const { return _activeChallengeEvent.get(); }
-    const SocialActionData* instagramConfig() const { return _instagramConfig ? &*_instagramConfig : nullptr; }
+    const SocialActionData* instagramConfig() const {
+        return _instagramConfig ? &*_instagramConfig : nullptr;
+    }
     bool eventAnnouncementRunning() const { return _eventAnnouncementRunning; }
     IChatApplicationService& chatService() const { return *_chatService; }
     // Replaces the chat service (tests); the hub owns and disposes it.

@@ -3,6 +3,8 @@
 // confirmation and the blueprint are drawn here; the other windows are empty until their features
 // give them a layout.
 
+#include <algorithm>
+
 #include "core/startup/startup_art.h"
 #include "economy/energy/energy_windows.h"
 #include "home_ui/game_ui_manager.h"
@@ -11,8 +13,6 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text_label.h"
-
-#include <algorithm>
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
 
@@ -173,7 +173,9 @@ UI::Image& Backdrop(SceneObject& root, const char* name) {
 
 }  // namespace
 
-void GameUiManager::BuildPrototype(SceneObject& root) { BuildPrototypeWithout(root, {}); }
+void GameUiManager::BuildPrototype(SceneObject& root) {
+    BuildPrototypeWithout(root, {});
+}
 
 void GameUiManager::BuildPrototypeWithout(SceneObject& root, const std::vector<std::string>& skip) {
     EnsureRectTransform(root).Stretch();
@@ -196,19 +198,25 @@ void GameUiManager::BuildPrototypeWithout(SceneObject& root, const std::vector<s
         icons.instagramLoader = &icons.sceneObject().AddComponent<TempInstagramLoader>();
         return icons;
     });
-    add("HomeEditorCanvas", [&]() -> Window& { return Plain<HomeDesign::HomeEditorCanvas>(root, "HomeEditorCanvas"); });
+    add("HomeEditorCanvas",
+        [&]() -> Window& { return Plain<HomeDesign::HomeEditorCanvas>(root, "HomeEditorCanvas"); });
     UI::Image& windowsBackdrop = Backdrop(root, "DarkBackground");
     add("LevelSelection", [&]() -> Window& { return Plain<LevelSelectionCanvas>(root, "LevelSelection"); });
     add("SettingMenu", [&]() -> Window& { return Plain<Ui_Menus::SettingMenu>(root, "SettingMenu"); });
     add("ShopMenu", [&]() -> Window& { return Plain<Ui_Menus::ShopMenu>(root, "ShopMenu"); });
-    add("Match3StartMenu", [&]() -> Window& { return Plain<Ui_Menus::Match3StartMenu>(root, "Match3StartMenu"); });
-    add("OnlineMatch3Menu", [&]() -> Window& { return Plain<Ui_Menus::OnlineMatch3Menu>(root, "OnlineMatch3Menu"); });
-    add("PowerUpPurchase", [&]() -> Window& { return Plain<Ui_Menus::PowerUpPurchase>(root, "PowerUpPurchase"); });
+    add("Match3StartMenu",
+        [&]() -> Window& { return Plain<Ui_Menus::Match3StartMenu>(root, "Match3StartMenu"); });
+    add("OnlineMatch3Menu",
+        [&]() -> Window& { return Plain<Ui_Menus::OnlineMatch3Menu>(root, "OnlineMatch3Menu"); });
+    add("PowerUpPurchase",
+        [&]() -> Window& { return Plain<Ui_Menus::PowerUpPurchase>(root, "PowerUpPurchase"); });
     add("Match3GameUi", [&]() -> Window& { return Plain<Ui_Menus::Match3GameUi>(root, "Match3GameUi"); });
-    add("Match3OutOfMoves", [&]() -> Window& { return Plain<Ui_Menus::Match3OutOfMoves>(root, "Match3OutOfMoves"); });
+    add("Match3OutOfMoves",
+        [&]() -> Window& { return Plain<Ui_Menus::Match3OutOfMoves>(root, "Match3OutOfMoves"); });
     add("Match3Win", [&]() -> Window& { return Plain<Ui_Menus::Match3Win>(root, "Match3Win"); });
     add("PauseMenu", [&]() -> Window& { return Plain<Ui_Menus::PauseMenu>(root, "PauseMenu"); });
-    add("HomeLevelWinning", [&]() -> Window& { return Plain<Ui_Menus::HomeLevelWinning>(root, "HomeLevelWinning"); });
+    add("HomeLevelWinning",
+        [&]() -> Window& { return Plain<Ui_Menus::HomeLevelWinning>(root, "HomeLevelWinning"); });
     add("PreMatch3", [&]() -> Window& { return Plain<PreMatch3AnimatedView>(root, "PreMatch3"); });
     add("EnergyReduction", [&]() -> Window& { return Economy::EnergyReduction::Build(root); });
     add("NoEnergy", [&]() -> Window& { return Economy::NoEnergy::Build(root); });
@@ -217,7 +225,8 @@ void GameUiManager::BuildPrototypeWithout(SceneObject& root, const std::vector<s
     add("CoinsAnimator", [&]() -> Window& { return Plain<Ui_Menus::CoinsAnimator>(root, "CoinsAnimator"); });
     add("SocialMenu", [&]() -> Window& { return Plain<Ui_Menus::SocialMenu>(root, "SocialMenu"); });
     add("RateUsMenu", [&]() -> Window& { return Plain<Ui_Menus::RateUsMenu>(root, "RateUsMenu"); });
-    add("LeaderBoardMenu", [&]() -> Window& { return Plain<Ui_Menus::LeaderBoardMenu>(root, "LeaderBoardMenu"); });
+    add("LeaderBoardMenu",
+        [&]() -> Window& { return Plain<Ui_Menus::LeaderBoardMenu>(root, "LeaderBoardMenu"); });
     add("MyProfileMenu", [&]() -> Window& { return Plain<Ui_Menus::MyProfileMenu>(root, "MyProfileMenu"); });
     add("PublicProfileMenu",
         [&]() -> Window& { return Plain<Ui_Menus::PublicProfileMenu>(root, "PublicProfileMenu"); });
@@ -225,10 +234,12 @@ void GameUiManager::BuildPrototypeWithout(SceneObject& root, const std::vector<s
     add("DailyReward", [&]() -> Window& { return Plain<DailyRewardUI>(root, "DailyReward"); });
     add("PurchaseSuccessScreen",
         [&]() -> Window& { return Plain<Ui_Menus::PurchaseSuccessScreen>(root, "PurchaseSuccessScreen"); });
-    add("ShopOffersScreen", [&]() -> Window& { return Plain<Ui_Menus::ShopOffersScreen>(root, "ShopOffersScreen"); });
+    add("ShopOffersScreen",
+        [&]() -> Window& { return Plain<Ui_Menus::ShopOffersScreen>(root, "ShopOffersScreen"); });
     add("BlueprintController", [&]() -> Window& { return BuildBlueprint(root); });
     UI::Image& dialogueBackdrop = Backdrop(root, "DarkBackgroundDialogue");
-    add("DlgUiController", [&]() -> Window& { return Plain<HomeDesign::DlgUiController>(root, "DlgUiController"); });
+    add("DlgUiController",
+        [&]() -> Window& { return Plain<HomeDesign::DlgUiController>(root, "DlgUiController"); });
     add("AlertBox", [&]() -> Window& { return BuildAlertBox(root); });
     add("ExitGame", [&]() -> Window& { return BuildExitGame(root); });
 

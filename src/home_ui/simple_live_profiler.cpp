@@ -1,13 +1,13 @@
 #include "home_ui/simple_live_profiler.h"
 
-#include "platform/device/device.h"
-#include "platform/scene/scene_object.h"
-#include "platform/time/time.h"
-
 #include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
+
+#include "platform/device/device.h"
+#include "platform/scene/scene_object.h"
+#include "platform/time/time.h"
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
 
@@ -55,11 +55,12 @@ const std::string& SimpleLiveProfiler::OverlayText(double now) {
         const std::size_t reserved = heap.arena + heap.hblkhd;
         const std::size_t unused = heap.fordblks;
         tx = "Time : " + Number(1000.0 / std::max(fps, 0.00001)) + " ms     Current FPS: " + Number(fps) +
-             "     AvgFPS: " + Number(framesav / framesavtick) + "\nGPU memory : " +
-             std::to_string(device.GraphicsMemorySizeMb()) + "    Sys Memory : " +
-             std::to_string(device.SystemMemorySizeMb()) + "\n";
-        tx += "TotalAllocatedMemory : " + std::to_string(allocated >> 20) + "mb\nTotalReservedMemory : " +
-              std::to_string(reserved >> 20) + "mb\nTotalUnusedReservedMemory : " + std::to_string(unused >> 20) + "mb";
+             "     AvgFPS: " + Number(framesav / framesavtick) +
+             "\nGPU memory : " + std::to_string(device.GraphicsMemorySizeMb()) +
+             "    Sys Memory : " + std::to_string(device.SystemMemorySizeMb()) + "\n";
+        tx += "TotalAllocatedMemory : " + std::to_string(allocated >> 20) +
+              "mb\nTotalReservedMemory : " + std::to_string(reserved >> 20) +
+              "mb\nTotalUnusedReservedMemory : " + std::to_string(unused >> 20) + "mb";
     }
     return tx;
 }

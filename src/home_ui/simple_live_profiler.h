@@ -3,11 +3,11 @@
 // rates, the device's memory sizes and the allocator's totals, sampled every updateInterval
 // seconds of real time. It survives scene changes and keeps the screen awake.
 
+#include <string>
+
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
 #include "platform/ui/text_label.h"
-
-#include <string>
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
 

@@ -1,5 +1,7 @@
 #include "main/home_scene.h"
 
+#include <exception>
+
 #include "core/audio/audio_player.h"
 #include "core/content/asset_loader.h"
 #include "core/controllers/controller.h"
@@ -19,8 +21,6 @@
 #include "platform/util/diag.h"
 #include "profile/profile_module.h"
 
-#include <exception>
-
 namespace Quillmoor::Main {
 
 using namespace Platform;
@@ -29,7 +29,9 @@ using HomeDesign::Ui_Menus::GameUiManager;
 namespace {
 constexpr std::string_view Category = "HomeScene";
 
-GameUiManager* Hub() { return dynamic_cast<GameUiManager*>(HomeDesign::HomeUiHub::Installed()); }
+GameUiManager* Hub() {
+    return dynamic_cast<GameUiManager*>(HomeDesign::HomeUiHub::Installed());
+}
 }  // namespace
 
 void HomeSceneBoot::Start() {
@@ -50,9 +52,11 @@ void HomeSceneBoot::Start() {
     auto profile = profiles ? profiles->GetLatestActiveProfile() : nullptr;
     static const Profile::GameData gameData = Profile::GameData::Load();
     auto loader = context->Get<Core::AssetStreaming::AssetLoader>();
-    hub->SetData(&gameData, HomeDesign::StageRecords::All(), Core::Modules::Audio::AudioPlayer::Instance(), loader.get());
+    hub->SetData(&gameData, HomeDesign::StageRecords::All(), Core::Modules::Audio::AudioPlayer::Instance(),
+                 loader.get());
     if (auto stage = HomeDesign::StageRecords::Find(startingStage); stage && stage->BluePrintImage)
-        hub->SetBlueprintImage(HomeDesign::Controllers::StartupArt::Sprite(*stage->BluePrintImage, 720, 1280));
+        hub->SetBlueprintImage(
+            HomeDesign::Controllers::StartupArt::Sprite(*stage->BluePrintImage, 720, 1280));
     hub->SetProfile(profile.get());
     auto challenges = context->Get<HomeDesign::ChallengeModule>();
     auto energy = context->Get<Economy::EnergyModule>();
@@ -70,7 +74,8 @@ void HomeSceneBoot::Update() {
     _stageRequested = true;
     const std::string& stage = startingStage;
     if (!SceneTree::Require().HasScene(stage)) {
-        Diag::Error(Category, "the starting stage's scene " + stage + " is missing; the home screen stays over an empty room");
+        Diag::Error(Category, "the starting stage's scene " + stage +
+                                  " is missing; the home screen stays over an empty room");
         return;
     }
     try {
@@ -85,8 +90,8 @@ bool OpenHubWindowByType(std::string_view type) {
     if (!hub) return false;
     if (type == "AlertBox") {
         if (auto* box = hub->AlertBox.Get())
-            box->SetText("این یک پیام نمونه است: جعبهٔ پیام با متن، سرتیتر و دو دکمه.", HomeDesign::Controllers::AlertType::Info,
-                         "DeveloperSample", "خبر خوب", false);
+            box->SetText("این یک پیام نمونه است: جعبهٔ پیام با متن، سرتیتر و دو دکمه.",
+                         HomeDesign::Controllers::AlertType::Info, "DeveloperSample", "خبر خوب", false);
         hub->OpenAlertBox(0);
         return true;
     }
@@ -102,7 +107,8 @@ bool OpenHubWindowByType(std::string_view type) {
 }
 
 void RegisterHomeScene(SceneTree& tree, std::string openWindow, std::string startingStage) {
-    Core::Modules::GUI::UiPrototypes::RegisterWindow(GameUiManager::PrototypeName, &GameUiManager::BuildPrototype);
+    Core::Modules::GUI::UiPrototypes::RegisterWindow(GameUiManager::PrototypeName,
+                                                     &GameUiManager::BuildPrototype);
     // The rooms are scenes by their address.
     HomeDesign::StageScenes::RegisterBuiltins();
     tree.RegisterScene(std::string(HomeDesign::Controllers::StartupScenes::MainMenu),

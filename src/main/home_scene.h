@@ -6,11 +6,11 @@
 //   RegisterHomeScene(tree, openWindow, startingStage) - the hub's prototype and the scene;
 //       openWindow names a hub window to open over the home screen (--open-window)
 
-#include "platform/scene/component.h"
-#include "platform/scene/scene_tree.h"
-
 #include <string>
 #include <string_view>
+
+#include "platform/scene/component.h"
+#include "platform/scene/scene_tree.h"
 
 namespace Quillmoor::Main {
 

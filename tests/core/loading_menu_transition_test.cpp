@@ -1,11 +1,11 @@
 // The loading window's transition reports its open and its close when their last tween ends.
 
+#include <gtest/gtest.h>
+
 #include "core/startup/startup_scene_parts.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/canvas.h"
 #include "support/headless_fixture.h"
-
-#include <gtest/gtest.h>
 
 namespace Quillmoor::HomeDesign::Controllers {
 namespace {

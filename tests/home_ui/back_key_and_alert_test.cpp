@@ -2,7 +2,6 @@
 // quit confirmation.
 
 #include "home_ui/hub_fixture.h"
-
 #include "platform/app/engine.h"
 #include "platform/input/input.h"
 #include "platform/ui/canvas.h"
@@ -124,8 +123,10 @@ protected:
 
 TEST_F(AlertBoxTest, ExactlyOneEventPerClosingWithTheTag) {
     std::vector<std::string> seen;
-    Platform::ScopedConnection a = Box().CloseBtnClicked.Subscribe([&](const std::string& t) { seen.push_back("close:" + t); });
-    Platform::ScopedConnection b = Box().OKBtnClicked.Subscribe([&](const std::string& t) { seen.push_back("ok:" + t); });
+    Platform::ScopedConnection a =
+        Box().CloseBtnClicked.Subscribe([&](const std::string& t) { seen.push_back("close:" + t); });
+    Platform::ScopedConnection b =
+        Box().OKBtnClicked.Subscribe([&](const std::string& t) { seen.push_back("ok:" + t); });
 
     Show("Shop");
     Box()._closeBtn->Press();
@@ -191,7 +192,8 @@ TEST_F(AlertBoxTest, TagRoutingTable) {
     both("", home, none, home, none);
 
     for (const Row& row : rows) {
-        SCOPED_TRACE("tag '" + row.tag + "' " + (row.ok ? "OK" : "close") + (row.match3 ? " in a level" : ""));
+        SCOPED_TRACE("tag '" + row.tag + "' " + (row.ok ? "OK" : "close") +
+                     (row.match3 ? " in a level" : ""));
         hub->SceneUiController->Close();
         hub->HomeEditorCanvas->Close();
         Box().canvas()->SetSortingOrder(9);
@@ -204,7 +206,8 @@ TEST_F(AlertBoxTest, TagRoutingTable) {
             Box().OnCloseBtnClicked();
         EXPECT_EQ(Showing(hub->SceneUiController.Get()), row.expect.icons);
         EXPECT_EQ(Showing(hub->HomeEditorCanvas.Get()), row.expect.editor);
-        EXPECT_EQ(hub->SceneUiController->instagramLoader->openCount - instagramBefore, row.expect.instagram ? 1 : 0);
+        EXPECT_EQ(hub->SceneUiController->instagramLoader->openCount - instagramBefore,
+                  row.expect.instagram ? 1 : 0);
         EXPECT_EQ(Box().canvas()->sortingOrder() == 3, row.expect.sortingReset);
         EXPECT_FALSE(Showing(&Box()));
     }

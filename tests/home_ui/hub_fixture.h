@@ -2,6 +2,13 @@
 // A home UI hub built from its own prototype in a headless scene, with a profile that holds a
 // wallet and a game state, and a challenge module whose event statuses a test sets.
 
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "economy/purchase_input_overlay.h"
 #include "economy/wallet.h"
 #include "home_design/challenge_module.h"
@@ -14,13 +21,6 @@
 #include "profile/player_profile.h"
 #include "support/headless_fixture.h"
 
-#include <gtest/gtest.h>
-
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
-
 namespace Quillmoor::HomeUiTests {
 
 using namespace Quillmoor::HomeDesign;
@@ -30,7 +30,8 @@ using Platform::SceneObject;
 class ScriptedChallenges : public ChallengeModule {
 public:
     std::map<std::int64_t, ChallengeState> statuses;
-    ChallengeState GetStatus(const ChallengeEventData& event, const Profile::PlayerProfileV3*) const override {
+    ChallengeState GetStatus(const ChallengeEventData& event,
+                             const Profile::PlayerProfileV3*) const override {
         auto it = statuses.find(event.Id);
         return it == statuses.end() ? ChallengeState::NotEligible : it->second;
     }
@@ -83,7 +84,9 @@ protected:
         GameUiManager::BuildPrototypeWithout(root, skip);
         return *root.GetComponent<GameUiManager>();
     }
-    bool Showing(const Core::Modules::GUI::Window* w) const { return w && w->sceneObject().activeInHierarchy(); }
+    bool Showing(const Core::Modules::GUI::Window* w) const {
+        return w && w->sceneObject().activeInHierarchy();
+    }
 };
 
 }  // namespace Quillmoor::HomeUiTests

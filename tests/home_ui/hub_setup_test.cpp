@@ -1,22 +1,43 @@
 // The hub's set-up and wiring, the data its owners hand it, the home return and the backdrop.
 
-#include "home_ui/hub_fixture.h"
-
-#include "platform/ui/canvas.h"
-#include "platform/util/diag.h"
-
 #include <algorithm>
 #include <set>
+
+#include "home_ui/hub_fixture.h"
+#include "platform/ui/canvas.h"
+#include "platform/util/diag.h"
 
 namespace Quillmoor::HomeUiTests {
 namespace {
 
-const std::vector<std::string> kRequiredInOrder = {
-    "DlgUiController", "SceneUiController", "LevelSelection", "HomeEditorCanvas", "SettingMenu", "ShopMenu",
-    "Match3StartMenu", "PowerUpPurchase", "Match3GameUi", "Match3OutOfMoves", "UiBackground", "Match3Win",
-    "PauseMenu", "BlueprintController", "HomeLevelWinning", "PreMatch3", "AlertBox", "EnergyReduction", "NoEnergy",
-    "ExitConfirmAfterMove", "CoinsAnimator", "ExitGame", "SocialMenu", "RateUsMenu", "EventPopUp", "DailyReward",
-    "PurchaseSuccessScreen", "ShopOffersScreen"};
+const std::vector<std::string> kRequiredInOrder = {"DlgUiController",
+                                                   "SceneUiController",
+                                                   "LevelSelection",
+                                                   "HomeEditorCanvas",
+                                                   "SettingMenu",
+                                                   "ShopMenu",
+                                                   "Match3StartMenu",
+                                                   "PowerUpPurchase",
+                                                   "Match3GameUi",
+                                                   "Match3OutOfMoves",
+                                                   "UiBackground",
+                                                   "Match3Win",
+                                                   "PauseMenu",
+                                                   "BlueprintController",
+                                                   "HomeLevelWinning",
+                                                   "PreMatch3",
+                                                   "AlertBox",
+                                                   "EnergyReduction",
+                                                   "NoEnergy",
+                                                   "ExitConfirmAfterMove",
+                                                   "CoinsAnimator",
+                                                   "ExitGame",
+                                                   "SocialMenu",
+                                                   "RateUsMenu",
+                                                   "EventPopUp",
+                                                   "DailyReward",
+                                                   "PurchaseSuccessScreen",
+                                                   "ShopOffersScreen"};
 
 struct RecordingChat : IChatApplicationService {
     bool* disposed;
@@ -200,7 +221,8 @@ TEST_F(HubStateTest, SocialDataSetsAndClearsTheInstagramRecord) {
 TEST_F(HubStateTest, TutorialSegmentIsKeptAndRelayed) {
     TutorialSegment segment;
     std::vector<bool> relayed;
-    Platform::ScopedConnection c = hub->TutorialStateChanged.Subscribe([&](bool on) { relayed.push_back(on); });
+    Platform::ScopedConnection c =
+        hub->TutorialStateChanged.Subscribe([&](bool on) { relayed.push_back(on); });
     hub->SetState(profile.get(), &challenges, nullptr, &segment, nullptr, false);
     hub->SetState(profile.get(), &challenges, nullptr, nullptr, nullptr, false);  // keeps the earlier one
     segment.TutorialStateChanged.Raise(true);
@@ -237,7 +259,8 @@ TEST_F(HomeReturnTest, OpenSceneUiControllerRaisesThenOpensTheIconLayer) {
     profile->State->LastMatch3LevelWon = 12;
     profile->SetIntVariable("Instagram", 1);
     std::vector<std::string> events;
-    Platform::ScopedConnection a = hub->RayCastChanged.Subscribe([&](bool on) { events.push_back(on ? "ray on" : "ray off"); });
+    Platform::ScopedConnection a =
+        hub->RayCastChanged.Subscribe([&](bool on) { events.push_back(on ? "ray on" : "ray off"); });
     Platform::ScopedConnection b = hub->PreloadVideoAdZone.Subscribe(
         [&](EAdZone zone) { events.push_back("preload " + std::string(Ads::ToString(zone))); });
     hub->SuppressSceneUiIconReplay();
@@ -255,7 +278,8 @@ TEST_F(HomeReturnTest, OnlineWindowAndPhotoModeHoldTheHomeScreen) {
     hub->SuppressSceneUiIconReplay();
     hub->SetOnlineMatch3UiActive(true);
     hub->OpenSceneUiController();
-    EXPECT_TRUE(GameUiManager::IsSceneUiIconReplaySuppressed()) << "nothing changes while the online window is up";
+    EXPECT_TRUE(GameUiManager::IsSceneUiIconReplaySuppressed())
+        << "nothing changes while the online window is up";
     EXPECT_FALSE(Showing(hub->SceneUiController.Get()));
 
     hub->SetOnlineMatch3UiActive(false);

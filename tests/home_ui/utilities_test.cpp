@@ -1,16 +1,16 @@
 // The shared strings, the byte-size text, the profiler's overlay and the screen-sleep switch.
 
-#include "home_ui/simple_live_profiler.h"
-#include "platform/device/device.h"
-#include "profile/strings.h"
-#include "support/headless_fixture.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <stdexcept>
+
+#include "home_ui/simple_live_profiler.h"
+#include "platform/device/device.h"
+#include "profile/strings.h"
+#include "support/headless_fixture.h"
 
 namespace Quillmoor::HomeUiTests {
 namespace {
@@ -23,11 +23,13 @@ TEST(SizeSuffixTest, FormatsInTheLargestUnitBelowAThousand) {
         int decimals;
         const char* text;
     };
-    for (Row row : {Row{0, 2, "0.00 bytes"}, Row{-1536, 3, "-1.5 KB"}, Row{1024, 0, "1 KB"}, Row{1536, 1, "1.5 KB"},
-                    Row{1023 * 1024, 1, "1.0 MB"}, Row{999, 0, "999 bytes"}, Row{1000, 1, "1.0 KB"},
-                    Row{5368709120, 2, "5.00 GB"}, Row{std::numeric_limits<std::int64_t>::max(), 1, "8.0 EB"},
-                    Row{std::numeric_limits<std::int64_t>::min(), 3, "-8.0 EB"}})
-        EXPECT_EQ(Strings::SizeSuffix(row.value, row.decimals), row.text) << row.value << " d=" << row.decimals;
+    for (Row row :
+         {Row{0, 2, "0.00 bytes"}, Row{-1536, 3, "-1.5 KB"}, Row{1024, 0, "1 KB"}, Row{1536, 1, "1.5 KB"},
+          Row{1023 * 1024, 1, "1.0 MB"}, Row{999, 0, "999 bytes"}, Row{1000, 1, "1.0 KB"},
+          Row{5368709120, 2, "5.00 GB"}, Row{std::numeric_limits<std::int64_t>::max(), 1, "8.0 EB"},
+          Row{std::numeric_limits<std::int64_t>::min(), 3, "-8.0 EB"}})
+        EXPECT_EQ(Strings::SizeSuffix(row.value, row.decimals), row.text)
+            << row.value << " d=" << row.decimals;
     try {
         Strings::SizeSuffix(10, -1);
         ADD_FAILURE() << "a negative decimal count was taken";
@@ -45,7 +47,8 @@ TEST(StringsTest, IntegerStatisticsAndConstants) {
     for (auto [name, value] : Strings::AllConstants()) {
         if (name == value) continue;
         ++renamed;
-        EXPECT_TRUE(name == "MultiplayerScene" || name == "BoardViewData" || name == "TotalStarsEarned") << name;
+        EXPECT_TRUE(name == "MultiplayerScene" || name == "BoardViewData" || name == "TotalStarsEarned")
+            << name;
     }
     EXPECT_EQ(renamed, 3);
     EXPECT_EQ(Strings::MultiplayerScene, "multiplayerScene");

@@ -1,15 +1,14 @@
 // The blueprint window, the ad-receiver base, the screen transitions and the small effects.
 
+#include <cmath>
+
+#include "core/ui/particle_wrapper.h"
 #include "home_ui/effects/small_effects.h"
 #include "home_ui/effects/ui_transitions.h"
 #include "home_ui/hub_fixture.h"
-
-#include "core/ui/particle_wrapper.h"
 #include "platform/physics/colliders.h"
 #include "platform/render/particle_system.h"
 #include "platform/ui/canvas.h"
-
-#include <cmath>
 
 namespace Quillmoor::HomeUiTests {
 namespace {
@@ -86,10 +85,11 @@ TEST_F(WindowsTest, BlueprintCoversTheScreenOverflowingOneWay) {
 TEST_F(WindowsTest, VideoButtonRaisesSeeAdsOnceWithItsWindow) {
     GameUiManager& hub = MakeHub();
     for (Ads::AdReceiverWindow* w : std::initializer_list<Ads::AdReceiverWindow*>{
-             hub.SceneUiController.Get(), hub.ShopMenu.Get(), hub.Match3StartMenu.Get(), hub.Match3OutOfMoves.Get(),
-             hub.Match3Win.Get()}) {
+             hub.SceneUiController.Get(), hub.ShopMenu.Get(), hub.Match3StartMenu.Get(),
+             hub.Match3OutOfMoves.Get(), hub.Match3Win.Get()}) {
         std::vector<Ads::AdReceiverWindow*> seen;
-        Platform::ScopedConnection c = w->SeeAdsBtnClicked.Subscribe([&](Ads::AdReceiverWindow& from) { seen.push_back(&from); });
+        Platform::ScopedConnection c =
+            w->SeeAdsBtnClicked.Subscribe([&](Ads::AdReceiverWindow& from) { seen.push_back(&from); });
         w->InvokeAdsBtnClick();
         EXPECT_EQ(seen, std::vector<Ads::AdReceiverWindow*>{w});
     }

@@ -3,7 +3,6 @@
 // bare home screen offers to quit.
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -85,7 +84,8 @@ TEST_F(HomeSceneBootTest, HomeScreenOpensOverTheStartingRoomAndEscapeOffersToQui
         for (int frame = 0; frame < 3000 && !reached; ++frame) {
             host->Step();
             Scene* active = SceneManager::GetActiveScene();
-            if (active && active->name() == "Preload" && device->ScreenNeverSleeps()) sleepOffAtPreload = true;
+            if (active && active->name() == "Preload" && device->ScreenNeverSleeps())
+                sleepOffAtPreload = true;
             reached = active && active->name() == kStartingStageScene;
         }
         ASSERT_TRUE(reached) << printed.str();

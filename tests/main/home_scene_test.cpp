@@ -1,7 +1,12 @@
 // The home scene on its own: the hub opens through the window module, a missing starting room
 // leaves it up and is logged, and --open-window opens hub windows by type name.
 
+#include "main/home_scene.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "core/controllers/controller.h"
 #include "core/di/context.h"
@@ -10,14 +15,10 @@
 #include "core/ui/ui_module.h"
 #include "core/ui/ui_prototypes.h"
 #include "home_ui/game_ui_manager.h"
-#include "main/home_scene.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/util/diag.h"
 #include "support/headless_fixture.h"
-
-#include <string>
-#include <vector>
 
 namespace Quillmoor::Main {
 namespace {
@@ -42,9 +43,11 @@ protected:
         HeadlessFixture::TearDown();
     }
     // The home scene with the window module loaded, as the loading scene leaves it.
-    GameUiManager* Boot(const std::string& openWindow, const std::string& room = std::string(kStartingStageScene)) {
+    GameUiManager* Boot(const std::string& openWindow,
+                        const std::string& room = std::string(kStartingStageScene)) {
         RegisterHomeScene(scenes(), openWindow, room);
-        auto context = std::make_shared<Core::DI::Context>(std::make_shared<Core::DI::ImplicitModuleFactory>(nullptr, true));
+        auto context = std::make_shared<Core::DI::Context>(
+            std::make_shared<Core::DI::ImplicitModuleFactory>(nullptr, true));
         auto ui = context->Register<Core::Modules::GUI::UiModule>();
         ui->Load(nullptr);
         ui->Init();

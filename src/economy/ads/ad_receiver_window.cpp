@@ -1,8 +1,8 @@
 #include "economy/ads/ad_receiver_window.h"
 
-#include "economy/ads/ad_flow_log.h"
-
 #include <string>
+
+#include "economy/ads/ad_flow_log.h"
 
 namespace Quillmoor::Ads {
 

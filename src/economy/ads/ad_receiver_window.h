@@ -4,11 +4,11 @@
 // ad zone and raises SeeAdsBtnClicked with itself when its video button is pressed; the ad flow
 // plays the zone's video and calls back RewardConfirmed.
 
+#include <cstdint>
+
 #include "core/ui/window.h"
 #include "economy/ads/ads_manager.h"
 #include "platform/util/event.h"
-
-#include <cstdint>
 
 namespace Quillmoor::Ads {
 

@@ -3,18 +3,18 @@
 // meta controller and the stage, and the operations they call. The hub of the home screen
 // implements it and the executable installs it, so the home game never links the home UI.
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "core/startup/startup_scene_parts.h"
 #include "economy/ads/ads_manager.h"
 #include "home_design/ui/home_ui_neighbours.h"
 #include "home_design/ui/home_windows.h"
 #include "platform/util/event.h"
 #include "profile/game_data.h"
-
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace Quillmoor::Platform {
 class Camera;
@@ -56,8 +56,10 @@ public:
     // Any window of the hub by its property name ("SceneUiController", "BlueprintController" …).
     virtual Core::Modules::GUI::Window* FindWindow(std::string_view propertyName) const = 0;
 
-    virtual void SetData(const Profile::GameData* gameData, const std::vector<Profile::StageData>& stageDataList,
-                         Core::Modules::Audio::AudioPlayer* audioPlayer, Core::AssetStreaming::AssetLoader* loader) = 0;
+    virtual void SetData(const Profile::GameData* gameData,
+                         const std::vector<Profile::StageData>& stageDataList,
+                         Core::Modules::Audio::AudioPlayer* audioPlayer,
+                         Core::AssetStreaming::AssetLoader* loader) = 0;
     virtual void SetProfile(Profile::PlayerProfileV3* profile) = 0;
     virtual void SetState(Profile::PlayerProfileV3* profile, ChallengeModule* challengeModule,
                           Economy::EnergyModule* energyModule, TutorialSegment* tutorialSegment,

@@ -4,10 +4,14 @@ namespace Quillmoor::HomeDesign {
 
 const char* ToString(SocialActionName name) {
     switch (name) {
-        case SocialActionName::Instagram: return "Instagram";
-        case SocialActionName::Telegram: return "Telegram";
-        case SocialActionName::RateUs: return "RateUs";
-        case SocialActionName::TellYourFriend: return "TellYourFriend";
+        case SocialActionName::Instagram:
+            return "Instagram";
+        case SocialActionName::Telegram:
+            return "Telegram";
+        case SocialActionName::RateUs:
+            return "RateUs";
+        case SocialActionName::TellYourFriend:
+            return "TellYourFriend";
     }
     return "";
 }

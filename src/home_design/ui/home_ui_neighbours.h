@@ -3,13 +3,13 @@
 // until their own subsystems fill them: social-action records, the home tutorial segment, the
 // shop catalogue handed to the hub, the coins-low feedback and the room photo sequence.
 
-#include "economy/currency_name.h"
-#include "platform/util/event.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "economy/currency_name.h"
+#include "platform/util/event.h"
 
 namespace Quillmoor::HomeDesign {
 

@@ -3,13 +3,13 @@
 // window, the stage selection and the decoration editor panel. These carry the events and
 // operations the hub uses; each window's content comes with its own feature.
 
-#include "core/ui/window.h"
-#include "platform/util/event.h"
-#include "profile/game_data.h"
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "core/ui/window.h"
+#include "platform/util/event.h"
+#include "profile/game_data.h"
 
 namespace Quillmoor::Core::AssetStreaming {
 class AssetLoader;
@@ -48,8 +48,8 @@ public:
     Platform::Event<const std::string&> DownloadChallenge;
     Platform::Event<const std::string&> NotEnoughGem;
 
-    virtual void Init(const std::vector<Profile::StageData>& stages, Core::AssetStreaming::AssetLoader* loader,
-                      const Profile::GameData* gameData) {
+    virtual void Init(const std::vector<Profile::StageData>& stages,
+                      Core::AssetStreaming::AssetLoader* loader, const Profile::GameData* gameData) {
         _stageCount = stages.size();
         (void)loader;
         (void)gameData;

@@ -1,11 +1,11 @@
 #include "home_ui/effects/small_effects.h"
 
+#include <cmath>
+
 #include "core/ui/particle_wrapper.h"
 #include "platform/physics/colliders.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/tween_shortcuts.h"
-
-#include <cmath>
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
 
@@ -27,7 +27,9 @@ void PaintBrushTransition::PlayBrush() {
     animator->SetBool("PlayBrush", true);
 }
 
-void PaintBrushTransition::OnBrushFinished() { BrushTransitionFinished.Raise(); }
+void PaintBrushTransition::OnBrushFinished() {
+    BrushTransitionFinished.Raise();
+}
 
 // ---- RollEffectCorner ----
 

@@ -8,6 +8,9 @@
 //   CleanVfxParticle     - a cleaning puff per box collider of the target
 //   UiVfxManager         - an empty holder of the screen's effects
 
+#include <memory>
+#include <vector>
+
 #include "home_design/vfx/vfx_manager.h"
 #include "platform/render/animator.h"
 #include "platform/scene/component.h"
@@ -16,9 +19,6 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/util/event.h"
-
-#include <memory>
-#include <vector>
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
 
@@ -44,8 +44,15 @@ class RollEffectCorner : public Platform::Component {
 public:
     RollEffectCorner() = default;
     RollEffectCorner(const RollEffectCorner& o)
-        : Component(o), _front(o._front), _back(o._back), _mask(o._mask), _gradOutter(o._gradOutter),
-          _rollTime(o._rollTime), _stayTime(o._stayTime), _outPoint(o._outPoint), _Pos(o._Pos) {}
+        : Component(o),
+          _front(o._front),
+          _back(o._back),
+          _mask(o._mask),
+          _gradOutter(o._gradOutter),
+          _rollTime(o._rollTime),
+          _stayTime(o._stayTime),
+          _outPoint(o._outPoint),
+          _Pos(o._Pos) {}
 
     Platform::Event<> BlueprintClosed;
     Platform::Event<> BluePrintClosing;

@@ -1,11 +1,11 @@
 #include "home_ui/effects/ui_transitions.h"
 
+#include <functional>
+#include <memory>
+
 #include "platform/scene/scene_object.h"
 #include "platform/tween/shortcuts.h"
 #include "platform/ui/tween_shortcuts.h"
-
-#include <functional>
-#include <memory>
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
 
@@ -25,8 +25,12 @@ std::function<void()> AfterAll(int count, std::function<void()> done) {
     };
 }
 
-float TargetAlpha(TransitionDirection d) { return d == TransitionDirection::_in ? 1.0f : 0.0f; }
-bool KnownDirection(TransitionDirection d) { return d == TransitionDirection::_in || d == TransitionDirection::_out; }
+float TargetAlpha(TransitionDirection d) {
+    return d == TransitionDirection::_in ? 1.0f : 0.0f;
+}
+bool KnownDirection(TransitionDirection d) {
+    return d == TransitionDirection::_in || d == TransitionDirection::_out;
+}
 
 }  // namespace
 

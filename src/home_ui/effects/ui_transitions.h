@@ -73,7 +73,10 @@ public:
 
     TvTransition() = default;
     TvTransition(const TvTransition& o)
-        : UiTransition(o), _transitionAction(o._transitionAction), _tweenTime(o._tweenTime), _darkBg(o._darkBg) {}
+        : UiTransition(o),
+          _transitionAction(o._transitionAction),
+          _tweenTime(o._tweenTime),
+          _darkBg(o._darkBg) {}
     TransitionAction _transitionAction = TransitionAction::_open;
     float _tweenTime = 0.4f;
     Platform::Ref<Platform::UI::Image> _darkBg;

@@ -1,10 +1,10 @@
 #include "home_ui/windows/blueprint_controller.h"
 
+#include <cmath>
+
 #include "platform/scene/scene_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/tween_shortcuts.h"
-
-#include <cmath>
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
 
@@ -60,7 +60,8 @@ void BlueprintController::OpenBlueprint() {
     for (Tween& t : _running) t.Kill();
     _running.clear();
     UI::RectTransform* mask = _mask.Get();
-    UI::RectTransform* pictureRt = _bluPrintImage ? _bluPrintImage->GetComponent<UI::RectTransform>() : nullptr;
+    UI::RectTransform* pictureRt =
+        _bluPrintImage ? _bluPrintImage->GetComponent<UI::RectTransform>() : nullptr;
     UI::RectTransform* roll = _fakeRoll ? _fakeRoll->GetComponent<UI::RectTransform>() : nullptr;
     const float r = _rollTime, s = _stayTime;
     const float w = mask ? mask->sizeDelta().x : 0;
@@ -98,7 +99,9 @@ void BlueprintController::OpenBlueprint() {
     _running.push_back(picture);
 }
 
-void BlueprintController::OnBluePrintClosing() { BluePrintClosing.Raise(); }
+void BlueprintController::OnBluePrintClosing() {
+    BluePrintClosing.Raise();
+}
 
 void BlueprintController::OnBluePrintClosed() {
     BluePrintClosed.Raise();

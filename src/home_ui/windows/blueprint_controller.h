@@ -4,6 +4,8 @@
 // unrolled (r after opening), BluePrintClosed when it has rolled away (2r + s), then the window's
 // closed handling. SetImage fits the picture so it covers the screen, overflowing one way.
 
+#include <memory>
+
 #include "core/ui/window.h"
 #include "platform/scene/ref.h"
 #include "platform/tween/tween.h"
@@ -11,15 +13,17 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/util/event.h"
 
-#include <memory>
-
 namespace Quillmoor::HomeDesign::Ui_Menus {
 
 class BlueprintController : public Core::Modules::GUI::Window {
 public:
     BlueprintController() = default;
     BlueprintController(const BlueprintController& o)
-        : Window(o), _bluPrintImage(o._bluPrintImage), _mask(o._mask), _fakeRoll(o._fakeRoll), _rollTime(o._rollTime),
+        : Window(o),
+          _bluPrintImage(o._bluPrintImage),
+          _mask(o._mask),
+          _fakeRoll(o._fakeRoll),
+          _rollTime(o._rollTime),
           _stayTime(o._stayTime) {}
 
     Platform::Event<> BluePrintClosed;

@@ -2,12 +2,12 @@
 // ExitGame: the quit confirmation the back key opens on the bare home screen. Confirm closes it
 // and quits the app; resume, or back, closes it and raises ResumeGame.
 
+#include <functional>
+
 #include "core/ui/window.h"
 #include "platform/scene/ref.h"
 #include "platform/ui/selectable.h"
 #include "platform/util/event.h"
-
-#include <functional>
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
 

@@ -4,6 +4,10 @@
 // the daily reward and the optional leaderboard and profile windows. Each carries the events and
 // operations the hub uses; the window's content comes with its own feature.
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "economy/ads/ad_receiver_window.h"
 #include "home_design/challenge_module.h"
 #include "home_design/ui/home_ui_neighbours.h"
@@ -12,10 +16,6 @@
 #include "platform/scene/ref.h"
 #include "platform/util/event.h"
 #include "profile/game_data.h"
-
-#include <cstdint>
-#include <string>
-#include <vector>
 
 namespace Quillmoor::Platform {
 class Camera;
@@ -44,9 +44,9 @@ public:
 class SceneUiController : public Ads::AdReceiverWindow {
 public:
     Platform::Event<> GemBtnPressed, LevelsBtnPressed, ShopBtnPressed, ShopOfferBtnPressed, Mach3BtnPressed,
-        SettingBtnPressed, DailyRewardBtnPressed, SocialBtnPressed, EventSwitchBtnClicked, LeaderBoardBtnPressed,
-        OnlineMultiplayerBtnPressed, ProfileBtnPressed, ChatBtnPressed, InstaActionDone, InstaFailedToOpenApp,
-        EventTimeFinished;
+        SettingBtnPressed, DailyRewardBtnPressed, SocialBtnPressed, EventSwitchBtnClicked,
+        LeaderBoardBtnPressed, OnlineMultiplayerBtnPressed, ProfileBtnPressed, ChatBtnPressed,
+        InstaActionDone, InstaFailedToOpenApp, EventTimeFinished;
     Platform::Event<const std::string&> NoInternetConnection;
     Platform::Event<std::int32_t> VideoAdSuccessful;
 

@@ -3,15 +3,15 @@
 // windows are drawn: the events it listens to, the calls it makes, and the puzzle controller's
 // view of each level window. The drawn windows replace these one by one.
 
-#include "economy/ads/ad_receiver_window.h"
-#include "home_design/ui/home_ui_neighbours.h"
-#include "match3/puzzle/level_windows.h"
-#include "profile/game_data.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "economy/ads/ad_receiver_window.h"
+#include "home_design/ui/home_ui_neighbours.h"
+#include "match3/puzzle/level_windows.h"
+#include "profile/game_data.h"
 
 namespace Quillmoor::Economy {
 class EnergyModule;

@@ -1,12 +1,12 @@
 // The animator's triggers, parameter hashes and rebind; the after-a-camera-rendered hook.
 
-#include "platform/render/animator.h"
-#include "platform/scene/scene_object.h"
-#include "support/headless_fixture.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include "platform/render/animator.h"
+#include "platform/scene/scene_object.h"
+#include "support/headless_fixture.h"
 
 namespace {
 
@@ -62,7 +62,8 @@ TEST_F(CameraRenderedTest, RaisedOncePerCameraAndFrame) {
     auto& a = MakeObject("A").AddComponent<Camera>();
     auto& b = MakeObject("B").AddComponent<Camera>();
     std::vector<Camera*> rendered;
-    ScopedConnection c = RenderPipeline::CameraRendered().Subscribe([&](Camera& cam) { rendered.push_back(&cam); });
+    ScopedConnection c =
+        RenderPipeline::CameraRendered().Subscribe([&](Camera& cam) { rendered.push_back(&cam); });
     Step();
     ASSERT_EQ(rendered.size(), 2u);
     EXPECT_NE(std::find(rendered.begin(), rendered.end(), &a), rendered.end());
