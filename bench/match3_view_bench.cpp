@@ -7,6 +7,9 @@
 //                            SetBoardData, every cell view, Show up to its first frame drawn)
 //   BM_BoardFrameAtRest    - one frame of that board at rest, updated and rendered (target < 8 ms)
 //   BM_BoardFrameRedrawn   - the same with the whole frame drawn again (the camera moves a hair)
+//   BM_LevelFrameWithHud   - one frame of that board with the head-up display open over it, at rest
+//                            (target < 8 ms)
+//   BM_CoverCapture        - the cover's picture of the gameplay view (the hub's capture)
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -20,6 +23,7 @@
 #include "match3_view/board/grid_click_detector.h"
 #include "match3_view/board/layer_stack.h"
 #include "match3_view/board/puzzle_camera.h"
+#include "match3_view/level_windows_hub.h"
 #include "match3_view/effects/effect_pools.h"
 #include "match3_view/look/look_check.h"
 #include "match3_view/look/look_prototypes.h"
@@ -179,6 +183,31 @@ void BM_BoardFrameRedrawn(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BoardFrameRedrawn)->Unit(benchmark::kMillisecond);
+
+void BM_LevelFrameWithHud(benchmark::State& state) {
+    DrawnBoard b;
+    if (!b.level) {
+        state.SkipWithError("no nine-wide level");
+        return;
+    }
+    auto& hub = Platform::SceneObject::Create("GameUiManager").AddComponent<LevelWindowsHub>();
+    hub.OpenMatch3Game(*b.level, false, 0);
+    b.SwitchAndSettle();
+    for (auto _ : state) b.Frame();
+}
+BENCHMARK(BM_LevelFrameWithHud)->Unit(benchmark::kMillisecond);
+
+void BM_CoverCapture(benchmark::State& state) {
+    DrawnBoard b;
+    if (!b.level) {
+        state.SkipWithError("no nine-wide level");
+        return;
+    }
+    auto& hub = Platform::SceneObject::Create("GameUiManager").AddComponent<LevelWindowsHub>();
+    b.SwitchAndSettle();
+    for (auto _ : state) benchmark::DoNotOptimize(hub.CaptureGameplayBackgroundForTransition());
+}
+BENCHMARK(BM_CoverCapture)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

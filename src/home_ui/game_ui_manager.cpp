@@ -173,7 +173,7 @@ void GameUiManager::WireSubscriptions() {
     Listen(icons.SocialBtnPressed, [this] { SceneUiController_SocialBtnPressed(); });
     Listen(icons.EventSwitchBtnClicked, [this] { SceneUiController_EventSwitchBtnClicked(); });
     Listen(icons.SeeAdsBtnClicked,
-           [this](Ads::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
+           [this](Economy::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
     Listen(icons.LeaderBoardBtnPressed, [this] { LeaderBoardMenu_Opened(); });
     Listen(icons.OnlineMultiplayerBtnPressed, [this] { SceneUiController_OnlineMultiplayerBtnPressed(); });
     Listen(icons.ProfileBtnPressed, [this] { MyProfileMenu_Opened(); });
@@ -211,7 +211,7 @@ void GameUiManager::WireSubscriptions() {
 
     Listen(ShopMenu->Closed, [this](UiWidget&) { ShopMenu_Closed(); });
     Listen(ShopMenu->SeeAdsBtnClicked,
-           [this](Ads::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
+           [this](Economy::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
 
     Ui_Menus::Match3StartMenu& start = *Match3StartMenu;
     Listen(start.PlayClicked, [this] { Match3StartMenu_PlayClicked(); });
@@ -220,7 +220,7 @@ void GameUiManager::WireSubscriptions() {
     Listen(start.PowerUpSelected, [this](const Profile::PowerUpData& p) { PreGamePowerUpSelected(p); });
     Listen(start.PowerUpReleased, [this](const Profile::PowerUpData& p) { PreGamePowerUpReleased(p); });
     Listen(start.SeeAdsBtnClicked,
-           [this](Ads::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
+           [this](Economy::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
 
     Listen(PreMatch3->PreMatch3Finished, [this] { PreMatch3_PreMatch3Finished(); });
     Listen(PreMatch3->PreMatch3Started, [this] { OnPreMatch3Started(); });
@@ -245,11 +245,11 @@ void GameUiManager::WireSubscriptions() {
     Listen(hud.WinBtnClicked, [this](std::int32_t amount) { Match3GameUi_WinBtnClicked(amount); });
 
     Listen(Match3OutOfMoves->SeeAdsBtnClicked,
-           [this](Ads::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
+           [this](Economy::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
     Listen(Match3OutOfMoves->ConfirmedLooseGame, [this] { Match3OutOfMoves_ConfirmedLooseGame(); });
     Listen(Match3OutOfMoves->PurchaseBtnClicked, [this] { Match3OutOfMoves_PurchaseBtnClicked(); });
     Listen(Match3Win->SeeAdsBtnClicked,
-           [this](Ads::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
+           [this](Economy::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
     Listen(Match3Win->WinNextBtnClicked, [this] { Match3Win_WinNextBtnClicked(); });
     Listen(HomeLevelWinning->OkClicked, [this] { HomeLevelWinning_OkClicked(); });
     Listen(PauseMenu->SettingBtnPressed, [this] { PauseMenu_SettingBtnPressed(); });
@@ -683,7 +683,7 @@ void GameUiManager::SceneUiController_SocialBtnPressed() {}
 void GameUiManager::SceneUiController_EventSwitchBtnClicked() {
     if (auto* editor = HomeEditorCanvas.Get()) editor->Close();
 }
-void GameUiManager::AddReceiverWindow_SeeAdsBtnClicked(Ads::AdReceiverWindow&) {}
+void GameUiManager::AddReceiverWindow_SeeAdsBtnClicked(Economy::AdReceiverWindow&) {}
 void GameUiManager::LeaderBoardMenu_Opened() {}
 void GameUiManager::SceneUiController_OnlineMultiplayerBtnPressed() {}
 void GameUiManager::MyProfileMenu_Opened() {}

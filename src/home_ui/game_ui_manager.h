@@ -17,7 +17,7 @@
 
 #include "core/startup/startup_scene_parts.h"
 #include "core/ui/window.h"
-#include "economy/ads/ad_receiver_window.h"
+#include "economy/ad_receiver_window.h"
 #include "economy/energy/energy_windows.h"
 #include "home_design/challenge_module.h"
 #include "home_design/ui/home_ui_hub.h"
@@ -195,7 +195,7 @@ public:
     void SceneUiControllerOnDailyRewardBtnPressed();
     void SceneUiController_SocialBtnPressed();
     void SceneUiController_EventSwitchBtnClicked();
-    void AddReceiverWindow_SeeAdsBtnClicked(Ads::AdReceiverWindow& window);
+    void AddReceiverWindow_SeeAdsBtnClicked(Economy::AdReceiverWindow& window);
     void LeaderBoardMenu_Opened();
     void SceneUiController_OnlineMultiplayerBtnPressed();
     void MyProfileMenu_Opened();
@@ -295,8 +295,8 @@ private:
     void PlayClip(std::string_view clip, float delay = 0);
 
     std::vector<Platform::Ref<Window>> _openWindows;
-    std::vector<Platform::Ref<Ads::AdReceiverWindow>> _adReceivers;
-    Platform::Ref<Ads::AdReceiverWindow> _activeReceiver;
+    std::vector<Platform::Ref<Economy::AdReceiverWindow>> _adReceivers;
+    Platform::Ref<Economy::AdReceiverWindow> _activeReceiver;
 
     const Profile::GameData* _gameData = nullptr;
     std::vector<Profile::StageData> _stageDataList;

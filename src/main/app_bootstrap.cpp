@@ -8,6 +8,7 @@
 #include "home_design/debug/home_stage_debug.h"
 #include "home_design/stage_scene/stage_scene_file.h"
 #include "main/ads_demo.h"
+#include "main/level_entry.h"
 #include "main/level_runner.h"
 #include "main/startup_wiring.h"
 #include "match3_view/board/puzzle_camera.h"
@@ -124,6 +125,7 @@ void DefaultGameSetup(Engine& engine, const CommandLineOptions& options) {
         return;
     }
     if (options.developer.count("--match3-debug")) {
+        if (!options.dataDir.empty()) AppPaths::Configure(std::filesystem::path(options.dataDir));
         engine.scenes().LoadScene(Match3::View::kMatch3DebugScene);
         return;
     }
@@ -167,6 +169,10 @@ int Main(int argc, char** argv, const GameSetup& setup) {
         return 0;
     }
     if (WantsLevelRunner(parsed.options)) return RunLevelRunner(parsed.options);
+    if (std::string error; parsed.options.developer.count("--enter-level") && !EnterLevelNumber(parsed.options, &error)) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+        return 2;
+    }
     if (std::string error = SetUpAdLibrary(parsed.options); !error.empty()) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
         return 2;

@@ -183,6 +183,15 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--market"] = v;
              return true;
          }},
+        {"--enter-level", "N", "developer: enter campaign level N through its windows once the main menu is up (with --seed S)",
+         [](CommandLineOptions& o, const std::string& v, std::string& e) {
+             if (v.empty()) {
+                 e = "--enter-level needs a level number";
+                 return false;
+             }
+             o.developer["--enter-level"] = v;
+             return true;
+         }},
         {"--play-level", "ID", "developer: play a built-in level headless and print how it ended",
          [](CommandLineOptions& o, const std::string& v, std::string& e) {
              if (v.empty()) {

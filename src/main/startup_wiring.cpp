@@ -8,6 +8,7 @@
 #include "legacy_net/event_dispatcher.h"
 #include "main/economy_wiring.h"
 #include "main/home_scene.h"
+#include "main/level_entry.h"
 #include "platform/time/time.h"
 #include "platform/files/app_paths.h"
 #include "platform/prefs/player_prefs.h"
@@ -157,8 +158,11 @@ void BootGame(Engine& engine, const CommandLineOptions& options) {
     }
     sceneOptions.decorateSplash = [](Scene& splash) { splash.CreateObject("AppUpdate").AddComponent<Server::AppUpdate>(); };
     HomeDesign::Controllers::StartupScenes::Register(engine.scenes(), sceneOptions);
-    auto openWindow = options.developer.find("--open-window");
-    RegisterHomeScene(engine.scenes(), openWindow == options.developer.end() ? std::string() : openWindow->second);
+    // --enter-level keeps the empty main scene: the home screen does not route levels yet.
+    if (!EnterLevelNumber(options)) {
+        auto openWindow = options.developer.find("--open-window");
+        RegisterHomeScene(engine.scenes(), openWindow == options.developer.end() ? std::string() : openWindow->second);
+    }
 
     SceneObject& persistent = SceneObject::Create("_EventDispatcher");
     DontDestroyOnLoad(persistent);
@@ -178,6 +182,11 @@ void BootGame(Engine& engine, const CommandLineOptions& options) {
             if (headless) Engine::Require().Quit();
         };
         printer.Watch();
+    }
+    if (auto level = EnterLevelNumber(options)) {
+        std::optional<std::int32_t> seed;
+        if (auto s = options.developer.find("--seed"); s != options.developer.end()) seed = std::stoi(s->second);
+        WireLevelEntry(*level, seed, options.developer.count("--auto-start") > 0);
     }
     engine.scenes().LoadScene(HomeDesign::Controllers::StartupScenes::Splash);
 }

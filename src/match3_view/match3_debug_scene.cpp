@@ -12,6 +12,8 @@
 #include "match3_view/board/board_view.h"
 #include "match3_view/board/grid_click_detector.h"
 #include "match3_view/board/puzzle_camera.h"
+#include "match3_view/level_selector_energy.h"
+#include "match3_view/level_windows_hub.h"
 #include "match3_view/look/look_prototypes.h"
 #include "platform/files/app_paths.h"
 #include "platform/files/file_io.h"
@@ -50,13 +52,20 @@ Color BlockColour(BlockColor c) {
 }
 
 // Keys for the selector: digits type the number, Return plays, R restarts, arrows step, Tab slides.
+// Plays go through the energy gate.
 class SelectorKeys : public Platform::Component {
 public:
-    explicit SelectorKeys(LevelSelector* selector) : _selector(selector) {}
+    SelectorKeys(LevelSelector* selector, SelectorEnergyGate* gate) : _selector(selector), _gate(gate) {}
 
 protected:
+    void Play() {
+        if (_gate)
+            _gate->Play();
+        else
+            _selector->InitGame();
+    }
     void Start() override {
-        _selector->InitGame();
+        Play();
         if (Platform::InputState::Current()) Input::StartTextInput();
         _number = &Label("LevelNumber", 7.5f);
         _result = &Label("Result", -7.5f);
@@ -64,7 +73,7 @@ protected:
     void Update() override {
         for (char c : Input::inputString()) _selector->Type(c);
         if (Input::GetKeyDown(KeyCode::Backspace) && !_selector->inputText.empty()) _selector->inputText.pop_back();
-        if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::R)) _selector->InitGame();
+        if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::R)) Play();
         if (Input::GetKeyDown(KeyCode::Right)) _selector->NextLevel();
         if (Input::GetKeyDown(KeyCode::Left)) _selector->PreviousLevel();
         if (Input::GetKeyDown(KeyCode::Tab)) _selector->TogglePanel();
@@ -90,6 +99,7 @@ private:
     }
 
     LevelSelector* _selector;
+    SelectorEnergyGate* _gate;
     Platform::Ref<Platform::WorldText> _number;
     Platform::Ref<Platform::WorldText> _result;
 };
@@ -218,9 +228,12 @@ private:
 void RegisterMatch3DebugScene(Platform::Engine& engine) {
     engine.scenes().RegisterScene(kMatch3DebugScene, [](Platform::Scene& scene) {
         Drawn::CreatePuzzleCamera();
+        // The level windows' hub with the profile and the energy the selector plays on.
+        auto& hub = scene.CreateObject("GameUiManager").AddComponent<LevelWindowsHub>();
         auto& root = scene.CreateObject("LevelSelector");
         auto& selector = root.AddComponent<LevelSelector>();
-        root.AddComponent<SelectorKeys>(&selector);
+        auto& gate = root.AddComponent<SelectorEnergyGate>(&selector, &hub);
+        root.AddComponent<SelectorKeys>(&selector, &gate);
     });
 }
 

@@ -84,14 +84,14 @@ TEST_F(WindowsTest, BlueprintCoversTheScreenOverflowingOneWay) {
 
 TEST_F(WindowsTest, VideoButtonRaisesSeeAdsOnceWithItsWindow) {
     GameUiManager& hub = MakeHub();
-    for (Ads::AdReceiverWindow* w : std::initializer_list<Ads::AdReceiverWindow*>{
+    for (Economy::AdReceiverWindow* w : std::initializer_list<Economy::AdReceiverWindow*>{
              hub.SceneUiController.Get(), hub.ShopMenu.Get(), hub.Match3StartMenu.Get(),
              hub.Match3OutOfMoves.Get(), hub.Match3Win.Get()}) {
-        std::vector<Ads::AdReceiverWindow*> seen;
+        std::vector<Economy::AdReceiverWindow*> seen;
         Platform::ScopedConnection c =
-            w->SeeAdsBtnClicked.Subscribe([&](Ads::AdReceiverWindow& from) { seen.push_back(&from); });
+            w->SeeAdsBtnClicked.Subscribe([&](Economy::AdReceiverWindow& from) { seen.push_back(&from); });
         w->InvokeAdsBtnClick();
-        EXPECT_EQ(seen, std::vector<Ads::AdReceiverWindow*>{w});
+        EXPECT_EQ(seen, std::vector<Economy::AdReceiverWindow*>{w});
     }
 }
 

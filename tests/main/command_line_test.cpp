@@ -78,6 +78,10 @@ TEST(CommandLine, BadCommandLineExitsWithTwoAndHelpWithZero) {
     EXPECT_EQ(Main(3, const_cast<char**>(badServer)), 2);
     const char* help[] = {"glimmark", "--help"};
     EXPECT_EQ(Main(2, const_cast<char**>(help)), 0);
+    for (const char* level : {"0", "x1", "-3", "9999"}) {
+        const char* enter[] = {"glimmark", "--enter-level", level};
+        EXPECT_EQ(Main(3, const_cast<char**>(enter)), 2) << level;
+    }
 }
 
 TEST(AppBootstrap, HeadlessRunWritesTheLastFrameAsPng) {

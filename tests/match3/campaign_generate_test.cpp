@@ -123,6 +123,7 @@ nlohmann::ordered_json BuildRecord(const CampaignLevel& spec, std::int32_t index
     FinishObstacles(spec, *data);
     FinishBlockKind(spec, *data);
     data->boardTutorialPrefabs = spec.tutorial;
+    ApplyCampaignPowerUps(index, *data);
     data->questData.totalMoves = moves;
     data->Serialize();
     return Level::BoardDataToRecord(*data);

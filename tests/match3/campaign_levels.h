@@ -42,6 +42,22 @@ struct CampaignLevel {
 inline std::vector<CampaignLevel> ObstacleRows();
 inline std::vector<CampaignLevel> BlockKindRows();
 
+// Power-ups show from level 8 on, one more each level, so that each power-up's tutorial runs on
+// the first level that offers it (8 to 14); every tenth level from 20 on is hard.
+inline constexpr std::int32_t kFirstPowerUpLevel = 8;
+inline void ApplyCampaignPowerUps(std::int32_t index, BoardData& level) {
+    level.hasBooster = index >= kFirstPowerUpLevel;
+    const std::int32_t from = index - kFirstPowerUpLevel;  // power-ups offered: the first from + 1
+    level.PreGameBlaster = from >= 0;
+    level.Hammer = from >= 1;
+    level.PreGameRainbow = from >= 2;
+    level.InGameBlaster = from >= 3;
+    level.PreGameStar = from >= 4;
+    level.InGameRainbow = from >= 5;
+    level.PreGameJumbo = from >= 6;
+    level.isHardLevel = index >= 20 && index % 10 == 0;
+}
+
 inline std::vector<CampaignLevel> CampaignTable() {
     using C = BlockColor;
     using F = CampaignFeature;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "economy/ads/ad_receiver_window.h"
+#include "economy/ad_receiver_window.h"
 #include "home_design/challenge_module.h"
 #include "home_design/ui/home_ui_neighbours.h"
 #include "home_ui/chat_application_service.h"
@@ -41,7 +41,7 @@ public:
 };
 
 // The home icon layer.
-class SceneUiController : public Ads::AdReceiverWindow {
+class SceneUiController : public Economy::AdReceiverWindow {
 public:
     Platform::Event<> GemBtnPressed, LevelsBtnPressed, ShopBtnPressed, ShopOfferBtnPressed, Mach3BtnPressed,
         SettingBtnPressed, DailyRewardBtnPressed, SocialBtnPressed, EventSwitchBtnClicked,

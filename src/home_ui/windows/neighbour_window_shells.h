@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "economy/ads/ad_receiver_window.h"
+#include "economy/ad_receiver_window.h"
 #include "home_design/ui/home_ui_neighbours.h"
 #include "match3/puzzle/level_windows.h"
 #include "profile/game_data.h"
@@ -27,7 +27,7 @@ using Profile::PowerUpData;
 
 // ---- shop and rewards ----
 
-class ShopMenu : public Ads::AdReceiverWindow {
+class ShopMenu : public Economy::AdReceiverWindow {
 public:
     void RewardConfirmed() override {}
 };
@@ -56,7 +56,7 @@ class PurchaseSuccessScreen : public Window {};
 
 // ---- level windows ----
 
-class Match3StartMenu : public Ads::AdReceiverWindow, public Match3::View::Match3StartMenu {
+class Match3StartMenu : public Economy::AdReceiverWindow, public Match3::View::Match3StartMenu {
 public:
     Platform::Event<> PlayClicked;
     Platform::Event<const PowerUpData&> PowerUpSelected;
@@ -84,7 +84,7 @@ private:
     bool _challenge = false;
 };
 
-class Match3OutOfMoves : public Ads::AdReceiverWindow, public Match3::View::Match3OutOfMoves {
+class Match3OutOfMoves : public Economy::AdReceiverWindow, public Match3::View::Match3OutOfMoves {
 public:
     Platform::Event<> ConfirmedLooseGame;
     Platform::Event<> PurchaseBtnClicked;
@@ -98,7 +98,7 @@ public:
     using AdReceiverWindow::Close;
 };
 
-class Match3Win : public Ads::AdReceiverWindow {
+class Match3Win : public Economy::AdReceiverWindow {
 public:
     Platform::Event<> WinNextBtnClicked;
     void RewardConfirmed() override {}

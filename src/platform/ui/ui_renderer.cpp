@@ -241,7 +241,13 @@ void UiRenderer::DrawCanvas(Canvas& canvas, Renderer& renderer) {
     Flush(batch, renderer);
 }
 
+Event<>& UiRenderer::WillRenderCanvases() {
+    static Event<> event;
+    return event;
+}
+
 void UiRenderer::DrawAll(Renderer& renderer) {
+    WillRenderCanvases().Raise();
     drawCalls = 0;
     graphicsDrawn = 0;
     for (Canvas* c : SortedCanvases()) DrawCanvas(*c, renderer);

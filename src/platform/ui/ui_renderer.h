@@ -3,6 +3,7 @@
 //   UiRenderer::DrawAll(renderer)  - every canvas that sorts itself, camera canvases first, then by
 //                                    sortingOrder; hooked into the engine's render pipeline as an
 //                                    overlay once a canvas is enabled (EnsureHooked)
+//   UiRenderer::WillRenderCanvases - raised once a frame before the canvases are drawn
 //   ForEachGraphicInDrawOrder      - the walk drawing and hit testing share: active graphics with
 //                                    the canvas-group state and the clip rectangle (screen pixels,
 //                                    y down) of the masks above them
@@ -14,6 +15,7 @@
 #include "platform/render/renderer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/util/event.h"
 
 namespace Quillmoor::Platform::UI {
 
@@ -31,6 +33,8 @@ void ForEachGraphicInDrawOrder(Canvas& canvas, const std::function<void(Graphic&
 class UiRenderer {
 public:
     static void DrawAll(Renderer& renderer);
+    // Before DrawAll draws anything; a handler may still change what is drawn this frame.
+    static Event<>& WillRenderCanvases();
     static void DrawCanvas(Canvas& canvas, Renderer& renderer);
     // Adds DrawAll to the current render pipeline (once per pipeline).
     static void EnsureHooked();

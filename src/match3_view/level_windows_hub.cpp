@@ -1,0 +1,472 @@
+#include "match3_view/level_windows_hub.h"
+
+#include "core/audio/audio_player.h"
+#include "core/logging/log.h"
+#include "core/ui/ui_prototypes.h"
+#include "economy/ad_receiver_window.h"
+#include "economy/currency_name.h"
+#include "economy/wallet.h"
+#include "match3_view/windows/layout_kit.h"
+#include "platform/app/engine.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/random/seeded_random.h"
+#include "platform/render/view_capture.h"
+#include "platform/resources/resources.h"
+#include "platform/scene/scene_object.h"
+#include "platform/time/time.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_renderer.h"
+#include "profile/game_data.h"
+#include "profile/game_state.h"
+#include "profile/json_codec.h"
+#include "profile/player_profile.h"
+#include "profile/profile_module.h"
+
+#include <algorithm>
+
+namespace Quillmoor::Match3::View {
+
+using namespace Platform;
+using Core::Modules::GUI::UiWidget;
+using Core::Modules::GUI::Window;
+using Economy::CurrencyName;
+
+namespace {
+constexpr std::string_view Channel = "Match3";
+}  // namespace
+
+// ---- RewardedVideoStandIn ----
+
+void RewardedVideoStandIn::SetReady(EAdZone zone, bool ready) {
+    _ready[zone] = ready;
+    VideoReadyToPlay.Raise(zone, ready);
+}
+
+bool RewardedVideoStandIn::IsReady(EAdZone zone) const {
+    auto it = _ready.find(zone);
+    return it != _ready.end() && it->second;
+}
+
+void RewardedVideoStandIn::Show(EAdZone zone) {
+    if (!IsReady(zone)) return;
+    auto it = _outcomes.find(zone);
+    const Outcome outcome = it == _outcomes.end() ? Outcome::Pay : it->second;
+    if (outcome == Outcome::Fail) {
+        ViewEnded.Raise(zone, false);
+        return;
+    }
+    SetReady(zone, false);
+    ViewEnded.Raise(zone, outcome == Outcome::Pay);
+}
+
+// ---- power-up records ----
+
+std::vector<Profile::PowerUpData> LoadPowerUpRecords(std::vector<std::string>* failures) {
+    std::vector<Profile::PowerUpData> out;
+    for (int c = 4; c <= 10; ++c) {
+        const std::string name = "PowerUps/" + Economy::CurrencyNameText(Economy::CurrencyAt(c));
+        try {
+            auto json = Resources::TryLoadJson(name);
+            if (!json) throw std::runtime_error("missing or not JSON");
+            Profile::PowerUpData data;
+            Profile::JsonCodec::RecordFromJson(*json, data);
+            if (data.CurrencyName != Economy::CurrencyAt(c)) throw std::runtime_error("its currency is not " + name.substr(9));
+            out.push_back(std::move(data));
+        } catch (const std::exception& e) {
+            Logger::Log::Error(Channel, "Power-up record '" + name + "' cannot be loaded: " + e.what());
+            if (failures) failures->push_back(name);
+        }
+    }
+    return out;
+}
+
+std::int32_t PowerUpTutorialLevel(CurrencyName currency) {
+    switch (currency) {
+        case CurrencyName::PreGameBlasterPowerUp: return 8;
+        case CurrencyName::HammerPowerUp: return 9;
+        case CurrencyName::PreGameRainbowPowerUp: return 10;
+        case CurrencyName::InGameBlasterPowerUp: return 11;
+        case CurrencyName::SquarePowerUp: return 12;
+        case CurrencyName::InGameRainbowPowerUp: return 13;
+        case CurrencyName::FatPowerUp: return 14;
+        default: return -1;
+    }
+}
+
+// ---- LevelWindowsHub ----
+
+LevelWindowsHub::LevelWindowsHub() { outOfMoves = &_outOfMoves; }
+
+LevelWindowsHub::~LevelWindowsHub() {
+    if (GameUiManager::Installed() == this) GameUiManager::Install(nullptr);
+}
+
+void LevelWindowsHub::Awake() { BuildWindows(); }
+
+void LevelWindowsHub::OnEnable() {
+    GameUiManager::Install(this);
+    Wire();
+}
+
+void LevelWindowsHub::OnDisable() {
+    _wiring.DisconnectAll();
+    _renderPass.Disconnect();
+    if (GameUiManager::Installed() == this) GameUiManager::Install(nullptr);
+}
+
+void LevelWindowsHub::BuildWindows() {
+    SceneObject& root = sceneObject().CreateChild("CanvasRoot");
+    Core::Modules::GUI::UiPrototypes::BuildCanvasRoot(root);
+    _canvas = root.GetComponent<UI::Canvas>();
+    auto& dark = UI::EnsureRectTransform(root.CreateChild("DarkBg"));
+    dark.Stretch();
+    dark.sceneObject().AddComponent<UI::Image>().SetColor({0, 0, 0, 0.6f});
+    dark.sceneObject().SetActive(false);
+    _darkBg = &dark.sceneObject();
+
+    std::vector<Profile::PowerUpData> preGame, inGame;
+    std::vector<std::pair<Profile::PowerUpData, std::int32_t>> preTutorials, inTutorials;
+    for (auto& data : LoadPowerUpRecords()) {
+        const bool pre = data.Situation == Profile::PowerUpSituation::PreGame;
+        (pre ? preTutorials : inTutorials).emplace_back(data, PowerUpTutorialLevel(data.CurrencyName));
+        (pre ? preGame : inGame).push_back(std::move(data));
+    }
+    _hud = &Drawn::Match3GameUi::Build(root, inGame, inTutorials);
+    _start = &Drawn::Match3StartMenu::Build(root, preGame, preTutorials);
+    _purchase = &Drawn::PowerUpPurchase::Build(root);
+    _cover = &Drawn::PreMatch3AnimatedView::Build(root);
+    _cover->_gameUi = this;
+    auto& noEnergyWindow = Economy::NoEnergy::Build(root);
+    auto& reductionWindow = Economy::EnergyReduction::Build(root);
+    for (Window* w : std::initializer_list<Window*>{_hud.Get(), _start.Get(), _purchase.Get(), _cover.Get(),
+                                                    &noEnergyWindow, &reductionWindow})
+        w->Init();
+    _noEnergyBinding = std::make_unique<NoEnergyBinding>(noEnergyWindow);
+    _reductionBinding = std::make_unique<EnergyReductionBinding>(reductionWindow);
+
+    startMenu = _start.Get();
+    gameUi = _hud.Get();
+    powerUpPurchase = _purchase.Get();
+    noEnergy = _noEnergyBinding.get();
+    energyReduction = _reductionBinding.get();
+}
+
+void LevelWindowsHub::Wire() {
+    _wiring.DisconnectAll();
+    auto& c = _wiring;
+    auto popOnClose = [this](Window* w) {
+        if (!w) return;
+        _wiring += w->Closed.Subscribe([this](UiWidget& closed) { Remove(static_cast<Window&>(closed)); });
+    };
+    if (auto* start = _start.Get()) {
+        c += start->PlayClicked.Subscribe([this] { Match3StartMenuPlayBtnClicked.Raise(); });
+        c += start->PowerUpSelected.Subscribe([this](const Profile::PowerUpData& p) { OnStartPowerUpSelected(p); });
+        c += start->PowerUpReleased.Subscribe([this](const Profile::PowerUpData& p) {
+            PowerUpReleased.Raise(p);
+            if (auto* s = _start.Get()) s->UnSelectPowerUp(p);
+        });
+        c += start->SeeAdsBtnClicked.Subscribe([this](Economy::AdReceiverWindow& w) { OnSeeAds(w); });
+        c += start->View::Match3StartMenu::CloseBtnClicked.Subscribe([this] {
+            calls.push_back("StartMenuClosed");
+            CloseDarkBg(-1);
+        });
+        popOnClose(start);
+    }
+    if (auto* cover = _cover.Get()) {
+        c += cover->PreMatch3Started.Subscribe([this] { PreMatch3Started.Raise(); });
+        c += cover->PreMatch3Finished.Subscribe([this] {
+            PlayClip("Match3Music");
+            PreMatch3Finished.Raise();
+        });
+    }
+    if (auto* hud = _hud.Get()) {
+        c += hud->PowerUpSelected.Subscribe([this](const Profile::PowerUpData& p) {
+            if (routeHudPowerUps) OnHudPowerUpSelected(p);
+        });
+        c += hud->PowerUpReleased.Subscribe([this](const Profile::PowerUpData& p) {
+            if (!routeHudPowerUps) return;
+            if (auto* h = _hud.Get()) h->UnSelectPowerUp(p);
+            PowerUpReleased.Raise(p);
+        });
+        c += hud->PauseBtnClicked.Subscribe([this] {
+            PlayClip("CloseMiniWindow");
+            calls.push_back("OpenPauseMenu");
+        });
+#ifdef QUILLMOOR_DEV_BUILD
+        c += hud->WinBtnClicked.Subscribe([this](std::int32_t) {
+            auto* profile = ActiveProfile();
+            auto* wallet = profile ? profile->Wallet.get() : nullptr;
+            if (!wallet) return;
+            wallet->Earn(CurrencyName::Coin, 700, "Cheat");
+            wallet->Earn(CurrencyName::Coupon, 700, "Cheat");
+            wallet->Earn(CurrencyName::Gem, 500, "Cheat");
+        });
+#endif
+        popOnClose(hud);
+    }
+    popOnClose(_purchase.Get());
+    popOnClose(NoEnergyWindow());
+    popOnClose(EnergyReductionWindow());
+    c += videos.VideoReadyToPlay.Subscribe([this](EAdZone zone, bool ready) { OnVideoReady(zone, ready); });
+    c += videos.ViewEnded.Subscribe([this](EAdZone zone, bool paid) { OnVideoEnded(zone, paid); });
+}
+
+Profile::PlayerProfileV3* LevelWindowsHub::ActiveProfile() const {
+    return profiles ? profiles->GetLatestActiveProfile().get() : nullptr;
+}
+
+std::uint32_t LevelWindowsHub::Stock(const Profile::PowerUpData& data) const {
+    auto* profile = ActiveProfile();
+    return profile && profile->Wallet ? profile->Wallet->GetAmount(data.CurrencyName) : 0;
+}
+
+void LevelWindowsHub::PlayClip(const std::string& clip) {
+    calls.push_back("PlayClip " + clip);
+    if (audioPlayer) audioPlayer->PlayClip(clip);
+}
+
+// ---- the window stack ----
+
+void LevelWindowsHub::PushTopMostWindow(Window& window) {
+    Remove(window);
+    _stack.push_back(&window);
+}
+
+void LevelWindowsHub::Remove(Window& window) {
+    std::erase_if(_stack, [&](const Ref<Window>& w) { return !w || w.Get() == &window; });
+}
+
+void LevelWindowsHub::PopTopMostWindow() {
+    if (_stack.size() > 1) _stack.pop_back();
+}
+
+void LevelWindowsHub::OnBackKey() {
+    while (!_stack.empty()) {
+        Window* top = _stack.back().Get();
+        if (top && top->enabled() && top->sceneObject().activeInHierarchy()) {
+            top->OnBackBtnPressed();
+            return;
+        }
+        _stack.pop_back();
+    }
+    calls.push_back("OpenQuitWindow");
+}
+
+void LevelWindowsHub::Update() {
+    if (Input::backKeyDown()) OnBackKey();
+    std::size_t n = _answers.size();
+    while (n-- > 0 && !_answers.empty()) {
+        auto answer = std::move(_answers.front());
+        _answers.pop_front();
+        answer();
+    }
+}
+
+// ---- routing ----
+
+void LevelWindowsHub::OpenDarkBg(std::int32_t) {
+    if (auto* d = _darkBg.Get()) d->SetActive(true);
+}
+
+void LevelWindowsHub::CloseDarkBg(std::int32_t) {
+    if (auto* d = _darkBg.Get()) d->SetActive(false);
+}
+
+void LevelWindowsHub::OpenMach3StartMenu(const BoardData& level, bool isRandomLevel) {
+    calls.push_back("OpenMach3StartMenu");
+    auto* start = _start.Get();
+    if (!start) return;
+    OpenDarkBg(0);
+    start->Init(level, ActiveProfile(), isRandomLevel);
+    PreloadVideoAd(EAdZone::Match3Start);
+    start->Open();
+    PushTopMostWindow(*start);
+}
+
+void LevelWindowsHub::OnStartPowerUpSelected(const Profile::PowerUpData& data) {
+    PlayClip("CloseMiniWindow");
+    if (Stock(data) == 0) {
+        OpenPowerUpPurchase(data, false);
+        return;
+    }
+    PowerUpSelected.Raise(data);
+    if (auto* s = _start.Get()) s->SelectPowerUp(data);
+}
+
+void LevelWindowsHub::OnHudPowerUpSelected(const Profile::PowerUpData& data) {
+    // The developer scene has no profile: its power-ups are free.
+    if (ActiveProfile() && Stock(data) == 0) {
+        OpenPowerUpPurchase(data, true);
+        return;
+    }
+    PowerUpSelected.Raise(data);
+    if (auto* h = _hud.Get()) h->SelectPowerUp(data);
+}
+
+void LevelWindowsHub::OpenPowerUpPurchase(const Profile::PowerUpData& data, bool inGame) {
+    calls.push_back("OpenPowerUpPurchase");
+    auto* purchase = _purchase.Get();
+    if (!purchase) return;
+    auto* profile = ActiveProfile();
+    purchase->Open(data, profile ? profile->Wallet.get() : nullptr, inGame);
+    PushTopMostWindow(*purchase);
+}
+
+void LevelWindowsHub::StartMatch3Game(const PuzzleQuestData& goals) {
+    calls.push_back("StartMatch3Game");
+    if (auto* start = _start.Get()) Remove(*start);
+    auto* cover = _cover.Get();
+    if (!cover) return;
+    auto* profile = ActiveProfile();
+    const std::string stage = profile && profile->State ? profile->State->LatestLoadedLevel.value_or("") : "";
+    cover->Init(goals, audioPlayer, stage);
+    cover->Open();
+    PlayClip("PreMatch3Theme");
+}
+
+void LevelWindowsHub::OpenMatch3Game(const BoardData& level, bool isRandomLevel, std::int32_t extraMoves) {
+    calls.push_back("OpenMatch3Game");
+    auto* hud = _hud.Get();
+    if (!hud) return;
+    CanvasToCamera(true);
+    hud->Open();
+    PushTopMostWindow(*hud);
+    hud->Init(level, ActiveProfile(), isRandomLevel, extraMoves);
+    _coverPasses = 0;
+    _renderPass = UI::UiRenderer::WillRenderCanvases().Subscribe([this] { OnUiRenderPass(); });
+}
+
+void LevelWindowsHub::OnUiRenderPass() {
+    auto* hud = _hud.Get();
+    if (_coverPasses < 0 || !hud || !hud->sceneObject().activeInHierarchy()) return;
+    ++_coverPasses;
+    const std::string frame = "Frame " + std::to_string(Time::frameCount());
+    if (_coverPasses == 1) {
+        Logger::Log::Info(Channel, frame + " : Match3 UI canvas render pass (PreMatch3 still covering)");
+        return;
+    }
+    Logger::Log::Info(Channel, frame + " : PreMatch3.Close()");
+    _coverPasses = -1;
+    _renderPass.Disconnect();
+    calls.push_back("CoverClosed");
+    if (auto* cover = _cover.Get(); cover && cover->sceneObject().activeInHierarchy()) cover->Close();
+}
+
+void LevelWindowsHub::CanvasToCamera(bool onCamera) {
+    auto* canvas = _canvas.Get();
+    if (!canvas) return;
+    Camera* camera = nullptr;
+    if (onCamera)
+        if (auto* tagged = SceneObject::FindWithTag("match3_camera")) camera = tagged->GetComponent<Camera>();
+    if (camera) {
+        canvas->SetRenderMode(UI::RenderMode::ScreenSpaceCamera);
+        canvas->SetWorldCamera(camera);
+        canvas->SetPlaneDistance(camera->nearClipPlane + 0.2f);
+        canvas->SetSortingOrder(1000);
+    } else {
+        canvas->SetRenderMode(UI::RenderMode::ScreenSpaceOverlay);
+        canvas->SetWorldCamera(nullptr);
+        canvas->SetSortingOrder(0);
+    }
+}
+
+void LevelWindowsHub::OpenMatch3OutOfMoves() {
+    calls.push_back("OpenMatch3OutOfMoves");
+    if (answerResultWindows) Later([this] { Match3OutOfMovesConfirmed.Raise(); });
+}
+
+void LevelWindowsHub::OpenMatch3Win(std::uint32_t, std::uint32_t, std::uint32_t, bool, std::uint32_t,
+                                    Profile::PlayerProfileV3*) {
+    calls.push_back("OpenMatch3Win");
+    CanvasToCamera(false);
+    if (auto* hud = _hud.Get(); hud && hud->sceneObject().activeInHierarchy()) hud->Close();
+    if (answerResultWindows) Later([this] { Match3WinNextButtonClicked.Raise(); });
+}
+
+void LevelWindowsHub::OpenNoEnergy() {
+    calls.push_back("OpenNoEnergy");
+    if (!_noEnergyBinding) return;
+    _noEnergyBinding->Open();
+    if (auto* w = NoEnergyWindow()) PushTopMostWindow(*w);
+}
+
+void LevelWindowsHub::OpenEnergyReduction() {
+    calls.push_back("EnergyReduction.Open");
+    if (!_reductionBinding) return;
+    _reductionBinding->Open();
+    if (auto* w = EnergyReductionWindow()) PushTopMostWindow(*w);
+}
+
+void LevelWindowsHub::ConfirmCloseMatch3Game() {
+    calls.push_back("ConfirmCloseMatch3Game");
+    EndMatch3GameplayUi(true);
+}
+
+void LevelWindowsHub::EndMatch3GameplayUi(bool closeHud) {
+    calls.push_back("EndMatch3GameplayUi");
+    CanvasToCamera(false);
+    _coverPasses = -1;
+    _renderPass.Disconnect();
+    if (auto* cover = _cover.Get(); cover && cover->sceneObject().activeInHierarchy()) cover->Close();
+    if (auto* hud = _hud.Get(); closeHud && hud && hud->sceneObject().activeInHierarchy()) hud->Close();
+}
+
+void LevelWindowsHub::SetState(bool isChallengeAvailable) {
+    if (auto* hud = _hud.Get()) hud->SetChallengeState(isChallengeAvailable);
+}
+
+// ---- rewarded videos ----
+
+void LevelWindowsHub::PreloadVideoAd(EAdZone zone) {
+    calls.push_back("PreloadVideoAd " + std::string(Ads::ToString(zone)));
+    videos.preloads.push_back(zone);
+}
+
+void LevelWindowsHub::OnSeeAds(Economy::AdReceiverWindow& window) {
+    _adReceiver = &window;
+    calls.push_back("SeeRewardedAd " + std::string(Ads::ToString(window.AdZone)));
+    videos.Show(window.AdZone);
+}
+
+void LevelWindowsHub::OnVideoReady(EAdZone zone, bool ready) {
+    auto* profile = ActiveProfile();
+    const std::int32_t lastWon = profile && profile->State ? profile->State->LastMatch3LevelWon : 0;
+    if (zone == EAdZone::Match3Start)
+        if (auto* start = _start.Get()) start->VideoAvailable(ready, lastWon);
+}
+
+void LevelWindowsHub::OnVideoEnded(EAdZone zone, bool paid) {
+    auto* receiver = _adReceiver.Get();
+    if (!paid || !receiver || receiver->AdZone != zone) return;
+    _adReceiver.Reset();
+    if (zone == EAdZone::Match3Finish)
+        if (auto* profile = ActiveProfile(); profile && profile->Wallet)
+            profile->Wallet->Earn(CurrencyName::Gem, Profile::GameData::Load().GemsToGetByAdsAfterWinMatch3, "AddMatch3Win");
+    receiver->RewardConfirmed();
+}
+
+// ---- the cover's host ----
+
+std::shared_ptr<UI::UiSprite> LevelWindowsHub::CaptureGameplayBackgroundForTransition() {
+    auto* engine = Engine::Current();
+    if (!engine) return nullptr;
+    Camera* camera = nullptr;
+    if (auto* tagged = SceneObject::FindWithTag("match3_camera")) camera = tagged->GetComponent<Camera>();
+    try {
+        Platform::Image picture = CaptureView(engine->renderer(), camera);
+        if (picture.width() <= 0 || picture.height() <= 0) return nullptr;
+        return UI::UiSprite::FromImage(std::move(picture));
+    } catch (const std::exception& e) {
+        Logger::Log::Warn(Channel, std::string("No picture of the gameplay view: ") + e.what());
+        return nullptr;
+    }
+}
+
+std::shared_ptr<UI::UiSprite> LevelWindowsHub::ApplyRandomBackgroundSprite() {
+    if (backgrounds.empty()) return nullptr;
+    static SeededRandom pick(7);
+    return backgrounds[static_cast<std::size_t>(pick.Next(static_cast<std::int32_t>(backgrounds.size())))];
+}
+
+}  // namespace Quillmoor::Match3::View

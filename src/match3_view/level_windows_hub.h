@@ -1,0 +1,162 @@
+#pragma once
+// LevelWindowsHub: the home UI hub as far as levels need it, until the home screen exists. It
+// holds the real level windows (start window, cover, head-up display, power-up purchase, the two
+// energy windows) under its own canvas, keeps the stack of top-most windows that the back key
+// walks, routes the windows' events to the puzzle controller's (GameUiManager), and answers the
+// out-of-moves and win windows, which do not exist yet, as a player who goes on would: give up,
+// Next (one frame later).
+// Rewarded videos come from RewardedVideoStandIn: ready or not per zone, and a view that pays,
+// is skipped or fails as told.
+
+#include "core/ui/window.h"
+#include "economy/ads/ads_manager.h"
+#include "match3/puzzle/level_windows.h"
+#include "match3_view/energy_window_bindings.h"
+#include "match3_view/windows/match3_game_ui.h"
+#include "match3_view/windows/match3_start_menu.h"
+#include "match3_view/windows/power_up_widgets.h"
+#include "match3_view/windows/pre_match3_animated_view.h"
+#include "platform/scene/component.h"
+#include "platform/scene/ref.h"
+#include "platform/ui/canvas.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Quillmoor::Core::Modules::Audio {
+class AudioPlayer;
+}
+namespace Quillmoor::Economy {
+class AdReceiverWindow;
+class EnergyModule;
+}  // namespace Quillmoor::Economy
+
+namespace Quillmoor::Match3::View {
+
+class RewardedVideoStandIn {
+public:
+    enum class Outcome { Pay, Skip, Fail };
+    // (zone, ready)
+    Platform::Event<EAdZone, bool> VideoReadyToPlay;
+    // A view ended: (zone, paid).
+    Platform::Event<EAdZone, bool> ViewEnded;
+
+    void SetReady(EAdZone zone, bool ready);
+    bool IsReady(EAdZone zone) const;
+    void SetOutcome(EAdZone zone, Outcome outcome) { _outcomes[zone] = outcome; }
+    // Plays the zone's video when one is ready; a paid or skipped view uses it up.
+    void Show(EAdZone zone);
+    std::vector<EAdZone> preloads;
+
+private:
+    std::map<EAdZone, bool> _ready;
+    std::map<EAdZone, Outcome> _outcomes;
+};
+
+// The power-up records ("PowerUps/<currency>"): those that load, in currency order; a record
+// that fails is reported by name and left out, so its button does not exist.
+std::vector<Profile::PowerUpData> LoadPowerUpRecords(std::vector<std::string>* failures = nullptr);
+// The level each power-up's tutorial runs on.
+std::int32_t PowerUpTutorialLevel(Economy::CurrencyName currency);
+
+class LevelWindowsHub : public Platform::Component, public GameUiManager, public Drawn::CoverHost {
+public:
+    LevelWindowsHub();
+    ~LevelWindowsHub() override;
+
+    // The profile's module (none in the developer scene) and the energy module.
+    std::shared_ptr<Profile::ProfileModule> profiles;
+    Economy::EnergyModule* energy = nullptr;
+    Core::Modules::Audio::AudioPlayer* audioPlayer = nullptr;
+    RewardedVideoStandIn videos;
+    // Every routed step, in order ("OpenMach3StartMenu", "PlayClip CloseMiniWindow" …).
+    std::vector<std::string> calls;
+    bool answerResultWindows = true;
+    // Off in the level selector, which takes the display's power-up presses itself (free ones).
+    bool routeHudPowerUps = true;
+
+    Drawn::Match3StartMenu* StartMenu() const { return _start.Get(); }
+    Drawn::PreMatch3AnimatedView* Cover() const { return _cover.Get(); }
+    Drawn::Match3GameUi* Hud() const { return _hud.Get(); }
+    Drawn::PowerUpPurchase* Purchase() const { return _purchase.Get(); }
+    Economy::NoEnergy* NoEnergyWindow() const { return _noEnergyBinding ? _noEnergyBinding->Window() : nullptr; }
+    Economy::EnergyReduction* EnergyReductionWindow() const {
+        return _reductionBinding ? _reductionBinding->Window() : nullptr;
+    }
+    Platform::UI::Canvas* CanvasRoot() const { return _canvas.Get(); }
+    const std::vector<Platform::Ref<Core::Modules::GUI::Window>>& Stack() const { return _stack; }
+    Profile::PlayerProfileV3* ActiveProfile() const;
+
+    void PushTopMostWindow(Core::Modules::GUI::Window& window);
+    void PopTopMostWindow() override;
+    void OnBackKey();
+
+    // ---- GameUiManager ----
+    void CloseHomeLayers() override { calls.push_back("CloseHomeLayers"); }
+    void OpenMach3StartMenu(const BoardData& level, bool isRandomLevel) override;
+    void StartMatch3Game(const PuzzleQuestData& goals) override;
+    void OpenMatch3Game(const BoardData& level, bool isRandomLevel, std::int32_t extraMoves) override;
+    void OpenMatch3OutOfMoves() override;
+    void OpenMatch3Win(std::uint32_t, std::uint32_t, std::uint32_t, bool, std::uint32_t, Profile::PlayerProfileV3*) override;
+    void OpenNoEnergy() override;
+    void OpenExitConfirmation() override { calls.push_back("OpenExitConfirmation"); }
+    void OpenShopMenu(const std::string& source) override { calls.push_back("OpenShopMenu " + source); }
+    void OpenSceneUiController() override { calls.push_back("OpenSceneUiController"); }
+    void ConfirmCloseMatch3Game() override;
+    void EndMatch3GameplayUi(bool closeHud) override;
+    void OpenDarkBg(std::int32_t index) override;
+    void CloseDarkBg(std::int32_t index) override;
+    void PreloadVideoAd(EAdZone zone) override;
+    void OpenPowerUpPurchase(const Profile::PowerUpData& data, bool inGame);
+    void OpenEnergyReduction();
+    void SetState(bool isChallengeAvailable);
+
+    // ---- CoverHost ----
+    std::shared_ptr<Platform::UI::UiSprite> CaptureGameplayBackgroundForTransition() override;
+    std::shared_ptr<Platform::UI::UiSprite> ApplyRandomBackgroundSprite() override;
+    // The hub's background layer (none by default).
+    std::vector<std::shared_ptr<Platform::UI::UiSprite>> backgrounds;
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+private:
+    void BuildWindows();
+    void Wire();
+    void PlayClip(const std::string& clip);
+    void OnStartPowerUpSelected(const Profile::PowerUpData& data);
+    void OnHudPowerUpSelected(const Profile::PowerUpData& data);
+    void OnSeeAds(Economy::AdReceiverWindow& window);
+    void OnVideoReady(EAdZone zone, bool ready);
+    void OnVideoEnded(EAdZone zone, bool paid);
+    void OnUiRenderPass();
+    void CanvasToCamera(bool onCamera);
+    void Later(std::function<void()> answer) { _answers.push_back(std::move(answer)); }
+    void Remove(Core::Modules::GUI::Window& window);
+    std::uint32_t Stock(const Profile::PowerUpData& data) const;
+
+    Platform::Ref<Platform::UI::Canvas> _canvas;
+    Platform::Ref<Platform::SceneObject> _darkBg;
+    Platform::Ref<Drawn::Match3StartMenu> _start;
+    Platform::Ref<Drawn::PreMatch3AnimatedView> _cover;
+    Platform::Ref<Drawn::Match3GameUi> _hud;
+    Platform::Ref<Drawn::PowerUpPurchase> _purchase;
+    std::unique_ptr<NoEnergyBinding> _noEnergyBinding;
+    std::unique_ptr<EnergyReductionBinding> _reductionBinding;
+    Match3OutOfMoves _outOfMoves;
+    std::vector<Platform::Ref<Core::Modules::GUI::Window>> _stack;
+    Platform::Ref<Economy::AdReceiverWindow> _adReceiver;
+    std::deque<std::function<void()>> _answers;
+    int _coverPasses = -1;  // UI passes seen since the display opened over the cover; -1: not waiting
+    Platform::ScopedConnection _renderPass;
+    Platform::ConnectionBag _wiring;
+};
+
+}  // namespace Quillmoor::Match3::View
