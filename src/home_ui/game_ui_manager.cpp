@@ -69,7 +69,7 @@ template <typename T>
 void GameUiManager::FetchOptional(Ref<T>& slot) {
     T* window = nullptr;
     if (TryGetModal<T>(window) && window) {
-        window->Init();
+        static_cast<Window*>(window)->Init();
         slot = window;
     }
 }
@@ -213,7 +213,7 @@ void GameUiManager::WireSubscriptions() {
     Listen(ShopMenu->SeeAdsBtnClicked,
            [this](Economy::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
 
-    Ui_Menus::Match3StartMenu& start = *Match3StartMenu;
+    Match3::View::Drawn::Match3StartMenu& start = *Match3StartMenu;
     Listen(start.PlayClicked, [this] { Match3StartMenu_PlayClicked(); });
     Listen(start.CloseBtnClicked, [this] { Match3StartMenu_CloseBtnClicked(); });
     Listen(start.Closed, [this](UiWidget&) { Match3StartMenu_Closed(); });
@@ -238,7 +238,7 @@ void GameUiManager::WireSubscriptions() {
     Listen(InsufficientCoinsFeedback::Started(), [this] { NotEnoughResourceStarted(); });
     Listen(InsufficientCoinsFeedback::Finished(), [this] { NotEnoughResourceFinished(); });
 
-    Ui_Menus::Match3GameUi& hud = *Match3GameUi;
+    Match3::View::Drawn::Match3GameUi& hud = *Match3GameUi;
     Listen(hud.PauseBtnClicked, [this] { Match3GameUi_PauseBtnClicked(); });
     Listen(hud.PowerUpReleased, [this](const Profile::PowerUpData& p) { InGamePowerUpReleased(p); });
     Listen(hud.PowerUpSelected, [this](const Profile::PowerUpData& p) { InGamePowerUpSelected(p); });
@@ -257,7 +257,8 @@ void GameUiManager::WireSubscriptions() {
     Listen(PauseMenu->CloseBtnClicked, [this] { PauseMenu_CloseBtnClicked(); });
     Listen(ExitConfirmAfterMove->ConfirmExit, [this] { ExitConfirmAfterMove_ConfirmExit(); });
     Listen(ExitConfirmAfterMove->ResumeGame, [this] { ExitConfirmAfterMove_ResumeGame(); });
-    Listen(PowerUpPurchase->CloseBtnClicked, [this](std::int32_t s) { PowerUpPurchase_CloseBtnClicked(s); });
+    Listen(PowerUpPurchase->CloseBtnClicked,
+           [this](Profile::PowerUpSituation s) { PowerUpPurchase_CloseBtnClicked(s); });
     Listen(BlueprintController->BluePrintClosing, [this] { BlueprintController_BluePrintClosing(); });
     Listen(AlertBox->CloseBtnClicked, [this](const std::string& tag) { AlertBox_Closed(tag); });
     Listen(AlertBox->OKBtnClicked, [this](const std::string& tag) { AlertBox_OKBtnClicked(tag); });
@@ -738,7 +739,7 @@ void GameUiManager::OnPauseMenu_ExitBtnClicked() {}
 void GameUiManager::PauseMenu_CloseBtnClicked() {}
 void GameUiManager::ExitConfirmAfterMove_ConfirmExit() {}
 void GameUiManager::ExitConfirmAfterMove_ResumeGame() {}
-void GameUiManager::PowerUpPurchase_CloseBtnClicked(std::int32_t) {}
+void GameUiManager::PowerUpPurchase_CloseBtnClicked(Profile::PowerUpSituation) {}
 void GameUiManager::BlueprintController_BluePrintClosing() {
     PlayClip("BlueprintClose", 1.0f);
 }

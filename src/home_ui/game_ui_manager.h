@@ -31,6 +31,10 @@
 #include "home_ui/windows/neighbour_window_shells.h"
 #include "match3/puzzle/level_windows.h"
 #include "match3_view/energy_window_bindings.h"
+#include "match3_view/windows/match3_game_ui.h"
+#include "match3_view/windows/match3_start_menu.h"
+#include "match3_view/windows/power_up_widgets.h"
+#include "match3_view/windows/pre_match3_animated_view.h"
 #include "platform/scene/ref.h"
 #include "platform/tasks/routine.h"
 #include "platform/ui/graphic.h"
@@ -73,17 +77,17 @@ public:
     Platform::Ref<HomeDesign::HomeEditorCanvas> HomeEditorCanvas;
     Platform::Ref<Ui_Menus::SettingMenu> SettingMenu;
     Platform::Ref<Ui_Menus::ShopMenu> ShopMenu;
-    Platform::Ref<Ui_Menus::Match3StartMenu> Match3StartMenu;
+    Platform::Ref<Match3::View::Drawn::Match3StartMenu> Match3StartMenu;
     Platform::Ref<Ui_Menus::OnlineMatch3Menu> OnlineMatch3Menu;
-    Platform::Ref<Ui_Menus::PowerUpPurchase> PowerUpPurchase;
-    Platform::Ref<Ui_Menus::Match3GameUi> Match3GameUi;
+    Platform::Ref<Match3::View::Drawn::PowerUpPurchase> PowerUpPurchase;
+    Platform::Ref<Match3::View::Drawn::Match3GameUi> Match3GameUi;
     Platform::Ref<Ui_Menus::Match3OutOfMoves> Match3OutOfMoves;
     Platform::Ref<GameUiBackground> UiBackground;
     Platform::Ref<Ui_Menus::Match3Win> Match3Win;
     Platform::Ref<Ui_Menus::PauseMenu> PauseMenu;
     Platform::Ref<Ui_Menus::BlueprintController> BlueprintController;
     Platform::Ref<Ui_Menus::HomeLevelWinning> HomeLevelWinning;
-    Platform::Ref<PreMatch3AnimatedView> PreMatch3;
+    Platform::Ref<Match3::View::Drawn::PreMatch3AnimatedView> PreMatch3;
     Platform::Ref<Controllers::AlertBox> AlertBox;
     Platform::Ref<Economy::EnergyReduction> EnergyReduction;
     Platform::Ref<Economy::NoEnergy> NoEnergy;
@@ -246,7 +250,7 @@ public:
     void PauseMenu_CloseBtnClicked();
     void ExitConfirmAfterMove_ConfirmExit();
     void ExitConfirmAfterMove_ResumeGame();
-    void PowerUpPurchase_CloseBtnClicked(std::int32_t situation);
+    void PowerUpPurchase_CloseBtnClicked(Profile::PowerUpSituation situation);
     void BlueprintController_BluePrintClosing();
     void SocialMenu_CloseBtnClicked();
     void SocialMenu_ActionStarted(const SocialActionData& action);

@@ -8,6 +8,7 @@
 #include "core/startup/startup_art.h"
 #include "economy/energy/energy_windows.h"
 #include "home_ui/game_ui_manager.h"
+#include "match3_view/level_windows_hub.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
@@ -204,20 +205,28 @@ void GameUiManager::BuildPrototypeWithout(SceneObject& root, const std::vector<s
     add("LevelSelection", [&]() -> Window& { return Plain<LevelSelectionCanvas>(root, "LevelSelection"); });
     add("SettingMenu", [&]() -> Window& { return Plain<Ui_Menus::SettingMenu>(root, "SettingMenu"); });
     add("ShopMenu", [&]() -> Window& { return Plain<Ui_Menus::ShopMenu>(root, "ShopMenu"); });
+    // The level windows carry the power-ups whose records load, with their tutorial levels.
+    std::vector<Profile::PowerUpData> preGame, inGame;
+    std::vector<std::pair<Profile::PowerUpData, std::int32_t>> preTutorials, inTutorials;
+    for (auto& data : Match3::View::LoadPowerUpRecords()) {
+        const bool pre = data.Situation == Profile::PowerUpSituation::PreGame;
+        (pre ? preTutorials : inTutorials).emplace_back(data, Match3::View::PowerUpTutorialLevel(data.CurrencyName));
+        (pre ? preGame : inGame).push_back(std::move(data));
+    }
     add("Match3StartMenu",
-        [&]() -> Window& { return Plain<Ui_Menus::Match3StartMenu>(root, "Match3StartMenu"); });
+        [&]() -> Window& { return Match3::View::Drawn::Match3StartMenu::Build(root, preGame, preTutorials); });
     add("OnlineMatch3Menu",
         [&]() -> Window& { return Plain<Ui_Menus::OnlineMatch3Menu>(root, "OnlineMatch3Menu"); });
-    add("PowerUpPurchase",
-        [&]() -> Window& { return Plain<Ui_Menus::PowerUpPurchase>(root, "PowerUpPurchase"); });
-    add("Match3GameUi", [&]() -> Window& { return Plain<Ui_Menus::Match3GameUi>(root, "Match3GameUi"); });
+    add("PowerUpPurchase", [&]() -> Window& { return Match3::View::Drawn::PowerUpPurchase::Build(root); });
+    add("Match3GameUi",
+        [&]() -> Window& { return Match3::View::Drawn::Match3GameUi::Build(root, inGame, inTutorials); });
     add("Match3OutOfMoves",
         [&]() -> Window& { return Plain<Ui_Menus::Match3OutOfMoves>(root, "Match3OutOfMoves"); });
     add("Match3Win", [&]() -> Window& { return Plain<Ui_Menus::Match3Win>(root, "Match3Win"); });
     add("PauseMenu", [&]() -> Window& { return Plain<Ui_Menus::PauseMenu>(root, "PauseMenu"); });
     add("HomeLevelWinning",
         [&]() -> Window& { return Plain<Ui_Menus::HomeLevelWinning>(root, "HomeLevelWinning"); });
-    add("PreMatch3", [&]() -> Window& { return Plain<PreMatch3AnimatedView>(root, "PreMatch3"); });
+    add("PreMatch3", [&]() -> Window& { return Match3::View::Drawn::PreMatch3AnimatedView::Build(root); });
     add("EnergyReduction", [&]() -> Window& { return Economy::EnergyReduction::Build(root); });
     add("NoEnergy", [&]() -> Window& { return Economy::NoEnergy::Build(root); });
     add("ExitConfirmAfterMove",

@@ -160,7 +160,6 @@ TEST_F(HubStateTest, LastMatchingEventWinsWithItsAvailability) {
     State();
     EXPECT_EQ(hub->activeChallengeEvent(), upcoming.get());
     EXPECT_FALSE(hub->SceneUiController->challengeAvailable());
-    EXPECT_FALSE(hub->Match3GameUi->challengeState());
 
     challenges.statuses[2] = ChallengeState::Expired;  // other statuses change nothing
     State();

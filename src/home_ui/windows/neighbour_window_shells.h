@@ -1,7 +1,8 @@
 #pragma once
-// The level, shop and reward windows the hub fetches, in the least form the hub needs until those
-// windows are drawn: the events it listens to, the calls it makes, and the puzzle controller's
-// view of each level window. The drawn windows replace these one by one.
+// The level, shop and reward windows the hub fetches that are not drawn yet, in the least form the
+// hub needs: the events it listens to, the calls it makes, and the puzzle controller's view of each
+// level window. The drawn start window, head-up display, power-up purchase and cover are the
+// board presentation's (match3_view/windows/).
 
 #include <cstdint>
 #include <memory>
@@ -56,34 +57,6 @@ class PurchaseSuccessScreen : public Window {};
 
 // ---- level windows ----
 
-class Match3StartMenu : public Economy::AdReceiverWindow, public Match3::View::Match3StartMenu {
-public:
-    Platform::Event<> PlayClicked;
-    Platform::Event<const PowerUpData&> PowerUpSelected;
-    Platform::Event<const PowerUpData&> PowerUpReleased;
-    void RewardConfirmed() override {}
-};
-
-class PowerUpPurchase : public Window, public Match3::View::PowerUpPurchase {
-public:
-    // The situation: opened before (0) or during (1) a level.
-    Platform::Event<std::int32_t> CloseBtnClicked;
-    void Close() override { Window::Close(); }
-    using Window::Close;
-};
-
-class Match3GameUi : public Window, public Match3::View::Match3GameUi {
-public:
-    Platform::Event<> PauseBtnClicked;
-    Platform::Event<std::int32_t> WinBtnClicked;
-    using Window::Init;
-    virtual void SetChallengeState(bool challengeAvailable) { _challenge = challengeAvailable; }
-    bool challengeState() const { return _challenge; }
-
-private:
-    bool _challenge = false;
-};
-
 class Match3OutOfMoves : public Economy::AdReceiverWindow, public Match3::View::Match3OutOfMoves {
 public:
     Platform::Event<> ConfirmedLooseGame;
@@ -118,12 +91,6 @@ public:
         (void)gameData;
     }
     using Window::Init;
-};
-
-// The animated cover shown before a level.
-class PreMatch3AnimatedView : public Window {
-public:
-    Platform::Event<> PreMatch3Finished, PreMatch3Started;
 };
 
 class ExitConfirmAfterMove : public Window {
