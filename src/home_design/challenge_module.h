@@ -33,10 +33,28 @@ struct ChallengeEventData {
     static std::vector<std::shared_ptr<ChallengeEventData>> LoadBuiltIn();
 };
 
+enum class ChallengeState {
+    NotEligible = 0,
+    UpComing = 1,
+    Announced = 2,
+    Available = 3,
+    InProgress = 4,
+    Expired = 5,
+    Completed = 6,
+    NotAttended = 7,
+};
+
 class ChallengeModule : public Core::DI::Module {
 public:
     std::string ToString() const override { return "ChallengeModule"; }
     std::vector<std::shared_ptr<ChallengeEventData>> challengeEvents;
+
+    // The event's state for this player. Until the event rules exist no event is offered.
+    virtual ChallengeState GetStatus(const ChallengeEventData& event, const Profile::PlayerProfileV3* profile) const {
+        (void)event;
+        (void)profile;
+        return ChallengeState::NotEligible;
+    }
 };
 
 // Saved records without a built-in event come back as events; events without a saved record get one.

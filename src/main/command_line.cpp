@@ -94,6 +94,15 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--print-scenes"] = "1";
              return true;
          }},
+        {"--open-window", "TYPE", "developer: open one home-screen window by its type name (AlertBox, ExitGame, BlueprintController ...)",
+         [](CommandLineOptions& o, const std::string& v, std::string& error) {
+             if (v.empty()) {
+                 error = "--open-window needs a window type name";
+                 return false;
+             }
+             o.developer["--open-window"] = v;
+             return true;
+         }},
         {"--demo-ui", "", "developer: show the UI toolkit demo screen",
          [](CommandLineOptions& o, const std::string&, std::string&) {
              o.developer["--demo-ui"] = "1";

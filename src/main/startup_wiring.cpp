@@ -7,6 +7,7 @@
 #include "home_design/challenge_module.h"
 #include "legacy_net/event_dispatcher.h"
 #include "main/economy_wiring.h"
+#include "main/home_scene.h"
 #include "main/level_entry.h"
 #include "platform/time/time.h"
 #include "platform/video/ffmpeg_video_decoder.h"
@@ -164,6 +165,11 @@ void BootGame(Engine& engine, const CommandLineOptions& options) {
     sceneOptions.decorateSplash = [](Scene& splash) { splash.CreateObject("AppUpdate").AddComponent<Server::AppUpdate>(); };
     sceneOptions.decoratePreload = [](Scene& preload) { Quillmoor::Nakama::AppUpdate::PreloadUpdatePrompt::BuildInScene(preload); };
     HomeDesign::Controllers::StartupScenes::Register(engine.scenes(), sceneOptions);
+    // --enter-level keeps the empty main scene: the home screen does not route levels yet.
+    if (!EnterLevelNumber(options)) {
+        auto openWindow = options.developer.find("--open-window");
+        RegisterHomeScene(engine.scenes(), openWindow == options.developer.end() ? std::string() : openWindow->second);
+    }
 
     SceneObject& persistent = SceneObject::Create("_EventDispatcher");
     DontDestroyOnLoad(persistent);

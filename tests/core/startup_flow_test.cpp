@@ -197,3 +197,30 @@ TEST(PlayerDisplayNameTest, NormalizesBlankInvisibleAndLongNames) {
 
 }  // namespace
 }  // namespace Quillmoor::HomeDesign::Controllers
+
+namespace Quillmoor::HomeDesign::Controllers {
+namespace {
+
+// The loading window keeps a message box of its own: OK and close each report once with the tag
+// and close the box.
+TEST_F(StartupFlowTest, LoadingWindowsMessageBoxReportsItsButtons) {
+    SceneObject& root = SceneObject::Create("LoadingWindow");
+    LoadingWindow::BuildPrototype(root);
+    AlertBox* box = root.GetComponent<LoadingWindow>()->_alertBox.Get();
+    ASSERT_NE(box, nullptr);
+    box->Init();
+    std::vector<std::string> seen;
+    ScopedConnection ok = box->OKBtnClicked.Subscribe([&](const std::string& tag) { seen.push_back("ok:" + tag); });
+    ScopedConnection close = box->CloseBtnClicked.Subscribe([&](const std::string& tag) { seen.push_back("close:" + tag); });
+    box->SetText("نسخهٔ تازه آمده", AlertType::Info, "", "خبر خوب", false);
+    box->Open();
+    box->_okBtn->Press();
+    EXPECT_FALSE(box->sceneObject().activeSelf());
+    box->Open();
+    box->_closeBtn->Press();
+    EXPECT_EQ(seen, (std::vector<std::string>{"ok:", "close:"}));
+    EXPECT_EQ(box->shownHeader(), "خبر خوب");
+}
+
+}  // namespace
+}  // namespace Quillmoor::HomeDesign::Controllers

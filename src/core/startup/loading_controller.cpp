@@ -232,7 +232,7 @@ void LoadModulesState::RunVersionCheck() {
     auto hide = [box] {
         if (box) box->sceneObject().SetActive(false);
     };
-    _alertOk = alert->OKBtnClicked.Subscribe([box, hide] {
+    _alertOk = alert->OKBtnClicked.Subscribe([box, hide](const std::string&) {
         hide();
         Device::Current().OpenUrl(MarketUrl);
         hide();

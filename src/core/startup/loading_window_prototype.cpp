@@ -185,10 +185,10 @@ void LoadingWindow::BuildPrototype(SceneObject& root) {
     Button& ok = MakeButton(alertPanel.sceneObject(), "OK", "به‌روزرسانی", {0.5f, 0}, {280, 100}, {-150, 90});
     Button& close = MakeButton(alertPanel.sceneObject(), "Close", "بعداً", {0.5f, 0}, {220, 100}, {160, 90});
     auto& alert = alertRt.sceneObject().AddComponent<AlertBox>();
-    alert.header = &headerText;
-    alert.message = &msgText;
-    alert.okButton = &ok;
-    alert.closeButton = &close;
+    alert._headerText = &headerText;
+    alert._textToShow = &msgText;
+    alert._okBtn = &ok;
+    alert._closeBtn = &close;
     alertRt.sceneObject().SetActive(false);
 
     auto& w = root.AddComponent<LoadingWindow>();

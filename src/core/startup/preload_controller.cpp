@@ -1,5 +1,7 @@
 #include "core/startup/preload_controller.h"
 
+#include "platform/device/device.h"
+
 #include "core/app/app.h"
 #include "core/audio/audio_module.h"
 #include "core/content/character_cache.h"
@@ -217,6 +219,7 @@ void PreloadController::Awake() {
     if (!_preloadAnimation) _preloadAnimation = SceneObject::FindObjectOfType<PreloadAnimation>(true);
     _progressTimer = 3;
     if (UI::Image* bar = _progressBar.Get()) bar->SetFillAmount(0.3f);
+    Device::Current().SetScreenNeverSleeps(true);
 
     _fsm = std::make_unique<StateMachine::Fsm<PreloadController>>(this, &_initApp, false);
     _fsm->Name = "Preload FSM";

@@ -12,7 +12,11 @@
 
 #include <algorithm>
 #include <utility>
+#include "platform/tween/shortcuts.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/tween_shortcuts.h"
+
+#include <memory>
 
 namespace Quillmoor::HomeDesign::Controllers {
 
@@ -31,23 +35,92 @@ void LoadingSceneForegroundReveal::BeginReveal(float duration, Ease ease) {
     }
 }
 
-void AlertBox::Awake() {
-    Window::Awake();
-    if (UI::Button* b = okButton.Get()) _ok = b->onClick.Subscribe([this] { OKBtnClicked.Raise(); });
-    if (UI::Button* b = closeButton.Get()) _close = b->onClick.Subscribe([this] { CloseBtnClicked.Raise(_text); });
+void LoadingMenuTransition::OnApply() {
+    using Core::Modules::GUI::TransitionAction;
+    if (_transitionAction == TransitionAction::_close) {
+        // The later of the two slides reports the close.
+        auto pending = std::make_shared<int>(0);
+        Ref<LoadingMenuTransition> self(this);
+        auto done = [self, pending] {
+            if (--*pending == 0 && self) self->OnComplete();
+        };
+        Sequence frameOut = Tweens::NewSequence();
+        if (UI::Image* bg = _bg.Get()) frameOut.Append(Tweens::Fade(*bg, 0, 0.5f));
+        if (UI::RectTransform* frame = _frame.Get())
+            frameOut.Append(Tweens::AnchorPosX(*frame, -933, _tweenTime).SetEase(Ease::OutBack, 1.2f));
+        ++*pending;
+        frameOut.OnComplete(done);
+        if (UI::RectTransform* back = _backObjects.Get()) {
+            ++*pending;
+            Tweens::AnchorPosX(*back, 1050, _tweenTime).SetEase(Ease::OutBack, 1.05f).SetDelay(0.5f).OnComplete(done);
+        }
+        return;
+    }
+    if (UI::RectTransform* back = _backObjects.Get()) {
+        if (auto* scaler = back->GetComponentInParent<UI::CanvasScaler>(true)) {
+            back->SetSizeDelta(scaler->referenceResolution);
+            Vector2 p = back->anchoredPosition();
+            back->SetAnchoredPosition({p.x, scaler->referenceResolution.y / 2});
+        }
+    }
+    UI::RectTransform* progress = _progress.Get();
+    if (!progress) {
+        OnComplete();
+        return;
+    }
+    Ref<LoadingMenuTransition> self(this);
+    Tweens::AnchorPosY(*progress, 25, _tweenTime / 2).OnComplete([self] {
+        if (self) self->OnComplete();
+    });
+}
+
+void AlertBox::OnEnable() {
+    Window::OnEnable();
+    if (UI::Button* b = _okBtn.Get()) _ok = b->onClick.Subscribe([this] { OnOKBtnClicked(); });
+    if (UI::Button* b = _closeBtn.Get()) _close = b->onClick.Subscribe([this] { OnCloseBtnClicked(); });
+}
+
+void AlertBox::OnDisable() {
+    _ok.Disconnect();
+    _close.Disconnect();
+    Window::OnDisable();
 }
 
 void AlertBox::SetText(const std::string& textToShow, AlertType type, const std::string& senderName,
                        const std::string& headerText, bool forceLtr) {
-    (void)type;
     _text = textToShow;
     _header = headerText;
-    if (UI::TextLabel* h = header.Get()) h->SetText(headerText);
-    if (UI::TextLabel* s = sender.Get()) s->SetText(senderName);
-    if (UI::TextLabel* m = message.Get()) {
+    if (UI::TextLabel* h = _headerText.Get()) h->SetText(headerText);
+    if (UI::Image* picture = _infoHeaderImage.Get()) {
+        auto& sprite = type == AlertType::Info ? _infoHeaderBack : _warningHeaderBack;
+        if (sprite) picture->SetSprite(sprite);
+    }
+    _senderName = senderName;
+    if (UI::TextLabel* m = _textToShow.Get()) {
         m->SetDirection(forceLtr ? TextDirection::LeftToRight : TextDirection::RightToLeft);
         m->SetText(textToShow);
     }
+}
+
+void AlertBox::OnCloseBtnClicked() {
+    _okClicked = false;
+    Close();
+    CloseBtnClicked.Raise(_senderName);
+}
+
+void AlertBox::OnOKBtnClicked() {
+    // A box that is not showing has nothing to close, and must not report OK later.
+    if (!sceneObject().activeInHierarchy()) return;
+    _okClicked = true;
+    Close();
+}
+
+void AlertBox::OnClosed() {
+    if (_okClicked) {
+        _okClicked = false;
+        OKBtnClicked.Raise(_senderName);
+    }
+    Window::OnClosed();
 }
 
 VideoManager::~VideoManager() = default;

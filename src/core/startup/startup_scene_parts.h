@@ -6,6 +6,7 @@
 
 #include "core/audio/audio_player.h"
 #include "core/di/mono_module.h"
+#include "core/ui/transition_types.h"
 #include "core/ui/ui_widget.h"
 #include "core/ui/window.h"
 #include "platform/scene/component.h"
@@ -14,6 +15,7 @@
 #include "platform/tween/ease.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text_label.h"
 #include "platform/util/event.h"
@@ -61,50 +63,92 @@ public:
     LoadingScreen(const LoadingScreen& o) : Window(o) {}
 };
 
+// The loading window's transition. Open: the back objects take the canvas's reference size and
+// the progress rectangle slides up; close: the background fades, then the frame and (half a second
+// later) the back objects slide out. Both report completion when their last tween ends.
 class LoadingMenuTransition : public Core::Modules::GUI::UiTransition {
 public:
     LoadingMenuTransition() = default;
-    LoadingMenuTransition(const LoadingMenuTransition& o) : UiTransition(o) {}
+    LoadingMenuTransition(const LoadingMenuTransition& o)
+        : UiTransition(o), _transitionAction(o._transitionAction), _bg(o._bg), _backObjects(o._backObjects),
+          _frame(o._frame), _progress(o._progress), _tweenTime(o._tweenTime) {}
+
+    Core::Modules::GUI::TransitionAction _transitionAction = Core::Modules::GUI::TransitionAction::_open;
+    Platform::Ref<Platform::UI::Image> _bg;
+    Platform::Ref<Platform::UI::RectTransform> _backObjects;
+    Platform::Ref<Platform::UI::RectTransform> _frame;
+    Platform::Ref<Platform::UI::RectTransform> _progress;
+    float _tweenTime = 0.4f;
+    // Kept for the screens that want it; no sequence plays a sound.
     Platform::Ref<Core::Modules::Audio::AudioPlayer> _audioPlayer;
+
+    void SetAudioPlayer(Core::Modules::Audio::AudioPlayer* player) { _audioPlayer = player; }
+
+    void RemapRefs(const Platform::RefRemapper& r) override {
+        r.Remap(_bg);
+        r.Remap(_backObjects);
+        r.Remap(_frame);
+        r.Remap(_progress);
+    }
+
+protected:
+    void OnApply() override;
 };
 
-enum class AlertType { Info, Warning };
+enum class AlertType { Warning = 0, Info = 1 };
 
+// The message box: a header with an information or warning picture, a message, close and OK. It
+// carries the tag of whoever filled it and reports which button closed it, with that tag: exactly
+// one of CloseBtnClicked (close button or back) and OKBtnClicked per closing.
 class AlertBox : public Core::Modules::GUI::Window {
 public:
     AlertBox() = default;
     AlertBox(const AlertBox& o)
-        : Window(o), header(o.header), message(o.message), sender(o.sender), okButton(o.okButton),
-          closeButton(o.closeButton) {}
+        : Window(o), _infoHeader(o._infoHeader), _infoHeaderImage(o._infoHeaderImage),
+          _infoHeaderBack(o._infoHeaderBack), _warningHeaderBack(o._warningHeaderBack), _closeBtn(o._closeBtn),
+          _okBtn(o._okBtn), _textToShow(o._textToShow), _headerText(o._headerText) {}
 
-    Platform::Event<> OKBtnClicked;
+    Platform::Event<const std::string&> OKBtnClicked;
     Platform::Event<const std::string&> CloseBtnClicked;
 
-    Platform::Ref<Platform::UI::TextLabel> header;
-    Platform::Ref<Platform::UI::TextLabel> message;
-    Platform::Ref<Platform::UI::TextLabel> sender;
-    Platform::Ref<Platform::UI::Button> okButton;
-    Platform::Ref<Platform::UI::Button> closeButton;
+    Platform::Ref<Platform::UI::RectTransform> _infoHeader;
+    Platform::Ref<Platform::UI::Image> _infoHeaderImage;
+    std::shared_ptr<Platform::UI::UiSprite> _infoHeaderBack;
+    std::shared_ptr<Platform::UI::UiSprite> _warningHeaderBack;
+    Platform::Ref<Platform::UI::Button> _closeBtn;
+    Platform::Ref<Platform::UI::Button> _okBtn;
+    Platform::Ref<Platform::UI::TextLabel> _textToShow;
+    Platform::Ref<Platform::UI::TextLabel> _headerText;
 
     void SetText(const std::string& textToShow, AlertType type, const std::string& senderName,
                  const std::string& headerText, bool forceLtr);
+    void OnBackBtnPressed() override { OnCloseBtnClicked(); }
+    virtual void OnCloseBtnClicked();
+    virtual void OnOKBtnClicked();
+
+    const std::string& senderName() const { return _senderName; }
     const std::string& shownText() const { return _text; }
     const std::string& shownHeader() const { return _header; }
 
     void RemapRefs(const Platform::RefRemapper& r) override {
         Window::RemapRefs(r);
-        r.Remap(header);
-        r.Remap(message);
-        r.Remap(sender);
-        r.Remap(okButton);
-        r.Remap(closeButton);
+        r.Remap(_infoHeader);
+        r.Remap(_infoHeaderImage);
+        r.Remap(_closeBtn);
+        r.Remap(_okBtn);
+        r.Remap(_textToShow);
+        r.Remap(_headerText);
     }
 
 protected:
-    void Awake() override;
+    void OnClosed() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
+    std::string _senderName;
     std::string _text, _header;
+    bool _okClicked = false;
     Platform::ScopedConnection _ok, _close;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/device/device.h"
 
+#include <SDL.h>
 #include <spawn.h>
 #include <sys/random.h>
 #include <sys/wait.h>
@@ -155,6 +156,18 @@ TimeSpan DesktopDevice::BootElapsed() const {
     return ReadBootClock();
 }
 
+void DesktopDevice::SetScreenNeverSleeps(bool neverSleeps) {
+    IDevice::SetScreenNeverSleeps(neverSleeps);
+    // Only a window has a screen saver to hold off; headless runs just keep the switch.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    if (neverSleeps)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
+}
+
+int DesktopDevice::SystemMemorySizeMb() const { return SDL_GetSystemRAM(); }
+
 std::vector<std::string> DesktopDevice::OpenedUrls() const {
     std::lock_guard lock(mutex_);
     return opened_;
@@ -187,6 +200,17 @@ bool RecordingDevice::Share(const ShareRequest& request) {
 void RecordingDevice::SetImmersiveMode(bool enabled) {
     std::lock_guard lock(mutex_);
     immersive_.push_back(enabled);
+}
+
+void RecordingDevice::SetScreenNeverSleeps(bool neverSleeps) {
+    std::lock_guard lock(mutex_);
+    IDevice::SetScreenNeverSleeps(neverSleeps);
+    screenSleep_.push_back(neverSleeps);
+}
+
+std::vector<bool> RecordingDevice::ScreenSleepCalls() const {
+    std::lock_guard lock(mutex_);
+    return screenSleep_;
 }
 
 TimeSpan RecordingDevice::BootElapsed() const {

@@ -34,6 +34,15 @@ public:
     virtual void SetImmersiveMode(bool enabled) = 0;
     // Time since the machine booted, deep sleep included.
     virtual TimeSpan BootElapsed() const = 0;
+    // true: the screen never dims or sleeps while the game runs.
+    virtual void SetScreenNeverSleeps(bool neverSleeps) { screenNeverSleeps_ = neverSleeps; }
+    bool ScreenNeverSleeps() const { return screenNeverSleeps_; }
+    // Memory sizes in megabytes as the device reports them (0: unknown).
+    virtual int SystemMemorySizeMb() const { return 0; }
+    virtual int GraphicsMemorySizeMb() const { return 0; }
+
+protected:
+    bool screenNeverSleeps_ = false;
 };
 
 // Desktop: the id lives in "<data folder>/device_id"; the network is assumed to be a local area
@@ -54,6 +63,9 @@ public:
     bool Share(const ShareRequest& request) override;
     void SetImmersiveMode(bool enabled) override;
     TimeSpan BootElapsed() const override;
+    // Also switches the window system's screen saver off (on) while a window is open.
+    void SetScreenNeverSleeps(bool neverSleeps) override;
+    int SystemMemorySizeMb() const override;
 
     std::vector<std::string> OpenedUrls() const;
     static constexpr std::string_view IdFileName = "device_id";
@@ -76,6 +88,7 @@ public:
     bool Share(const ShareRequest& request) override;
     void SetImmersiveMode(bool enabled) override;
     TimeSpan BootElapsed() const override;
+    void SetScreenNeverSleeps(bool neverSleeps) override;
 
     void SetDeviceId(std::string id);
     void SetReachability(NetworkReachability value);
@@ -84,6 +97,7 @@ public:
     std::vector<std::string> OpenedUrls() const;
     std::vector<ShareRequest> Shares() const;
     std::vector<bool> ImmersiveCalls() const;
+    std::vector<bool> ScreenSleepCalls() const;
 
 private:
     mutable std::mutex mutex_;
@@ -94,6 +108,7 @@ private:
     std::vector<std::string> urls_;
     std::vector<ShareRequest> shares_;
     std::vector<bool> immersive_;
+    std::vector<bool> screenSleep_;
 };
 
 // CLOCK_BOOTTIME (falls back to the monotonic clock).

@@ -2,6 +2,8 @@
 
 #include "platform/time/time.h"
 
+#include <cstdint>
+
 namespace Quillmoor::Platform {
 
 AnimatorState& AnimatorController::AddState(std::string name, float length, bool loop, std::string next) {
@@ -32,6 +34,45 @@ void Animator::SetBool(const std::string& name, bool value) { bools_[name] = val
 bool Animator::GetBool(const std::string& name) const {
     auto it = bools_.find(name);
     return it != bools_.end() && it->second;
+}
+
+namespace {
+std::map<int, std::string>& HashNames() {
+    static std::map<int, std::string> names;
+    return names;
+}
+}  // namespace
+
+int Animator::StringToHash(const std::string& name) {
+    std::uint32_t h = 2166136261u;  // FNV-1a
+    for (unsigned char c : name) h = (h ^ c) * 16777619u;
+    const int hash = static_cast<int>(h);
+    HashNames().emplace(hash, name);
+    return hash;
+}
+
+const std::string* Animator::NameOfHash(int nameHash) {
+    auto it = HashNames().find(nameHash);
+    return it == HashNames().end() ? nullptr : &it->second;
+}
+
+void Animator::SetBool(int nameHash, bool value) {
+    if (const std::string* name = NameOfHash(nameHash)) SetBool(*name, value);
+}
+
+void Animator::SetTrigger(const std::string& name) { triggers_.insert(name); }
+
+void Animator::SetTrigger(int nameHash) {
+    if (const std::string* name = NameOfHash(nameHash)) SetTrigger(*name);
+}
+
+void Animator::ResetTrigger(const std::string& name) { triggers_.erase(name); }
+
+void Animator::Rebind() {
+    Exit();
+    bools_.clear();
+    triggers_.clear();
+    started_ = false;
 }
 
 void Animator::Play(const std::string& stateName) {
@@ -85,8 +126,10 @@ void Animator::Advance(float dt) {
     if (!current_) return;
     for (const auto& t : controller->transitions) {
         if ((!t.from.empty() && t.from != current_->name) || t.to == current_->name) continue;
-        if (GetBool(t.parameter) != t.value) continue;
+        const bool triggered = t.value && triggers_.count(t.parameter) > 0;
+        if (!triggered && GetBool(t.parameter) != t.value) continue;
         if (const AnimatorState* to = controller->Find(t.to)) {
+            if (triggered) triggers_.erase(t.parameter);
             Exit();
             Enter(*to);
             return;

@@ -3,6 +3,9 @@
 // same in headless runs). A controller lists named states with a length, looping or going on
 // to a next state when they end, and transitions taken when a boolean parameter has a value.
 //   Animator::SetBool / GetBool        - parameters ("Bounce"); unknown names read false
+//   SetTrigger / ResetTrigger          - a parameter that one transition consumes
+//   StringToHash                       - the id of a parameter name; SetBool and SetTrigger take it too
+//   Rebind                             - back to the default state with every parameter cleared
 //   Play(state)                        - jump to a state (exit, then enter)
 //   GetCurrentAnimatorStateInfo()      - name, length, normalised time, loop
 //   StateEntered / StateExited events  - with the state's name
@@ -12,6 +15,7 @@
 // runs at most one transition per frame. Copies share the controller and start afresh.
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +83,15 @@ public:
 
     void SetBool(const std::string& name, bool value);
     bool GetBool(const std::string& name) const;
+    void SetBool(int nameHash, bool value);
+    void SetTrigger(const std::string& name);
+    void SetTrigger(int nameHash);
+    void ResetTrigger(const std::string& name);
+    bool IsTriggerSet(const std::string& name) const { return triggers_.count(name) > 0; }
+    static int StringToHash(const std::string& name);
+    // Exits the running state and clears the parameters; the default state is entered again at
+    // the next advance (Advance(0) does it at once).
+    void Rebind();
     // Nothing for an unknown state.
     void Play(const std::string& stateName);
     const AnimatorStateInfo& GetCurrentAnimatorStateInfo() const { return info_; }
@@ -99,7 +112,9 @@ private:
     void Enter(const AnimatorState& state);
     void Exit();
 
+    static const std::string* NameOfHash(int nameHash);
     std::map<std::string, bool> bools_;
+    std::set<std::string> triggers_;
     const AnimatorState* current_ = nullptr;
     AnimatorStateInfo info_;
     bool started_ = false;

@@ -43,6 +43,11 @@ Connection RenderPipeline::AddOverlay(int order, std::function<void(Renderer&)> 
     return Connection(overlays_, id);
 }
 
+Event<Camera&>& RenderPipeline::CameraRendered() {
+    static Event<Camera&> rendered;
+    return rendered;
+}
+
 void RenderPipeline::Render(Renderer& renderer) {
     renderer.BeginFrame();
     auto cameras = Camera::allCameras();
@@ -72,6 +77,7 @@ void RenderPipeline::Render(Renderer& renderer) {
         RenderContext ctx{renderer, *cam};
         for (Renderable* r : items) r->Render(ctx);
         if (!full) renderer.PopClipRect();
+        CameraRendered().Raise(*cam);
     }
     auto overlays = overlays_->items;  // a pass may add or remove passes
     for (auto& o : overlays) {

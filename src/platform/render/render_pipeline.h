@@ -3,6 +3,7 @@
 // the overlay passes (screen-space UI, debug overlays) by order. With no camera it clears to
 // clearColor.
 //   AddOverlay(order, fn(Renderer&)) -> Connection (disconnect to remove), clearColor.
+//   CameraRendered: raised after each camera has drawn its renderables in a frame.
 
 #include <functional>
 #include <memory>
@@ -12,6 +13,8 @@
 #include "platform/util/event.h"
 
 namespace Quillmoor::Platform {
+
+class Camera;
 
 class RenderPipeline {
 public:
@@ -26,6 +29,7 @@ public:
     Color clearColor = Color::Black();
 
     Connection AddOverlay(int order, std::function<void(Renderer&)> draw);
+    static Event<Camera&>& CameraRendered();
     void Render(Renderer& renderer);
 
 private:

@@ -1,0 +1,83 @@
+#pragma once
+// The least of the home game's records and static signals that the home UI reads or listens to,
+// until their own subsystems fill them: social-action records, the home tutorial segment, the
+// shop catalogue handed to the hub, the coins-low feedback and the room photo sequence.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "economy/currency_name.h"
+#include "platform/util/event.h"
+
+namespace Quillmoor::HomeDesign {
+
+enum class SocialActionType { OneShutReward = 0, DailyBasedReward = 1 };
+// Also the name of the profile integer that marks the action done.
+enum class SocialActionName { Instagram = 0, Telegram = 1, RateUs = 2, TellYourFriend = 3 };
+const char* ToString(SocialActionName name);
+
+struct SocialActionData {
+    std::string LinkAddress;
+    std::int32_t GemAmount = 0;
+    SocialActionType _actionType = SocialActionType::OneShutReward;
+    SocialActionName _actionName = SocialActionName::Instagram;
+    std::string ShowName;
+    std::string Description;
+};
+
+struct ProductEarning {
+    Economy::CurrencyName CurrencyToGet = Economy::CurrencyName::Coin;
+    std::uint32_t AmountToGet = 0;
+};
+
+// The shop catalogue as the hub passes it on; the shop's own record replaces it.
+struct ShopData {
+    std::vector<std::string> Offers;
+};
+
+// One segment of the home tutorial: it reports when it starts or stops, and Init resumes an
+// unfinished step.
+class TutorialSegment {
+public:
+    virtual ~TutorialSegment() = default;
+    Platform::Event<bool> TutorialStateChanged;
+    virtual void Init() {}
+};
+
+// The coins-low toast of the decoration editor.
+class InsufficientCoinsFeedback {
+public:
+    static Platform::Event<>& Started() {
+        static Platform::Event<> e;
+        return e;
+    }
+    static Platform::Event<>& Finished() {
+        static Platform::Event<> e;
+        return e;
+    }
+};
+
+// The room photo sequence at a stage's end, which takes the whole screen while it blocks.
+class FinalPhotoSequence {
+public:
+    static Platform::Event<>& PhotoModeBlockingStarted() {
+        static Platform::Event<> e;
+        return e;
+    }
+    static Platform::Event<>& PhotoModeBlockingEnded() {
+        static Platform::Event<> e;
+        return e;
+    }
+    static bool IsPhotoModeActive() { return Active(); }
+    static void SetPhotoModeActive(bool active) { Active() = active; }
+
+private:
+    static bool& Active() {
+        static bool active = false;
+        return active;
+    }
+};
+
+}  // namespace Quillmoor::HomeDesign

@@ -1,0 +1,758 @@
+#include "home_ui/game_ui_manager.h"
+
+#include <stdexcept>
+
+#include "core/audio/audio_player.h"
+#include "economy/purchase_input_overlay.h"
+#include "economy/wallet.h"
+#include "home_design/level_flow_trace.h"
+#include "platform/input/input.h"
+#include "platform/scene/scene_object.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/tween_shortcuts.h"
+#include "platform/util/diag.h"
+#include "profile/player_profile.h"
+
+namespace Quillmoor::HomeDesign::Ui_Menus {
+
+using namespace Platform;
+using Economy::CurrencyName;
+
+namespace {
+constexpr std::string_view LogCategory = "GameUiManager";
+}
+
+GameUiManager::GameUiManager() : _chatService(std::make_unique<UnavailableChatService>()) {}
+
+GameUiManager::GameUiManager(const GameUiManager& o)
+    : Window(o),
+      HomeUiHub(),
+      Match3::View::GameUiManager(),
+      _darkBackground(o._darkBackground),
+      _loadingIcon(o._loadingIcon),
+      _onlineMatch3RootPrefab(o._onlineMatch3RootPrefab),
+      _chatService(std::make_unique<UnavailableChatService>()) {}
+
+GameUiManager::~GameUiManager() {
+    if (Match3::View::GameUiManager::Installed() == this) Match3::View::GameUiManager::Install(nullptr);
+    if (HomeUiHub::Installed() == this) HomeUiHub::Install(nullptr);
+}
+
+void GameUiManager::RemapRefs(const RefRemapper& r) {
+    Window::RemapRefs(r);
+    r.Remap(_darkBackground);
+    r.Remap(_loadingIcon);
+    r.Remap(_onlineMatch3RootPrefab);
+}
+
+void GameUiManager::UseChatService(std::unique_ptr<IChatApplicationService> service) {
+    if (_chatService) _chatService->Dispose();
+    _chatService = std::move(service);
+    if (auto* icons = SceneUiController.Get()) icons->BindChatService(_chatService.get());
+}
+
+// ---- set-up and wiring ----
+
+template <typename T>
+void GameUiManager::Fetch(Ref<T>& slot, std::string_view name) {
+    T* window = nullptr;
+    if (!TryGetModal<T>(window) || !window)
+        throw std::runtime_error("GameUiManager.Init: the required window " + std::string(name) +
+                                 " is missing");
+    window->Init();
+    slot = window;
+    _fetchOrder.emplace_back(name);
+}
+
+template <typename T>
+void GameUiManager::FetchOptional(Ref<T>& slot) {
+    T* window = nullptr;
+    if (TryGetModal<T>(window) && window) {
+        static_cast<Window*>(window)->Init();
+        slot = window;
+    }
+}
+
+template <typename... Args, typename F>
+void GameUiManager::Listen(Event<Args...>& event, F handler) {
+    _subscriptions.Add(event.Subscribe(std::move(handler)));
+}
+
+void GameUiManager::Init() {
+    Window::Init();
+    if (auto* rt = GetComponent<UI::RectTransform>()) {
+        rt->SetAnchors({0, 0}, {1, 1});
+        rt->SetOffsetMin({0, 0});
+        rt->SetOffsetMax({0, 0});
+    }
+    if (_initialized) return;
+    _openWindows.clear();
+    _adReceivers.clear();
+    _fetchOrder.clear();
+
+    Fetch(DlgUiController, "DlgUiController");
+    Fetch(SceneUiController, "SceneUiController");
+    SceneUiController->BindChatService(_chatService.get());
+    Fetch(LevelSelection, "LevelSelection");
+    Fetch(HomeEditorCanvas, "HomeEditorCanvas");
+    // The global coins-low overlay comes with the shop routing.
+    Fetch(SettingMenu, "SettingMenu");
+    Fetch(ShopMenu, "ShopMenu");
+    Fetch(Match3StartMenu, "Match3StartMenu");
+    FetchOptional(OnlineMatch3Menu);
+    if (OnlineMatch3Menu) _fetchOrder.emplace_back("OnlineMatch3Menu");
+    Fetch(PowerUpPurchase, "PowerUpPurchase");
+    Fetch(Match3GameUi, "Match3GameUi");
+    Fetch(Match3OutOfMoves, "Match3OutOfMoves");
+    _adReceivers.emplace_back(Match3OutOfMoves.Get());
+    Fetch(UiBackground, "UiBackground");
+    Fetch(Match3Win, "Match3Win");
+    Fetch(PauseMenu, "PauseMenu");
+    Fetch(BlueprintController, "BlueprintController");
+    Fetch(HomeLevelWinning, "HomeLevelWinning");
+    Fetch(PreMatch3, "PreMatch3");
+    Fetch(AlertBox, "AlertBox");
+    Fetch(EnergyReduction, "EnergyReduction");
+    Fetch(NoEnergy, "NoEnergy");
+    Fetch(ExitConfirmAfterMove, "ExitConfirmAfterMove");
+    Fetch(CoinsAnimator, "CoinsAnimator");
+    Fetch(ExitGame, "ExitGame");
+    Fetch(SocialMenu, "SocialMenu");
+    Fetch(RateUsMenu, "RateUsMenu");
+    FetchOptional(LeaderBoardMenu);
+    if (LeaderBoardMenu) _fetchOrder.emplace_back("LeaderBoardMenu");
+    FetchOptional(MyProfileMenu);
+    if (MyProfileMenu) _fetchOrder.emplace_back("MyProfileMenu");
+    FetchOptional(PublicProfileMenu);
+    if (PublicProfileMenu) _fetchOrder.emplace_back("PublicProfileMenu");
+    // There is no chat hub window yet: its openers stay off.
+    Fetch(EventPopUp, "EventPopUp");
+    Fetch(DailyReward, "DailyReward");
+    Fetch(PurchaseSuccessScreen, "PurchaseSuccessScreen");
+    Fetch(ShopOffersScreen, "ShopOffersScreen");
+
+    // The puzzle controller's view of the level windows.
+    startMenu = Match3StartMenu.Get();
+    gameUi = Match3GameUi.Get();
+    outOfMoves = Match3OutOfMoves.Get();
+    powerUpPurchase = PowerUpPurchase.Get();
+    _noEnergyBinding = std::make_unique<Match3::View::NoEnergyBinding>(*NoEnergy);
+    _energyReductionBinding = std::make_unique<Match3::View::EnergyReductionBinding>(*EnergyReduction);
+    noEnergy = _noEnergyBinding.get();
+    energyReduction = _energyReductionBinding.get();
+
+    WireSubscriptions();
+
+    _onlineMatch3OverlayHost = &OnlineMatch3OverlayHost::EnsureExists();
+    if (auto* root = _onlineMatch3RootPrefab.Get()) _onlineMatch3OverlayHost->SetRootPrefab(root);
+    // Unsubscribed first, so one hub listens exactly once.
+    _overlayClosed.Disconnect();
+    _overlayClosed =
+        OnlineMatch3OverlayHost::OverlayClosed().Subscribe([this] { OnOnlineMatch3OverlayClosed(); });
+
+    _initialized = true;
+    Match3::View::GameUiManager::Install(this);
+    HomeUiHub::Install(this);
+}
+
+void GameUiManager::WireSubscriptions() {
+    Listen(ShopOffersScreen->HideSpecialOfferButton, [this] {
+        if (auto* icons = SceneUiController.Get()) icons->ActivateShopOfferButton(false);
+    });
+    Listen(NoEnergy->Closed, [this](UiWidget&) { NoEnergy_Closed(); });
+
+    Ui_Menus::SceneUiController& icons = *SceneUiController;
+    Listen(icons.GemBtnPressed, [this] { SceneUiController_GemBtnPressed(); });
+    Listen(icons.LevelsBtnPressed, [this] { SceneUiController_LevelsBtnPressed(); });
+    Listen(icons.ShopBtnPressed, [this] { SceneUiControllerShopBtnPressed(); });
+    Listen(icons.ShopOfferBtnPressed, [this] { SceneUiControllerOnShopOfferBtnPressed(); });
+    Listen(icons.Mach3BtnPressed, [this] { SceneUiController_Mach3BtnPressed(); });
+    Listen(icons.SettingBtnPressed, [this] { SettingMenu_Opened(); });
+    Listen(icons.DailyRewardBtnPressed, [this] { SceneUiControllerOnDailyRewardBtnPressed(); });
+    Listen(icons.SocialBtnPressed, [this] { SceneUiController_SocialBtnPressed(); });
+    Listen(icons.EventSwitchBtnClicked, [this] { SceneUiController_EventSwitchBtnClicked(); });
+    Listen(icons.SeeAdsBtnClicked,
+           [this](Economy::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
+    Listen(icons.LeaderBoardBtnPressed, [this] { LeaderBoardMenu_Opened(); });
+    Listen(icons.OnlineMultiplayerBtnPressed, [this] { SceneUiController_OnlineMultiplayerBtnPressed(); });
+    Listen(icons.ProfileBtnPressed, [this] { MyProfileMenu_Opened(); });
+    Listen(icons.ChatBtnPressed, [this] { SceneUiController_ChatBtnPressed(); });
+    Listen(icons.InstaActionDone, [this] { SceneUiController_InstaActionDone(); });
+    Listen(icons.InstaFailedToOpenApp, [this] { SceneUiController_InstaFailedToOpenApp(); });
+    Listen(icons.NoInternetConnection, [this](const std::string& m) { NoInternetConnectionAvailable(m); });
+    Listen(icons.VideoAdSuccessful,
+           [this](std::int32_t amount) { SceneUiController_VideoAdSuccessful(amount); });
+
+    Listen(DlgUiController->DialogueBlockFinished,
+           [this](const std::string& b) { DialogueBlockFinished(b); });
+    Listen(DlgUiController->DialogueBlockStarted, [this](const std::string& b) { DialogueBlockStarted(b); });
+    Listen(SettingMenu->CloseBtnClicked, [this] { SettingMenu_Closed(); });
+    if (auto* board = LeaderBoardMenu.Get()) {
+        Listen(board->CloseBtnClicked, [this] { LeaderBoardMenu_Closed(); });
+        Listen(board->RowClicked, [this](const std::string& e) { LeaderBoardMenu_RowClicked(e); });
+    }
+    if (auto* mine = MyProfileMenu.Get()) Listen(mine->CloseBtnClicked, [this] { MyProfileMenu_Closed(); });
+    if (auto* other = PublicProfileMenu.Get()) {
+        other->BindChatService(_chatService.get());
+        Listen(other->CloseBtnClicked, [this] { PublicProfileMenu_Closed(); });
+    }
+    Listen(SettingMenu->ErrorGetPrize, [this](const std::string& e) { SettingMenu_ErrorGetPrize(e); });
+    Listen(SettingMenu->GetPrizeEarnings,
+           [this](const std::vector<ProductEarning>& e) { SettingMenu_GetPrizeEarnings(e); });
+
+    LevelSelectionCanvas& stages = *LevelSelection;
+    Listen(stages.CloseBtnClicked, [this] { LevelSelection_CloseBtnClicked(); });
+    Listen(stages.EnterButtonClicked,
+           [this](const Profile::StageData& s) { LevelSelection_EnterButtonClicked(s); });
+    Listen(stages.CurrentLevelCompleted, [this] { LevelSelection_CurrentLevelCompleted(); });
+    Listen(stages.DownloadChallenge, [this](const std::string& e) { LevelSelection_DownloadChallenge(e); });
+    Listen(stages.NotEnoughGem, [this](const std::string& source) { OpenShopMenu(source); });
+
+    Listen(ShopMenu->Closed, [this](UiWidget&) { ShopMenu_Closed(); });
+    Listen(ShopMenu->SeeAdsBtnClicked,
+           [this](Economy::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
+
+    Match3::View::Drawn::Match3StartMenu& start = *Match3StartMenu;
+    Listen(start.PlayClicked, [this] { Match3StartMenu_PlayClicked(); });
+    Listen(start.CloseBtnClicked, [this] { Match3StartMenu_CloseBtnClicked(); });
+    Listen(start.Closed, [this](UiWidget&) { Match3StartMenu_Closed(); });
+    Listen(start.PowerUpSelected, [this](const Profile::PowerUpData& p) { PreGamePowerUpSelected(p); });
+    Listen(start.PowerUpReleased, [this](const Profile::PowerUpData& p) { PreGamePowerUpReleased(p); });
+    Listen(start.SeeAdsBtnClicked,
+           [this](Economy::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
+
+    Listen(PreMatch3->PreMatch3Finished, [this] { PreMatch3_PreMatch3Finished(); });
+    Listen(PreMatch3->PreMatch3Started, [this] { OnPreMatch3Started(); });
+
+    HomeDesign::HomeEditorCanvas& editor = *HomeEditorCanvas;
+    Listen(editor.CloseUiWindow, [this] { HomeEditorCanvas_OnCloseWindow(); });
+    Listen(editor.OnCancelSetChange, [this] { HomeEditorCanvas_OnCancelSetChange(); });
+    Listen(editor.OnNotEnoughResourceFinished, [this] { NotEnoughResourceFinished(); });
+    Listen(editor.OnNotEnoughResourceStarted, [this] { NotEnoughResourceStarted(); });
+    Listen(editor.OnActionSelected, [this] { HomeEditorCanvas_OnActionSelected(); });
+    Listen(editor.OnLoadSetPreviewForFirstTime, [this] { HomeEditorCanvas_OnLoadSetPreviewForFirstTime(); });
+    Listen(editor.OnSetViewChanged, [this] { HomeEditorCanvas_OnSetViewChanged(); });
+    Listen(editor.OnSetChangeConfirmed, [this] { HomeEditorCanvas_OnSetChangeConfirmed(); });
+    Listen(editor.RayCastChanged, [this](bool on) { HomeEditorCanvas_RayCastChanged(on); });
+    Listen(InsufficientCoinsFeedback::Started(), [this] { NotEnoughResourceStarted(); });
+    Listen(InsufficientCoinsFeedback::Finished(), [this] { NotEnoughResourceFinished(); });
+
+    Match3::View::Drawn::Match3GameUi& hud = *Match3GameUi;
+    Listen(hud.PauseBtnClicked, [this] { Match3GameUi_PauseBtnClicked(); });
+    Listen(hud.PowerUpReleased, [this](const Profile::PowerUpData& p) { InGamePowerUpReleased(p); });
+    Listen(hud.PowerUpSelected, [this](const Profile::PowerUpData& p) { InGamePowerUpSelected(p); });
+    Listen(hud.WinBtnClicked, [this](std::int32_t amount) { Match3GameUi_WinBtnClicked(amount); });
+
+    Listen(Match3OutOfMoves->SeeAdsBtnClicked,
+           [this](Economy::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
+    Listen(Match3OutOfMoves->ConfirmedLooseGame, [this] { Match3OutOfMoves_ConfirmedLooseGame(); });
+    Listen(Match3OutOfMoves->PurchaseBtnClicked, [this] { Match3OutOfMoves_PurchaseBtnClicked(); });
+    Listen(Match3Win->SeeAdsBtnClicked,
+           [this](Economy::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
+    Listen(Match3Win->WinNextBtnClicked, [this] { Match3Win_WinNextBtnClicked(); });
+    Listen(HomeLevelWinning->OkClicked, [this] { HomeLevelWinning_OkClicked(); });
+    Listen(PauseMenu->SettingBtnPressed, [this] { PauseMenu_SettingBtnPressed(); });
+    Listen(PauseMenu->ExitBtnClicked, [this] { OnPauseMenu_ExitBtnClicked(); });
+    Listen(PauseMenu->CloseBtnClicked, [this] { PauseMenu_CloseBtnClicked(); });
+    Listen(ExitConfirmAfterMove->ConfirmExit, [this] { ExitConfirmAfterMove_ConfirmExit(); });
+    Listen(ExitConfirmAfterMove->ResumeGame, [this] { ExitConfirmAfterMove_ResumeGame(); });
+    Listen(PowerUpPurchase->CloseBtnClicked,
+           [this](Profile::PowerUpSituation s) { PowerUpPurchase_CloseBtnClicked(s); });
+    Listen(BlueprintController->BluePrintClosing, [this] { BlueprintController_BluePrintClosing(); });
+    Listen(AlertBox->CloseBtnClicked, [this](const std::string& tag) { AlertBox_Closed(tag); });
+    Listen(AlertBox->OKBtnClicked, [this](const std::string& tag) { AlertBox_OKBtnClicked(tag); });
+    Listen(ExitGame->ResumeGame, [this] { ExitGame_ResumeGame(); });
+
+    Ui_Menus::SocialMenu& social = *SocialMenu;
+    Listen(social.NoInternetConnection, [this](const std::string& m) { NoInternetConnectionAvailable(m); });
+    Listen(social.Closed, [this](UiWidget&) { SocialMenu_CloseBtnClicked(); });
+    Listen(social.ActionStarted, [this](const SocialActionData& a) { SocialMenu_ActionStarted(a); });
+    Listen(social.ActionDone, [this](const SocialActionData& a) { SocialMenu_ActionDone(a); });
+    Listen(social.FailedToOpenApp, [this](const SocialActionData& a) { SocialMenu_FailedToOpenApp(a); });
+    Listen(RateUsMenu->RateDone, [this] { RateUsMenu_RateDone(); });
+    Listen(RateUsMenu->Closed, [this](UiWidget&) { RateUsMenu_Closed(); });
+    Listen(RateUsMenu->FailedToOpenApp, [this](const SocialActionData& a) { SocialMenu_FailedToOpenApp(a); });
+    Listen(EventPopUp->EnterButtonClicked, [this] { EventPopUp_OKBtnClicked(); });
+    Listen(PurchaseSuccessScreen->Closed, [this](UiWidget&) { PurchaseSuccessScreen_Closed(); });
+    Listen(FinalPhotoSequence::PhotoModeBlockingStarted(),
+           [this] { FinalPhotoSequence_PhotoModeBlockingStarted(); });
+    Listen(FinalPhotoSequence::PhotoModeBlockingEnded(),
+           [this] { FinalPhotoSequence_PhotoModeBlockingEnded(); });
+}
+
+void GameUiManager::OnDestroy() {
+    // Every subscription goes, the static sources' too, so none calls into a hub that is gone.
+    _overlayClosed.Disconnect();
+    _tutorialState.Disconnect();
+    _subscriptions.DisconnectAll();
+    if (_chatService) _chatService->Dispose();
+    if (Match3::View::GameUiManager::Installed() == this) Match3::View::GameUiManager::Install(nullptr);
+    if (HomeUiHub::Installed() == this) HomeUiHub::Install(nullptr);
+    Window::OnDestroy();
+}
+
+Window* GameUiManager::FindWindow(std::string_view propertyName) const {
+    for (auto& [name, window] : Windows())
+        if (name == propertyName) return window;
+    return nullptr;
+}
+
+std::vector<std::pair<std::string_view, Window*>> GameUiManager::Windows() const {
+    return {{"DlgUiController", DlgUiController.Get()},
+            {"SceneUiController", SceneUiController.Get()},
+            {"LevelSelection", LevelSelection.Get()},
+            {"HomeEditorCanvas", HomeEditorCanvas.Get()},
+            {"SettingMenu", SettingMenu.Get()},
+            {"ShopMenu", ShopMenu.Get()},
+            {"Match3StartMenu", Match3StartMenu.Get()},
+            {"OnlineMatch3Menu", OnlineMatch3Menu.Get()},
+            {"PowerUpPurchase", PowerUpPurchase.Get()},
+            {"Match3GameUi", Match3GameUi.Get()},
+            {"Match3OutOfMoves", Match3OutOfMoves.Get()},
+            {"UiBackground", UiBackground.Get()},
+            {"Match3Win", Match3Win.Get()},
+            {"PauseMenu", PauseMenu.Get()},
+            {"BlueprintController", BlueprintController.Get()},
+            {"HomeLevelWinning", HomeLevelWinning.Get()},
+            {"PreMatch3", PreMatch3.Get()},
+            {"AlertBox", AlertBox.Get()},
+            {"EnergyReduction", EnergyReduction.Get()},
+            {"NoEnergy", NoEnergy.Get()},
+            {"ExitConfirmAfterMove", ExitConfirmAfterMove.Get()},
+            {"CoinsAnimator", CoinsAnimator.Get()},
+            {"ExitGame", ExitGame.Get()},
+            {"SocialMenu", SocialMenu.Get()},
+            {"RateUsMenu", RateUsMenu.Get()},
+            {"LeaderBoardMenu", LeaderBoardMenu.Get()},
+            {"MyProfileMenu", MyProfileMenu.Get()},
+            {"PublicProfileMenu", PublicProfileMenu.Get()},
+            {"EventPopUp", EventPopUp.Get()},
+            {"DailyReward", DailyReward.Get()},
+            {"PurchaseSuccessScreen", PurchaseSuccessScreen.Get()},
+            {"ShopOffersScreen", ShopOffersScreen.Get()}};
+}
+
+void GameUiManager::OnPreMatch3Started() {
+    PreMatch3Started.Raise();
+}
+
+// ---- data from the owners ----
+
+void GameUiManager::SetData(const Profile::GameData* gameData,
+                            const std::vector<Profile::StageData>& stageDataList,
+                            Core::Modules::Audio::AudioPlayer* audioPlayer,
+                            Core::AssetStreaming::AssetLoader* loader) {
+    _gameData = gameData;
+    _stageDataList = stageDataList;
+    _audioPlayer = audioPlayer;
+    _assetLoader = loader;
+    if (auto* stages = LevelSelection.Get()) stages->Init(_stageDataList, loader, gameData);
+    if (auto* dialogue = DlgUiController.Get()) dialogue->SetAudioPlayer(audioPlayer);
+    if (auto* settings = SettingMenu.Get()) {
+        if (audioPlayer) {
+            auto switches = audioPlayer->GetSoundSetting();
+            settings->Init(switches[0], switches[1]);
+        }
+    }
+}
+
+void GameUiManager::SetSoundSetting(bool music, bool sfx) {
+    if (auto* settings = SettingMenu.Get()) settings->Init(music, sfx);
+}
+
+void GameUiManager::SetProfile(Profile::PlayerProfileV3* profile) {
+    if (!profile) {
+        Diag::Error(LogCategory, NullProfileError);
+        return;
+    }
+    Diag::Info(LogCategory, ProfileSetText);
+    _profile = profile;
+    _wallet = profile->Wallet.get();
+    // The chat avatar cache joins with the chat subsystem.
+    if (auto* icons = SceneUiController.Get()) icons->SetProfile(profile, _gameData);
+    if (auto* stages = LevelSelection.Get()) stages->SetState(profile->State.get());
+    if (CheckForShopData.Empty()) return;
+    Ref<GameUiManager> self(this);
+    CheckForShopData.Raise([self](std::shared_ptr<ShopData> data) {
+        GameUiManager* hub = self.Get();
+        if (!hub || !data) return;
+        if (auto* offers = hub->ShopOffersScreen.Get()) {
+            if (!offers->IsInitialized()) offers->Init(data->Offers, hub->_profile, hub->_assetLoader);
+            offers->CheckOffers();
+        }
+    });
+}
+
+void GameUiManager::SetState(Profile::PlayerProfileV3* profile, ChallengeModule* challengeModule,
+                             Economy::EnergyModule* energyModule, TutorialSegment* tutorialSegment,
+                             const std::vector<SocialActionData>* socialData, bool randomMatch3Level) {
+    _energyModule = energyModule;
+    _challengeModule = challengeModule;
+    if (tutorialSegment) _tutorialSegment = tutorialSegment;
+
+    bool seenRunning = false, seenNew = false, challengeAvailable = false;
+    if (challengeModule) {
+        for (const auto& event : challengeModule->challengeEvents) {
+            if (!event) continue;
+            switch (challengeModule->GetStatus(*event, _profile)) {
+                case ChallengeState::UpComing:
+                    _activeChallengeEvent = event;
+                    seenRunning = true;
+                    challengeAvailable = false;
+                    break;
+                case ChallengeState::Announced:
+                case ChallengeState::InProgress:
+                    _activeChallengeEvent = event;
+                    seenRunning = true;
+                    challengeAvailable = true;
+                    break;
+                case ChallengeState::Available:
+                    _activeChallengeEvent = event;
+                    seenNew = true;
+                    challengeAvailable = true;
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
+    if (auto* icons = SceneUiController.Get())
+        icons->UpdateData(energyModule, challengeAvailable, randomMatch3Level);
+    EnsureOffersScreenAndCheck();
+    if (challengeAvailable)
+        if (auto* icons = SceneUiController.Get()) icons->SetChallengeInfo(_activeChallengeEvent.get());
+    if (auto* hud = Match3GameUi.Get()) hud->SetChallengeState(challengeAvailable);
+    if (auto* winning = HomeLevelWinning.Get()) winning->Init(energyModule, _gameData);
+    if (auto* stages = LevelSelection.Get()) stages->SetChallengeData(profile, challengeModule);
+
+    if (socialData) {
+        if (auto* social = SocialMenu.Get()) social->Init(*socialData, _profile);
+        _instagramConfig.reset();
+        for (const SocialActionData& action : *socialData) {
+            if (action._actionName == SocialActionName::Instagram) {
+                _instagramConfig = action;
+                break;
+            }
+        }
+    } else {
+        _instagramConfig.reset();
+    }
+    if (_instagramConfig)
+        if (auto* icons = SceneUiController.Get())
+            if (auto* loader = icons->instagramLoader.Get()) loader->SetLink(_instagramConfig->LinkAddress);
+
+    if (_tutorialSegment) {
+        _tutorialState = _tutorialSegment->TutorialStateChanged.Subscribe(
+            [this](bool active) { TutorialStateChanged.Raise(active); });
+        _tutorialSegment->Init();
+    }
+
+    // An announcement still pending or playing is not started again, nor are the coupons paid
+    // away twice: two announcement dialogues would stack.
+    if (seenNew && !_eventAnnouncementRunning) {
+        eventPopUpShown = true;
+        if (_wallet) {
+            std::uint32_t coupons = _wallet->GetAmount(CurrencyName::Coupon);
+            if (coupons > 0) _wallet->Pay(CurrencyName::Coupon, coupons, "Initial", -1);
+        }
+        StartEventAnnouncement();
+    }
+    if (seenRunning && !eventPopUpShown && _activeChallengeEvent && _activeChallengeEvent->Name) {
+        for (const Profile::StageData& stage : _stageDataList) {
+            if (stage.Title != _activeChallengeEvent->Name) continue;
+            if (auto* popUp = EventPopUp.Get()) {
+                eventPopUpShown = true;
+                popUp->Open(stage, *_activeChallengeEvent,
+                            _challengeModule ? _challengeModule->GetStatus(*_activeChallengeEvent, _profile)
+                                             : ChallengeState::NotEligible,
+                            _profile);
+                PushTopMostWindow(*popUp);
+            }
+            break;
+        }
+    }
+}
+
+void GameUiManager::StartEventAnnouncement() {
+    // The announcement dialogue comes with the dialogue routing; until its "EventDlg" ends the
+    // announcement counts as running.
+    _eventAnnouncementRunning = true;
+    LevelFlowTrace::Log("GameUiManager.EventAnnounce");
+}
+
+void GameUiManager::OnEventAnnouncementEnded() {
+    _eventAnnouncementRunning = false;
+}
+
+void GameUiManager::SetBlueprintImage(std::shared_ptr<UI::UiSprite> sprite) {
+    if (auto* blueprint = BlueprintController.Get()) blueprint->SetImage(std::move(sprite));
+}
+
+void GameUiManager::BindGameplayCamera(Camera* camera) {
+    if (auto* background = UiBackground.Get()) background->SetGameplayCamera(camera);
+}
+
+// ---- home return and backdrop ----
+
+void GameUiManager::OpenSceneUiController() {
+    if (_onlineMatch3UiActive) return;
+    _suppressSceneUiIconReplay = false;
+    SuppressedFlag() = false;
+    if (FinalPhotoSequence::IsPhotoModeActive()) return;
+    RayCastChanged.Raise(false);
+    if (!PreloadVideoAdZone.Empty()) {
+        PreloadVideoAdZone.Raise(EAdZone::MainPage);
+        PreloadVideoAdZone.Raise(EAdZone::Match3Start);
+    }
+    std::int32_t instagram = 0, lastWon = 0;
+    if (_profile) {
+        if (_profile->IntVariables) {
+            auto it = _profile->IntVariables->find(ToString(SocialActionName::Instagram));
+            if (it != _profile->IntVariables->end()) instagram = it->second;
+        }
+        if (_profile->State) lastWon = _profile->State->LastMatch3LevelWon;
+    }
+    if (auto* icons = SceneUiController.Get()) icons->Open(lastWon, instagram);
+    EnsureOffersScreenAndCheck();
+}
+
+void GameUiManager::EnsureOffersScreenAndCheck() {
+    // The offers' own set-up comes with the shop routing; a screen set up already is checked.
+    if (auto* offers = ShopOffersScreen.Get())
+        if (offers->IsInitialized()) offers->CheckOffers();
+}
+
+void GameUiManager::ReopenHomeScreen() {
+    OpenSceneUiController();
+    if (auto* editor = HomeEditorCanvas.Get()) editor->Open();
+}
+
+void GameUiManager::HomeReturn() {
+    ReopenHomeScreen();
+    PlayClip("CloseMiniWindow");
+    CloseDarkBg(-1);
+}
+
+void GameUiManager::PlayClip(std::string_view clip, float delay) {
+    auto* player = _audioPlayer.Get();
+    if (!player) player = Core::Modules::Audio::AudioPlayer::Instance();
+    if (player) player->PlayClip(clip, delay);
+}
+
+void GameUiManager::OpenDarkBg(std::int32_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= _darkBackground.size()) return;
+    UI::Image* image = _darkBackground[static_cast<std::size_t>(index)].Get();
+    if (!image) return;
+    image->sceneObject().SetActive(true);
+    image->raycastTarget = true;
+    Tweens::Kill(image);
+    Tweens::Fade(*image, DarkBgAlpha, DarkBgFadeSeconds);
+}
+
+void GameUiManager::CloseDarkBg(std::int32_t index) {
+    for (std::size_t i = 0; i < _darkBackground.size(); ++i) {
+        if (index != -1 && static_cast<std::size_t>(index) != i) continue;
+        UI::Image* image = _darkBackground[i].Get();
+        if (!image) continue;
+        image->raycastTarget = false;
+        Tweens::Kill(image);
+        Tweens::Fade(*image, 0, DarkBgFadeSeconds);
+    }
+}
+
+void GameUiManager::SuppressSceneUiIconReplay() {
+    _suppressSceneUiIconReplay = true;
+    SuppressedFlag() = true;
+    StopRoutine(_openSceneUiIconsCoroutine);
+}
+
+// ---- back key and window stack ----
+
+void GameUiManager::Update() {
+    if (Economy::PurchaseInputOverlay::BlocksGameInput()) return;
+    if (Input::backKeyDown()) CloseTopMostWindow();
+}
+
+void GameUiManager::PushTopMostWindow(Window& window) {
+    _openWindows.emplace_back(&window);
+}
+
+void GameUiManager::PopTopMostWindow() {
+    if (_openWindows.size() >= 2) _openWindows.pop_back();
+}
+
+void GameUiManager::CloseTopMostWindow() {
+    while (!_openWindows.empty()) {
+        Window* top = _openWindows.back().Get();
+        if (top && top->sceneObject().activeInHierarchy() && top->enabled()) {
+            top->OnBackBtnPressed();
+            return;
+        }
+        _openWindows.pop_back();
+    }
+    if (auto* quit = ExitGame.Get()) {
+        quit->Open();
+        PushTopMostWindow(*quit);
+    }
+}
+
+void GameUiManager::ExitGame_ResumeGame() {
+    PopTopMostWindow();
+}
+
+// ---- message box ----
+
+void GameUiManager::OpenAlertBox(std::int32_t) {
+    if (auto* box = AlertBox.Get()) {
+        box->Open();
+        PushTopMostWindow(*box);
+    }
+}
+
+void GameUiManager::ResetAlertBoxSortingOrder() {
+    if (auto* box = AlertBox.Get())
+        if (auto* canvas = box->canvas()) canvas->SetSortingOrder(3);
+}
+
+void GameUiManager::AlertBox_Closed(const std::string& tag) {
+    PopTopMostWindow();
+    if (tag == "Shop" || tag == "SocialMenu") return;
+    if (tag == "LeaderboardInstagram") {
+        ResetAlertBoxSortingOrder();
+        return;
+    }
+    if (tag == "LevelSelector" || tag == "Match3StartButton" || tag == "TempInstaAppFailed" ||
+        tag == "SocialActionsBtn") {
+        ReopenHomeScreen();
+        return;
+    }
+    if (!_isMatch3Open) ReopenHomeScreen();
+}
+
+void GameUiManager::AlertBox_OKBtnClicked(const std::string& tag) {
+    PopTopMostWindow();
+    if (tag == "Shop") return;
+    if (tag == "LeaderboardInstagram") {
+        ResetAlertBoxSortingOrder();
+        return;
+    }
+    if (tag == "LevelSelector") {
+        ReopenHomeScreen();
+        return;
+    }
+    if (tag == "SocialActionsBtn") {
+        OpenSceneUiController();
+        if (auto* icons = SceneUiController.Get())
+            if (auto* loader = icons->instagramLoader.Get()) loader->OpenInstagram();
+        return;
+    }
+    if (!_isMatch3Open) ReopenHomeScreen();
+}
+
+// ---- the puzzle controller's view: the level routing fills these ----
+
+void GameUiManager::CloseHomeLayers() {
+    if (auto* icons = SceneUiController.Get()) icons->Close();
+    if (auto* editor = HomeEditorCanvas.Get()) editor->Close();
+}
+void GameUiManager::OpenMach3StartMenu(const Match3::BoardData&, bool) {}
+void GameUiManager::StartMatch3Game(const Match3::PuzzleQuestData&) {}
+void GameUiManager::OpenMatch3Game(const Match3::BoardData&, bool, std::int32_t) {}
+void GameUiManager::OpenMatch3OutOfMoves() {}
+void GameUiManager::OpenMatch3Win(std::uint32_t, std::uint32_t, std::uint32_t, bool, std::uint32_t,
+                                  Profile::PlayerProfileV3*) {}
+void GameUiManager::OpenNoEnergy() {}
+void GameUiManager::OpenExitConfirmation() {}
+void GameUiManager::OpenShopMenu(const std::string&) {}
+void GameUiManager::ConfirmCloseMatch3Game() {}
+void GameUiManager::EndMatch3GameplayUi(bool) {}
+void GameUiManager::PreloadVideoAd(Match3::View::EAdZone) {}
+
+// ---- handlers whose bodies come with the level, shop, online, dialogue and social routing ----
+
+void GameUiManager::NoEnergy_Closed() {}
+void GameUiManager::SceneUiController_GemBtnPressed() {}
+void GameUiManager::SceneUiController_LevelsBtnPressed() {}
+void GameUiManager::SceneUiControllerShopBtnPressed() {}
+void GameUiManager::SceneUiControllerOnShopOfferBtnPressed() {}
+void GameUiManager::SceneUiController_Mach3BtnPressed() {}
+void GameUiManager::SettingMenu_Opened() {}
+void GameUiManager::SceneUiControllerOnDailyRewardBtnPressed() {}
+void GameUiManager::SceneUiController_SocialBtnPressed() {}
+void GameUiManager::SceneUiController_EventSwitchBtnClicked() {
+    if (auto* editor = HomeEditorCanvas.Get()) editor->Close();
+}
+void GameUiManager::AddReceiverWindow_SeeAdsBtnClicked(Economy::AdReceiverWindow&) {}
+void GameUiManager::LeaderBoardMenu_Opened() {}
+void GameUiManager::SceneUiController_OnlineMultiplayerBtnPressed() {}
+void GameUiManager::MyProfileMenu_Opened() {}
+void GameUiManager::SceneUiController_ChatBtnPressed() {}
+void GameUiManager::SceneUiController_InstaActionDone() {}
+void GameUiManager::SceneUiController_InstaFailedToOpenApp() {}
+void GameUiManager::NoInternetConnectionAvailable(const std::string&) {}
+void GameUiManager::SceneUiController_VideoAdSuccessful(std::int32_t) {}
+void GameUiManager::DialogueBlockFinished(const std::string& blockName) {
+    if (blockName == "EventDlg") OnEventAnnouncementEnded();
+}
+void GameUiManager::DialogueBlockStarted(const std::string&) {}
+void GameUiManager::SettingMenu_Closed() {}
+void GameUiManager::LeaderBoardMenu_Closed() {}
+void GameUiManager::LeaderBoardMenu_RowClicked(const std::string&) {}
+void GameUiManager::MyProfileMenu_Closed() {}
+void GameUiManager::PublicProfileMenu_Closed() {}
+void GameUiManager::SettingMenu_ErrorGetPrize(const std::string&) {}
+void GameUiManager::SettingMenu_GetPrizeEarnings(const std::vector<ProductEarning>&) {}
+void GameUiManager::LevelSelection_CloseBtnClicked() {}
+void GameUiManager::LevelSelection_EnterButtonClicked(const Profile::StageData&) {}
+void GameUiManager::LevelSelection_CurrentLevelCompleted() {}
+void GameUiManager::LevelSelection_DownloadChallenge(const std::string&) {}
+void GameUiManager::ShopMenu_Closed() {}
+void GameUiManager::Match3StartMenu_PlayClicked() {}
+void GameUiManager::Match3StartMenu_CloseBtnClicked() {}
+void GameUiManager::Match3StartMenu_Closed() {}
+void GameUiManager::PreGamePowerUpSelected(const Profile::PowerUpData&) {}
+void GameUiManager::PreGamePowerUpReleased(const Profile::PowerUpData&) {}
+void GameUiManager::PreMatch3_PreMatch3Finished() {}
+void GameUiManager::HomeEditorCanvas_OnCloseWindow() {}
+void GameUiManager::HomeEditorCanvas_OnCancelSetChange() {}
+void GameUiManager::NotEnoughResourceFinished() {}
+void GameUiManager::NotEnoughResourceStarted() {}
+void GameUiManager::HomeEditorCanvas_OnActionSelected() {}
+void GameUiManager::HomeEditorCanvas_OnLoadSetPreviewForFirstTime() {}
+void GameUiManager::HomeEditorCanvas_OnSetViewChanged() {}
+void GameUiManager::HomeEditorCanvas_OnSetChangeConfirmed() {}
+void GameUiManager::HomeEditorCanvas_RayCastChanged(bool on) {
+    RayCastChanged.Raise(on);
+}
+void GameUiManager::Match3GameUi_PauseBtnClicked() {}
+void GameUiManager::InGamePowerUpReleased(const Profile::PowerUpData&) {}
+void GameUiManager::InGamePowerUpSelected(const Profile::PowerUpData&) {}
+void GameUiManager::Match3GameUi_WinBtnClicked(std::int32_t) {}
+void GameUiManager::Match3OutOfMoves_ConfirmedLooseGame() {}
+void GameUiManager::Match3OutOfMoves_PurchaseBtnClicked() {}
+void GameUiManager::Match3Win_WinNextBtnClicked() {}
+void GameUiManager::HomeLevelWinning_OkClicked() {}
+void GameUiManager::PauseMenu_SettingBtnPressed() {}
+void GameUiManager::OnPauseMenu_ExitBtnClicked() {}
+void GameUiManager::PauseMenu_CloseBtnClicked() {}
+void GameUiManager::ExitConfirmAfterMove_ConfirmExit() {}
+void GameUiManager::ExitConfirmAfterMove_ResumeGame() {}
+void GameUiManager::PowerUpPurchase_CloseBtnClicked(Profile::PowerUpSituation) {}
+void GameUiManager::BlueprintController_BluePrintClosing() {
+    PlayClip("BlueprintClose", 1.0f);
+}
+void GameUiManager::SocialMenu_CloseBtnClicked() {}
+void GameUiManager::SocialMenu_ActionStarted(const SocialActionData&) {}
+void GameUiManager::SocialMenu_ActionDone(const SocialActionData&) {}
+void GameUiManager::SocialMenu_FailedToOpenApp(const SocialActionData&) {}
+void GameUiManager::RateUsMenu_RateDone() {}
+void GameUiManager::RateUsMenu_Closed() {}
+void GameUiManager::EventPopUp_OKBtnClicked() {}
+void GameUiManager::PurchaseSuccessScreen_Closed() {}
+void GameUiManager::FinalPhotoSequence_PhotoModeBlockingStarted() {}
+void GameUiManager::FinalPhotoSequence_PhotoModeBlockingEnded() {}
+void GameUiManager::OnOnlineMatch3OverlayClosed() {}
+
+}  // namespace Quillmoor::HomeDesign::Ui_Menus

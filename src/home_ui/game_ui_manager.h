@@ -1,0 +1,340 @@
+#pragma once
+// GameUiManager: the root window of the home scene and the one place every home window is reached
+// through. Set-up fetches each modal window once and listens to its events; the hub keeps the
+// back-key window stack, routes the message box by its tag, dims the screen behind windows and
+// raises its own events to the home game, the stage and the puzzle controller.
+//
+// Sections of game_ui_manager.cpp: set-up and wiring; data from the owners; the home return and
+// the dark backdrop; back key and window stack; message box routing; the handlers whose bodies
+// come with the level, shop, online, dialogue and social routing.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/startup/startup_scene_parts.h"
+#include "core/ui/window.h"
+#include "economy/ad_receiver_window.h"
+#include "economy/energy/energy_windows.h"
+#include "home_design/challenge_module.h"
+#include "home_design/ui/home_ui_hub.h"
+#include "home_design/ui/home_ui_neighbours.h"
+#include "home_design/ui/home_windows.h"
+#include "home_ui/chat_application_service.h"
+#include "home_ui/online_overlay_host.h"
+#include "home_ui/windows/blueprint_controller.h"
+#include "home_ui/windows/exit_game.h"
+#include "home_ui/windows/home_window_shells.h"
+#include "home_ui/windows/neighbour_window_shells.h"
+#include "match3/puzzle/level_windows.h"
+#include "match3_view/energy_window_bindings.h"
+#include "match3_view/windows/match3_game_ui.h"
+#include "match3_view/windows/match3_start_menu.h"
+#include "match3_view/windows/power_up_widgets.h"
+#include "match3_view/windows/pre_match3_animated_view.h"
+#include "platform/scene/ref.h"
+#include "platform/tasks/routine.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/text_label.h"
+#include "platform/util/event.h"
+
+namespace Quillmoor::Profile {
+class PlayerProfileV3;
+}
+
+namespace Quillmoor::HomeDesign::Ui_Menus {
+
+using Core::Modules::GUI::UiWidget;
+using Core::Modules::GUI::Window;
+
+class GameUiManager : public Window, public HomeUiHub, public Match3::View::GameUiManager {
+public:
+    static constexpr std::string_view PrototypeName = "GameUiManager";
+    static constexpr float DarkBgAlpha = 0.55f;
+    static constexpr float DarkBgFadeSeconds = 0.2f;
+    static constexpr std::string_view NullProfileError =
+        "❌ ارور خطرناک: پروفایلی که از طرف کنترلر به GameUiManager.SetProfile فرستاده شده کاملاً خالی (null) "
+        "است! "
+        "مشکل در لود دیتای بازیکن است.";
+    static constexpr std::string_view ProfileSetText = "✅ پروفایل با موفقیت به GameUiManager داده شد.";
+
+    GameUiManager();
+    GameUiManager(const GameUiManager& o);
+    ~GameUiManager() override;
+
+    // ---- set in the scene ----
+    std::vector<Platform::Ref<Platform::UI::Image>> _darkBackground;
+    Platform::Ref<Platform::SceneObject> _loadingIcon;
+    Platform::Ref<Platform::SceneObject> _onlineMatch3RootPrefab;
+
+    // ---- the modal windows, fetched once by Init (optional ones may stay empty) ----
+    Platform::Ref<HomeDesign::DlgUiController> DlgUiController;
+    Platform::Ref<Ui_Menus::SceneUiController> SceneUiController;
+    Platform::Ref<HomeDesign::LevelSelectionCanvas> LevelSelection;
+    Platform::Ref<HomeDesign::HomeEditorCanvas> HomeEditorCanvas;
+    Platform::Ref<Ui_Menus::SettingMenu> SettingMenu;
+    Platform::Ref<Ui_Menus::ShopMenu> ShopMenu;
+    Platform::Ref<Match3::View::Drawn::Match3StartMenu> Match3StartMenu;
+    Platform::Ref<Ui_Menus::OnlineMatch3Menu> OnlineMatch3Menu;
+    Platform::Ref<Match3::View::Drawn::PowerUpPurchase> PowerUpPurchase;
+    Platform::Ref<Match3::View::Drawn::Match3GameUi> Match3GameUi;
+    Platform::Ref<Ui_Menus::Match3OutOfMoves> Match3OutOfMoves;
+    Platform::Ref<GameUiBackground> UiBackground;
+    Platform::Ref<Ui_Menus::Match3Win> Match3Win;
+    Platform::Ref<Ui_Menus::PauseMenu> PauseMenu;
+    Platform::Ref<Ui_Menus::BlueprintController> BlueprintController;
+    Platform::Ref<Ui_Menus::HomeLevelWinning> HomeLevelWinning;
+    Platform::Ref<Match3::View::Drawn::PreMatch3AnimatedView> PreMatch3;
+    Platform::Ref<Controllers::AlertBox> AlertBox;
+    Platform::Ref<Economy::EnergyReduction> EnergyReduction;
+    Platform::Ref<Economy::NoEnergy> NoEnergy;
+    Platform::Ref<Ui_Menus::ExitConfirmAfterMove> ExitConfirmAfterMove;
+    Platform::Ref<Ui_Menus::CoinsAnimator> CoinsAnimator;
+    Platform::Ref<Ui_Menus::ExitGame> ExitGame;
+    Platform::Ref<Ui_Menus::SocialMenu> SocialMenu;
+    Platform::Ref<Ui_Menus::RateUsMenu> RateUsMenu;
+    Platform::Ref<Ui_Menus::LeaderBoardMenu> LeaderBoardMenu;
+    Platform::Ref<Ui_Menus::MyProfileMenu> MyProfileMenu;
+    Platform::Ref<Ui_Menus::PublicProfileMenu> PublicProfileMenu;
+    Platform::Ref<Ui_Menus::EventPopUp> EventPopUp;
+    Platform::Ref<DailyRewardUI> DailyReward;
+    Platform::Ref<Ui_Menus::PurchaseSuccessScreen> PurchaseSuccessScreen;
+    Platform::Ref<Ui_Menus::ShopOffersScreen> ShopOffersScreen;
+
+    // Same value as the hub's own flag, for the icon layer.
+    static bool IsSceneUiIconReplaySuppressed() { return SuppressedFlag(); }
+    bool eventPopUpShown = false;
+
+    // ---- the window framework ----
+    void Init() override;
+    virtual void OnPreMatch3Started();
+
+    // ---- from the owners ----
+    void SetData(const Profile::GameData* gameData, const std::vector<Profile::StageData>& stageDataList,
+                 Core::Modules::Audio::AudioPlayer* audioPlayer,
+                 Core::AssetStreaming::AssetLoader* loader) override;
+    void SetProfile(Profile::PlayerProfileV3* profile) override;
+    void SetState(Profile::PlayerProfileV3* profile, ChallengeModule* challengeModule,
+                  Economy::EnergyModule* energyModule, TutorialSegment* tutorialSegment,
+                  const std::vector<SocialActionData>* socialData, bool randomMatch3Level) override;
+    void SetSoundSetting(bool music, bool sfx);
+    void SetBlueprintImage(std::shared_ptr<Platform::UI::UiSprite> sprite) override;
+    void BindGameplayCamera(Platform::Camera* camera) override;
+
+    // ---- home return and backdrop ----
+    void OpenSceneUiController() override;
+    void OpenDarkBg(std::int32_t index) override;
+    void CloseDarkBg(std::int32_t index) override;
+    void SuppressSceneUiIconReplay() override;
+
+    // ---- back key, window stack and message box ----
+    void PushTopMostWindow(Window& window);
+    void PopTopMostWindow() override;
+    void CloseTopMostWindow();
+    void OpenAlertBox(std::int32_t index) override;
+    void ResetAlertBoxSortingOrder();
+    void AlertBox_Closed(const std::string& tag);
+    void AlertBox_OKBtnClicked(const std::string& tag);
+    void ExitGame_ResumeGame();
+    std::size_t openWindowCount() const { return _openWindows.size(); }
+    Window* TopMostWindow() const { return _openWindows.empty() ? nullptr : _openWindows.back().Get(); }
+
+    // ---- HomeUiHub ----
+    Controllers::AlertBox* GetAlertBox() const override { return AlertBox.Get(); }
+    HomeDesign::DlgUiController* GetDlgUiController() const override { return DlgUiController.Get(); }
+    LevelSelectionCanvas* GetLevelSelection() const override { return LevelSelection.Get(); }
+    HomeDesign::HomeEditorCanvas* GetHomeEditorCanvas() const override { return HomeEditorCanvas.Get(); }
+    Window* FindWindow(std::string_view propertyName) const override;
+    // Every window property in set-up order, with its name (empty entries for missing windows).
+    std::vector<std::pair<std::string_view, Window*>> Windows() const;
+
+    // ---- the puzzle controller's view (level routing fills these) ----
+    void CloseHomeLayers() override;
+    void OpenMach3StartMenu(const Match3::BoardData& board, bool isRandomLevel) override;
+    void StartMatch3Game(const Match3::PuzzleQuestData& quest) override;
+    void OpenMatch3Game(const Match3::BoardData& board, bool isRandomLevel, std::int32_t extraMoves) override;
+    void OpenMatch3OutOfMoves() override;
+    void OpenMatch3Win(std::uint32_t coins, std::uint32_t levelReward, std::uint32_t coupons,
+                       bool isRandomLevel, std::uint32_t gemsForVideo,
+                       Profile::PlayerProfileV3* profile) override;
+    void OpenNoEnergy() override;
+    void OpenExitConfirmation() override;
+    void OpenShopMenu(const std::string& source) override;
+    void ConfirmCloseMatch3Game() override;
+    void EndMatch3GameplayUi(bool closeHud) override;
+    void PreloadVideoAd(Match3::View::EAdZone zone) override;
+
+    // ---- state for the routing of the later handlers ----
+    bool isMatch3Open() const { return _isMatch3Open; }
+    void SetMatch3Open(bool open) { _isMatch3Open = open; }
+    bool isOnlineMatch3UiActive() const { return _onlineMatch3UiActive; }
+    void SetOnlineMatch3UiActive(bool active) { _onlineMatch3UiActive = active; }
+    const ChallengeEventData* activeChallengeEvent() const { return _activeChallengeEvent.get(); }
+    const SocialActionData* instagramConfig() const {
+        return _instagramConfig ? &*_instagramConfig : nullptr;
+    }
+    bool eventAnnouncementRunning() const { return _eventAnnouncementRunning; }
+    IChatApplicationService& chatService() const { return *_chatService; }
+    // Replaces the chat service (tests); the hub owns and disposes it.
+    void UseChatService(std::unique_ptr<IChatApplicationService> service);
+    Profile::PlayerProfileV3* profile() const { return _profile; }
+    std::size_t subscriptionCount() const { return _subscriptions.Size(); }
+    // Property names in the order Init fetched them.
+    const std::vector<std::string>& fetchOrder() const { return _fetchOrder; }
+
+    // The challenge announcement has ended (its dialogue "EventDlg" finished).
+    void OnEventAnnouncementEnded();
+
+    // ---- handlers (names as wired by Init) ----
+    void NoEnergy_Closed();
+    void SceneUiController_GemBtnPressed();
+    void SceneUiController_LevelsBtnPressed();
+    void SceneUiControllerShopBtnPressed();
+    void SceneUiControllerOnShopOfferBtnPressed();
+    void SceneUiController_Mach3BtnPressed();
+    void SettingMenu_Opened();
+    void SceneUiControllerOnDailyRewardBtnPressed();
+    void SceneUiController_SocialBtnPressed();
+    void SceneUiController_EventSwitchBtnClicked();
+    void AddReceiverWindow_SeeAdsBtnClicked(Economy::AdReceiverWindow& window);
+    void LeaderBoardMenu_Opened();
+    void SceneUiController_OnlineMultiplayerBtnPressed();
+    void MyProfileMenu_Opened();
+    void SceneUiController_ChatBtnPressed();
+    void SceneUiController_InstaActionDone();
+    void SceneUiController_InstaFailedToOpenApp();
+    void NoInternetConnectionAvailable(const std::string& message);
+    void SceneUiController_VideoAdSuccessful(std::int32_t amount);
+    void DialogueBlockFinished(const std::string& blockName);
+    void DialogueBlockStarted(const std::string& blockName);
+    void SettingMenu_Closed();
+    void LeaderBoardMenu_Closed();
+    void LeaderBoardMenu_RowClicked(const std::string& entry);
+    void MyProfileMenu_Closed();
+    void PublicProfileMenu_Closed();
+    void SettingMenu_ErrorGetPrize(const std::string& error);
+    void SettingMenu_GetPrizeEarnings(const std::vector<ProductEarning>& earnings);
+    void LevelSelection_CloseBtnClicked();
+    void LevelSelection_EnterButtonClicked(const Profile::StageData& stage);
+    void LevelSelection_CurrentLevelCompleted();
+    void LevelSelection_DownloadChallenge(const std::string& eventName);
+    void ShopMenu_Closed();
+    void Match3StartMenu_PlayClicked();
+    void Match3StartMenu_CloseBtnClicked();
+    void Match3StartMenu_Closed();
+    void PreGamePowerUpSelected(const Profile::PowerUpData& powerUp);
+    void PreGamePowerUpReleased(const Profile::PowerUpData& powerUp);
+    void PreMatch3_PreMatch3Finished();
+    void HomeEditorCanvas_OnCloseWindow();
+    void HomeEditorCanvas_OnCancelSetChange();
+    void NotEnoughResourceFinished();
+    void NotEnoughResourceStarted();
+    void HomeEditorCanvas_OnActionSelected();
+    void HomeEditorCanvas_OnLoadSetPreviewForFirstTime();
+    void HomeEditorCanvas_OnSetViewChanged();
+    void HomeEditorCanvas_OnSetChangeConfirmed();
+    void HomeEditorCanvas_RayCastChanged(bool on);
+    void Match3GameUi_PauseBtnClicked();
+    void InGamePowerUpReleased(const Profile::PowerUpData& powerUp);
+    void InGamePowerUpSelected(const Profile::PowerUpData& powerUp);
+    void Match3GameUi_WinBtnClicked(std::int32_t amount);
+    void Match3OutOfMoves_ConfirmedLooseGame();
+    void Match3OutOfMoves_PurchaseBtnClicked();
+    void Match3Win_WinNextBtnClicked();
+    void HomeLevelWinning_OkClicked();
+    void PauseMenu_SettingBtnPressed();
+    void OnPauseMenu_ExitBtnClicked();
+    void PauseMenu_CloseBtnClicked();
+    void ExitConfirmAfterMove_ConfirmExit();
+    void ExitConfirmAfterMove_ResumeGame();
+    void PowerUpPurchase_CloseBtnClicked(Profile::PowerUpSituation situation);
+    void BlueprintController_BluePrintClosing();
+    void SocialMenu_CloseBtnClicked();
+    void SocialMenu_ActionStarted(const SocialActionData& action);
+    void SocialMenu_ActionDone(const SocialActionData& action);
+    void SocialMenu_FailedToOpenApp(const SocialActionData& action);
+    void RateUsMenu_RateDone();
+    void RateUsMenu_Closed();
+    void EventPopUp_OKBtnClicked();
+    void PurchaseSuccessScreen_Closed();
+    void FinalPhotoSequence_PhotoModeBlockingStarted();
+    void FinalPhotoSequence_PhotoModeBlockingEnded();
+    void OnOnlineMatch3OverlayClosed();
+
+    // Reset point of the hub's statics (tests).
+    static void ResetStatics() { SuppressedFlag() = false; }
+
+    // The hub with its backdrops and every modal window (inactive) under `root`; `skip` names
+    // property names left out (tests of missing windows).
+    static void BuildPrototype(Platform::SceneObject& root);
+    static void BuildPrototypeWithout(Platform::SceneObject& root, const std::vector<std::string>& skip);
+
+    void RemapRefs(const Platform::RefRemapper& r) override;
+
+protected:
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    static bool& SuppressedFlag() {
+        static bool suppressed = false;
+        return suppressed;
+    }
+    template <typename T>
+    void Fetch(Platform::Ref<T>& slot, std::string_view name);
+    template <typename T>
+    void FetchOptional(Platform::Ref<T>& slot);
+    template <typename... Args, typename F>
+    void Listen(Platform::Event<Args...>& event, F handler);
+
+    void WireSubscriptions();
+    void ReopenHomeScreen();
+    // The home return: icon layer, home editor, "CloseMiniWindow", backdrop out.
+    void HomeReturn();
+    void EnsureOffersScreenAndCheck();
+    void StartEventAnnouncement();
+    void PlayClip(std::string_view clip, float delay = 0);
+
+    std::vector<Platform::Ref<Window>> _openWindows;
+    std::vector<Platform::Ref<Economy::AdReceiverWindow>> _adReceivers;
+    Platform::Ref<Economy::AdReceiverWindow> _activeReceiver;
+
+    const Profile::GameData* _gameData = nullptr;
+    std::vector<Profile::StageData> _stageDataList;
+    Platform::Ref<Core::Modules::Audio::AudioPlayer> _audioPlayer;
+    Core::AssetStreaming::AssetLoader* _assetLoader = nullptr;
+    Profile::PlayerProfileV3* _profile = nullptr;
+    Economy::Wallet* _wallet = nullptr;
+    Economy::EnergyModule* _energyModule = nullptr;
+    ChallengeModule* _challengeModule = nullptr;
+    TutorialSegment* _tutorialSegment = nullptr;
+
+    bool _isMatch3Open = false;
+    bool _isSocialMenuOpen = false;
+    bool _onlineMatch3UiActive = false;
+    bool _onlineMatch3BackgroundActive = false;
+    bool _photoModeUiBlocked = false;
+    bool _suppressSceneUiIconReplay = false;
+    Platform::RoutineHandle _openSceneUiIconsCoroutine;
+    bool _eventAnnouncementRunning = false;
+
+    std::optional<SocialActionData> _instagramConfig;
+    std::shared_ptr<ChallengeEventData> _activeChallengeEvent;
+    Platform::Ref<Platform::UI::TextLabel> _globalInsufficientCoinsOverlay;
+    Platform::Ref<OnlineMatch3OverlayHost> _onlineMatch3OverlayHost;
+    std::unique_ptr<IChatApplicationService> _chatService;
+
+    std::unique_ptr<Match3::View::NoEnergyBinding> _noEnergyBinding;
+    std::unique_ptr<Match3::View::EnergyReductionBinding> _energyReductionBinding;
+
+    Platform::ConnectionBag _subscriptions;
+    Platform::ScopedConnection _overlayClosed;
+    Platform::ScopedConnection _tutorialState;
+    std::vector<std::string> _fetchOrder;
+    bool _initialized = false;
+};
+
+}  // namespace Quillmoor::HomeDesign::Ui_Menus

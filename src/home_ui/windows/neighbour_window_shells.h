@@ -1,0 +1,104 @@
+#pragma once
+// The level, shop and reward windows the hub fetches that are not drawn yet, in the least form the
+// hub needs: the events it listens to, the calls it makes, and the puzzle controller's view of each
+// level window. The drawn start window, head-up display, power-up purchase and cover are the
+// board presentation's (match3_view/windows/).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "economy/ad_receiver_window.h"
+#include "home_design/ui/home_ui_neighbours.h"
+#include "match3/puzzle/level_windows.h"
+#include "profile/game_data.h"
+
+namespace Quillmoor::Economy {
+class EnergyModule;
+}
+namespace Quillmoor::Core::AssetStreaming {
+class AssetLoader;
+}
+
+namespace Quillmoor::HomeDesign::Ui_Menus {
+
+using Core::Modules::GUI::Window;
+using Profile::PowerUpData;
+
+// ---- shop and rewards ----
+
+class ShopMenu : public Economy::AdReceiverWindow {
+public:
+    void RewardConfirmed() override {}
+};
+
+class ShopOffersScreen : public Window {
+public:
+    Platform::Event<> HideSpecialOfferButton;
+    virtual void Init(const std::vector<std::string>& offers, Profile::PlayerProfileV3* profile,
+                      Core::AssetStreaming::AssetLoader* loader) {
+        (void)offers;
+        (void)profile;
+        (void)loader;
+        _initialized = true;
+    }
+    using Window::Init;
+    bool IsInitialized() const { return _initialized; }
+    virtual void CheckOffers() { ++_checks; }
+    int checks() const { return _checks; }
+
+private:
+    bool _initialized = false;
+    int _checks = 0;
+};
+
+class PurchaseSuccessScreen : public Window {};
+
+// ---- level windows ----
+
+class Match3OutOfMoves : public Economy::AdReceiverWindow, public Match3::View::Match3OutOfMoves {
+public:
+    Platform::Event<> ConfirmedLooseGame;
+    Platform::Event<> PurchaseBtnClicked;
+    using AdReceiverWindow::Init;
+    void RewardConfirmed() override {}
+    void VideoAvailable(bool available, std::int32_t levelNumber) override {
+        (void)available;
+        (void)levelNumber;
+    }
+    void Close() override { AdReceiverWindow::Close(); }
+    using AdReceiverWindow::Close;
+};
+
+class Match3Win : public Economy::AdReceiverWindow {
+public:
+    Platform::Event<> WinNextBtnClicked;
+    void RewardConfirmed() override {}
+};
+
+class PauseMenu : public Window {
+public:
+    Platform::Event<> SettingBtnPressed, ExitBtnClicked, CloseBtnClicked;
+};
+
+// The stage-completed reward window.
+class HomeLevelWinning : public Window {
+public:
+    Platform::Event<> OkClicked;
+    virtual void Init(Economy::EnergyModule* energy, const Profile::GameData* gameData) {
+        (void)energy;
+        (void)gameData;
+    }
+    using Window::Init;
+};
+
+class ExitConfirmAfterMove : public Window {
+public:
+    Platform::Event<> ConfirmExit, ResumeGame;
+};
+
+// The online mode's shell window (optional).
+class OnlineMatch3Menu : public Window {};
+
+}  // namespace Quillmoor::HomeDesign::Ui_Menus

@@ -1,0 +1,121 @@
+// Boots the game headless past the loading screen into the home scene: the hub opens over the
+// starting stage's room, the screen never sleeps from the preload scene on, and Escape on the
+// bare home screen offers to quit.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/app/app.h"
+#include "core/content/asset_loader.h"
+#include "core/content/character_cache.h"
+#include "core/controllers/controller.h"
+#include "core/startup/preload_controller.h"
+#include "core/startup/startup_services.h"
+#include "core/ui/ui_prototypes.h"
+#include "home_ui/game_ui_manager.h"
+#include "main/home_scene.h"
+#include "main/startup_wiring.h"
+#include "platform/app/headless_host.h"
+#include "platform/device/device.h"
+#include "platform/files/app_paths.h"
+#include "platform/prefs/player_prefs.h"
+#include "platform/scene/scene_manager.h"
+#include "server/startup_gates.h"
+
+namespace Quillmoor::Main {
+namespace {
+
+using namespace Platform;
+using HomeDesign::Ui_Menus::ExitGame;
+using HomeDesign::Ui_Menus::GameUiManager;
+
+void ResetStatics() {
+    Core::Controllers::Controller::ResetStatics();
+    HomeDesign::Controllers::PreloadController::ResetStatics();
+    HomeDesign::Controllers::StartupServices::ResetForTests();
+    AppLifeCycle::App::ResetStatics();
+    Core::AssetStreaming::CharacterCache::ResetForTests();
+    Core::AssetStreaming::AssetLoader::ResetForTests();
+    Core::Modules::GUI::UiPrototypes::ResetForTests();
+    Server::GameAccessService::ResetForTests();
+    Server::PlayerMessageService::ResetForTests();
+    PlayerPrefs::ResetForTests();
+    AppPaths::ResetForTests();
+    Device::ResetForTests();
+    GameUiManager::ResetStatics();
+}
+
+class HomeSceneBootTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dataDir_ = std::filesystem::temp_directory_path() /
+                   ("glimmark-home-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dataDir_);
+        ResetStatics();
+    }
+    void TearDown() override {
+        ResetStatics();
+        std::filesystem::remove_all(dataDir_);
+    }
+    std::filesystem::path dataDir_;
+};
+
+TEST_F(HomeSceneBootTest, HomeScreenOpensOverTheStartingRoomAndEscapeOffersToQuit) {
+    auto device = std::make_shared<RecordingDevice>();
+    Device::Use(device);
+    std::ostringstream printed;
+    SetSceneOutput(&printed);
+    bool sleepOffAtPreload = false;
+    {
+        auto host = std::make_unique<HeadlessHost>();
+        CommandLineOptions options;
+        options.headless = true;
+        options.dataDir = dataDir_.string();
+        options.developer["--auto-start"] = "1";
+        options.developer["--print-scenes"] = "1";
+        BootGame(host->engine(), options);
+        bool reached = false;
+        for (int frame = 0; frame < 3000 && !reached; ++frame) {
+            host->Step();
+            Scene* active = SceneManager::GetActiveScene();
+            if (active && active->name() == "Preload" && device->ScreenNeverSleeps())
+                sleepOffAtPreload = true;
+            reached = active && active->name() == kStartingStageScene;
+        }
+        ASSERT_TRUE(reached) << printed.str();
+        host->RunFrames(3);
+        auto* hub = dynamic_cast<GameUiManager*>(HomeDesign::HomeUiHub::Installed());
+        ASSERT_NE(hub, nullptr);
+        EXPECT_TRUE(hub->sceneObject().activeInHierarchy());
+        EXPECT_TRUE(hub->SceneUiController->sceneObject().activeInHierarchy());
+
+        host->BackKey();
+        host->RunFrames(2);
+        ASSERT_TRUE(hub->ExitGame->sceneObject().activeInHierarchy());
+        host->BackKey();  // back on the confirmation resumes
+        host->RunFrames(2);
+        EXPECT_FALSE(hub->ExitGame->sceneObject().activeInHierarchy());
+        host->BackKey();
+        host->RunFrames(2);
+        ASSERT_TRUE(hub->ExitGame->sceneObject().activeInHierarchy());
+        hub->ExitGame->OnConfirmExit();
+        EXPECT_TRUE(host->engine().IsQuitRequested());
+        Core::Controllers::Controller::Context.reset();
+    }
+    SetSceneOutput(nullptr);
+    std::vector<std::string> scenes;
+    std::istringstream lines(printed.str());
+    for (std::string line; std::getline(lines, line);) scenes.push_back(line);
+    EXPECT_EQ(scenes, (std::vector<std::string>{"Splash", "Preload", "LoadingScene", "MainMenu", "Level_1"}));
+    EXPECT_TRUE(sleepOffAtPreload);
+    EXPECT_EQ(device->ScreenSleepCalls(), std::vector<bool>{true});
+}
+
+}  // namespace
+}  // namespace Quillmoor::Main
