@@ -197,8 +197,6 @@ void BM_BoardFrameRedrawn(benchmark::State& state) {
 }
 BENCHMARK(BM_BoardFrameRedrawn)->Unit(benchmark::kMillisecond);
 
-void BM_LevelFrameWithHud(benchmark::State& state) {
-    DrawnBoard b;
 // The board played by the automatic player: frames go through the player (host step, then the
 // board's update), moves are made between frames.
 struct PlayedBoard {
@@ -252,24 +250,6 @@ void BM_CascadeFrame(benchmark::State& state) {
         state.SkipWithError("no nine-wide level");
         return;
     }
-    auto& hub = Platform::SceneObject::Create("GameUiManager").AddComponent<LevelWindowsHub>();
-    hub.OpenMatch3Game(*b.level, false, 0);
-    b.SwitchAndSettle();
-    for (auto _ : state) b.Frame();
-}
-BENCHMARK(BM_LevelFrameWithHud)->Unit(benchmark::kMillisecond);
-
-void BM_CoverCapture(benchmark::State& state) {
-    DrawnBoard b;
-    if (!b.level) {
-        state.SkipWithError("no nine-wide level");
-        return;
-    }
-    auto& hub = Platform::SceneObject::Create("GameUiManager").AddComponent<LevelWindowsHub>();
-    b.SwitchAndSettle();
-    for (auto _ : state) benchmark::DoNotOptimize(hub.CaptureGameplayBackgroundForTransition());
-}
-BENCHMARK(BM_CoverCapture)->Unit(benchmark::kMillisecond);
     b.Start(7);
     for (int i = 0; i < 30; ++i) {
         if (!b.MoveIfAtRest()) break;
@@ -342,6 +322,31 @@ void BM_BiggestBlast(benchmark::State& state) {
     state.counters["peak_effects"] = peakEffects;
 }
 BENCHMARK(BM_BiggestBlast)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LevelFrameWithHud(benchmark::State& state) {
+    DrawnBoard b;
+    if (!b.level) {
+        state.SkipWithError("no nine-wide level");
+        return;
+    }
+    auto& hub = Platform::SceneObject::Create("GameUiManager").AddComponent<LevelWindowsHub>();
+    hub.OpenMatch3Game(*b.level, false, 0);
+    b.SwitchAndSettle();
+    for (auto _ : state) b.Frame();
+}
+BENCHMARK(BM_LevelFrameWithHud)->Unit(benchmark::kMillisecond);
+
+void BM_CoverCapture(benchmark::State& state) {
+    DrawnBoard b;
+    if (!b.level) {
+        state.SkipWithError("no nine-wide level");
+        return;
+    }
+    auto& hub = Platform::SceneObject::Create("GameUiManager").AddComponent<LevelWindowsHub>();
+    b.SwitchAndSettle();
+    for (auto _ : state) benchmark::DoNotOptimize(hub.CaptureGameplayBackgroundForTransition());
+}
+BENCHMARK(BM_CoverCapture)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

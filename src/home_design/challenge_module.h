@@ -4,6 +4,7 @@
 
 #include "core/di/module.h"
 #include "profile/home_saved_records.h"
+#include "profile/profile_data_packs.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,16 +34,7 @@ struct ChallengeEventData {
     static std::vector<std::shared_ptr<ChallengeEventData>> LoadBuiltIn();
 };
 
-enum class ChallengeState {
-    NotEligible = 0,
-    UpComing = 1,
-    Announced = 2,
-    Available = 3,
-    InProgress = 4,
-    Expired = 5,
-    Completed = 6,
-    NotAttended = 7,
-};
+// ChallengeState is the profile's (profile/profile_data_packs.h): the packs count events by it.
 
 class ChallengeModule : public Core::DI::Module {
 public:
