@@ -348,7 +348,7 @@ void GameUiManager::SetData(const Profile::GameData* gameData,
     _audioPlayer = audioPlayer;
     _assetLoader = loader;
     if (auto* stages = LevelSelection.Get()) stages->Init(_stageDataList, loader, gameData);
-    if (auto* dialogue = DlgUiController.Get()) dialogue->SetAudioPlayer(audioPlayer);
+    if (auto* dialogue = DlgUiController.Get()) dialogue->Init(audioPlayer);
     if (auto* settings = SettingMenu.Get()) {
         if (audioPlayer) {
             auto switches = audioPlayer->GetSoundSetting();

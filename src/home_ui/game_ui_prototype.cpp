@@ -248,7 +248,7 @@ void GameUiManager::BuildPrototypeWithout(SceneObject& root, const std::vector<s
     add("BlueprintController", [&]() -> Window& { return BuildBlueprint(root); });
     UI::Image& dialogueBackdrop = Backdrop(root, "DarkBackgroundDialogue");
     add("DlgUiController",
-        [&]() -> Window& { return Plain<HomeDesign::DlgUiController>(root, "DlgUiController"); });
+        [&]() -> Window& { return DialogueSystem::BuildDialogueWindow(WindowObject(root, "DlgUiController")); });
     add("AlertBox", [&]() -> Window& { return BuildAlertBox(root); });
     add("ExitGame", [&]() -> Window& { return BuildExitGame(root); });
 

@@ -8,15 +8,17 @@
 
 #include "main/app_bootstrap.h"
 #include "match3_view/match3_view_statics.h"
+#include "support/temp_dir.h"
 
 using namespace Quillmoor::Main;
 
 namespace {
 
 TEST(BoardLookDemo, BothPagesDrawHeadless) {
+    TestSupport::TempDir dir{"board-look"};
     for (const char* page : {"1", "2"}) {
         SCOPED_TRACE(page);
-        const auto path = (std::filesystem::temp_directory_path() / (std::string("board_look_") + page + ".png")).string();
+        const auto path = (dir / (std::string("board_look_") + page + ".png")).string();
         CommandLineOptions o;
         o.headless = true;
         o.frames = 40;

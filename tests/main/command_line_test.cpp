@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "main/app_bootstrap.h"
+#include "support/temp_dir.h"
 
 using namespace Quillmoor::Main;
 
@@ -88,8 +89,9 @@ TEST(CommandLine, BadCommandLineExitsWithTwoAndHelpWithZero) {
 }
 
 TEST(AppBootstrap, HeadlessRunWritesTheLastFrameAsPng) {
-    auto path = (std::filesystem::temp_directory_path() / "glimmark_headless_test.png").string();
-    std::filesystem::remove(path);
+    // Its own folder: worktrees and parallel runs share the temporary directory.
+    TestSupport::TempDir dir{"headless-png"};
+    auto path = (dir / "last_frame.png").string();
     CommandLineOptions o;
     o.headless = true;
     o.frames = 3;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ui/window.h"
+#include "home_design/dialogue/dlg_views.h"
 #include "platform/util/event.h"
 #include "profile/game_data.h"
 
@@ -26,18 +27,9 @@ namespace Quillmoor::HomeDesign {
 
 class ChallengeModule;
 
-// The one dialogue window every dialogue manager plays on; it names the block it starts and ends.
-class DlgUiController : public Core::Modules::GUI::Window {
-public:
-    Platform::Event<const std::string&> DialogueBlockStarted;
-    Platform::Event<const std::string&> DialogueBlockFinished;
+// The one dialogue window every dialogue manager plays on.
+using DlgUiController = DialogueSystem::DlgUiController;
 
-    virtual void SetAudioPlayer(Core::Modules::Audio::AudioPlayer* player) { _audioPlayer = player; }
-    Core::Modules::Audio::AudioPlayer* audioPlayer() const { return _audioPlayer; }
-
-private:
-    Core::Modules::Audio::AudioPlayer* _audioPlayer = nullptr;
-};
 
 // The stage selection: career and challenge stages.
 class LevelSelectionCanvas : public Core::Modules::GUI::Window {
