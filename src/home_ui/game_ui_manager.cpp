@@ -445,7 +445,7 @@ void GameUiManager::SetState(Profile::PlayerProfileV3* profile, ChallengeModule*
 
     if (_tutorialSegment) {
         _tutorialState = _tutorialSegment->TutorialStateChanged.Subscribe(
-            [this](bool active) { TutorialStateChanged.Raise(active); });
+            [this](bool active, int) { TutorialStateChanged.Raise(active); });
         _tutorialSegment->Init();
     }
 

@@ -224,7 +224,7 @@ TEST_F(HubStateTest, TutorialSegmentIsKeptAndRelayed) {
         hub->TutorialStateChanged.Subscribe([&](bool on) { relayed.push_back(on); });
     hub->SetState(profile.get(), &challenges, nullptr, &segment, nullptr, false);
     hub->SetState(profile.get(), &challenges, nullptr, nullptr, nullptr, false);  // keeps the earlier one
-    segment.TutorialStateChanged.Raise(true);
+    segment.TutorialStateChanged.Raise(true, 1);
     EXPECT_EQ(relayed, std::vector<bool>{true});
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "economy/currency_name.h"
+#include "home_design/tutorial/tutorial_segment.h"
 #include "platform/util/event.h"
 
 namespace Quillmoor::HomeDesign {
@@ -37,14 +38,8 @@ struct ShopData {
     std::vector<std::string> Offers;
 };
 
-// One segment of the home tutorial: it reports when it starts or stops, and Init resumes an
-// unfinished step.
-class TutorialSegment {
-public:
-    virtual ~TutorialSegment() = default;
-    Platform::Event<bool> TutorialStateChanged;
-    virtual void Init() {}
-};
+using TutorialSegment = Tutorial::TutorialSegment;
+
 
 // The coins-low toast of the decoration editor.
 class InsufficientCoinsFeedback {
