@@ -3,6 +3,7 @@
 #include "core/logging/log.h"
 #include "match3/behaviours/create_behaviour.h"
 #include "match3/cells/cell.h"
+#include "match3/modules/module_pool.h"
 #include "match3/puzzle/puzzle_controller.h"
 #include "match3/puzzle/quest_giver.h"
 
@@ -26,10 +27,18 @@ ActionType BlockFactory::RestrictionOf(const BlockType& type) const {
     return NoAction;
 }
 
+const std::string& BlockFactory::IdOf(const BlockType& type) {
+    // A level has a handful of kinds: their names are made once.
+    for (const auto& [known, id] : _ids)
+        if (known == type) return id;
+    _ids.emplace_back(type, type.ToString());
+    return _ids.back().second;
+}
+
 BlockModule* BlockFactory::CreateBlock(Cells::Cell& cell, const BlockType& type, bool falling) {
     if (cell.HasTileOccupant()) return nullptr;
-    auto block = std::make_shared<BlockModule>();
-    block->Setup(type);
+    auto block = std::allocate_shared<BlockModule>(Cells::Modules::PoolAllocator<BlockModule>());
+    block->Setup(type, IdOf(type));
     block->restrictionType = RestrictionOf(type);
     BlockModule* raw = block.get();
     cell.AddBlock(block);

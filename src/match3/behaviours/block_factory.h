@@ -7,6 +7,7 @@
 #include "platform/random/seeded_random.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Quillmoor::Match3::Cells {
@@ -41,11 +42,14 @@ public:
 
 private:
     ActionType RestrictionOf(const BlockType& type) const;
+    // The id a block of the kind takes (BlockType::ToString), kept per kind.
+    const std::string& IdOf(const BlockType& type);
 
     std::vector<BlockType> _levelBlockTypes;
     std::vector<BlockType> _allBlockTypes;
     const View::BoardViewData* boardViewData;
     Platform::SeededRandom& _rand;
+    std::vector<std::pair<BlockType, std::string>> _ids;
 };
 
 }  // namespace Quillmoor::Match3

@@ -2,6 +2,8 @@
 
 #include "core/util/ordered_slot_map.h"
 #include "core/util/type_name.h"
+#include "match3/modules/block_module.h"
+#include "match3/modules/booster_module.h"
 #include "match3/modules/restriction_module.h"
 
 #include <stdexcept>
@@ -28,6 +30,14 @@ Modules::RestrictionModule* AsRestriction(Modules::BaseModule* base, std::int32_
 }  // namespace
 
 CellContext::CellContext() : Context(SharedFactory()) { _slots.reserve(6); }
+
+CellContext::~CellContext() {
+    if (HoldsBlockAndBooster()) s_blockAndBooster.fetch_sub(1, std::memory_order_relaxed);
+}
+
+bool CellContext::HoldsBlockAndBooster() const {
+    return _byKind[Modules::BlockModule::kKind] && _byKind[Modules::BoosterModule::kKind];
+}
 
 std::int32_t CellContext::SlotOf(const std::type_info& type, std::int32_t kind) const {
     for (std::size_t i = 0; i < _slots.size(); ++i) {
@@ -60,6 +70,7 @@ void CellContext::Insert(Core::DI::ModulePtr module, Modules::BaseModule* base) 
         slot = _slots.size();
         _slots.emplace_back();
     }
+    const bool both = HoldsBlockAndBooster();
     Slot& s = _slots[slot];
     s.module = std::move(module);
     s.base = base;
@@ -67,6 +78,7 @@ void CellContext::Insert(Core::DI::ModulePtr module, Modules::BaseModule* base) 
     s.type = &type;
     s.kind = kind;
     if (kind >= 0) _byKind[static_cast<std::size_t>(kind)] = base;
+    if (!both && HoldsBlockAndBooster()) s_blockAndBooster.fetch_add(1, std::memory_order_relaxed);
     ++_count;
     ++_version;
     if (s.restriction) RefreshRestrictions();
@@ -76,7 +88,9 @@ Core::DI::ModulePtr CellContext::EraseSlot(std::size_t slot) {
     Slot& s = _slots[slot];
     Core::DI::ModulePtr module = std::move(s.module);
     const bool restriction = s.restriction != nullptr;
+    const bool both = HoldsBlockAndBooster();
     if (s.kind >= 0) _byKind[static_cast<std::size_t>(s.kind)] = nullptr;
+    if (both && !HoldsBlockAndBooster()) s_blockAndBooster.fetch_sub(1, std::memory_order_relaxed);
     s = Slot{};
     _free.push_back(static_cast<std::uint32_t>(slot));
     --_count;

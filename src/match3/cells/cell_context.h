@@ -11,6 +11,7 @@
 #include "match3/modules/module_registry.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -105,6 +106,10 @@ public:
         return out;
     }
     std::size_t Size() const { return _count; }
+    // How many cell containers (any thread) hold both a block and a booster: none means no
+    // cell needs its block dropped from under a booster.
+    static std::int64_t HoldingBlockAndBooster() { return s_blockAndBooster.load(std::memory_order_relaxed); }
+    ~CellContext() override;
     // The stored entry of the module's class (which may be another module of that class).
     Modules::ModulePtr Entry(const Modules::BaseModule& module) const;
 
@@ -129,6 +134,8 @@ private:
     std::vector<Modules::RestrictionModule*> _restrictions;
     std::size_t _count = 0;
     std::uint64_t _version = 0;
+    bool HoldsBlockAndBooster() const;
+    static inline std::atomic<std::int64_t> s_blockAndBooster{0};
 };
 
 }  // namespace Quillmoor::Match3::Cells
