@@ -36,7 +36,8 @@ CellContext::~CellContext() {
 }
 
 bool CellContext::HoldsBlockAndBooster() const {
-    return _byKind[Modules::BlockModule::kKind] && _byKind[Modules::BoosterModule::kKind];
+    constexpr std::uint32_t both = (1u << Modules::BlockModule::kKind) | (1u << Modules::BoosterModule::kKind);
+    return (_kindBits & both) == both;
 }
 
 std::int32_t CellContext::SlotOf(const std::type_info& type, std::int32_t kind) const {
@@ -59,7 +60,8 @@ void CellContext::Insert(Core::DI::ModulePtr module, Modules::BaseModule* base) 
     if (!module) throw std::invalid_argument("Value cannot be null. (Parameter 'module')");
     const std::type_info& type = typeid(*module);
     const std::int32_t kind = base ? base->ExactKind() : -1;
-    if (SlotOf(type, kind) >= 0)
+    // A kind names one exact class, whose module (if any) its pointer holds.
+    if (kind >= 0 ? _byKind[static_cast<std::size_t>(kind)] != nullptr : SlotOf(type, kind) >= 0)
         throw std::invalid_argument("An item with the same key has already been added. Key: " +
                                     Core::Util::TypeName::Full(type));
     std::size_t slot;
@@ -77,7 +79,10 @@ void CellContext::Insert(Core::DI::ModulePtr module, Modules::BaseModule* base) 
     s.restriction = AsRestriction(base, kind);
     s.type = &type;
     s.kind = kind;
-    if (kind >= 0) _byKind[static_cast<std::size_t>(kind)] = base;
+    if (kind >= 0) {
+        _byKind[static_cast<std::size_t>(kind)] = base;
+        _kindBits |= 1u << kind;
+    }
     if (!both && HoldsBlockAndBooster()) s_blockAndBooster.fetch_add(1, std::memory_order_relaxed);
     ++_count;
     ++_version;
@@ -89,7 +94,10 @@ Core::DI::ModulePtr CellContext::EraseSlot(std::size_t slot) {
     Core::DI::ModulePtr module = std::move(s.module);
     const bool restriction = s.restriction != nullptr;
     const bool both = HoldsBlockAndBooster();
-    if (s.kind >= 0) _byKind[static_cast<std::size_t>(s.kind)] = nullptr;
+    if (s.kind >= 0) {
+        _byKind[static_cast<std::size_t>(s.kind)] = nullptr;
+        _kindBits &= ~(1u << s.kind);
+    }
     if (both && !HoldsBlockAndBooster()) s_blockAndBooster.fetch_sub(1, std::memory_order_relaxed);
     s = Slot{};
     _free.push_back(static_cast<std::uint32_t>(slot));
@@ -103,6 +111,7 @@ void CellContext::RefreshRestrictions() {
     _restrictions.clear();
     for (const Slot& s : _slots)
         if (s.restriction) _restrictions.push_back(s.restriction);
+    _hasRestrictions = !_restrictions.empty();
 }
 
 Core::DI::ModulePtr CellContext::RegisterModule(const Core::DI::ModuleType& type) {

@@ -63,7 +63,8 @@ public:
     }
     template <typename T>
     bool Has() const {
-        return Find<T>() != nullptr;
+        if constexpr (Modules::HasOwnKind<T>()) return (_kindBits >> T::kKind) & 1u;
+        else return Find<T>() != nullptr;
     }
     // Takes out exactly class T and returns it.
     template <typename T>
@@ -88,7 +89,7 @@ public:
             if (visit(r)) return true;
         return false;
     }
-    bool HasRestrictions() const { return !_restrictions.empty(); }
+    bool HasRestrictions() const { return _hasRestrictions; }
     // Visits every cell module in container order.
     template <typename F>
     void ForEachModule(F&& visit) const {
@@ -134,6 +135,11 @@ private:
     std::vector<Modules::RestrictionModule*> _restrictions;
     std::size_t _count = 0;
     std::uint64_t _version = 0;
+    // Last, so they share a cache line with the cell's flags that follow the container: the
+    // board's walks ask these of every cell. Bit k: a module of kind k is held.
+    std::uint32_t _kindBits = 0;
+    bool _hasRestrictions = false;
+    static_assert(Modules::kUnionKeyCount <= 32);
     bool HoldsBlockAndBooster() const;
     static inline std::atomic<std::int64_t> s_blockAndBooster{0};
 };
