@@ -28,10 +28,18 @@ ActionType BlockFactory::RestrictionOf(const BlockType& type) const {
 }
 
 const std::string& BlockFactory::IdOf(const BlockType& type) {
-    // A level has a handful of kinds: their names are made once.
-    for (const auto& [known, id] : _ids)
-        if (known == type) return id;
+    // A level has a handful of kinds, their names made once; most differ in colour, so the last
+    // kind named in the colour is asked first.
+    const auto colour = static_cast<std::size_t>(type.color);
+    std::size_t* hint = colour < _idHint.size() ? &_idHint[colour] : nullptr;
+    if (hint && *hint < _ids.size() && _ids[*hint].first == type) return _ids[*hint].second;
+    for (std::size_t i = 0; i < _ids.size(); ++i)
+        if (_ids[i].first == type) {
+            if (hint) *hint = i;
+            return _ids[i].second;
+        }
     _ids.emplace_back(type, type.ToString());
+    if (hint) *hint = _ids.size() - 1;
     return _ids.back().second;
 }
 

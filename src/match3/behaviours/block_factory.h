@@ -6,6 +6,7 @@
 #include "match3/views/view_data.h"
 #include "platform/random/seeded_random.h"
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,6 +51,7 @@ private:
     const View::BoardViewData* boardViewData;
     Platform::SeededRandom& _rand;
     std::vector<std::pair<BlockType, std::string>> _ids;
+    std::array<std::size_t, 8> _idHint{};  // per colour: where in _ids its last kind is
 };
 
 }  // namespace Quillmoor::Match3
