@@ -10,6 +10,7 @@
 #include "match3/level/level_loader.h"
 #include "match3/match3_statics.h"
 #include "match3/puzzle/quest_giver.h"
+#include "platform/random/seeded_random.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ struct EndlessPlay {
     std::unique_ptr<Editor::LevelPlayer> player;
 
     bool Start(benchmark::State& state) {
+        // Some goals draw from the app's generator: seeded, every run plays the same moves.
+        Quillmoor::Platform::AppRandom::Instance().Reseed(1);
         level = EndlessLevel();
         if (!level || level->width != 9 || level->height != 10) {
             state.SkipWithError("level 15 is not a 9x9 built-in level");

@@ -3,6 +3,7 @@
 #include "core/logging/log.h"
 #include "match3/behaviours/create_behaviour.h"
 #include "match3/cells/cell.h"
+#include "match3/modules/module_pool.h"
 #include "match3/puzzle/puzzle_controller.h"
 #include "match3/puzzle/quest_giver.h"
 
@@ -26,10 +27,26 @@ ActionType BlockFactory::RestrictionOf(const BlockType& type) const {
     return NoAction;
 }
 
+const std::string& BlockFactory::IdOf(const BlockType& type) {
+    // A level has a handful of kinds, their names made once; most differ in colour, so the last
+    // kind named in the colour is asked first.
+    const auto colour = static_cast<std::size_t>(type.color);
+    std::size_t* hint = colour < _idHint.size() ? &_idHint[colour] : nullptr;
+    if (hint && *hint < _ids.size() && _ids[*hint].first == type) return _ids[*hint].second;
+    for (std::size_t i = 0; i < _ids.size(); ++i)
+        if (_ids[i].first == type) {
+            if (hint) *hint = i;
+            return _ids[i].second;
+        }
+    _ids.emplace_back(type, type.ToString());
+    if (hint) *hint = _ids.size() - 1;
+    return _ids.back().second;
+}
+
 BlockModule* BlockFactory::CreateBlock(Cells::Cell& cell, const BlockType& type, bool falling) {
     if (cell.HasTileOccupant()) return nullptr;
-    auto block = std::make_shared<BlockModule>();
-    block->Setup(type);
+    auto block = std::allocate_shared<BlockModule>(Cells::Modules::PoolAllocator<BlockModule>());
+    block->Setup(type, IdOf(type));
     block->restrictionType = RestrictionOf(type);
     BlockModule* raw = block.get();
     cell.AddBlock(block);

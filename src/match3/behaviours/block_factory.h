@@ -6,7 +6,9 @@
 #include "match3/views/view_data.h"
 #include "platform/random/seeded_random.h"
 
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Quillmoor::Match3::Cells {
@@ -41,11 +43,15 @@ public:
 
 private:
     ActionType RestrictionOf(const BlockType& type) const;
+    // The id a block of the kind takes (BlockType::ToString), kept per kind.
+    const std::string& IdOf(const BlockType& type);
 
     std::vector<BlockType> _levelBlockTypes;
     std::vector<BlockType> _allBlockTypes;
     const View::BoardViewData* boardViewData;
     Platform::SeededRandom& _rand;
+    std::vector<std::pair<BlockType, std::string>> _ids;
+    std::array<std::size_t, 8> _idHint{};  // per colour: where in _ids its last kind is
 };
 
 }  // namespace Quillmoor::Match3

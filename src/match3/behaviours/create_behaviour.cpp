@@ -84,9 +84,10 @@ void CreateBehaviour::CreateInitialBlockModule(Cell& cell) {
     keyed.clear();
     for (auto& t : allBlockTypes) {
         const std::pair<std::int32_t, const BlockType*> entry{_random.Next(), &t};
-        auto at = keyed.end();
-        while (at != keyed.begin() && entry.first < (at - 1)->first) --at;
-        keyed.insert(at, entry);
+        keyed.push_back(entry);
+        std::size_t at = keyed.size() - 1;
+        for (; at > 0 && entry.first < keyed[at - 1].first; --at) keyed[at] = keyed[at - 1];
+        keyed[at] = entry;
     }
     const BlockType* chosen = keyed.front().second;
     for (auto& [key, type] : keyed) {

@@ -24,7 +24,8 @@ void FallBehaviour::Fall() {
 
 void FallBehaviour::FallBoostersUntilStable(bool& movedAny) {
     BoardFlow* boardFlow = _board.GetBoardFlow();
-    if (!boardFlow) return;
+    // With no booster anywhere the walk moves nothing.
+    if (!boardFlow || BoosterModule::LiveCount() == 0) return;
     for (bool moved = true; moved;) {
         moved = false;
         std::vector<Flow*> copy;

@@ -213,18 +213,25 @@ void Board::AddInitialBoosters() {
 }
 
 void Board::EnforceAllBoosterExclusiveOccupancy() {
+    // Asked several times a fall; a cell rarely holds both, and when none does the walk does nothing.
+    if (Cells::CellContext::HoldingBlockAndBooster() == 0) return;
     for (std::int32_t x = 0; x < _width; ++x)
         for (std::int32_t y = 0; y < _height; ++y) CellAt(x, y)->EnforceBoosterExclusiveOccupancy();
 }
 
 void Board::RepairBoardTileIntegrity() {
     EnforceAllBoosterExclusiveOccupancy();
+    // Without block views (a headless board) only boosters have something to snap.
+    const bool blockViews = BlockModule::ViewCount() > 0, boosters = BoosterModule::LiveCount() > 0;
+    if (!blockViews && !boosters) return;
     for (std::int32_t x = 0; x < _width; ++x)
         for (std::int32_t y = 0; y < _height; ++y) {
             Cell* c = CellAt(x, y);
             if (!c->IsVisible) continue;
-            if (auto* block = c->GetModule<BlockModule>()) block->SnapViewToCell(c->position);
-            if (auto* booster = c->GetModule<BoosterModule>()) booster->SnapViewToCell(c->position);
+            if (blockViews)
+                if (auto* block = c->GetModule<BlockModule>()) block->SnapViewToCell(c->position);
+            if (boosters)
+                if (auto* booster = c->GetModule<BoosterModule>()) booster->SnapViewToCell(c->position);
         }
 }
 

@@ -48,16 +48,17 @@ public:
 
     Point position;
     CellContext context;
+    // Right after the container: with its kind bits, what the board's walks read of each cell.
+    bool IsVisible = false;
     Match3::HitType HitType = Match3::HitType::None;
+    Match3::MatchType MatchType = Match3::MatchType::None;
     Flow* flow = nullptr;
     std::vector<Cell*> Adjacents;
     std::shared_ptr<Match3::View::ICellView> View;
-    bool IsVisible = false;
     CellCallback OnClearCallback;
     CellCallback OnBoosterClearCallback;
     std::int32_t damage = 0;
     bool markForParquet = false;
-    Match3::MatchType MatchType = Match3::MatchType::None;
     bool IsBoosterHost = false;
     bool IsCached = false;
     bool WasHitByBoosterChain = false;

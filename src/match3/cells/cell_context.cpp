@@ -2,6 +2,8 @@
 
 #include "core/util/ordered_slot_map.h"
 #include "core/util/type_name.h"
+#include "match3/modules/block_module.h"
+#include "match3/modules/booster_module.h"
 #include "match3/modules/restriction_module.h"
 
 #include <stdexcept>
@@ -29,6 +31,15 @@ Modules::RestrictionModule* AsRestriction(Modules::BaseModule* base, std::int32_
 
 CellContext::CellContext() : Context(SharedFactory()) { _slots.reserve(6); }
 
+CellContext::~CellContext() {
+    if (HoldsBlockAndBooster()) s_blockAndBooster.fetch_sub(1, std::memory_order_relaxed);
+}
+
+bool CellContext::HoldsBlockAndBooster() const {
+    constexpr std::uint32_t both = (1u << Modules::BlockModule::kKind) | (1u << Modules::BoosterModule::kKind);
+    return (_kindBits & both) == both;
+}
+
 std::int32_t CellContext::SlotOf(const std::type_info& type, std::int32_t kind) const {
     for (std::size_t i = 0; i < _slots.size(); ++i) {
         const Slot& s = _slots[i];
@@ -49,7 +60,8 @@ void CellContext::Insert(Core::DI::ModulePtr module, Modules::BaseModule* base) 
     if (!module) throw std::invalid_argument("Value cannot be null. (Parameter 'module')");
     const std::type_info& type = typeid(*module);
     const std::int32_t kind = base ? base->ExactKind() : -1;
-    if (SlotOf(type, kind) >= 0)
+    // A kind names one exact class, whose module (if any) its pointer holds.
+    if (kind >= 0 ? _byKind[static_cast<std::size_t>(kind)] != nullptr : SlotOf(type, kind) >= 0)
         throw std::invalid_argument("An item with the same key has already been added. Key: " +
                                     Core::Util::TypeName::Full(type));
     std::size_t slot;
@@ -60,13 +72,18 @@ void CellContext::Insert(Core::DI::ModulePtr module, Modules::BaseModule* base) 
         slot = _slots.size();
         _slots.emplace_back();
     }
+    const bool both = HoldsBlockAndBooster();
     Slot& s = _slots[slot];
     s.module = std::move(module);
     s.base = base;
     s.restriction = AsRestriction(base, kind);
     s.type = &type;
     s.kind = kind;
-    if (kind >= 0) _byKind[static_cast<std::size_t>(kind)] = base;
+    if (kind >= 0) {
+        _byKind[static_cast<std::size_t>(kind)] = base;
+        _kindBits |= 1u << kind;
+    }
+    if (!both && HoldsBlockAndBooster()) s_blockAndBooster.fetch_add(1, std::memory_order_relaxed);
     ++_count;
     ++_version;
     if (s.restriction) RefreshRestrictions();
@@ -76,7 +93,12 @@ Core::DI::ModulePtr CellContext::EraseSlot(std::size_t slot) {
     Slot& s = _slots[slot];
     Core::DI::ModulePtr module = std::move(s.module);
     const bool restriction = s.restriction != nullptr;
-    if (s.kind >= 0) _byKind[static_cast<std::size_t>(s.kind)] = nullptr;
+    const bool both = HoldsBlockAndBooster();
+    if (s.kind >= 0) {
+        _byKind[static_cast<std::size_t>(s.kind)] = nullptr;
+        _kindBits &= ~(1u << s.kind);
+    }
+    if (both && !HoldsBlockAndBooster()) s_blockAndBooster.fetch_sub(1, std::memory_order_relaxed);
     s = Slot{};
     _free.push_back(static_cast<std::uint32_t>(slot));
     --_count;
@@ -89,6 +111,7 @@ void CellContext::RefreshRestrictions() {
     _restrictions.clear();
     for (const Slot& s : _slots)
         if (s.restriction) _restrictions.push_back(s.restriction);
+    _hasRestrictions = !_restrictions.empty();
 }
 
 Core::DI::ModulePtr CellContext::RegisterModule(const Core::DI::ModuleType& type) {

@@ -11,6 +11,7 @@
 #include "match3/modules/module_registry.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -62,7 +63,8 @@ public:
     }
     template <typename T>
     bool Has() const {
-        return Find<T>() != nullptr;
+        if constexpr (Modules::HasOwnKind<T>()) return (_kindBits >> T::kKind) & 1u;
+        else return Find<T>() != nullptr;
     }
     // Takes out exactly class T and returns it.
     template <typename T>
@@ -87,7 +89,7 @@ public:
             if (visit(r)) return true;
         return false;
     }
-    bool HasRestrictions() const { return !_restrictions.empty(); }
+    bool HasRestrictions() const { return _hasRestrictions; }
     // Visits every cell module in container order.
     template <typename F>
     void ForEachModule(F&& visit) const {
@@ -105,6 +107,10 @@ public:
         return out;
     }
     std::size_t Size() const { return _count; }
+    // How many cell containers (any thread) hold both a block and a booster: none means no
+    // cell needs its block dropped from under a booster.
+    static std::int64_t HoldingBlockAndBooster() { return s_blockAndBooster.load(std::memory_order_relaxed); }
+    ~CellContext() override;
     // The stored entry of the module's class (which may be another module of that class).
     Modules::ModulePtr Entry(const Modules::BaseModule& module) const;
 
@@ -129,6 +135,13 @@ private:
     std::vector<Modules::RestrictionModule*> _restrictions;
     std::size_t _count = 0;
     std::uint64_t _version = 0;
+    // Last, so they share a cache line with the cell's flags that follow the container: the
+    // board's walks ask these of every cell. Bit k: a module of kind k is held.
+    std::uint32_t _kindBits = 0;
+    bool _hasRestrictions = false;
+    static_assert(Modules::kUnionKeyCount <= 32);
+    bool HoldsBlockAndBooster() const;
+    static inline std::atomic<std::int64_t> s_blockAndBooster{0};
 };
 
 }  // namespace Quillmoor::Match3::Cells

@@ -12,10 +12,12 @@ BlockModule::BlockModule() : BaseModule("BlockModule") {
     order = Order;
 }
 
-void BlockModule::Setup(const BlockType& type) {
+void BlockModule::Setup(const BlockType& type) { Setup(type, type.ToString()); }
+
+void BlockModule::Setup(const BlockType& type, const std::string& typeId) {
     blockType = type;
     hitPosition = Point::None();
-    id = type.ToString();
+    id = typeId;
     if (view) {
         view->SetId(IdOrEmpty());
         view->SetLayerName(layerName.value_or(""));
@@ -27,7 +29,10 @@ void BlockModule::Setup(const BlockType& type) {
     ResetCount();
 }
 
-BlockModule::~BlockModule() { RouteInputTo(nullptr); }
+BlockModule::~BlockModule() {
+    RouteInputTo(nullptr);
+    if (_blockModuleView) s_withView.fetch_sub(1, std::memory_order_relaxed);
+}
 
 void BlockModule::RouteInputTo(Cell* cell) {
     // The link is kept on both sides: a cell points at the block exactly while the block points
@@ -50,7 +55,9 @@ void BlockModule::Unsubscribe() {
 void BlockModule::SetView(std::shared_ptr<View::IModuleView> moduleView) {
     BaseModule::SetView(std::move(moduleView));
     Unsubscribe();
-    _blockModuleView = dynamic_cast<View::BlockModuleView*>(view.get());
+    auto* blockView = dynamic_cast<View::BlockModuleView*>(view.get());
+    if (!_blockModuleView != !blockView) s_withView.fetch_add(blockView ? 1 : -1, std::memory_order_relaxed);
+    _blockModuleView = blockView;
     if (!_blockModuleView) return;
     _blockModuleView->SetCount(Count, CountColor());
     _swapConnection = _blockModuleView->SwapRequest.Subscribe([this](Direction d) { SwapRequest.Raise(d); });

@@ -8,6 +8,8 @@
 #include "match3/modules/routed_request.h"
 #include "match3/views/module_views.h"
 
+#include <atomic>
+
 namespace Quillmoor::Match3::Cells::Modules {
 
 class BlockModule : public BaseModule {
@@ -34,6 +36,8 @@ public:
 
     using BaseModule::Setup;
     void Setup(const BlockType& type);
+    // The same with the id the kind names itself with (type.ToString()) already at hand.
+    void Setup(const BlockType& type, const std::string& typeId);
     void SetView(std::shared_ptr<View::IModuleView> moduleView) override;
     void OnSetup() override {}
     void Clear(Cell& cell, std::int32_t& damage, HitType hitType, ModuleFinished onFinished) override;
@@ -42,6 +46,8 @@ public:
     bool ClearsAtOnce() const;
 
     View::BlockModuleView* BlockView() const { return _blockModuleView; }
+    // How many blocks hold a block view (any thread): none means no view to keep in step.
+    static std::int64_t ViewCount() { return s_withView.load(std::memory_order_relaxed); }
     void ResetCount();
     void ChangeType(const BlockType& type);
     void SetCoupon(bool hasCoupon);
@@ -81,6 +87,7 @@ private:
     void Unsubscribe();
 
     View::BlockModuleView* _blockModuleView = nullptr;
+    static inline std::atomic<std::int64_t> s_withView{0};
     Platform::ScopedConnection _swapConnection;
     Platform::ScopedConnection _pressConnection;
     Cell* _inputCell = nullptr;

@@ -15,12 +15,13 @@ namespace Quillmoor::Match3::Cells::Modules {
 BoosterModule::BoosterModule() : BoosterModule("BoosterModule") {}
 
 BoosterModule::BoosterModule(std::string typeName) : BaseModule(std::move(typeName)) {
+    s_live.fetch_add(1, std::memory_order_relaxed);
     layerName = LayerName;
     id = LayerName;
     order = Order;
 }
 
-BoosterModule::~BoosterModule() = default;
+BoosterModule::~BoosterModule() { s_live.fetch_sub(1, std::memory_order_relaxed); }
 
 void BoosterModule::SetView(std::shared_ptr<View::IModuleView> moduleView) {
     BaseModule::SetView(std::move(moduleView));

@@ -7,6 +7,7 @@
 #include "match3/modules/module_identity.h"
 #include "match3/views/module_views.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -24,6 +25,8 @@ public:
 
     BoosterModule();
     ~BoosterModule() override;
+    // How many booster modules exist (any thread): none means no board holds one.
+    static std::int64_t LiveCount() { return s_live.load(std::memory_order_relaxed); }
 
     Modules::BoosterType BoosterType = Modules::BoosterType::None;
     BlockType TargetBlockType;
@@ -81,6 +84,7 @@ private:
     void OnViewPressRequest();
 
     View::BoosterModuleView* _boosterView = nullptr;
+    static inline std::atomic<std::int64_t> s_live{0};
     std::unique_ptr<Booster> _boosterBehaviour;
     Board* _board = nullptr;
     Point _position;

@@ -22,9 +22,11 @@ protected:
     // Visits the playable cells column by column (x outer, y inner).
     template <typename F>
     void ForEachPlayable(F&& f) const {
-        for (std::int32_t x = 0; x < Width(); ++x)
-            for (std::int32_t y = 0; y < Height(); ++y)
-                if (auto* c = Playable(x, y)) f(*c);
+        // A board keeps its size: read once, the bounds need no check per cell.
+        const std::int32_t w = Width(), h = Height();
+        for (std::int32_t x = 0; x < w; ++x)
+            for (std::int32_t y = 0; y < h; ++y)
+                if (Cells::Cell* c = Agent->CellAt(x, y); c && c->IsVisible) f(*c);
     }
 };
 

@@ -81,6 +81,8 @@ void ReshuffleState::CheckPossibleMatch() {
 
 bool ReshuffleState::HasPossibleMatch() {
     MatchPredictor::BoardScan scan(*_matchPredictor);
+    // The walk meets each cell once: a list that starts empty cannot hold the cell yet.
+    const bool fresh = reShuffleCells.empty();
     for (std::int32_t x = 0; x < Width(); ++x)
         for (std::int32_t y = 0; y < Height(); ++y) {
             Cell* cell = Playable(x, y);
@@ -90,7 +92,7 @@ bool ReshuffleState::HasPossibleMatch() {
             if (block->IdOrEmpty().find("flower") != std::string::npos ||
                 block->blockType.color == BlockColor::None)
                 continue;
-            if (std::find(reShuffleCells.begin(), reShuffleCells.end(), cell) == reShuffleCells.end())
+            if (fresh || std::find(reShuffleCells.begin(), reShuffleCells.end(), cell) == reShuffleCells.end())
                 reShuffleCells.push_back(cell);
             for (Cell* n : cell->Adjacents)
                 if (n && _matchPredictor->WillMatchBySwap(*cell, *n)) return true;

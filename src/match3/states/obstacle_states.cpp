@@ -140,9 +140,10 @@ void FlowerState::OnEnter() {
     ForEachPlayable([&](Cell& c) {
         c.IsCached = false;
         _simpleCacheBlockCells.push_back(&c);
-        if (c.IsLocked(ActionType::HitBlock, Direction::Center)) return;
+        // The cell's own flag first: most cells were not hit.
+        if (c.HitType == HitType::None || c.IsLocked(ActionType::HitBlock, Direction::Center)) return;
         auto* block = c.GetModule<BlockModule>();
-        if (block && block->blockType.IdIs("flower") && c.HitType != HitType::None) {
+        if (block && block->blockType.IdIs("flower")) {
             hit_FlowerCells.push_back(&c);
             ++hasAnyFlowersHit;
         }
