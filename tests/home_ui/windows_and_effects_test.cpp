@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "core/ui/particle_wrapper.h"
+#include "home_ui/effects/camera_blur_capture.h"
 #include "home_ui/effects/small_effects.h"
 #include "home_ui/effects/ui_transitions.h"
 #include "home_ui/hub_fixture.h"
+#include "platform/app/headless_host.h"
 #include "platform/physics/colliders.h"
 #include "platform/render/particle_system.h"
 #include "platform/ui/canvas.h"
@@ -263,3 +265,74 @@ TEST_F(TransitionsTest, RollCornerTurnsOnlyBetweenZeroAndNinetyDegrees) {
 
 }  // namespace
 }  // namespace Quillmoor::HomeUiTests
+
+// ---- CameraBlurCapture ----
+
+namespace {
+Quillmoor::Platform::Image Filled(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+    Quillmoor::Platform::Image img(w, h);
+    for (std::size_t i = 0; i < img.pixels().size(); i += 4) {
+        img.pixels()[i] = r;
+        img.pixels()[i + 1] = g;
+        img.pixels()[i + 2] = b;
+        img.pixels()[i + 3] = a;
+    }
+    return img;
+}
+}  // namespace
+
+TEST(CameraBlurCaptureTest, BlurSpreadsOverOpaqueBlackAndKeepsFlatColour) {
+    using Quillmoor::HomeDesign::Ui_Menus::CameraBlurCapture;
+    auto flat = Filled(64, 36, 200, 100, 50, 255);
+    EXPECT_EQ(&CameraBlurCapture::Blur(flat, 2), &flat) << "the source comes back";
+    EXPECT_EQ(flat.width(), 64);
+    for (int y : {0, 17, 35})
+        for (int x : {0, 31, 63}) {
+            const auto p = &flat.pixels()[(static_cast<std::size_t>(y) * 64 + x) * 4];
+            EXPECT_NEAR(p[0], 200, 1);
+            EXPECT_NEAR(p[1], 100, 1);
+            EXPECT_NEAR(p[2], 50, 1);
+            EXPECT_EQ(p[3], 255);
+        }
+
+    auto clear = Filled(32, 32, 255, 255, 255, 0);
+    CameraBlurCapture::Blur(clear, 1);
+    EXPECT_EQ(clear.GetPixel(16, 16).A8(), 255) << "transparent parts end opaque black";
+    EXPECT_EQ(clear.GetPixel(16, 16).R8(), 0);
+
+    auto dot = Filled(32, 32, 0, 0, 0, 255);
+    dot.SetPixel(16, 16, Quillmoor::Platform::Color::FromRGBA8(255, 255, 255));
+    auto untouched = dot;
+    CameraBlurCapture::Blur(untouched, 0);
+    EXPECT_EQ(untouched.pixels(), dot.pixels()) << "no iterations, no change";
+    CameraBlurCapture::Blur(dot, 1);
+    EXPECT_LT(dot.GetPixel(16, 16).R8(), 255) << "the bright pixel is spread";
+    EXPECT_GT(dot.GetPixel(17, 16).R8(), 0);
+    EXPECT_EQ(dot.GetPixel(0, 0).R8(), 0) << "far pixels stay dark";
+}
+
+TEST(CameraBlurCaptureTest, RenderWithoutAnEngineOrCameraKeepsThePicture) {
+    using Quillmoor::HomeDesign::Ui_Menus::CameraBlurCapture;
+    CameraBlurCapture capture;
+    capture.m_texture = Filled(4, 4, 1, 2, 3, 255);
+    capture.RenderManually();
+    EXPECT_EQ(capture.m_texture.GetPixel(0, 0).G8(), 2);
+}
+
+TEST(CameraBlurCaptureTest, RenderTakesItsOwnCamerasViewOfTheLastFrame) {
+    using namespace Quillmoor::Platform;
+    HeadlessHost host{HeadlessOptions{720, 1280, 1.0 / 60}};
+    auto& object = SceneObject::Create("BlurCamera");
+    auto& camera = object.AddComponent<Camera>();
+    camera.backgroundColor = Color::FromRGBA8(40, 160, 80);
+    auto& capture = object.AddComponent<Quillmoor::HomeDesign::Ui_Menus::CameraBlurCapture>();
+    host.Step();
+    ASSERT_EQ(capture._camera.Get(), &camera) << "it takes its own camera when the scene starts";
+    capture.RenderManually();
+    ASSERT_EQ(capture.m_texture.width(), 720);
+    ASSERT_EQ(capture.m_texture.height(), 1280);
+    const Color c = capture.m_texture.GetPixel(360, 640);
+    EXPECT_NEAR(c.G8(), 160, 2);
+    EXPECT_EQ(c.A8(), 255);
+    DestroyImmediate(object);
+}
