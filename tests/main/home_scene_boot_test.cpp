@@ -18,6 +18,7 @@
 #include "core/startup/startup_services.h"
 #include "core/ui/ui_prototypes.h"
 #include "home_ui/game_ui_manager.h"
+#include "support/main/boot_statics.h"
 #include "main/home_scene.h"
 #include "main/startup_wiring.h"
 #include "platform/app/headless_host.h"
@@ -35,18 +36,7 @@ using HomeDesign::Ui_Menus::ExitGame;
 using HomeDesign::Ui_Menus::GameUiManager;
 
 void ResetStatics() {
-    Core::Controllers::Controller::ResetStatics();
-    HomeDesign::Controllers::PreloadController::ResetStatics();
-    HomeDesign::Controllers::StartupServices::ResetForTests();
-    AppLifeCycle::App::ResetStatics();
-    Core::AssetStreaming::CharacterCache::ResetForTests();
-    Core::AssetStreaming::AssetLoader::ResetForTests();
-    Core::Modules::GUI::UiPrototypes::ResetForTests();
-    Server::GameAccessService::ResetForTests();
-    Server::PlayerMessageService::ResetForTests();
-    PlayerPrefs::ResetForTests();
-    AppPaths::ResetForTests();
-    Device::ResetForTests();
+    TestBoot::ResetBootStatics();
     GameUiManager::ResetStatics();
 }
 

@@ -19,6 +19,7 @@
 #include "core/ui/ui_prototypes.h"
 #include "economy/currency_name.h"
 #include "economy/wallet.h"
+#include "support/main/boot_statics.h"
 #include "main/startup_wiring.h"
 #include "match3/match3_statics.h"
 #include "match3/puzzle/puzzle_controller.h"
@@ -40,18 +41,7 @@ namespace {
 using namespace Platform;
 
 void ResetStatics() {
-    Core::Controllers::Controller::ResetStatics();
-    HomeDesign::Controllers::PreloadController::ResetStatics();
-    HomeDesign::Controllers::StartupServices::ResetForTests();
-    AppLifeCycle::App::ResetStatics();
-    Core::AssetStreaming::CharacterCache::ResetForTests();
-    Core::AssetStreaming::AssetLoader::ResetForTests();
-    Core::Modules::GUI::UiPrototypes::ResetForTests();
-    Server::GameAccessService::ResetForTests();
-    Server::PlayerMessageService::ResetForTests();
-    PlayerPrefs::ResetForTests();
-    AppPaths::ResetForTests();
-    Device::ResetForTests();
+    TestBoot::ResetBootStatics();
     Match3::ResetMatch3Statics();
 }
 

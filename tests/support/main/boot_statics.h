@@ -1,0 +1,33 @@
+#pragma once
+// What a whole boot leaves behind in statics; tests that boot the game reset it between runs.
+
+#include "core/app/app.h"
+#include "core/content/asset_loader.h"
+#include "core/content/character_cache.h"
+#include "core/controllers/controller.h"
+#include "core/startup/preload_controller.h"
+#include "core/startup/startup_services.h"
+#include "core/ui/ui_prototypes.h"
+#include "platform/device/device.h"
+#include "platform/files/app_paths.h"
+#include "platform/prefs/player_prefs.h"
+#include "server/startup_gates.h"
+
+namespace Quillmoor::Main::TestBoot {
+
+inline void ResetBootStatics() {
+    Core::Controllers::Controller::ResetStatics();
+    HomeDesign::Controllers::PreloadController::ResetStatics();
+    HomeDesign::Controllers::StartupServices::ResetForTests();
+    AppLifeCycle::App::ResetStatics();
+    Core::AssetStreaming::CharacterCache::ResetForTests();
+    Core::AssetStreaming::AssetLoader::ResetForTests();
+    Core::Modules::GUI::UiPrototypes::ResetForTests();
+    Server::GameAccessService::ResetForTests();
+    Server::PlayerMessageService::ResetForTests();
+    Platform::PlayerPrefs::ResetForTests();
+    Platform::AppPaths::ResetForTests();
+    Platform::Device::ResetForTests();
+}
+
+}  // namespace Quillmoor::Main::TestBoot
