@@ -36,36 +36,15 @@ RectTransform& Node(SceneObject& parent, const char* name, Vector2 anchor, Vecto
     return rt;
 }
 
-UI::Image& Picture(RectTransform& rt, const char* art, int w, int h, RectOffset border = {}) {
-    auto& img = rt.sceneObject().AddComponent<UI::Image>();
-    img.SetSprite(StartupArt::Sprite(art, w, h, border));
-    if (border.left > 0) img.SetType(UI::Image::Type::Sliced);
-    img.raycastTarget = false;
-    return img;
-}
-
-TextLabel& Label(SceneObject& parent, const char* name, const std::string& text, float size, Color color) {
-    RectTransform& rt = EnsureRectTransform(parent.CreateChild(name));
-    rt.Stretch();
-    auto& t = rt.sceneObject().AddComponent<TextLabel>();
-    t.SetText(text);
-    t.SetFontSize(size);
-    t.SetColor(color);
-    t.SetWrap(true);
-    t.SetAlignment(HorizontalAlign::Center, VerticalAlign::Middle);
-    t.raycastTarget = false;
-    return t;
-}
-
 Button& MakeButton(SceneObject& parent, const char* name, const std::string& text, Color color, Vector2 size,
                    Vector2 pos) {
     RectTransform& rt = Node(parent, name, {0.5f, 0}, size, pos);
-    UI::Image& img = Picture(rt, "art/ui/button.svg", 160, 72, {32, 32, 28, 28});
+    UI::Image& img = StartupArt::Picture(rt, "art/ui/button.svg", 160, 72, {32, 32, 28, 28});
     img.raycastTarget = true;
     img.SetColor(color);
     auto& b = rt.sceneObject().AddComponent<Button>();
     b.SetTargetGraphic(&img);
-    Label(rt.sceneObject(), "Text", text, 36, Color::White()).SetBold(true);
+    StartupArt::Label(rt.sceneObject(), "Text", text, 36, Color::White()).SetBold(true);
     return b;
 }
 
@@ -87,7 +66,7 @@ void Dim(SceneObject& window, float alpha) {
 // A panel with its own canvas, so the hub can raise the message box above the others.
 RectTransform& Panel(SceneObject& window, Vector2 size) {
     RectTransform& panel = Node(window, "Panel", {0.5f, 0.5f}, size, {0, 0});
-    Picture(panel, "art/ui/panel.svg", 96, 96, {28, 28, 28, 28}).SetColor(Cream);
+    StartupArt::Picture(panel, "art/ui/panel.svg", 96, 96, {28, 28, 28, 28}).SetColor(Cream);
     return panel;
 }
 
@@ -100,11 +79,11 @@ Controllers::AlertBox& BuildAlertBox(SceneObject& root) {
     Dim(o, 0.35f);
     RectTransform& panel = Panel(o, {620, 560});
     RectTransform& header = Node(panel.sceneObject(), "InfoHeader", {0.5f, 1}, {560, 110}, {0, -70});
-    UI::Image& headerImage = Picture(header, "art/home_ui/header_warning.svg", 560, 110);
-    TextLabel& headerText = Label(header.sceneObject(), "HeaderText", "", 40, Color::White());
+    UI::Image& headerImage = StartupArt::Picture(header, "art/home_ui/header_warning.svg", 560, 110);
+    TextLabel& headerText = StartupArt::Label(header.sceneObject(), "HeaderText", "", 40, Color::White());
     headerText.SetBold(true);
     RectTransform& msg = Node(panel.sceneObject(), "Message", {0.5f, 0.5f}, {540, 240}, {0, 10});
-    TextLabel& text = Label(msg.sceneObject(), "TextToShow", "", 30, Ink);
+    TextLabel& text = StartupArt::Label(msg.sceneObject(), "TextToShow", "", 30, Ink);
     // Any message fits the box: long ones shrink, and what still overflows is cut with an ellipsis.
     text.SetAutoSize(true);
     text.SetAutoSizeRange(18, 30);
@@ -132,9 +111,9 @@ ExitGame& BuildExitGame(SceneObject& root) {
     Dim(o, 0.45f);
     RectTransform& panel = Panel(o, {600, 520});
     RectTransform& door = Node(panel.sceneObject(), "Door", {0.5f, 1}, {160, 160}, {0, -110});
-    Picture(door, "art/home_ui/exit_door.svg", 160, 160);
+    StartupArt::Picture(door, "art/home_ui/exit_door.svg", 160, 160);
     RectTransform& msg = Node(panel.sceneObject(), "Question", {0.5f, 0.5f}, {520, 120}, {0, 10});
-    Label(msg.sceneObject(), "Text", "می‌خواهی از بازی بیرون بروی؟", 34, Ink);
+    StartupArt::Label(msg.sceneObject(), "Text", "می‌خواهی از بازی بیرون بروی؟", 34, Ink);
     Button& confirm = MakeButton(panel.sceneObject(), "ConfirmExitBtn", "خروج", Gold, {240, 100}, {140, 90});
     Button& resume = MakeButton(panel.sceneObject(), "ResumeBtn", "ادامه", Teal, {240, 100}, {-140, 90});
     auto& quit = o.AddComponent<ExitGame>();
@@ -148,9 +127,9 @@ BlueprintController& BuildBlueprint(SceneObject& root) {
     RectTransform& mask = Node(o, "Mask", {0.5f, 0.5f}, {720, 1280}, {-720, 0});
     mask.sceneObject().AddComponent<RectMask2D>();
     RectTransform& picture = Node(mask.sceneObject(), "BluPrintImage", {0.5f, 0.5f}, {720, 1280}, {720, 0});
-    UI::Image& image = Picture(picture, "art/home_ui/blueprint_default.svg", 900, 1280);
+    UI::Image& image = StartupArt::Picture(picture, "art/home_ui/blueprint_default.svg", 900, 1280);
     RectTransform& roll = Node(o, "FakeRoll", {0.5f, 0.5f}, {120, 1280}, {-360, 0});
-    UI::Image& rollImage = Picture(roll, "art/home_ui/blueprint_roll.svg", 120, 640);
+    UI::Image& rollImage = StartupArt::Picture(roll, "art/home_ui/blueprint_roll.svg", 120, 640);
     auto& blueprint = o.AddComponent<BlueprintController>();
     blueprint._bluPrintImage = &image;
     blueprint._mask = &mask;

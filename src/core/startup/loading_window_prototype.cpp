@@ -29,36 +29,15 @@ RectTransform& Node(SceneObject& parent, const char* name, Vector2 anchor, Vecto
     return rt;
 }
 
-Image& Picture(RectTransform& rt, const char* art, int w, int h, RectOffset border = {}) {
-    auto& img = rt.sceneObject().AddComponent<Image>();
-    img.SetSprite(StartupArt::Sprite(art, w, h, border));
-    if (border.left > 0) img.SetType(Image::Type::Sliced);
-    img.raycastTarget = false;
-    return img;
-}
-
-TextLabel& Label(SceneObject& parent, const char* name, const std::string& text, float size, Color color) {
-    RectTransform& rt = EnsureRectTransform(parent.CreateChild(name));
-    rt.Stretch();
-    auto& t = rt.sceneObject().AddComponent<TextLabel>();
-    t.SetText(text);
-    t.SetFontSize(size);
-    t.SetColor(color);
-    t.SetWrap(true);
-    t.SetAlignment(HorizontalAlign::Center, VerticalAlign::Middle);
-    t.raycastTarget = false;
-    return t;
-}
-
 Button& MakeButton(SceneObject& parent, const char* name, const std::string& text, Vector2 anchor, Vector2 size,
                    Vector2 pos) {
     RectTransform& rt = Node(parent, name, anchor, size, pos);
-    Image& img = Picture(rt, "art/ui/button.svg", 160, 72, {32, 32, 28, 28});
+    Image& img = StartupArt::Picture(rt, "art/ui/button.svg", 160, 72, {32, 32, 28, 28});
     img.raycastTarget = true;
     img.SetColor(Gold);
     auto& b = rt.sceneObject().AddComponent<Button>();
     b.SetTargetGraphic(&img);
-    TextLabel& label = Label(rt.sceneObject(), "Text", text, 38, Color::White());
+    TextLabel& label = StartupArt::Label(rt.sceneObject(), "Text", text, 38, Color::White());
     label.SetBold(true);
     return b;
 }
@@ -73,16 +52,16 @@ void LoadingWindow::BuildPrototype(SceneObject& root) {
 
     RectTransform& bg = EnsureRectTransform(root.CreateChild("Background"));
     bg.Stretch();
-    Picture(bg, "art/startup/loading_background.svg", 720, 1280);
+    StartupArt::Picture(bg, "art/startup/loading_background.svg", 720, 1280);
 
     RectTransform& ring = Node(root, "RingLightAndCamera", {0.5f, 0.5f}, {640, 640}, {0, 60});
-    Image& ringImg = Picture(ring, "art/startup/ring_light.svg", 640, 640);
+    Image& ringImg = StartupArt::Picture(ring, "art/startup/ring_light.svg", 640, 640);
     RectTransform& logo = Node(root, "Logo", {0.5f, 1}, {560, 280}, {0, -230});
-    Image& logoImg = Picture(logo, "art/startup/logo.svg", 560, 280);
+    Image& logoImg = StartupArt::Picture(logo, "art/startup/logo.svg", 560, 280);
     RectTransform& kelvra = Node(root, "KelvraBig", {0.5f, 0.5f}, {330, 460}, {-130, -10});
-    Image& kelvraImg = Picture(kelvra, "art/startup/character_kelvra.svg", 330, 460);
+    Image& kelvraImg = StartupArt::Picture(kelvra, "art/startup/character_kelvra.svg", 330, 460);
     RectTransform& leftC = Node(root, "LeftCharacter", {0.5f, 0.5f}, {300, 420}, {150, -30});
-    Image& leftImg = Picture(leftC, "art/startup/character_orin.svg", 300, 420);
+    Image& leftImg = StartupArt::Picture(leftC, "art/startup/character_orin.svg", 300, 420);
     RectTransform& rightC = Node(root, "RightCharacter", {0.5f, 0.5f}, {10, 10}, {0, 0});
     Image& rightImg = rightC.sceneObject().AddComponent<Image>();
     rightImg.SetColor({1, 1, 1, 0});
@@ -97,14 +76,14 @@ void LoadingWindow::BuildPrototype(SceneObject& root) {
     statusLabel.raycastTarget = false;
 
     RectTransform& bar = Node(root, "LoadProgress", {0.5f, 0}, {560, 40}, {0, 170});
-    Picture(bar, "art/startup/progress_track.svg", 560, 40, {20, 20, 20, 20});
+    StartupArt::Picture(bar, "art/startup/progress_track.svg", 560, 40, {20, 20, 20, 20});
     RectTransform& fillArea = EnsureRectTransform(bar.sceneObject().CreateChild("Fill Area"));
     fillArea.Stretch();
     fillArea.SetOffsetMin({6, 6});
     fillArea.SetOffsetMax({-6, -6});
     RectTransform& fill = EnsureRectTransform(fillArea.sceneObject().CreateChild("Fill"));
     fill.Stretch();
-    Picture(fill, "art/startup/progress_fill.svg", 548, 28, {14, 14, 14, 14});
+    StartupArt::Picture(fill, "art/startup/progress_fill.svg", 548, 28, {14, 14, 14, 14});
     auto& slider = bar.sceneObject().AddComponent<Slider>();
     slider.SetInteractable(false);
     slider.SetFillRect(&fill);
@@ -124,15 +103,15 @@ void LoadingWindow::BuildPrototype(SceneObject& root) {
     panel.sceneObject().SetActive(false);
 
     RectTransform& tRight = Node(panel.sceneObject(), "TutorialCharacterRight", {0.5f, 0}, {320, 450}, RightCharHiddenPos);
-    Image& tRightImg = Picture(tRight, "art/startup/character_kelvra.svg", 320, 450);
+    Image& tRightImg = StartupArt::Picture(tRight, "art/startup/character_kelvra.svg", 320, 450);
     RectTransform& tLeft = Node(panel.sceneObject(), "TutorialCharacterLeft", {0.5f, 0}, {300, 420}, LeftCharHiddenPos);
-    Image& tLeftImg = Picture(tLeft, "art/startup/character_orin.svg", 300, 420);
+    Image& tLeftImg = StartupArt::Picture(tLeft, "art/startup/character_orin.svg", 300, 420);
 
     auto speech = [&](const char* name, Vector2 pos, const std::string& line, Ref<RectTransform>& textOut) -> Image& {
         RectTransform& box = Node(panel.sceneObject(), name, {0.5f, 0.5f}, {600, 220}, pos);
-        Image& img = Picture(box, "art/ui/panel.svg", 96, 96, {28, 28, 28, 28});
+        Image& img = StartupArt::Picture(box, "art/ui/panel.svg", 96, 96, {28, 28, 28, 28});
         img.SetColor(Cream);
-        TextLabel& t = Label(box.sceneObject(), "Text", line, 32, Ink);
+        TextLabel& t = StartupArt::Label(box.sceneObject(), "Text", line, 32, Ink);
         t.SetMargins({30, 30, 20, 20});
         textOut = t.GetComponent<RectTransform>();
         t.sceneObject().SetActive(false);
@@ -144,26 +123,26 @@ void LoadingWindow::BuildPrototype(SceneObject& root) {
     Image& boxLeft = speech("DialogueBoxLeft", {0, 260}, "با حل مرحله‌ها سکه بگیر و خانه را دوباره زیبا کن!", leftText);
 
     RectTransform& selector = Node(tutorial.sceneObject(), "LevelSelector", {0.5f, 0.5f}, {620, 520}, {0, -1400});
-    Image& selectorImg = Picture(selector, "art/ui/panel.svg", 96, 96, {28, 28, 28, 28});
+    Image& selectorImg = StartupArt::Picture(selector, "art/ui/panel.svg", 96, 96, {28, 28, 28, 28});
     selectorImg.SetColor(Cream);
     selector.sceneObject().AddComponent<CanvasGroup>();
     RectTransform& selTitle = Node(selector.sceneObject(), "Title", {0.5f, 1}, {560, 120}, {0, -90});
-    Label(selTitle.sceneObject(), "Text", "مرحلهٔ ۱: خانهٔ قدیمی", 40, Ink).SetBold(true);
+    StartupArt::Label(selTitle.sceneObject(), "Text", "مرحلهٔ ۱: خانهٔ قدیمی", 40, Ink).SetBold(true);
     Button& enter = MakeButton(selector.sceneObject(), "StartGame", "ورود", {0.5f, 0}, {300, 110}, {0, 110});
     selector.sceneObject().SetActive(false);
 
     RectTransform& names = Node(tutorial.sceneObject(), "NameSelection", {0.5f, 0.5f}, {620, 480}, {0, -1400});
-    Image& namesImg = Picture(names, "art/ui/panel.svg", 96, 96, {28, 28, 28, 28});
+    Image& namesImg = StartupArt::Picture(names, "art/ui/panel.svg", 96, 96, {28, 28, 28, 28});
     namesImg.SetColor(Cream);
     names.sceneObject().AddComponent<CanvasGroup>();
     RectTransform& nameTitle = Node(names.sceneObject(), "Title", {0.5f, 1}, {560, 110}, {0, -80});
-    Label(nameTitle.sceneObject(), "Text", "نامت را بنویس", 38, Ink).SetBold(true);
+    StartupArt::Label(nameTitle.sceneObject(), "Text", "نامت را بنویس", 38, Ink).SetBold(true);
     RectTransform& fieldRt = Node(names.sceneObject(), "NameField", {0.5f, 0.5f}, {520, 90}, {0, 10});
-    Image& fieldImg = Picture(fieldRt, "art/ui/panel.svg", 96, 96, {28, 28, 28, 28});
+    Image& fieldImg = StartupArt::Picture(fieldRt, "art/ui/panel.svg", 96, 96, {28, 28, 28, 28});
     fieldImg.raycastTarget = true;
     auto& field = fieldRt.sceneObject().AddComponent<InputField>();
-    TextLabel& fieldText = Label(fieldRt.sceneObject(), "Text", "", 32, Ink);
-    TextLabel& placeholder = Label(fieldRt.sceneObject(), "Placeholder", "نام بازیکن", 32, {0.45f, 0.4f, 0.5f, 1});
+    TextLabel& fieldText = StartupArt::Label(fieldRt.sceneObject(), "Text", "", 32, Ink);
+    TextLabel& placeholder = StartupArt::Label(fieldRt.sceneObject(), "Placeholder", "نام بازیکن", 32, {0.45f, 0.4f, 0.5f, 1});
     field.SetTextComponent(&fieldText);
     field.SetPlaceholder(&placeholder);
     field.characterLimit = 80;
@@ -176,12 +155,12 @@ void LoadingWindow::BuildPrototype(SceneObject& root) {
     auto& alertDim = alertRt.sceneObject().AddComponent<Image>();
     alertDim.SetColor({0, 0, 0, 0.6f});
     RectTransform& alertPanel = Node(alertRt.sceneObject(), "Panel", {0.5f, 0.5f}, {620, 520}, {0, 0});
-    Picture(alertPanel, "art/ui/panel.svg", 96, 96, {28, 28, 28, 28}).SetColor(Cream);
+    StartupArt::Picture(alertPanel, "art/ui/panel.svg", 96, 96, {28, 28, 28, 28}).SetColor(Cream);
     RectTransform& header = Node(alertPanel.sceneObject(), "Header", {0.5f, 1}, {560, 90}, {0, -70});
-    TextLabel& headerText = Label(header.sceneObject(), "Text", "", 40, Ink);
+    TextLabel& headerText = StartupArt::Label(header.sceneObject(), "Text", "", 40, Ink);
     headerText.SetBold(true);
     RectTransform& msg = Node(alertPanel.sceneObject(), "Message", {0.5f, 0.5f}, {540, 220}, {0, 20});
-    TextLabel& msgText = Label(msg.sceneObject(), "Text", "", 30, Ink);
+    TextLabel& msgText = StartupArt::Label(msg.sceneObject(), "Text", "", 30, Ink);
     Button& ok = MakeButton(alertPanel.sceneObject(), "OK", "به‌روزرسانی", {0.5f, 0}, {280, 100}, {-150, 90});
     Button& close = MakeButton(alertPanel.sceneObject(), "Close", "بعداً", {0.5f, 0}, {220, 100}, {160, 90});
     auto& alert = alertRt.sceneObject().AddComponent<AlertBox>();

@@ -2,6 +2,7 @@
 
 #include "core/logging/game_log.h"
 #include "platform/render/image_decoder.h"
+#include "platform/scene/scene_object.h"
 
 #include <map>
 #include <string>
@@ -33,5 +34,29 @@ std::shared_ptr<Platform::UI::UiSprite> StartupArt::Sprite(std::string_view path
 }
 
 void StartupArt::ResetForTests() { Cache().clear(); }
+
+Platform::UI::Image& StartupArt::Picture(Platform::UI::RectTransform& rt, std::string_view art, int width, int height,
+                                         Platform::UI::RectOffset border) {
+    auto& img = rt.sceneObject().AddComponent<Platform::UI::Image>();
+    img.SetSprite(Sprite(art, width, height, border));
+    if (border.left > 0) img.SetType(Platform::UI::Image::Type::Sliced);
+    img.raycastTarget = false;
+    return img;
+}
+
+Platform::UI::TextLabel& StartupArt::Label(Platform::SceneObject& parent, const char* name, const std::string& text,
+                                           float size, Platform::Color color) {
+    using namespace Platform::UI;
+    RectTransform& rt = EnsureRectTransform(parent.CreateChild(name));
+    rt.Stretch();
+    auto& t = rt.sceneObject().AddComponent<TextLabel>();
+    t.SetText(text);
+    t.SetFontSize(size);
+    t.SetColor(color);
+    t.SetWrap(true);
+    t.SetAlignment(HorizontalAlign::Center, VerticalAlign::Middle);
+    t.raycastTarget = false;
+    return t;
+}
 
 }  // namespace Quillmoor::HomeDesign::Controllers
