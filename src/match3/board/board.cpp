@@ -1,5 +1,8 @@
 #include "match3/board/board.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/app/game_time.h"
 #include "core/logging/log.h"
 #include "match3/behaviours/block_factory.h"
@@ -40,8 +43,23 @@ void Board::ResetStatics() {
     g_offset = Cells::Point();
 }
 
+namespace {
+// Boards alive now, so a view that goes first can take itself out of them.
+std::vector<Board*>& LiveBoards() {
+    static std::vector<Board*> boards;
+    return boards;
+}
+}  // namespace
+
+void Board::ForgetView(View::IBoardView* view) {
+    if (!view) return;
+    for (Board* board : LiveBoards())
+        if (board->_boardView == view) board->_boardView = nullptr;
+}
+
 Board::Board(BoardData& data, View::IBoardView* boardView) : _boardView(boardView), _data(data) {
     Logger::Log::Debug("Board", "Create a new board");
+    LiveBoards().push_back(this);
     g_current = this;
     g_isActive = true;
 
@@ -90,6 +108,8 @@ Board::Board(BoardData& data, View::IBoardView* boardView) : _boardView(boardVie
 }
 
 Board::~Board() {
+    auto& live = LiveBoards();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
     if (g_current == this) {
         g_current = nullptr;
         g_isActive = false;

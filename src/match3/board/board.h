@@ -139,6 +139,8 @@ public:
     Platform::SeededRandom& Random() { return _random; }
     std::int32_t RandomSeed() const { return _randomSeed; }
     View::IBoardView* BoardView() const { return _boardView; }
+    // A view that is destroyed before its board calls this; the board then plays without it.
+    static void ForgetView(View::IBoardView* view);
     StateMachine::Fsm<Board>* Machine() const { return _fsm.get(); }
     SwapBehaviour& GetSwapBehaviour() { return *_swapBehaviour; }
     CreateBehaviour& GetCreateBehaviour() { return *_createBehaviour; }

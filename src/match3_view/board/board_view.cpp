@@ -1,5 +1,7 @@
 #include "match3_view/board/board_view.h"
 
+#include "match3/board/board.h"
+
 #include "core/audio/audio_player.h"
 #include "core/logging/game_log_calls.h"
 #include "match3/cells/cell.h"
@@ -64,6 +66,7 @@ void BoardView::Awake() {
 }
 
 void BoardView::OnDestroy() {
+    Board::ForgetView(this);
     _clearedConnection = Platform::ScopedConnection();
     _tutorials.stateChanged = nullptr;
     _tutorials.Dispose();

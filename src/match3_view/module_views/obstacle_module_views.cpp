@@ -172,7 +172,16 @@ void CannonModuleView::ShowFireEnd(ViewCompletion onFireComplete) {
     Platform::Tweens::Move(o, o.position(), FireEndSeconds).OnComplete(report).OnKill(report);
 }
 
+void CannonModuleView::Dispose() {
+    _onOneCellPassed = nullptr;
+    cells.clear();
+    ObjectModuleView::Dispose();
+}
+
 void CannonModuleView::FireComplete() {
+    // The per-cell callback holds the cannon, which holds this view: let go once the shot is over.
+    _onOneCellPassed = nullptr;
+    cells.clear();
     Effect* ball = cannonBallEffect.Get();
     cannonBallEffect.Reset();
     if (ball && _layer) _layer->ReleaseEffect(ball);

@@ -65,6 +65,7 @@ public:
     void Clear(ViewCompletion onFinished) override;
     // The barrel's smoke, then the ball passes one cell every 0.03 s and reports each.
     void Fire(const std::vector<Cells::Cell*>& cells, std::function<void(Cells::Cell*)> perCell) override;
+    void Dispose() override;
     void ShowFireEnd(ViewCompletion onFireComplete) override;
     void FireComplete() override;
     CannonView* ShellView() const { return _cannonView.Get(); }
