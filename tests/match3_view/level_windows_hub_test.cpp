@@ -77,8 +77,9 @@ protected:
     std::size_t Count(const std::string& call) const { return static_cast<std::size_t>(std::count(hub->calls.begin(), hub->calls.end(), call)); }
 
     LevelWindowsHub* hub = nullptr;
-    PuzzleController controller;
+    // The view outlives the controller, whose board calls it while disposing.
     NullBoardView view;
+    PuzzleController controller;
     Profile::GameData gameData;
     std::shared_ptr<std::vector<std::string>> order;
     Platform::ConnectionBag connections;
