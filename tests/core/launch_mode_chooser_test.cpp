@@ -13,34 +13,15 @@
 #include "core/ui/ui_prototypes.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/scene/scene_object.h"
-#include "support/headless_fixture.h"
+#include "support/core/startup_fixture.h"
 
 namespace Quillmoor::HomeDesign::Controllers {
 namespace {
 
 using namespace Platform;
 
-class LaunchModeChooserTest : public Testing::HeadlessFixture {
+class LaunchModeChooserTest : public Testing::StartupFixture {
 protected:
-    void SetUp() override {
-        Reset();
-        HeadlessFixture::SetUp();
-    }
-    void TearDown() override {
-        Core::Controllers::Controller::Context.reset();
-        HeadlessFixture::TearDown();
-        Reset();
-    }
-    static void Reset() {
-        Core::Controllers::Controller::ResetStatics();
-        PreloadController::ResetStatics();
-        StartupServices::ResetForTests();
-        AppLifeCycle::App::ResetStatics();
-        Core::AssetStreaming::CharacterCache::ResetForTests();
-        Core::AssetStreaming::AssetLoader::ResetForTests();
-        Core::Modules::GUI::UiPrototypes::ResetForTests();
-        PlayerPrefs::ResetForTests();
-    }
     PreloadController& Boot(GameMode mode) {
         StartupSceneOptions options;
         options.gameMode = mode;

@@ -24,7 +24,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_object.h"
-#include "support/headless_fixture.h"
+#include "support/core/startup_fixture.h"
 
 namespace Quillmoor::HomeDesign::Controllers {
 namespace {
@@ -62,27 +62,8 @@ public:
     std::string AdvertisingId() const override { return "ad-1"; }
 };
 
-class StartupFlowTest : public Testing::HeadlessFixture {
+class StartupFlowTest : public Testing::StartupFixture {
 protected:
-    void SetUp() override {
-        Reset();
-        HeadlessFixture::SetUp();
-    }
-    void TearDown() override {
-        Core::Controllers::Controller::Context.reset();
-        HeadlessFixture::TearDown();
-        Reset();
-    }
-    static void Reset() {
-        Core::Controllers::Controller::ResetStatics();
-        PreloadController::ResetStatics();
-        StartupServices::ResetForTests();
-        AppLifeCycle::App::ResetStatics();
-        Core::AssetStreaming::CharacterCache::ResetForTests();
-        Core::AssetStreaming::AssetLoader::ResetForTests();
-        Core::Modules::GUI::UiPrototypes::ResetForTests();
-        PlayerPrefs::ResetForTests();
-    }
 
     void BootAtPreload() {
         StartupScenes::Register(scenes(), {});

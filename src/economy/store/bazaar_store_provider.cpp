@@ -144,14 +144,7 @@ Platform::Task<void> BazaarStoreProvider::ProductsTask(std::shared_ptr<Shared> s
 }
 
 void BazaarStoreProvider::Purchase(const std::string& sku, const std::string* developerPayload, PurchaseCallback callback) {
-    if (!Ready()) {
-        if (callback) callback(PurchaseResult::Failed(ProductId::None, "", ProviderTexts::NotReady));
-        return;
-    }
-    if (IsBlank(sku)) {
-        if (callback) callback(PurchaseResult::Failed(ProductId::None, "", ProviderTexts::SkuEmpty));
-        return;
-    }
+    if (RefusePurchaseCall(Ready(), sku, callback)) return;
     pendingPurchaseSku_ = sku;
     purchaseCallback_ = std::move(callback);
     PurchaseTask(shared_, sku, developerPayload ? *developerPayload : "");
@@ -189,14 +182,7 @@ Platform::Task<void> BazaarStoreProvider::PurchaseTask(std::shared_ptr<Shared> s
 }
 
 void BazaarStoreProvider::Consume(const std::string& sku, PurchaseCallback callback) {
-    if (!Ready()) {
-        if (callback) callback(PurchaseResult::Failed(ProductId::None, "", ProviderTexts::NotReady));
-        return;
-    }
-    if (IsBlank(sku)) {
-        if (callback) callback(PurchaseResult::Failed(ProductId::None, "", ProviderTexts::SkuEmpty));
-        return;
-    }
+    if (RefusePurchaseCall(Ready(), sku, callback)) return;
     auto it = purchaseTokensBySku_.find(sku);
     if (it == purchaseTokensBySku_.end() || IsBlank(it->second)) {
         if (callback) callback(PurchaseResult::Failed(ProductId::None, "", "No purchase token found for SKU '" + sku + "'."));

@@ -213,14 +213,7 @@ void MyketStoreProvider::QueryProducts(const std::vector<std::string>* skus, Sta
 }
 
 void MyketStoreProvider::Purchase(const std::string& sku, const std::string* developerPayload, PurchaseCallback callback) {
-    if (!Ready()) {
-        if (callback) callback(PurchaseResult::Failed(ProductId::None, "", ProviderTexts::NotReady));
-        return;
-    }
-    if (IsBlank(sku)) {
-        if (callback) callback(PurchaseResult::Failed(ProductId::None, "", ProviderTexts::SkuEmpty));
-        return;
-    }
+    if (RefusePurchaseCall(Ready(), sku, callback)) return;
     pendingPurchaseSku_ = sku;
     purchaseCallback_ = std::move(callback);
     Logger::Log::Info(Channel, "[MyketStoreProvider] purchaseProduct(sku='" + sku + "').");
@@ -228,14 +221,7 @@ void MyketStoreProvider::Purchase(const std::string& sku, const std::string* dev
 }
 
 void MyketStoreProvider::Consume(const std::string& sku, PurchaseCallback callback) {
-    if (!Ready()) {
-        if (callback) callback(PurchaseResult::Failed(ProductId::None, "", ProviderTexts::NotReady));
-        return;
-    }
-    if (IsBlank(sku)) {
-        if (callback) callback(PurchaseResult::Failed(ProductId::None, "", ProviderTexts::SkuEmpty));
-        return;
-    }
+    if (RefusePurchaseCall(Ready(), sku, callback)) return;
     pendingConsumeSku_ = sku;
     consumeCallback_ = std::move(callback);
     library_->ConsumeProduct(sku);

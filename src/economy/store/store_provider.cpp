@@ -31,4 +31,11 @@ std::string TokenTail(std::string_view token) {
     return "…" + std::string(token.substr(token.size() - 4));
 }
 
+bool RefusePurchaseCall(bool ready, const std::string& sku, const PurchaseCallback& callback) {
+    const char* why = !ready ? ProviderTexts::NotReady : IsBlank(sku) ? ProviderTexts::SkuEmpty : nullptr;
+    if (!why) return false;
+    if (callback) callback(PurchaseResult::Failed(ProductId::None, "", why));
+    return true;
+}
+
 }  // namespace Quillmoor::Store

@@ -54,6 +54,10 @@ public:
     virtual void Dispose() = 0;
 };
 
+// The refusal every provider gives a purchase or consume it cannot make: not ready, or no SKU.
+// True when the call was refused (and answered, when there is a callback).
+bool RefusePurchaseCall(bool ready, const std::string& sku, const PurchaseCallback& callback);
+
 // A token as log lines may show it: its last four characters only.
 std::string TokenTail(std::string_view token);
 
