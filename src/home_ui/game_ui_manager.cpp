@@ -87,7 +87,7 @@ void GameUiManager::Init() {
         rt->SetOffsetMax({0, 0});
     }
     if (_initialized) return;
-    _openWindows.clear();
+    _openWindows.Clear();
     _adReceivers.clear();
     _fetchOrder.clear();
 
@@ -576,22 +576,15 @@ void GameUiManager::Update() {
 }
 
 void GameUiManager::PushTopMostWindow(Window& window) {
-    _openWindows.emplace_back(&window);
+    _openWindows.Push(window);
 }
 
 void GameUiManager::PopTopMostWindow() {
-    if (_openWindows.size() >= 2) _openWindows.pop_back();
+    _openWindows.PopKeepingFirst();
 }
 
 void GameUiManager::CloseTopMostWindow() {
-    while (!_openWindows.empty()) {
-        Window* top = _openWindows.back().Get();
-        if (top && top->sceneObject().activeInHierarchy() && top->enabled()) {
-            top->OnBackBtnPressed();
-            return;
-        }
-        _openWindows.pop_back();
-    }
+    if (_openWindows.AnswerBackKey()) return;
     if (auto* quit = ExitGame.Get()) {
         quit->Open();
         PushTopMostWindow(*quit);

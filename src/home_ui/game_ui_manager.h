@@ -17,6 +17,7 @@
 
 #include "core/startup/startup_scene_parts.h"
 #include "core/ui/window.h"
+#include "core/ui/window_stack.h"
 #include "economy/ad_receiver_window.h"
 #include "economy/energy/energy_windows.h"
 #include "home_design/challenge_module.h"
@@ -140,7 +141,7 @@ public:
     void AlertBox_OKBtnClicked(const std::string& tag);
     void ExitGame_ResumeGame();
     std::size_t openWindowCount() const { return _openWindows.size(); }
-    Window* TopMostWindow() const { return _openWindows.empty() ? nullptr : _openWindows.back().Get(); }
+    Window* TopMostWindow() const { return _openWindows.Top(); }
 
     // ---- HomeUiHub ----
     Controllers::AlertBox* GetAlertBox() const override { return AlertBox.Get(); }
@@ -298,7 +299,7 @@ private:
     void StartEventAnnouncement();
     void PlayClip(std::string_view clip, float delay = 0);
 
-    std::vector<Platform::Ref<Window>> _openWindows;
+    Core::Modules::GUI::WindowStack _openWindows;
     std::vector<Platform::Ref<Economy::AdReceiverWindow>> _adReceivers;
     Platform::Ref<Economy::AdReceiverWindow> _activeReceiver;
 

@@ -229,28 +229,16 @@ void LevelWindowsHub::PlayClip(const std::string& clip) {
 // ---- the window stack ----
 
 void LevelWindowsHub::PushTopMostWindow(Window& window) {
-    Remove(window);
-    _stack.push_back(&window);
+    _stack.Remove(window);
+    _stack.Push(window);
 }
 
-void LevelWindowsHub::Remove(Window& window) {
-    std::erase_if(_stack, [&](const Ref<Window>& w) { return !w || w.Get() == &window; });
-}
+void LevelWindowsHub::Remove(Window& window) { _stack.Remove(window); }
 
-void LevelWindowsHub::PopTopMostWindow() {
-    if (_stack.size() > 1) _stack.pop_back();
-}
+void LevelWindowsHub::PopTopMostWindow() { _stack.PopKeepingFirst(); }
 
 void LevelWindowsHub::OnBackKey() {
-    while (!_stack.empty()) {
-        Window* top = _stack.back().Get();
-        if (top && top->enabled() && top->sceneObject().activeInHierarchy()) {
-            top->OnBackBtnPressed();
-            return;
-        }
-        _stack.pop_back();
-    }
-    calls.push_back("OpenQuitWindow");
+    if (!_stack.AnswerBackKey()) calls.push_back("OpenQuitWindow");
 }
 
 void LevelWindowsHub::Update() {

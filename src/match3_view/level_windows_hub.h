@@ -9,6 +9,7 @@
 // is skipped or fails as told.
 
 #include "core/ui/window.h"
+#include "core/ui/window_stack.h"
 #include "economy/ads/ads_manager.h"
 #include "match3/puzzle/level_windows.h"
 #include "match3_view/energy_window_bindings.h"
@@ -88,7 +89,7 @@ public:
         return _reductionBinding ? _reductionBinding->Window() : nullptr;
     }
     Platform::UI::Canvas* CanvasRoot() const { return _canvas.Get(); }
-    const std::vector<Platform::Ref<Core::Modules::GUI::Window>>& Stack() const { return _stack; }
+    const std::vector<Platform::Ref<Core::Modules::GUI::Window>>& Stack() const { return _stack.windows(); }
     Profile::PlayerProfileV3* ActiveProfile() const;
 
     void PushTopMostWindow(Core::Modules::GUI::Window& window);
@@ -151,7 +152,7 @@ private:
     std::unique_ptr<NoEnergyBinding> _noEnergyBinding;
     std::unique_ptr<EnergyReductionBinding> _reductionBinding;
     Match3OutOfMoves _outOfMoves;
-    std::vector<Platform::Ref<Core::Modules::GUI::Window>> _stack;
+    Core::Modules::GUI::WindowStack _stack;
     Platform::Ref<Economy::AdReceiverWindow> _adReceiver;
     std::deque<std::function<void()>> _answers;
     int _coverPasses = -1;  // UI passes seen since the display opened over the cover; -1: not waiting
