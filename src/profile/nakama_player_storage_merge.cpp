@@ -1,4 +1,5 @@
 #include "profile/nakama_player_storage_merge.h"
+#include "core/util/text.h"
 
 #include "platform/time/date_time.h"
 #include "profile/canonical_wallet_json.h"
@@ -15,14 +16,8 @@ using JsonCodec::JsonFormatError;
 
 namespace {
 
-std::string_view Trim(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(" \t\r\n\f\v");
-    return s.substr(first, last - first + 1);
-}
-
-bool IsBlank(std::string_view s) { return Trim(s).empty(); }
+using Quillmoor::Core::Util::IsBlank;
+using Quillmoor::Core::Util::Trim;
 
 template <class T>
 std::optional<T> ReadRecord(const JsonCodec::Json& json) {

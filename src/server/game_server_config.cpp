@@ -1,4 +1,5 @@
 #include "server/game_server_config.h"
+#include "core/util/text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,14 +25,9 @@ using Tolme::Logging::LogCategory;
 
 namespace {
 
-bool IsBlank(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
-}
+using Quillmoor::Core::Util::IsBlank;
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
+std::string Lower(std::string_view s) { return Quillmoor::Core::Util::ToLowerAscii(s); }
 
 bool IsLoopbackName(std::string_view host) {
     const std::string h = Lower(TrimText(host));

@@ -1,4 +1,5 @@
 #include "server/nakama_controller.h"
+#include "core/util/text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -38,11 +39,7 @@ NakamaController*& InstanceSlot() {
     return s;
 }
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
+std::string Lower(std::string_view s) { return Quillmoor::Core::Util::ToLowerAscii(s); }
 
 bool ContainsNoCase(std::string_view text, std::string_view part) { return Lower(text).find(Lower(part)) != std::string::npos; }
 

@@ -4,6 +4,7 @@
 // from the canonical document, and a storage write with version refresh.
 
 #include "server/nakama_controller.h"
+#include "core/util/text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -67,13 +68,9 @@ std::string FullText(std::exception_ptr e) {
     return text;
 }
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
+std::string Lower(std::string_view s) { return Quillmoor::Core::Util::ToLowerAscii(s); }
 
-bool IsBlank(std::string_view s) { return s.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos; }
+using Quillmoor::Core::Util::IsBlank;
 
 // A game-server user id in its normal form (lowercase, hyphenated); the standard text forms are
 // accepted (plain 32 digits, braces, parentheses). The all-zero id is the system user, no player.

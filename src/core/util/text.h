@@ -15,6 +15,12 @@ inline bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+inline std::string ToLowerAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = ToLowerAscii(c);
+    return out;
+}
+
 inline std::string ToUpperAscii(std::string_view s) {
     std::string out(s);
     for (char& c : out)
@@ -29,5 +35,7 @@ inline std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsWhiteSpace(s.back())) s.remove_suffix(1);
     return s;
 }
+
+inline bool IsBlank(std::string_view s) { return Trim(s).empty(); }
 
 }  // namespace Quillmoor::Core::Util

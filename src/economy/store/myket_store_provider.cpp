@@ -1,4 +1,5 @@
 #include "economy/store/myket_store_provider.h"
+#include "core/util/text.h"
 
 #include "core/logging/log.h"
 #include "platform/market/market_backend.h"
@@ -13,10 +14,7 @@ constexpr std::string_view Channel = "Store";
 using MyketPurchase = Platform::Myket::Purchase;
 using Platform::Myket::PurchaseState;
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
+std::string Lower(std::string_view s) { return Quillmoor::Core::Util::ToLowerAscii(s); }
 }  // namespace
 
 MyketStoreProvider::MyketStoreProvider() : MyketStoreProvider(Platform::MarketLibrary::Require().MyketBilling()) {}

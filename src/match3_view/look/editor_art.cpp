@@ -1,4 +1,5 @@
 #include "match3_view/look/editor_art.h"
+#include "core/util/text.h"
 
 #include "match3/cells/enums.h"
 
@@ -8,10 +9,7 @@
 namespace Quillmoor::Match3::View::Drawn {
 
 namespace {
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
+std::string Lower(std::string_view s) { return Quillmoor::Core::Util::ToLowerAscii(s); }
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 

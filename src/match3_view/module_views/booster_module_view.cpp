@@ -1,4 +1,5 @@
 #include "match3_view/module_views/booster_module_view.h"
+#include "core/util/text.h"
 
 #include "core/ui/clickable_object.h"
 #include "match3/cells/utils.h"
@@ -23,10 +24,7 @@ using Platform::SceneObject;
 using Platform::Vector2;
 using Platform::Vector3;
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
+std::string Lower(std::string_view s) { return Quillmoor::Core::Util::ToLowerAscii(s); }
 // A target block type never set counts as none.
 bool IsNoneType(const BlockType& t) { return !t.id || t == BlockType::None(); }
 Effect* AsDrawn(View::Effect* e) { return dynamic_cast<Effect*>(e); }

@@ -1,4 +1,5 @@
 #include "match3_view/module_views/object_module_views.h"
+#include "core/util/text.h"
 
 #include "core/logging/game_log_calls.h"
 #include "match3/cells/cell.h"
@@ -42,10 +43,7 @@ PieceStatics& P() {
 
 Effect* AsDrawn(View::Effect* e) { return dynamic_cast<Effect*>(e); }
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
+std::string Lower(std::string_view s) { return Quillmoor::Core::Util::ToLowerAscii(s); }
 }  // namespace
 
 const BlockViewDataBase::SpriteMap* BlockModuleView::SpriteMap() { return P().spriteMap.get(); }

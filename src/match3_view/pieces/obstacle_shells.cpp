@@ -1,4 +1,5 @@
 #include "match3_view/pieces/obstacle_shells.h"
+#include "core/util/text.h"
 
 #include "core/logging/game_log_calls.h"
 #include "match3_view/look/look_sprites.h"
@@ -18,10 +19,7 @@ std::set<std::string>& Logged() {
     return logged;
 }
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
+std::string Lower(std::string_view s) { return Quillmoor::Core::Util::ToLowerAscii(s); }
 
 Platform::SpriteRenderer& AddSprite(SceneObject& o, const std::string& name, int order = 0) {
     auto& r = o.AddComponent<Platform::SpriteRenderer>();
