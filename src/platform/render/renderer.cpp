@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -533,7 +534,8 @@ bool Renderer::OwnCopy(const Texture& texture, const Rect* src, const Rect& dst,
     const SDL_FRect d{dst.x, dst.y, dst.width, dst.height};
     if (!SDL_HasIntersectionF(&d, &viewport)) return true;
     int x = static_cast<int>(d.x), y = static_cast<int>(d.y);
-    if (static_cast<int>(d.w) != s.w || static_cast<int>(d.h) != s.h) return false;  // scaled
+    const int dw = static_cast<int>(d.w), dh = static_cast<int>(d.h);
+    if (dw != s.w || dh != s.h) return ScaledOwnCopy(texture, s.x, s.y, s.w, s.h, x, y, dw, dh, tint, clipRect);
 
     // The clip: the viewport, cut by the clip rectangle.
     IntRect clip{0, 0, out.x, out.y};
@@ -605,6 +607,7 @@ void Renderer::DrawGeometry(const Texture* texture, std::span<const Vertex> vert
 
 void Renderer::DrawGeometryNow(const Texture* texture, std::span<const Vertex> vertices,
                                std::span<const int> indices) {
+    if (texture && OwnQuads(*texture, vertices, indices)) return;
     std::vector<SDL_Vertex> v;
     v.reserve(vertices.size());
     for (const auto& x : vertices) {
@@ -614,6 +617,129 @@ void Renderer::DrawGeometryNow(const Texture* texture, std::span<const Vertex> v
     }
     SDL_RenderGeometry(renderer_, texture ? texture->Native() : nullptr, v.data(), static_cast<int>(v.size()),
                        indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
+}
+
+// A scaled copy as SDL's software blitter makes it when the copy lands wholly inside the clip:
+// the nearest texel, stepped in 16.16 fixed point from half a step in, and the blend sums of
+// the tinted copies (SDL blends every scaled copy with those). A copy the clip cuts stays with
+// SDL, which trims the source by its own rounding.
+bool Renderer::ScaledOwnCopy(const Texture& texture, int sx, int sy, int sw, int sh, int x, int y, int w, int h,
+                             Color tint, const IntRect* clipRect) {
+    if (sw <= 0 || sh <= 0 || w <= 0 || h <= 0) return false;
+    const Vector2Int out = OutputSize();
+    IntRect clip{0, 0, out.x, out.y};
+    if (clipRect) {
+        const IntRect c = *clipRect;
+        const int x0 = std::max(clip.x, c.x), y0 = std::max(clip.y, c.y);
+        const int x1 = std::min(clip.x + clip.w, c.x + c.w), y1 = std::min(clip.y + clip.h, c.y + c.h);
+        clip = {x0, y0, x1 - x0, y1 - y0};
+    }
+    if (x < clip.x || y < clip.y || x + w > clip.x + clip.w || y + h > clip.y + clip.h) return false;
+    const std::vector<std::uint8_t>& pixels = texture.CpuPixels();
+    const unsigned mr = tint.R8(), mg = tint.G8(), mb = tint.B8(), ma = tint.A8();
+    SDL_RenderFlush(renderer_);  // what SDL still holds goes first
+    thread_local std::vector<std::uint8_t> row;
+    row.resize(static_cast<std::size_t>(w) * 4);
+    const std::size_t srcPitch = static_cast<std::size_t>(texture.width()) * 4;
+    auto* target = static_cast<std::uint8_t*>(software_->pixels);
+    const auto targetPitch = static_cast<std::size_t>(software_->pitch);
+    const std::uint32_t incX = (static_cast<std::uint32_t>(sw) << 16) / static_cast<std::uint32_t>(w);
+    const std::uint32_t incY = (static_cast<std::uint32_t>(sh) << 16) / static_cast<std::uint32_t>(h);
+    std::uint32_t posY = incY / 2;
+    for (int r = 0; r < h; ++r, posY += incY) {
+        const std::uint8_t* srcRow = pixels.data() + static_cast<std::size_t>(sy + static_cast<int>(posY >> 16)) * srcPitch +
+                                     std::size_t(sx) * 4;
+        std::uint32_t posX = incX / 2;
+        for (int c = 0; c < w; ++c, posX += incX)
+            std::memcpy(row.data() + std::size_t(c) * 4, srcRow + std::size_t(posX >> 16) * 4, 4);
+        BlendTintedRow(row.data(), target + static_cast<std::size_t>(y + r) * targetPitch + std::size_t(x) * 4, w, mr,
+                       mg, mb, ma);
+    }
+    return true;
+}
+
+namespace {
+
+// Two triangles that make one upright rectangle in one colour, laid out as the sprites and
+// images send them: top-left first, the two sharing the top-left to bottom-right diagonal.
+// SDL's software renderer turns such a pair into a copy; this finds the same copy.
+bool AsUprightCopy(std::span<const Vertex> vertices, const int* six, int textureWidth, int textureHeight, Rect& src,
+                   Rect& dst, Color& tint) {
+    for (int k = 0; k < 6; ++k)
+        if (six[k] < 0 || static_cast<std::size_t>(six[k]) >= vertices.size()) return false;
+    if (six[3] != six[0] || six[4] != six[2]) return false;
+    const Vertex& tl = vertices[six[0]];
+    const Vertex& tr = vertices[six[1]];
+    const Vertex& br = vertices[six[2]];
+    const Vertex& bl = vertices[six[5]];
+    if (!(tl.color == tr.color && tl.color == br.color && tl.color == bl.color)) return false;
+    const bool upright = tr.position.y == tl.position.y && tr.position.x == br.position.x &&
+                         bl.position.x == tl.position.x && bl.position.y == br.position.y;
+    const bool turnedLayout = tr.position.x == tl.position.x && tr.position.y == br.position.y &&
+                              bl.position.y == tl.position.y && bl.position.x == br.position.x;
+    if (!upright && !turnedLayout) return false;
+    if (!(br.position.x > tl.position.x && br.position.y > tl.position.y)) return false;
+    // Texture coordinates follow the axes, unflipped: the copy is the rectangle between them.
+    if (!(tr.uv.x == (upright ? br.uv.x : tl.uv.x) && tr.uv.y == (upright ? tl.uv.y : br.uv.y) &&
+          bl.uv.x == (upright ? tl.uv.x : br.uv.x) && bl.uv.y == (upright ? br.uv.y : tl.uv.y)))
+        return false;
+    if (!(br.uv.x > tl.uv.x && br.uv.y > tl.uv.y && tl.uv.x >= 0 && tl.uv.y >= 0 && br.uv.x <= 1 && br.uv.y <= 1))
+        return false;
+    const float tw = static_cast<float>(textureWidth), th = static_cast<float>(textureHeight);
+    src = Rect{tl.uv.x * tw, tl.uv.y * th, br.uv.x * tw - tl.uv.x * tw, br.uv.y * th - tl.uv.y * th};
+    dst = Rect{tl.position.x, tl.position.y, br.position.x - tl.position.x, br.position.y - tl.position.y};
+    tint = tl.color;
+    return true;
+}
+
+}  // namespace
+
+// SDL's software renderer turns each upright rectangle of a geometry into a copy; the copies
+// it would make are made here instead, by rows, where the renderer knows SDL's sums.
+bool Renderer::OwnQuads(const Texture& texture, std::span<const Vertex> vertices, std::span<const int> indices) {
+    if (!software_ || texture.CpuPixels().empty() || texture.blendMode() != BlendMode::Blend || indices.empty() ||
+        indices.size() % 6 != 0)
+        return false;
+    struct Quad {
+        Rect src, dst;
+        Color tint;
+    };
+    thread_local std::vector<Quad> quads;
+    quads.clear();
+    for (std::size_t i = 0; i < indices.size(); i += 6) {
+        Quad q;
+        if (!AsUprightCopy(vertices, indices.data() + i, texture.width(), texture.height(), q.src, q.dst, q.tint))
+            return false;
+        quads.push_back(q);
+    }
+    std::optional<IntRect> clip;
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_Rect c;
+        SDL_RenderGetClipRect(renderer_, &c);
+        clip = IntRect{c.x, c.y, c.w, c.h};
+    }
+    for (std::size_t i = 0; i < quads.size(); ++i) {
+        const Quad& q = quads[i];
+        // SDL takes whole texels for the copy, and draws a rectangle narrower than a texel as
+        // triangles.
+        const float sx = std::trunc(q.src.x), sy = std::trunc(q.src.y);
+        const Rect src{sx, sy, std::trunc(q.src.xMax() - sx), std::trunc(q.src.yMax() - sy)};
+        if (src.width > 0 && src.height > 0 &&
+            OwnCopy(texture, &src, q.dst, q.tint, clip ? &*clip : nullptr, BlendMode::Blend))
+            continue;
+        // The same two triangles over the same four corners, for SDL to make its copy of.
+        const int corners[4] = {indices[i * 6], indices[i * 6 + 1], indices[i * 6 + 2], indices[i * 6 + 5]};
+        SDL_Vertex v[4];
+        for (int k = 0; k < 4; ++k) {
+            const Vertex& x = vertices[corners[k]];
+            v[k] = SDL_Vertex{SDL_FPoint{x.position.x, x.position.y},
+                              SDL_Color{x.color.R8(), x.color.G8(), x.color.B8(), x.color.A8()},
+                              SDL_FPoint{x.uv.x, x.uv.y}};
+        }
+        const int order[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(renderer_, texture.Native(), v, 4, order, 6);
+    }
+    return true;
 }
 
 void Renderer::PushClipRect(const Rect& rect) {

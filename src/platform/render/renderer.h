@@ -103,6 +103,9 @@ private:
     void DrawGeometryNow(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices);
     // A copy into the software target by this renderer's own blitter (tinted or opaque blends,
     // unscaled); false when SDL must draw it. clip: the clip rectangle in force, if any.
+    bool OwnQuads(const Texture& texture, std::span<const Vertex> vertices, std::span<const int> indices);
+    bool ScaledOwnCopy(const Texture& texture, int sx, int sy, int sw, int sh, int x, int y, int w, int h, Color tint,
+                       const IntRect* clip);
     bool OwnCopy(const Texture& texture, const Rect* src, const Rect& dst, Color tint, const IntRect* clip,
                  BlendMode blend);
 

@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -192,6 +194,104 @@ TEST(RenderBlend, FramesFromTheListMatchDrawingThroughSdl) {
     }
     EXPECT_EQ(r.framesRepeated(), repeatedBefore + 1);
     EXPECT_FALSE(shown[0].pixels() == shown[1].pixels());
+}
+
+}  // namespace
+
+namespace {
+
+struct QuadCase {
+    const char* name;
+    Rect dst;
+    Rect uv;  // part of the texture, 0 to 1
+    bool flipX;
+    Color tint;
+    bool withClip;
+    Rect clip;
+    float turn;  // radians: anything but 0 is not upright and stays with SDL
+};
+
+std::vector<Vertex> QuadVertices(const QuadCase& c) {
+    const Vector2 centre{c.dst.x + c.dst.width / 2, c.dst.y + c.dst.height / 2};
+    const float cs = std::cos(c.turn), sn = std::sin(c.turn);
+    auto at = [&](float x, float y) {
+        const float dx = x - centre.x, dy = y - centre.y;
+        return Vector2{centre.x + dx * cs - dy * sn, centre.y + dx * sn + dy * cs};
+    };
+    const float u0 = c.flipX ? c.uv.xMax() : c.uv.x, u1 = c.flipX ? c.uv.x : c.uv.xMax();
+    return {Vertex{at(c.dst.x, c.dst.y), c.tint, {u0, c.uv.y}},
+            Vertex{at(c.dst.xMax(), c.dst.y), c.tint, {u1, c.uv.y}},
+            Vertex{at(c.dst.xMax(), c.dst.yMax()), c.tint, {u1, c.uv.yMax()}},
+            Vertex{at(c.dst.x, c.dst.yMax()), c.tint, {u0, c.uv.yMax()}}};
+}
+
+// Upright textured rectangles sent as triangles are drawn by the renderer itself, scaled or not;
+// every pixel must come out as SDL's software renderer draws the same triangles, also where a
+// clip or the screen's edge cuts them, and when many come in one batch.
+TEST(RenderBlend, GeometryLooksAsSdlDrawsIt) {
+    HeadlessHost host(HeadlessOptions{kSize, kSize, 1.0 / 60});
+    Renderer& r = host.engine().renderer();
+    std::mt19937 rng(11);
+    auto background = RandomTexture(r, kSize, kSize, rng);
+    background->SetBlendMode(BlendMode::None);
+    auto tex = RandomTexture(r, 24, 20, rng);
+    const Rect whole{0, 0, 1, 1};
+    const QuadCase cases[] = {
+        {"unscaled", {10, 12, 24, 20}, whole, false, Color::White(), false, {}, 0},
+        {"unscaled, between pixels", {3.7f, 9.25f, 24, 20}, whole, false, Color::White(), false, {}, 0},
+        {"smaller", {4, 4, 21, 18}, whole, false, Color::White(), false, {}, 0},
+        {"smaller, between pixels", {3.7f, 9.2f, 21.5f, 18.3f}, whole, false, Color::FromRGBA8(90, 200, 40), false, {}, 0},
+        {"larger, faded", {2, 3, 40, 33}, whole, false, Color::FromRGBA8(255, 255, 255, 120), false, {}, 0},
+        {"part of the texture, larger", {6, 6, 30, 25}, {0.25f, 0.2f, 0.5f, 0.5f}, false, Color::White(), false, {}, 0},
+        {"narrower than a texel", {40, 2, 20, 12}, {0.5f, 0, 0.02f, 0.5f}, false, Color::White(), false, {}, 0},
+        {"mirrored, coloured", {20, 30, 24, 20}, whole, true, Color::FromRGBA8(200, 90, 17, 220), false, {}, 0},
+        {"clipped", {5, 5, 24, 20}, whole, false, Color::White(), true, {9, 7, 12, 8}, 0},
+        {"scaled and clipped", {5, 5, 30, 30}, whole, false, Color::White(), true, {9.5f, 7, 12, 8}, 0},
+        {"over the edges", {50, 55, 24, 20}, whole, false, Color::FromRGBA8(10, 250, 99), false, {}, 0},
+        {"scaled over the edges", {-6, 50, 33, 21}, whole, false, Color::FromRGBA8(10, 250, 99, 77), false, {}, 0},
+        {"turned", {20, 20, 24, 20}, whole, false, Color::White(), false, {}, 0.4f},
+    };
+    for (const QuadCase& c : cases) {
+        // Each case alone, then all of them in one batch.
+        std::vector<Vertex> vertices = QuadVertices(c);
+        std::vector<int> indices = {0, 1, 2, 0, 2, 3};
+        const bool batch = &c == &cases[std::size(cases) - 1];
+        for (int round = 0; round < (batch ? 2 : 1); ++round) {
+            if (round == 1) {
+                vertices.clear();
+                indices.clear();
+                for (const QuadCase& each : cases) {
+                    if (each.withClip || each.turn != 0) continue;
+                    const int base = static_cast<int>(vertices.size());
+                    for (const Vertex& v : QuadVertices(each)) vertices.push_back(v);
+                    for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(base + k);
+                }
+            }
+            Image frames[2];
+            for (int pass = 0; pass < 2; ++pass) {
+                r.Clear(Color::Black());
+                r.DrawTexture(*background, nullptr, Rect{0, 0, float(kSize), float(kSize)});
+                if (c.withClip) r.PushClipRect(c.clip);
+                if (pass == 0) {
+                    r.DrawGeometry(tex.get(), vertices, indices);
+                } else {
+                    std::vector<SDL_Vertex> v;
+                    for (const Vertex& x : vertices)
+                        v.push_back({{x.position.x, x.position.y},
+                                     {x.color.R8(), x.color.G8(), x.color.B8(), x.color.A8()},
+                                     {x.uv.x, x.uv.y}});
+                    SDL_RenderGeometry(r.Native(), tex->Native(), v.data(), int(v.size()), indices.data(),
+                                       int(indices.size()));
+                }
+                if (c.withClip) r.PopClipRect();
+                frames[pass] = r.ReadPixels();
+            }
+            std::size_t differing = 0;
+            for (std::size_t i = 0; i < frames[0].pixels().size(); i += 4)
+                differing += std::memcmp(&frames[0].pixels()[i], &frames[1].pixels()[i], 4) != 0;
+            EXPECT_EQ(differing, 0u) << (round ? "all in one batch" : c.name);
+        }
+    }
 }
 
 }  // namespace
