@@ -128,6 +128,19 @@ local function is_integer(value, min, max)
   return type(value) == "number" and value == math.floor(value) and value >= min and value <= max
 end
 
+-- A decoded JSON object: a table without list positions (an empty table counts as one).
+local function is_object(value)
+  if type(value) ~= "table" then
+    return false
+  end
+  for key, _ in pairs(value) do
+    if type(key) ~= "string" then
+      return false
+    end
+  end
+  return true
+end
+
 -- A counter of a decoded profile: nil when absent, false when of the wrong kind.
 local function counter(map, name)
   local value = map and map[name]
@@ -170,15 +183,15 @@ end
 
 -- The score of a decoded "json_profile_v3", or nil and a reason when a field has the wrong type.
 function M.score(profile)
-  if type(profile) ~= "table" then
+  if not is_object(profile) then
     return nil, "The stored profile is not an object."
   end
   local ints = profile.IntVariables
-  if ints ~= nil and type(ints) ~= "table" then
+  if ints ~= nil and not is_object(ints) then
     return nil, "IntVariables is not an object."
   end
   local state = profile.State
-  if state ~= nil and type(state) ~= "table" then
+  if state ~= nil and not is_object(state) then
     return nil, "State is not an object."
   end
   local level = 0

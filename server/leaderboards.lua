@@ -94,8 +94,8 @@ local function leaderboard_sync(context, payload)
   end
   local metadata = record_metadata(stored)
   local username = text_or_empty(context.username)
-  nk.leaderboard_record_write(rules.GLOBAL, user_id, username, score, 0, metadata, "set")
-  nk.leaderboard_record_write(season_board, user_id, username, score, 0, metadata, "set")
+  nk.leaderboard_record_write(rules.GLOBAL, user_id, username, score, 0, metadata)
+  nk.leaderboard_record_write(season_board, user_id, username, score, 0, metadata)
 
   local rank = 0
   local _, owner_records = nk.leaderboard_records_list(rules.GLOBAL, { user_id }, 1)

@@ -197,7 +197,8 @@ Task<PageRead> ReadPage(std::shared_ptr<PN::Client> client, PN::Session session,
     Json reply = co_await get;
     PageRead page;
     page.entries = NakamaLeaderboardService::MapRecords(RecordsOf(reply));
-    if (page.entries.size() > static_cast<std::size_t>(limit)) page.entries.resize(static_cast<std::size_t>(limit));
+    const auto keep = static_cast<std::size_t>(std::min(limit, NakamaLeaderboardService::MaxPageLimit));
+    if (page.entries.size() > keep) page.entries.resize(keep);
     page.nextCursor = Text(reply, "next_cursor");
     auto enrich = NakamaLeaderboardService::EnrichEntriesWithUserDisplayNamesAsync(client, session, std::move(page.entries));
     page.entries = co_await enrich;
