@@ -64,6 +64,13 @@ void BM_LocalScoreOfAFullProfile(benchmark::State& state) {
 }
 BENCHMARK(BM_LocalScoreOfAFullProfile);
 
+// The profile's own null repair, which the score runs first: nearly all of the score's time.
+void BM_ProfileRepairAlone(benchmark::State& state) {
+    auto profile = Profile::Testing::MakeFilledProfile(3);
+    for (auto _ : state) benchmark::DoNotOptimize(&profile->CheckForNull());
+}
+BENCHMARK(BM_ProfileRepairAlone);
+
 void SyncRoundTrip() {
     ServerProcess server({"--runtime.path", GLIMMARK_SERVER_RUNTIME_DIR});
     if (server.Port() == 0) {
