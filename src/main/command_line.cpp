@@ -75,6 +75,15 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--print-cloud"] = "1";
              return true;
          }},
+        {"--print-leaderboard", "ID", "developer: print the first page of a leaderboard (rank, name, score; with --server)",
+         [](CommandLineOptions& o, const std::string& v, std::string& e) {
+             if (v.empty()) {
+                 e = "--print-leaderboard needs a leaderboard id";
+                 return false;
+             }
+             o.developer["--print-leaderboard"] = v;
+             return true;
+         }},
         {"--renderer", "NAME", "how a window draws: accelerated (default) or software",
          [](CommandLineOptions& o, const std::string& v, std::string& e) {
              if (v != "accelerated" && v != "software") {

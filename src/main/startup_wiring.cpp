@@ -18,6 +18,7 @@
 #include "platform/scene/scene_object.h"
 #include "main/ads_demo.h"
 #include "main/cloud_printer.h"
+#include "main/leaderboard_printer.h"
 #include "profile/profile_ads_access.h"
 #include "profile/profile_module.h"
 #include "platform/prefs/credential_store.h"
@@ -182,6 +183,12 @@ void BootGame(Engine& engine, const CommandLineOptions& options) {
     }
     if (options.developer.count("--print-cloud")) {
         auto& printer = persistent.AddComponent<CloudPrinter>();
+        printer.output = []() -> std::ostream& { return *SceneOutput(); };
+        printer.quitWhenDone = options.headless;
+    }
+    if (auto board = options.developer.find("--print-leaderboard"); board != options.developer.end()) {
+        auto& printer = persistent.AddComponent<LeaderboardPrinter>();
+        printer.leaderboardId = board->second;
         printer.output = []() -> std::ostream& { return *SceneOutput(); };
         printer.quitWhenDone = options.headless;
     }

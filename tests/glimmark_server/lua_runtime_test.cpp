@@ -33,6 +33,17 @@ nk.register_rpc(function(context, payload)
   local records = nk.leaderboard_records_list("lua_board", nil, 10)
   return nk.json_encode({score = records[1].score, rank = records[1].rank, meta = records[1].metadata.from})
 end, "board")
+nk.register_rpc(function(context, payload)
+  local account = nk.account_get_id(context.user_id)
+  local bad_id = pcall(nk.account_get_id, "not-a-uuid")
+  local unknown = pcall(nk.account_get_id, "99999999-2222-3333-4444-555555555555")
+  local users = nk.users_get_id({context.user_id, "99999999-2222-3333-4444-555555555555", context.user_id})
+  local bad_list = pcall(nk.users_get_id, {"nope"})
+  return nk.json_encode({id = account.user_id, username = account.username, inner = account.user.username,
+                         updated = type(account.update_time) == "number" and account.update_time > 0,
+                         bad_id = bad_id, unknown = unknown, users = #users, user = users[1].username,
+                         meta = type(users[1].metadata) == "table", bad_list = bad_list, none = #nk.users_get_id()})
+end, "accounts")
 nk.register_rpc(function() return io == nil and debug == nil and os.execute == nil and type(os.time()) == "number" end, "libs")
 nk.register_rpc(function() return tostring(io == nil and debug == nil and os.execute == nil and type(os.time()) == "number") end, "libs_text")
 )";
@@ -106,6 +117,13 @@ TEST_F(Modules, NkStorageAndLeaderboardsKeepTheRestRules) {
     std::string token = core.IssueToken(user);
     HttpResponse res = core.Handle({"POST", "/v2/leaderboard/lua_board", {{"Authorization", "Bearer " + token}}, "{\"score\":\"1\"}"});
     EXPECT_EQ(res.status, 403);
+}
+
+TEST_F(Modules, NkAccountsAndUsersById) {
+    Json out = Json::parse(Call(core, "accounts", "", user).payload);
+    EXPECT_EQ(out, Json({{"id", user}, {"username", "lua"}, {"inner", "lua"}, {"updated", true}, {"bad_id", false},
+                         {"unknown", false}, {"users", 1}, {"user", "lua"}, {"meta", true}, {"bad_list", false},
+                         {"none", 0}}));
 }
 
 TEST(LuaLoading, ASyntaxErrorStopsTheStartWithFileAndLine) {

@@ -42,6 +42,8 @@ TEST(CommandLine, ParsesEveryFlagAndRejectsBadOnes) {
         {{"--server", "https://game.example/path"}, false, "--server needs"},
         {{"--launch-mode", "none", "--print-net"}, true, ""},
         {{"--server", "http://127.0.0.1:7350", "--print-cloud"}, true, ""},
+        {{"--server", "http://127.0.0.1:7350", "--print-leaderboard", "global_leaderboard_s1404_spring"}, true, ""},
+        {{"--print-leaderboard"}, false, "needs a value"},
         {{"--room", "Stage_1", "--dialogue", "Intro"}, true, ""},
         {{"--video", "Stage1EndingVideo"}, true, ""},
     };

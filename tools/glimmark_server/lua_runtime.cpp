@@ -479,6 +479,89 @@ int NkLeaderboardRecordsList(lua_State* L, State& s) {
     return 4;
 }
 
+// A user as Nakama's runtime gives it: times in Unix seconds, metadata as a table.
+void PushUser(lua_State* L, const Account& a) {
+    lua_createtable(L, 0, 12);
+    SetString(L, "user_id", a.id);
+    SetString(L, "username", a.username);
+    SetString(L, "display_name", a.displayName);
+    SetString(L, "avatar_url", a.avatarUrl);
+    SetString(L, "lang_tag", a.langTag);
+    SetString(L, "location", a.location);
+    SetString(L, "timezone", a.timezone);
+    lua_pushstring(L, "online");
+    lua_pushboolean(L, 0);
+    lua_rawset(L, -3);
+    SetNumber(L, "edge_count", 0);
+    SetNumber(L, "create_time", static_cast<double>(a.createTime));
+    SetNumber(L, "update_time", static_cast<double>(a.updateTime));
+    lua_pushstring(L, "metadata");
+    PushJson(L, ParseJson(a.metadata).value_or(Json::object()));
+    lua_rawset(L, -3);
+}
+
+// nk.account_get_id(user_id): the account, or an error for an id that is not a UUID or has no account.
+int NkAccountGetId(lua_State* L, State& s) {
+    if (lua_type(L, 1) != LUA_TSTRING) throw LuaArgError("expects user id");
+    std::string id = ArgString(L, 1, "the user id");
+    if (id.empty()) throw LuaArgError("expects user id");
+    if (!IsUuid(id)) throw LuaArgError("invalid user id");
+    std::optional<Account> account = StoreOf(s).FindAccount(id);
+    if (!account) throw LuaArgError("failed to get account for user_id " + id + ": account not found");
+    PushUser(L, *account);  // the account table carries the user's fields at its top level
+    lua_pushstring(L, "user");
+    PushUser(L, *account);
+    lua_rawset(L, -3);
+    lua_pushstring(L, "wallet");
+    PushJson(L, ParseJson(account->wallet).value_or(Json::object()));
+    lua_rawset(L, -3);
+    if (!account->devices.empty()) {
+        lua_pushstring(L, "devices");
+        lua_createtable(L, static_cast<int>(account->devices.size()), 0);
+        int i = 1;
+        for (const auto& d : account->devices) {
+            lua_createtable(L, 0, 1);
+            SetString(L, "id", d);
+            lua_rawseti(L, -2, i++);
+        }
+        lua_rawset(L, -3);
+    }
+    return 1;
+}
+
+// nk.users_get_id(user_ids[, facebook_ids]): the users that exist, unknown ids left out.
+int NkUsersGetId(lua_State* L, State& s) {
+    std::vector<std::string> ids;
+    if (!lua_isnoneornil(L, 1)) {
+        if (lua_type(L, 1) != LUA_TTABLE) throw LuaArgError("invalid user ids list");
+        size_t n = lua_objlen(L, 1);
+        for (size_t i = 1; i <= n; ++i) {
+            lua_rawgeti(L, 1, static_cast<int>(i));
+            if (lua_type(L, -1) != LUA_TSTRING || lua_objlen(L, -1) == 0) {
+                lua_pop(L, 1);
+                throw LuaArgError("each user id must be a string");
+            }
+            std::string id = lua_tostring(L, -1);
+            lua_pop(L, 1);
+            if (!IsUuid(id)) throw LuaArgError("each user id must be a valid id string");
+            ids.push_back(std::move(id));
+        }
+    }
+    std::vector<Account> found;
+    std::set<std::string> seen;
+    for (const auto& id : ids) {
+        if (!seen.insert(id).second) continue;
+        if (auto a = StoreOf(s).FindAccount(id)) found.push_back(std::move(*a));
+    }
+    lua_createtable(L, static_cast<int>(found.size()), 0);
+    int i = 1;
+    for (const auto& a : found) {
+        PushUser(L, a);
+        lua_rawseti(L, -2, i++);
+    }
+    return 1;
+}
+
 struct NkEntry {
     const char* name;
     lua_CFunction fn;
@@ -501,6 +584,8 @@ const NkEntry kNk[] = {
     {"leaderboard_create", Guarded<NkLeaderboardCreate>},
     {"leaderboard_record_write", Guarded<NkLeaderboardRecordWrite>},
     {"leaderboard_records_list", Guarded<NkLeaderboardRecordsList>},
+    {"account_get_id", Guarded<NkAccountGetId>},
+    {"users_get_id", Guarded<NkUsersGetId>},
 };
 
 void OpenLibrary(lua_State* L, lua_CFunction open, const char* name) {
