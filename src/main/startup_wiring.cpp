@@ -17,6 +17,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_object.h"
 #include "main/ads_demo.h"
+#include "main/analytics_wiring.h"
 #include "main/cloud_printer.h"
 #include "profile/profile_ads_access.h"
 #include "profile/profile_module.h"
@@ -157,6 +158,7 @@ void BootGame(Engine& engine, const CommandLineOptions& options) {
     HomeDesign::Controllers::StartupServices::Install(profileServices, std::make_shared<Server::ServerStartupServices>());
     HomeDesign::Controllers::StartupSceneOptions sceneOptions;
     WireGameServer(options);
+    WireAnalytics();
     // Without a server nothing talks to one; with one the run plays online unless told otherwise.
     sceneOptions.gameMode = options.server.empty() ? GameMode::Offline : GameMode::RemoteHost;
     if (!options.launchMode.empty()) {

@@ -4,6 +4,7 @@
 // each set to 1 once and never changed. Nothing in the game reads them.
 
 #include "platform/scene/component.h"
+#include "platform/tasks/frame_scheduler.h"
 #include "platform/tasks/routine.h"
 #include "platform/util/event.h"
 #include "platform/video/video_player.h"
