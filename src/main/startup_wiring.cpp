@@ -158,7 +158,7 @@ void BootGame(Engine& engine, const CommandLineOptions& options) {
     HomeDesign::Controllers::StartupServices::Install(profileServices, std::make_shared<Server::ServerStartupServices>());
     HomeDesign::Controllers::StartupSceneOptions sceneOptions;
     WireGameServer(options);
-    WireAnalytics();
+    WireAnalytics(options.developer.count("--analytics-hud") > 0);
     // Without a server nothing talks to one; with one the run plays online unless told otherwise.
     sceneOptions.gameMode = options.server.empty() ? GameMode::Offline : GameMode::RemoteHost;
     if (!options.launchMode.empty()) {
