@@ -153,7 +153,7 @@ Task<void> PlayerActivityTelemetry::FlushFrame(std::shared_ptr<Life> life) {
     }
     const std::string user = hub->Session()->UserId();
     if (self->_user != user) {
-        if (self->_user) self->_events.clear();
+        if (self->_user) self->ClearQueue();
         self->_user = user;
         self->_stream = PlayerPrefs::GetString(self->Pref("stream"));
         if (self->_stream.empty()) {

@@ -54,6 +54,8 @@ public:
     // The batch text: compact, keys "streamId", "sequence", "events"; a heartbeat when `events` is empty.
     static std::string BatchJson(const std::string& streamId, std::int32_t sequence, const std::deque<Event>& events);
 
+    // Drops the queued events (another account signed in).
+    void ClearQueue() { _events.clear(); }
     std::size_t QueuedCount() const { return _events.size(); }
     const std::deque<Event>& Queued() const { return _events; }
     const std::optional<std::string>& PendingBatch() const { return _pending; }
