@@ -161,7 +161,8 @@ std::string ErrorText(const HttpResponse& r) {
 // ---------------------------------------------------------------- reads
 
 Routine ServerDataSender::GetShopDataJson(std::function<void(std::string)> callback) {
-    co_await GetShopData(std::move(callback));
+    auto read = GetShopData(std::move(callback));
+    co_await read;
 }
 
 Routine ServerDataSender::GetShopData(std::function<void(std::string)> callback) {
@@ -255,18 +256,21 @@ Routine ServerDataSender::NewSaveProfileRoutine(Profile::ProfileModule* module) 
     if (!times) times = Profile::TimeVariableMap{};
     if (!times->count("ServerLastLoginTime")) (*times)["ServerLastLoginTime"] = DateTime::Now();
     auto keep = profile;
-    co_await GetServerTimeRoutine([keep](DateTime time) {
+    std::function<void(DateTime)> adopt = [keep](DateTime time) {
         if (!keep->TimeVariable) keep->TimeVariable = Profile::TimeVariableMap{};
         (*keep->TimeVariable)["ServerLastLoginTime"] = time;
         if (!keep->TimeVariable->count("ServerJoinTime")) (*keep->TimeVariable)["ServerJoinTime"] = time;
-    });
+    };
+    auto time = GetServerTimeRoutine(std::move(adopt));
+    co_await time;
     lastSaveTime = Platform::Time::time();
     profile->Id = AppLifeCycle::App::DeviceUid();
     if (profile->StringVariables && !profile->StringVariables->count("InstallSource") && _installRef &&
         !_installRef->empty())
         (*profile->StringVariables)["InstallSource"] = *_installRef;
     Profile::ProfileDataPack pack(*module);
-    co_await PostJson(GetAddress() + "/playerprofile", PackText(pack));
+    auto upload = PostJson(GetAddress() + "/playerprofile", PackText(pack));
+    co_await upload;
 }
 
 Routine ServerDataSender::SavePurchaseData(Profile::ProfileModule* module) {
@@ -275,7 +279,8 @@ Routine ServerDataSender::SavePurchaseData(Profile::ProfileModule* module) {
     Profile::ProfilePurchaseDataPack pack;
     pack.ID = AppLifeCycle::App::DeviceUid();
     *pack.Items = profile->ProfilePurchaseDatas;
-    co_await PostJson(GetAddress() + "/purchasedata", PackText(pack));
+    auto upload = PostJson(GetAddress() + "/purchasedata", PackText(pack));
+    co_await upload;
 }
 
 Routine ServerDataSender::SaveSceneData() {
@@ -284,7 +289,8 @@ Routine ServerDataSender::SaveSceneData() {
     Profile::ProfileSceneDataPack pack;
     pack.ID = AppLifeCycle::App::DeviceUid();
     *pack.Items = profile->ProfileSceneDatas;
-    co_await PostJson(GetAddress() + "/scenedata", PackText(pack));
+    auto upload = PostJson(GetAddress() + "/scenedata", PackText(pack));
+    co_await upload;
 }
 
 Routine ServerDataSender::SaveEventData() {
@@ -293,7 +299,8 @@ Routine ServerDataSender::SaveEventData() {
     Profile::ProfileEventDataPack pack;
     pack.ID = AppLifeCycle::App::DeviceUid();
     *pack.Items = profile->ProfileEventDatas;
-    co_await PostJson(GetAddress() + "/eventdata", PackText(pack));
+    auto upload = PostJson(GetAddress() + "/eventdata", PackText(pack));
+    co_await upload;
 }
 
 Routine ServerDataSender::ClearProfileFromServer() {
@@ -382,7 +389,8 @@ Routine ServerDataSender::SaveProfileJsonRoutine(Profile::ProfileModule* module)
         Trace(std::string("profile copy not written: ") + e.what());
         co_return;
     }
-    co_await PostJson(serverAddress + "/saveData", std::move(body));
+    auto put = PostJson(serverAddress + "/saveData", std::move(body));
+    co_await put;
 }
 
 }  // namespace Quillmoor::Server

@@ -8,6 +8,7 @@
 
 #include "hub_fixture.h"
 #include "platform/app/headless_host.h"
+#include "platform/scene/scene_object.h"
 #include "server/analytics/player_activity_telemetry.h"
 
 namespace {
@@ -26,7 +27,6 @@ protected:
         PlayerActivityTelemetry::ResetForTests();
         host = std::make_unique<Platform::HeadlessHost>(Platform::HeadlessOptions{});
         host->SetStep(0.5);
-        Answer(R"({"success":true})");
     }
     void TearDown() override {
         host.reset();
@@ -38,6 +38,7 @@ protected:
         return *PlayerActivityTelemetry::Instance();
     }
     NakamaController& Connected() {
+        if (answerInCpp) Answer(R"({"success":true})");
         auto& h = MakeHub();
         auto c = h.ConnectLocalAsync();
         EXPECT_TRUE(Finish(c));
@@ -62,7 +63,8 @@ protected:
     }
     static std::vector<std::string> Types(const std::string& batch) {
         std::vector<std::string> out;
-        for (auto& e : Json::parse(batch).at("events")) out.push_back(e.at("type"));
+        const auto parsed = Json::parse(batch);
+        for (auto& e : parsed.at("events")) out.push_back(e.at("type"));
         return out;
     }
     std::string Pref(const std::string& suffix) const {
@@ -71,6 +73,7 @@ protected:
 
     std::unique_ptr<Platform::HeadlessHost> host;
     int answered = 0;
+    bool answerInCpp = true;  // false: the game's own server module answers
 };
 
 TEST_F(TelemetryTest, OfflineQueueKeepsTheFirst96AndDrainsBy24) {
@@ -265,6 +268,7 @@ TEST_F(TelemetryTest, MilestonesKeepTheirFirstMark) {
 
 TEST_F(TelemetryTest, TheServerModuleKeepsABatchOnceAndRefusesGarbage) {
     server.Core().LoadRuntime(GLIMMARK_SERVER_RUNTIME_DIR);
+    answerInCpp = false;
     auto& h = Connected();
     const std::string batch = PlayerActivityTelemetry::BatchJson("0123456789abcdef0123456789abcdef", 1, {{"chat_sent", ""}});
     for (const char* payload : {batch.c_str(), batch.c_str(), "not json", R"({"streamId":"x","sequence":1,"events":[]})"}) {

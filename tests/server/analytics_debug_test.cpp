@@ -123,9 +123,11 @@ TEST_F(AnalyticsDebugTest, SendingFromThePanelShowsTheServersAnswer) {
     EXPECT_LE(texts[4].size(), std::string("Payload: ").size() + 123);
 }
 
-TEST_F(AnalyticsDebugTest, TheConnectionChecksFiveOutcomes) {
+TEST_F(AnalyticsDebugTest, TheConnectionChecksOutcomes) {
+    // Without a hub no host is configured, so the gate answers before the hub lookup.
     EXPECT_FALSE(Await(AnalyticsDebugUtils::CheckNakamaConnectionAsync()));
-    EXPECT_TRUE(Logged("[AnalyticsDebug] NakamaController not found in scene."));
+    EXPECT_TRUE(Logged("[AnalyticsDebug] Nakama cloud not available (offline mode or unreachable)."));
+    log.clear();
     auto& h = MakeHub();
     AppLifeCycle::App::SetBootstrapLaunchMode(GameMode::Offline);
     EXPECT_FALSE(Await(AnalyticsDebugUtils::CheckNakamaConnectionAsync()));

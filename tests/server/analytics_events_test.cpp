@@ -117,8 +117,9 @@ TEST_F(AnalyticsEventsTest, ClosedGateSendsNothing) {
 }
 
 TEST_F(AnalyticsEventsTest, NoHubOrNoConnection) {
+    // Without a hub there is no configured host either, so the gate is what stops it.
     EXPECT_FALSE(Await(AnalyticsService::TrackGenericEventAsync("e", "", 1, 1)));
-    EXPECT_EQ(AnalyticsDebugState::LastError, "NakamaController not found");
+    EXPECT_EQ(AnalyticsDebugState::LastError, "Nakama cloud is not available");
     MakeHub();
     server.SetRoute("POST", "/v2/account/authenticate/device", 401, R"({"code":16,"message":"Server key invalid"})");
     EXPECT_FALSE(Await(AnalyticsService::TrackGenericEventAsync("e", "", 1, 1)));
@@ -142,18 +143,26 @@ TEST_F(AnalyticsEventsTest, AServerErrorIsAFailureNotAThrow) {
 
 TEST_F(AnalyticsEventsTest, DebugStateAfterAttemptSuccessAndFailure) {
     Connected();
-    server.HoldRequests("POST", "/v2/rpc/analytics_track_event");
+    Answer(R"({"success":true,"eventCount":1})");
+    EXPECT_TRUE(Await(AnalyticsService::TrackGenericEventAsync("before", "", 1, 1)));
+    // What the state says while the call is at the server: the attempt, nothing else yet.
+    std::string nameAtServer, payloadAtServer, payloadReceived;
+    bool successAtServer = true;
+    server.SetRpc("analytics_track_event", [&](const GlimmarkServer::RpcContext&, const std::string& payload) {
+        nameAtServer = AnalyticsDebugState::LastEventName;
+        payloadAtServer = AnalyticsDebugState::LastPayload;
+        successAtServer = AnalyticsDebugState::LastRpcSuccess;
+        payloadReceived = payload;
+        return std::string(R"({"success":true,"eventCount":7,"storySharedCount":3})");
+    });
     auto task = AnalyticsService::TrackStorySharedAsync("instagram", 5, 2);
-    for (int i = 0; i < 20 && server.HeldCount() == 0; ++i) Advance(50ms, 50ms);
-    // In flight: the attempt is recorded, nothing else yet.
-    EXPECT_EQ(AnalyticsDebugState::LastEventName, "story_shared");
-    EXPECT_EQ(AnalyticsDebugState::LastPayload, Sent().back());
-    EXPECT_FALSE(AnalyticsDebugState::LastRpcSuccess);
-    EXPECT_NE(AnalyticsDebugState::LastAttemptUtc, Platform::DateTime());
-    Answer(R"({"success":true,"eventCount":7,"storySharedCount":3})");
-    server.ReleaseHeld();
+
     ASSERT_TRUE(Finish(task));
     EXPECT_TRUE(task.Result());
+    EXPECT_EQ(nameAtServer, "story_shared");
+    EXPECT_EQ(payloadAtServer, payloadReceived);
+    EXPECT_FALSE(successAtServer);
+    EXPECT_NE(AnalyticsDebugState::LastAttemptUtc, Platform::DateTime());
     EXPECT_TRUE(AnalyticsDebugState::LastRpcSuccess);
     EXPECT_EQ(AnalyticsDebugState::LastEventCount, 7);
     EXPECT_EQ(AnalyticsDebugState::LastStorySharedCount, 3);
@@ -185,21 +194,22 @@ TEST_F(AnalyticsEventsTest, TheServerModuleCountsTheCallersEvents) {
 }
 
 TEST(AnalyticsFacade, ReportsGoToEveryReporterAndNowhereWithout) {
+    using Facade = Quillmoor::Analytics::Analytics;
     struct Counting : GameAnalyticsReporter {
         int* events;
         explicit Counting(int* e) : events(e) {}
         void ReportEvent(const std::string&) override { ++*events; }
     };
-    Analytics::Reporters.clear();
-    Analytics::Init();
-    Analytics::ReportEvent("Tutorial:Home:Start:1");
-    Analytics::ReportProgression(ProgressionStatus::Start, "a", "b", 1);
+    Facade::Reporters.clear();
+    Facade::Init();
+    Facade::ReportEvent("Tutorial:Home:Start:1");
+    Facade::ReportProgression(ProgressionStatus::Start, "a", "b", 1);
     int events = 0;
-    Analytics::Reporters = {std::make_shared<Counting>(&events), std::make_shared<Counting>(&events)};
-    Analytics::ReportEvent("x");
-    Analytics::ReportAd(AdAction::Show, AdType::RewardedVideo, "kit", "place");
+    Facade::Reporters = {std::make_shared<Counting>(&events), std::make_shared<Counting>(&events)};
+    Facade::ReportEvent("x");
+    Facade::ReportAd(AdAction::Show, AdType::RewardedVideo, "kit", "place");
     EXPECT_EQ(events, 2);
-    Analytics::Reporters.clear();
+    Facade::Reporters.clear();
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The older data server client against a loopback HTTP server: the inert entry points, the
 // addresses, the world-time fallback, the profile copy rules, the A/B group, the uploads' method
 // text and bodies, encoded path segments and the transport check; and the prize picture.
+#include <chrono>
+#include <thread>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/device/device.h"
@@ -48,7 +51,12 @@ protected:
     // Runs the routine on the sender until it ends.
     void Run(Platform::Routine routine) {
         auto handle = sender->StartRoutine(std::move(routine));
-        host().RunUntil([&] { return !sender->IsRoutineRunning(handle); }, 2000);
+        // Frames are far quicker than the loopback requests: bound by the wall clock.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (sender->IsRoutineRunning(handle) && std::chrono::steady_clock::now() < until) {
+            Step();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
         ASSERT_FALSE(sender->IsRoutineRunning(handle));
     }
     std::shared_ptr<Profile::PlayerProfileV3> Local() { return module->GetLatestActiveProfile(); }
@@ -79,7 +87,10 @@ TEST_F(OlderDataRequestsTest, TheEntryPointsNeverSendNorCallBack) {
     sender->GetGameData("Shop", [&](std::string) { ++calls; });
     sender->GetUserConfig("A", [&](std::string) { ++calls; });
     sender->GetPrize("CODE", [&](std::string) { ++calls; });
-    RunFrames(300);
+    for (int i = 0; i < 300; ++i) {
+        Step();
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(http.TotalRequests(), 0);
 }
@@ -253,7 +264,8 @@ TEST_F(OlderDataRequestsTest, AbGroupAndUploads) {
         const auto body = Json::parse(sent[0].body);
         EXPECT_EQ(body.value("ID", body.value("Id", std::string())), "device-1");
     }
-    EXPECT_EQ(Local()->StringVariables->at("InstallSource"), " ");
+    // The install source reached the statistics as their tracker name.
+    EXPECT_EQ(Json::parse(To("playerprofile")[0].body).at("TrackerName"), " ");
     EXPECT_TRUE(Local()->TimeVariable->count("ServerLastLoginTime"));
     EXPECT_TRUE(Local()->TimeVariable->count("ServerJoinTime"));
     sender->ProfileModule = nullptr;

@@ -25,6 +25,7 @@ protected:
     void SetUp() override {
         HeadlessFixture::SetUp();
         Platform::MarketLibrary::Use("recording");
+        logs.clear();
         Logger::Log::SetObserver([this](const Logger::LogCall& c) { logs.push_back(c); });
         Platform::Intents::Use(intents);
     }
