@@ -149,8 +149,16 @@ ImmediatePanel::Row& ImmediatePanel::Next(Kind kind, float height) {
 }
 
 void ImmediatePanel::Label(const std::string& text) {
+    const float top = cursor_;
     Row& row = Next(Kind::Label, RowHeight);
     row.text->SetText(text);
+    // A long text wraps: its row grows to the wrapped height.
+    const float height = std::max(RowHeight, row.text->GetPreferredValues(area_.width).y);
+    if (height > RowHeight) {
+        Place(*row.object.Get(), 0, top, area_.width, height);
+        row.object->SetActive(top >= 0 && top + height <= area_.height);
+        cursor_ = top + height;
+    }
     drawing_.push_back(text);
 }
 
