@@ -72,6 +72,11 @@ if(TARGET bench_hub_storage_bench)
   target_compile_definitions(bench_hub_storage_bench PRIVATE
       GLIMMARK_SERVER_PROGRAM="$<TARGET_FILE:glimmark-server>" GLIMMARK_SERVER_KEY="${GLIMMARK_SERVER_KEY}")
 endif()
+if(TARGET bench_telemetry_bench)
+  add_dependencies(bench_telemetry_bench glimmark-server)
+  target_compile_definitions(bench_telemetry_bench PRIVATE
+    GLIMMARK_SERVER_PROGRAM="$<TARGET_FILE:glimmark-server>" GLIMMARK_SERVER_KEY="${GLIMMARK_SERVER_KEY}")
+endif()
 if(TARGET bench_cloud_save_bench)
   add_dependencies(bench_cloud_save_bench glimmark-server)
   target_compile_definitions(bench_cloud_save_bench PRIVATE

@@ -98,6 +98,11 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--auto-start"] = "1";
              return true;
          }},
+        {"--analytics-hud", "", "developer: open the analytics panel (F7) and send one story event once connected",
+         [](CommandLineOptions& o, const std::string&, std::string&) {
+             o.developer["--analytics-hud"] = "1";
+             return true;
+         }},
         {"--print-scenes", "", "developer: print each scene's name as it becomes active",
          [](CommandLineOptions& o, const std::string&, std::string&) {
              o.developer["--print-scenes"] = "1";

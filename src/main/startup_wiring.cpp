@@ -17,6 +17,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_object.h"
 #include "main/ads_demo.h"
+#include "main/analytics_wiring.h"
 #include "main/cloud_printer.h"
 #include "main/leaderboard_printer.h"
 #include "profile/profile_ads_access.h"
@@ -158,6 +159,7 @@ void BootGame(Engine& engine, const CommandLineOptions& options) {
     HomeDesign::Controllers::StartupServices::Install(profileServices, std::make_shared<Server::ServerStartupServices>());
     HomeDesign::Controllers::StartupSceneOptions sceneOptions;
     WireGameServer(options);
+    WireAnalytics(options.developer.count("--analytics-hud") > 0);
     // Without a server nothing talks to one; with one the run plays online unless told otherwise.
     sceneOptions.gameMode = options.server.empty() ? GameMode::Offline : GameMode::RemoteHost;
     if (!options.launchMode.empty()) {

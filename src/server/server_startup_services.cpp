@@ -3,6 +3,7 @@
 #include "core/logging/game_log.h"
 #include "core/startup/app_update_check.h"
 #include "platform/time/time.h"
+#include "server/analytics/player_activity_telemetry.h"
 #include "server/nakama_controller.h"
 #include "server/startup_gates.h"
 
@@ -24,11 +25,7 @@ void ServerStartupServices::MessagesPresentBlockingUiOnce() { PlayerMessageServi
 void ServerStartupServices::MessagesShowBlockingUiIfNeeded() { PlayerMessageService::ShowBlockingUiIfNeeded(); }
 void ServerStartupServices::MessagesPresentNonBlockingIfNeeded() { PlayerMessageService::PresentNonBlockingIfNeeded(); }
 
-void ServerStartupServices::MarkStartup(const std::string& stage) {
-    Tolme::Logging::GameLog::Debug(Tolme::Logging::LogCategory::Loading, "PlayerActivityTelemetry",
-                                   "[StartupTiming] " + stage + ": " + std::to_string(Platform::Time::realtimeSinceStartup()) +
-                                       "s since launch");
-}
+void ServerStartupServices::MarkStartup(const std::string& stage) { Analytics::PlayerActivityTelemetry::MarkStartup(stage); }
 
 }  // namespace Quillmoor::Server
 

@@ -38,6 +38,7 @@ struct HttpTestServer::Impl {
     std::map<std::string, File> files;
     std::map<std::string, Failure> failures;
     std::map<std::string, int> counts;
+    std::vector<HttpTestServer::Request> requests;
     int total = 0;
     int port = 0;
 
@@ -80,6 +81,8 @@ struct HttpTestServer::Impl {
             std::lock_guard lock(mutex);
             ++counts[path];
             ++total;
+            requests.push_back({std::string(request.method_string()), path,
+                                std::string(request[http::field::content_type]), request.body()});
             if (auto f = failures.find(path); f != failures.end() && f->second.times > 0) {
                 --f->second.times;
                 failStatus = f->second.status;
@@ -169,6 +172,10 @@ int HttpTestServer::RequestCount(const std::string& path) const {
     std::lock_guard lock(impl_->mutex);
     auto it = impl_->counts.find(path);
     return it == impl_->counts.end() ? 0 : it->second;
+}
+std::vector<HttpTestServer::Request> HttpTestServer::Requests() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->requests;
 }
 int HttpTestServer::TotalRequests() const {
     std::lock_guard lock(impl_->mutex);

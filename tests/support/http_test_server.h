@@ -5,6 +5,7 @@
 //                                    connection is closed without a reply, a transport failure)
 //   SetSlow(path, chunk, delayMs)  - the body goes out in chunks with a pause after each (progress)
 //   RequestCount(path), BaseUrl() ("http://127.0.0.1:<port>")
+//   Requests()                     - every request as it came: method text, path, content type, body
 // Paths are the request targets without the leading slash, percent-decoded.
 
 #include <cstdint>
@@ -33,6 +34,10 @@ public:
     void SetSlow(const std::string& path, std::size_t chunkSize, int delayMs);
     int RequestCount(const std::string& path) const;
     int TotalRequests() const;
+    struct Request {
+        std::string method, path, contentType, body;
+    };
+    std::vector<Request> Requests() const;
 
     struct Impl;
 

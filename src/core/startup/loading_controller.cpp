@@ -53,7 +53,7 @@ std::optional<VersionRecord> VersionRecord::TryLoad(std::string_view recordPath)
     VersionRecord r;
     r.Version = json->value("Version", 0);
     r.UpdateMessage = json->value("UpdateMessage", std::string());
-    r.CatalogVersion = json->value("CatalogVersion", std::string());
+    r.CatalogVersion = json->value("CatalogVersion", std::string("80"));
     return r;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/startup/characters_download_required.h"
 #include "core/startup/go_to_next_scene_after_video.h"
+#include "core/startup/intro_video_screen_analytic.h"
 #include "core/startup/loading_controller.h"
 #include "core/startup/loading_window.h"
 #include "core/startup/preload_controller.h"
@@ -197,6 +198,7 @@ void StartupScenes::BuildVideoScene(Scene& scene, std::string_view sceneName) {
     // A record that is missing leaves the scene without a clip: the video manager moves on.
     if (clip.duration > 0 || !clip.videoFile.empty()) player.clip = clip;
     picture.player = &player;
+    if (name == IntroVideo) player.sceneObject().AddComponent<IntroVideoScreenAnalytic>();
 }
 
 VideoClip StartupScenes::LoadClip(std::string_view record) {

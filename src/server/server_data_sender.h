@@ -1,0 +1,101 @@
+#pragma once
+// ServerDataSender: the data sender component, here with its client for the earlier HTTP data
+// server (profile statistics, purchase/scene/event records, whole-profile JSON copies, A/B group,
+// remote configuration, game data, the shop catalogue, prize codes) and the world-time request.
+// The entry points other code calls (GetServerTime, GetGameData, GetUserConfig, GetPrize) send
+// nothing and never call back; nothing starts the request routines. The routines still work
+// against a data server: each sends one request and goes on when it completes.
+// Outside text never changes a path: names, groups and codes go as one percent-encoded segment.
+// Plain http goes only to this machine unless `allowInsecureTransport` is set.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/net/http_client.h"
+#include "platform/scene/component.h"
+#include "platform/tasks/routine.h"
+#include "platform/time/date_time.h"
+
+namespace Quillmoor::Profile {
+class ProfileModule;
+class PlayerProfileV3;
+}  // namespace Quillmoor::Profile
+
+namespace Quillmoor::Server {
+
+struct PrizeRequestPack {
+    std::string PrizeCode;
+};
+
+class ServerDataSender : public Platform::Component {
+public:
+    static constexpr const char* DefaultServerAddress = "http://127.0.0.1:8888";
+
+    ServerDataSender();
+    ~ServerDataSender() override;
+    static ServerDataSender* Instance();
+
+    // ---- settings and state ----
+    bool useCustomAddress = false;
+    std::string customAddress;
+    std::string serverAddress = DefaultServerAddress;
+    std::string shopDataSddress;
+    std::string ShopDataString;
+    // The world-time service answering "/api/ip" with {"utc_datetime": ...}.
+    std::string worldTimeAddress = DefaultServerAddress;
+    bool allowInsecureTransport = false;
+    double lastSaveTime = 0;
+    std::optional<std::string> _installRef = std::string(" ");
+    // The module last handed over; a context module that outlives this component.
+    Profile::ProfileModule* ProfileModule = nullptr;
+    std::optional<Platform::DateTime> _lastSyncedServerTime;
+    std::int64_t _lastSyncedServerTimeCpu = -1;
+
+    std::string GetAddress() const { return useCustomAddress ? customAddress : serverAddress; }
+    void UseCustomAddress(bool use) { useCustomAddress = use; }
+    void SetCustomAddress(const std::string& address) { customAddress = address; }
+
+    // ---- the entry points the game calls: inert ----
+    void GetServerTime(std::function<void(Platform::DateTime)> callback);
+    void GetGameData(const std::string& name, std::function<void(std::string)> callback);
+    void GetUserConfig(const std::string& abGroup, std::function<void(std::string)> callback);
+    void GetPrize(const std::string& prizeCode, std::function<void(std::string)> callback);
+
+    // ---- the request routines (start them with StartRoutine) ----
+    Platform::Routine GetShopDataJson(std::function<void(std::string)> callback);
+    Platform::Routine GetShopData(std::function<void(std::string)> callback);
+    Platform::Routine GetGameDataFromServer(std::string name, std::function<void(std::string)> callback);
+    Platform::Routine GetPrizeFromServer(PrizeRequestPack pack, std::function<void(std::string)> callback);
+    Platform::Routine GetABGroup(Profile::ProfileModule* module, std::function<void()> callback);
+    Platform::Routine GetUserConfigFromServer(std::string abGroup, std::function<void(std::string)> callback);
+    Platform::Routine GetServerTimeRoutine(std::function<void(Platform::DateTime)> callback);
+    Platform::Routine NewSaveProfileRoutine(Profile::ProfileModule* module);
+    Platform::Routine SavePurchaseData(Profile::ProfileModule* module);
+    Platform::Routine SaveSceneData();
+    Platform::Routine SaveEventData();
+    Platform::Routine ClearProfileFromServer();
+    Platform::Routine NewLoadProfileRoutine(Profile::ProfileModule* module,
+                                            std::function<void(std::shared_ptr<Profile::PlayerProfileV3>)> completion);
+    Platform::Routine SaveProfileJsonRoutine(Profile::ProfileModule* module);
+
+    // Milliseconds of the device's boot clock (deep sleep included).
+    static std::int64_t ElapsedTime();
+    // The Android id hashed with MD5, 32 lower-case hex digits; the device id on other platforms.
+    static std::string GetDeviceID();
+    // Every backslash removed.
+    static std::string StripBackslashes(std::string text);
+
+protected:
+    void OnDestroy() override;
+
+private:
+    // Refused addresses end as a transport failure without any request.
+    Platform::Task<Platform::Net::HttpResponse> Send(Platform::Net::HttpRequest request) const;
+    Platform::Net::HttpRequest Upload(const std::string& url, std::string body) const;
+    Platform::Routine PostJson(std::string url, std::string body);
+};
+
+}  // namespace Quillmoor::Server
