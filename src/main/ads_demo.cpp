@@ -51,6 +51,7 @@ nlohmann::ordered_json EconomyObject() {
     out["gems"] = wallet ? wallet->GetAmount(Economy::CurrencyName::Gem) : 0;
     const auto energyAndMarket = DescribeEnergyAndMarket();
     for (auto& [key, value] : energyAndMarket.items()) out[key] = value;
+    for (auto& [key, value] : DescribeCoins().items()) out[key] = value;
     return out;
 }
 
