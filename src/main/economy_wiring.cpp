@@ -95,10 +95,11 @@ Platform::Task<bool> StartCoinSync() {
     auto& sync = CoinSync();
     if (sync && !sync->IsCompleted()) return *sync;
     sync = Economy::EconomyService::SyncWalletFromServerAsync();
-    sync->OnCompleted([task = *sync] {
-        if (task.IsFaulted()) {
+    sync->OnCompleted([] {
+        const auto& task = CoinSync();
+        if (task && task->IsFaulted()) {
             try {
-                std::rethrow_exception(task.Exception());
+                std::rethrow_exception(task->Exception());
             } catch (const std::exception& e) {
                 Tolme::Logging::GameLog::Error(Tolme::Logging::LogCategory::Nakama, "EconomyWiring",
                                                std::string("coin sync failed: ") + e.what());

@@ -18,7 +18,7 @@ struct TestState {
     DateTime EnergyCollectStartTime;
 };
 struct TestProfile {
-    std::shared_ptr<Wallet> Wallet = std::make_shared<Economy::Wallet>();
+    std::shared_ptr<Economy::Wallet> Wallet = std::make_shared<Economy::Wallet>();
     std::shared_ptr<TestState> State = std::make_shared<TestState>();
     CloudWalletReconcile::StringFields StringVariables;
     CloudWalletReconcile::IntFields IntVariables;

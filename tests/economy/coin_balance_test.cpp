@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -250,7 +251,7 @@ TEST_F(CoinBalance, TheFlagIsUnscopedUntilAUserIsBound) {
 
 TEST_F(CoinBalance, TheApplyingFlagCoversOnlyTheWrite) {
     std::vector<bool> seen;
-    auto c = wallet->CurrencyChanged.Subscribe([&](CurrencyName, std::uint32_t) {
+    Platform::ScopedConnection c = wallet->CurrencyChanged.Subscribe([&](CurrencyName, std::uint32_t) {
         seen.push_back(EconomyService::IsApplyingAuthoritativeBalance());
     });
     EconomyService::ApplyServerBalance(10, 1, nullptr);
@@ -258,7 +259,7 @@ TEST_F(CoinBalance, TheApplyingFlagCoversOnlyTheWrite) {
     EXPECT_EQ(seen, (std::vector<bool>{true, false}));
     EXPECT_FALSE(EconomyService::IsApplyingAuthoritativeBalance());
 
-    auto thrower = wallet->CurrencyChanged.Subscribe([](CurrencyName, std::uint32_t) { throw std::runtime_error("handler"); });
+    Platform::ScopedConnection thrower = wallet->CurrencyChanged.Subscribe([](CurrencyName, std::uint32_t) { throw std::runtime_error("handler"); });
     EXPECT_THROW(EconomyService::ApplyServerBalance(30, 3, nullptr), std::runtime_error);
     EXPECT_FALSE(EconomyService::IsApplyingAuthoritativeBalance());
     economy.SetWallet(user, 40, 4);

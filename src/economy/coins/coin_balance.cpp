@@ -1,6 +1,7 @@
 // EconomyService: the server-owned coin balance. The device keeps, per server user, the last
 // balance and sequence it saw from the server (the last-known pair) in the preferences; local
 // gains win only while the server has not moved since then.
+#include <algorithm>
 #include <charconv>
 #include <limits>
 

@@ -10,6 +10,8 @@
 
 namespace Quillmoor::Economy {
 
+struct GateState;
+
 class WalletPublishGate {
 public:
     WalletPublishGate();
@@ -32,12 +34,12 @@ public:
         Holder& operator=(const Holder&) = delete;
 
     private:
-        std::weak_ptr<struct GateState> state_;
+        std::weak_ptr<GateState> state_;
     };
 
 private:
     friend class Holder;
-    std::shared_ptr<struct GateState> state_;
+    std::shared_ptr<GateState> state_;
 };
 
 }  // namespace Quillmoor::Economy
