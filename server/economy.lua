@@ -234,7 +234,11 @@ local function publish_wallet(context, payload)
 end
 
 local function get_config(context, payload)
-  return nk.json_encode({ success = true, config = M.config() })
+  local coins, seq = 0, 0
+  if type(context.user_id) == "string" and context.user_id ~= "" then
+    coins, seq = M.balance(context.user_id)
+  end
+  return answer({ success = true, config = M.config() }, coins, seq)
 end
 
 local function insufficient(user_id, coins, seq)
