@@ -2,11 +2,14 @@
 
 #include "core/app/game_time.h"
 
+#include <cstdint>
+
 namespace Quillmoor::Economy {
 
 bool Currency::Earn(std::uint32_t amount) {
-    // The sum is not guarded against wrapping: amounts stay far below the 32-bit range in play.
-    std::uint32_t sum = Amount + amount;
+    // Saturates instead of wrapping: a wrapped sum would turn a huge earn into a loss.
+    const std::uint64_t wide = static_cast<std::uint64_t>(Amount) + amount;
+    const std::uint32_t sum = wide > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(wide);
     std::uint32_t next = (Capacity != 0 && sum > Capacity) ? Capacity : sum;
     if (next == Amount) return false;
     Amount = next;

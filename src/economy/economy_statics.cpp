@@ -4,6 +4,9 @@
 #include "economy/ads/ads_profile.h"
 #include "economy/ads/reward_transaction_guard.h"
 #include "economy/ads/save_transaction_guard.h"
+#include "economy/config/economy_remote_loader.h"
+#include "economy/economy_service.h"
+#include "economy/feedback/insufficient_coins_feedback.h"
 #include "economy/purchase_input_overlay.h"
 #include "economy/shop/shop_catalog.h"
 #include "platform/market/market_backend.h"
@@ -12,6 +15,9 @@
 namespace Quillmoor::Economy {
 
 void ResetStatics() {
+    EconomyService::ResetForTests();
+    EconomyRemoteLoader::ResetForTests();
+    InsufficientCoinsFeedback::ResetForTests();
     PurchaseInputOverlay::SetBlocksGameInput(false);
     Ads::RewardTransactionGuard::ResetStatics();
     Ads::SaveTransactionGuard::ResetStatics();

@@ -4,5 +4,7 @@
 namespace Quillmoor::Economy {
 
 void ResetStatics();
+// The same reset point under the name the other subsystems use.
+inline void ResetEconomyStatics() { ResetStatics(); }
 
 }  // namespace Quillmoor::Economy

@@ -88,8 +88,7 @@ void Wallet::CountPay(CurrencyName currency, std::uint32_t amount, std::string_v
             }
         }
     }
-    if (target == "PreGameSelect" || target == "InGameUse") {
-        if (!IsPowerUpCurrency(currency)) throw std::invalid_argument("Not a power-up currency (Parameter 'currency')");
+    if ((target == "PreGameSelect" || target == "InGameUse") && IsPowerUpCurrency(currency)) {
         AddStat("TotalUsed" + std::string(PowerUpStatSuffix(currency)), amount);
     }
 }
@@ -109,6 +108,9 @@ bool Wallet::Earn(CurrencyName currency, std::uint32_t amount, std::string_view 
 }
 
 bool Wallet::Pay(CurrencyName currency, std::uint32_t amount, std::string_view target, int /*match3Level*/) {
+    // Refused before anything changes, so a wrong call never pays without its statistics.
+    if ((target == "PreGameSelect" || target == "InGameUse") && !IsPowerUpCurrency(currency))
+        throw std::invalid_argument("Not a power-up currency (Parameter 'currency')");
     if (IsCurrencyLocked(currency)) return false;
     Currency* c = Find(currency);
     if (!c) return false;

@@ -45,7 +45,7 @@ public:
 
     bool Earn(CurrencyName currency, std::uint32_t amount, std::string_view source, int match3Level = -1);
     // Throws std::invalid_argument (naming "currency") when a power-up target is paid with a
-    // currency that is no power-up; the payment itself has been made by then.
+    // currency that is no power-up, before anything changes.
     bool Pay(CurrencyName currency, std::uint32_t amount, std::string_view target, int match3Level = -1);
     void SetValue(CurrencyName currency, std::uint32_t amount);
     void SetCapacity(CurrencyName currency, std::uint32_t capacity);

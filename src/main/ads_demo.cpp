@@ -51,6 +51,8 @@ nlohmann::ordered_json EconomyObject() {
     out["gems"] = wallet ? wallet->GetAmount(Economy::CurrencyName::Gem) : 0;
     const auto energyAndMarket = DescribeEnergyAndMarket();
     for (auto& [key, value] : energyAndMarket.items()) out[key] = value;
+    const auto coins = DescribeCoins();
+    for (auto& [key, value] : coins.items()) out[key] = value;
     return out;
 }
 

@@ -150,7 +150,7 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--ads-script"] = v;
              return true;
          }},
-        {"--print-economy", "", "developer: print the economy as one JSON object (ad counters, gems, energy, market) at the main menu, or when --demo-ads ends",
+        {"--print-economy", "", "developer: print the economy as one JSON object (ad counters, gems, energy, market, the wallet, the coin last-known pair, needs-cloud-sync) at the main menu (after a coin sync when online), or when --demo-ads ends",
          [](CommandLineOptions& o, const std::string&, std::string&) {
              o.developer["--print-economy"] = "1";
              return true;

@@ -1,13 +1,21 @@
 #include "main/economy_wiring.h"
 
+#include "core/logging/game_log.h"
+#include "core/networking/economy_hub.h"
 #include "economy/currency_name.h"
+#include "economy/economy_service.h"
 #include "economy/energy/energy_module.h"
 #include "economy/energy/energy_purchase_reward.h"
 #include "economy/payment/billing_client_provider.h"
 #include "economy/payment/iap_services.h"
 #include "economy/store/store_configuration.h"
 #include "economy/wallet.h"
+#include "platform/app/engine.h"
+#include "platform/scene/component.h"
+#include "platform/scene/scene_object.h"
 #include "platform/scene/scene_tree.h"
+#include "platform/time/time.h"
+#include "server/nakama_controller.h"
 #include "profile/game_data.h"
 #include "profile/game_state.h"
 #include "profile/player_profile.h"
@@ -33,6 +41,13 @@ void SetUpEconomy(Core::DI::IContext& context) {
         }
     }
     Payment::BillingClientProvider::EnsureClient();
+    // The coin balance writes into the wallet of the profile the game holds.
+    std::weak_ptr<Profile::ProfileModule> profiles = context.Get<Profile::ProfileModule>();
+    Economy::EconomyService::SetProfileWalletSource([profiles]() -> std::shared_ptr<Economy::Wallet> {
+        auto module = profiles.lock();
+        auto profile = module ? module->GetLatestActiveProfile() : nullptr;
+        return profile ? profile->Wallet : nullptr;
+    });
 }
 
 namespace {
@@ -67,6 +82,95 @@ nlohmann::ordered_json DescribeEnergyAndMarket() {
     out["market"]["ready"] = live ? nlohmann::ordered_json(live->IsReady()) : nlohmann::ordered_json(nullptr);
     out["market"]["lastError"] = lastError ? nlohmann::ordered_json(*lastError) : nlohmann::ordered_json(nullptr);
     return out;
+}
+
+namespace {
+
+std::optional<Platform::Task<bool>>& CoinSync() {
+    static std::optional<Platform::Task<bool>> sync;
+    return sync;
+}
+
+Platform::Task<bool> StartCoinSync() {
+    auto& sync = CoinSync();
+    if (sync && !sync->IsCompleted()) return *sync;
+    sync = Economy::EconomyService::SyncWalletFromServerAsync();
+    sync->OnCompleted([] {
+        const auto& task = CoinSync();
+        if (task && task->IsFaulted()) {
+            try {
+                std::rethrow_exception(task->Exception());
+            } catch (const std::exception& e) {
+                Tolme::Logging::GameLog::Error(Tolme::Logging::LogCategory::Nakama, "EconomyWiring",
+                                               std::string("coin sync failed: ") + e.what());
+            } catch (...) {
+            }
+        }
+    });
+    return *sync;
+}
+
+class EconomyPrintout : public Platform::Component {
+public:
+    std::function<void()> print;
+    bool quitAfter = false;
+    double limitSeconds = 25;
+
+protected:
+    void Update() override {
+        if (done_) return;
+        if (!started_) {
+            started_ = true;
+            startedAt_ = Platform::Time::realtimeSinceStartup();
+            auto* hub = Networking::EconomyHubAccess::Find();
+            if (hub && hub->ShouldAttemptNakamaCloud()) sync_ = StartCoinSync();
+        }
+        if (sync_ && !sync_->IsCompleted() && Platform::Time::realtimeSinceStartup() - startedAt_ < limitSeconds) return;
+        done_ = true;
+        if (print) print();
+        if (quitAfter) Platform::Engine::Require().Quit();
+    }
+
+private:
+    bool started_ = false, done_ = false;
+    double startedAt_ = 0;
+    std::optional<Platform::Task<bool>> sync_;
+};
+
+}  // namespace
+
+void SyncCoinsAfterEachConnect(Quillmoor::Nakama::NakamaController& hub) {
+    static Platform::ScopedConnection onConnected;
+    onConnected = hub.OnConnected.Subscribe([](const Platform::Nakama::Session&) {
+        if (Economy::EconomyService::ResolveWallet(nullptr)) StartCoinSync();
+    });
+}
+
+nlohmann::ordered_json DescribeCoins() {
+    nlohmann::ordered_json out;
+    if (auto wallet = Economy::EconomyService::ResolveWallet(nullptr)) {
+        nlohmann::ordered_json amounts = nlohmann::ordered_json::object();
+        for (int i = 0; i < Economy::CurrencyCount; ++i) {
+            const auto currency = Economy::CurrencyAt(i);
+            amounts[Economy::CurrencyNameText(currency)] = wallet->GetAmount(currency);
+        }
+        out["wallet"] = amounts;
+    } else {
+        out["wallet"] = nullptr;
+    }
+    out["coinLastKnown"] = {{"seq", Economy::EconomyService::LastKnownCoinSeq()},
+                            {"balance", Economy::EconomyService::LastKnownCoinBalance()}};
+    out["needsCloudSync"] = Economy::EconomyService::GetNeedsCloudSync();
+    return out;
+}
+
+void AddEconomyPrintout(std::function<void()> print, bool quitAfter, double limitSeconds) {
+    Platform::SceneObject& object = Platform::SceneObject::Create("EconomyPrintout");
+    Platform::DontDestroyOnLoad(object);
+    auto& printout = object.AddComponent<EconomyPrintout>();
+    printout.print = std::move(print);
+    printout.quitAfter = quitAfter;
+    printout.limitSeconds = limitSeconds;
 }
 
 }  // namespace Quillmoor::Main

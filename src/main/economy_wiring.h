@@ -7,8 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 #include <string>
+
+namespace Quillmoor::Nakama {
+class NakamaController;
+}
 
 namespace Quillmoor::Main {
 
@@ -22,5 +27,15 @@ void SetUpEconomy(Core::DI::IContext& context);
 // read from the context remembered once the profile is ready.
 void RememberEconomyContext(Core::DI::IContext& context);
 nlohmann::ordered_json DescribeEnergyAndMarket();
+
+// The coin balance's part of the boot: after each connect of the hub the profile's wallet syncs
+// with the server. A stand-in until the profile's login flow runs the sync itself.
+void SyncCoinsAfterEachConnect(Quillmoor::Nakama::NakamaController& hub);
+// --print-economy's "wallet" (the thirteen amounts by name, null before a profile is loaded),
+// "coinLastKnown" {"seq","balance"} and "needsCloudSync" members.
+nlohmann::ordered_json DescribeCoins();
+// --print-economy at the main menu: with an open cloud gate it first syncs the coins (waiting at
+// most `limitSeconds`), then prints through `print`; a headless run then quits.
+void AddEconomyPrintout(std::function<void()> print, bool quitAfter, double limitSeconds = 25);
 
 }  // namespace Quillmoor::Main

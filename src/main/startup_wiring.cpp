@@ -114,6 +114,7 @@ void CreateHub(bool printNet) {
     SceneObject& object = SceneObject::Create("NakamaController");
     DontDestroyOnLoad(object);
     auto& hub = object.AddComponent<Quillmoor::Nakama::NakamaControllerHost>().Hub();
+    SyncCoinsAfterEachConnect(hub);
     if (!printNet) return;
     static ConnectionBag connections;
     connections.DisconnectAll();
@@ -199,8 +200,7 @@ void BootGame(Engine& engine, const CommandLineOptions& options) {
         bool headless = options.headless;
         printer.onActive = [headless](const std::string& name) {
             if (name != HomeDesign::Controllers::StartupScenes::MainMenu) return;
-            PrintEconomy(*SceneOutput());
-            if (headless) Engine::Require().Quit();
+            AddEconomyPrintout([] { PrintEconomy(*SceneOutput()); }, headless);
         };
         printer.Watch();
     }

@@ -1,4 +1,5 @@
 #include "server/nakama_controller.h"
+#include "server/nakama_economy_hub.h"
 #include "core/util/text.h"
 
 #include <algorithm>
@@ -97,6 +98,7 @@ NakamaController::NakamaController(NakamaControllerOptions options)
     }
     InstanceSlot() = this;
     clock_ = options_.clock ? options_.clock : PN::RealTimerClock::Shared();
+    NakamaEconomyHub::Install();
     ConnectivityService::EnsureExists();
     CloudSyncCoordinator::EnsureExists();
     ApplyServerConfiguration();

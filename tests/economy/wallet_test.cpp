@@ -152,15 +152,34 @@ TEST_F(WalletTest, SpendStatisticsByTarget) {
             EXPECT_EQ(value - old, c.key && key == c.key ? 1 : 0) << c.target << " " << key;
         }
     }
-    // A power-up target paid with coins: paid first, then the argument error.
+    // A power-up target paid with coins: the argument error, and nothing paid, raised or counted.
     wallet->SetValue(CurrencyName::Coin, 5);
+    seen.clear();
+    const auto countersBefore = counters;
+    clock->Advance(TimeSpan::FromMinutes(1));
+    const auto payTimeBefore = wallet->GetLastPayTime(CurrencyName::Coin);
     try {
         wallet->Pay(CurrencyName::Coin, 2, "InGameUse");
         FAIL() << "expected an argument error";
     } catch (const std::invalid_argument& e) {
         EXPECT_NE(std::string(e.what()).find("currency"), std::string::npos);
     }
-    EXPECT_EQ(wallet->GetAmount(CurrencyName::Coin), 3u);
+    EXPECT_EQ(wallet->GetAmount(CurrencyName::Coin), 5u);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(counters, countersBefore);
+    EXPECT_EQ(wallet->GetLastPayTime(CurrencyName::Coin), payTimeBefore);
+}
+
+TEST_F(WalletTest, EarnSaturatesAtTheUnsignedMaximum) {
+    wallet->SetValue(CurrencyName::Gem, 4294967290u);
+    EXPECT_TRUE(wallet->Earn(CurrencyName::Gem, 10, "Level"));
+    EXPECT_EQ(wallet->GetAmount(CurrencyName::Gem), 4294967295u);
+    EXPECT_FALSE(wallet->Earn(CurrencyName::Gem, 1, "Level"));
+    // The capacity still applies after saturating.
+    wallet->SetValue(CurrencyName::Coupon, 4294967290u);
+    wallet->SetCapacity(CurrencyName::Coupon, 4294967293u);
+    EXPECT_TRUE(wallet->Earn(CurrencyName::Coupon, 10, "Level"));
+    EXPECT_EQ(wallet->GetAmount(CurrencyName::Coupon), 4294967293u);
 }
 
 TEST_F(WalletTest, LocksBlockChangesUntilTheyEnd) {

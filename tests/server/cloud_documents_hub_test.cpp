@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../platform/nakama/nakama_test_util.h"
-#include "support/economy/fake_wallet_publisher.h"
+#include "support/economy/fake_economy_server.h"
 #include "hub_fixture.h"
 #include "platform/nakama/errors.h"
 #include "profile/player_data_login_log.h"
@@ -331,28 +331,32 @@ TEST_F(CloudHubTest, OnlyATrueSuccessCounts) {
 }
 
 TEST_F(CloudHubTest, TheWalletIsPublishedFirst) {
-    Economy::Testing::FakeWalletPublisher publisher;
+    Economy::Testing::FakeEconomyServer economy(server);
     auto& h = Connected();
     Profile::ProfileEnvironment env;
     env.deviceUid = [] { return std::string("device-5"); };
     Profile::ProfileModule module(env);
     *module.Create() = *Profile::Testing::MakeFilledProfile();
+    auto wallet = module.GetLatestActiveProfile()->Wallet;
+    wallet->SetValue(Economy::CurrencyName::Coin, 1200);
 
-    publisher.answer = false;
+    // A refused publish keeps the profile from being sent.
+    economy.failPublishes = 1;
     EXPECT_FALSE(Await(h.SavePlayerCloudDocumentsAsync(&module)));
-    EXPECT_EQ(publisher.calls, 1);
-    EXPECT_EQ(publisher.lastWallet, module.GetLatestActiveProfile()->Wallet);
+    EXPECT_EQ(economy.Calls("economy_publish_wallet").size(), 1u);
     EXPECT_TRUE(Traced("SavePlayerCloudDocuments: economy publish incomplete — cloud profile write skipped (needsCloudSync kept)."));
+    EXPECT_TRUE(Economy::EconomyService::GetNeedsCloudSync());
     EXPECT_TRUE(SavePayloads().empty());
 
-    publisher.answer = true;
     EXPECT_TRUE(Await(h.SavePlayerCloudDocumentsAsync(&module)));
+    EXPECT_EQ(economy.Wallet(UserId()).first, 1200u);
     EXPECT_EQ(SavePayloads().size(), 1u);
     EXPECT_FALSE(Await(h.SavePlayerCloudDocumentsAsync(nullptr)));
 
     // The plain profile save publishes nothing.
+    wallet->SetValue(Economy::CurrencyName::Coin, 1300);
     EXPECT_TRUE(Await(h.SavePlayerProfileAsync(module.GetLatestActiveProfile())));
-    EXPECT_EQ(publisher.calls, 2);
+    EXPECT_EQ(economy.Calls("economy_publish_wallet").size(), 2u);
     EXPECT_FALSE(Await(h.SavePlayerProfileAsync(nullptr)));
 }
 

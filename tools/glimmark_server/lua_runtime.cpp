@@ -479,6 +479,20 @@ int NkLeaderboardRecordsList(lua_State* L, State& s) {
     return 4;
 }
 
+// nk.wallet_update(user_id, changeset, metadata, update_ledger) -> updated, previous: the changeset's
+// integers are added to the wallet at once; a result below zero refuses the whole change.
+int NkWalletUpdate(lua_State* L, State& s) {
+    const std::string userId = ArgString(L, 1, "the user id");
+    ArgTable(L, 2, "the changeset");
+    Json changeset = ToJson(L, 2, 0);
+    if (changeset.is_array() && changeset.empty()) changeset = Json::object();
+    if (!lua_isnoneornil(L, 3)) ArgTable(L, 3, "the metadata");
+    auto [updated, previous] = StoreOf(s).UpdateWallet(userId, changeset);
+    PushJson(L, updated);
+    PushJson(L, previous);
+    return 2;
+}
+
 // A user as Nakama's runtime gives it: times in Unix seconds, metadata as a table.
 void PushUser(lua_State* L, const Account& a) {
     lua_createtable(L, 0, 12);
@@ -515,17 +529,15 @@ int NkAccountGetId(lua_State* L, State& s) {
     lua_pushstring(L, "wallet");
     PushJson(L, ParseJson(account->wallet).value_or(Json::object()));
     lua_rawset(L, -3);
-    if (!account->devices.empty()) {
-        lua_pushstring(L, "devices");
-        lua_createtable(L, static_cast<int>(account->devices.size()), 0);
-        int i = 1;
-        for (const auto& d : account->devices) {
-            lua_createtable(L, 0, 1);
-            SetString(L, "id", d);
-            lua_rawseti(L, -2, i++);
-        }
-        lua_rawset(L, -3);
+    lua_pushstring(L, "devices");
+    lua_createtable(L, static_cast<int>(account->devices.size()), 0);
+    int i = 1;
+    for (const auto& d : account->devices) {
+        lua_createtable(L, 0, 1);
+        SetString(L, "id", d);
+        lua_rawseti(L, -2, i++);
     }
+    lua_rawset(L, -3);
     return 1;
 }
 
@@ -562,6 +574,32 @@ int NkUsersGetId(lua_State* L, State& s) {
     return 1;
 }
 
+// nk.account_update_id(user_id, metadata, username, display_name, timezone, location, language,
+// avatar_url): nil leaves a member as it is; a given metadata table replaces the old one.
+int NkAccountUpdateId(lua_State* L, State& s) {
+    const std::string userId = ArgString(L, 1, "the user id");
+    Store::AccountUpdate u;
+    if (!lua_isnoneornil(L, 2)) {
+        ArgTable(L, 2, "the metadata");
+        Json metadata = ToJson(L, 2, 0);
+        if (metadata.is_array() && metadata.empty()) metadata = Json::object();
+        if (!metadata.is_object()) throw LuaArgError("expects the metadata as a table of named values");
+        u.metadata = metadata.dump();
+    }
+    auto opt = [L](int i, const char* what) -> std::optional<std::string> {
+        if (lua_isnoneornil(L, i)) return std::nullopt;
+        return ArgString(L, i, what);
+    };
+    u.username = opt(3, "the username");
+    u.displayName = opt(4, "the display name");
+    u.timezone = opt(5, "the timezone");
+    u.location = opt(6, "the location");
+    u.langTag = opt(7, "the language");
+    u.avatarUrl = opt(8, "the avatar url");
+    StoreOf(s).UpdateAccount(userId, u);
+    return 0;
+}
+
 struct NkEntry {
     const char* name;
     lua_CFunction fn;
@@ -584,8 +622,10 @@ const NkEntry kNk[] = {
     {"leaderboard_create", Guarded<NkLeaderboardCreate>},
     {"leaderboard_record_write", Guarded<NkLeaderboardRecordWrite>},
     {"leaderboard_records_list", Guarded<NkLeaderboardRecordsList>},
+    {"wallet_update", Guarded<NkWalletUpdate>},
     {"account_get_id", Guarded<NkAccountGetId>},
     {"users_get_id", Guarded<NkUsersGetId>},
+    {"account_update_id", Guarded<NkAccountUpdateId>},
 };
 
 void OpenLibrary(lua_State* L, lua_CFunction open, const char* name) {

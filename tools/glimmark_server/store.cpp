@@ -168,8 +168,32 @@ void Store::UpdateAccount(const std::string& userId, const AccountUpdate& u) {
     if (u.langTag) a.langTag = *u.langTag;
     if (u.location) a.location = *u.location;
     if (u.timezone) a.timezone = *u.timezone;
+    if (u.metadata) a.metadata = *u.metadata;
     a.updateTime = clock_();
     TouchLocked();
+}
+
+std::pair<Json, Json> Store::UpdateWallet(const std::string& userId, const Json& changeset) {
+    std::lock_guard lock(mutex_);
+    auto it = accounts_.find(userId);
+    if (it == accounts_.end()) throw ApiError(kNotFound, "User account not found.");
+    Account& a = it->second;
+    Json previous = ParseJson(a.wallet).value_or(Json::object());
+    if (!previous.is_object()) previous = Json::object();
+    if (!changeset.is_object()) throw ApiError(kInvalidArgument, "Wallet changeset must be an object.");
+    Json updated = previous;
+    for (auto c = changeset.begin(); c != changeset.end(); ++c) {
+        if (!c->is_number_integer()) throw ApiError(kInvalidArgument, "Wallet changeset values must be integers.");
+        const Json& old = updated.contains(c.key()) ? updated[c.key()] : Json(0);
+        const int64_t base = old.is_number_integer() ? old.get<int64_t>() : 0;
+        const int64_t next = base + c->get<int64_t>();
+        if (next < 0) throw ApiError(kInvalidArgument, "Wallet update rejected: negative value.");
+        updated[c.key()] = next;
+    }
+    a.wallet = updated.dump();
+    a.updateTime = clock_();
+    TouchLocked();
+    return {updated, previous};
 }
 
 // ---- storage ----

@@ -123,8 +123,12 @@ public:
     std::optional<Account> FindAccountByUsername(const std::string& username) const;
     struct AccountUpdate {
         std::optional<std::string> username, displayName, avatarUrl, langTag, location, timezone;
+        std::optional<std::string> metadata;  // JSON text of an object
     };
     void UpdateAccount(const std::string& userId, const AccountUpdate& update);
+    // Adds each changeset member (an integer) to the account's wallet in one step; a result below
+    // zero refuses the whole change. Gives the wallet (updated, previous).
+    std::pair<Json, Json> UpdateWallet(const std::string& userId, const Json& changeset);
     // Puts an account with a fixed id in place (seeds and tests).
     Account PutAccount(const std::string& deviceId, const std::string& userId, const std::string& username);
 
