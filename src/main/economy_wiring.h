@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace Quillmoor::Main {
@@ -21,6 +22,11 @@ void SetUpEconomy(Core::DI::IContext& context);
 // profile is loaded) and "market" (the active market, the client component or null, its readiness and last error) members,
 // read from the context remembered once the profile is ready.
 void RememberEconomyContext(Core::DI::IContext& context);
+// Also "catalogue" (the shop catalogue in use: source "remote" or "built-in", the remote version,
+// the loader's last failure reason, product counts) and "purchaseRecords" (SKU and state; tokens
+// only as their last four characters).
 nlohmann::ordered_json DescribeEnergyAndMarket();
+// Waits for the shop catalogue's load, then prints --print-economy's object (and quits when headless).
+void PrintEconomyWhenCatalogueLoaded(std::ostream& out, bool quit);
 
 }  // namespace Quillmoor::Main
