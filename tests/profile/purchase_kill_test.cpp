@@ -2,7 +2,8 @@
 // child runs the guard for a Purchased 500-gem record and then the consume through a recording
 // client, and is killed right after each of its durable writes in turn, then at moments drawn from
 // a fixed seed. Each time a fresh start does what a restore does (the guard for each Purchased
-// record, then the consume of each Applied one) and the profile must hold exactly G + 500 gems.
+// record, then the consume of each Applied one, and the removal of a Consumed one) and the profile
+// must hold exactly G + 500 gems.
 
 #include "profile_test_support.h"
 
@@ -54,7 +55,12 @@ struct Game {
         Profile::InstallPurchaseProfileSaver(module);
         consumes = dir / "consumes.log";
     }
-    PlayerProfileV3& Profile() { return *module->GetLatestActiveProfile(); }
+    PlayerProfileV3& Profile() {
+        auto p = module->GetLatestActiveProfile();
+        if (!p) throw std::runtime_error("no profile loaded");
+        if (!p->Wallet) throw std::runtime_error("the profile has no wallet");
+        return *p;
+    }
     std::uint32_t Gems() { return Profile().Wallet->GetAmount(Economy::CurrencyName::Gem); }
     bool Guard() {
         const Payment::Product* product = Payment::ShopCatalog::FindProductBySku(Sku);
@@ -81,6 +87,7 @@ struct Game {
 
 std::string Prepare(const fs::path& dir) {
     Game game(dir);
+    if (!game.module->GetLatestActiveProfile()) game.module->Create();
     game.Profile().Wallet->SetValue(Economy::CurrencyName::Gem, StartGems);
     game.module->Save(false);
     PurchaseRecordStore::SyncFromStore(Sku, Token);
@@ -101,6 +108,8 @@ std::string Recover(const fs::path& dir) {
         if (r.Sku == Sku) game.Guard();
     }
     for (const auto& r : PurchaseRecordStore::GetByState(PurchaseRecordState::Applied)) game.Consume(r.Sku);
+    // Consumed at the market, killed before the removal.
+    for (const auto& r : PurchaseRecordStore::GetByState(PurchaseRecordState::Consumed)) PurchaseRecordStore::Remove(r.Sku);
     return game.Outcome();
 }
 
@@ -110,7 +119,7 @@ TEST_F(PurchaseKillTest, AKillAtAnyMomentNeitherLosesNorRepeatsTheGems) {
     const std::string expected = "gems=" + std::to_string(StartGems + 500) + " record=removed";
     auto fresh = [](TempFolder& f) {
         ChildRun setup = KillHarness::RunClean([&] { return Prepare(f.Path()); });
-        ASSERT_EQ(setup.exitCode, 0) << setup.report;
+        ASSERT_EQ(setup.exitCode, 0) << setup.report << " signal " << setup.signal;
         ASSERT_EQ(setup.report, "gems=" + std::to_string(StartGems) + " record=1");
     };
 

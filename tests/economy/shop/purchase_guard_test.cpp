@@ -111,9 +111,18 @@ TEST_F(PurchaseGuardTest, TheFlagIsSetOnlyDuringTheGrantAndClearedWhenItThrows) 
     EXPECT_THROW(Guard::TryApplyPurchase(bundle, &profile), std::runtime_error);
     EXPECT_TRUE(energy->seen);
     EXPECT_FALSE(Guard::IsApplyingPurchaseRewards());
-    EXPECT_TRUE(Guard::TryApplyPurchaseAsync(bundle, &profile).IsFaulted());
-    // What was granted before the throw is not granted again.
     EXPECT_EQ(Gems(), 300u);
+    // What was granted before the throw is not granted again in this run.
+    auto again = Guard::TryApplyPurchaseAsync(bundle, &profile);
+    EXPECT_FALSE(again.IsFaulted());
+    EXPECT_FALSE(again.Result());
+    EXPECT_EQ(Gems(), 300u);
+    // The task form ends with the grant's exception.
+    Testing::FakePurchaseProfile other;
+    PurchaseRecordStore::Remove("bundle_small");
+    PurchaseRecordStore::SyncFromStore("bundle_small", "t10");
+    EXPECT_TRUE(Guard::TryApplyPurchaseAsync(bundle, &other).IsFaulted());
+    EXPECT_FALSE(Guard::IsApplyingPurchaseRewards());
 }
 
 TEST_F(PurchaseGuardTest, AnUnsavedGrantKeepsTheRecordPurchasedAndIsNotPaidTwice) {

@@ -61,7 +61,9 @@ TEST_F(PurchaseRecordStoreTest, EachOperationOverEachStartingState) {
         {"sync pending", State::Pending, [] { PurchaseRecordStore::SyncFromStore("gem_500", "t2"); return true; }, true, State::Purchased, "t2"},
         {"sync purchased", State::Purchased, [] { PurchaseRecordStore::SyncFromStore("gem_500", "t2"); return true; }, true, State::Purchased, "t2"},
         {"sync applied", State::Applied, [] { PurchaseRecordStore::SyncFromStore("gem_500", "t2"); return true; }, true, State::Applied, "t1"},
-        {"sync consumed", State::Consumed, [] { PurchaseRecordStore::SyncFromStore("gem_500", "t2"); return true; }, true, State::Consumed, "t1"},
+        {"sync consumed again", State::Consumed, [] { PurchaseRecordStore::SyncFromStore("gem_500", "t1"); return true; }, true, State::Consumed, "t1"},
+        // A consumed record left by a kill before its removal does not swallow a new purchase.
+        {"sync consumed new token", State::Consumed, [] { PurchaseRecordStore::SyncFromStore("gem_500", "t2"); return true; }, true, State::Purchased, "t2"},
         {"mark applied", State::Purchased, [] { return PurchaseRecordStore::TryMarkApplied("gem_500"); }, true, State::Applied, "t1"},
         {"mark applied twice", State::Applied, [] { return PurchaseRecordStore::TryMarkApplied("gem_500"); }, false, State::Applied, "t1"},
         {"mark applied pending", State::Pending, [] { return PurchaseRecordStore::TryMarkApplied("gem_500"); }, false, State::Pending, "t1"},

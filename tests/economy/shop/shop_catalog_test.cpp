@@ -107,7 +107,7 @@ TEST_F(ShopCatalogTest, TheBuiltInCatalogueIsWhatTheStandInMarketAndTheServerSel
     }
 
     // The server's document converts to the same products.
-    std::ifstream file(std::filesystem::path(QUILL_SOURCE_DIR) / "server" / "shop_products.json");
+    std::ifstream file(std::filesystem::path(QUILLMOOR_ASSETS_DIR).parent_path() / "server" / "shop_products.json");
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     auto payload = ShopRemoteLoader::DeserializePayload(text);
     ASSERT_TRUE(ShopRemoteLoader::IsValidPayload(payload));

@@ -27,6 +27,7 @@ namespace Quillmoor::Testing {
 struct ChildRun {
     bool killed = false;  // ended by SIGKILL
     int exitCode = -1;    // when it exited
+    int signal = 0;       // when a signal ended it
     std::string report;   // what the child wrote back
 };
 
@@ -109,6 +110,7 @@ inline ChildRun Run(const KillHarness::Body& body, Mode mode, int k, std::chrono
     ::waitpid(pid, &status, 0);
     run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     // A child killed by the parent after it wrote its report still counts as ended.
     return run;
 }
