@@ -8,7 +8,10 @@
 #include "economy/economy_service.h"
 #include "economy/feedback/insufficient_coins_feedback.h"
 #include "economy/purchase_input_overlay.h"
+#include "economy/payment/iap_services.h"
+#include "economy/payment/purchase_transaction_guard.h"
 #include "economy/shop/shop_catalog.h"
+#include "economy/shop/shop_remote_loader.h"
 #include "platform/market/market_backend.h"
 #include "platform/market/standin_market.h"
 
@@ -24,6 +27,9 @@ void ResetStatics() {
     Ads::AdsManager::ResetStatics();
     Ads::AdsProfileReach::ResetStatics();
     Payment::ShopCatalog::ResetForTests();
+    Payment::ShopRemoteLoader::ResetStatics();
+    Payment::PurchaseTransactionGuard::ResetStatics();
+    Payment::IapPurchaseLogger::SetSink(nullptr);
     Platform::MarketLibrary::ResetForTests();
     Platform::StandInOptions::SetRunScript(std::nullopt);
     Platform::StandInMarket::SetDialog(nullptr);

@@ -40,19 +40,11 @@ std::optional<std::vector<PrizeEarning>> StageRecords::Earnings(const Profile::S
         if (error) *error = std::move(why);
         return std::nullopt;
     };
-    if (!prize.Earnings.is_array()) return fail("earnings are not a list");
-    std::vector<PrizeEarning> out;
     for (const auto& e : prize.Earnings) {
-        if (!e.is_object() || !e.contains("CurrencyToGet") || !e.contains("AmountToGet"))
-            return fail("an earning needs CurrencyToGet and AmountToGet");
-        const auto& c = e["CurrencyToGet"];
-        const auto& a = e["AmountToGet"];
-        if (!c.is_number_integer() || !a.is_number_unsigned()) return fail("an earning's fields are not numbers");
-        const auto currency = static_cast<Economy::CurrencyName>(c.get<int>());
-        if (!Economy::IsKnownCurrency(currency)) return fail("an earning names no currency");
-        out.push_back({currency, a.get<std::uint32_t>()});
+        if (!Economy::IsKnownCurrency(e.CurrencyToGet)) return fail("an earning names no currency");
+        if (e.AmountToGet == 0) return fail("an earning needs an AmountToGet");
     }
-    return out;
+    return prize.Earnings;
 }
 
 }  // namespace Quillmoor::HomeDesign

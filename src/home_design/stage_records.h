@@ -11,11 +11,8 @@
 
 namespace Quillmoor::HomeDesign {
 
-// One earning of a prize, in the shop's record form {"CurrencyToGet", "AmountToGet"}.
-struct PrizeEarning {
-    Economy::CurrencyName CurrencyToGet = Economy::CurrencyName::Coin;
-    std::uint32_t AmountToGet = 0;
-};
+// One earning of a prize: the shop's earning record {"CurrencyToGet", "AmountToGet"}.
+using PrizeEarning = Payment::ProductEarning;
 
 class StageRecords {
 public:
@@ -24,7 +21,7 @@ public:
     static std::vector<Profile::StageData> All();
     // By Title ("Stage_1") or by Address ("Level_1").
     static std::optional<Profile::StageData> Find(std::string_view titleOrAddress);
-    // Nothing, with the reason, for earnings that are not a list of earning records.
+    // Nothing, with the reason, for an earning that names no currency or no amount.
     static std::optional<std::vector<PrizeEarning>> Earnings(const Profile::StageProgressPrizeData& prize,
                                                              std::string* error = nullptr);
 };

@@ -221,7 +221,7 @@ void GameUiManager::BuildPrototypeWithout(SceneObject& root, const std::vector<s
     add("EventPopUp", [&]() -> Window& { return Plain<Ui_Menus::EventPopUp>(root, "EventPopUp"); });
     add("DailyReward", [&]() -> Window& { return Plain<DailyRewardUI>(root, "DailyReward"); });
     add("PurchaseSuccessScreen",
-        [&]() -> Window& { return Plain<Ui_Menus::PurchaseSuccessScreen>(root, "PurchaseSuccessScreen"); });
+        [&]() -> Window& { return Ui_Menus::PurchaseSuccessScreen::Build(root); });
     add("ShopOffersScreen",
         [&]() -> Window& { return Plain<Ui_Menus::ShopOffersScreen>(root, "ShopOffersScreen"); });
     add("BlueprintController", [&]() -> Window& { return BuildBlueprint(root); });

@@ -8,6 +8,10 @@
 #include "economy/energy/energy_purchase_reward.h"
 #include "economy/payment/billing_client_provider.h"
 #include "economy/payment/iap_services.h"
+#include "economy/payment/purchase_record_store.h"
+#include "economy/shop/shop_catalog.h"
+#include "economy/shop/shop_remote_loader.h"
+#include "main/ads_demo.h"
 #include "economy/store/store_configuration.h"
 #include "economy/wallet.h"
 #include "platform/app/engine.h"
@@ -81,6 +85,22 @@ nlohmann::ordered_json DescribeEnergyAndMarket() {
     if (auto* bazaar = dynamic_cast<Payment::IapManager*>(live)) lastError = bazaar->LastConnectError();
     out["market"]["ready"] = live ? nlohmann::ordered_json(live->IsReady()) : nlohmann::ordered_json(nullptr);
     out["market"]["lastError"] = lastError ? nlohmann::ordered_json(*lastError) : nlohmann::ordered_json(nullptr);
+
+    using Payment::ShopRemoteLoader;
+    const bool remote = ShopRemoteLoader::State() == Payment::ShopRemoteLoadState::LoadedSuccessfully;
+    auto shop = remote ? ShopRemoteLoader::LoadAsync().Result() : Payment::ShopCatalog::LoadDefault();
+    out["catalogue"] = {{"source", remote ? "remote" : "built-in"},
+                        {"version", remote ? nlohmann::ordered_json(ShopRemoteLoader::CachedVersion()) : nlohmann::ordered_json(nullptr)},
+                        {"LastFailureReason", ShopRemoteLoader::LastFailureReason()},
+                        {"normalProducts", shop ? shop->NormalProducts.size() : 0},
+                        {"packageProducts", shop ? shop->PackageProducts.size() : 0},
+                        {"offers", shop ? shop->ShopOfferDatas.size() : 0}};
+    nlohmann::ordered_json records = nlohmann::ordered_json::array();
+    for (const auto& r : Payment::PurchaseRecordStore::GetAll()) {
+        const std::string tail = r.Token.size() > 4 ? r.Token.substr(r.Token.size() - 4) : r.Token;
+        records.push_back({{"sku", r.Sku}, {"state", static_cast<int>(r.State)}, {"token", "…" + tail}});
+    }
+    out["purchaseRecords"] = records;
     return out;
 }
 
@@ -172,5 +192,20 @@ void AddEconomyPrintout(std::function<void()> print, bool quitAfter, double limi
     printout.quitAfter = quitAfter;
     printout.limitSeconds = limitSeconds;
 }
+
+namespace {
+
+Platform::Task<void> PrintAfterLoad(std::ostream* out, bool quit) {
+    try {
+        auto load = Payment::ShopRemoteLoader::LoadAsync();
+        co_await load;
+    } catch (const std::exception&) {
+    }
+    PrintEconomy(*out);
+    if (quit) Platform::Engine::Require().Quit();
+}
+}  // namespace
+
+void PrintEconomyWhenCatalogueLoaded(std::ostream& out, bool quit) { PrintAfterLoad(&out, quit); }
 
 }  // namespace Quillmoor::Main

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace Quillmoor::Nakama {
@@ -26,7 +27,12 @@ void SetUpEconomy(Core::DI::IContext& context);
 // profile is loaded) and "market" (the active market, the client component or null, its readiness and last error) members,
 // read from the context remembered once the profile is ready.
 void RememberEconomyContext(Core::DI::IContext& context);
+// Also "catalogue" (the shop catalogue in use: source "remote" or "built-in", the remote version,
+// the loader's last failure reason, product counts) and "purchaseRecords" (SKU and state; tokens
+// only as their last four characters).
 nlohmann::ordered_json DescribeEnergyAndMarket();
+// Waits for the shop catalogue's load, then prints --print-economy's object (and quits when headless).
+void PrintEconomyWhenCatalogueLoaded(std::ostream& out, bool quit);
 
 // The coin balance's part of the boot: after each connect of the hub the profile's wallet syncs
 // with the server. A stand-in until the profile's login flow runs the sync itself.

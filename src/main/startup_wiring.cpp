@@ -22,6 +22,7 @@
 #include "main/leaderboard_printer.h"
 #include "profile/profile_ads_access.h"
 #include "profile/profile_module.h"
+#include "profile/purchase_profile_access.h"
 #include "platform/prefs/credential_store.h"
 #include "server/app_update.h"
 #include "server/connectivity_service.h"
@@ -30,6 +31,7 @@
 #include "server/nakama_controller_notify.h"
 #include "server/preload_update_prompt.h"
 #include "server/server_startup_services.h"
+#include "server/shop_storage_access.h"
 
 #include <iostream>
 
@@ -62,6 +64,8 @@ void GameProfileServices::RegisterLiveOps(Core::DI::IContext& context) {
     HomeDesign::ReconcileChallengeEvents(*module, profile.get());
     // The ad flow reaches the profile the game loaded (the cloud-push bridge's, once it exists).
     Profile::ProfileModuleAdsProfile::InstallFor(profiles);
+    // The purchase guard's save after a grant goes to the same module.
+    Profile::InstallPurchaseProfileSaver(profiles);
 }
 
 void GameProfileServices::PrepareProfileForRun(Core::DI::IContext& context, double realtimeSinceStartup) {
@@ -136,6 +140,7 @@ void WireGameServer(const CommandLineOptions& options) {
     Quillmoor::Nakama::NakamaEnvironment::SetServerOverride(options.server.empty() ? std::nullopt
                                                                         : Quillmoor::Nakama::ServerOverride::Parse(options.server));
     Quillmoor::Nakama::NakamaEnvironment::LogActiveEnvironment();
+    Server::InstallShopStorageAccess();
     static ScopedConnection hubOnFirstMode;
     const bool printNet = options.developer.count("--print-net") > 0;
     hubOnFirstMode = Server::NakamaLaunchMode::LaunchModeChanged().Subscribe([printNet](GameMode) {
@@ -200,7 +205,8 @@ void BootGame(Engine& engine, const CommandLineOptions& options) {
         bool headless = options.headless;
         printer.onActive = [headless](const std::string& name) {
             if (name != HomeDesign::Controllers::StartupScenes::MainMenu) return;
-            AddEconomyPrintout([] { PrintEconomy(*SceneOutput()); }, headless);
+            // The coins are synced first, then the shop's catalogue is loaded (or has failed).
+            AddEconomyPrintout([headless] { PrintEconomyWhenCatalogueLoaded(*SceneOutput(), headless); }, false);
         };
         printer.Watch();
     }

@@ -5,6 +5,8 @@
 // defaults below.
 
 #include "economy/currency_name.h"
+#include "economy/shop/product.h"
+#include "economy/shop/shop_data.h"
 #include "platform/time/date_time.h"
 #include "platform/time/time_span.h"
 #include "profile/booster_type.h"
@@ -91,55 +93,7 @@ struct GameData {
     }
 };
 
-enum class ShopOfferType : std::int32_t { Fixed = 0, TimeBased = 1, Weekend = 2 };
-
-struct ShopOfferData {
-    Nullable<std::string> UniqueName;
-    ShopOfferType OfferType = ShopOfferType::Fixed;
-    bool MultiplePurchase = false;
-    Nullable<std::string> HomeLevelName;
-    // The shop's product record (the shop reads it; kept here as authored).
-    nlohmann::ordered_json ShopOfferProduct;
-    Nullable<std::string> ProductSpriteName;
-    Nullable<std::string> CharacterSpriteName;
-    std::int32_t ActiveHours = 0;
-    std::int32_t StartYear = 0;
-    std::int32_t StartMonth = 0;
-    std::int32_t StartDay = 0;
-    std::int32_t StartHour = 0;
-    std::int32_t StartMin = 0;
-    Nullable<std::vector<Platform::DayOfWeek>> ActiveDaysOfTheWeek;
-
-    // May write the offer's first-seen time into the profile. `stage` is the current stage.
-    bool IsOfferAvailable(PlayerProfileV3& profile, const StageState* stage);
-    // Time left, as set by the last availability test (weekend offers: until the active run of
-    // days ends, counted at most a week ahead).
-    Platform::TimeSpan GetExpiryTime() const;
-
-    Platform::DateTime ExpireTime() const { return _expireTime; }
-
-    template <class Self, class V>
-    static void VisitFields(Self& s, V& v) {
-        v(0, "UniqueName", s.UniqueName);
-        v(1, "OfferType", s.OfferType);
-        v(2, "MultiplePurchase", s.MultiplePurchase);
-        v(3, "HomeLevelName", s.HomeLevelName);
-        v(4, "ShopOfferProduct", s.ShopOfferProduct);
-        v(5, "ProductSpriteName", s.ProductSpriteName);
-        v(6, "CharacterSpriteName", s.CharacterSpriteName);
-        v(7, "ActiveHours", s.ActiveHours);
-        v(8, "StartYear", s.StartYear);
-        v(9, "StartMonth", s.StartMonth);
-        v(10, "StartDay", s.StartDay);
-        v(11, "StartHour", s.StartHour);
-        v(12, "StartMin", s.StartMin);
-        v(13, "ActiveDaysOfTheWeek", s.ActiveDaysOfTheWeek);
-    }
-
-private:
-    bool PurchaseCheck(const PlayerProfileV3& profile) const;
-    Platform::DateTime _expireTime;
-};
+// ShopOfferType and ShopOfferData: economy/shop/shop_data.h (the catalogue holds the offers).
 
 enum class PowerUpSituation : std::int32_t { InGame = 0, PreGame = 1 };
 
@@ -187,7 +141,7 @@ struct ActionChangeableData {
 
 struct StageProgressPrizeData {
     std::int32_t AfterDecorCount = 0;
-    nlohmann::ordered_json Earnings = nlohmann::ordered_json::array();  // the shop's reward records
+    std::vector<Payment::ProductEarning> Earnings;
     Nullable<std::string> PrizeSprite;
 
     template <class Self, class V>

@@ -469,6 +469,7 @@ void ProfileModule::SaveInternal(bool pushCloudIfOnline) {
     } catch (const std::exception& e) {
         GAME_LOG_ERROR(LogCategory::SaveSystem, Source, std::string("Profile save failed: ") + e.what());
     }
+    _lastSaveWritten = written;
     if (written) {
         try {
             Platform::Preferences& prefs = Prefs();

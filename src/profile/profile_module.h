@@ -79,6 +79,8 @@ public:
     void Load(std::function<void(Core::DI::IModule&)> onLoaded) override;
     std::shared_ptr<PlayerProfileV3> Create();
     void Save(bool pushCloudIfOnline);
+    // Whether the last save reached the save file (a failed write is only logged).
+    bool LastSaveWritten() const { return _lastSaveWritten; }
     std::shared_ptr<PlayerProfileV3> GetLatestActiveProfile() const { return _profile; }
     void UpdateABGroup();
     bool IsOfflineGameProfileMode() const;
@@ -114,6 +116,7 @@ private:
     std::shared_ptr<PlayerProfileV3> _profile;
     Core::DI::IContext* _context = nullptr;
     bool _profileLoginBootstrapDone = false;
+    bool _lastSaveWritten = false;
     bool _profileLoginBootstrapInFlight = false;
     bool _isSaving = false;
     bool _dirty = false;

@@ -9,6 +9,7 @@
 #include "home_fixture.h"
 #include "platform/render/svg_sprite_cache.h"
 #include "platform/resources/resources.h"
+#include "profile/json_codec.h"
 #include "support/temp_dir.h"
 
 using namespace Quillmoor;
@@ -231,17 +232,22 @@ TEST_F(SceneFileTest, BadStageRecordsAndEarningsAreRefusedWithTheReason) {
     const struct {
         const char* json;
         const char* why;
-    } cases[] = {{R"({"CurrencyToGet": 0})", "not a list"},
-                 {R"([{"CurrencyToGet": 0}])", "CurrencyToGet and AmountToGet"},
-                 {R"([{"CurrencyToGet": 0, "AmountToGet": -5}])", "not numbers"},
+    } cases[] = {{R"({"CurrencyToGet": 0})", "expected"},
+                 {R"([{"CurrencyToGet": 0}])", "needs an AmountToGet"},
+                 {R"([{"CurrencyToGet": 0, "AmountToGet": -5}])", "Earnings[0].AmountToGet"},
                  {R"([{"CurrencyToGet": 99, "AmountToGet": 5}])", "names no currency"},
-                 {R"([{"CurrencyToGet": "Coin", "AmountToGet": 5}])", "not numbers"}};
+                 {R"([{"CurrencyToGet": "Coin", "AmountToGet": 5}])", "Earnings[0].CurrencyToGet"}};
     for (const auto& c : cases) {
+        // Earnings read as the prize record's JSON form; what that form refuses never reaches a prize.
         Profile::StageProgressPrizeData prize;
-        prize.Earnings = nlohmann::ordered_json::parse(c.json);
         std::string why;
-        EXPECT_FALSE(StageRecords::Earnings(prize, &why)) << c.json;
-        EXPECT_NE(why.find(c.why), std::string::npos) << why;
+        try {
+            Profile::JsonCodec::RecordFromJson(nlohmann::ordered_json{{"Earnings", nlohmann::ordered_json::parse(c.json)}}, prize);
+            EXPECT_FALSE(StageRecords::Earnings(prize, &why)) << c.json;
+        } catch (const Profile::JsonCodec::JsonFormatError& e) {
+            why = e.what();
+        }
+        EXPECT_NE(why.find(c.why), std::string::npos) << c.json << ": " << why;
     }
 }
 

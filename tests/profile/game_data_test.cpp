@@ -140,7 +140,8 @@ TEST_F(GameDataTest, OfferRecordsReadFromJson) {
     JsonCodec::RecordFromJson(offer, data);
     EXPECT_EQ(data.OfferType, ShopOfferType::Weekend);
     EXPECT_EQ(*data.ActiveDaysOfTheWeek, (std::vector<DayOfWeek>{DayOfWeek::Thursday, DayOfWeek::Friday}));
-    EXPECT_EQ(data.ShopOfferProduct["Price"], 49000);
+    ASSERT_TRUE(data.ShopOfferProduct);
+    EXPECT_EQ(data.ShopOfferProduct->Price, 49000u);
     EXPECT_EQ(data.ActiveHours, 3);
 }
 

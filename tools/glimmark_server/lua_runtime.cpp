@@ -17,6 +17,7 @@ extern "C" {
 
 #include "platform/device/device.h"
 #include "platform/files/file_io.h"
+#include "platform/files/safe_join.h"
 #include "platform/util/diag.h"
 
 namespace GlimmarkServer {
@@ -26,6 +27,7 @@ namespace Diag = Quillmoor::Platform::Diag;
 struct LuaRuntime::State {
     Store* store = nullptr;
     LuaRuntime::MillisClock nowMillis;
+    std::filesystem::path folder;  // the runtime path: file_read reads below it only
     lua_State* L = nullptr;
     std::mutex mutex;
     std::set<std::string> registered;  // rpc ids this state's modules registered
@@ -318,6 +320,18 @@ int NkLog(lua_State* L, State&) {
 
 int NkTime(lua_State* L, State& s) {
     lua_pushnumber(L, static_cast<double>(NowMillis(s)));
+    return 1;
+}
+
+// A file of the runtime path, by its relative name; names that leave the folder are refused.
+int NkFileRead(lua_State* L, State& s) {
+    std::string name = ArgString(L, 1, "the relative path");
+    auto joined = Quillmoor::Platform::SafeJoin(s.folder, name);
+    if (!joined) throw LuaArgError("refuses the path: " + joined.error);
+    std::string error;
+    auto text = Quillmoor::Platform::Files::ReadText(*joined.path, &error);
+    if (!text) throw LuaArgError("cannot read the file: " + name);
+    lua_pushlstring(L, text->data(), text->size());
     return 1;
 }
 
@@ -615,6 +629,7 @@ const NkEntry kNk[] = {
     {"logger_error", Guarded<NkLog<Diag::Level::Error>>},
     {"time", Guarded<NkTime>},
     {"uuid_v4", Guarded<NkUuidV4>},
+    {"file_read", Guarded<NkFileRead>},
     {"storage_read", Guarded<NkStorageRead>},
     {"storage_write", Guarded<NkStorageWrite>},
     {"storage_list", Guarded<NkStorageList>},
@@ -705,6 +720,7 @@ void LuaRuntime::Load(const std::filesystem::path& folder) {
         auto state = std::make_unique<State>();
         state->store = &store_;
         state->nowMillis = nowMillis_;
+        state->folder = folder;
         state->L = luaL_newstate();
         if (!state->L) throw std::runtime_error("cannot create a Lua state");
         lua_State* L = state->L;

@@ -87,6 +87,12 @@ void PurchaseRecordStore::Save(const PurchaseRecord& record) {
 void PurchaseRecordStore::SyncFromStore(const std::string& sku, const std::string& token) {
     if (sku.empty() || token.empty()) return;
     if (auto record = Get(sku)) {
+        // A consumed purchase that a kill kept from being removed: another token is a new purchase
+        // of the SKU, which must not be swallowed by the old record.
+        if (record->State == PurchaseRecordState::Consumed && record->Token != token) {
+            Save({sku, token, PurchaseRecordState::Purchased});
+            return;
+        }
         if (record->State == PurchaseRecordState::Applied || record->State == PurchaseRecordState::Consumed) return;
         // Listed again unchanged: nothing to write (the shop lists every owned purchase when it opens).
         if (record->State == PurchaseRecordState::Purchased && record->Token == token) return;

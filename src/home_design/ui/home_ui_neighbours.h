@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "economy/currency_name.h"
+#include "economy/shop/product.h"
 #include "home_design/tutorial/tutorial_segment.h"
 #include "platform/util/event.h"
 
@@ -28,10 +29,7 @@ struct SocialActionData {
     std::string Description;
 };
 
-struct ProductEarning {
-    Economy::CurrencyName CurrencyToGet = Economy::CurrencyName::Coin;
-    std::uint32_t AmountToGet = 0;
-};
+using ProductEarning = Payment::ProductEarning;
 
 // The shop catalogue as the hub passes it on; the shop's own record replaces it.
 struct ShopData {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "economy/ad_receiver_window.h"
+#include "economy/shop/purchase_success_screen.h"
 #include "home_design/ui/home_ui_neighbours.h"
 #include "match3/puzzle/level_windows.h"
 #include "profile/game_data.h"
@@ -53,7 +54,6 @@ private:
     int _checks = 0;
 };
 
-class PurchaseSuccessScreen : public Window {};
 
 // ---- level windows ----
 

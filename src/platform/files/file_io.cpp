@@ -1,5 +1,7 @@
 #include "platform/files/file_io.h"
 
+#include "platform/files/durable_writes.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -127,6 +129,7 @@ FileResult Commit(const fs::path& path, const fs::path& side, const AtomicReplac
         return FileResult::Failure(ErrnoText("cannot replace", path, err));
     }
     if (options.flush == AtomicReplaceOptions::Flush::ContentAndFolder) SyncDirectory(path.parent_path());
+    DurableWrites::Notify("replace");
     return FileResult::Success();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/prefs/preferences.h"
 
+#include "platform/files/durable_writes.h"
+
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -281,6 +283,7 @@ bool Preferences::Save() {
         pending_ = {};
         values_.clear();
         LoadAll();
+        DurableWrites::Notify("prefs");
         return true;
     }
     if (nothingPending) return true;
@@ -288,12 +291,14 @@ bool Preferences::Save() {
     int code = 0;
     if (WritePending(error, code)) {
         pending_ = {};
+        DurableWrites::Notify("prefs");
         return true;
     }
     if (IsCorruption(code)) {
         MoveAsideAndRecreate(error);
         if (db_ && WriteEverything(error)) {
             pending_ = {};
+            DurableWrites::Notify("prefs");
             return true;
         }
     }

@@ -1,0 +1,78 @@
+#pragma once
+// Small fakes of the purchase path: a profile (a wallet and string variables) that counts its
+// saves, and an energy reward that records its grants. The fixture installs both and an in-memory
+// preferences store, and reads the purchase log.
+
+#include "economy/economy_statics.h"
+#include "economy/payment/iap_services.h"
+#include "economy/payment/purchase_transaction_guard.h"
+#include "economy/wallet.h"
+#include "platform/prefs/player_prefs.h"
+#include "platform/prefs/preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Quillmoor::Testing {
+
+class FakePurchaseProfile : public Payment::IPurchaseProfile {
+public:
+    Economy::Wallet* Wallet() override { return wallet.get(); }
+    std::optional<std::string> FindStringVariable(const std::string& name) const override {
+        auto it = strings.find(name);
+        if (it == strings.end()) return std::nullopt;
+        return it->second;
+    }
+    void SetStringVariable(const std::string& name, const std::string& value) override { strings[name] = value; }
+
+    std::unique_ptr<Economy::Wallet> wallet = std::make_unique<Economy::Wallet>();
+    std::map<std::string, std::string> strings;
+};
+
+class RecordingEnergyReward : public Payment::IPurchaseEnergyReward {
+public:
+    void GrantInfiniteEnergy(std::uint32_t minutes) override { grants.push_back(minutes); }
+    std::vector<std::uint32_t> grants;
+};
+
+// In-memory preferences, the purchase log read into `log`, and a profile saver that counts.
+struct PurchaseEnvironment {
+    void Install() {
+        Economy::ResetStatics();
+        Platform::PlayerPrefs::Use(std::shared_ptr<Platform::Preferences>(Platform::Preferences::CreateInMemory()));
+        Payment::IapPurchaseLogger::SetSink([this](std::string_view level, std::string_view, std::string_view message) {
+            log.push_back(std::string(level) + ": " + std::string(message));
+        });
+        Payment::PurchaseTransactionGuard::InstallProfileSaver([this](bool push) {
+            ++saves;
+            if (push) ++cloudPushes;
+            savedFlagDuringSave = Payment::PurchaseTransactionGuard::IsApplyingPurchaseRewards();
+            if (saveThrows) throw std::runtime_error("disk full");
+            return saveWorks;
+        });
+    }
+    void Uninstall() {
+        Economy::ResetStatics();
+        Platform::PlayerPrefs::ResetForTests();
+    }
+    std::uint32_t Gems() const { return profile.wallet->GetAmount(Economy::CurrencyName::Gem); }
+
+    FakePurchaseProfile profile;
+    std::vector<std::string> log;
+    int saves = 0, cloudPushes = 0;
+    bool saveWorks = true, saveThrows = false, savedFlagDuringSave = false;
+};
+
+class PurchaseFixture : public ::testing::Test, public PurchaseEnvironment {
+protected:
+    void SetUp() override { Install(); }
+    void TearDown() override { Uninstall(); }
+};
+
+}  // namespace Quillmoor::Testing
