@@ -6,6 +6,10 @@
 #include "economy/ads/save_transaction_guard.h"
 #include "economy/purchase_input_overlay.h"
 #include "economy/shop/shop_catalog.h"
+#include "economy/store/store_events.h"
+#include "economy/store/store_manager.h"
+#include "economy/store/store_provider_factory.h"
+#include "economy/store/ui/store_debug_log_overlay.h"
 #include "platform/market/market_backend.h"
 #include "platform/market/standin_market.h"
 
@@ -21,6 +25,10 @@ void ResetStatics() {
     Platform::MarketLibrary::ResetForTests();
     Platform::StandInOptions::SetRunScript(std::nullopt);
     Platform::StandInMarket::SetDialog(nullptr);
+    Store::StoreManager::ResetStatics();
+    Store::StoreEvents::ResetForTests();
+    Store::StoreProviderFactory::SetCreatorForTests(nullptr);
+    Store::StoreDebugLogOverlay::ResetStatics();
 }
 
 }  // namespace Quillmoor::Economy
