@@ -4,6 +4,7 @@
 
 #include "economy/store/store_events.h"
 #include "economy/store/ui/store_product_item_ui.h"
+#include "economy/store/ui/store_shop_layout_factory.h"
 #include "economy/store/ui/store_shop_theme.h"
 #include "economy/store/ui/store_shop_ui.h"
 #include "economy/store/ui/store_ui_price_formatter.h"
@@ -24,6 +25,8 @@ namespace {
 using ::testing::HasSubstr;
 using Platform::SceneObject;
 using Platform::UI::RectTransform;
+
+using Testing::FakeStoreProvider;
 
 class StoreShopUITest : public Testing::StoreFixture {
 protected:
@@ -56,7 +59,6 @@ protected:
         SceneObject* o = SceneObject::Find(std::string("ShopCanvas/") + path);
         return o ? o->GetComponent<Platform::UI::TextLabel>()->text() : "<missing>";
     }
-    using FakeStoreProvider = Testing::FakeStoreProvider;
 };
 
 TEST_F(StoreShopUITest, BuildsTheLayoutTreeWithItsNamesAndSizes) {

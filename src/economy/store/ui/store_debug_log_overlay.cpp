@@ -2,10 +2,10 @@
 
 #include "core/logging/log_buffer.h"
 #include "core/logging/log_entry.h"
-#include "core/logging/main_thread_dispatcher.h"
 #include "core/util/text.h"
 #include "economy/store/store_log.h"
 #include "platform/scene/scene_object.h"
+#include "platform/tasks/main_thread_queue.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout.h"
@@ -140,7 +140,7 @@ void StoreDebugLogOverlay::OnEnable() {
     std::shared_ptr<Inbox> inbox = _inbox;
     _subscription = LogBuffer::OnEntryAdded.Subscribe([self, inbox](const Tolme::Logging::LogEntry& e) {
         LogEntry entry{Tolme::Logging::FormatLocalTime(e.Timestamp), KindOf(e.Level), e.Message, e.StackTrace};
-        if (Tolme::Logging::MainThreadDispatcher::IsMainThread()) {
+        if (P::MainThread::IsCurrent()) {
             if (auto* overlay = self.Get()) overlay->Append(std::move(entry));
             return;
         }
