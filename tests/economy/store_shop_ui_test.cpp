@@ -73,9 +73,15 @@ TEST_F(StoreShopUITest, BuildsTheLayoutTreeWithItsNamesAndSizes) {
     EXPECT_FLOAT_EQ(second.rect().height, 104);
     EXPECT_NEAR(first.sceneObject().localPosition().y - second.sceneObject().localPosition().y, 104 + 14, 0.01);
     EXPECT_FLOAT_EQ(Rect("Panel/MessagePanel").rect().height, 72);
+    // The row expands its children both ways: the button asks for 196 x 72 and gets the row's 72.
     const auto& buy = Rect("Panel/ProductList/Gem100Item/BuyButton");
-    EXPECT_FLOAT_EQ(buy.rect().width, 196);
+    auto* buyElement = buy.sceneObject().GetComponent<Platform::UI::LayoutElement>();
+    EXPECT_FLOAT_EQ(buyElement->preferredWidth(), 196);
+    EXPECT_FLOAT_EQ(buyElement->preferredHeight(), 72);
+    EXPECT_FLOAT_EQ(buyElement->flexibleWidth(), 0);
     EXPECT_FLOAT_EQ(buy.rect().height, 72);
+    EXPECT_GE(buy.rect().width, 196);
+    EXPECT_NEAR(Rect("Panel/ProductList").rect().width, 1080 - 2 * 36, 0.5);
     EXPECT_EQ(Text("Panel/ProductList/Gem100Item/BuyButton/Text"), "Buy");
     ASSERT_EQ(screen.ProductItems().size(), 2u);
     EXPECT_EQ(screen.ProductItems()[0]->ProductId(), ProductId::Gem100);
@@ -232,7 +238,7 @@ TEST_F(StoreShopUITest, ErrorsStayTwelveSecondsWithATip) {
 TEST_F(StoreShopUITest, MyketSignalsDriveTheScreen) {
     StoreShopUI& screen = StartedScreen();
     ASSERT_NE(Connect(), nullptr);
-    recording->myket->events().billingNotSupported.Raise("billingNotSupported: no Myket");
+    recording->myket->events().billingNotSupported.Raise("Billing not supported: no Myket");
     EXPECT_EQ(screen.StatusText()->text(), "Current Store: Myket — error");
     EXPECT_THAT(screen.MessageText()->text(), HasSubstr("Tip:"));
     EXPECT_FALSE(StoreManager::Instance().IsInitializing());

@@ -108,6 +108,11 @@ Button& StoreShopLayoutFactory::CreateButton(SceneObject& parent, const std::str
 StoreProductItemUI& StoreShopLayoutFactory::CreateProductItem(SceneObject& parent, const std::string& name, ProductId productId,
                                                                const std::string& fallbackTitle) {
     LayoutElement& rowElement = CreateLayoutElement(parent, name, Theme::ProductRowHeight);
+    // A row is 104 high: without these its own group would report its children's expansion as
+    // flexible height (the list would stretch the rows over its whole height) and their text
+    // heights (32 + 8, 24 + 8, 4 apart, with the 16 + 16 margins) as a minimum of 108.
+    rowElement.SetFlexibleHeight(0);
+    rowElement.SetMinHeight(Theme::ProductRowHeight);
     SceneObject& row = rowElement.sceneObject();
     auto& background = row.AddComponent<Image>();
     background.SetColor(Theme::CardBackground);
