@@ -8,6 +8,8 @@
 #include "economy/store/ui/store_shop_theme.h"
 #include "economy/store/ui/store_shop_ui.h"
 #include "economy/store/ui/store_ui_price_formatter.h"
+#include "platform/market/market_backend.h"
+#include "platform/market/standin_market.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/scene_object.h"
 #include "platform/time/time.h"
@@ -298,6 +300,31 @@ TEST_F(StoreShopUITest, BadConfigurations) {
     EXPECT_EQ(oddScreen.MessageText()->text(), "No market configuration found for '3'.");
     EXPECT_FALSE(oddScreen.IsConnecting());
     EXPECT_TRUE(providers.empty());
+}
+
+TEST_F(StoreShopUITest, BuysAGemPackOnTheStandInMarketsMyketShape) {
+    // The sample as --store-sample runs it: the built-in configuration over the stand-in market.
+    TestSupport::TempDir data("quill-store-sample");
+    auto options = Platform::StandInOptions::Default();
+    options.dataDir = data.Path();
+    options.script = Platform::MarketScript::Parse(R"({"dialog": "buy"})");
+    auto backend = std::make_unique<Platform::StandInMarketBackend>(options);
+    auto& market = backend->Market();
+    Platform::MarketLibrary::Use(std::move(backend));
+
+    StoreShopUI& screen = MakeScreen(nullptr);
+    ASSERT_NE(screen.Configuration(), nullptr);
+    EXPECT_EQ(screen.Configuration()->ActiveMarket, StoreMarketType::Myket);  // the record says Cafe Bazaar
+    ASSERT_TRUE(host().RunUntil([&] { return screen.ShopReady(); }, 600));
+    StoreProductItemUI& gem100 = *screen.ProductItems()[0];
+    EXPECT_EQ(gem100.PriceText()->text(), "50,000 IRR");
+    EXPECT_EQ(screen.ProductItems()[1]->PriceText()->text(), "220,000 IRR");
+
+    gem100.BuyButton()->Press();
+    ASSERT_TRUE(host().RunUntil([&] { return !screen.MessageText()->text().empty(); }, 600));
+    EXPECT_EQ(screen.MessageText()->text(), "Purchase of Gem100 completed successfully.");
+    EXPECT_EQ(Events("consumed"), std::vector<std::string>{"consumed:Gem100"});
+    EXPECT_TRUE(market.Owned().empty());  // consumed at once: it can be bought again
 }
 
 TEST(StoreUIPriceFormatter, FormatsWholeNumbersAndKeepsOtherTexts) {
