@@ -12,6 +12,10 @@
 #include "economy/payment/purchase_transaction_guard.h"
 #include "economy/shop/shop_catalog.h"
 #include "economy/shop/shop_remote_loader.h"
+#include "economy/store/store_events.h"
+#include "economy/store/store_manager.h"
+#include "economy/store/store_provider_factory.h"
+#include "economy/store/ui/store_debug_log_overlay.h"
 #include "platform/market/market_backend.h"
 #include "platform/market/standin_market.h"
 
@@ -33,6 +37,10 @@ void ResetStatics() {
     Platform::MarketLibrary::ResetForTests();
     Platform::StandInOptions::SetRunScript(std::nullopt);
     Platform::StandInMarket::SetDialog(nullptr);
+    Store::StoreManager::ResetStatics();
+    Store::StoreEvents::ResetForTests();
+    Store::StoreProviderFactory::SetCreatorForTests(nullptr);
+    Store::StoreDebugLogOverlay::ResetStatics();
 }
 
 }  // namespace Quillmoor::Economy

@@ -3,6 +3,7 @@
 #include "core/startup/core_hooks.h"
 #include "core/startup/scene_crossfade_overlay.h"
 #include "economy/purchase_input_overlay.h"
+#include "economy/store/ui/store_sample_scene.h"
 #include "platform/ui/demo/demo_ui.h"
 
 #include "home_design/debug/home_stage_debug.h"
@@ -104,6 +105,12 @@ void DefaultGameSetup(Engine& engine, const CommandLineOptions& options) {
         if (!options.dataDir.empty()) AppPaths::Configure(std::filesystem::path(options.dataDir));
         RegisterAdsDemo(engine, options, AdsDemoOutput());
         engine.scenes().LoadScene(kAdsDemoScene);
+        return;
+    }
+    if (options.developer.count("--store-sample")) {
+        if (!options.dataDir.empty()) AppPaths::Configure(std::filesystem::path(options.dataDir));
+        Store::RegisterStoreSampleScene(engine);
+        engine.scenes().LoadScene(Store::kStoreSampleScene);
         return;
     }
     // Levels on screen are drawn by the board view.

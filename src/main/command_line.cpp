@@ -141,6 +141,13 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--demo-ads"] = "1";
              return true;
          }},
+#if defined(QUILLMOOR_DEV_BUILD)
+        {"--store-sample", "", "developer: the store layer's sample shop screen on the stand-in's Myket shape, with its debug log panel",
+         [](CommandLineOptions& o, const std::string&, std::string&) {
+             o.developer["--store-sample"] = "1";
+             return true;
+         }},
+#endif
         {"--ads-script", "FILE", "developer: answer ad loads and views as the JSON script FILE says",
          [](CommandLineOptions& o, const std::string& v, std::string& e) {
              if (v.empty()) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string_view>
+#include <utility>
 #include <cstdlib>
 
 #include "platform/text/utf8.h"
@@ -149,6 +151,21 @@ StyledText ParseRichText(std::string_view utf8, bool richText) {
                     continue;
                 }
             }
+        }
+        // "&lt;", "&gt;" and "&amp;" stand for the characters, so escaped text shows literally.
+        if (richText && src[i] == U'&') {
+            static constexpr std::pair<std::u32string_view, char32_t> entities[] = {
+                {U"&lt;", U'<'}, {U"&gt;", U'>'}, {U"&amp;", U'&'}};
+            bool decoded = false;
+            for (const auto& [entity, ch] : entities) {
+                if (std::u32string_view(src).substr(i, entity.size()) != entity) continue;
+                out.text.push_back(ch);
+                out.styleOf.push_back(cur);
+                i += entity.size() - 1;
+                decoded = true;
+                break;
+            }
+            if (decoded) continue;
         }
         if (src[i] == kInlineSpriteChar) continue;  // only tags make sprites
         out.text.push_back(src[i]);

@@ -1,7 +1,8 @@
 #pragma once
 // Rich-text tags: <color=#RRGGBB[AA]>, <b>, <size=N> (pixels) or <size=N%>, and <sprite=N>
 // (also <sprite index=N>), each closed by its own </tag> except sprites. A tag that does not
-// parse stays in the text as written.
+// parse stays in the text as written. The entities "&lt;", "&gt;" and "&amp;" stand for their
+// characters, so escaped text is shown literally.
 
 #include <cstdint>
 #include <string>

@@ -148,6 +148,8 @@ void TextLabel::EnsureLayout() {
         keep = std::max<std::size_t>(keep, 1);
         if (overflow_ == TextOverflow::Truncate) {
             layout_ = KeepLines(*layout_, keep);
+        } else if (keep >= layout_->lines.size() && !tooWide) {
+            // Every line shows (a single line in a box lower than it): nothing is cut, so no "…".
         } else {
             // Largest prefix of the shown text that still fits with "…" after it.
             const std::u32string& plain = layout_->text;
