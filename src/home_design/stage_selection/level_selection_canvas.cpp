@@ -120,7 +120,11 @@ void StageSelectorBase::DoAlignWidget(std::function<void()> onDone) {
         if (d > 0 && _widgetIndex > 0) --_widgetIndex;
     }
     finalPos = initPos;
-    if (count == 0) return;
+    // Nothing to snap to: the caller still hears the snap end (a close waits for it).
+    if (count == 0) {
+        if (onDone) onDone();
+        return;
+    }
     _widgetIndex = std::clamp(_widgetIndex, 0, count - 1);
     AlignTo(_widgetIndex, std::move(onDone));
 }
@@ -236,9 +240,11 @@ void ChallengeStageSelector::DoAlignWidget(std::function<void()> onDone) {
         if (d > 0 && _widgetIndex > 0) --_widgetIndex;
     }
     finalPos = initPos;
-    if (_activeCount < 1) return;
-    _widgetIndex = std::clamp(_widgetIndex, 0, _activeCount - 1);
-    if (_widgetIndex >= static_cast<int>(_stageWidgets.size())) return;
+    if (_activeCount < 1 || _stageWidgets.empty()) {
+        if (onDone) onDone();
+        return;
+    }
+    _widgetIndex = std::clamp(_widgetIndex, 0, std::min(_activeCount, static_cast<int>(_stageWidgets.size())) - 1);
     AlignTo(_widgetIndex, std::move(onDone));
 }
 
