@@ -5,6 +5,7 @@
 
 #include "core/logging/log.h"
 #include "home_design/challenge_module.h"
+#include "home_design/live_ops.h"
 #include "platform/time/clock.h"
 #include "profile/player_profile.h"
 
@@ -255,6 +256,51 @@ TEST_F(ChallengeModuleTest, RecordsWithImpossibleDatesAreRefused) {
         EXPECT_FALSE(ChallengeEventData::FromJson(bad, &error)) << bad.dump();
         EXPECT_NE(error.find("date"), std::string::npos);
     }
+}
+
+}  // namespace
+
+namespace {
+
+class FixedEligibility : public LiveOps::LiveOpEvent {
+public:
+    using LiveOpEvent::LiveOpEvent;
+    bool eligible = true;
+    bool IsPlayerEligible() const override { return eligible; }
+};
+
+TEST_F(ChallengeModuleTest, TheGenericLiveOpFormRunsFromStartToFinish) {
+    auto record = Event(7, "Night", false, TimeSpan::FromDays(3));
+    auto data = LiveOps::MakeLiveOpEventData(*record);
+    EXPECT_EQ(LiveOps::ReadInt(data, "Min"), 6);
+    EXPECT_EQ(LiveOps::ReadInt(data, "Max"), 40);
+    EXPECT_EQ(LiveOps::ReadInt(data, "Missing"), 0);
+    EXPECT_FALSE(LiveOps::ReadString(data, "Min"));
+    EXPECT_EQ(data.Duration, TimeSpan::FromDays(3));
+
+    FixedEligibility e(data, nullptr);
+    EXPECT_EQ(e.GetState().ExpirationDate, DateTime::MaxValue());
+    clock->SetUtcNow(kStart + TimeSpan::FromHours(1));
+    EXPECT_EQ(e.GetStatus(), LiveOps::LiveOpStatus::Playable);
+    e.Start();
+    EXPECT_EQ(e.GetStatus(), LiveOps::LiveOpStatus::InProgress);
+    e.Finish();
+    EXPECT_EQ(e.GetStatus(), LiveOps::LiveOpStatus::Success);
+    EXPECT_EQ(e.GetState().CompletedDate, kStart + TimeSpan::FromHours(1));
+    e.eligible = false;
+    EXPECT_EQ(e.GetStatus(), LiveOps::LiveOpStatus::NotEligible);
+
+    FixedEligibility late(data, nullptr);
+    clock->SetUtcNow(kStart + TimeSpan::FromDays(4));
+    EXPECT_EQ(late.GetStatus(), LiveOps::LiveOpStatus::Expired);
+
+    auto player = std::make_shared<Profile::PlayerProfile>();
+    data.ExtraInfo->emplace_back("TutorialStepStarted", Networking::Wire::LegacyValue(128));
+    LiveOps::HomeDesignChallengeEvent challenge(data, nullptr, player);
+    player->TutorialStepFinished = 128;
+    EXPECT_FALSE(challenge.IsPlayerEligible());
+    player->TutorialStepFinished = 129;
+    EXPECT_TRUE(challenge.IsPlayerEligible());
 }
 
 }  // namespace

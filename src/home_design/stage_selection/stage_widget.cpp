@@ -1,5 +1,6 @@
 #include "home_design/stage_selection/stage_widget.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/app/game_time.h"
