@@ -1,13 +1,13 @@
 #include "home_design/challenge_module.h"
 
+#include <algorithm>
+
 #include "core/app/game_time.h"
 #include "core/content/asset_loader.h"
 #include "core/di/context.h"
 #include "home_design/home_log.h"
 #include "platform/resources/resources.h"
 #include "profile/player_profile.h"
-
-#include <algorithm>
 
 namespace Quillmoor::HomeDesign {
 
@@ -31,7 +31,9 @@ const char* kAnnounced = "Announced";
 const char* kCompleted = "Completed";
 const char* kUpComing = "UpComing";
 
-std::string NameOf(const ChallengeEventData& e) { return e.Name.value_or(""); }
+std::string NameOf(const ChallengeEventData& e) {
+    return e.Name.value_or("");
+}
 
 std::optional<std::string> Text(const PlayerProfileV3& p, const std::string& name) {
     if (!p.StringVariables) return std::nullopt;
@@ -58,7 +60,9 @@ std::int32_t IntVar(const PlayerProfileV3& p, const std::string& key) {
     return it == p.IntVariables->end() ? 0 : it->second;
 }
 
-std::int32_t LastWon(const PlayerProfileV3& p) { return p.State ? p.State->LastMatch3LevelWon : 0; }
+std::int32_t LastWon(const PlayerProfileV3& p) {
+    return p.State ? p.State->LastMatch3LevelWon : 0;
+}
 
 bool InWindow(const ChallengeEventData& e, const PlayerProfileV3& p) {
     const std::int32_t l = LastWon(p);
@@ -72,29 +76,46 @@ Profile::ProfileEventData* Record(PlayerProfileV3& p, const std::string& name) {
     return nullptr;
 }
 
-bool IsOffered(ChallengeState s) { return s == ChallengeState::UpComing || s == ChallengeState::Available; }
-bool IsRunning(ChallengeState s) { return s == ChallengeState::Announced || s == ChallengeState::InProgress; }
+bool IsOffered(ChallengeState s) {
+    return s == ChallengeState::UpComing || s == ChallengeState::Available;
+}
+bool IsRunning(ChallengeState s) {
+    return s == ChallengeState::Announced || s == ChallengeState::InProgress;
+}
 bool IsLive(ChallengeState s) {
-    return s == ChallengeState::Available || s == ChallengeState::InProgress || s == ChallengeState::Announced;
+    return s == ChallengeState::Available || s == ChallengeState::InProgress ||
+           s == ChallengeState::Announced;
 }
 
 }  // namespace
 
 namespace ChallengeKeys {
-std::string Key(const std::string& name) { return "challenge:" + name; }
-std::string ReopenKey(const std::string& name) { return "challenge:" + name + "_Exp"; }
+std::string Key(const std::string& name) {
+    return "challenge:" + name;
+}
+std::string ReopenKey(const std::string& name) {
+    return "challenge:" + name + "_Exp";
+}
 }  // namespace ChallengeKeys
 
 const char* ToString(ChallengeState state) {
     switch (state) {
-        case ChallengeState::NotEligible: return "NotEligible";
-        case ChallengeState::UpComing: return "UpComing";
-        case ChallengeState::Announced: return "Announced";
-        case ChallengeState::Available: return "Available";
-        case ChallengeState::InProgress: return "InProgress";
-        case ChallengeState::Expired: return "Expired";
-        case ChallengeState::Completed: return "Completed";
-        case ChallengeState::NotAttended: return "NotAttended";
+        case ChallengeState::NotEligible:
+            return "NotEligible";
+        case ChallengeState::UpComing:
+            return "UpComing";
+        case ChallengeState::Announced:
+            return "Announced";
+        case ChallengeState::Available:
+            return "Available";
+        case ChallengeState::InProgress:
+            return "InProgress";
+        case ChallengeState::Expired:
+            return "Expired";
+        case ChallengeState::Completed:
+            return "Completed";
+        case ChallengeState::NotAttended:
+            return "NotAttended";
     }
     return "NotEligible";
 }
@@ -102,11 +123,13 @@ const char* ToString(ChallengeState state) {
 // ---- the record ----
 
 DateTime ChallengeEventData::InitiateDate() const {
-    if (_initateDate.Day() == InitiateDay && _initateDate.Year() == InitiateYear && _initateDate.Month() == InitiateMonth &&
-        _initateDate.Hour() == InitiateHour && _initateDate.Minute() == InitiateMinuite)
+    if (_initateDate.Day() == InitiateDay && _initateDate.Year() == InitiateYear &&
+        _initateDate.Month() == InitiateMonth && _initateDate.Hour() == InitiateHour &&
+        _initateDate.Minute() == InitiateMinuite)
         return _initateDate;
     // Impossible dates are refused at load; one set by hand later reads as the earliest date.
-    _initateDate = MakeDate(InitiateYear, InitiateMonth, InitiateDay, InitiateHour, InitiateMinuite).value_or(DateTime());
+    _initateDate = MakeDate(InitiateYear, InitiateMonth, InitiateDay, InitiateHour, InitiateMinuite)
+                       .value_or(DateTime());
     return _initateDate;
 }
 
@@ -115,8 +138,9 @@ DateTime ChallengeEventData::ExpirationDate() const {
         _expirationDate.Month() == ExpirationMonth && _expirationDate.Hour() == ExpirationHour &&
         _expirationDate.Minute() == ExpirationMinuite)
         return _expirationDate;
-    _expirationDate = MakeDate(ExpirationYear, ExpirationMonth, ExpirationDay, ExpirationHour, ExpirationMinuite)
-                          .value_or(DateTime());
+    _expirationDate =
+        MakeDate(ExpirationYear, ExpirationMonth, ExpirationDay, ExpirationHour, ExpirationMinuite)
+            .value_or(DateTime());
     return _expirationDate;
 }
 
@@ -166,7 +190,8 @@ ChallengeEventDataSaveable ChallengeEventData::ToSaveable() const {
     return s;
 }
 
-std::shared_ptr<ChallengeEventData> ChallengeEventData::FromJson(const nlohmann::ordered_json& json, std::string* error) {
+std::shared_ptr<ChallengeEventData> ChallengeEventData::FromJson(const nlohmann::ordered_json& json,
+                                                                 std::string* error) {
     auto fail = [&](std::string why) -> std::shared_ptr<ChallengeEventData> {
         if (error) *error = std::move(why);
         return nullptr;
@@ -199,7 +224,8 @@ std::shared_ptr<ChallengeEventData> ChallengeEventData::FromJson(const nlohmann:
     if (json.contains("AnnounceDialogue") && json["AnnounceDialogue"].is_string()) {
         auto loaded = DialogueSystem::SceneDialogueData::Load(json["AnnounceDialogue"].get<std::string>());
         if (loaded.data)
-            e->AnnounceDialogue = std::make_shared<DialogueSystem::SceneDialogueData>(std::move(*loaded.data));
+            e->AnnounceDialogue =
+                std::make_shared<DialogueSystem::SceneDialogueData>(std::move(*loaded.data));
         else
             HomeLog::Warn("challenge event " + e->Name.value_or("?") + ": " + loaded.error);
     }
@@ -214,7 +240,8 @@ std::vector<std::shared_ptr<ChallengeEventData>> ChallengeEventData::LoadBuiltIn
         auto e = json ? FromJson(*json, &error) : nullptr;
         if (!e) {
             std::string name = json && json->is_object() ? json->value("Name", std::string()) : std::string();
-            HomeLog::Error("challenge event " + (name.empty() ? path : name) + " (" + path + ") refused: " + error);
+            HomeLog::Error("challenge event " + (name.empty() ? path : name) + " (" + path +
+                           ") refused: " + error);
             continue;
         }
         out.push_back(std::move(e));
@@ -400,7 +427,8 @@ std::shared_ptr<ChallengeEventData> ChallengeModule::GetAvailableChallenge(Playe
     return nullptr;
 }
 
-void ChallengeModule::FillEventList(std::vector<std::shared_ptr<ChallengeEventData>> builtIn, PlayerProfileV3* profile) {
+void ChallengeModule::FillEventList(std::vector<std::shared_ptr<ChallengeEventData>> builtIn,
+                                    PlayerProfileV3* profile) {
     challengeEvents.clear();
     for (auto& e : builtIn)
         if (e) challengeEvents.push_back(std::move(e));
@@ -408,7 +436,8 @@ void ChallengeModule::FillEventList(std::vector<std::shared_ptr<ChallengeEventDa
     if (!profile->ChallengeEventDataSaveables) profile->ChallengeEventDataSaveables.emplace();
     auto& saved = *profile->ChallengeEventDataSaveables;
     auto known = [&](std::int64_t id) {
-        return std::any_of(challengeEvents.begin(), challengeEvents.end(), [&](const auto& e) { return e->Id == id; });
+        return std::any_of(challengeEvents.begin(), challengeEvents.end(),
+                           [&](const auto& e) { return e->Id == id; });
     };
     for (const auto& s : saved) {
         if (!s || known(s->Id)) continue;
@@ -422,7 +451,8 @@ void ChallengeModule::FillEventList(std::vector<std::shared_ptr<ChallengeEventDa
         challengeEvents.push_back(std::move(e));
     }
     for (const auto& e : challengeEvents) {
-        bool found = std::any_of(saved.begin(), saved.end(), [&](const auto& s) { return s && s->Id == e->Id; });
+        bool found =
+            std::any_of(saved.begin(), saved.end(), [&](const auto& s) { return s && s->Id == e->Id; });
         if (!found) saved.emplace_back(e->ToSaveable());
     }
 }

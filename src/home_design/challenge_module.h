@@ -4,20 +4,19 @@
 // Every status query may write the profile (state texts, counters, statistics records); the
 // module keeps no timer. Main thread only.
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "core/di/module.h"
 #include "home_design/dialogue/dialogue_data.h"
 #include "platform/time/date_time.h"
 #include "profile/home_saved_records.h"
 #include "profile/profile_data_packs.h"
-
-#include <nlohmann/json.hpp>
-
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
 
 namespace Quillmoor::Profile {
 class PlayerProfileV3;
@@ -38,7 +37,8 @@ struct ChallengeEventData {
     std::shared_ptr<DialogueSystem::SceneDialogueData> AnnounceDialogue;
     std::int32_t InitiateMinuite = 0, InitiateHour = 0, InitiateDay = 0, InitiateMonth = 0, InitiateYear = 0;
     bool IsFixedEvent = false;
-    std::int32_t ExpirationMinuite = 0, ExpirationHour = 0, ExpirationDay = 0, ExpirationMonth = 0, ExpirationYear = 0;
+    std::int32_t ExpirationMinuite = 0, ExpirationHour = 0, ExpirationDay = 0, ExpirationMonth = 0,
+                 ExpirationYear = 0;
     std::int64_t DownloadSize = -1;
     std::int32_t MaxMatch3Level = 0, MinMatch3Level = 0;
 
@@ -52,7 +52,8 @@ struct ChallengeEventData {
     ChallengeEventDataSaveable ToSaveable() const;
 
     // One record; nullptr with the reason when its dates are impossible or it is malformed.
-    static std::shared_ptr<ChallengeEventData> FromJson(const nlohmann::ordered_json& json, std::string* error);
+    static std::shared_ptr<ChallengeEventData> FromJson(const nlohmann::ordered_json& json,
+                                                        std::string* error);
     // Every record of the built-in folder "ChallengeEventData"; refused ones are logged and skipped.
     static std::vector<std::shared_ptr<ChallengeEventData>> LoadBuiltIn();
 
@@ -86,7 +87,8 @@ public:
 
     // The built-in events, then saved copies unknown to them, then a new saved copy for each event
     // without one. Saved copies with impossible dates are logged and left out.
-    void FillEventList(std::vector<std::shared_ptr<ChallengeEventData>> builtIn, Profile::PlayerProfileV3* profile);
+    void FillEventList(std::vector<std::shared_ptr<ChallengeEventData>> builtIn,
+                       Profile::PlayerProfileV3* profile);
 
     std::vector<ChallengeState> ChallengeStatuses(const Profile::PlayerProfileV3& profile) override;
 

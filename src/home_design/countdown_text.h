@@ -3,9 +3,9 @@
 // part left out below 1, so a span under a minute (or a negative one) reads as the empty text.
 // The stage cards, the luxury window and the event pop-up all show time left this way.
 
-#include "platform/time/time_span.h"
-
 #include <string>
+
+#include "platform/time/time_span.h"
 
 namespace Quillmoor::HomeDesign {
 

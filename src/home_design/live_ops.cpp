@@ -11,8 +11,12 @@ using Networking::Wire::LegacyValue;
 using Platform::DateTime;
 
 namespace {
-DateTime ToDate(LegacyDateTime t) { return DateTime(t.Ticks, Platform::DateTimeKind::Utc); }
-LegacyDateTime ToLegacy(DateTime t) { return {t.Ticks()}; }
+DateTime ToDate(LegacyDateTime t) {
+    return DateTime(t.Ticks, Platform::DateTimeKind::Utc);
+}
+LegacyDateTime ToLegacy(DateTime t) {
+    return {t.Ticks()};
+}
 
 const LegacyValue* Find(const LiveOpEventData& data, const std::string& key) {
     if (!data.ExtraInfo) return nullptr;
@@ -68,15 +72,21 @@ LiveOpEvent::LiveOpEvent(LiveOpEventData data, Core::AssetStreaming::AssetLoader
     State.Id = Data.Id;
 }
 
-DateTime LiveOpEvent::GetExpirationDate() const { return ToDate(Data.ExpirationDate); }
+DateTime LiveOpEvent::GetExpirationDate() const {
+    return ToDate(Data.ExpirationDate);
+}
 
-bool LiveOpEvent::IsActive() const { return State.IsStarted && Timers::GameTime::Now() < State.ExpirationDate; }
+bool LiveOpEvent::IsActive() const {
+    return State.IsStarted && Timers::GameTime::Now() < State.ExpirationDate;
+}
 
 bool LiveOpEvent::InEventDateRange(DateTime now) const {
     return ToDate(Data.InitiateDate) <= now && now <= ToDate(Data.ExpirationDate);
 }
 
-bool LiveOpEvent::CanStart() const { return InEventDateRange(Timers::GameTime::Now()) && IsPlayerEligible(); }
+bool LiveOpEvent::CanStart() const {
+    return InEventDateRange(Timers::GameTime::Now()) && IsPlayerEligible();
+}
 
 void LiveOpEvent::Start() {
     if (State.IsStarted) return;
@@ -98,7 +108,8 @@ LiveOpStatus LiveOpEvent::GetStatus() const {
     return LiveOpStatus::Expired;
 }
 
-HomeDesignChallengeEvent::HomeDesignChallengeEvent(LiveOpEventData data, Core::AssetStreaming::AssetLoader* loader,
+HomeDesignChallengeEvent::HomeDesignChallengeEvent(LiveOpEventData data,
+                                                   Core::AssetStreaming::AssetLoader* loader,
                                                    std::shared_ptr<Profile::PlayerProfile> profile)
     : LiveOpEvent(std::move(data), loader), _profile(std::move(profile)) {
     _tutorialStep = ReadInt(Data, TutorialStepTag);

@@ -14,7 +14,9 @@ using Platform::TimeSpan;
 
 namespace {
 
-DateTime At(int day, int hour) { return DateTime(2027, 3, day, hour, 0, 0, DateTimeKind::Utc); }  // 4th: Thursday
+DateTime At(int day, int hour) {
+    return DateTime(2027, 3, day, hour, 0, 0, DateTimeKind::Utc);
+}  // 4th: Thursday
 
 class LuxuryChallengeTest : public Testing::HomeFixture {
 protected:
@@ -24,7 +26,7 @@ protected:
 
     void SetUp() override {
         HomeFixture::SetUp();
-        Platform::SetFixedOffsetForTests(TimeSpan());
+        Platform::LocalTimeZone::SetFixedOffsetForTests(TimeSpan());
         Notifications::NotificationManager::Use(notes);
         profile.Wallet = std::make_shared<Economy::Wallet>();
         profile.State = std::make_shared<Profile::GameState>();
@@ -32,7 +34,7 @@ protected:
     }
     void TearDown() override {
         Notifications::NotificationManager::ResetForTests();
-        Platform::SetFixedOffsetForTests(std::nullopt);
+        Platform::LocalTimeZone::SetFixedOffsetForTests(std::nullopt);
         Platform::Clock::ResetForTests();
         HomeFixture::TearDown();
     }
@@ -62,7 +64,9 @@ protected:
         w.Init(&profile, nullptr);
         return w;
     }
-    int Int(const std::string& key) { return profile.IntVariables->count(key) ? (*profile.IntVariables)[key] : -99; }
+    int Int(const std::string& key) {
+        return profile.IntVariables->count(key) ? (*profile.IntVariables)[key] : -99;
+    }
 };
 
 TEST_F(LuxuryChallengeTest, TheCountdownsRunToTheEndAndTheStartOfTheActiveDays) {

@@ -8,10 +8,9 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
-
-#include <nlohmann/json.hpp>
 
 #include "core/content/asset_loader.h"
 #include "core/startup/startup_scene_parts.h"
@@ -42,11 +41,12 @@ public:
     HomeDesign::LevelSelectionCanvas* GetLevelSelection() const override { return nullptr; }
     HomeDesign::HomeEditorCanvas* GetHomeEditorCanvas() const override { return nullptr; }
     Core::Modules::GUI::Window* FindWindow(std::string_view) const override { return nullptr; }
-    void SetData(const Profile::GameData*, const std::vector<Profile::StageData>&, Core::Modules::Audio::AudioPlayer*,
-                 Core::AssetStreaming::AssetLoader*) override {}
+    void SetData(const Profile::GameData*, const std::vector<Profile::StageData>&,
+                 Core::Modules::Audio::AudioPlayer*, Core::AssetStreaming::AssetLoader*) override {}
     void SetProfile(Profile::PlayerProfileV3*) override {}
     void SetState(Profile::PlayerProfileV3*, HomeDesign::ChallengeModule*, Economy::EnergyModule*,
-                  HomeDesign::TutorialSegment*, const std::vector<HomeDesign::SocialActionData>*, bool) override {}
+                  HomeDesign::TutorialSegment*, const std::vector<HomeDesign::SocialActionData>*,
+                  bool) override {}
     void SetBlueprintImage(std::shared_ptr<Platform::UI::UiSprite>) override {}
     void BindGameplayCamera(Platform::Camera*) override {}
     void OpenSceneUiController() override {}
@@ -78,7 +78,8 @@ protected:
         HeadlessFixture::SetUp();
         Core::AssetStreaming::AssetLoader::ResetForTests();
         Platform::Device::Use(device);
-        clock = Platform::Clock::InstallFake(Platform::DateTime(2027, 3, 1, 12, 0, 0, Platform::DateTimeKind::Utc));
+        clock = Platform::Clock::InstallFake(
+            Platform::DateTime(2027, 3, 1, 12, 0, 0, Platform::DateTimeKind::Utc));
         profile->Wallet = std::make_shared<Economy::Wallet>();
         profile->State = std::make_shared<Profile::GameState>();
         auto& boxObject = MakeObject("AlertBox");

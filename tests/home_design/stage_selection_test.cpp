@@ -8,7 +8,8 @@ using namespace Quillmoor::HomeDesign::Ui_Menus;
 
 namespace {
 
-Profile::StageData Stage(const std::string& title, int chapter, Profile::StageType type = Profile::StageType::Normal) {
+Profile::StageData Stage(const std::string& title, int chapter,
+                         Profile::StageType type = Profile::StageType::Normal) {
     Profile::StageData s;
     s.StageType = type;
     s.Title = title;
@@ -52,7 +53,12 @@ TEST_F(StageSelectionTest, SwipesOf150MoveOneCardAndStopAtTheEnds) {
     career.DraggingStopped(250);  // 150 to the left
     EXPECT_EQ(career.WidgetIndex(), 1);
     // Centred: the strip moves left by the card's own offset and half a card.
-    const float offset = career.Widgets()[1].Get()->sceneObject().GetComponent<Platform::UI::RectTransform>()->anchoredPosition().x;
+    const float offset = career.Widgets()[1]
+                             .Get()
+                             ->sceneObject()
+                             .GetComponent<Platform::UI::RectTransform>()
+                             ->anchoredPosition()
+                             .x;
     EXPECT_FLOAT_EQ(career.StripTarget().x, -280 - offset);
     career.DoAlignWidget({});  // no new press: no move
     EXPECT_EQ(career.WidgetIndex(), 1);
@@ -75,7 +81,10 @@ TEST_F(StageSelectionTest, TabsFollowTheMenuOptionAndTheVisibleEvents) {
     event->InitiateMonth = event->ExpirationMonth = 3;
     event->InitiateDay = 2, event->ExpirationDay = 5;
     event->MaxMatch3Level = 100;
-    module.challengeEvents = {event};
+    auto ghost = std::make_shared<ChallengeEventData>(*event);
+    ghost->Id = 2;
+    ghost->Name = "NoSuchStage";  // an event without a stage is skipped
+    module.challengeEvents = {ghost, event};
     window.SetChallengeData(profile.get(), &module);  // upcoming: visible
     EXPECT_TRUE(window.SwitchStatus());
     EXPECT_EQ(window._challengeSelector.Get()->ActiveCount(), 1);
@@ -96,7 +105,7 @@ TEST_F(StageSelectionTest, TabsFollowTheMenuOptionAndTheVisibleEvents) {
     EXPECT_FALSE(window.CareerOn());
 
     // No event in a visible state: the switch and both captions hide.
-    event->MinMatch3Level = 50;
+    event->MinMatch3Level = ghost->MinMatch3Level = 50;
     window.SetChallengeData(profile.get(), &module);
     EXPECT_FALSE(window.SwitchStatus());
     EXPECT_FALSE(window._switchBtn.Get()->sceneObject().activeSelf());

@@ -1,11 +1,13 @@
+#include "home_design/stage_selection/stage_widget.h"
+
+#include <set>
+
 #include "home_design/challenge_module.h"
 #include "home_design/countdown_text.h"
 #include "home_design/stage_records.h"
 #include "home_design/stage_scene/stage_scene_file.h"
-#include "platform/resources/resources.h"
-#include <set>
 #include "home_design/stage_selection/stage_prize_progress_ui.h"
-#include "home_design/stage_selection/stage_widget.h"
+#include "platform/resources/resources.h"
 #include "stage_list_fixture.h"
 
 using namespace Quillmoor;
@@ -200,7 +202,8 @@ TEST_F(StageWidgetTest, AReopenPaysGemsAndOpensTenHours) {
     EXPECT_EQ(confirmed, 1);
     EXPECT_EQ(profile->Wallet->GetAmount(Economy::CurrencyName::Gem), 101u);
     EXPECT_EQ((*profile->IntVariables)["TotalGemsUsedOnEventsReopen"], 499);
-    EXPECT_EQ((*profile->TimeVariable)["challenge:Night_Exp"], DateTime(2027, 3, 6, 22, 0, 0, DateTimeKind::Utc));
+    EXPECT_EQ((*profile->TimeVariable)["challenge:Night_Exp"],
+              DateTime(2027, 3, 6, 22, 0, 0, DateTimeKind::Utc));
     EXPECT_EQ(module.GetStatus(*event, profile.get()), ChallengeState::InProgress);
 }
 

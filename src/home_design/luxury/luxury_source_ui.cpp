@@ -34,7 +34,10 @@ void LuxuryMLevelItem::UnFillLastLevelWon() {
     _tick.Kill();
     Ref<UI::Image> ref(img);
     _tick = Tweens::To<float>([ref] { return ref.Get() ? ref.Get()->fillAmount() : 0.f; },
-                              [ref](float v) { if (auto* i = ref.Get()) i->SetFillAmount(v); }, 0.f, 0.01f);
+                              [ref](float v) {
+                                  if (auto* i = ref.Get()) i->SetFillAmount(v);
+                              },
+                              0.f, 0.01f);
 }
 
 void LuxuryMLevelItem::PlayTick() {
@@ -44,7 +47,10 @@ void LuxuryMLevelItem::PlayTick() {
     img->SetFillAmount(0);
     Ref<UI::Image> ref(img);
     _tick = Tweens::To<float>([ref] { return ref.Get() ? ref.Get()->fillAmount() : 0.f; },
-                              [ref](float v) { if (auto* i = ref.Get()) i->SetFillAmount(v); }, 1.f, 1.f);
+                              [ref](float v) {
+                                  if (auto* i = ref.Get()) i->SetFillAmount(v);
+                              },
+                              1.f, 1.f);
 }
 
 void LuxuryInfoWindow::Awake() {
@@ -65,7 +71,8 @@ void LuxuryTutorial::Init(Profile::PlayerProfileV3* profile) {
 
 void LuxuryTutorial::Show() {
     if (lastStartedStep >= 0 && lastStartedStep < static_cast<int>(_steps.size()))
-        if (auto* step = _steps[static_cast<std::size_t>(lastStartedStep)].Get()) step->sceneObject().SetActive(false);
+        if (auto* step = _steps[static_cast<std::size_t>(lastStartedStep)].Get())
+            step->sceneObject().SetActive(false);
     ++lastStartedStep;
     if (lastStartedStep >= static_cast<int>(_steps.size())) {
         if (auto* box = _dlgBox.Get()) box->sceneObject().SetActive(false);
@@ -93,7 +100,8 @@ void LuxuryTutorial::OnEnable() {
 namespace Quillmoor::HomeDesign::LuxuryFurniture {
 
 const char* const LuxuryTexts::StartNotification =
-    "چالش خانه‌های لوکس فعال شد! تا فردا شب فرصت دارید تا با شرکت در چالش پول لوکس به دست بیارید و ده تا آیتم "
+    "چالش خانه‌های لوکس فعال شد! تا فردا شب فرصت دارید تا با شرکت در چالش پول لوکس به دست بیارید و ده تا "
+    "آیتم "
     "لوکس داخل بازی رو تهیه کنید.";
 const char* const LuxuryTexts::ExpireNotification =
     "تنها سه ساعت دیگه فرصت دارید تا چالش را تمام کنید. فرصت را از دست ندهید";
@@ -116,10 +124,14 @@ std::optional<std::int32_t> FindInt(const Profile::PlayerProfileV3* p, const cha
 }
 
 // Midnight at the end of t's day.
-TimeSpan ToMidnight(DateTime t) { return t.Date().AddDays(1) - t; }
+TimeSpan ToMidnight(DateTime t) {
+    return t.Date().AddDays(1) - t;
+}
 }  // namespace
 
-std::string LuxurySourceUi::TextFormatter(TimeSpan span) { return CountdownText(span); }
+std::string LuxurySourceUi::TextFormatter(TimeSpan span) {
+    return CountdownText(span);
+}
 
 bool LuxurySourceUi::IsActiveDay(DateTime t) const {
     if (!_data) return false;
@@ -289,8 +301,9 @@ void LuxurySourceUi::RedrawUi(DateTime time) {
         const std::int32_t level = _profile && _profile->State ? _profile->State->LastMatch3LevelWon : 0;
         for (const auto& set : _data->LevelSets)
             if (set.MinLevel <= level && level < set.MaxLevel) s.ActiveLevelSetIndex = set.LevelSetIndex;
-        if (auto started = FindInt(_profile, kStarted); started && _profile->ProfileLuxeryDatas &&
-                                                       static_cast<int>(_profile->ProfileLuxeryDatas->size()) > *started)
+        if (auto started = FindInt(_profile, kStarted);
+            started && _profile->ProfileLuxeryDatas &&
+            static_cast<int>(_profile->ProfileLuxeryDatas->size()) > *started)
             if (auto& record = (*_profile->ProfileLuxeryDatas)[static_cast<std::size_t>(*started)])
                 record->SeriesNumber = s.ActiveLevelSetIndex;
         SetState();
@@ -313,7 +326,8 @@ void LuxurySourceUi::RedrawUi(DateTime time) {
                 amount = reward.prizeEarning.AmountToGet;
                 break;
             }
-        if (auto* item = _mLevelCheckMarks[i].Get()) item->SetState(static_cast<int>(i), s.LastLevelWonIndex, amount);
+        if (auto* item = _mLevelCheckMarks[i].Get())
+            item->SetState(static_cast<int>(i), s.LastLevelWonIndex, amount);
     }
 }
 
@@ -343,11 +357,13 @@ void LuxurySourceUi::SetTimerText() {
     if (!IsActiveDay(_openTime)) {
         caption(LuxuryTexts::NextChallenge, TextFormatter(GetTimeToStart(_openTime)));
         if (!FindInt(_profile, kStartNotif))
-            Schedule(kStartNotif, LuxuryTexts::StartNotification, GetTimeToStart(_openTime) + TimeSpan::FromHours(10));
+            Schedule(kStartNotif, LuxuryTexts::StartNotification,
+                     GetTimeToStart(_openTime) + TimeSpan::FromHours(10));
         return;
     }
-    const bool newPeriod = s.LastTimeWasActive + GetTimeToExpiry(s.LastTimeWasActive) + TimeSpan::FromHours(12) <
-                           _openTime + GetTimeToExpiry(_openTime);
+    const bool newPeriod =
+        s.LastTimeWasActive + GetTimeToExpiry(s.LastTimeWasActive) + TimeSpan::FromHours(12) <
+        _openTime + GetTimeToExpiry(_openTime);
     const int levels = LevelCount();
     if (s.FailureCount > 2 || (levels > 0 && s.LastLevelWonIndex + 1 == levels)) {
         caption(LuxuryTexts::NextChallenge, TextFormatter(GetTimeToStart(_openTime)));
@@ -372,7 +388,8 @@ void LuxurySourceUi::SetTimerText() {
     CancelNotification(kStartNotif);
     if (!newPeriod) return;
     CancelNotification(kExpireNotif);
-    Schedule(kExpireNotif, LuxuryTexts::ExpireNotification, GetTimeToExpiry(_openTime) - TimeSpan::FromHours(3));
+    Schedule(kExpireNotif, LuxuryTexts::ExpireNotification,
+             GetTimeToExpiry(_openTime) - TimeSpan::FromHours(3));
     const std::int32_t started = *FindInt(_profile, kStarted);
     if (started >= 0 && started < static_cast<int>(records.size()))
         if (auto& current = records[static_cast<std::size_t>(started)]) {
@@ -419,7 +436,8 @@ void LuxurySourceUi::Match3Result(bool moved, bool won) {
                 if (reward.prizeEarning.AmountToGet != 0 && _profile && _profile->Wallet) {
                     _profile->Wallet->Earn(reward.prizeEarning.CurrencyToGet, reward.prizeEarning.AmountToGet,
                                            "LuxuryMenu", -1);
-                    if (record) record->LuxEarned += static_cast<std::int32_t>(reward.prizeEarning.AmountToGet);
+                    if (record)
+                        record->LuxEarned += static_cast<std::int32_t>(reward.prizeEarning.AmountToGet);
                 }
                 break;
             }

@@ -15,7 +15,8 @@
 std::shared_ptr<ChapterImageCollection> ChapterImageCollection::LoadBuiltIn() {
     auto out = std::make_shared<ChapterImageCollection>();
     auto json = Quillmoor::Platform::Resources::TryLoadJson("GameSetting/ChapterImages");
-    if (!json || !json->is_object() || !json->contains("ChapterImages") || !(*json)["ChapterImages"].is_array())
+    if (!json || !json->is_object() || !json->contains("ChapterImages") ||
+        !(*json)["ChapterImages"].is_array())
         return out;
     for (const auto& item : (*json)["ChapterImages"]) {
         if (!item.is_object()) continue;
@@ -43,14 +44,14 @@ StageWidget& StageSelectorBase::CreateWidget() {
     return w;
 }
 
-void StageSelectorBase::Init(const std::vector<Profile::StageData>& stages, Core::AssetStreaming::AssetLoader* loader,
-                             const Profile::GameData* gameData) {
+void StageSelectorBase::Init(const std::vector<Profile::StageData>& stages,
+                             Core::AssetStreaming::AssetLoader* loader, const Profile::GameData* gameData) {
     (void)gameData;
     _assetLoader = loader;
     _stageDataList = stages;
     _widgetRelays.DisconnectAll();
     for (auto& w : _stageWidgets)
-        if (auto* widget = w.Get()) SceneObject::DestroyImmediate(widget->sceneObject());
+        if (auto* widget = w.Get()) DestroyImmediate(widget->sceneObject());
     _stageWidgets.clear();
 }
 
@@ -61,7 +62,8 @@ void StageSelectorBase::SetState(const Profile::GameState* state) {
         if (!w) continue;
         const Profile::StageState* stage = nullptr;
         if (state && state->StageStates)
-            if (auto it = state->StageStates->find(w->Data.Title.value_or("")); it != state->StageStates->end() && it->second)
+            if (auto it = state->StageStates->find(w->Data.Title.value_or(""));
+                it != state->StageStates->end() && it->second)
                 stage = &*it->second;
         w->SetState(stage);
     }
@@ -70,10 +72,12 @@ void StageSelectorBase::SetState(const Profile::GameState* state) {
 
 void StageSelectorBase::SizeStrip(int slots) {
     if (auto* strip = _stagesParent.Get())
-        strip->SetSizeDelta({_stageWidgetTemplateSize.x * static_cast<float>(slots), _stageWidgetTemplateSize.y});
+        strip->SetSizeDelta(
+            {_stageWidgetTemplateSize.x * static_cast<float>(slots), _stageWidgetTemplateSize.y});
     if (!_stageWidgets.empty())
         if (auto* first = _stageWidgets.front().Get())
-            if (auto* rt = first->sceneObject().GetComponent<RectTransform>()) _halfWidth = rt->sizeDelta().x * 0.5f;
+            if (auto* rt = first->sceneObject().GetComponent<RectTransform>())
+                _halfWidth = rt->sizeDelta().x * 0.5f;
 }
 
 void StageSelectorBase::Relayout() {
@@ -167,8 +171,8 @@ void StageSelectorBase::OnDestroy() {
 
 // ---- the career strip ----
 
-void NormalStageSelector::Init(const std::vector<Profile::StageData>& stages, Core::AssetStreaming::AssetLoader* loader,
-                               const Profile::GameData* gameData) {
+void NormalStageSelector::Init(const std::vector<Profile::StageData>& stages,
+                               Core::AssetStreaming::AssetLoader* loader, const Profile::GameData* gameData) {
     StageSelectorBase::Init(stages, loader, gameData);
     (void)gameData;
     for (const auto& stage : _stageDataList) {
@@ -176,11 +180,13 @@ void NormalStageSelector::Init(const std::vector<Profile::StageData>& stages, Co
         if (stage.ChapterIndex > _lastChapterIndex) {
             _lastChapterIndex = stage.ChapterIndex;
             if (_chapterImages) {
-                SceneObject* strip = _stagesParent.Get() ? &_stagesParent.Get()->sceneObject() : &sceneObject();
+                SceneObject* strip =
+                    _stagesParent.Get() ? &_stagesParent.Get()->sceneObject() : &sceneObject();
                 RectTransform& rt = EnsureRectTransform(strip->CreateChild("ChapterDivider"));
                 rt.SetSizeDelta(_stageWidgetTemplateSize);
-                auto it = std::find_if(_chapterImages->ChapterImages.begin(), _chapterImages->ChapterImages.end(),
-                                       [&](const ChapterImage& c) { return c.ChapterIndex == stage.ChapterIndex; });
+                auto it =
+                    std::find_if(_chapterImages->ChapterImages.begin(), _chapterImages->ChapterImages.end(),
+                                 [&](const ChapterImage& c) { return c.ChapterIndex == stage.ChapterIndex; });
                 if (it != _chapterImages->ChapterImages.end() && !it->sprite.empty()) {
                     RectTransform& pic = EnsureRectTransform(rt.sceneObject().CreateChild("Picture"));
                     pic.SetSizeDelta({_stageWidgetTemplateSize.x * 0.8f, _stageWidgetTemplateSize.y * 0.7f});
@@ -190,7 +196,8 @@ void NormalStageSelector::Init(const std::vector<Profile::StageData>& stages, Co
             }
         }
         StageWidget& w = CreateWidget();
-        _widgetRelays.Add(w.EnterButtonClicked.Subscribe([this](const Profile::StageData& s) { EnterButtonClicked.Raise(s); }));
+        _widgetRelays.Add(w.EnterButtonClicked.Subscribe(
+            [this](const Profile::StageData& s) { EnterButtonClicked.Raise(s); }));
         w.Init(stage, _assetLoader, nullptr);
     }
 }
@@ -215,14 +222,16 @@ void NormalStageSelector::SetState(const Profile::GameState* state) {
 // ---- the challenge strip ----
 
 void ChallengeStageSelector::Init(const std::vector<Profile::StageData>& stages,
-                                  Core::AssetStreaming::AssetLoader* loader, const Profile::GameData* gameData) {
+                                  Core::AssetStreaming::AssetLoader* loader,
+                                  const Profile::GameData* gameData) {
     StageSelectorBase::Init(stages, loader, gameData);
     for (const auto& stage : _stageDataList) {
         if (stage.StageType != Profile::StageType::Challenge) continue;
         StageWidget& w = CreateWidget();
-        _widgetRelays.Add(w.EnterButtonClicked.Subscribe([this](const Profile::StageData& s) { EnterButtonClicked.Raise(s); }));
-        _widgetRelays.Add(
-            w.ReOpenEventConfirmed.Subscribe([this](const Profile::StageData& s) { ReOpenEventConfirmed.Raise(s); }));
+        _widgetRelays.Add(w.EnterButtonClicked.Subscribe(
+            [this](const Profile::StageData& s) { EnterButtonClicked.Raise(s); }));
+        _widgetRelays.Add(w.ReOpenEventConfirmed.Subscribe(
+            [this](const Profile::StageData& s) { ReOpenEventConfirmed.Raise(s); }));
         _widgetRelays.Add(w.NotEnoughGem.Subscribe([this] { NotEnoughGem.Raise(); }));
         w.Init(stage, _assetLoader, gameData);
     }
@@ -244,7 +253,8 @@ void ChallengeStageSelector::DoAlignWidget(std::function<void()> onDone) {
         if (onDone) onDone();
         return;
     }
-    _widgetIndex = std::clamp(_widgetIndex, 0, std::min(_activeCount, static_cast<int>(_stageWidgets.size())) - 1);
+    _widgetIndex =
+        std::clamp(_widgetIndex, 0, std::min(_activeCount, static_cast<int>(_stageWidgets.size())) - 1);
     AlignTo(_widgetIndex, std::move(onDone));
 }
 
@@ -254,9 +264,10 @@ void ChallengeStageSelector::SetChallengeState(Profile::PlayerProfileV3* profile
         // Events without a stage are skipped; a stage without an event keeps no card.
         for (const auto& event : std::vector(module->challengeEvents)) {
             if (!event) continue;
-            auto stage = std::find_if(_stageDataList.begin(), _stageDataList.end(), [&](const Profile::StageData& s) {
-                return s.Title.value_or("") == event->Name.value_or("\x01");
-            });
+            auto stage =
+                std::find_if(_stageDataList.begin(), _stageDataList.end(), [&](const Profile::StageData& s) {
+                    return s.Title.value_or("") == event->Name.value_or("\x01");
+                });
             if (stage == _stageDataList.end()) continue;
             for (auto& ref : _stageWidgets) {
                 StageWidget* w = ref.Get();
@@ -271,10 +282,12 @@ void ChallengeStageSelector::SetChallengeState(Profile::PlayerProfileV3* profile
 
 void ChallengeStageSelector::SetScrollSize() {
     if (auto* strip = _stagesParent.Get())
-        strip->SetSizeDelta({_stageWidgetTemplateSize.x * static_cast<float>(_activeCount + 2), _stageWidgetTemplateSize.y});
+        strip->SetSizeDelta(
+            {_stageWidgetTemplateSize.x * static_cast<float>(_activeCount + 2), _stageWidgetTemplateSize.y});
     if (!_stageWidgets.empty())
         if (auto* first = _stageWidgets.front().Get())
-            if (auto* rt = first->sceneObject().GetComponent<RectTransform>()) _halfWidth = rt->sizeDelta().x * 0.5f;
+            if (auto* rt = first->sceneObject().GetComponent<RectTransform>())
+                _halfWidth = rt->sizeDelta().x * 0.5f;
 }
 
 // ---- the window ----
@@ -285,7 +298,8 @@ StageSelectorBase* LevelSelectionCanvas::Current() const {
 }
 
 void LevelSelectionCanvas::Init(const std::vector<Profile::StageData>& stages,
-                                Core::AssetStreaming::AssetLoader* loader, const Profile::GameData* gameData) {
+                                Core::AssetStreaming::AssetLoader* loader,
+                                const Profile::GameData* gameData) {
     _stageCount = stages.size();
     if (auto* s = _careerSelector.Get()) s->Init(stages, loader, gameData);
     if (auto* s = _challengeSelector.Get()) s->Init(stages, loader, gameData);
@@ -311,8 +325,11 @@ void LevelSelectionCanvas::SetChallengeData(Profile::PlayerProfileV3* profile, C
                 case ChallengeState::Available:
                 case ChallengeState::InProgress:
                 case ChallengeState::Expired:
-                case ChallengeState::Completed: _switchStatus = true; break;
-                default: break;
+                case ChallengeState::Completed:
+                    _switchStatus = true;
+                    break;
+                default:
+                    break;
             }
         }
     }
@@ -421,13 +438,17 @@ void LevelSelectionCanvas::OnEnable() {
     }
     if (auto* s = _challengeSelector.Get()) {
         _relays.Add(s->EnterButtonClicked.Subscribe(enter));
-        _relays.Add(s->ReOpenEventConfirmed.Subscribe([this](const Profile::StageData&) { ReOpenEventConfirmed.Raise(); }));
-        _relays.Add(s->DownloadChallenge.Subscribe([this](const std::string& e) { DownloadChallenge.Raise(e); }));
+        _relays.Add(s->ReOpenEventConfirmed.Subscribe(
+            [this](const Profile::StageData&) { ReOpenEventConfirmed.Raise(); }));
+        _relays.Add(
+            s->DownloadChallenge.Subscribe([this](const std::string& e) { DownloadChallenge.Raise(e); }));
         _relays.Add(s->NotEnoughGem.Subscribe([this] { NotEnoughGem.Raise(std::string()); }));
     }
 }
 
-void LevelSelectionCanvas::OnDisable() { _relays.DisconnectAll(); }
+void LevelSelectionCanvas::OnDisable() {
+    _relays.DisconnectAll();
+}
 
 void LevelSelectionCanvas::OnDestroy() {
     _relays.DisconnectAll();
@@ -455,7 +476,7 @@ S& Strip(SceneObject& window, const char* name) {
     RectTransform& view = EnsureRectTransform(window.CreateChild(name));
     view.Stretch();
     // A clear full-screen image catches the swipes.
-    Image& catcher = view.sceneObject().AddComponent<Image>();
+    UI::Image& catcher = view.sceneObject().AddComponent<UI::Image>();
     catcher.SetColor({0, 0, 0, 0});
     catcher.raycastTarget = true;
     auto& selector = view.sceneObject().AddComponent<S>();
@@ -480,20 +501,23 @@ LevelSelectionCanvas& LevelSelectionCanvas::Build(SceneObject& root) {
     auto button = [&](const char* name, const char* art, Color color, Vector2 size, Vector2 anchor,
                       Vector2 pos) -> Button& {
         RectTransform& rt = Node(o, name, anchor, size, pos);
-        Image& img = StartupArt::Picture(rt, art, static_cast<int>(size.x), static_cast<int>(size.y));
+        UI::Image& img = StartupArt::Picture(rt, art, static_cast<int>(size.x), static_cast<int>(size.y));
         img.raycastTarget = true;
         img.SetColor(color);
         auto& b = rt.sceneObject().AddComponent<Button>();
         b.SetTargetGraphic(&img);
         return b;
     };
-    Button& close = button("CloseButton", "art/ui/icon_close.svg", Color::White(), {96, 96}, {1, 1}, {-70, -70});
-    Button& toggle = button("SwitchButton", "art/ui/tab_switch.svg", Color::White(), {150, 84}, {0.5f, 1}, {0, -90});
+    Button& close =
+        button("CloseButton", "art/ui/icon_close.svg", Color::White(), {96, 96}, {1, 1}, {-70, -70});
+    Button& toggle =
+        button("SwitchButton", "art/ui/tab_switch.svg", Color::White(), {150, 84}, {0.5f, 1}, {0, -90});
     RectTransform& careerCap = Node(o, "CareerText", {0.5f, 1}, {200, 70}, {-190, -90});
     TextLabel& careerText = StartupArt::Label(careerCap.sceneObject(), "Text", "مراحل", 36, Gold);
     careerText.SetBold(true);
     RectTransform& challengeCap = Node(o, "ChallengeText", {0.5f, 1}, {200, 70}, {190, -90});
-    TextLabel& challengeText = StartupArt::Label(challengeCap.sceneObject(), "Text", "چالش‌ها", 36, Teal);
+    TextLabel& challengeText =
+        StartupArt::Label(challengeCap.sceneObject(), "Text", "چالش‌ها", 36, Teal);
     challengeText.SetBold(true);
     (void)Ink;
 

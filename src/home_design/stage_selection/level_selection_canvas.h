@@ -67,8 +67,8 @@ public:
         DoAlignWidget({});
     }
     virtual void DoAlignWidget(std::function<void()> onDone);
-    virtual void Init(const std::vector<Profile::StageData>& stages, Core::AssetStreaming::AssetLoader* loader,
-                      const Profile::GameData* gameData);
+    virtual void Init(const std::vector<Profile::StageData>& stages,
+                      Core::AssetStreaming::AssetLoader* loader, const Profile::GameData* gameData);
     virtual void SetState(const Profile::GameState* state);
     virtual void OnCurrentLevelCompleted() { CurrentLevelCompleted.Raise(); }
     void ResetPos(std::function<void()> onDone);
@@ -145,8 +145,8 @@ public:
     Platform::Ref<ChallengeStageSelector> _challengeSelector;
     Platform::Ref<Platform::UI::CanvasGroup> _alphaGroup;
 
-    virtual void Init(const std::vector<Profile::StageData>& stages, Core::AssetStreaming::AssetLoader* loader,
-                      const Profile::GameData* gameData);
+    virtual void Init(const std::vector<Profile::StageData>& stages,
+                      Core::AssetStreaming::AssetLoader* loader, const Profile::GameData* gameData);
     using Window::Init;
     virtual void SetState(Profile::GameState* state);
     virtual void SetChallengeData(Profile::PlayerProfileV3* profile, ChallengeModule* challenges);

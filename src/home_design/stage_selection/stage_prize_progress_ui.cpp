@@ -28,7 +28,8 @@ void StagePrizeProgressUI::SetCount(const std::string& text) {
     if (auto* t = _numberOfCompletedText.Get()) t->SetText(text);
 }
 
-void StagePrizeProgressUI::Init(int done, int total, const std::vector<Profile::StageProgressPrizeData>& prizes,
+void StagePrizeProgressUI::Init(int done, int total,
+                                const std::vector<Profile::StageProgressPrizeData>& prizes,
                                 bool purchasedBefore) {
     _decorsCompleted = done;
     _totalDecors = total;
@@ -40,7 +41,7 @@ void StagePrizeProgressUI::Init(int done, int total, const std::vector<Profile::
     if (auto* img = _progressBarFillPreview.Get()) img->SetFillAmount(_previewFill);
 
     for (auto& marker : _prizeIndicators)
-        if (auto* m = marker.Get()) SceneObject::DestroyImmediate(m->sceneObject());
+        if (auto* m = marker.Get()) DestroyImmediate(m->sceneObject());
     _prizeIndicators.clear();
     RectTransform* strip = _prizeTransform.Get();
     if (!strip || total <= 0) return;
@@ -51,10 +52,11 @@ void StagePrizeProgressUI::Init(int done, int total, const std::vector<Profile::
         RectTransform& rt = EnsureRectTransform(o);
         rt.SetAnchors({0, 0.5f}, {0, 0.5f});
         rt.SetSizeDelta({48, 48});
-        const float share = std::clamp(static_cast<float>(prize.AfterDecorCount) / static_cast<float>(total), 0.f, 1.f);
+        const float share =
+            std::clamp(static_cast<float>(prize.AfterDecorCount) / static_cast<float>(total), 0.f, 1.f);
         rt.SetAnchoredPosition({share * width, rt.anchoredPosition().y});
         auto& marker = o.AddComponent<PrizeIndicator>();
-        marker._image = &o.AddComponent<Image>();
+        marker._image = &o.AddComponent<UI::Image>();
         marker.Init(prize.PrizeSprite.value_or(""));
         _prizeIndicators.emplace_back(&marker);
     }
@@ -96,26 +98,25 @@ void StagePrizeProgressUI::Update() {
 StagePrizeProgressUI& StagePrizeProgressUI::Build(SceneObject& o, Vector2 size) {
     RectTransform& root = EnsureRectTransform(o);
     root.SetSizeDelta(size);
-    auto bar = [&](const char* name, Color color) -> Image& {
+    auto bar = [&](const char* name, Color color) -> UI::Image& {
         RectTransform& rt = EnsureRectTransform(o.CreateChild(name));
         rt.Stretch();
-        Image& img = rt.sceneObject().AddComponent<Image>();
+        UI::Image& img = rt.sceneObject().AddComponent<UI::Image>();
         img.SetColor(color);
-        img.SetType(Image::Type::Filled);
-        img.SetFillMethod(Image::FillMethod::Horizontal);
+        img.SetType(UI::Image::Type::Filled);
+        img.SetFillMethod(UI::Image::FillMethod::Horizontal);
         img.raycastTarget = false;
         return img;
     };
-    Image& back = bar("Back", Color::FromRGBA8(0x3A, 0x24, 0x4F, 0x80));
-    back.SetType(Image::Type::Simple);
+    UI::Image& back = bar("Back", Color::FromRGBA8(0x3A, 0x24, 0x4F, 0x80));
+    back.SetType(UI::Image::Type::Simple);
     auto& ui = o.AddComponent<StagePrizeProgressUI>();
     ui._progressBarFillPreview = &bar("Preview", Color::FromRGBA8(0xF2, 0xA6, 0x3B, 0x90));
     ui._progressBarFill = &bar("Fill", Color::FromRGBA8(0xF2, 0xA6, 0x3B));
     RectTransform& strip = EnsureRectTransform(o.CreateChild("Prizes"));
     strip.Stretch();
     ui._prizeTransform = &strip;
-    ui._numberOfCompletedText =
-        &StartupArt::Label(o, "Count", "", size.y * 0.7f, Color::White());
+    ui._numberOfCompletedText = &StartupArt::Label(o, "Count", "", size.y * 0.7f, Color::White());
     return ui;
 }
 

@@ -36,7 +36,8 @@ public:
     Platform::Ref<Platform::UI::TextLabel> _numberOfCompletedText;
     float _fillSpeed = 0.2f;
 
-    void Init(int done, int total, const std::vector<Profile::StageProgressPrizeData>& prizes, bool purchasedBefore);
+    void Init(int done, int total, const std::vector<Profile::StageProgressPrizeData>& prizes,
+              bool purchasedBefore);
     // Fills the bar up to the preview over the next frames, then calls back.
     void FillUpBarAndPrizeSequence(std::function<void()> onDone);
 

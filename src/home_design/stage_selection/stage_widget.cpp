@@ -26,7 +26,8 @@ using Controllers::StartupArt;
 namespace T = StageWidgetTexts;
 
 const char* const StageWidgetTexts::DownloadAlert =
-    "این مرحله هنوز روی دستگاه شما نیست. فقط یکبار آن را دانلود کنید؛ بعد از آن مانند ویدیو‌های ذخیره‌شده، هر زمان "
+    "این مرحله هنوز روی دستگاه شما نیست. فقط یکبار آن را دانلود کنید؛ بعد از آن مانند ویدیو‌های "
+    "ذخیره‌شده، هر زمان "
     "حتی بدون اینترنت هم می‌توانید بازی کنید.";
 
 namespace {
@@ -54,9 +55,13 @@ void StageWidget::SetSizeText(std::int64_t size) {
     _downloadSizeAmount = size < 0 ? 0.f : static_cast<float>(static_cast<double>(size) / 1000000.0);
 }
 
-bool StageWidget::Shown() const { return sceneObject().activeSelf(); }
+bool StageWidget::Shown() const {
+    return sceneObject().activeSelf();
+}
 
-std::string StageWidget::TextFormatter(TimeSpan span) { return CountdownText(span); }
+std::string StageWidget::TextFormatter(TimeSpan span) {
+    return CountdownText(span);
+}
 
 // ---- the size query ----
 
@@ -163,7 +168,8 @@ bool StageWidget::SetEventInfo(Profile::PlayerProfileV3* profile, ChallengeModul
                                std::shared_ptr<ChallengeEventData> event) {
     _profile = profile;
     _module = module;
-    if (!event || !module || !Core::Util::EqualsIgnoreCase(Data.Title.value_or(""), event->Name.value_or(""))) {
+    if (!event || !module ||
+        !Core::Util::EqualsIgnoreCase(Data.Title.value_or(""), event->Name.value_or(""))) {
         sceneObject().SetActive(false);
         return false;
     }
@@ -221,11 +227,14 @@ void StageWidget::StartTimer(Countdown which) {
     if (which == Countdown::ToEnd) TimeToEndChallenge();
 }
 
-void StageWidget::StopTimer() { _countdown = Countdown::None; }
+void StageWidget::StopTimer() {
+    _countdown = Countdown::None;
+}
 
 void StageWidget::TimeToStartChallenge() {
     if (!_challenge) return;
-    const std::string text = TextFormatter(_challenge->InitiateDate() - Timers::GameTime::Now()) + T::UntilStart;
+    const std::string text =
+        TextFormatter(_challenge->InitiateDate() - Timers::GameTime::Now()) + T::UntilStart;
     if (auto* t = _challengeTimer.Get()) t->SetText(text);
 }
 
@@ -269,7 +278,8 @@ void StageWidget::SetProgressBar() {
     const Profile::GameState* state = ProfileState();
     const Profile::StageState* stage = nullptr;
     if (state && state->StageStates)
-        if (auto it = state->StageStates->find(Data.Title.value_or("")); it != state->StageStates->end() && it->second)
+        if (auto it = state->StageStates->find(Data.Title.value_or(""));
+            it != state->StageStates->end() && it->second)
             stage = &*it->second;
     if (!stage) {
         bar->sceneObject().SetActive(false);
@@ -282,10 +292,13 @@ void StageWidget::SetProgressBar() {
             ++total;
             if (action && action->IsPurchased) ++done;
         }
-    bar->Init(done, total, Data.StageProgressPrizeDatas.value_or(std::vector<Profile::StageProgressPrizeData>{}), true);
+    bar->Init(done, total,
+              Data.StageProgressPrizeDatas.value_or(std::vector<Profile::StageProgressPrizeData>{}), true);
 }
 
-const Profile::GameState* StageWidget::ProfileState() const { return _profile ? _profile->State.get() : nullptr; }
+const Profile::GameState* StageWidget::ProfileState() const {
+    return _profile ? _profile->State.get() : nullptr;
+}
 
 void StageWidget::SetLuxuryRating() {
     if (auto* r = _luxuryRating.Get()) r->sceneObject().SetActive(false);
@@ -296,7 +309,8 @@ void StageWidget::SetLuxuryRating() {
 void StageWidget::OnEnterButtonClicked() {
     switch (_stageWidgetState) {
         case EStageWidgetState::Locked:
-        case EStageWidgetState::Downloading: return;
+        case EStageWidgetState::Downloading:
+            return;
         case EStageWidgetState::Ready:
             EnterButtonClicked.Raise(Data);
             SetEnterAvailable(true);
@@ -390,7 +404,8 @@ void StageWidget::OnProgress(float fraction, std::int64_t bytes) {
     if (std::fabs(_firstProgressAmount - 1) < kEpsilon || _entireFraction <= kEpsilon)
         _downloadProgressTarget = 1;
     else
-        _downloadProgressTarget = std::clamp(fraction - _firstProgressAmount, 0.f, _entireFraction) / _entireFraction;
+        _downloadProgressTarget =
+            std::clamp(fraction - _firstProgressAmount, 0.f, _entireFraction) / _entireFraction;
 }
 
 void StageWidget::DownloadFinished(bool success) {
@@ -442,11 +457,14 @@ void StageWidget::LevelCompleted(std::function<void()> onDone) {
 
 void StageWidget::OnEnable() {
     if (auto* b = _enterBtn.Get()) _buttons.Add(b->onClick.Subscribe([this] { OnEnterButtonClicked(); }));
-    if (auto* b = _reOpenChallengeBtn.Get()) _buttons.Add(b->onClick.Subscribe([this] { OnReopenClicked(); }));
+    if (auto* b = _reOpenChallengeBtn.Get())
+        _buttons.Add(b->onClick.Subscribe([this] { OnReopenClicked(); }));
     StartSizeQuery();
 }
 
-void StageWidget::OnDisable() { _buttons.DisconnectAll(); }
+void StageWidget::OnDisable() {
+    _buttons.DisconnectAll();
+}
 
 void StageWidget::OnDestroy() {
     _buttons.DisconnectAll();
@@ -460,8 +478,10 @@ void StageWidget::Update() {
         _countdownElapsed += Time::deltaTime();
         if (_countdownElapsed >= kCountdownPeriod) {
             _countdownElapsed = 0;
-            if (_countdown == Countdown::ToStart) TimeToStartChallenge();
-            else TimeToEndChallenge();
+            if (_countdown == Countdown::ToStart)
+                TimeToStartChallenge();
+            else
+                TimeToEndChallenge();
         }
     }
     auto* bar = _downloadBar.Get();
@@ -491,8 +511,9 @@ void StageWidget::Update() {
             const float dt = Time::deltaTime();
             const float step = _downloadProgressBarSpeed * dt;
             const float gap = _downloadProgressTarget - _downloadProgressPercent;
-            _downloadProgressPercent = std::fabs(gap) <= step ? _downloadProgressTarget
-                                                              : _downloadProgressPercent + (gap > 0 ? step : -step);
+            _downloadProgressPercent = std::fabs(gap) <= step
+                                           ? _downloadProgressTarget
+                                           : _downloadProgressPercent + (gap > 0 ? step : -step);
             if (bar) {
                 bar->SetFillAmount(_downloadProgressPercent);
                 bar->sceneObject().SetActive(true);
@@ -540,14 +561,16 @@ RectTransform& Node(SceneObject& parent, const char* name, Vector2 anchor, Vecto
     return rt;
 }
 
-TextLabel& Caption(SceneObject& parent, const char* name, Vector2 size, Vector2 pos, float font, Color color) {
+TextLabel& Caption(SceneObject& parent, const char* name, Vector2 size, Vector2 pos, float font,
+                   Color color) {
     RectTransform& rt = Node(parent, name, {0.5f, 0.5f}, size, pos);
     return StartupArt::Label(rt.sceneObject(), "Text", "", font, color);
 }
 
-Button& CardButton(SceneObject& parent, const char* name, Color color, Vector2 size, Vector2 pos, TextLabel*& text) {
+Button& CardButton(SceneObject& parent, const char* name, Color color, Vector2 size, Vector2 pos,
+                   TextLabel*& text) {
     RectTransform& rt = Node(parent, name, {0.5f, 0.5f}, size, pos);
-    Image& img = StartupArt::Picture(rt, "art/ui/button.svg", 160, 72, {32, 32, 28, 28});
+    UI::Image& img = StartupArt::Picture(rt, "art/ui/button.svg", 160, 72, {32, 32, 28, 28});
     img.raycastTarget = true;
     img.SetColor(color);
     auto& b = rt.sceneObject().AddComponent<Button>();
@@ -570,13 +593,14 @@ StageWidget& StageWidget::Build(SceneObject& o, Vector2 size) {
     auto& widget = o.AddComponent<StageWidget>();
 
     RectTransform& photo = Node(c, "Photo", {0.5f, 1}, {cw - 60, ch * 0.42f}, {0, -ch * 0.25f});
-    Image& photoImg = photo.sceneObject().AddComponent<Image>();
+    UI::Image& photoImg = photo.sceneObject().AddComponent<UI::Image>();
     photoImg.raycastTarget = false;
     widget._stagePhoto = &photoImg;
-    RectTransform& barRt = Node(photo.sceneObject(), "DownloadBar", {0.5f, 0.5f}, {cw - 60, ch * 0.42f}, {0, 0});
-    Image& bar = barRt.sceneObject().AddComponent<Image>();
-    bar.SetType(Image::Type::Filled);
-    bar.SetFillMethod(Image::FillMethod::Horizontal);
+    RectTransform& barRt =
+        Node(photo.sceneObject(), "DownloadBar", {0.5f, 0.5f}, {cw - 60, ch * 0.42f}, {0, 0});
+    UI::Image& bar = barRt.sceneObject().AddComponent<UI::Image>();
+    bar.SetType(UI::Image::Type::Filled);
+    bar.SetFillMethod(UI::Image::FillMethod::Horizontal);
     bar.SetColor({1, 1, 1, 1});
     bar.raycastTarget = false;
     widget._downloadBar = &bar;
@@ -604,7 +628,8 @@ StageWidget& StageWidget::Build(SceneObject& o, Vector2 size) {
     RectTransform& badge = Node(c, "DownloadSize", {1, 1}, {130, 110}, {-90, -ch * 0.42f});
     StartupArt::Picture(badge, "art/ui/button.svg", 160, 72, {32, 32, 28, 28}).SetColor(Teal);
     widget._downloadSize = &badge.sceneObject();
-    widget._downloadSizeText = &StartupArt::Label(badge.sceneObject(), "Text", T::UnknownSize, 26, Color::White());
+    widget._downloadSizeText =
+        &StartupArt::Label(badge.sceneObject(), "Text", T::UnknownSize, 26, Color::White());
     badge.sceneObject().SetActive(false);
 
     RectTransform& timer = Node(c, "ChallengeTimer", {0.5f, 0.5f}, {cw - 60, 70}, {0, -ch * 0.23f});
@@ -617,7 +642,7 @@ StageWidget& StageWidget::Build(SceneObject& o, Vector2 size) {
     widget._enterBtn = &enter;
     widget._enterBtnText = enterText;
     RectTransform& deactive = Node(enter.sceneObject(), "Deactive", {0.5f, 0.5f}, {300, 96}, {0, 0});
-    Image& shade = deactive.sceneObject().AddComponent<Image>();
+    UI::Image& shade = deactive.sceneObject().AddComponent<UI::Image>();
     shade.SetColor({0.2f, 0.2f, 0.2f, 0.45f});
     shade.raycastTarget = false;
     widget._enterBtnDeactive = &shade;

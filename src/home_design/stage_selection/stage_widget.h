@@ -69,7 +69,8 @@ public:
     Platform::Ref<Platform::SceneObject> _downloadSize, _levelCompleteText, _levelExpiredText, _levelLocked;
     Platform::Ref<Platform::SceneObject> _normalPanel, _normalHeader, _challengePreload, _eventHeader;
     Platform::Ref<Platform::SceneObject> _challengeTimerGroup;
-    Platform::Ref<Platform::UI::TextLabel> _title, _description, _eventTitle, _reOpenPriceText, _downloadSizeText;
+    Platform::Ref<Platform::UI::TextLabel> _title, _description, _eventTitle, _reOpenPriceText,
+        _downloadSizeText;
     Platform::Ref<Platform::UI::TextLabel> _challengeTimer, _downloadPercent, _enterBtnText;
     Platform::Ref<Platform::UI::Button> _enterBtn, _reOpenChallengeBtn;
     Platform::Ref<StagePrizeProgressUI> _progressBar;
@@ -78,7 +79,8 @@ public:
     float _downloadTimeOutDuration = 600;
     float _downloadSpeed = 2.5f;
 
-    void Init(const Profile::StageData& data, Core::AssetStreaming::AssetLoader* loader, const Profile::GameData* gameData);
+    void Init(const Profile::StageData& data, Core::AssetStreaming::AssetLoader* loader,
+              const Profile::GameData* gameData);
     void SetState(const Profile::StageState* state);
     // Applied once the size query has answered.
     void SetState(bool isOpen, bool isCompleted, bool isExpired);
