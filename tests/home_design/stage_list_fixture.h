@@ -93,9 +93,10 @@ protected:
     void TearDown() override {
         HomeDesign::HomeUiHub::Install(nullptr);
         Platform::TweenManager::ResetDefault();
-        HeadlessFixture::TearDown();
+        // The loader goes before the engine, whose frames its waits count.
         loader.reset();
         system.reset();
+        HeadlessFixture::TearDown();
         Platform::Device::ResetForTests();
         Core::AssetStreaming::AssetLoader::ResetForTests();
         Platform::Clock::ResetForTests();
