@@ -181,7 +181,7 @@ void GameUiManager::BuildPrototypeWithout(SceneObject& root, const std::vector<s
     add("HomeEditorCanvas",
         [&]() -> Window& { return Plain<HomeDesign::HomeEditorCanvas>(root, "HomeEditorCanvas"); });
     UI::Image& windowsBackdrop = Backdrop(root, "DarkBackground");
-    add("LevelSelection", [&]() -> Window& { return Plain<LevelSelectionCanvas>(root, "LevelSelection"); });
+    add("LevelSelection", [&]() -> Window& { return LevelSelectionCanvas::Build(root); });
     add("SettingMenu", [&]() -> Window& { return Plain<Ui_Menus::SettingMenu>(root, "SettingMenu"); });
     add("ShopMenu", [&]() -> Window& { return Plain<Ui_Menus::ShopMenu>(root, "ShopMenu"); });
     // The level windows carry the power-ups whose records load, with their tutorial levels.

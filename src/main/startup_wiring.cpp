@@ -55,13 +55,11 @@ void SetSceneOutput(std::ostream* out) { SceneOutput() = out ? out : &std::cout;
 // ---- profile: the challenge events of home design ----
 
 void GameProfileServices::RegisterLiveOps(Core::DI::IContext& context) {
-    auto events = HomeDesign::ChallengeEventData::LoadBuiltIn();
     auto module = context.Get<HomeDesign::ChallengeModule>();
     if (!module) module = context.Register<HomeDesign::ChallengeModule>();
-    module->challengeEvents = std::move(events);
     auto profiles = context.Get<ProfileModule>();
     auto profile = profiles ? profiles->GetLatestActiveProfile() : nullptr;
-    HomeDesign::ReconcileChallengeEvents(*module, profile.get());
+    module->FillEventList(HomeDesign::ChallengeEventData::LoadBuiltIn(), profile.get());
     // The ad flow reaches the profile the game loaded (the cloud-push bridge's, once it exists).
     Profile::ProfileModuleAdsProfile::InstallFor(profiles);
     // The purchase guard's save after a grant goes to the same module.

@@ -1,11 +1,12 @@
 // Stage scene files and stage records: what they build, and what bad input makes inert.
 
+#include "home_design/stage_scene/stage_scene_file.h"
+
 #include <fstream>
 
 #include "home_design/debug/home_stage_debug.h"
 #include "home_design/luxury/luxury_view.h"
 #include "home_design/stage_records.h"
-#include "home_design/stage_scene/stage_scene_file.h"
 #include "home_fixture.h"
 #include "platform/render/svg_sprite_cache.h"
 #include "platform/resources/resources.h"
@@ -32,7 +33,8 @@ protected:
     }
     // Writes the file and loads it as the scene "Room"; gives the build's problems.
     std::vector<std::string> LoadRoom(const std::string& rootJson) {
-        std::ofstream(dir.Path() / "scene.json") << R"({"format": "stage-scene", "version": 1, "root": )" << rootJson << "}";
+        std::ofstream(dir.Path() / "scene.json")
+            << R"({"format": "stage-scene", "version": 1, "root": )" << rootJson << "}";
         std::string error;
         EXPECT_TRUE(StageScenes::Register("Room", dir.Path() / "scene.json", &error)) << error;
         scenes().LoadScene("Room");
@@ -48,13 +50,16 @@ protected:
 };
 
 std::string ModelJson(int index, const std::string& sprite = "box.svg") {
-    return R"({"name": "M)" + std::to_string(index) + R"(", "components": [{"type": "SpriteRenderer", "sprite": ")" + sprite +
+    return R"({"name": "M)" + std::to_string(index) +
+           R"(", "components": [{"type": "SpriteRenderer", "sprite": ")" + sprite +
            R"(", "size": [1, 1]}, {"type": "BoxCollider", "size": [1, 1, 0.5]}, {"type": "ClickableObject"},
-              {"type": "ItemData", "Index": )" + std::to_string(index) + R"(}, {"type": "Item"}]})";
+              {"type": "ItemData", "Index": )" +
+           std::to_string(index) + R"(}, {"type": "Item"}]})";
 }
 std::string SpotJson(const std::string& name, const std::string& info, const std::string& models,
                      const std::string& extra = "") {
-    return R"({"name": ")" + name + R"(", "position": [1, 2, 3], "components": [{"type": "ActionSetData", "Info": ")" + info +
+    return R"({"name": ")" + name +
+           R"(", "position": [1, 2, 3], "components": [{"type": "ActionSetData", "Info": ")" + info +
            R"(", "DecorType": "GameObjChanger", "GroupNo": 2, "Icon": "Sofa", "Price": 120)" + extra +
            R"(}, {"type": "ActionSet"}, {"type": "GameObjChanger"}], "children": [)" + models + "]}";
 }
@@ -62,7 +67,8 @@ std::string SpotJson(const std::string& name, const std::string& info, const std
 TEST_F(SceneFileTest, ARoomIsBuiltWithItsComponentsReferencesAndSprites) {
     auto problems = LoadRoom(R"({"name": "Stage", "children": [
         {"name": "Cameras", "children": [{"name": "Lux", "components": [{"type": "Camera"}, {"type": "LuxCamera"}]}]},
-        )" + SpotJson("Sofa", "Sofa", ModelJson(1) + "," + ModelJson(2), R"(, "LuxCamera": "Cameras/Lux")") + "]}");
+        )" + SpotJson("Sofa", "Sofa", ModelJson(1) + "," + ModelJson(2), R"(, "LuxCamera": "Cameras/Lux")") +
+                             "]}");
     EXPECT_TRUE(problems.empty()) << problems.front();
     SceneObject* spot = SceneObject::Find("Stage/Sofa");
     ASSERT_NE(spot, nullptr);
@@ -83,23 +89,28 @@ TEST_F(SceneFileTest, ARoomIsBuiltWithItsComponentsReferencesAndSprites) {
 }
 
 TEST_F(SceneFileTest, BadPartsAreInertWithAClearLine) {
-    auto problems = LoadRoom(R"({"name": "Stage", "children": [
+    auto problems =
+        LoadRoom(R"({"name": "Stage", "children": [
         {"name": "Odd", "components": [{"type": "Teleporter"}, {"type": "BoxCollider"}]},
         {"name": "Lost", "components": [{"type": "SpriteRenderer", "sprite": "nowhere.svg"}]},
         {"name": "Broken", "components": [{"type": "SpriteRenderer", "sprite": "bad.svg"}]},
         {"name": "Escape", "components": [{"type": "SpriteRenderer", "sprite": "../outside.svg"}]},
         {"name": "Absolute", "components": [{"type": "SpriteRenderer", "sprite": "/etc/passwd"}]},
-        )" + SpotJson("Shuffled", "Shuffled", ModelJson(2) + "," + ModelJson(1)) + "," +
-                             SpotJson("Wander", "Wander", ModelJson(1), R"(, "LuxCamera": "../Other/Cam")") + "," +
-                             SpotJson("First", "Twin", ModelJson(1)) + "," + SpotJson("Second", "Twin", ModelJson(1)) + "]}");
+        )" + SpotJson("Shuffled", "Shuffled", ModelJson(2) + "," + ModelJson(1)) +
+                 "," + SpotJson("Wander", "Wander", ModelJson(1), R"(, "LuxCamera": "../Other/Cam")") + "," +
+                 SpotJson("First", "Twin", ModelJson(1)) + "," + SpotJson("Second", "Twin", ModelJson(1)) +
+                 "]}");
     EXPECT_TRUE(Has(problems, "Unknown component type 'Teleporter' on 'Stage/Odd'"));
-    EXPECT_NE(SceneObject::Find("Stage/Odd")->GetComponent<BoxCollider>(), nullptr) << "the rest of the object is built";
+    EXPECT_NE(SceneObject::Find("Stage/Odd")->GetComponent<BoxCollider>(), nullptr)
+        << "the rest of the object is built";
     EXPECT_TRUE(Has(problems, "missing sprite 'nowhere.svg'"));
     EXPECT_TRUE(Has(problems, "'bad.svg' does not rasterise"));
     EXPECT_TRUE(Has(problems, "'../outside.svg' refused"));
     EXPECT_TRUE(Has(problems, "'/etc/passwd' refused"));
     for (const char* name : {"Lost", "Broken", "Escape", "Absolute"})
-        EXPECT_EQ(SceneObject::Find(std::string("Stage/") + name)->GetComponent<SpriteRenderer>()->sprite, nullptr) << name;
+        EXPECT_EQ(SceneObject::Find(std::string("Stage/") + name)->GetComponent<SpriteRenderer>()->sprite,
+                  nullptr)
+            << name;
     EXPECT_TRUE(Has(problems, "Variant models of 'Stage/Shuffled' are out of index order"));
     EXPECT_TRUE(Has(problems, "Reference '../Other/Cam' on 'Stage/Wander' leaves the scene"));
     EXPECT_TRUE(Has(problems, "Duplicate spot name 'Twin' on 'Stage/Second'"));
@@ -126,7 +137,8 @@ TEST_F(SceneFileTest, AnUnreadableStructureIsRefusedWhole) {
         {R"({"root": {"name": "A"}})", "not a stage scene"},
         {R"({"format": "stage-scene"})", "no \"root\""},
         {R"({"format": "stage-scene", "root": {"name": 5}})", "needs a text \"name\""},
-        {R"({"format": "stage-scene", "root": {"name": "A", "children": {"name": "B"}}})", "\"children\" must be a list"},
+        {R"({"format": "stage-scene", "root": {"name": "A", "children": {"name": "B"}}})",
+         "\"children\" must be a list"},
         {R"({"format": "stage-scene", "root": {"name": "A", "children": [{"name": "B", "components": [{"Info": 1}]}]}})",
          "/A/B: every component needs a text \"type\""},
         {R"({"format": "stage-scene", "root": {"name": "A", "position": [1, "x"]}})", "\"position\" must be"},
@@ -170,7 +182,8 @@ TEST_F(SceneFileTest, BothRoomsAndTheirRecordsMeetTheirRules) {
             for (auto& e : *earnings) energy |= e.CurrencyToGet == Economy::CurrencyName::Energy;
         }
         EXPECT_TRUE(energy) << *s.Title;
-        for (auto* field : {&s.ShowTitle, &s.Description, &s.StagePhoto, &s.BluePrintImage}) EXPECT_TRUE(*field);
+        for (auto* field : {&s.ShowTitle, &s.Description, &s.StagePhoto, &s.BluePrintImage})
+            EXPECT_TRUE(*field);
         ASSERT_TRUE(s.ActionsDataList);
     }
 }
@@ -210,7 +223,8 @@ TEST_F(SceneFileTest, EachRoomHasEightSpotsOfAllFourKindsInThreeGroups) {
         EXPECT_EQ(kinds.size(), 4u) << address;
         EXPECT_GE(groups.size(), 3u) << address;
         if (std::string(address) == "Level_1")
-            for (const char* tutorial : {"Sofa", "Wall", "SingleSofa"}) EXPECT_TRUE(names.count(tutorial)) << tutorial;
+            for (const char* tutorial : {"Sofa", "Wall", "SingleSofa"})
+                EXPECT_TRUE(names.count(tutorial)) << tutorial;
         // Thirteen effect templates: every type but the cleaner's, which comes with the home hub.
         EXPECT_EQ(SceneObject::FindObjectsOfType<VfxParticle>(true).size(), 13u);
     }
@@ -273,38 +287,48 @@ TEST(DevProfileTest, ParsesItsListAndRefusesBadEntries) {
 
 namespace {
 
-nlohmann::json Entry(const std::string& key, const std::string& type, const std::string& file, const std::string& body,
-                     std::vector<std::string> deps = {}) {
-    return {{"key", key},  {"type", type}, {"file", file}, {"size", body.size()}, {"sha256", Content::Sha256Hex(body.data(), body.size())},
-            {"labels", nlohmann::json::array()}, {"dependencies", deps}};
+nlohmann::json Entry(const std::string& key, const std::string& type, const std::string& file,
+                     const std::string& body, std::vector<std::string> deps = {}) {
+    return {{"key", key},
+            {"type", type},
+            {"file", file},
+            {"size", body.size()},
+            {"sha256", Content::Sha256Hex(body.data(), body.size())},
+            {"labels", nlohmann::json::array()},
+            {"dependencies", deps}};
 }
 
 TEST_F(SceneFileTest, ADownloadedRoomIsBuiltFromItsBundleWithTheSameChecks) {
     const std::string box =
         R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect width="100" height="100" fill="#5B8DEF"/></svg>)";
-    const std::string scene = R"({"format": "stage-scene", "version": 1, "root": {"name": "Stage_9", "children": [
+    const std::string scene =
+        R"({"format": "stage-scene", "version": 1, "root": {"name": "Stage_9", "children": [
         {"name": "Ok", "components": [{"type": "SpriteRenderer", "sprite": "box.svg"}]},
         {"name": "Away", "components": [{"type": "SpriteRenderer", "sprite": "../Level_1/backdrop.svg"}]},
         {"name": "Odd", "components": [{"type": "Teleporter"}]},
-        )" + SpotJson("Shuffled", "Shuffled", ModelJson(2) + "," + ModelJson(1)) + "]}}";
+        )" +
+        SpotJson("Shuffled", "Shuffled", ModelJson(2) + "," + ModelJson(1)) + "]}}";
     auto root = dir.Path() / "content";
     std::filesystem::create_directories(root / "stages/Level_9");
     std::ofstream(root / "stages/Level_9/scene.json") << scene;
     std::ofstream(root / "stages/Level_9/box.svg") << box;
-    nlohmann::json catalog = {{"version", 1},
-                              {"entries",
-                               {Entry("Level_9", "scene", "stages/Level_9/scene.json", scene, {"Level_9_box"}),
-                                Entry("Level_9_box", "bytes", "stages/Level_9/box.svg", box)}}};
+    nlohmann::json catalog = {
+        {"version", 1},
+        {"entries",
+         {Entry("Level_9", "scene", "stages/Level_9/scene.json", scene, {"Level_9_box"}),
+          Entry("Level_9_box", "bytes", "stages/Level_9/box.svg", box)}}};
     std::ofstream(root / "catalog.json") << catalog.dump();
 
-    auto system = std::make_shared<Content::ContentSystem>(std::make_shared<Content::FolderContentSource>(root), dir.Path() / "cache");
+    auto system = std::make_shared<Content::ContentSystem>(
+        std::make_shared<Content::FolderContentSource>(root), dir.Path() / "cache");
     StageScenes::UseForContentScenes();
     auto wait = [&](const Content::ContentHandle& h) {
         for (int i = 0; i < 600 && !h.IsDone(); ++i) Step();
         return h.Status();
     };
     ASSERT_EQ(wait(system->InitializeAsync()), Content::OperationStatus::Succeeded);
-    auto load = system->LoadSceneAsync({"Level_9", "scene", "stages/Level_9/scene.json"}, LoadSceneMode::Single);
+    auto load =
+        system->LoadSceneAsync({"Level_9", "scene", "stages/Level_9/scene.json"}, LoadSceneMode::Single);
     ASSERT_EQ(wait(load), Content::OperationStatus::Succeeded) << load.Error();
     Step();
     Content::ContentSystem::SetSceneDataHandler(nullptr);

@@ -30,8 +30,7 @@ using Platform::SceneObject;
 class ScriptedChallenges : public ChallengeModule {
 public:
     std::map<std::int64_t, ChallengeState> statuses;
-    ChallengeState GetStatus(const ChallengeEventData& event,
-                             const Profile::PlayerProfileV3*) const override {
+    ChallengeState GetStatus(const ChallengeEventData& event, Profile::PlayerProfileV3*) override {
         auto it = statuses.find(event.Id);
         return it == statuses.end() ? ChallengeState::NotEligible : it->second;
     }

@@ -9,6 +9,7 @@
 
 #include "core/ui/window.h"
 #include "home_design/dialogue/dlg_views.h"
+#include "home_design/stage_selection/level_selection_canvas.h"
 #include "platform/util/event.h"
 #include "profile/game_data.h"
 
@@ -31,32 +32,8 @@ class ChallengeModule;
 using DlgUiController = DialogueSystem::DlgUiController;
 
 
-// The stage selection: career and challenge stages.
-class LevelSelectionCanvas : public Core::Modules::GUI::Window {
-public:
-    Platform::Event<> CloseBtnClicked;
-    Platform::Event<const Profile::StageData&> EnterButtonClicked;
-    Platform::Event<> CurrentLevelCompleted;
-    Platform::Event<const std::string&> DownloadChallenge;
-    Platform::Event<const std::string&> NotEnoughGem;
-
-    virtual void Init(const std::vector<Profile::StageData>& stages,
-                      Core::AssetStreaming::AssetLoader* loader, const Profile::GameData* gameData) {
-        _stageCount = stages.size();
-        (void)loader;
-        (void)gameData;
-    }
-    using Window::Init;
-    virtual void SetState(Profile::GameState* state) { (void)state; }
-    virtual void SetChallengeData(Profile::PlayerProfileV3* profile, ChallengeModule* challenges) {
-        (void)profile;
-        (void)challenges;
-    }
-    std::size_t stageCount() const { return _stageCount; }
-
-private:
-    std::size_t _stageCount = 0;
-};
+// The stage selection: career and challenge stages (home_design/stage_selection/).
+using Ui_Menus::LevelSelectionCanvas;
 
 // The decoration editor panel of the room.
 class HomeEditorCanvas : public Core::Modules::GUI::Window {

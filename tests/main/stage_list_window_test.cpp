@@ -1,0 +1,67 @@
+// --open-window LevelSelectionCanvas: the home scene's stage list holds the shipped rooms, the
+// career ones under their chapter dividers and the challenge room on its own strip.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/controllers/controller.h"
+#include "core/di/context.h"
+#include "core/di/implicit_module_factory.h"
+#include "core/startup/startup_scenes.h"
+#include "core/ui/ui_module.h"
+#include "core/ui/ui_prototypes.h"
+#include "home_design/stage_selection/level_selection_canvas.h"
+#include "home_ui/game_ui_manager.h"
+#include "main/home_scene.h"
+#include "platform/scene/scene.h"
+#include "support/headless_fixture.h"
+
+namespace Quillmoor::Main {
+namespace {
+
+using HomeDesign::Ui_Menus::GameUiManager;
+
+class StageListWindowTest : public Testing::HeadlessFixture {
+protected:
+    void SetUp() override {
+        HeadlessFixture::SetUp();
+        Core::Modules::GUI::UiPrototypes::ResetForTests();
+        GameUiManager::ResetStatics();
+    }
+    void TearDown() override {
+        Core::Controllers::Controller::Context.reset();
+        Core::Modules::GUI::UiPrototypes::ResetForTests();
+        HeadlessFixture::TearDown();
+    }
+};
+
+TEST_F(StageListWindowTest, OpensWithTheCareerRoomsAndTheChallengeRoom) {
+    RegisterHomeScene(scenes(), "LevelSelectionCanvas", std::string(kStartingStageScene));
+    auto context =
+        std::make_shared<Core::DI::Context>(std::make_shared<Core::DI::ImplicitModuleFactory>(nullptr, true));
+    auto ui = context->Register<Core::Modules::GUI::UiModule>();
+    ui->Load(nullptr);
+    ui->Init();
+    Core::Controllers::Controller::Context = context;
+    scenes().LoadScene(HomeDesign::Controllers::StartupScenes::MainMenu);
+    RunFrames(4);
+    auto* hub = dynamic_cast<GameUiManager*>(HomeDesign::HomeUiHub::Installed());
+    ASSERT_NE(hub, nullptr);
+    HomeDesign::LevelSelectionCanvas* list = hub->GetLevelSelection();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->sceneObject().activeInHierarchy());
+    EXPECT_TRUE(list->CareerOn());
+
+    auto& career = *list->_careerSelector.Get();
+    ASSERT_EQ(career.Widgets().size(), 2u);
+    EXPECT_EQ(career.Widgets()[0].Get()->Data.Title, "Stage_1");
+    EXPECT_EQ(career.Widgets()[1].Get()->Data.Title, "Stage_2");
+    EXPECT_EQ(career.Dividers().size(), 2u);
+    auto& challenge = *list->_challengeSelector.Get();
+    ASSERT_EQ(challenge.Widgets().size(), 1u);
+    EXPECT_EQ(challenge.Widgets()[0].Get()->Data.Address, "Challenge_1");
+}
+
+}  // namespace
+}  // namespace Quillmoor::Main
