@@ -5,7 +5,7 @@
 #include "core/audio/audio_player.h"
 #include "economy/purchase_input_overlay.h"
 #include "economy/wallet.h"
-#include "home_design/level_flow_trace.h"
+#include "home_design/home_trace.h"
 #include "platform/input/input.h"
 #include "platform/scene/scene_object.h"
 #include "platform/tween/tween.h"
@@ -479,7 +479,7 @@ void GameUiManager::StartEventAnnouncement() {
     // The announcement dialogue comes with the dialogue routing; until its "EventDlg" ends the
     // announcement counts as running.
     _eventAnnouncementRunning = true;
-    LevelFlowTrace::Log("GameUiManager.EventAnnounce");
+    LevelFlowTrace::Step("GameUiManager.EventAnnounce");
 }
 
 void GameUiManager::OnEventAnnouncementEnded() {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/startup/startup_art.h"
-#include "home_design/level_flow_trace.h"
+#include "home_design/home_trace.h"
 #include "platform/scene/scene_object.h"
 #include "platform/time/time.h"
 
@@ -70,14 +70,14 @@ float StagePrizeProgressUI::MarkerShare(const PrizeIndicator& marker) const {
 }
 
 void StagePrizeProgressUI::FillUpBarAndPrizeSequence(std::function<void()> onDone) {
-    LevelFlowTrace::Log("StagePrizeProgressUI.FillUpBarAndPrizeSequence start");
+    LevelFlowTrace::Step("StagePrizeProgressUI.FillUpBarAndPrizeSequence start");
     _target = _previewFill;
     if (_target > _fill) {
         _onFilled = std::move(onDone);
         return;
     }
     SetFill(_target);
-    LevelFlowTrace::Log("StagePrizeProgressUI.FillUpBarAndPrizeSequence invoking callback");
+    LevelFlowTrace::Step("StagePrizeProgressUI.FillUpBarAndPrizeSequence invoking callback");
     if (onDone) onDone();
 }
 
@@ -89,7 +89,7 @@ void StagePrizeProgressUI::Update() {
         if (_target > _fill) return;
     }
     SetFill(_target);
-    LevelFlowTrace::Log("StagePrizeProgressUI.FillUpBarAndPrizeSequence invoking callback");
+    LevelFlowTrace::Step("StagePrizeProgressUI.FillUpBarAndPrizeSequence invoking callback");
     auto done = std::move(_onFilled);
     _onFilled = nullptr;
     if (done) done();
