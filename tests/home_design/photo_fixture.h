@@ -100,6 +100,7 @@ protected:
         sequence->photoPreview = preview;
         sequence->photoContainer = container;
         sequence->randomRange = [](float lo, float) { return lo; };
+        sequence->captureResolution = {320, 180};  // small photos keep the tests quick
         if (configure) configure(*sequence);
         completions = 0;
         sequence->SequenceCompleted.Subscribe([this] {

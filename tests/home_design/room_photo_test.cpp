@@ -48,7 +48,7 @@ class RoomPhotoTest : public PhotoFixture {};
 
 TEST_F(RoomPhotoTest, TimelineWithTheDefaultsAndAOneFrameCapture) {
     Platform::AsyncGPUReadback::SetSupported(false);  // the direct read: one frame
-    auto& seq = BuildRoom();
+    auto& seq = BuildRoom([](FinalPhotoSequence& s) { s.captureResolution = {1920, 1080}; });
     const double t0 = Platform::Time::unscaledTime();
     seq.Play();
     EXPECT_TRUE(FinalPhotoSequence::IsPhotoModeActive());
@@ -87,12 +87,12 @@ TEST_F(RoomPhotoTest, TimelineWithTheDefaultsAndAOneFrameCapture) {
     EXPECT_NEAR(popup->initializedAt - t0 - fileAt, 0.5 + 1.0 + 0.5, tol);
     EXPECT_TRUE(container->activeSelf());
     EXPECT_EQ(completions, 0);
-    // The popup took both over; the photo shows the red room at 160 x 90.
+    // The popup took both over; the 16:9 camera off mobile gives the red room at 1920 x 1080.
     ASSERT_TRUE(popup->texture);
-    EXPECT_EQ(popup->texture->width(), 160);
-    EXPECT_EQ(popup->texture->height(), 90);
+    EXPECT_EQ(popup->texture->width(), 1920);
+    EXPECT_EQ(popup->texture->height(), 1080);
     EXPECT_EQ(popup->texture->format(), Platform::TextureFormat::RGB24);
-    const Platform::Color c = popup->texture->image().GetPixel(80, 45);
+    const Platform::Color c = popup->texture->image().GetPixel(1900, 1000);
     EXPECT_EQ(c.R8(), 255);
     EXPECT_EQ(c.G8(), 0);
     ASSERT_TRUE(popup->path);
@@ -180,7 +180,7 @@ TEST_F(RoomPhotoTest, ASwitchedOffCaptureCameraStillCapturesAndIsOffAgain) {
     seq.Play();
     ASSERT_TRUE(RunToPopup());
     ASSERT_TRUE(popup->texture);
-    EXPECT_EQ(popup->texture->image().GetPixel(80, 45).R8(), 255);
+    EXPECT_EQ(popup->texture->image().GetPixel(300, 170).R8(), 255);
     EXPECT_FALSE(camera->enabled());
     EXPECT_FALSE(camera->sceneObject().activeSelf());
     EXPECT_FALSE(camera->targetTexture);

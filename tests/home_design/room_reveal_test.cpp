@@ -164,6 +164,7 @@ TEST_F(RoomRevealTest, ACurveWithoutKeysEasesOutBack) {
         s.replacementObjects = {{&o, &n}};
         s.replacementCurve = AnimationCurve();
         s.replacementScaleDuration = 1.0f;
+        s.replacementStartScale = 0;  // grows from nothing
     });
     sequence->Play();
     float largest = 0;

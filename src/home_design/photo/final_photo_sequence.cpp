@@ -374,7 +374,10 @@ Routine FinalPhotoSequence::WaitForPhotoPopupDismissed() {
     _popupDismissed = false;
     auto dismissed = std::make_shared<bool>(false);
     _photoPopup->Initialize(texture, path, stageId, roomId, [dismissed] { *dismissed = true; });
-    co_await Platform::WaitUntil([dismissed] { return *dismissed; });
+    // Made in one statement and awaited in the next (g++ 12 frees the temporaries of a call inside
+    // co_await twice).
+    auto closed = Platform::WaitUntil([dismissed] { return *dismissed; });
+    co_await closed;
 }
 
 // ---- the flash and the polaroid ----
@@ -913,7 +916,8 @@ Routine FinalPhotoSequence::RevealObjectsAnimated() {
         Platform::Tween longest = started.front();
         for (const auto& t : started)
             if (t.Duration() >= longest.Duration()) longest = t;
-        co_await Platform::WaitUntil([longest] { return !longest.IsActive() || longest.IsComplete(); });
+        auto batchDone = Platform::WaitUntil([longest] { return !longest.IsActive() || longest.IsComplete(); });
+        co_await batchDone;
         if (s + batch < count && delayBetweenBatches > 0) {
             Routine pause = WaitSequenceDelay(delayBetweenBatches);
             co_await pause;

@@ -355,7 +355,7 @@ void Renderer::Clear(Color color) {
 void Renderer::ClearNow(Color color) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SetColor(color);
-    if (outputOverride_.x > 0) {
+    if (outputOverride_.x > 0 && targets_.empty()) {
         // SDL clears the whole target; a surface larger than the screen only needs the screen part.
         SDL_Rect r{0, 0, outputOverride_.x, outputOverride_.y};
         SDL_RenderFillRect(renderer_, &r);
