@@ -134,6 +134,25 @@ TEST_F(StageRewardTest, AClassicRewardCompletesAtOnceUnlessAPhotoHoldsPhotoMode)
     EXPECT_EQ(rewards, 1);
 }
 
+TEST_F(StageRewardTest, TheTestTriggerPlaysThePhotoAndSwitchesItselfOff) {
+    Platform::AsyncGPUReadback::SetSupported(false);
+    auto& seq = BuildRoom();
+    auto& o = MakeObject("PhotoModeTestTrigger");
+    o.SetActive(false);
+    auto& trigger = o.AddComponent<HomeDesign::PhotoModeTestTrigger>();
+    trigger.finalPhotoSequence = &seq;
+    o.SetActive(true);  // starts a test after startDelay
+    RunFrames(10);
+    EXPECT_FALSE(FinalPhotoSequence::IsPhotoModeActive());
+    RunFrames(12);
+    EXPECT_TRUE(FinalPhotoSequence::IsPhotoModeActive());
+    ASSERT_TRUE(RunToPopup());
+    popup->Finish();
+    Step();
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(o.activeSelf());
+}
+
 class TextureTransitionTest : public PhotoFixture {};
 
 TEST_F(TextureTransitionTest, EachPairSweepsTheThresholdThenTheTransitionFinishes) {

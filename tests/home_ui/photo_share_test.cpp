@@ -261,7 +261,7 @@ TEST_F(PhotoShareTest, WithoutInstagramTheStoreOpensThenTheWebPage) {
         host().RunUntil([&] { return completions > before; }, 100);
         if (!r.storeFails && !r.noAndroid) {
             ASSERT_EQ(android->StartedIntents().size(), 1u) << r.name;
-            const AndroidIntent& market = android->StartedIntents()[0];
+            const AndroidIntent market = android->StartedIntents()[0];
             EXPECT_EQ(market.action, "android.intent.action.VIEW");
             EXPECT_EQ(market.data, "market://details?id=com.instagram.android");
             EXPECT_EQ(market.package, "com.android.vending");
@@ -365,6 +365,18 @@ TEST_F(PhotoShareTest, TheScreenCaptureReportsItsErrorsAndWritesItsFile) {
             EXPECT_TRUE(Logged("[ScreenshotManager] " + r.error));
         }
     }
+}
+
+TEST_F(PhotoShareTest, TheExampleSharesAScreenCaptureStraightToTheStory) {
+    HomeDesign::Ui_Menus::ScreenshotManager::ScreenSource = [] { return std::make_shared<Platform::Texture2D>(4, 4); };
+    auto& example = MakeObject("Example").AddComponent<HomeDesign::Ui_Menus::InstagramShareExample>();
+    example.ShareCurrentScreen();
+    RunFrames(2);
+    EXPECT_TRUE(Logged("[Analytics] Invalid stageId/roomId detected"));
+    ASSERT_EQ(android->StartedIntents().size(), 1u);
+    EXPECT_EQ(android->StartedIntents()[0].action, "com.instagram.share.ADD_TO_STORY");
+    EXPECT_EQ(CacheFiles().size(), 1u);  // the example keeps its file
+    EXPECT_EQ(android->Calls().front(), "PackageName");  // no installed check first
 }
 
 TEST_F(PhotoShareTest, ACameraCaptureOfWidthZeroGivesNothingAndLeavesTheCameraAlone) {

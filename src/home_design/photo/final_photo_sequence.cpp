@@ -98,6 +98,11 @@ FinalPhotoSequence::FinalPhotoSequence() {
 FinalPhotoSequence::~FinalPhotoSequence() = default;
 
 void FinalPhotoSequence::Awake() {
+    Initialise();
+}
+
+void FinalPhotoSequence::Initialise() {
+    _initialised = true;
     RebuildLookupSets();
     if (auto* preview = photoPreview.Get()) {
         SceneObject* parent = preview->sceneObject().parent();

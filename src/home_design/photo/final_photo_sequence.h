@@ -140,6 +140,9 @@ public:
     void StopAndRestore();
     // After a settings change: the lookup sets again.
     void RebuildLookupSets();
+    // The set-up of Awake (lookup sets, flash, polaroid frame, popup), again for references set later.
+    void Initialise();
+    bool IsInitialised() const { return _initialised; }
 
     // ---- capture ----
     Platform::Camera* ResolveCaptureCamera() const;
@@ -246,6 +249,7 @@ private:
     std::vector<Platform::Tween> _activeRevealTweens;
     bool _inRun = false;
     bool _completing = false;
+    bool _initialised = false;
     bool _popupDismissed = false;
     void StopRunningRoutine();
 };

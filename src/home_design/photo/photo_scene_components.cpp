@@ -27,23 +27,7 @@ std::vector<std::string> Paths(const StageJson& f, const char* key) {
     return out;
 }
 
-// Components whose set-up reads their references wake only once the references are resolved: the
-// object stays off while the tree is built and takes its own activity back afterwards.
-void HoldUntilResolved(SceneObject& o, StageBuildContext& ctx, std::function<void()> resolve) {
-    const bool wasActive = o.activeSelf();
-    o.SetActive(false);
-    Ref<SceneObject> self(&o);
-    ctx.Defer([self, wasActive, resolve = std::move(resolve)] {
-        if (!self) return;
-        resolve();
-        self->SetActive(wasActive);
-    });
-}
-
 void ReadFinalPhotoSequence(SceneObject& o, const StageJson& f, StageBuildContext& ctx) {
-    // Awake runs only when the object comes back on.
-    const bool wasActive = o.activeSelf();
-    o.SetActive(false);
     auto& s = o.AddComponent<FinalPhotoSequence>();
     s.delayBeforeCapture = Get(f, "delayBeforeCapture", s.delayBeforeCapture);
     s.flashDuration = Get(f, "flashDuration", s.flashDuration);
@@ -57,7 +41,7 @@ void ReadFinalPhotoSequence(SceneObject& o, const StageJson& f, StageBuildContex
     Ref<SceneObject> self(&o);
     const std::string from = o.name();
     StageJson fields = f;
-    ctx.Defer([seq, self, wasActive, fields, from, &ctx] {
+    ctx.Defer([seq, self, fields, from, &ctx] {
         if (!seq || !self) return;
         auto object = [&](const char* key) -> SceneObject* {
             const std::string path = Get<std::string>(fields, key, "");
@@ -99,7 +83,8 @@ void ReadFinalPhotoSequence(SceneObject& o, const StageJson& f, StageBuildContex
                 ctx.Problem("Photo container prototype '" + prototype + "' is not registered; the photo has no popup");
             }
         }
-        self->SetActive(wasActive);
+        // A sequence that already woke sets itself up again with its references.
+        if (seq->IsInitialised()) seq->Initialise();
     });
 }
 
@@ -110,7 +95,7 @@ void ReadRewardController(SceneObject& o, const StageJson& f, StageBuildContext&
     const std::string path = Get<std::string>(f, "finalPhotoSequence", "");
     Ref<RewardController> ref(&r);
     const std::string from = o.name();
-    HoldUntilResolved(o, ctx, [ref, path, from, &ctx] {
+    ctx.Defer([ref, path, from, &ctx] {
         if (!ref || path.empty()) return;
         if (auto* target = ctx.Resolve(path, from)) ref->_finalPhotoSequence = target->GetComponent<FinalPhotoSequence>();
     });

@@ -18,8 +18,15 @@ using Platform::Routine;
 // ---- RewardController ----
 
 void RewardController::Awake() {
-    if (auto* sequence = _finalPhotoSequence.Get())
-        _sequenceConnection = sequence->SequenceCompleted.Subscribe([this] { OnRewardCompleted(); });
+    EnsureSubscribed();
+}
+
+void RewardController::EnsureSubscribed() {
+    auto* sequence = _finalPhotoSequence.Get();
+    if (!sequence || _subscribedTo.Get() == sequence) return;
+    _sequenceConnection.Disconnect();
+    _sequenceConnection = sequence->SequenceCompleted.Subscribe([this] { OnRewardCompleted(); });
+    _subscribedTo = sequence;
 }
 
 namespace {
@@ -81,6 +88,7 @@ void RewardController::ShowReward(bool isFirstTime, bool isLoadedBySystem, Core:
 }
 
 void RewardController::PlayPhotoReward() {
+    EnsureSubscribed();
     auto* sequence = _finalPhotoSequence.Get();
     if (!_rewardIsFirstTime || !sequence) {
         FinalPhotoSequence::EndPhotoMode();

@@ -57,6 +57,8 @@ protected:
 private:
     void PlayPhotoReward();
     void PlayCameraMovement();
+    // Listens to the sequence's completion (once; a sequence set after Awake is picked up here).
+    void EnsureSubscribed();
     Platform::Routine RunPhotoRoutine(Platform::Ref<FinalPhotoSequence> sequence);
 
     bool _isRewardShown = false;
@@ -64,6 +66,7 @@ private:
     bool _rewardCompletionRaised = false;
     Platform::RoutineHandle _photoSequenceRoutine;
     Platform::Connection _sequenceConnection;
+    Platform::Ref<FinalPhotoSequence> _subscribedTo;
 };
 
 struct CameraKey {

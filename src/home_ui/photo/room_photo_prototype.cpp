@@ -54,8 +54,9 @@ void Build(SceneObject& root) {
     scaler.referenceResolution = {720, 1280};
     root.AddComponent<UI::GraphicRaycaster>();
 
+    // Centred at a fixed size: the photo sequence puts its container in the middle of the screen.
     auto& container = root.CreateChild("PhotoContainer");
-    Rect(container, {720, 1280}).Stretch();
+    Rect(container, {720, 1280});
     auto& shade = container.AddComponent<UI::Image>();
     shade.SetSprite(UI::UiSprite::White());
     shade.SetColor({0, 0, 0, 0.55f});

@@ -21,6 +21,8 @@ Image CompositeTransition(const Image& before, const Image& after, float thresho
     Image out(w, h);
     if (w == 0 || h == 0 || after.width() != w || after.height() != h) return out;
     const float band = std::max(0.0f, showBand) * 0.25f;
+    // No band before the sweep starts or after it ends: -1 is the old picture, 1 the new one.
+    const float bandStrength = std::clamp((threshold + 1) * 4, 0.0f, 1.0f) * std::clamp((1 - threshold) * 4, 0.0f, 1.0f);
     const auto& pa = before.pixels();
     const auto& pb = after.pixels();
     auto& po = out.pixels();
@@ -36,8 +38,8 @@ Image CompositeTransition(const Image& before, const Image& after, float thresho
                 continue;
             }
             std::copy_n(&pa[i], 4, &po[i]);
-            if (band > 0 && d < threshold + band) {
-                const float k = 1.0f - (d - threshold) / band;  // strongest at the edge
+            if (band > 0 && bandStrength > 0 && d < threshold + band) {
+                const float k = (1.0f - (d - threshold) / band) * bandStrength;  // strongest at the edge
                 for (int c = 0; c < 3; ++c)
                     po[i + c] = static_cast<std::uint8_t>(po[i + c] + (255 - po[i + c]) * k * 0.8f);
             }

@@ -2,7 +2,7 @@
 // Material: named float and target properties that a picture is drawn with.
 //   The "Transition" shader composites "_MainTex" (before) and "_SecondTex" (after): a diagonal
 //   wipe driven by "_Threshold" (-1 shows the first, 1 the second, from the bottom-left corner up)
-//   with a light band of width "_ShowBand" x 0.25 just ahead of the edge.
+//   with a light band of width "_ShowBand" x 0.25 just ahead of the edge while the sweep runs.
 
 #include <map>
 #include <memory>

@@ -129,6 +129,8 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
 
 Texture2D::~Texture2D() {
     if (!destroyed_) --g_liveTextures;
+    // SDL freed the texture with its renderer; its handle must not be freed again.
+    if (gpu_ && gpuLife_.expired()) new std::shared_ptr<Texture>(std::move(gpu_));
 }
 
 std::shared_ptr<Texture2D> Texture2D::FromImage(const Image& image, TextureFormat format) {
@@ -206,8 +208,8 @@ Texture* Texture2D::GpuTexture(Renderer& renderer) {
         return gpu_.get();
     }
     if (gpu_ && gpuLife_.expired()) {
-        // Its renderer is gone, and SDL freed the texture with it.
-        new (&gpu_) std::shared_ptr<Texture>();
+        // Its renderer is gone, and SDL freed the texture with it: let the handle go unfreed.
+        new std::shared_ptr<Texture>(std::move(gpu_));
     }
     gpu_ = Texture::FromImage(renderer, pixels_);
     gpuFor_ = gpu_ ? &renderer : nullptr;
@@ -221,7 +223,8 @@ void Texture2D::Destroy() {
     destroyed_ = true;
     --g_liveTextures;
     pixels_ = Image{};
-    if (!gpuLife_.expired()) gpu_.reset();
+    if (gpu_ && gpuLife_.expired()) new std::shared_ptr<Texture>(std::move(gpu_));
+    gpu_.reset();
 }
 
 int Texture2D::LiveCount() {

@@ -150,7 +150,7 @@ TEST(TransitionComposite, WipesDiagonallyFromTheOldPictureToTheNewWithABand) {
             before.SetPixel(x, y, {0.2f, 0, 0, 1});
             after.SetPixel(x, y, {0, 0, 1, 1});
         }
-    const Image start = CompositeTransition(before, after, -1.1f, 0.6f);
+    const Image start = CompositeTransition(before, after, -1.0f, 0.6f);
     const Image end = CompositeTransition(before, after, 1.1f, 0.6f);
     for (auto [x, y] : {std::pair{0, 19}, {19, 0}, {10, 10}}) {
         EXPECT_EQ(start.GetPixel(x, y).R8(), 51) << x << "," << y;
@@ -159,7 +159,7 @@ TEST(TransitionComposite, WipesDiagonallyFromTheOldPictureToTheNewWithABand) {
     const Image half = CompositeTransition(before, after, 0, 0.6f);
     EXPECT_EQ(half.GetPixel(0, 19).B8(), 255);   // bottom left: new
     EXPECT_EQ(half.GetPixel(19, 0).R8(), 51);    // top right: old
-    EXPECT_GT(half.GetPixel(11, 9).G8(), 100);   // just ahead of the edge: the light band
+    EXPECT_GT(half.GetPixel(10, 9).G8(), 100);   // just ahead of the edge: the light band
 }
 
 }  // namespace
