@@ -122,6 +122,8 @@ void DefaultGameSetup(Engine& engine, const CommandLineOptions& options) {
             ro.profile = HomeDesign::DevProfile::Parse(p->second).value_or(HomeDesign::DevProfile{});
         ro.decorated = options.developer.count("--room-decorated") > 0;
         ro.photo = options.developer.count("--photo") > 0;
+        // The photo's file goes to the cache folder of --data-dir.
+        if (!options.dataDir.empty()) AppPaths::Configure(std::filesystem::path(options.dataDir));
         if (auto d = options.developer.find("--dialogue"); d != options.developer.end()) ro.dialogue = d->second;
         std::string error;
         if (!HomeDesign::RegisterHomeStageDebugScene(engine, ro, &error))

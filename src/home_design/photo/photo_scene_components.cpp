@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/logging/log.h"
 #include "home_design/photo/final_photo_sequence.h"
 #include "home_design/photo/stage_reward.h"
 #include "home_design/stage_scene/stage_scene_file.h"
@@ -80,7 +81,8 @@ void ReadFinalPhotoSequence(SceneObject& o, const StageJson& f, StageBuildContex
                         seq->photoPreview = preview->GetComponent<UI::RawImage>();
                 }
             } else {
-                ctx.Problem("Photo container prototype '" + prototype + "' is not registered; the photo has no popup");
+                // Without the home screen (tools, a room alone) the photo completes without a popup.
+                Logger::Log::Info("Home", "photo container prototype '" + prototype + "' is not registered");
             }
         }
         // A sequence that already woke sets itself up again with its references.

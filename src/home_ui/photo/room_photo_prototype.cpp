@@ -61,19 +61,19 @@ void Build(SceneObject& root) {
     shade.SetSprite(UI::UiSprite::White());
     shade.SetColor({0, 0, 0, 0.55f});
 
-    // The polaroid: a white frame, the photo in its slot, a wider strip below.
+    // The polaroid: a white frame, the photo (the portrait screen's shape) in its slot, a wider strip below.
     auto& frame = container.CreateChild("Polaroid");
-    Rect(frame, {600, 420}, {0, 90});
+    Rect(frame, {340, 640}, {0, 110});
     auto& paper = frame.AddComponent<UI::Image>();
     paper.SetSprite(UI::UiSprite::White());
     paper.SetColor({0.98f, 0.97f, 0.94f, 1});
     auto& preview = frame.CreateChild("Preview");
-    auto& previewRect = Rect(preview, {560, 315}, {0, 30});
+    auto& previewRect = Rect(preview, {300, 533}, {0, 33});
     previewRect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     preview.AddComponent<UI::RawImage>();
 
-    CaptionedButton(container, "Button", StoryButtonCaption, {-125, -240}, {0.85f, 0.25f, 0.45f, 1});
-    CaptionedButton(container, "CancelButton", CloseButtonCaption, {125, -240}, {0.35f, 0.38f, 0.45f, 1});
+    CaptionedButton(container, "Button", StoryButtonCaption, {-125, -300}, {0.85f, 0.25f, 0.45f, 1});
+    CaptionedButton(container, "CancelButton", CloseButtonCaption, {125, -300}, {0.35f, 0.38f, 0.45f, 1});
     container.AddComponent<UI::CanvasGroup>();
     container.AddComponent<PhotoContainer>();
 }
