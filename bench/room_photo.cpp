@@ -50,21 +50,35 @@ void BM_CaptureAndEncode(benchmark::State& state) {
     Platform::Camera* camera = Platform::Camera::main();
     Platform::Renderer& renderer = host.engine().renderer();
     std::size_t bytes = 0;
+    double drawMs = 0, readMs = 0, encodeMs = 0;
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
     for (auto _ : state) {
+        const auto t0 = Clock::now();
         auto target = Platform::RenderTexture::GetTemporary(width, height, 24, true);
         camera->targetTexture = target;
         Platform::RenderCamera(renderer, *camera);
         camera->targetTexture.reset();
+        const auto t1 = Clock::now();
         Platform::RenderTexture::SetActive(target.get());
         Platform::Texture2D photo(width, height, Platform::TextureFormat::RGB24);
         photo.ReadPixels(renderer, 0, 0, width, height, 0, 0);
         photo.Apply();
         Platform::RenderTexture::SetActive(nullptr);
         Platform::RenderTexture::ReleaseTemporary(target);
+        const auto t2 = Clock::now();
         bytes = photo.EncodeToPNG().size();
+        const auto t3 = Clock::now();
         benchmark::DoNotOptimize(bytes);
+        drawMs += ms(t0, t1);
+        readMs += ms(t1, t2);
+        encodeMs += ms(t2, t3);
     }
+    const double n = static_cast<double>(state.iterations());
     state.counters["png_kb"] = static_cast<double>(bytes) / 1024.0;
+    state.counters["draw_ms"] = drawMs / n;
+    state.counters["read_ms"] = readMs / n;
+    state.counters["encode_ms"] = encodeMs / n;
 }
 BENCHMARK(BM_CaptureAndEncode)->Args({960, 540})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 

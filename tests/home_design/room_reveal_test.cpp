@@ -130,7 +130,9 @@ TEST_F(RoomRevealTest, RevealBatchesOfOneAndAtOnce) {
         ASSERT_EQ(shown.size(), 3u) << r.batchSize;
         EXPECT_NEAR(shown[objects[1]] - shown[objects[0]], r.gap, 0.051) << r.batchSize;
         EXPECT_NEAR(shown[objects[2]] - shown[objects[1]], r.gap, 0.051) << r.batchSize;
-        if (r.duration == 0) EXPECT_FLOAT_EQ(objects[2]->localScale().x, 1.0f);
+        if (r.duration == 0) {
+            EXPECT_FLOAT_EQ(objects[2]->localScale().x, 1.0f);
+        }
         popup->Finish();
         Step();
         for (auto* o : objects) EXPECT_FLOAT_EQ(o->localScale().x, 1.0f);

@@ -307,10 +307,11 @@ TEST_F(PhotoShareTest, NothingLaunchedIsNotReportedAsShared) {
         EXPECT_EQ(completions, before + 1) << r.name;
         EXPECT_TRUE(events.empty()) << r.name;
         EXPECT_TRUE(device->OpenedUrls().empty()) << r.name;  // a failed share never opens the store
-        if (r.failShare)
+        if (r.failShare) {
             EXPECT_TRUE(Logged("Failed to share to Instagram Story (Play Store will NOT be opened for this failure)"));
-        else
+        } else {
             EXPECT_TRUE(Logged("nothing to share"));
+        }
         Platform::DestroyImmediate(window->sceneObject().root());
     }
 }

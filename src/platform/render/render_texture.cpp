@@ -1,7 +1,7 @@
 #include "platform/render/render_texture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cstring>
@@ -196,7 +196,7 @@ std::vector<std::uint8_t> Texture2D::EncodeToPNG(std::string* error) const {
         if (error) *error = "no pixels";
         return {};
     }
-    return EncodePng(pixels_, error);
+    return EncodePng(pixels_, format_ == TextureFormat::RGBA32, error);
 }
 
 Texture* Texture2D::GpuTexture(Renderer& renderer) {
@@ -240,61 +240,63 @@ std::shared_ptr<Texture2D> CaptureScreenshotAsTexture(Renderer& renderer) {
 // ---- PNG ----
 
 namespace {
-struct MemoryWriter {
-    std::vector<std::uint8_t>* out;
-};
-size_t WriteToVector(SDL_RWops* rw, const void* data, size_t size, size_t count) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(rw->hidden.unknown.data1);
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    out->insert(out->end(), bytes, bytes + size * count);
-    return count;
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
 }
-Sint64 SizeOfVector(SDL_RWops* rw) {
-    return static_cast<Sint64>(static_cast<std::vector<std::uint8_t>*>(rw->hidden.unknown.data1)->size());
-}
-Sint64 SeekVector(SDL_RWops* rw, Sint64 offset, int whence) {
-    // PNG writing only appends; report the end.
-    (void)offset;
-    (void)whence;
-    return SizeOfVector(rw);
-}
-size_t ReadNothing(SDL_RWops*, void*, size_t, size_t) {
-    return 0;
-}
-int CloseVector(SDL_RWops* rw) {
-    SDL_FreeRW(rw);
-    return 0;
-}
+void FlushNothing(png_structp) {}
 }  // namespace
 
-std::vector<std::uint8_t> EncodePng(const Image& image, std::string* error) {
+std::vector<std::uint8_t> EncodePng(const Image& image, bool withAlpha, std::string* error) {
     std::vector<std::uint8_t> out;
     if (image.empty()) {
         if (error) *error = "empty image";
         return out;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint8_t*>(image.pixels().data()), image.width(), image.height(), 32, image.width() * 4,
-        SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        if (error) *error = SDL_GetError();
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        if (error) *error = "out of memory";
         return out;
     }
-    SDL_RWops* rw = SDL_AllocRW();
-    rw->size = SizeOfVector;
-    rw->seek = SeekVector;
-    rw->read = ReadNothing;
-    rw->write = WriteToVector;
-    rw->close = CloseVector;
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->hidden.unknown.data1 = &out;
-    const int rc = IMG_SavePNG_RW(surface, rw, 1);
-    SDL_FreeSurface(surface);
-    if (rc != 0) {
-        if (error) *error = IMG_GetError();
+    // Rows in the format written (RGB drops the alpha channel).
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(image.width()) * (withAlpha ? 4 : 3));
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        if (error) *error = "PNG encoding failed";
         out.clear();
+        return out;
     }
+    png_set_write_fn(png, &out, AppendBytes, FlushNothing);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()), 8,
+                 withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    // A photo is written once behind a flash: speed over the last few per cent of size.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_write_info(png, info);
+    const auto& p = image.pixels();
+    for (int y = 0; y < image.height(); ++y) {
+        const std::uint8_t* src = &p[static_cast<std::size_t>(y) * image.width() * 4];
+        if (withAlpha) {
+            std::memcpy(row.data(), src, row.size());
+        } else {
+            for (int x = 0; x < image.width(); ++x) {
+                row[x * 3] = src[x * 4];
+                row[x * 3 + 1] = src[x * 4 + 1];
+                row[x * 3 + 2] = src[x * 4 + 2];
+            }
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
     return out;
+}
+
+std::vector<std::uint8_t> EncodePng(const Image& image, std::string* error) {
+    return EncodePng(image, true, error);
 }
 
 // ---- AsyncGPUReadback ----

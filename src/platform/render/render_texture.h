@@ -136,8 +136,11 @@ private:
 // The whole output as last drawn, as a texture (nullptr when nothing can be read).
 std::shared_ptr<Texture2D> CaptureScreenshotAsTexture(Renderer& renderer);
 
-// PNG bytes of an image; empty (with the reason) when it cannot be encoded.
+// PNG bytes of an image (withAlpha false: RGB, the alpha dropped); empty (with the reason) when it
+// cannot be encoded. Written for speed (fast compression, one filter), since photos are written
+// while the game runs.
 std::vector<std::uint8_t> EncodePng(const Image& image, std::string* error = nullptr);
+std::vector<std::uint8_t> EncodePng(const Image& image, bool withAlpha, std::string* error = nullptr);
 
 class AsyncGPUReadbackRequest {
 public:
