@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PKGS=(build-essential cmake ninja-build pkg-config ccache
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev
   libharfbuzz-dev libfribidi-dev libfreetype-dev librsvg2-dev libcairo2-dev
   nlohmann-json3-dev libmsgpack-cxx-dev libboost-dev libssl-dev
   libcurl4-openssl-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev

@@ -2,6 +2,7 @@
 
 #include "home_design/decor/action_set.h"
 #include "home_design/home_trace.h"
+#include "home_design/photo/final_photo_sequence.h"
 #include "home_design/stage_scene/stage_scene_file.h"
 #include "platform/content/content_system.h"
 
@@ -13,6 +14,7 @@ void HomeDesignStatics::ResetForTests() {
     LevelFlowTrace::SetSink(nullptr);
     Analytics::SetSink(nullptr);
     Platform::Content::ContentSystem::SetSceneDataHandler(nullptr);
+    FinalPhotoSequence::ResetForTests();
 }
 
 }  // namespace Quillmoor::HomeDesign

@@ -10,6 +10,7 @@
 #include "home_design/debug/story_video_debug.h"
 #include "home_design/story_videos.h"
 #include "home_design/stage_scene/stage_scene_file.h"
+#include "home_ui/photo/room_photo_prototype.h"
 #include "main/ads_demo.h"
 #include "main/level_entry.h"
 #include "main/level_runner.h"
@@ -119,12 +120,17 @@ void DefaultGameSetup(Engine& engine, const CommandLineOptions& options) {
     HomeDesign::StageScenes::RegisterBuiltins();
     HomeDesign::StageScenes::UseForContentScenes();
     HomeDesign::RegisterStoryVideoScenes(engine.scenes());
+    // The room photo's popup, which stage scenes build from its prototype.
+    HomeDesign::Ui_Menus::RegisterRoomPhotoPrototype();
     if (auto room = options.developer.find("--room"); room != options.developer.end()) {
         HomeDesign::HomeStageDebugOptions ro;
         ro.room = room->second;
         if (auto p = options.developer.find("--dev-profile"); p != options.developer.end())
             ro.profile = HomeDesign::DevProfile::Parse(p->second).value_or(HomeDesign::DevProfile{});
         ro.decorated = options.developer.count("--room-decorated") > 0;
+        ro.photo = options.developer.count("--photo") > 0;
+        // The photo's file goes to the cache folder of --data-dir.
+        if (!options.dataDir.empty()) AppPaths::Configure(std::filesystem::path(options.dataDir));
         if (auto d = options.developer.find("--dialogue"); d != options.developer.end()) ro.dialogue = d->second;
         std::string error;
         if (!HomeDesign::RegisterHomeStageDebugScene(engine, ro, &error))

@@ -217,6 +217,11 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--room-decorated"] = "1";
              return true;
          }},
+        {"--photo", "", "developer: --room, fully decorated, runs the room's final photo (flash, reveal, polaroid, popup)",
+         [](CommandLineOptions& o, const std::string&, std::string&) {
+             o.developer["--photo"] = "1";
+             return true;
+         }},
         {"--dev-profile", "LIST", "developer: --room's throwaway profile, level=N,coins=N,gems=N,coupons=N",
          [](CommandLineOptions& o, const std::string& v, std::string& e) {
              std::string why;

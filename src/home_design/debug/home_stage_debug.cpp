@@ -3,7 +3,9 @@
 
 #include <charconv>
 
+#include "core/logging/log.h"
 #include "home_design/home_log.h"
+#include "home_design/photo/final_photo_sequence.h"
 #include "home_design/stage_records.h"
 #include "home_design/stage_scene/stage_scene_file.h"
 #include "home_design/vfx/vfx_manager.h"
@@ -12,6 +14,7 @@
 #include "platform/physics/pointer_over_ui.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene_object.h"
+#include "platform/time/time.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
@@ -70,9 +73,10 @@ void HomeStageDebug::Start() {
         });
         _spots.emplace_back(set);
     }
-    if (options.decorated) DecorateAll();
+    if (options.decorated || options.photo) DecorateAll();
     if (!_spots.empty()) Select(_spots.front().Get());
     Refresh();
+    if (options.photo) _photoAt = Time::unscaledTime() + 1.0;
 }
 
 void HomeStageDebug::Select(ActionSet* spot) {
@@ -173,6 +177,17 @@ void HomeStageDebug::Refresh() {
 }
 
 void HomeStageDebug::Update() {
+    if (_photoAt >= 0 && Time::unscaledTime() >= _photoAt) {
+        _photoAt = -1;
+        if (auto* sequence = SceneObject::FindObjectOfType<FinalPhotoSequence>(true)) {
+            sequence->SequenceCompleted.Subscribe([] { Logger::Log::Info("Home", "room photo finished"); });
+            sequence->Play();
+        } else {
+            Logger::Log::Warn("Home", "the room has no photo sequence");
+        }
+    }
+    // The photo takes the screen: no spot work under it.
+    if (FinalPhotoSequence::IsPhotoModeActive()) return;
     if (Input::GetMouseButtonDown(0) && !PointerOverUi::IsOverUi(Input::mousePosition())) {
         if (Camera* cam = Camera::main()) {
             if (auto hit = Physics::Raycast(ScreenPointToRay(*cam, Input::mousePosition()))) {

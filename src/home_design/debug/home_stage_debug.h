@@ -36,6 +36,7 @@ struct HomeStageDebugOptions {
     DevProfile profile;
     bool decorated = false;  // every spot decorated (variants 1, 2, 3 in turn)
     std::string dialogue;    // a block of the room's dialogue to play over it
+    bool photo = false;      // decorated, then the room's final photo sequence runs
 };
 
 // Registers the built-in stage scenes and "HomeStageDebug"; false (logged) for an unknown room.
@@ -74,6 +75,7 @@ private:
     Platform::Ref<VfxManager> _vfx;
     int _index = 1;
     bool _previewing = false;
+    double _photoAt = -1;  // real time the photo starts at, once the decoration has settled
     Platform::ConnectionBag _connections;
 };
 

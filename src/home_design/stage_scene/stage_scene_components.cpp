@@ -8,6 +8,7 @@
 #include "home_design/decor/action_set.h"
 #include "home_design/home_log.h"
 #include "home_design/luxury/luxury_view.h"
+#include "home_design/photo/photo_scene_components.h"
 #include "home_design/stage_scene/stage_scene_file.h"
 #include "home_design/vfx/vfx_manager.h"
 #include "platform/physics/colliders.h"
@@ -208,6 +209,7 @@ void StageSceneComponents::RegisterBuiltins() {
         c._initDelay = Get(f, "_initDelay", c._initDelay);
         c._stayTime = Get(f, "_stayTime", c._stayTime);
     });
+    RegisterPhotoSceneComponents();
 }
 
 void CheckStageSpots(SceneObject& root, StageBuildContext& ctx) {

@@ -1,7 +1,8 @@
 #pragma once
 // The least of the home game's records and static signals that the home UI reads or listens to,
 // until their own subsystems fill them: social-action records, the home tutorial segment, the
-// shop catalogue handed to the hub, the coins-low feedback and the room photo sequence.
+// shop catalogue handed to the hub and the coins-low feedback (the room photo sequence is in
+// home_design/photo/).
 
 #include <cstdint>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "economy/currency_name.h"
 #include "economy/shop/product.h"
+#include "home_design/photo/final_photo_sequence.h"
 #include "home_design/tutorial/tutorial_segment.h"
 #include "platform/util/event.h"
 
@@ -49,27 +51,6 @@ public:
     static Platform::Event<>& Finished() {
         static Platform::Event<> e;
         return e;
-    }
-};
-
-// The room photo sequence at a stage's end, which takes the whole screen while it blocks.
-class FinalPhotoSequence {
-public:
-    static Platform::Event<>& PhotoModeBlockingStarted() {
-        static Platform::Event<> e;
-        return e;
-    }
-    static Platform::Event<>& PhotoModeBlockingEnded() {
-        static Platform::Event<> e;
-        return e;
-    }
-    static bool IsPhotoModeActive() { return Active(); }
-    static void SetPhotoModeActive(bool active) { Active() = active; }
-
-private:
-    static bool& Active() {
-        static bool active = false;
-        return active;
     }
 };
 

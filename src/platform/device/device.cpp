@@ -233,6 +233,10 @@ void RecordingDevice::SetBootElapsed(TimeSpan value) {
     boot_ = value;
 }
 
+void RecordingDevice::SetAndroid(std::shared_ptr<AndroidBridge> bridge) {
+    android_ = std::move(bridge);
+}
+
 void RecordingDevice::SetOpenUrlResult(bool result) {
     std::lock_guard lock(mutex_);
     openUrlResult_ = result;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/device/android_bridge.h"
 #include "platform/time/time_span.h"
 
 namespace Quillmoor::Platform {
@@ -40,6 +41,10 @@ public:
     // Memory sizes in megabytes as the device reports them (0: unknown).
     virtual int SystemMemorySizeMb() const { return 0; }
     virtual int GraphicsMemorySizeMb() const { return 0; }
+    // The Android side (current activity, packages, intents); nullptr off Android.
+    virtual AndroidBridge* Android() { return nullptr; }
+    // A phone or tablet: photos and captures keep to the mobile sizes.
+    virtual bool IsMobilePlatform() const { return false; }
 
 protected:
     bool screenNeverSleeps_ = false;
@@ -94,6 +99,11 @@ public:
     void SetReachability(NetworkReachability value);
     void SetBootElapsed(TimeSpan value);
     void SetOpenUrlResult(bool result);
+    // Acts as an Android phone with this bridge (nullptr: a machine without Android).
+    void SetAndroid(std::shared_ptr<AndroidBridge> bridge);
+    AndroidBridge* Android() override { return android_.get(); }
+    void SetMobilePlatform(bool mobile) { mobile_ = mobile; }
+    bool IsMobilePlatform() const override { return mobile_; }
     std::vector<std::string> OpenedUrls() const;
     std::vector<ShareRequest> Shares() const;
     std::vector<bool> ImmersiveCalls() const;
@@ -109,6 +119,8 @@ private:
     std::vector<ShareRequest> shares_;
     std::vector<bool> immersive_;
     std::vector<bool> screenSleep_;
+    std::shared_ptr<AndroidBridge> android_;
+    bool mobile_ = false;
 };
 
 // CLOCK_BOOTTIME (falls back to the monotonic clock).

@@ -1,4 +1,5 @@
 #include "platform/render/camera.h"
+#include "platform/render/render_texture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +38,7 @@ Camera::Camera(const Camera& other)
       cullingMask(other.cullingMask),
       rect(other.rect),
       sortByDistance(other.sortByDistance),
+      targetTexture(other.targetTexture),
       aspect_(other.aspect_) {
     Registry().push_back(this);
 }
@@ -45,8 +47,14 @@ Camera::~Camera() {
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
 }
 
+Vector2Int Camera::SurfaceSize() const {
+    if (targetTexture) return {targetTexture->width(), targetTexture->height()};
+    return {Screen::width(), Screen::height()};
+}
+
 Rect Camera::pixelRect() const {
-    float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    const Vector2Int surface = SurfaceSize();
+    float w = static_cast<float>(surface.x), h = static_cast<float>(surface.y);
     return {rect.x * w, rect.y * h, rect.width * w, rect.height * h};
 }
 int Camera::pixelWidth() const {

@@ -14,6 +14,7 @@
 //   and order; off, only layer and order count (the 2D form).
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "platform/scene/math_types.h"
 
 namespace Quillmoor::Platform {
+
+class RenderTexture;
 
 enum class CameraClearFlags { SolidColor, Nothing };
 
@@ -41,6 +44,10 @@ public:
     std::uint32_t cullingMask = 0xFFFFFFFFu;
     Rect rect{0, 0, 1, 1};
     bool sortByDistance = false;
+    // Set: the camera draws into this target (its size is the camera's surface) and not on screen.
+    std::shared_ptr<RenderTexture> targetTexture;
+    // The size of what the camera draws on: its target, else the screen.
+    Vector2Int SurfaceSize() const;
 
     float aspect() const;
     void SetAspect(float aspect) { aspect_ = aspect; }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/render/camera.h"
+#include "platform/render/render_texture.h"
 #include "platform/render/renderable.h"
 #include "platform/render/sorting_group.h"
 #include "platform/scene/scene_object.h"
@@ -48,35 +49,65 @@ Event<Camera&>& RenderPipeline::CameraRendered() {
     return rendered;
 }
 
+namespace {
+
+// One camera's renderables, sorted, inside its viewport.
+void DrawCamera(Renderer& renderer, Camera& cam) {
+    Vector2Int out = renderer.OutputSize();
+    Rect pr = cam.pixelRect();
+    // Canvas y runs down; the camera's pixel rect is y up.
+    Rect canvas{pr.x, static_cast<float>(out.y) - pr.y - pr.height, pr.width, pr.height};
+    bool full = pr.x <= 0 && pr.y <= 0 && pr.width >= out.x && pr.height >= out.y;
+    if (!full) renderer.PushClipRect(canvas);
+    if (cam.clearFlags == CameraClearFlags::SolidColor) renderer.Clear(cam.backgroundColor);
+    std::vector<Renderable*> items;
+    for (Renderable* r : Renderable::All()) {
+        if (r->isActiveAndEnabled() && cam.Sees(r->sceneObject().layer())) items.push_back(r);
+    }
+    SortRenderables(items);
+    if (cam.sortByDistance) {
+        // Far first; equal distances keep the layer and order just sorted.
+        const float camZ = cam.sceneObject().position().z;
+        std::vector<std::pair<float, Renderable*>> keyed;
+        keyed.reserve(items.size());
+        for (Renderable* r : items) keyed.emplace_back(r->sceneObject().position().z - camZ, r);
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (std::size_t i = 0; i < items.size(); ++i) items[i] = keyed[i].second;
+    }
+    RenderContext ctx{renderer, cam};
+    for (Renderable* r : items) r->Render(ctx);
+    if (!full) renderer.PopClipRect();
+}
+
+}  // namespace
+
+void RenderCamera(Renderer& renderer, Camera& camera) {
+    if (camera.targetTexture) {
+        SDL_Texture* target = camera.targetTexture->NativeFor(renderer);
+        if (!renderer.BeginTarget(target)) return;
+        DrawCamera(renderer, camera);
+        renderer.EndTarget();
+        return;
+    }
+    DrawCamera(renderer, camera);
+}
+
 void RenderPipeline::Render(Renderer& renderer) {
     renderer.BeginFrame();
-    auto cameras = Camera::allCameras();
-    Vector2Int out = renderer.OutputSize();
+    auto all = Camera::allCameras();
+    std::vector<Camera*> cameras;
+    for (Camera* cam : all) {
+        // Cameras with a target draw there first, so the screen can show what they drew.
+        if (cam->targetTexture) {
+            RenderCamera(renderer, *cam);
+            CameraRendered().Raise(*cam);
+        } else {
+            cameras.push_back(cam);
+        }
+    }
     if (cameras.empty()) renderer.Clear(clearColor);
     for (Camera* cam : cameras) {
-        Rect pr = cam->pixelRect();
-        // Canvas y runs down; the camera's pixel rect is y up.
-        Rect canvas{pr.x, static_cast<float>(out.y) - pr.y - pr.height, pr.width, pr.height};
-        bool full = pr.x <= 0 && pr.y <= 0 && pr.width >= out.x && pr.height >= out.y;
-        if (!full) renderer.PushClipRect(canvas);
-        if (cam->clearFlags == CameraClearFlags::SolidColor) renderer.Clear(cam->backgroundColor);
-        std::vector<Renderable*> items;
-        for (Renderable* r : Renderable::All()) {
-            if (r->isActiveAndEnabled() && cam->Sees(r->sceneObject().layer())) items.push_back(r);
-        }
-        SortRenderables(items);
-        if (cam->sortByDistance) {
-            // Far first; equal distances keep the layer and order just sorted.
-            const float camZ = cam->sceneObject().position().z;
-            std::vector<std::pair<float, Renderable*>> keyed;
-            keyed.reserve(items.size());
-            for (Renderable* r : items) keyed.emplace_back(r->sceneObject().position().z - camZ, r);
-            std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-            for (std::size_t i = 0; i < items.size(); ++i) items[i] = keyed[i].second;
-        }
-        RenderContext ctx{renderer, *cam};
-        for (Renderable* r : items) r->Render(ctx);
-        if (!full) renderer.PopClipRect();
+        DrawCamera(renderer, *cam);
         CameraRendered().Raise(*cam);
     }
     auto overlays = overlays_->items;  // a pass may add or remove passes

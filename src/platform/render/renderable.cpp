@@ -18,7 +18,7 @@ std::uint64_t g_nextOrder = 0;
 
 Vector2 RenderContext::WorldToCanvas(Vector3 world) const {
     Vector3 s = camera.WorldToScreenPoint(world);
-    return {s.x, static_cast<float>(Screen::height()) - s.y};
+    return {s.x, static_cast<float>(camera.SurfaceSize().y) - s.y};
 }
 
 float RenderContext::PixelsPerUnit() const {

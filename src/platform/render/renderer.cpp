@@ -311,6 +311,11 @@ void Renderer::Run(const Command& c) {
 // ---- drawing ----
 
 Vector2Int Renderer::OutputSize() const {
+    if (!targets_.empty()) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(targets_.back(), nullptr, nullptr, &w, &h);
+        return {w, h};
+    }
     if (outputOverride_.x > 0) return outputOverride_;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -351,7 +356,7 @@ void Renderer::Clear(Color color) {
 void Renderer::ClearNow(Color color) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SetColor(color);
-    if (outputOverride_.x > 0) {
+    if (outputOverride_.x > 0 && targets_.empty()) {
         // SDL clears the whole target; a surface larger than the screen only needs the screen part.
         SDL_Rect r{0, 0, outputOverride_.x, outputOverride_.y};
         SDL_RenderFillRect(renderer_, &r);
@@ -511,7 +516,7 @@ bool Renderer::CoversScreen(const Texture& texture, const Rect* src, const Rect&
 bool Renderer::OwnCopy(const Texture& texture, const Rect* src, const Rect& dst, Color tint, const IntRect* clipRect,
                        BlendMode blend) {
     const std::vector<std::uint8_t>& pixels = texture.CpuPixels();
-    if (!software_ || pixels.empty() || blend != BlendMode::Blend) return false;
+    if (!software_ || !targets_.empty() || pixels.empty() || blend != BlendMode::Blend) return false;
     const unsigned mr = tint.R8(), mg = tint.G8(), mb = tint.B8(), ma = tint.A8();
     const bool untinted = (mr & mg & mb) == 0xFF && ma == 0xFF;
     // An untinted blend of a translucent texture is done here where SDL's blitter is known.
@@ -775,6 +780,48 @@ Renderer::IntRect Renderer::AppliedClip() const {
               static_cast<int>(std::ceil(c.width)), static_cast<int>(std::ceil(c.height))};
     if (r.w <= 0 || r.h <= 0) r = IntRect{-1, -1, 1, 1};  // clip everything (an empty rect disables clipping)
     return r;
+}
+
+bool Renderer::BeginTarget(SDL_Texture* target) {
+    if (!target) return false;
+    Settle();
+    lastFrameValid_ = false;
+    frameSplit_ = true;
+    if (SDL_SetRenderTarget(renderer_, target) != 0) return false;
+    targets_.push_back(target);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return true;
+}
+
+void Renderer::EndTarget() {
+    if (targets_.empty()) return;
+    targets_.pop_back();
+    SDL_SetRenderTarget(renderer_, targets_.empty() ? nullptr : targets_.back());
+    if (targets_.empty() && outputOverride_.x > 0) {
+        SDL_Rect vp{0, 0, outputOverride_.x, outputOverride_.y};
+        SDL_RenderSetViewport(renderer_, &vp);
+    }
+}
+
+Image Renderer::ReadTargetPixels(SDL_Texture* target) const {
+    if (!target) return {};
+    Settle();
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(target, nullptr, nullptr, &w, &h) != 0 || w <= 0 || h <= 0) return {};
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, target) != 0) return {};
+    Image img(w, h);
+    SDL_Rect r{0, 0, w, h};
+    const int rc = SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, img.pixels().data(), w * 4);
+    SDL_SetRenderTarget(renderer_, previous);
+    if (previous == nullptr && outputOverride_.x > 0) {
+        SDL_Rect vp{0, 0, outputOverride_.x, outputOverride_.y};
+        SDL_RenderSetViewport(renderer_, &vp);
+    }
+    auto* self = const_cast<Renderer*>(this);
+    self->lastFrameValid_ = false;
+    self->frameSplit_ = true;
+    return rc == 0 ? img : Image{};
 }
 
 Image Renderer::ReadPixels() const {

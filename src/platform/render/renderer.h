@@ -69,6 +69,16 @@ public:
 
     Image ReadPixels() const;
 
+    // Drawing into a render target instead of the output: everything between Begin and End draws at
+    // once through SDL into the target (targets nest; OutputSize is the target's size meanwhile).
+    bool BeginTarget(SDL_Texture* target);
+    void EndTarget();
+    bool DrawingIntoTarget() const { return !targets_.empty(); }
+    // The pixels of a target (RGBA8, rows top to bottom); empty when they cannot be read.
+    Image ReadTargetPixels(SDL_Texture* target) const;
+    // Answers false once this renderer is gone (textures made on it must not be freed after it).
+    std::weak_ptr<void> LifeToken() const { return life_; }
+
     // Frame stats, reset by BeginFrame (draw calls issued). EndFrame draws the frame's list.
     void BeginFrame() {
         drawCalls_ = 0;
@@ -90,7 +100,7 @@ private:
     struct Command;
     void SetColor(Color c);
     IntRect AppliedClip() const;
-    bool Recording() const { return software_ != nullptr; }
+    bool Recording() const { return software_ != nullptr && targets_.empty(); }
     void Record(Command command);
     // Draws the list (without what it hides); mid-frame, the frame can no longer be repeated.
     void Settle(bool frameEnd = false) const;
@@ -120,6 +130,8 @@ private:
     std::vector<Rect> clips_;
     int drawCalls_ = 0;
     Vector2Int outputOverride_;
+    std::vector<SDL_Texture*> targets_;
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 }  // namespace Quillmoor::Platform
