@@ -50,6 +50,7 @@ void HomeSceneBoot::Start() {
     }
     auto profiles = context->Get<Profile::ProfileModule>();
     auto profile = profiles ? profiles->GetLatestActiveProfile() : nullptr;
+    if (devLevel && profile && profile->State) profile->State->LastMatch3LevelWon = *devLevel;
     static const Profile::GameData gameData = Profile::GameData::Load();
     auto loader = context->Get<Core::AssetStreaming::AssetLoader>();
     hub->SetData(&gameData, HomeDesign::StageRecords::All(), Core::Modules::Audio::AudioPlayer::Instance(),
@@ -106,16 +107,17 @@ bool OpenHubWindowByType(std::string_view type) {
     return false;
 }
 
-void RegisterHomeScene(SceneTree& tree, std::string openWindow, std::string startingStage) {
+void RegisterHomeScene(SceneTree& tree, std::string openWindow, std::string startingStage, std::optional<int> devLevel) {
     Core::Modules::GUI::UiPrototypes::RegisterWindow(GameUiManager::PrototypeName,
                                                      &GameUiManager::BuildPrototype);
     // The rooms are scenes by their address.
     HomeDesign::StageScenes::RegisterBuiltins();
     tree.RegisterScene(std::string(HomeDesign::Controllers::StartupScenes::MainMenu),
-                       [openWindow, startingStage](Scene& scene) {
+                       [openWindow, startingStage, devLevel](Scene& scene) {
                            auto& boot = scene.CreateObject("HomeScene").AddComponent<HomeSceneBoot>();
                            boot.openWindow = openWindow;
                            boot.startingStage = startingStage;
+                           boot.devLevel = devLevel;
                        });
 }
 

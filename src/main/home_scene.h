@@ -4,8 +4,11 @@
 // the player's data, shows the home screen and loads the starting stage's room ("Level_1"). A room
 // that is missing or unreadable leaves the hub up over an empty room and logs why.
 //   RegisterHomeScene(tree, openWindow, startingStage) - the hub's prototype and the scene;
-//       openWindow names a hub window to open over the home screen (--open-window)
+//       openWindow names a hub window to open over the home screen (--open-window); devLevel,
+//       when given, is the loaded profile's last won level for the run (--dev-profile level=N),
+//       so windows that depend on progress can be looked at
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +23,7 @@ class HomeSceneBoot : public Platform::Component {
 public:
     std::string openWindow;
     std::string startingStage{kStartingStageScene};
+    std::optional<int> devLevel;
     bool hubOpened() const { return _hubOpened; }
 
 protected:
@@ -32,7 +36,8 @@ private:
 };
 
 void RegisterHomeScene(Platform::SceneTree& tree, std::string openWindow = {},
-                       std::string startingStage = std::string(kStartingStageScene));
+                       std::string startingStage = std::string(kStartingStageScene),
+                       std::optional<int> devLevel = std::nullopt);
 // Opens the hub window `type` the developer asked for; false for a name the hub does not know.
 bool OpenHubWindowByType(std::string_view type);
 

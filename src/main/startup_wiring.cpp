@@ -16,6 +16,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_object.h"
+#include "home_design/debug/home_stage_debug.h"
 #include "main/ads_demo.h"
 #include "main/analytics_wiring.h"
 #include "main/cloud_printer.h"
@@ -175,7 +176,15 @@ void BootGame(Engine& engine, const CommandLineOptions& options) {
     // --enter-level keeps the empty main scene: the home screen does not route levels yet.
     if (!EnterLevelNumber(options)) {
         auto openWindow = options.developer.find("--open-window");
-        RegisterHomeScene(engine.scenes(), openWindow == options.developer.end() ? std::string() : openWindow->second);
+        std::optional<int> devLevel;
+        if (auto p = options.developer.find("--dev-profile"); p != options.developer.end() && openWindow != options.developer.end()) {
+            std::string error;
+            auto dev = HomeDesign::DevProfile::Parse(p->second, &error);
+            if (!dev) throw std::runtime_error(error);
+            devLevel = dev->level;
+        }
+        RegisterHomeScene(engine.scenes(), openWindow == options.developer.end() ? std::string() : openWindow->second,
+                          std::string(kStartingStageScene), devLevel);
     }
 
     SceneObject& persistent = SceneObject::Create("_EventDispatcher");
