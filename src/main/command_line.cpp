@@ -89,6 +89,11 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--auto-start"] = "1";
              return true;
          }},
+        {"--print-play", "", "developer: with --enter-level, print each opened level window's buttons and, at each rest, the best move and the pieces, in window pixels",
+         [](CommandLineOptions& o, const std::string&, std::string&) {
+             o.developer["--print-play"] = "1";
+             return true;
+         }},
         {"--print-scenes", "", "developer: print each scene's name as it becomes active",
          [](CommandLineOptions& o, const std::string&, std::string&) {
              o.developer["--print-scenes"] = "1";

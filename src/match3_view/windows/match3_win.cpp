@@ -5,6 +5,7 @@
 #include "economy/energy/energy_module.h"
 #include "match3_view/windows/layout_kit.h"
 #include "platform/render/particle_system.h"
+#include "platform/scene/prototypes.h"
 #include "platform/scene/scene_object.h"
 #include "platform/time/time_span.h"
 #include "platform/tween/shortcuts.h"
@@ -192,6 +193,8 @@ void Match3WinTransition::RunCount() {
 
     if (AutoCloseRequested) {
         Show(_buttonsParent, false);
+        // Nothing to wait for: the window counts as open once its count runs.
+        OnComplete();
         Sequence s = NewSequence();
         s.AppendInterval(3.4f);
         s.AppendCallback([self] {
@@ -200,10 +203,15 @@ void Match3WinTransition::RunCount() {
             auto close = me->AutoCloseRequested;
             close();
         });
-    } else if (auto* buttons = _buttonsParent.Get()) {
+    } else {
+        // The window is open once its buttons are in.
         Sequence s = NewSequence();
         s.AppendInterval(3);
-        s.Append(Tweens::Scale(*buttons, 1, _tweenTime).SetEase(Ease::OutBack, 1.02f));
+        if (auto* buttons = _buttonsParent.Get())
+            s.Append(Tweens::Scale(*buttons, 1, _tweenTime).SetEase(Ease::OutBack, 1.02f));
+        s.AppendCallback([self] {
+            if (auto* me = self.Get()) me->OnComplete();
+        });
     }
 }
 
@@ -463,6 +471,14 @@ Match3Win& Match3Win::Build(SceneObject& parent) {
         }
     }
     return w;
+}
+
+void Match3Win::RegisterPrototype() {
+    if (Prototypes::Has(PrototypeName)) return;
+    Prototypes::Register(PrototypeName, [](SceneObject& root) {
+        EnsureRectTransform(root).Stretch();
+        Build(root);
+    });
 }
 
 // ---- HomeLevelWinning ----

@@ -91,8 +91,11 @@ public:
     Platform::Ref<Match3WinTransition> _winTransition;
     std::vector<CharacterImageSet> _characterImages;
 
+    static constexpr const char* PrototypeName = "Ui/Windows/Match3 Win";
     // The window with its layout under `parent`, inactive until opened.
     static Match3Win& Build(Platform::SceneObject& parent);
+    // The prototype the online screens copy their celebration from (registered once).
+    static void RegisterPrototype();
 
     using Core::Modules::GUI::Window::Init;
     void SetData(std::uint32_t coinsWon, std::uint32_t levelReward, std::uint32_t couponsWon,
