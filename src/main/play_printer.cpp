@@ -67,6 +67,9 @@ struct PlayPrinter::State {
             const Rect r = UI::ScreenRectOf(*rt);
             line << " " << b->sceneObject().name() << "@" << Point({r.x + r.width / 2, r.y + r.height / 2});
         }
+        if (&w == hub.Win())
+            if (auto* coins = hub.Win()->_winTransition ? hub.Win()->_winTransition->_coinsWonText.Get() : nullptr)
+                line << " coins=" << coins->text();
         out << line.str() << std::endl;
     }
 
@@ -81,7 +84,9 @@ struct PlayPrinter::State {
         Camera* camera = controller.Match3Camera();
         if (!view || !camera) return;
         std::ostringstream line;
-        line << "rest moves=" << Match3::QuestGiver::CurrentMoves() << " best=";
+        line << "rest moves=" << Match3::QuestGiver::CurrentMoves();
+        if (auto* hud = hub.Hud(); hud && hud->_remainingMoves) line << " hud=" << hud->_remainingMoves->text();
+        line << " best=";
         if (auto best = Match3::Editor::BestMoveOn(board)) {
             const auto to = Match3::SwapBehaviour::GetTargetCoords(best->position, best->direction);
             line << Point(CellPixel(*camera, *view, best->position)) << ">" << Point(CellPixel(*camera, *view, to));

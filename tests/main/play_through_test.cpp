@@ -240,7 +240,7 @@ TEST_F(PlayThrough, LevelOneIsWonByTouchesAndNextOpensLevelTwo) {
     Compare(popIn, "board");
     ProbeBoard(popIn);
     ProbeMoves();
-    EXPECT_TRUE(Printed("rest moves=7 best="));
+    EXPECT_TRUE(Printed("rest moves=7 hud=7 best="));
 
     int moves = 0;
     while (moves < 30 && !Match3::QuestGiver::IsFinished()) {
