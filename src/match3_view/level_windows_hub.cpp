@@ -230,6 +230,15 @@ void LevelWindowsHub::Wire() {
         c += lost->SeeAdsBtnClicked.Subscribe([this](Economy::AdReceiverWindow& w) { OnSeeAds(w); });
         popOnClose(lost);
     }
+    // The purchase-success screen is not built yet: a bought pack closes the offer at once.
+    c += shop.MovePackPurchaseEnded.Subscribe([this](const Payment::Product&, Economy::MarketOutcome outcome) {
+        calls.push_back(std::string("MovePackPurchase ") +
+                        (outcome == Economy::MarketOutcome::Succeeded ? "Succeeded"
+                         : outcome == Economy::MarketOutcome::Failed  ? "Failed"
+                                                                      : "Cancelled"));
+        if (outcome == Economy::MarketOutcome::Succeeded)
+            if (auto* lost = _outOfMoves.Get()) lost->CloseExtraMovePack();
+    });
     if (auto* win = _win.Get()) {
         c += win->WinNextBtnClicked.Subscribe([this] { OnWinNext(); });
         c += win->SeeAdsBtnClicked.Subscribe([this](Economy::AdReceiverWindow& w) { OnSeeAds(w); });

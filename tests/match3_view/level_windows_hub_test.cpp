@@ -18,6 +18,7 @@
 #include "match3_view/level_selector_energy.h"
 #include "match3_view/level_windows_hub.h"
 #include "platform/resources/resources.h"
+#include "platform/time/clock.h"
 #include "platform/ui/ui_renderer.h"
 #include "platform/scene/scene_object.h"
 
@@ -227,7 +228,7 @@ TEST_F(HubTest, WinWindowPaysTheVideoGemsOnceAndNextClosesTheDisplay) {
     auto* win = hub->Win();
     ASSERT_TRUE(win->sceneObject().activeSelf());
     EXPECT_EQ(hub->Stack().back().Get(), win);
-    EXPECT_EQ(Count("PreloadVideoAd Match3Finish"), 1u);
+    EXPECT_EQ(Count("PreloadVideoAd Match3Finish"), 2u);  // at the entry and at the opening
     EXPECT_TRUE(win->SeeAdsShown());
     hub->OnBackKey();  // nothing on this window
     Run(4);
@@ -258,7 +259,7 @@ TEST_F(HubTest, OutOfMovesGivingUpShowsTheEnergyLossThenTheSameLevelsStartWindow
     auto* window = hub->OutOfMoves();
     ASSERT_TRUE(window->sceneObject().activeSelf());
     EXPECT_EQ(hub->Stack().back().Get(), window);
-    EXPECT_EQ(Count("PreloadVideoAd Match3Lose"), 1u);
+    EXPECT_EQ(Count("PreloadVideoAd Match3Lose"), 2u);  // at the entry and at the opening
     hub->OnBackKey();
     EXPECT_FALSE(window->sceneObject().activeSelf());
     Run(0.5);
@@ -314,11 +315,13 @@ TEST_F(HubTest, PauseExitBeforeAMoveLeavesAtOnceAfterAMoveAsksAndResumeReturnsUn
     EXPECT_TRUE(hub->Hud()->sceneObject().activeSelf());
 
     // Leaving at the very instant infinite energy ends counts as ended: the loss is shown.
+    auto clock = Platform::Clock::InstallFake(Platform::DateTime(2024, 3, 14, 10, 0, 0, Platform::DateTimeKind::Utc));
     profile->State->InfiniteEnergyEndTime = Timers::GameTime::Now();
     hub->OpenExitConfirmation();
     hub->OnBackKey();
     Run(0.5);
     EXPECT_TRUE(hub->EnergyReductionWindow()->sceneObject().activeSelf());
+    Platform::Clock::ResetForTests();
 }
 
 TEST_F(HubTest, PauseExitBeforeTheFirstMoveCostsNothing) {

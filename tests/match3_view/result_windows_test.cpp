@@ -10,6 +10,7 @@
 #include "core/di/module_factory.h"
 #include "economy/energy/energy_module.h"
 #include "economy/shop/online_shop.h"
+#include "match3_view/windows/layout_kit.h"
 #include "match3_view/windows/match3_out_of_moves.h"
 #include "match3_view/windows/match3_win.h"
 #include "match3_view/windows/online_match3_menu.h"
@@ -189,13 +190,16 @@ TEST_F(ResultWindowsTest, OnlineCelebrationHidesButtonsAndClosesItselfOnUnscaled
         audio->ClearCues();
         ASSERT_GE(StepUntil([&] { return Cues("CoinRotate") == 1; }, 3), 0);
         EXPECT_FALSE(t._buttonsParent->activeSelf());
+        // The close begins 3.4 s after the count started (it hides the counts at once).
         int frames = 0;
-        while (closed == 0 && frames < 600) {
+        while (t._coinsWonText->sceneObject().activeSelf() && frames < 600) {
             Step();
             ++frames;
         }
+        EXPECT_NEAR(frames / 60.0, 3.4, 0.05);
+        StepSeconds(1);
         Platform::Time::SetTimeScale(1);
-        EXPECT_NEAR(frames / 60.0, 3.4 + 0.4, 0.05);  // 3.4 s, then the closing animation
+        EXPECT_EQ(closed, 1);
         EXPECT_FALSE(win->sceneObject().activeSelf());
         Platform::Destroy(copy);
         Step();
@@ -279,7 +283,7 @@ class OutOfMovesTest : public ResultWindowsTest {
 protected:
     void SetUp() override {
         ResultWindowsTest::SetUp();
-        window = &Match3OutOfMoves::Build(Canvas());
+        window = &Drawn::Match3OutOfMoves::Build(Canvas());
         window->Init();
         window->_movePackMenu->Init();
         level.index = 3;
@@ -305,7 +309,7 @@ protected:
     }
     bool Shown(const Platform::Ref<Platform::UI::Button>& b) const { return b->sceneObject().activeSelf(); }
 
-    Match3OutOfMoves* window = nullptr;
+    Drawn::Match3OutOfMoves* window = nullptr;
     Profile::GameData data;
     BoardData level;
     Match3Result result;
@@ -567,6 +571,8 @@ TEST_F(ResultWindowsTest, OnlineShellResolvesFitsAndExits) {
     menu.ShowMenuChrome();
     EXPECT_FALSE(menu._mainBody->sceneObject().activeSelf());
 
+    // The close button sits in the chrome; shown, it exits through the overlay.
+    menu._mainBody->sceneObject().SetActive(true);
     menu._closeBtn->Press();
     EXPECT_EQ(overlayClosed, 1);
     OnlineMatch3OverlayHost::CloseHandler() = nullptr;

@@ -243,6 +243,8 @@ void Match3OutOfMoves::RewardConfirmed() {
 }
 
 void Match3OutOfMoves::OnClosed() {
+    // The offer goes with the window: a new showing starts without it.
+    if (auto* pack = _movePackMenu.Get()) pack->sceneObject().SetActive(false);
     AdReceiverWindow::OnClosed();
     if (_rewardReceived)
         if (auto* b = _seeAdsBtn.Get()) {

@@ -273,6 +273,7 @@ void Match3Win::SetData(std::uint32_t coinsWon, std::uint32_t levelReward, std::
         transition->AutoCloseRequested = nullptr;
         transition->UseUnscaledTime = false;
     }
+    if (auto* close = dynamic_cast<Match3WinTransition*>(closeUiTransition.Get())) close->UseUnscaledTime = false;
     AdZone = Ads::EAdZone::Match3Finish;
     _lastMatch3LevelWon = profile && profile->State ? profile->State->LastMatch3LevelWon : 0;
     if (auto* t = _gemsToGetFromVideoAd.Get()) t->SetText(std::to_string(gemsFromVideoAd));
@@ -301,6 +302,8 @@ void Match3Win::SetOnlineData(std::uint32_t coins, Core::Modules::Audio::AudioPl
     if (transition) {
         transition->Init(coins, coins, 0, audioPlayer);
         transition->UseUnscaledTime = true;
+        // The celebration closes on real time too, whatever the game's time scale.
+        if (auto* close = dynamic_cast<Match3WinTransition*>(closeUiTransition.Get())) close->UseUnscaledTime = true;
         const CharacterImageSet* chosen = nullptr;
         for (const auto& set : _characterImages) {
             if (!set.Kelvra && !set.Olvex && set.levelName.empty()) continue;
