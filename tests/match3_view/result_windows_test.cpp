@@ -123,6 +123,13 @@ TEST_F(ResultWindowsTest, WinStatusTable) {
         t.Init(r.coins, r.coins, r.coupons, nullptr);
         EXPECT_EQ(t.WinStatus(), r.status) << r.coins << " " << r.coupons;
     }
+    // The largest counts end exact.
+    win.SetData(UINT32_MAX, UINT32_MAX - 1, UINT32_MAX, nullptr, false, 30, profile.get());
+    win.Open();
+    StepSeconds(4);
+    EXPECT_EQ(t._coinsWonText->text(), "4294967295");
+    EXPECT_EQ(t._couponsWonText->text(), "4294967295");
+    win.sceneObject().SetActive(false);
     // A random level celebrates its coupons only; both zero counts stay empty.
     win.SetData(120, 100, 5, nullptr, true, 30, profile.get());
     EXPECT_EQ(t.WinStatus(), "coupons");

@@ -30,17 +30,17 @@ void Show(const Ref<SceneObject>& o, bool on) {
     if (auto* obj = o.Get()) obj->SetActive(on);
 }
 
-// A number tween that writes its value with "####".
-Tween Count(TextLabel* text, float from, float to, float duration) {
+// A number tween that writes its value with "####"; in doubles, so every 32-bit count ends exact.
+Tween Count(TextLabel* text, double from, double to, float duration) {
     Ref<TextLabel> ref(text);
-    auto value = std::make_shared<float>(from);
-    if (text) text->SetText(FormatNumber(static_cast<double>(from), "####"));
-    Tween t = Tweens::To<float>([value] { return *value; },
-                                [value, ref](float v) {
-                                    *value = v;
-                                    if (auto* label = ref.Get()) label->SetText(FormatNumber(static_cast<double>(v), "####"));
-                                },
-                                to, duration);
+    auto value = std::make_shared<double>(from);
+    if (text) text->SetText(FormatNumber(from, "####"));
+    Tween t = Tweens::To<double>([value] { return *value; },
+                                 [value, ref](double v) {
+                                     *value = v;
+                                     if (auto* label = ref.Get()) label->SetText(FormatNumber(v, "####"));
+                                 },
+                                 to, duration);
     t.SetEase(Ease::Linear);
     return t;
 }
@@ -161,14 +161,14 @@ void Match3WinTransition::RunCount() {
     };
     if (coins) {
         Sequence s = NewSequence();
-        s.Append(Count(_coinsWonText.Get(), 0, static_cast<float>(_levelReward), 1));
+        s.Append(Count(_coinsWonText.Get(), 0, _levelReward, 1));
         s.AppendCallback(addition);
         s.AppendInterval(0.6f);
-        s.Append(Count(_coinsWonText.Get(), static_cast<float>(_levelReward), static_cast<float>(_coinsWon), 1));
+        s.Append(Count(_coinsWonText.Get(), _levelReward, _coinsWon, 1));
     }
     if (coupons) {
         Sequence s = NewSequence();
-        s.Append(Count(_couponsWonText.Get(), 0, static_cast<float>(_couponsWon), 1));
+        s.Append(Count(_couponsWonText.Get(), 0, _couponsWon, 1));
         if (!coins) s.AppendCallback(addition);
     }
 
