@@ -390,6 +390,7 @@ void BM_EnterLevelToPlayable(benchmark::State& state) {
         options.developer["--auto-start"] = "1";
         state.ResumeTiming();
         Quillmoor::Main::BootGame(host->engine(), options);
+        Drawn::InstallDrawnBoardView();
         frames = 0;
         for (; frames < 6000; ++frames) {
             auto* controller = Platform::SceneObject::FindObjectOfType<Match3::PuzzleController>();

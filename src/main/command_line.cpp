@@ -89,7 +89,7 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--auto-start"] = "1";
              return true;
          }},
-        {"--print-play", "", "developer: with --enter-level, print each opened level window's buttons and, at each rest, the best move and the pieces, in window pixels",
+        {"--print-play", "", "developer: with --enter-level, print each opened level window's buttons and, at each rest, the best move and the pieces, in window pixels (Play is then never pressed for you)",
          [](CommandLineOptions& o, const std::string&, std::string&) {
              o.developer["--print-play"] = "1";
              return true;

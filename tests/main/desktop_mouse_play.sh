@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Level 1 played by mouse in a real game window: Xvfb, the game with
-# `--enter-level 1 --seed S --print-play`, and only real X mouse events from xdotool (click Play,
+# Level 1 played by mouse in a real game window: Xvfb, the game with `--auto-start` (the boot's
+# own start button) and `--enter-level 1 --seed S --print-play`, and only real X mouse events from xdotool (click Play,
 # drag along the printed moves, click Next). Captures by ImageMagick's `import` at the start window,
 # the board after its pop-in, mid-level and the counted win window are probed against the printed
 # model: every printed piece shows its colour at its cell centre, the display's moves text is the
@@ -50,7 +50,7 @@ export DISPLAY=":$(head -n1 "$WORK/display")"
 
 # CTest runs with the dummy video driver; the game's window needs the X11 one.
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$GAME" --data-dir "$WORK/data" --renderer software \
-    --enter-level 1 --seed "$SEED" --print-play >"$WORK/play.txt" 2>"$WORK/game.log" &
+    --auto-start --enter-level 1 --seed "$SEED" --print-play >"$WORK/play.txt" 2>"$WORK/game.log" &
 GAME_PID=$!
 
 # Waits until a printed line matches (the count-th such line), bounded; prints the line.

@@ -389,7 +389,7 @@ Match3Win& Match3Win::Build(SceneObject& parent) {
     Layout::Art(couponRays, "Coupon", "art/ui/icon_coupon.svg", {120, 120}, {0, 0}).raycastTarget = false;
 
     auto burst = [&](const char* name, const char* art) -> SceneObject& {
-        Image& img = Layout::Art(body.sceneObject(), name, art, {560, 200}, {0, 250});
+        Image& img = Layout::Art(body.sceneObject(), name, art, {520, 150}, {0, 390});
         img.raycastTarget = false;
         SceneObject& o = img.sceneObject();
         auto& ps = o.AddComponent<ParticleSystem>();
@@ -432,9 +432,10 @@ Match3Win& Match3Win::Build(SceneObject& parent) {
     seeAds.sceneObject().SetActive(false);
     buttons.SetLocalScale({0, 0, 1});
 
+    // The characters stand below the panel; they come up from out of sight.
+    RectTransform& stand = Layout::Child(root, "Characters", {720, 10}, {0, -330});
     auto character = [&](const char* name, float x) -> Image& {
-        Image& img = Layout::Art(root, name, "", {170, 230}, {x, -460});
-        img.rectTransform().SetAnchors({0.5f, 0}, {0.5f, 0});
+        Image& img = Layout::Art(stand.sceneObject(), name, "", {170, 230}, {x, -460});
         img.rectTransform().SetPivot({0.5f, 0});
         img.rectTransform().SetAnchoredPosition({x, -460});
         img.SetAlpha(0);
