@@ -76,16 +76,16 @@ WID=$(timeout "$WAIT" xdotool search --sync --onlyvisible --pid "$GAME_PID" 2>/d
 point_of() {  # a button's x y from a window line
     echo "$1" | tr ' ' '\n' | grep "^$2@" | head -n1 | cut -d@ -f2 | tr ',' ' '
 }
-click() {
-    xdotool mousemove --window "$WID" $1 $2 && xdotool mousedown 1 && xdotool mouseup 1
+click() {  # a press held a little, as a finger does, so the game sees it down and up in different frames
+    xdotool mousemove --window "$WID" $1 $2 sleep 0.1 mousedown 1 sleep 0.1 mouseup 1
 }
 drag() {  # x1 y1 x2 y2, in a few steps so the game sees the finger move
     local x1=$1 y1=$2 x2=$3 y2=$4
-    xdotool mousemove --window "$WID" "$x1" "$y1" mousedown 1
+    xdotool mousemove --window "$WID" "$x1" "$y1" sleep 0.1 mousedown 1 sleep 0.05
     for f in 1 2 3 4; do
-        xdotool mousemove --window "$WID" $((x1 + (x2 - x1) * f / 4)) $((y1 + (y2 - y1) * f / 4))
+        xdotool mousemove --window "$WID" $((x1 + (x2 - x1) * f / 4)) $((y1 + (y2 - y1) * f / 4)) sleep 0.03
     done
-    xdotool mouseup 1
+    xdotool sleep 0.05 mouseup 1
 }
 capture() {  # name: the window now, as PNG
     import -window "$WID" "$WORK/$1.png" 2>/dev/null || fail "import could not capture $1"
@@ -139,7 +139,7 @@ probe_moves() {  # rest-line: the display shows the model's moves left
     [ "$moves" = "$hud" ] || fail "the display shows $hud moves, the model has $moves"
 }
 
-start=$(wait_line '^window Match3StartMenu ' 1 "the start window")
+start=$(wait_line '^window Match3StartMenu ' 1 "the start window") || exit 1
 capture start-window
 play=$(point_of "$start" PlayButton)
 [ -n "$play" ] || fail "no Play button printed"
@@ -147,7 +147,7 @@ click $play
 
 rests=0
 while :; do
-    rest=$(wait_line '^rest |^window Match3Win ' $((rests + 1)) "rest $((rests + 1)) or the win window")
+    rest=$(wait_line '^rest |^window Match3Win ' $((rests + 1)) "rest $((rests + 1)) or the win window") || exit 1
     case "$rest" in window*) break ;; esac
     rests=$((rests + 1))
     if [ $rests -eq 1 ]; then capture board; probe_pieces board "$rest"; probe_moves "$rest"; fi
@@ -159,13 +159,13 @@ while :; do
     drag ${from%,*} ${from#*,} ${to%,*} ${to#*,}
     [ $rests -gt 30 ] && fail "30 moves and no win"
 done
-win=$(wait_line '^window Match3Win ' 1 "the win window")
+win=$(wait_line '^window Match3Win ' 1 "the win window") || exit 1
 capture win-window
 coins=$(echo "$win" | tr ' ' '\n' | grep '^coins=' | cut -d= -f2)
 { [ -n "$coins" ] && [ "$coins" -ge 105 ] && [ "$coins" -le 136 ]; } || fail "the win window shows '$coins' coins"
 next=$(point_of "$win" NextButton)
 [ -n "$next" ] || fail "no Next button printed"
 click $next
-wait_line '^window Match3StartMenu ' 2 "the next level's start window" >/dev/null
+wait_line '^window Match3StartMenu ' 2 "the next level's start window" >/dev/null || exit 1
 echo "won level 1 in $rests moves by mouse, $coins coins"
 exit 0

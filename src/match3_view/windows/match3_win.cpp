@@ -108,6 +108,12 @@ SceneObject* Match3WinTransition::SecondStageVfx() const {
 }
 
 void Match3WinTransition::PlayOpen() {
+    // Nothing of a showing cut short stays on.
+    for (const auto& o : {_youWinCoinVfx, _coinRotationVfx, _youWinCouponVfx, _couponRotateVfx, _youWinBothVfx,
+                          _coinsSecondVfx, _couponsSecondVfx, _bothSecondVfx})
+        Show(o, false);
+    if (auto* t = _coinsWonText.Get()) t->sceneObject().SetActive(false);
+    if (auto* t = _couponsWonText.Get()) t->sceneObject().SetActive(false);
     Show(_buttonsParent, !AutoCloseRequested);
     if (auto* bg = _background.Get()) {
         Sequence s = NewSequence();
