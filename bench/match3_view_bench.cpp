@@ -22,8 +22,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 
+#include "main/startup_wiring.h"
 #include "match3/board/board.h"
 #include "match3/cells/cell.h"
 #include "match3/editor/level_player.h"
@@ -36,6 +38,10 @@
 #include "match3_view/board/layer_stack.h"
 #include "match3_view/board/puzzle_camera.h"
 #include "match3_view/level_windows_hub.h"
+#include "match3/match3_statics.h"
+#include "match3/puzzle/puzzle_controller.h"
+#include "match3/puzzle/quest_giver.h"
+#include "support/main/boot_statics.h"
 #include "match3_view/effects/effect_pools.h"
 #include "match3_view/look/look_check.h"
 #include "match3_view/look/look_prototypes.h"
@@ -335,6 +341,72 @@ void BM_LevelFrameWithHud(benchmark::State& state) {
     for (auto _ : state) b.Frame();
 }
 BENCHMARK(BM_LevelFrameWithHud)->Unit(benchmark::kMillisecond);
+
+// A cascade frame of the level scene with the head-up display open over the board (update and
+// render, software renderer, 720 x 1280); target under 8 ms.
+void BM_CascadeFrameWithHud(benchmark::State& state) {
+    PlayedBoard b(true);
+    if (!b.level) {
+        state.SkipWithError("no nine-wide level");
+        return;
+    }
+    auto& hub = Platform::SceneObject::Create("GameUiManager").AddComponent<LevelWindowsHub>();
+    hub.OpenMatch3Game(*b.level, false, 0);
+    b.Start(7);
+    b.Draw(true);
+    long frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool moving = b.MoveIfAtRest();
+        state.ResumeTiming();
+        if (!moving) {
+            state.SkipWithError("no move left");
+            break;
+        }
+        b.player->RunUntilRest(1);
+        ++frames;
+    }
+    state.counters["frames"] = static_cast<double>(frames);
+}
+BENCHMARK(BM_CascadeFrameWithHud)->Unit(benchmark::kMillisecond);
+
+// `--enter-level 1 --auto-start` headless from the boot to the first frame the board waits for a
+// swap. Headless frames run as fast as they can, so the wall time is the work alone; "simulated_s"
+// is the time the animations themselves take (splash, loading, start window, cover, pop-in).
+void BM_EnterLevelToPlayable(benchmark::State& state) {
+    long frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Quillmoor::Main::TestBoot::ResetBootStatics();
+        Match3::ResetMatch3Statics();
+        ResetMatch3ViewStatics();
+        const auto dir = std::filesystem::temp_directory_path() / "glimmark-bench-enter";
+        std::filesystem::remove_all(dir);
+        auto host = std::make_unique<Platform::HeadlessHost>();
+        Quillmoor::Main::CommandLineOptions options;
+        options.headless = true;
+        options.dataDir = dir.string();
+        options.developer["--enter-level"] = "1";
+        options.developer["--auto-start"] = "1";
+        state.ResumeTiming();
+        Quillmoor::Main::BootGame(host->engine(), options);
+        Drawn::InstallDrawnBoardView();
+        frames = 0;
+        for (; frames < 6000; ++frames) {
+            auto* controller = Platform::SceneObject::FindObjectOfType<Match3::PuzzleController>();
+            auto* board = controller ? controller->CurrentBoard() : nullptr;
+            if (board && controller->CurrentStateName() == "Puzzle Play" && Match3::Editor::BoardWaitsForSwap(*board)) break;
+            host->Step();
+        }
+        state.PauseTiming();
+        host.reset();
+        Core::Controllers::Controller::Context.reset();
+        std::filesystem::remove_all(dir);
+        state.ResumeTiming();
+    }
+    state.counters["simulated_s"] = static_cast<double>(frames) / 60.0;
+}
+BENCHMARK(BM_EnterLevelToPlayable)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_CoverCapture(benchmark::State& state) {
     DrawnBoard b;

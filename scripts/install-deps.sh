@@ -12,6 +12,9 @@ PKGS=(build-essential cmake ninja-build pkg-config ccache
 # Video: the game's own clips are decoded (and made, by tools/make_clips) with FFmpeg's libraries.
 PKGS+=(libavformat-dev libavcodec-dev libswscale-dev libavutil-dev)
 
+# The desktop play test drives a real window by X mouse events and captures it.
+PKGS+=(xdotool imagemagick)
+
 # The local game server: Lua 5.1 for its runtime, node and npm for the conformance tests. The
 # machines' image may carry its own nodejs (with npm) that conflicts with Debian's npm: keep it.
 PKGS+=(liblua5.1-0-dev)

@@ -103,6 +103,11 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--analytics-hud"] = "1";
              return true;
          }},
+        {"--print-play", "", "developer: with --enter-level, print each opened level window's buttons and, at each rest, the best move and the pieces, in window pixels (Play is then never pressed for you)",
+         [](CommandLineOptions& o, const std::string&, std::string&) {
+             o.developer["--print-play"] = "1";
+             return true;
+         }},
         {"--print-scenes", "", "developer: print each scene's name as it becomes active",
          [](CommandLineOptions& o, const std::string&, std::string&) {
              o.developer["--print-scenes"] = "1";

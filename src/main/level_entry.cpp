@@ -10,6 +10,7 @@
 #include "match3/level/level_loader.h"
 #include "match3/puzzle/puzzle_controller.h"
 #include "match3_view/board/puzzle_camera.h"
+#include "main/play_printer.h"
 #include "match3_view/level_windows_hub.h"
 #include "platform/random/seeded_random.h"
 #include "platform/scene/scene.h"
@@ -30,8 +31,8 @@ namespace {
 
 class LevelEntry : public Component {
 public:
-    LevelEntry(std::int32_t level, std::optional<std::int32_t> seed, bool autoPlay)
-        : _level(level), _seed(seed), _autoPlay(autoPlay) {}
+    LevelEntry(std::int32_t level, std::optional<std::int32_t> seed, bool autoPlay, std::ostream* playOutput)
+        : _level(level), _seed(seed), _autoPlay(autoPlay), _playOutput(playOutput) {}
 
 protected:
     void Start() override {
@@ -51,6 +52,7 @@ protected:
             if (_won) ++_level;
             _enterNext = true;
         });
+        if (_playOutput) _printer = std::make_unique<PlayPrinter>(*_playOutput, hub, *_controller);
         _enterNext = true;
     }
     // The board's views live under this object: the board lets go of them before they are freed.
@@ -59,6 +61,7 @@ protected:
     }
     void Update() override {
         if (_autoPlay) AutoPlay();
+        if (_printer) _printer->Frame();
         if (!_enterNext) return;
         _enterNext = false;
         EnterLevel();
@@ -95,6 +98,8 @@ private:
     std::int32_t _level;
     std::optional<std::int32_t> _seed;
     bool _autoPlay = false;
+    std::ostream* _playOutput = nullptr;
+    std::unique_ptr<PlayPrinter> _printer;
     float _startShownFor = 0;
     Match3::View::LevelWindowsHub* _hub = nullptr;
     Match3::PuzzleController* _controller = nullptr;
@@ -123,12 +128,12 @@ std::optional<std::int32_t> EnterLevelNumber(const CommandLineOptions& options, 
     return n;
 }
 
-void WireLevelEntry(std::int32_t level, std::optional<std::int32_t> seed, bool autoPlay) {
+void WireLevelEntry(std::int32_t level, std::optional<std::int32_t> seed, bool autoPlay, std::ostream* playOutput) {
     static ScopedConnection onMainMenu;
-    onMainMenu = SceneManager::activeSceneChanged().Subscribe([level, seed, autoPlay](Scene*, Scene* next) {
+    onMainMenu = SceneManager::activeSceneChanged().Subscribe([level, seed, autoPlay, playOutput](Scene*, Scene* next) {
         if (!next || next->name() != HomeDesign::Controllers::StartupScenes::MainMenu) return;
         onMainMenu.Disconnect();
-        next->CreateObject("LevelEntry").AddComponent<LevelEntry>(level, seed, autoPlay);
+        next->CreateObject("LevelEntry").AddComponent<LevelEntry>(level, seed, autoPlay, playOutput);
     });
 }
 

@@ -220,7 +220,10 @@ void BootGame(Engine& engine, const CommandLineOptions& options) {
     if (auto level = EnterLevelNumber(options)) {
         std::optional<std::int32_t> seed;
         if (auto s = options.developer.find("--seed"); s != options.developer.end()) seed = std::stoi(s->second);
-        WireLevelEntry(*level, seed, options.developer.count("--auto-start") > 0);
+        // With --print-play an outside driver plays: the start window's Play is left to it.
+        const bool printPlay = options.developer.count("--print-play") > 0;
+        WireLevelEntry(*level, seed, options.developer.count("--auto-start") > 0 && !printPlay,
+                       printPlay ? SceneOutput() : nullptr);
     }
     engine.scenes().LoadScene(HomeDesign::Controllers::StartupScenes::Splash);
 }

@@ -1,5 +1,6 @@
 #include "match3_view/level_windows_hub.h"
 
+#include "core/app/game_time.h"
 #include "core/audio/audio_player.h"
 #include "core/logging/log.h"
 #include "core/ui/ui_prototypes.h"
@@ -15,6 +16,7 @@
 #include "platform/resources/resources.h"
 #include "platform/scene/scene_object.h"
 #include "platform/time/time.h"
+#include "platform/tween/tween.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_renderer.h"
 #include "profile/game_data.h"
@@ -96,13 +98,18 @@ std::int32_t PowerUpTutorialLevel(CurrencyName currency) {
 
 // ---- LevelWindowsHub ----
 
-LevelWindowsHub::LevelWindowsHub() { outOfMoves = &_outOfMoves; }
+LevelWindowsHub::LevelWindowsHub() = default;
 
 LevelWindowsHub::~LevelWindowsHub() {
+    shop.Dispose();
+    _startMenuClip.Kill();
     if (GameUiManager::Installed() == this) GameUiManager::Install(nullptr);
 }
 
-void LevelWindowsHub::Awake() { BuildWindows(); }
+void LevelWindowsHub::Awake() {
+    Drawn::Match3Win::RegisterPrototype();
+    BuildWindows();
+}
 
 void LevelWindowsHub::OnEnable() {
     GameUiManager::Install(this);
@@ -139,15 +146,26 @@ void LevelWindowsHub::BuildWindows() {
     _cover->_gameUi = this;
     auto& noEnergyWindow = Economy::NoEnergy::Build(root);
     auto& reductionWindow = Economy::EnergyReduction::Build(root);
+    _outOfMoves = &Drawn::Match3OutOfMoves::Build(root);
+    _win = &Drawn::Match3Win::Build(root);
+    _pause = &Drawn::PauseMenu::Build(root);
+    _exitConfirm = &Drawn::ExitConfirmAfterMove::Build(root);
+    _stageComplete = &Drawn::HomeLevelWinning::Build(root);
+    _onlineMenu = &Drawn::OnlineMatch3Menu::Build(root);
     for (Window* w : std::initializer_list<Window*>{_hud.Get(), _start.Get(), _purchase.Get(), _cover.Get(),
-                                                    &noEnergyWindow, &reductionWindow})
+                                                    &noEnergyWindow, &reductionWindow, _outOfMoves.Get(),
+                                                    _outOfMoves->_movePackMenu.Get(), _win.Get(), _pause.Get(),
+                                                    _exitConfirm.Get(), _stageComplete.Get(), _onlineMenu.Get()})
         w->Init();
+    shop.market = &market;
+    shop.Init(_outOfMoves->PurchaseMovePack);
     _noEnergyBinding = std::make_unique<NoEnergyBinding>(noEnergyWindow);
     _reductionBinding = std::make_unique<EnergyReductionBinding>(reductionWindow);
 
     startMenu = _start.Get();
     gameUi = _hud.Get();
     powerUpPurchase = _purchase.Get();
+    outOfMoves = _outOfMoves.Get();
     noEnergy = _noEnergyBinding.get();
     energyReduction = _reductionBinding.get();
 }
@@ -189,10 +207,7 @@ void LevelWindowsHub::Wire() {
             if (auto* h = _hud.Get()) h->UnSelectPowerUp(p);
             PowerUpReleased.Raise(p);
         });
-        c += hud->PauseBtnClicked.Subscribe([this] {
-            PlayClip("CloseMiniWindow");
-            calls.push_back("OpenPauseMenu");
-        });
+        c += hud->PauseBtnClicked.Subscribe([this] { OpenPauseMenu(); });
 #ifdef QUILLMOOR_DEV_BUILD
         c += hud->WinBtnClicked.Subscribe([this](std::int32_t) {
             auto* profile = ActiveProfile();
@@ -206,6 +221,46 @@ void LevelWindowsHub::Wire() {
         popOnClose(hud);
     }
     popOnClose(_purchase.Get());
+    if (auto* lost = _outOfMoves.Get()) {
+        c += lost->ConfirmedLooseGame.Subscribe([this] { OnOutOfMovesGivenUp(); });
+        c += lost->PurchaseBtnClicked.Subscribe([this] {
+            calls.push_back("PurchaseExtraMovesByGem");
+            PurchaseExtraMovesByGem.Raise();
+        });
+        c += lost->SeeAdsBtnClicked.Subscribe([this](Economy::AdReceiverWindow& w) { OnSeeAds(w); });
+        popOnClose(lost);
+    }
+    // The purchase-success screen is not built yet: a bought pack closes the offer at once.
+    c += shop.MovePackPurchaseEnded.Subscribe([this](const Payment::Product&, Economy::MarketOutcome outcome) {
+        calls.push_back(std::string("MovePackPurchase ") +
+                        (outcome == Economy::MarketOutcome::Succeeded ? "Succeeded"
+                         : outcome == Economy::MarketOutcome::Failed  ? "Failed"
+                                                                      : "Cancelled"));
+        if (outcome == Economy::MarketOutcome::Succeeded)
+            if (auto* lost = _outOfMoves.Get()) lost->CloseExtraMovePack();
+    });
+    if (auto* win = _win.Get()) {
+        c += win->WinNextBtnClicked.Subscribe([this] { OnWinNext(); });
+        c += win->SeeAdsBtnClicked.Subscribe([this](Economy::AdReceiverWindow& w) { OnSeeAds(w); });
+        popOnClose(win);
+    }
+    if (auto* pause = _pause.Get()) {
+        c += pause->CloseBtnClicked.Subscribe([this] {
+            calls.push_back("PauseMenu.Closed");
+            if (auto* p = _pause.Get()) Remove(*p);
+            CloseDarkBg(-1);
+        });
+        c += pause->SettingBtnPressed.Subscribe([this] { OnPauseSettings(); });
+        c += pause->ExitBtnClicked.Subscribe([this] { OnPauseExit(); });
+        popOnClose(pause);
+    }
+    if (auto* confirm = _exitConfirm.Get()) {
+        c += confirm->ConfirmExit.Subscribe([this] { OnConfirmExit(); });
+        c += confirm->ResumeGame.Subscribe([this] { OnResume(); });
+        popOnClose(confirm);
+    }
+    if (auto* stage = _stageComplete.Get()) c += stage->OkClicked.Subscribe([this] { OnStageCompleteOk(); });
+    popOnClose(_onlineMenu.Get());
     popOnClose(NoEnergyWindow());
     popOnClose(EnergyReductionWindow());
     c += videos.VideoReadyToPlay.Subscribe([this](EAdZone zone, bool ready) { OnVideoReady(zone, ready); });
@@ -243,6 +298,7 @@ void LevelWindowsHub::OnBackKey() {
 
 void LevelWindowsHub::Update() {
     if (Input::backKeyDown()) OnBackKey();
+    market.Deliver();
     std::size_t n = _answers.size();
     while (n-- > 0 && !_answers.empty()) {
         auto answer = std::move(_answers.front());
@@ -361,15 +417,147 @@ void LevelWindowsHub::CanvasToCamera(bool onCamera) {
 
 void LevelWindowsHub::OpenMatch3OutOfMoves() {
     calls.push_back("OpenMatch3OutOfMoves");
-    if (answerResultWindows) Later([this] { Match3OutOfMovesConfirmed.Raise(); });
+    auto* lost = _outOfMoves.Get();
+    if (!lost) return;
+    auto* profile = ActiveProfile();
+    shop.wallet = profile ? profile->Wallet.get() : nullptr;
+    PreloadVideoAd(EAdZone::Match3Lose);
+    lost->Open();
+    PushTopMostWindow(*lost);
+    TellVideoState(EAdZone::Match3Lose);
 }
 
-void LevelWindowsHub::OpenMatch3Win(std::uint32_t, std::uint32_t, std::uint32_t, bool, std::uint32_t,
-                                    Profile::PlayerProfileV3*) {
+void LevelWindowsHub::OnOutOfMovesGivenUp() {
+    calls.push_back("Match3OutOfMovesConfirmed");
+    if (auto* lost = _outOfMoves.Get()) Remove(*lost);
+    calls.push_back("FreeHomeInput");
+    Match3OutOfMovesConfirmed.Raise();
+}
+
+void LevelWindowsHub::OpenMatch3Win(std::uint32_t coins, std::uint32_t levelReward, std::uint32_t coupons,
+                                    bool isRandomLevel, std::uint32_t gemsForVideo, Profile::PlayerProfileV3* profile) {
     calls.push_back("OpenMatch3Win");
+    auto* win = _win.Get();
+    if (!win) return;
+    // The window draws over the board; the display stays behind it until Next.
     CanvasToCamera(false);
+    PreloadVideoAd(EAdZone::Match3Finish);
+    win->SetData(coins, levelReward, coupons, audioPlayer, isRandomLevel, gemsForVideo, profile ? profile : ActiveProfile());
+    win->Open();
+    PushTopMostWindow(*win);
+    TellVideoState(EAdZone::Match3Finish);
+}
+
+void LevelWindowsHub::OnWinNext() {
+    calls.push_back("WinNextBtnClicked");
     if (auto* hud = _hud.Get(); hud && hud->sceneObject().activeInHierarchy()) hud->Close();
-    if (answerResultWindows) Later([this] { Match3WinNextButtonClicked.Raise(); });
+    calls.push_back("FreeHomeInput");
+    PlayClip("HomeEditorMusic");
+    Match3WinNextButtonClicked.Raise();
+}
+
+void LevelWindowsHub::TellVideoState(EAdZone zone) {
+    auto* profile = ActiveProfile();
+    const std::int32_t lastWon = profile && profile->State ? profile->State->LastMatch3LevelWon : 0;
+    const bool ready = videos.IsReady(zone);
+    if (zone == EAdZone::Match3Lose)
+        if (auto* w = _outOfMoves.Get()) w->VideoAvailable(ready, lastWon);
+    if (zone == EAdZone::Match3Finish)
+        if (auto* w = _win.Get()) w->VideoAvailable(ready, lastWon);
+}
+
+// ---- pause and leave ----
+
+void LevelWindowsHub::OpenPauseMenu() {
+    calls.push_back("OpenPauseMenu");
+    PlayClip("CloseMiniWindow");
+    auto* pause = _pause.Get();
+    if (!pause) return;
+    pause->Open();
+    PushTopMostWindow(*pause);
+    OpenDarkBg(0);
+}
+
+void LevelWindowsHub::OnPauseSettings() {
+    auto* pause = _pause.Get();
+    if (pause) {
+        Remove(*pause);
+        pause->Close();
+    }
+    OpenDarkBg(0);
+    calls.push_back("OpenSettingMenu");
+    PlayClip("CloseMiniWindow");
+}
+
+void LevelWindowsHub::OnPauseExit() {
+    calls.push_back("PauseMenuExitBtnClicked");
+    if (auto* pause = _pause.Get()) Remove(*pause);
+    PauseMenuExitBtnClicked.Raise();
+}
+
+void LevelWindowsHub::OpenExitConfirmation() {
+    calls.push_back("OpenExitConfirmation");
+    auto* confirm = _exitConfirm.Get();
+    if (!confirm) return;
+    confirm->Open();
+    PushTopMostWindow(*confirm);
+}
+
+bool LevelWindowsHub::InfiniteEnergyEnded() const {
+    auto* profile = ActiveProfile();
+    // The rules engine's comparison: ended when the end is not later than now.
+    return !(profile && profile->State && profile->State->InfiniteEnergyEndTime > Timers::GameTime::Now());
+}
+
+void LevelWindowsHub::OnConfirmExit() {
+    calls.push_back("ConfirmExit");
+    if (auto* confirm = _exitConfirm.Get()) Remove(*confirm);
+    if (InfiniteEnergyEnded()) {
+        OpenEnergyReduction();
+        return;
+    }
+    Logger::Log::Warn(Channel, "Leaving with infinite energy running: no energy is lost");
+}
+
+void LevelWindowsHub::OnResume() {
+    calls.push_back("ResumeGame");
+    if (auto* pause = _pause.Get(); pause && pause->sceneObject().activeSelf()) pause->Close();
+    if (auto* confirm = _exitConfirm.Get()) Remove(*confirm);
+    CloseDarkBg(-1);
+}
+
+// ---- stage complete and the online shell ----
+
+void LevelWindowsHub::OnStageCompleteOk() {
+    calls.push_back("HomeLevelWinning.Ok");
+    if (auto* stage = _stageComplete.Get()) stage->Close();
+    if (auto* profile = ActiveProfile(); profile && profile->Wallet)
+        profile->Wallet->Earn(CurrencyName::Gem, Profile::GameData::Load().HomeLevelWiningRewardGems, "LevelComplete");
+    CurrentLevelCompleted.Raise();
+}
+
+void LevelWindowsHub::TryOpenOnlineMatch3Ui(Component* matchController) {
+    calls.push_back("TryOpenOnlineMatch3Ui");
+    auto* menu = _onlineMenu.Get();
+    if (!menu) return;
+    calls.push_back("CloseHomeLayers");
+    OpenDarkBg(0);
+    menu->EnsureRootVisible();
+    menu->Open();
+    PushTopMostWindow(*menu);
+    _startMenuClip.Kill();
+    _startMenuClip = TweenManager::Default().DelayedCall(0.5f, [this] { PlayClip("Match3StartMenu"); });
+    if (auto* ui = menu->Ui())
+        ui->Initialize(matchController, menu);
+    else
+        Logger::Log::Error(Channel, Drawn::OnlineMatch3Menu::MissingControllerError);
+}
+
+void LevelWindowsHub::CloseOnlineMatch3Ui() {
+    calls.push_back("CloseOnlineMatch3Ui");
+    if (auto* menu = _onlineMenu.Get(); menu && menu->sceneObject().activeSelf()) menu->Close();
+    CloseDarkBg(-1);
+    calls.push_back("FreeHomeInput");
 }
 
 void LevelWindowsHub::OpenNoEnergy() {
@@ -388,6 +576,7 @@ void LevelWindowsHub::OpenEnergyReduction() {
 
 void LevelWindowsHub::ConfirmCloseMatch3Game() {
     calls.push_back("ConfirmCloseMatch3Game");
+    CloseDarkBg(-1);
     EndMatch3GameplayUi(true);
 }
 
@@ -402,6 +591,7 @@ void LevelWindowsHub::EndMatch3GameplayUi(bool closeHud) {
 
 void LevelWindowsHub::SetState(bool isChallengeAvailable) {
     if (auto* hud = _hud.Get()) hud->SetChallengeState(isChallengeAvailable);
+    if (auto* stage = _stageComplete.Get()) stage->Init(energy, Profile::GameData::Load());
 }
 
 // ---- rewarded videos ----
@@ -422,6 +612,10 @@ void LevelWindowsHub::OnVideoReady(EAdZone zone, bool ready) {
     const std::int32_t lastWon = profile && profile->State ? profile->State->LastMatch3LevelWon : 0;
     if (zone == EAdZone::Match3Start)
         if (auto* start = _start.Get()) start->VideoAvailable(ready, lastWon);
+    if (zone == EAdZone::Match3Lose)
+        if (auto* lost = _outOfMoves.Get()) lost->VideoAvailable(ready, lastWon);
+    if (zone == EAdZone::Match3Finish)
+        if (auto* win = _win.Get()) win->VideoAvailable(ready, lastWon);
 }
 
 void LevelWindowsHub::OnVideoEnded(EAdZone zone, bool paid) {

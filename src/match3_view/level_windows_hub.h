@@ -10,11 +10,16 @@
 
 #include "core/ui/window.h"
 #include "core/ui/window_stack.h"
+#include "economy/shop/online_shop.h"
 #include "economy/ads/ads_manager.h"
 #include "match3/puzzle/level_windows.h"
 #include "match3_view/energy_window_bindings.h"
 #include "match3_view/windows/match3_game_ui.h"
+#include "match3_view/windows/match3_out_of_moves.h"
 #include "match3_view/windows/match3_start_menu.h"
+#include "match3_view/windows/match3_win.h"
+#include "match3_view/windows/online_match3_menu.h"
+#include "match3_view/windows/pause_menu.h"
 #include "match3_view/windows/power_up_widgets.h"
 #include "match3_view/windows/pre_match3_animated_view.h"
 #include "platform/scene/component.h"
@@ -76,7 +81,11 @@ public:
     RewardedVideoStandIn videos;
     // Every routed step, in order ("OpenMach3StartMenu", "PlayClip CloseMiniWindow" …).
     std::vector<std::string> calls;
-    bool answerResultWindows = true;
+    // The stand-in market the extra-move pack is bought through, and the shop that buys it.
+    Economy::ScriptedMovePackMarket market;
+    Economy::OnlineShop shop;
+    // The stage-complete window was confirmed and its gems paid.
+    Platform::Event<> CurrentLevelCompleted;
     // Off in the level selector, which takes the display's power-up presses itself (free ones).
     bool routeHudPowerUps = true;
 
@@ -84,6 +93,12 @@ public:
     Drawn::PreMatch3AnimatedView* Cover() const { return _cover.Get(); }
     Drawn::Match3GameUi* Hud() const { return _hud.Get(); }
     Drawn::PowerUpPurchase* Purchase() const { return _purchase.Get(); }
+    Drawn::Match3Win* Win() const { return _win.Get(); }
+    Drawn::Match3OutOfMoves* OutOfMoves() const { return _outOfMoves.Get(); }
+    Drawn::PauseMenu* Pause() const { return _pause.Get(); }
+    Drawn::ExitConfirmAfterMove* ExitConfirm() const { return _exitConfirm.Get(); }
+    Drawn::HomeLevelWinning* StageComplete() const { return _stageComplete.Get(); }
+    Drawn::OnlineMatch3Menu* OnlineMenu() const { return _onlineMenu.Get(); }
     Economy::NoEnergy* NoEnergyWindow() const { return _noEnergyBinding ? _noEnergyBinding->Window() : nullptr; }
     Economy::EnergyReduction* EnergyReductionWindow() const {
         return _reductionBinding ? _reductionBinding->Window() : nullptr;
@@ -104,7 +119,10 @@ public:
     void OpenMatch3OutOfMoves() override;
     void OpenMatch3Win(std::uint32_t, std::uint32_t, std::uint32_t, bool, std::uint32_t, Profile::PlayerProfileV3*) override;
     void OpenNoEnergy() override;
-    void OpenExitConfirmation() override { calls.push_back("OpenExitConfirmation"); }
+    void OpenExitConfirmation() override;
+    void OpenPauseMenu();
+    void TryOpenOnlineMatch3Ui(Platform::Component* matchController);
+    void CloseOnlineMatch3Ui() override;
     void OpenShopMenu(const std::string& source) override { calls.push_back("OpenShopMenu " + source); }
     void OpenSceneUiController() override { calls.push_back("OpenSceneUiController"); }
     void ConfirmCloseMatch3Game() override;
@@ -138,6 +156,15 @@ private:
     void OnVideoReady(EAdZone zone, bool ready);
     void OnVideoEnded(EAdZone zone, bool paid);
     void OnUiRenderPass();
+    void OnWinNext();
+    void OnOutOfMovesGivenUp();
+    void OnPauseSettings();
+    void OnPauseExit();
+    void OnConfirmExit();
+    void OnResume();
+    void OnStageCompleteOk();
+    void TellVideoState(EAdZone zone);
+    bool InfiniteEnergyEnded() const;
     void CanvasToCamera(bool onCamera);
     void Later(std::function<void()> answer) { _answers.push_back(std::move(answer)); }
     void Remove(Core::Modules::GUI::Window& window);
@@ -151,7 +178,13 @@ private:
     Platform::Ref<Drawn::PowerUpPurchase> _purchase;
     std::unique_ptr<NoEnergyBinding> _noEnergyBinding;
     std::unique_ptr<EnergyReductionBinding> _reductionBinding;
-    Match3OutOfMoves _outOfMoves;
+    Platform::Ref<Drawn::Match3Win> _win;
+    Platform::Ref<Drawn::Match3OutOfMoves> _outOfMoves;
+    Platform::Ref<Drawn::PauseMenu> _pause;
+    Platform::Ref<Drawn::ExitConfirmAfterMove> _exitConfirm;
+    Platform::Ref<Drawn::HomeLevelWinning> _stageComplete;
+    Platform::Ref<Drawn::OnlineMatch3Menu> _onlineMenu;
+    Platform::Tween _startMenuClip;
     Core::Modules::GUI::WindowStack _stack;
     Platform::Ref<Economy::AdReceiverWindow> _adReceiver;
     std::deque<std::function<void()>> _answers;

@@ -4,6 +4,7 @@
 
 #include "support/match3_view/level_windows_fixture.h"
 
+#include "core/app/game_time.h"
 #include "core/content/asset_loader.h"
 #include "core/controllers/controller.h"
 #include "core/di/context.h"
@@ -17,6 +18,7 @@
 #include "match3_view/level_selector_energy.h"
 #include "match3_view/level_windows_hub.h"
 #include "platform/resources/resources.h"
+#include "platform/time/clock.h"
 #include "platform/ui/ui_renderer.h"
 #include "platform/scene/scene_object.h"
 
@@ -212,6 +214,156 @@ TEST_F(HubTest, DeveloperWinButtonGrantsTheCheatAmounts) {
     EXPECT_EQ(wallet->GetAmount(CurrencyName::Gem), 500u);
 }
 #endif
+
+TEST_F(HubTest, WinWindowPaysTheVideoGemsOnceAndNextClosesTheDisplay) {
+    profile->State->LastMatch3LevelWon = 2;
+    EnterLevelOne();
+    hub->StartMenu()->OnPlayClicked();
+    Run(4);
+    ASSERT_TRUE(hub->Hud()->sceneObject().activeSelf());
+    int next = 0;
+    auto sub = hub->Match3WinNextButtonClicked.Subscribe([&] { ++next; });
+    hub->videos.SetReady(EAdZone::Match3Finish, true);
+    hub->OpenMatch3Win(140, 100, 3, false, 30, profile.get());
+    auto* win = hub->Win();
+    ASSERT_TRUE(win->sceneObject().activeSelf());
+    EXPECT_EQ(hub->Stack().back().Get(), win);
+    EXPECT_EQ(Count("PreloadVideoAd Match3Finish"), 2u);  // at the entry and at the opening
+    EXPECT_TRUE(win->SeeAdsShown());
+    hub->OnBackKey();  // nothing on this window
+    Run(4);
+    EXPECT_TRUE(win->sceneObject().activeSelf());
+    EXPECT_EQ(win->_winTransition->_coinsWonText->text(), "140");
+    const auto gems = wallet->GetAmount(CurrencyName::Gem);
+    win->_seeAdsBtn->Press();
+    EXPECT_EQ(wallet->GetAmount(CurrencyName::Gem), gems + 30);
+    win->_nextButton->Press();
+    Run(1);
+    EXPECT_EQ(next, 1);
+    EXPECT_FALSE(win->sceneObject().activeSelf());
+    EXPECT_FALSE(hub->Hud()->sceneObject().activeSelf());
+    EXPECT_EQ(Count("PlayClip HomeEditorMusic"), 1u);
+    EXPECT_EQ(wallet->GetAmount(CurrencyName::Gem), gems + 30);
+}
+
+TEST_F(HubTest, OutOfMovesGivingUpShowsTheEnergyLossThenTheSameLevelsStartWindow) {
+    EnterLevelOne();
+    hub->StartMenu()->OnPlayClicked();
+    Run(4);
+    QuestGiver::OnBlocksMatched().Raise(MoveData{});  // the first move takes the energy
+    Match3Result lost;
+    lost.winStatus = WinStatus::Lose;
+    lost.RemainingQuests = std::make_shared<std::vector<QuestData>>();
+    QuestGiver::OnFinished().Raise(lost);
+    Run(0.5);
+    auto* window = hub->OutOfMoves();
+    ASSERT_TRUE(window->sceneObject().activeSelf());
+    EXPECT_EQ(hub->Stack().back().Get(), window);
+    EXPECT_EQ(Count("PreloadVideoAd Match3Lose"), 2u);  // at the entry and at the opening
+    hub->OnBackKey();
+    EXPECT_FALSE(window->sceneObject().activeSelf());
+    Run(0.5);
+    auto* reduction = hub->EnergyReductionWindow();
+    ASSERT_TRUE(reduction->sceneObject().activeSelf());
+    EXPECT_EQ(Count("Match3OutOfMovesConfirmed"), 1u);
+    hub->OnBackKey();
+    Run(3);
+    EXPECT_TRUE(hub->StartMenu()->sceneObject().activeSelf());
+    EXPECT_EQ(hub->StartMenu()->_levelNo->text(), "مرحله 1");
+    EXPECT_EQ(wallet->GetAmount(CurrencyName::Energy), 2u);
+}
+
+TEST_F(HubTest, PauseExitBeforeAMoveLeavesAtOnceAfterAMoveAsksAndResumeReturnsUndimmed) {
+    EnterLevelOne();
+    hub->StartMenu()->OnPlayClicked();
+    Run(4);
+    auto* pause = hub->Pause();
+    auto* confirm = hub->ExitConfirm();
+    auto dimmed = [&] {
+        auto& root = hub->CanvasRoot()->sceneObject();
+        for (std::size_t i = 0; i < root.childCount(); ++i)
+            if (root.GetChild(i).name() == "DarkBg") return root.GetChild(i).activeSelf();
+        return false;
+    };
+    // Resume, then pause again and leave before any move: no confirmation, no energy lost.
+    hub->Hud()->PauseBtnClicked.Raise();
+    EXPECT_TRUE(pause->sceneObject().activeSelf());
+    EXPECT_TRUE(dimmed());
+    EXPECT_EQ(Count("PlayClip CloseMiniWindow"), 1u);
+    pause->_resumeButton->Press();
+    EXPECT_FALSE(pause->sceneObject().activeSelf());
+    EXPECT_FALSE(dimmed());
+    pause->Open();
+    pause->_settingButton->Press();
+    EXPECT_EQ(Count("OpenSettingMenu"), 1u);
+    Run(0.5);
+    EXPECT_FALSE(pause->sceneObject().activeSelf());
+    hub->CloseDarkBg(-1);
+
+    QuestGiver::OnBlocksMatched().Raise(MoveData{});
+    EXPECT_EQ(wallet->GetAmount(CurrencyName::Energy), 2u);
+    hub->Hud()->PauseBtnClicked.Raise();
+    pause->_exitButton->Press();
+    Run(0.5);
+    ASSERT_TRUE(confirm->sceneObject().activeSelf());
+    EXPECT_EQ(hub->Stack().back().Get(), confirm);
+    confirm->_resumeBtn->Press();
+    Run(0.5);
+    EXPECT_FALSE(confirm->sceneObject().activeSelf());
+    EXPECT_FALSE(dimmed());
+    EXPECT_EQ(controller.CurrentStateName(), "Puzzle Play");
+    EXPECT_TRUE(hub->Hud()->sceneObject().activeSelf());
+
+    // Leaving at the very instant infinite energy ends counts as ended: the loss is shown.
+    auto clock = Platform::Clock::InstallFake(Platform::DateTime(2024, 3, 14, 10, 0, 0, Platform::DateTimeKind::Utc));
+    profile->State->InfiniteEnergyEndTime = Timers::GameTime::Now();
+    hub->OpenExitConfirmation();
+    hub->OnBackKey();
+    Run(0.5);
+    EXPECT_TRUE(hub->EnergyReductionWindow()->sceneObject().activeSelf());
+    Platform::Clock::ResetForTests();
+}
+
+TEST_F(HubTest, PauseExitBeforeTheFirstMoveCostsNothing) {
+    EnterLevelOne();
+    hub->StartMenu()->OnPlayClicked();
+    Run(4);
+    hub->Hud()->PauseBtnClicked.Raise();
+    hub->Pause()->_exitButton->Press();
+    Run(1);
+    EXPECT_FALSE(hub->ExitConfirm()->sceneObject().activeSelf());
+    EXPECT_EQ(Count("OpenExitConfirmation"), 0u);
+    EXPECT_EQ(Count("ConfirmCloseMatch3Game"), 1u);
+    EXPECT_EQ(wallet->GetAmount(CurrencyName::Energy), 3u);
+}
+
+TEST_F(HubTest, StageCompleteOkPaysTheGemsOnceAndTheOnlineShellOpensAndCloses) {
+    hub->SetState(false);
+    auto* stage = hub->StageComplete();
+    EXPECT_EQ(stage->_amountOfGems->text(), "80");
+    int completed = 0;
+    auto sub = hub->CurrentLevelCompleted.Subscribe([&] { ++completed; });
+    stage->Open();
+    Run(2);
+    const auto gems = wallet->GetAmount(CurrencyName::Gem);
+    stage->_okButton->Press();
+    Run(0.5);
+    EXPECT_EQ(wallet->GetAmount(CurrencyName::Gem), gems + 80);
+    EXPECT_EQ(completed, 1);
+    EXPECT_FALSE(stage->sceneObject().activeSelf());
+
+    hub->TryOpenOnlineMatch3Ui(hub);
+    auto* menu = hub->OnlineMenu();
+    ASSERT_TRUE(menu->sceneObject().activeSelf());
+    EXPECT_EQ(menu->Ui()->matchController(), hub);
+    EXPECT_EQ(Count("PlayClip Match3StartMenu"), 0u);
+    Run(0.55);
+    EXPECT_EQ(Count("PlayClip Match3StartMenu"), 1u);
+    menu->RequestExit();
+    Run(0.5);
+    EXPECT_FALSE(menu->sceneObject().activeSelf());
+    EXPECT_EQ(Count("CloseOnlineMatch3Ui"), 1u);
+}
 
 TEST(PowerUpRecords, TheSevenShippedRecordsLoad) {
     std::vector<std::string> failures;

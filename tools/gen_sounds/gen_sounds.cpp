@@ -1,5 +1,5 @@
 // Makes the game's small built-in sounds as 16-bit mono WAV files (the board's under board/):
-//   g++ -std=c++20 -O2 tools/gen_sounds/gen_sounds.cpp -o gen_sounds && mkdir -p assets/sounds/board && ./gen_sounds assets/sounds
+//   g++ -std=c++20 -O2 tools/gen_sounds/gen_sounds.cpp -o gen_sounds && mkdir -p assets/sounds/board assets/sounds/windows && ./gen_sounds assets/sounds
 // Deterministic (fixed noise seed), so running it again gives the same bytes.
 
 #include <cmath>
@@ -239,6 +239,29 @@ std::vector<Named> BoardSounds() {
 
 }  // namespace
 
+// ---- the level windows' sounds ----
+
+std::vector<Named> WindowSounds() {
+    std::vector<Named> out;
+    auto add = [&](const char* name, std::vector<Voice> v) { out.push_back({name, Render(v)}); };
+    add("CloseMiniWindow", {Glide(0, 900, 600, 0.1, 0.35)});
+    add("PreMatch3Theme", {Note(0, 392.0, 0.3), Note(0.15, 523.3, 0.3), Note(0.3, 659.3, 0.3), Note(0.45, 784.0, 0.5)});
+    {
+        // Little coins tumbling: quick bright ticks over one second.
+        std::vector<Voice> v;
+        for (int i = 0; i < 10; ++i) v.push_back(Note(i * 0.1, i % 2 ? 1975.5 : 2349.3, 0.06, 0.25));
+        add("CoinRotate", v);
+    }
+    add("CoinAddition", {Note(0, 1318.5, 0.12), Note(0.08, 1760.0, 0.25)});
+    add("HomeLevelWin", {Note(0, 523.3, 0.25), Note(0.2, 659.3, 0.25), Note(0.4, 784.0, 0.25), Note(0.6, 1046.5, 0.6),
+                         Note(0.6, 784.0, 0.6, 0.3)});
+    add("Match3LoseTheme", {Glide(0, 440, 415.3, 0.4), Glide(0.35, 392, 370, 0.4), Glide(0.7, 349.2, 261.6, 0.8)});
+    add("Match3WinTheme", {Note(0, 523.3, 0.2), Note(0.15, 659.3, 0.2), Note(0.3, 784.0, 0.2), Note(0.45, 1046.5, 0.5),
+                           Note(0.45, 1318.5, 0.5, 0.3)});
+    add("Match3StartMenu", {Note(0, 659.3, 0.2), Note(0.12, 784.0, 0.3)});
+    return out;
+}
+
 int main(int argc, char** argv) {
     const std::string dir = argc > 1 ? argv[1] : "assets/sounds";
     const struct {
@@ -263,5 +286,14 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("%s: %zu board sounds\n", board.c_str(), BoardSounds().size());
+    const std::string windows = dir + "/windows";
+    for (const auto& s : WindowSounds()) {
+        const std::string path = windows + "/" + s.name + ".wav";
+        if (!WriteWav(path, s.samples)) {
+            std::fprintf(stderr, "cannot write %s (does %s exist?)\n", path.c_str(), windows.c_str());
+            return 1;
+        }
+    }
+    std::printf("%s: %zu window sounds\n", windows.c_str(), WindowSounds().size());
     return 0;
 }

@@ -99,16 +99,18 @@ bool LevelPlayer::RunUntilRest(std::int64_t maxFrames) {
     return false;
 }
 
-std::int32_t LevelPlayer::Score(Cell& a, Cell& b) {
-    auto& predictor = _board->GetMatchPredictor();
+namespace {
+
+std::int32_t Score(Board& board, Cell& a, Cell& b, bool awayFromGoals) {
+    auto& predictor = board.GetMatchPredictor();
     // Only swaps the board would take count (a booster next to an empty cell is not one).
     auto taken = [&] {
-        const SwapResponse verdict = _board->GetSwapBehaviour().IsAValidSwap(a, b);
+        const SwapResponse verdict = board.GetSwapBehaviour().IsAValidSwap(a, b);
         return verdict == SwapResponse::Success || verdict == SwapResponse::BoosterActivated ||
                verdict == SwapResponse::BoosterCombo;
     };
     const bool boosterA = a.Contains<BoosterModule>(), boosterB = b.Contains<BoosterModule>();
-    if (boosterA || boosterB) return !taken() ? 0 : boosterA && boosterB ? 40 : 20;
+    if (boosterA || boosterB) return awayFromGoals || !taken() ? 0 : boosterA && boosterB ? 40 : 20;
     std::int32_t best = 0;
     for (auto [from, to] : {std::pair<Cell*, Cell*>{&a, &b}, std::pair<Cell*, Cell*>{&b, &a}}) {
         if (!predictor.WillMatchBySwap(*from, *to)) continue;
@@ -116,8 +118,14 @@ std::int32_t LevelPlayer::Score(Cell& a, Cell& b) {
         std::int32_t score = 1 + static_cast<std::int32_t>(others.size());
         // Cells that count for a goal are worth more; so are lines that make boosters.
         auto* moved = from->GetModule<BlockModule>();
-        if (moved && QuestGiver::IsInQuest(*moved))
+        if (awayFromGoals) {
+            bool goal = moved && QuestGiver::IsInQuest(*moved);
+            for (Cell* c : others)
+                if (auto* block = c ? c->GetModule<BlockModule>() : nullptr; block && QuestGiver::IsInQuest(*block)) goal = true;
+            if (goal || others.size() >= 3) continue;
+        } else if (moved && QuestGiver::IsInQuest(*moved)) {
             score += 3 * (1 + static_cast<std::int32_t>(others.size()));
+        }
         if (others.size() >= 3) score += 6;
         // Matches next to obstacles break them.
         for (Cell* c : others) {
@@ -131,7 +139,18 @@ std::int32_t LevelPlayer::Score(Cell& a, Cell& b) {
     return best > 0 && taken() ? best : 0;
 }
 
-std::optional<PlayerMove> LevelPlayer::BestMove() {
+}  // namespace
+
+bool BoardWaitsForSwap(Board& board) {
+    auto* machine = board.Machine();
+    auto* swap = machine ? dynamic_cast<BoardStates::SwapState*>(machine->CurrentState()) : nullptr;
+    return swap && swap->IsListening();
+}
+
+std::optional<PlayerMove> LevelPlayer::BestMove() { return BestMoveOn(*_board); }
+
+std::optional<PlayerMove> BestMoveOn(Board& board, bool awayFromGoals) {
+    Board* _board = &board;
     const std::int32_t w = _board->Width(), h = _board->Height();
     // The kinds on the board, looked up once: the predictor is asked only about swaps that can
     // line three up (it moves blocks to find out, which costs far more than this look).
@@ -185,7 +204,7 @@ std::optional<PlayerMove> LevelPlayer::BestMove() {
                 if (!boosters && !couldMatch(kind(x, y), Point(x, y), t.x, t.y) &&
                     !couldMatch(kind(t.x, t.y), t, x, y))
                     continue;
-                const std::int32_t s = Score(*_board->CellAt(x, y), *_board->CellAt(t));
+                const std::int32_t s = Score(board, *_board->CellAt(x, y), *_board->CellAt(t), awayFromGoals);
                 if (s > bestScore) {
                     bestScore = s;
                     best = PlayerMove{Point(x, y), d};

@@ -44,6 +44,12 @@ struct PlayOutcome {
     std::string error;  // set when the board stopped answering
 };
 
+// The predictor's best swap on a board (the game's own too), or nothing when no swap makes a match.
+// With `awayFromGoals` only swaps that touch no goal count, so a level can be run out of moves.
+std::optional<PlayerMove> BestMoveOn(Board& board, bool awayFromGoals = false);
+// The board waits for the player's swap.
+bool BoardWaitsForSwap(Board& board);
+
 class LevelPlayer {
 public:
     static constexpr float FrameTime = 1.0f / 60.0f;
@@ -89,7 +95,6 @@ public:
 private:
     void Frame();
     PlayOutcome Outcome() const;
-    std::int32_t Score(Cells::Cell& a, Cells::Cell& b);
     bool PlayTutorialArrows(BoardTutorial& step);
 
     // Declared before the board: it goes first, while the steps' scene still stands.

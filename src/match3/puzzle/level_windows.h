@@ -154,6 +154,8 @@ public:
     virtual void CloseDarkBg(std::int32_t /*index: -1 for all*/) {}
     virtual void PopTopMostWindow() {}
     virtual void PreloadVideoAd(EAdZone) {}
+    // Closes the online mode's window, lifts the dimmed backgrounds and frees the home input.
+    virtual void CloseOnlineMatch3Ui() {}
 
     // The presentation installs the root that the controller finds through the app context;
     // nullptr: no windows (the level runs without them).

@@ -30,7 +30,8 @@ void PuzzleController::PlayingState::OnEnter() {
     Platform::Camera* puzzleCamera = Agent->Match3Camera();
     if (puzzleCamera) {
         View::GridClickDetector::SetCamera(puzzleCamera);
-        if (auto* clicks = Utilities::ClickableObjectSystem::InstanceIfExists()) clicks->SetCamera(puzzleCamera, true, true);
+        // Made now if no piece has made it yet (pooled pieces wake when they first show).
+        if (auto* clicks = Utilities::ClickableObjectSystem::Instance()) clicks->SetCamera(puzzleCamera, true, true);
     }
 
     if (_gameUi) {
