@@ -624,10 +624,12 @@ void Renderer::DrawGeometryNow(const Texture* texture, std::span<const Vertex> v
                        indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
 }
 
-// A scaled copy as SDL's software blitter makes it when the copy lands wholly inside the clip:
-// the nearest texel, stepped in 16.16 fixed point from half a step in, and the blend sums of
-// the tinted copies (SDL blends every scaled copy with those). A copy the clip cuts stays with
-// SDL, which trims the source by its own rounding.
+// A scaled copy as SDL's software blitter makes it when the copy lands wholly inside the clip
+// and the screen. Nearest sampling: the texel stepped in 16.16 fixed point from half a step in,
+// blended with the sums of the tinted copies (SDL blends every such copy with those). Smooth
+// sampling: SDL's linear stretch of the source, kept with the texture, then blended as an
+// unscaled copy. A copy the clip or the screen's edge cuts stays with SDL, which trims the
+// source by its own rounding.
 bool Renderer::ScaledOwnCopy(const Texture& texture, int sx, int sy, int sw, int sh, int x, int y, int w, int h,
                              Color tint, const IntRect* clipRect) {
     if (sw <= 0 || sh <= 0 || w <= 0 || h <= 0) return false;
@@ -640,14 +642,47 @@ bool Renderer::ScaledOwnCopy(const Texture& texture, int sx, int sy, int sw, int
         clip = {x0, y0, x1 - x0, y1 - y0};
     }
     if (x < clip.x || y < clip.y || x + w > clip.x + clip.w || y + h > clip.y + clip.h) return false;
+    if (x + w > software_->w || y + h > software_->h) return false;
     const std::vector<std::uint8_t>& pixels = texture.CpuPixels();
     const unsigned mr = tint.R8(), mg = tint.G8(), mb = tint.B8(), ma = tint.A8();
+    auto* target = static_cast<std::uint8_t*>(software_->pixels);
+    const auto targetPitch = static_cast<std::size_t>(software_->pitch);
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    SDL_GetTextureScaleMode(texture.Native(), &mode);
+    if (mode != SDL_ScaleModeNearest) {
+        // SDL stretches the source to the drawn size first and blends that picture unscaled,
+        // with the sums of an unscaled copy.
+        const bool untinted = (mr & mg & mb) == 0xFF && ma == 0xFF;
+        const bool opaqueCopy = untinted && texture.IsOpaque();
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (untinted && !opaqueCopy && !kHasAvx2) return false;
+#else
+        if (untinted && !opaqueCopy) return false;
+#endif
+        const std::vector<std::uint8_t>* stretched = texture.StretchedPixels(sx, sy, sw, sh, w, h);
+        if (!stretched) return false;
+        SDL_RenderFlush(renderer_);
+        for (int r = 0; r < h; ++r) {
+            const std::uint8_t* from = stretched->data() + static_cast<std::size_t>(r) * std::size_t(w) * 4;
+            std::uint8_t* to = target + static_cast<std::size_t>(y + r) * targetPitch + std::size_t(x) * 4;
+            if (opaqueCopy) {
+                std::memcpy(to, from, std::size_t(w) * 4);
+                continue;
+            }
+#if defined(__x86_64__) && defined(__GNUC__)
+            if (untinted) {
+                BlendPlainRow(from, to, w);
+                continue;
+            }
+#endif
+            BlendTintedRow(from, to, w, mr, mg, mb, ma);
+        }
+        return true;
+    }
     SDL_RenderFlush(renderer_);  // what SDL still holds goes first
     thread_local std::vector<std::uint8_t> row;
     row.resize(static_cast<std::size_t>(w) * 4);
     const std::size_t srcPitch = static_cast<std::size_t>(texture.width()) * 4;
-    auto* target = static_cast<std::uint8_t*>(software_->pixels);
-    const auto targetPitch = static_cast<std::size_t>(software_->pitch);
     const std::uint32_t incX = (static_cast<std::uint32_t>(sw) << 16) / static_cast<std::uint32_t>(w);
     const std::uint32_t incY = (static_cast<std::uint32_t>(sh) << 16) / static_cast<std::uint32_t>(h);
     std::uint32_t posY = incY / 2;

@@ -54,6 +54,7 @@ bool Texture::UpdatePixels(const std::uint8_t* rgba, std::string* error) {
     for (std::size_t i = 3; i < bytes && opaque_; i += 4) opaque_ = rgba[i] == 255;
     if (!cpuPixels_.empty()) std::copy(rgba, rgba + bytes, cpuPixels_.begin());
     tintedFor_ = 0;
+    stretched_.clear();
     return true;
 }
 
@@ -92,6 +93,30 @@ const std::vector<std::uint8_t>& Texture::TintedPixels(std::uint8_t r, std::uint
     }
     tintedFor_ = key;
     return tinted_;
+}
+
+const std::vector<std::uint8_t>* Texture::StretchedPixels(int sx, int sy, int sw, int sh, int w, int h) const {
+    const int key[6] = {sx, sy, sw, sh, w, h};
+    for (auto it = stretched_.begin(); it != stretched_.end(); ++it)
+        if (std::equal(key, key + 6, it->key)) return &it->pixels;
+    if (cpuPixels_.empty() || sw <= 0 || sh <= 0 || w <= 0 || h <= 0) return nullptr;
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(cpuPixels_.data()), width_,
+                                                           height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(out.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    const SDL_Rect source{sx, sy, sw, sh};
+    const bool made = from && to && SDL_SoftStretchLinear(from, &source, to, nullptr) == 0;
+    SDL_FreeSurface(from);
+    SDL_FreeSurface(to);
+    if (!made) return nullptr;
+    // A few sizes: a sprite drawn at one size, and another while it pops in or out.
+    constexpr std::size_t kKept = 4;
+    if (stretched_.size() == kKept) stretched_.erase(stretched_.begin());
+    Stretched entry;
+    std::copy(key, key + 6, entry.key);
+    entry.pixels = std::move(out);
+    stretched_.push_back(std::move(entry));
+    return &stretched_.back().pixels;
 }
 
 void Texture::SetBlendMode(BlendMode mode) {

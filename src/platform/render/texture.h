@@ -52,6 +52,10 @@ public:
     // The CPU pixels with each colour channel multiplied by a tint (c * t / 255, truncated),
     // kept for the last tint asked: an opaque picture drawn tinted frame after frame.
     const std::vector<std::uint8_t>& TintedPixels(std::uint8_t r, std::uint8_t g, std::uint8_t b) const;
+    // The CPU pixels of the source rectangle stretched to w x h by SDL's own linear scaling (its
+    // software renderer blends a smooth scaled copy from such a picture), kept for the last few
+    // sizes asked; nullptr when SDL cannot make it.
+    const std::vector<std::uint8_t>* StretchedPixels(int sx, int sy, int sw, int sh, int w, int h) const;
 
 private:
     SDL_Texture* texture_;
@@ -62,6 +66,11 @@ private:
     std::vector<std::uint8_t> cpuPixels_;
     mutable std::vector<std::uint8_t> tinted_;
     mutable std::uint32_t tintedFor_ = 0;  // 0x01RRGGBB once made
+    struct Stretched {
+        int key[6];
+        std::vector<std::uint8_t> pixels;
+    };
+    mutable std::vector<Stretched> stretched_;  // newest last
 };
 
 }  // namespace Quillmoor::Platform

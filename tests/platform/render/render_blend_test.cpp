@@ -225,7 +225,8 @@ std::vector<Vertex> QuadVertices(const QuadCase& c) {
             Vertex{at(c.dst.x, c.dst.yMax()), c.tint, {u0, c.uv.yMax()}}};
 }
 
-// Upright textured rectangles sent as triangles are drawn by the renderer itself, scaled or not;
+// Upright textured rectangles sent as triangles are drawn by the renderer itself, scaled or not,
+// sampled to the nearest texel or smoothly;
 // every pixel must come out as SDL's software renderer draws the same triangles, also where a
 // clip or the screen's edge cuts them, and when many come in one batch.
 TEST(RenderBlend, GeometryLooksAsSdlDrawsIt) {
@@ -251,7 +252,9 @@ TEST(RenderBlend, GeometryLooksAsSdlDrawsIt) {
         {"scaled over the edges", {-6, 50, 33, 21}, whole, false, Color::FromRGBA8(10, 250, 99, 77), false, {}, 0},
         {"turned", {20, 20, 24, 20}, whole, false, Color::White(), false, {}, 0.4f},
     };
+    for (const bool smooth : {false, true})
     for (const QuadCase& c : cases) {
+        tex->SetSmooth(smooth);
         // Each case alone, then all of them in one batch.
         std::vector<Vertex> vertices = QuadVertices(c);
         std::vector<int> indices = {0, 1, 2, 0, 2, 3};
@@ -289,7 +292,7 @@ TEST(RenderBlend, GeometryLooksAsSdlDrawsIt) {
             std::size_t differing = 0;
             for (std::size_t i = 0; i < frames[0].pixels().size(); i += 4)
                 differing += std::memcmp(&frames[0].pixels()[i], &frames[1].pixels()[i], 4) != 0;
-            EXPECT_EQ(differing, 0u) << (round ? "all in one batch" : c.name);
+            EXPECT_EQ(differing, 0u) << (round ? "all in one batch" : c.name) << (smooth ? ", smooth" : ", nearest");
         }
     }
 }
