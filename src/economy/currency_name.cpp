@@ -29,6 +29,10 @@ std::string CurrencyNameText(CurrencyName c) {
     return std::to_string(static_cast<std::int32_t>(c));
 }
 
+std::string_view CurrencyNameView(CurrencyName c) {
+    return IsKnownCurrency(c) ? Names[static_cast<std::size_t>(c)] : std::string_view{};
+}
+
 std::optional<CurrencyName> ParseCurrencyName(std::string_view text, bool ignoreCase) {
     for (int i = 0; i < CurrencyCount; ++i) {
         if (ignoreCase ? EqualsIgnoreCase(text, Names[i]) : text == Names[i]) return CurrencyAt(i);

@@ -37,6 +37,8 @@ constexpr bool IsPowerUpCurrency(CurrencyName c) {
 
 // "Coin", "Gem" …; a value outside the enumeration gives its number as text.
 std::string CurrencyNameText(CurrencyName c);
+// The same name without a copy; empty outside the enumeration.
+std::string_view CurrencyNameView(CurrencyName c);
 // Exact names, or any letter case when `ignoreCase`; numbers are not accepted.
 std::optional<CurrencyName> ParseCurrencyName(std::string_view text, bool ignoreCase = false);
 // The statistics suffix of a power-up currency ("PreCross", "InCross", …); empty for the others.

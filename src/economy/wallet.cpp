@@ -169,7 +169,23 @@ void Wallet::OnBeforeSerialize() {
     }
 }
 
+bool Wallet::SerializedListIsCurrent() const {
+    if (!_currencies || _currencyObjects.size() != static_cast<std::size_t>(CurrencyCount)) return false;
+    for (int i = 0; i < CurrencyCount; ++i) {
+        CurrencyName c = CurrencyAt(i);
+        const auto& pair = _currencyObjects[static_cast<std::size_t>(i)];
+        const Currency* entry = Find(c);
+        if (!entry || !pair || !pair->_currencyName || pair->_amount != entry->Amount ||
+            *pair->_currencyName != CurrencyNameView(c))
+            return false;
+    }
+    return true;
+}
+
 void Wallet::RepairAfterJsonLoad() {
+    // A wallet whose list already mirrors its table has nothing to repair (every save and score
+    // repairs the profile first, so this is the common case).
+    if (SerializedListIsCurrent()) return;
     if (!_currencies) _currencies.emplace();
     std::map<CurrencyName, std::uint32_t> fromList;
     for (const auto& pair : _currencyObjects) {

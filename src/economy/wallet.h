@@ -57,6 +57,8 @@ public:
 
     void OnBeforeSerialize();
     void RepairAfterJsonLoad();
+    // True when the serialized list holds every currency, in order, with the table's amounts.
+    bool SerializedListIsCurrent() const;
 
     // (currency, new amount) on every change, lock and unlock.
     Platform::Event<CurrencyName, std::uint32_t> CurrencyChanged;

@@ -1,6 +1,9 @@
 #include "profile/player_profile.h"
 
+#include <algorithm>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace Quillmoor::Profile {
 
@@ -48,6 +51,26 @@ void RepairVariableMaps(PlayerProfileV2& p) {
     }
     if (!p.StringVariables) p.StringVariables.emplace();
     if (!p.TimeVariable) p.TimeVariable.emplace();
+}
+
+// One in-order pass over the map against the names sorted once: the repair runs before every
+// score and save, so 41 separate lookups (and key copies) showed in the score's time.
+void AddMissingIntVariables(IntVariableMap& map) {
+    static const std::vector<std::string> sorted = [] {
+        std::vector<std::string> names(Strings::AllIntVariables.begin(), Strings::AllIntVariables.end());
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        return names;
+    }();
+    auto it = map.begin();
+    for (const std::string& name : sorted) {
+        while (it != map.end() && it->first < name) ++it;
+        if (it != map.end() && it->first == name) {
+            ++it;
+            continue;
+        }
+        map.emplace_hint(it, name, 0);
+    }
 }
 
 std::mutex& CancellerMutex() {
@@ -98,7 +121,7 @@ PlayerProfile& PlayerProfileV3::CheckForNull() {
     if (!_stagesOpened) _stagesOpened.emplace();
     if (!State) State = std::make_shared<GameState>();
     if (!servicesData) servicesData.emplace();
-    for (std::string_view name : Strings::AllIntVariables) IntVariables->try_emplace(std::string(name), 0);
+    AddMissingIntVariables(*IntVariables);
     if (!ProfileEventDatas) ProfileEventDatas.emplace();
     if (!ProfileSceneDatas) ProfileSceneDatas.emplace();
     if (!ProfileLuxeryDatas) ProfileLuxeryDatas.emplace();
@@ -160,7 +183,8 @@ void LuxurySaveMigration::MigrateStageActionStates(PlayerProfileV3& profile) {
 
 void LuxurySaveMigration::CancelLuxuryNotifications(PlayerProfileV3& profile) {
     if (!profile.IntVariables) return;
-    for (const char* key : {"LuxuryStartNotifID", "LuxuryExpireNotifID"}) {
+    static const std::string keys[] = {"LuxuryStartNotifID", "LuxuryExpireNotifID"};
+    for (const std::string& key : keys) {
         auto it = profile.IntVariables->find(key);
         if (it == profile.IntVariables->end() || it->second == 0) continue;
         std::int32_t id = it->second;
