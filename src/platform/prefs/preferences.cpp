@@ -112,6 +112,12 @@ bool Preferences::OpenAndCheck(std::string& error) {
             return false;
         }
     }
+    // Write-ahead log: a commit is one fsync of the log instead of the rollback journal's several,
+    // and with synchronous FULL it is just as durable. Where the log cannot be used the default
+    // journal stays.
+    std::string walError;
+    if (Exec(db_, "PRAGMA journal_mode=WAL", walError) != SQLITE_OK)
+        Diag::Warn(Category, "write-ahead log unavailable for " + file_.string() + ": " + walError);
     if (Exec(db_, "PRAGMA synchronous=FULL", error) != SQLITE_OK) return false;
     if (Exec(db_,
              "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
