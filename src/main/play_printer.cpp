@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace Quillmoor::Main {
@@ -47,7 +48,14 @@ struct PlayPrinter::State {
     std::ostream& out;
     Match3::View::LevelWindowsHub& hub;
     Match3::PuzzleController& controller;
-    std::vector<Ref<Window>> opened;  // opened since the last frame
+    // Opened windows wait until their buttons and texts hold still: the window's own transition
+    // may end before a child's tween does, and a printed point must be where a click lands.
+    struct Pending {
+        Ref<Window> window;
+        std::string line;
+        int stillFrames = 0;
+    };
+    std::vector<Pending> opened;
     ConnectionBag connections;
     bool atRest = false;
 
@@ -55,10 +63,12 @@ struct PlayPrinter::State {
 
     void Watch(Window* w) {
         if (!w) return;
-        connections += w->Opened.Subscribe([this](UiWidget& widget) { opened.emplace_back(static_cast<Window*>(&widget)); });
+        connections += w->Opened.Subscribe([this](UiWidget& widget) {
+            opened.push_back(Pending{Ref<Window>(static_cast<Window*>(&widget)), {}, -1});
+        });
     }
 
-    void PrintWindow(Window& w) {
+    std::string WindowLine(Window& w) {
         std::ostringstream line;
         line << "window " << w.sceneObject().name();
         for (auto* b : w.sceneObject().GetComponentsInChildren<UI::Button>(false)) {
@@ -70,7 +80,7 @@ struct PlayPrinter::State {
         if (&w == hub.Win())
             if (auto* coins = hub.Win()->_winTransition ? hub.Win()->_winTransition->_coinsWonText.Get() : nullptr)
                 line << " coins=" << coins->text();
-        out << line.str() << std::endl;
+        return line.str();
     }
 
     Vector2 CellPixel(Camera& camera, Match3::View::Drawn::BoardView& view, Match3::Cells::Point cell) const {
@@ -126,10 +136,20 @@ PlayPrinter::~PlayPrinter() { _state->connections.DisconnectAll(); }
 
 void PlayPrinter::Frame() {
     auto& s = *_state;
-    auto opened = std::move(s.opened);
-    s.opened.clear();
-    for (auto& w : opened)
-        if (auto* window = w.Get(); window && window->sceneObject().activeInHierarchy()) s.PrintWindow(*window);
+    constexpr int kStillFrames = 2;
+    std::erase_if(s.opened, [&](State::Pending& p) {
+        auto* window = p.window.Get();
+        if (!window || !window->sceneObject().activeInHierarchy()) return true;
+        std::string line = s.WindowLine(*window);
+        if (p.stillFrames >= 0 && line == p.line) {
+            if (++p.stillFrames < kStillFrames) return false;
+            s.out << line << std::endl;
+            return true;
+        }
+        p.line = std::move(line);
+        p.stillFrames = 0;
+        return false;
+    });
     auto* board = s.controller.CurrentBoard();
     auto* hud = s.hub.Hud();
     const bool playing = board && hud && hud->sceneObject().activeInHierarchy() && !Match3::QuestGiver::IsFinished() &&

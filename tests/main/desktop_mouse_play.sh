@@ -91,7 +91,8 @@ capture() {  # name: the window now, as PNG
     import -window "$WID" "$WORK/$1.png" 2>/dev/null || fail "import could not capture $1"
     [ -n "$OUT" ] && cp "$WORK/$1.png" "$OUT/desktop-$1.png"
 }
-# Every printed piece shows its colour near its cell centre.
+# Every printed piece shows its colour near its cell centre (the nearest of samples around it:
+# a piece's middle is shaded darker than its fill).
 probe_pieces() {  # name rest-line
     local pieces
     pieces=$(echo "$2" | tr ' ' '\n' | grep '^pieces=' | cut -d= -f2 | tr ';' '\n')
@@ -106,7 +107,7 @@ probe_pieces() {  # name rest-line
             n = split(want, rows, "\n")
             for (i = 1; i <= n; i++) {
                 split(rows[i], a, ":"); split(a[1], p, ",")
-                for (dy = -4; dy <= 4; dy += 2) for (dx = -4; dx <= 4; dx += 2) owner[(p[1] + dx) "," (p[2] + dy)] = i
+                for (dy = -16; dy <= 16; dy += 4) for (dx = -16; dx <= 16; dx += 4) owner[(p[1] + dx) "," (p[2] + dy)] = i
                 colour[i] = a[2]; best[i] = 1e9
             }
             fill["Red"] = "232 80 91"; fill["Green"] = "108 192 74"; fill["Cyan"] = "53 188 208"

@@ -8,6 +8,7 @@
 #include "core/content/asset_loader.h"
 #include "core/controllers/controller.h"
 #include "core/di/context.h"
+#include "core/logging/log.h"
 #include "core/di/module_factory.h"
 #include "economy/energy/energy_windows.h"
 #include "match3/level/level_loader.h"
@@ -363,6 +364,17 @@ TEST_F(HubTest, StageCompleteOkPaysTheGemsOnceAndTheOnlineShellOpensAndCloses) {
     Run(0.5);
     EXPECT_FALSE(menu->sceneObject().activeSelf());
     EXPECT_EQ(Count("CloseOnlineMatch3Ui"), 1u);
+
+    // A shell that lost its controller still opens, and says what is missing.
+    Platform::DestroyImmediate(*menu->Ui());
+    std::vector<std::string> errors;
+    Logger::Log::SetObserver([&](const Logger::LogCall& c) {
+        if (c.level == Logger::Log::Level::Error) errors.push_back(c.message);
+    });
+    hub->TryOpenOnlineMatch3Ui(hub);
+    Logger::Log::SetObserver(nullptr);
+    EXPECT_TRUE(menu->sceneObject().activeSelf());
+    EXPECT_EQ(errors, std::vector<std::string>{Drawn::OnlineMatch3Menu::MissingControllerError});
 }
 
 TEST(PowerUpRecords, TheSevenShippedRecordsLoad) {
