@@ -348,10 +348,10 @@ TEST_F(CoordinatorTest, ASessionThatExpiredAnHourAgoIsRenewedFirst) {
     // The renewal came before any economy call.
     std::vector<std::string> paths;
     for (auto& r : server.Requests("http", "POST")) paths.push_back(r.path);
-    auto login = std::find(paths.rbegin(), paths.rend(), "/v2/account/authenticate/device");
-    auto wallet = std::find(paths.begin(), paths.end(), "/v2/rpc/economy_get_wallet");
-    ASSERT_NE(wallet, paths.end());
-    EXPECT_LT(std::distance(paths.begin(), login.base()), std::distance(paths.begin(), wallet) + 1);
+    const auto lastLogin = paths.size() - 1 - (std::find(paths.rbegin(), paths.rend(), "/v2/account/authenticate/device") - paths.rbegin());
+    const auto firstWallet = std::find(paths.begin(), paths.end(), "/v2/rpc/economy_get_wallet") - paths.begin();
+    ASSERT_LT(static_cast<std::size_t>(firstWallet), paths.size());
+    EXPECT_LT(lastLogin, static_cast<std::size_t>(firstWallet));
     EXPECT_EQ(State(), ConnectivityState::Online);
 }
 
