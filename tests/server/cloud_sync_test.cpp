@@ -2,6 +2,7 @@
 // profile module's hand-off through them, and the sync coordinator's runs and triggers, on the
 // in-memory game server with the game's own server modules.
 #include "cloud_sync_fixture.h"
+#include "economy/cloud/cloud_wallet_reconcile.h"
 
 namespace {
 
@@ -280,6 +281,14 @@ TEST_F(HandOffTest, TheDeferredPushAdvancesTheBaselinesAndClearsTheMarkOnlyWhenI
         EXPECT_EQ(Calls("profile_cloud_save"), 1u);
         EXPECT_FALSE(ServerDataSender::IsLoginCloudPushPending());
         EXPECT_EQ(EconomyService::GetNeedsCloudSync(), !works);
+        if (!works) continue;
+        // The pushed gems became this device's view of the cloud: an unchanged cloud keeps a local change.
+        auto now = module->GetLatestActiveProfile();
+        now->Wallet->SetValue(CurrencyName::Gem, 50);
+        auto cloud = Stored();
+        ASSERT_TRUE(cloud);
+        EXPECT_FALSE(Economy::CloudWalletReconcile::ReconcileFromCloud(now.get(), cloud.get(), now.get()));
+        EXPECT_EQ(now->Wallet->GetAmount(CurrencyName::Gem), 50u);
     }
 }
 
