@@ -87,3 +87,13 @@ if(TARGET bench_leaderboard_bench)
   target_compile_definitions(bench_leaderboard_bench PRIVATE GLIMMARK_SERVER_RUNTIME_DIR="${CMAKE_SOURCE_DIR}/server"
     GLIMMARK_SERVER_PROGRAM="$<TARGET_FILE:glimmark-server>" GLIMMARK_SERVER_KEY="${GLIMMARK_SERVER_KEY}")
 endif()
+# The cloud sync's end-to-end tests and benchmark run the program itself (kill and restart).
+if(TARGET server_tests)
+  add_dependencies(server_tests glimmark-server)
+  target_compile_definitions(server_tests PRIVATE GLIMMARK_SERVER_PROGRAM="$<TARGET_FILE:glimmark-server>")
+endif()
+if(TARGET bench_cloud_sync_bench)
+  add_dependencies(bench_cloud_sync_bench glimmark-server)
+  target_compile_definitions(bench_cloud_sync_bench PRIVATE
+    GLIMMARK_SERVER_PROGRAM="$<TARGET_FILE:glimmark-server>" GLIMMARK_SERVER_KEY="${GLIMMARK_SERVER_KEY}")
+endif()

@@ -159,13 +159,6 @@ private:
 
 }  // namespace
 
-void SyncCoinsAfterEachConnect(Quillmoor::Nakama::NakamaController& hub) {
-    static Platform::ScopedConnection onConnected;
-    onConnected = hub.OnConnected.Subscribe([](const Platform::Nakama::Session&) {
-        if (Economy::EconomyService::ResolveWallet(nullptr)) StartCoinSync();
-    });
-}
-
 nlohmann::ordered_json DescribeCoins() {
     nlohmann::ordered_json out;
     if (auto wallet = Economy::EconomyService::ResolveWallet(nullptr)) {

@@ -34,9 +34,6 @@ nlohmann::ordered_json DescribeEnergyAndMarket();
 // Waits for the shop catalogue's load, then prints --print-economy's object (and quits when headless).
 void PrintEconomyWhenCatalogueLoaded(std::ostream& out, bool quit);
 
-// The coin balance's part of the boot: after each connect of the hub the profile's wallet syncs
-// with the server. A stand-in until the profile's login flow runs the sync itself.
-void SyncCoinsAfterEachConnect(Quillmoor::Nakama::NakamaController& hub);
 // --print-economy's "wallet" (the thirteen amounts by name, null before a profile is loaded),
 // "coinLastKnown" {"seq","balance"} and "needsCloudSync" members.
 nlohmann::ordered_json DescribeCoins();

@@ -16,12 +16,14 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_object.h"
+#include "platform/scene/scene_tree.h"
 #include "home_design/debug/home_stage_debug.h"
 #include "main/ads_demo.h"
 #include "main/analytics_wiring.h"
 #include "main/cloud_printer.h"
 #include "main/leaderboard_printer.h"
 #include "profile/profile_ads_access.h"
+#include "profile/profile_data_packs.h"
 #include "profile/profile_module.h"
 #include "profile/purchase_profile_access.h"
 #include "platform/prefs/credential_store.h"
@@ -31,6 +33,7 @@
 #include "server/nakama_controller_host.h"
 #include "server/nakama_controller_notify.h"
 #include "server/preload_update_prompt.h"
+#include "server/server_data_sender.h"
 #include "server/server_startup_services.h"
 #include "server/shop_storage_access.h"
 
@@ -65,6 +68,22 @@ void GameProfileServices::RegisterLiveOps(Core::DI::IContext& context) {
     Profile::ProfileModuleAdsProfile::InstallFor(profiles);
     // The purchase guard's save after a grant goes to the same module.
     Profile::InstallPurchaseProfileSaver(profiles);
+}
+
+void GameProfileServices::RegisterProfileModule(Core::DI::IContext& context) {
+    Profile::ProfileStartupServices::RegisterProfileModule(context);
+    auto pm = context.Get<ProfileModule>();
+    if (!pm) return;
+    // The data sender carries the cloud copy: the login pull and the push after each save.
+    if (!Server::ServerDataSender::Instance() && SceneTree::Current())
+        SceneObject::Create("ServerDataSender").AddComponent<Server::ServerDataSender>();
+    Profile::PackDefaults::SetAdvertisingIdSource([] {
+        auto* sender = Server::ServerDataSender::Instance();
+        return sender && sender->adid ? *sender->adid : std::string();
+    });
+    Profile::ProfileEnvironment env = pm->Environment();
+    env.cloudBridge = Server::ServerDataSender::SharedBridge();
+    pm->SetEnvironment(std::move(env));
 }
 
 void GameProfileServices::PrepareProfileForRun(Core::DI::IContext& context, double realtimeSinceStartup) {
@@ -117,7 +136,6 @@ void CreateHub(bool printNet) {
     SceneObject& object = SceneObject::Create("NakamaController");
     DontDestroyOnLoad(object);
     auto& hub = object.AddComponent<Quillmoor::Nakama::NakamaControllerHost>().Hub();
-    SyncCoinsAfterEachConnect(hub);
     if (!printNet) return;
     static ConnectionBag connections;
     connections.DisconnectAll();

@@ -23,6 +23,8 @@ namespace Quillmoor::Main {
 // The profile's start-up services with the challenge events, which live above the profile.
 class GameProfileServices : public Profile::ProfileStartupServices {
 public:
+    // Then installs the data sender as the profile's cloud bridge.
+    void RegisterProfileModule(Core::DI::IContext& context) override;
     void RegisterLiveOps(Core::DI::IContext& context) override;
     // Then sets up the economy's modules and calls onPrepared.
     void PrepareProfileForRun(Core::DI::IContext& context, double realtimeSinceStartup) override;

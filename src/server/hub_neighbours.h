@@ -1,11 +1,12 @@
 #pragma once
-// The cloud sync coordinator, a neighbour of the game-server hub that later work fills in;
-// until then it records its calls (HubNeighbourLog).
+// Neighbours of the game-server hub that later work fills in record their calls here
+// (HubNeighbourLog). The cloud sync coordinator is its own file.
 
 #include <string>
 #include <vector>
 
 #include "platform/tasks/task.h"
+#include "server/cloud_sync_coordinator.h"
 
 namespace Quillmoor::Nakama {
 
@@ -16,13 +17,6 @@ public:
     static void Record(std::string call);
     static const std::vector<std::string>& Calls();
     static void Clear();
-};
-
-class CloudSyncCoordinator {
-public:
-    static CloudSyncCoordinator& EnsureExists();
-    static CloudSyncCoordinator* Instance();
-    void RequestSync(const std::string& reason);
 };
 
 }  // namespace Quillmoor::Nakama

@@ -13,6 +13,7 @@
 #include "platform/nakama/errors.h"
 #include "platform/prefs/credential_store.h"
 #include "platform/prefs/player_prefs.h"
+#include "server/cloud_sync_coordinator.h"
 #include "server/game_log_nakama_logger.h"
 #include "server/game_server_config.h"
 #include "server/hub_neighbours.h"

@@ -7,6 +7,10 @@
 // against a data server: each sends one request and goes on when it completes.
 // Outside text never changes a path: names, groups and codes go as one percent-encoded segment.
 // Plain http goes only to this machine unless `allowInsecureTransport` is set.
+// It is also the profile's cloud bridge (server_data_sender_cloud.cpp): the login pull that
+// merges the cloud copy after the local load, and the cloud push after a save. Every failed push
+// leaves the economy's needs-cloud-sync mark set; a push made for the sync coordinator never
+// clears it (the coordinator decides after its balance check).
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +22,7 @@
 #include "platform/scene/component.h"
 #include "platform/tasks/routine.h"
 #include "platform/time/date_time.h"
+#include "profile/profile_cloud_bridge.h"
 
 namespace Quillmoor::Profile {
 class ProfileModule;
@@ -30,7 +35,7 @@ struct PrizeRequestPack {
     std::string PrizeCode;
 };
 
-class ServerDataSender : public Platform::Component {
+class ServerDataSender : public Platform::Component, public Profile::IProfileCloudBridge {
 public:
     static constexpr const char* DefaultServerAddress = "http://127.0.0.1:8888";
 
@@ -53,6 +58,53 @@ public:
     Profile::ProfileModule* ProfileModule = nullptr;
     std::optional<Platform::DateTime> _lastSyncedServerTime;
     std::int64_t _lastSyncedServerTimeCpu = -1;
+
+    // ---- the cloud bridge (server_data_sender_cloud.cpp) ----
+    using ProfileCallback = std::function<void(std::shared_ptr<Profile::PlayerProfileV3>)>;
+    // The analytics user id and the advertising id; nothing in the game sets them.
+    std::string metrixId;
+    std::optional<std::string> adid;
+
+    // The login pull decided the local result must be uploaded after the wallet sync.
+    // (The static flag; the profile module reads it through PendingLoginCloudPush().)
+    static bool IsLoginCloudPushPending();
+    static void SetPendingLoginCloudPush(bool pending);
+
+    // After a save that asked for a push: repairs the profile, stamps "InstallSource" and starts
+    // the push when the profile is valid.
+    void SaveProfile(Profile::ProfileModule* module);
+    Platform::Task<void> PushCloudIfOnline(Profile::ProfileModule* module);
+    // True when the profile reached the cloud.
+    static Platform::Task<bool> PushCloudIfOnline(Profile::ProfileModule* module, bool allowDuringCoordinatorSync);
+    static Platform::Task<bool> PushCloudForCoordinatorAsync(Profile::ProfileModule* module);
+    // The leaderboard's score after an upload; false when the submission failed.
+    static Platform::Task<bool> SyncLeaderboardAfterProfileUploadAsync();
+    // The login pull; `callback` runs exactly once, with the cloud profile to adopt or none.
+    void SyncProfileFromNakamaAfterLocalLoad(Profile::ProfileModule* module, std::shared_ptr<Profile::PlayerProfileV3> local,
+                                             ProfileCallback callback);
+    void LoadProfile(Profile::ProfileModule* module, ProfileCallback callback);
+    void deferredDeeplink(const std::string& link) { _installRef = link; }
+    void metrixUserId(const std::string& id) { metrixId = id; }
+    void OnDynamicLink(const void* sender, const void* arguments) { (void)sender, (void)arguments; }
+    void LogDateTime(const Platform::DateTime& time) { (void)time; }
+    void Register(Profile::ProfileModule* module, std::function<void()> callback) { (void)module, (void)callback; }
+
+    // IProfileCloudBridge, for the profile module.
+    void AttachProfileModule(Profile::ProfileModule* module) override { ProfileModule = module; }
+    void SyncProfileFromNakamaAfterLocalLoad(Profile::ProfileModule& module, ProfilePtr local,
+                                             std::function<void(ProfilePtr)> done) override;
+    void SaveProfile(Profile::ProfileModule& module) override { SaveProfile(&module); }
+    bool ShouldAttemptNakamaCloud() override;
+    void SyncWalletFromServerAsync(std::optional<std::uint32_t> coinBaseline, std::function<void(bool)> done) override;
+    bool PendingLoginCloudPush() override;
+    void ClearPendingLoginCloudPush() override { SetPendingLoginCloudPush(false); }
+    void PushCloudForCoordinatorAsync(Profile::ProfileModule& module, std::function<void(bool)> done) override;
+    void OnDeferredCloudPushDone(Profile::PlayerProfileV3& profile) override;
+    void MarkNeedsCloudSync() override;
+
+    // What the profile environment holds: it forwards to the live data sender, and answers like
+    // NoCloudProfileBridge while there is none.
+    static std::shared_ptr<Profile::IProfileCloudBridge> SharedBridge();
 
     std::string GetAddress() const { return useCustomAddress ? customAddress : serverAddress; }
     void UseCustomAddress(bool use) { useCustomAddress = use; }
@@ -89,6 +141,7 @@ public:
     static std::string StripBackslashes(std::string text);
 
 protected:
+    void Awake() override;  // the object persists across scenes
     void OnDestroy() override;
 
 private:

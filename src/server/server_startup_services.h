@@ -29,6 +29,8 @@ public:
     bool CanChooseNameOnServer() const override;
     // Starts the server update of the display name without waiting for it.
     void SendDisplayName(const std::string& name) override;
+    // The data sender's advertising id (empty when none).
+    std::string AdvertisingId() const override;
 };
 
 }  // namespace Quillmoor::Server

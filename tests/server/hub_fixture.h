@@ -15,6 +15,7 @@
 #include "platform/prefs/player_prefs.h"
 #include "platform/prefs/preferences.h"
 #include "platform/tasks/main_thread_queue.h"
+#include "server/cloud_sync_coordinator.h"
 #include "server/connectivity_service.h"
 #include "server/game_server_config.h"
 #include "server/hub_neighbours.h"
@@ -54,6 +55,7 @@ protected:
         NakamaEnvironment::ResetForTests();
         NakamaEnvironment::UseRecord(std::nullopt);
         HubNeighbourLog::Clear();
+        CloudSyncCoordinator::DestroyInstance();
         NakamaControllerSettings::UseRecord(std::nullopt);
         NakamaServerTime::ResetForTests();
         Server::GameAccessService::ResetForTests();
@@ -61,6 +63,7 @@ protected:
         Economy::EconomyService::ResetForTests();
     }
     void TearDown() override {
+        CloudSyncCoordinator::DestroyInstance();
         hub.reset();
         ConnectivityService::DestroyInstance();
         Drain();

@@ -6,6 +6,7 @@
 #include "../platform/nakama/nakama_test_util.h"
 #include "core/logging/log_export.h"
 #include "hub_fixture.h"
+#include "support/economy/fake_economy_server.h"
 
 namespace {
 
@@ -311,11 +312,19 @@ TEST_F(HubTestF, StartUpReasons) {
     hub.reset();
     ConnectivityService::DestroyInstance();
     HubNeighbourLog::Clear();
+    CloudSyncCoordinator::DestroyInstance();
     {
+        // The sync the start asks for reads the server's coins.
+        Economy::Testing::FakeEconomyServer economy(server);
         auto& h = MakeHub();
+        std::vector<std::string> runs;
+        Platform::ScopedConnection watch =
+            CloudSyncCoordinator::EnsureExists().RunStarted().Subscribe([&](const std::string& reason) { runs.push_back(reason); });
         auto t = h.StartAsync();
         ASSERT_TRUE(Finish(t));
-        EXPECT_EQ(HubNeighbourLog::Calls().back(), "sync NakamaController.Start");
+        EXPECT_EQ(runs, (std::vector<std::string>{"NakamaController.Start"}));
+        for (int i = 0; i < 200 && CloudSyncCoordinator::Instance()->IsSyncing(); ++i) Advance(50ms, 50ms);
+        EXPECT_FALSE(CloudSyncCoordinator::Instance()->IsSyncing());
         EXPECT_EQ(ConnectivityService::Instance()->State(), ConnectivityState::Online);
     }
 }
