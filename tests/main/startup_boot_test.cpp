@@ -185,7 +185,7 @@ TEST_F(StartupBootTest, ProfileWithOtherGameDataIsStillPreparedForTheRun) {
 }
 
 TEST_F(StartupBootTest, RestrictedAccountHoldsThePreloadScene) {
-    Nakama::GameAccessService::SetStateForTests(Nakama::GameAccessService::CheckState::Restricted);
+    ::Quillmoor::Nakama::GameAccessService::SetStateForTests(::Quillmoor::Nakama::GameAccessService::CheckState::Restricted);
     RunResult r = Boot(500);
     EXPECT_FALSE(r.reachedMainMenu);
     ASSERT_GE(r.scenes.size(), 2u);
