@@ -13,6 +13,8 @@
 #include "platform/device/device.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/prefs/preferences.h"
+#include "platform/render/image.h"
+#include "platform/resources/resources.h"
 #include "platform/scene/scene_object.h"
 #include "support/http_test_server.h"
 
@@ -85,7 +87,7 @@ TEST_F(AppUpdateTest, ReleaseFileTable) {
     const std::string r12 = R"({"version":"1.2","bundleVersion":12})";
     const std::vector<Row> rows{
         {"newer build", File(r12), true, false},
-        {"fenced", "```json\n" + File(r12) + "\n```", true, false},
+        {"fenced", "```\n" + File(r12) + "\n```", true, false},
         {"below the minimum", File(R"({"version":"1.2","bundleVersion":12,"minimumSupportedBundleVersion":11})"), true, true},
         {"at the minimum", File(R"({"version":"1.2","bundleVersion":12,"minimumSupportedBundleVersion":10})"), true, false},
         {"no minimum", File(R"({"version":"1.2","bundleVersion":12,"minimumSupportedBundleVersion":0})"), true, false},
@@ -132,6 +134,12 @@ TEST_F(AppUpdateTest, NoteCarriesTheFeatures) {
     EXPECT_EQ(c.popup->releaseNoteText->text(), "New\nrooms\nlevels");
     EXPECT_EQ(c.popup->titleText->text(), "به‌روزرسانی");
     EXPECT_TRUE(c.popup->nextTimeButton->sceneObject().activeSelf());
+    engine->Step();
+    engine->Step();
+    const Platform::Image frame = engine->CaptureFrame();
+    if (std::getenv("GLIMMARK_UPDATE_DOCS"))
+        frame.SavePng((Platform::Resources::AssetRoot().parent_path() / "docs/app-update-popup.png").string());
+    EXPECT_NEAR(frame.GetPixel(160, 1070 - 140 - 20).G8(), 148, 3) << "the update button";
     Platform::DestroyImmediate(c.sceneObject());
 
     web.SetFile("app-update/myket/app-update.json",

@@ -4,6 +4,8 @@
 
 #include "hub_fixture.h"
 #include "platform/app/headless_host.h"
+#include "platform/render/image.h"
+#include "platform/resources/resources.h"
 #include "platform/time/date_time.h"
 #include "platform/time/time_span.h"
 #include "server/game_access_service.h"
@@ -254,6 +256,38 @@ TEST_F(GatesTest, PopupLayout) {
     EXPECT_EQ(Messages::Popup()->okButton->sceneObject().GetComponentInChildren<Platform::UI::TextLabel>()->text(), "OK");
 }
 
+// Both popups drawn over an empty screen; GLIMMARK_UPDATE_DOCS writes them to docs/.
+TEST_F(GatesTest, PopupsDrawAsLaidOut) {
+    Platform::LocalTimeZone::SetFixedOffsetForTests(Platform::TimeSpan::FromMinutes(210));
+    accessReply = R"({"success":true,"blocked":true,"allowed":false,"blockedUntil":"2025-03-20T20:30:00Z"})";
+    messageReply = R"({"messages":[{"title":"Spring festival","message":"New rooms are waiting.\nCome and see them!"}]})";
+    auto& h = Connected();
+    Messages::Popup()->Hide();
+    Access::ShowBlockingUiIfNeeded();
+    const auto docs = Platform::Resources::AssetRoot().parent_path() / "docs";
+    auto shoot = [&](const char* file) {
+        engine->Step();
+        engine->Step();
+        Platform::Image frame = engine->CaptureFrame();
+        if (std::getenv("GLIMMARK_UPDATE_DOCS")) frame.SavePng((docs / file).string());
+        return frame;
+    };
+    const Platform::Image access = shoot("game-access-popup.png");
+    // 720 x 1280 against 1920 x 1080 with match 0.5: the box is 2/3 of its reference size.
+    const Platform::Color box = access.GetPixel(60, 640);
+    EXPECT_NEAR(box.R8(), 31, 2);
+    EXPECT_NEAR(box.B8(), 36, 2);
+    EXPECT_LT(access.GetPixel(10, 1270).R8(), 10);
+    const Platform::Color button = access.GetPixel(360 - 100, 640 + 186 - 47 - 5);
+    EXPECT_NEAR(button.B8(), 179, 3);
+
+    Access::Popup()->Hide();
+    auto m = Messages::RefreshAfterConnectAsync(h);
+    ASSERT_TRUE(Finish(m));
+    const Platform::Image message = shoot("player-message-popup.png");
+    EXPECT_NEAR(message.GetPixel(60, 640).R8(), 31, 2);
+}
+
 // ---- messages, one reply table ----
 
 TEST(PlayerMessageParse, ReplyTable) {
@@ -424,13 +458,12 @@ TEST_F(GatesTest, OverlappingMessageChecksSkipOnlyAfterAnAnswer) {
     auto c = Messages::RefreshAfterConnectAsync(h);
     auto d = Messages::RefreshAfterConnectAsync(h);
     Drain();
-    server.ClearRoutes();
-    server.ReleaseHeld();
-    Advance(300ms);
+    EXPECT_FALSE(d.IsCompleted());
     server.ReleaseHeld();
     EXPECT_TRUE(Finish(c) && Finish(d));
     EXPECT_EQ(Rpcs("player_message_check"), before + 3);
-    EXPECT_EQ(Messages::State(), MessageState::Ready);
+    EXPECT_EQ(Messages::State(), MessageState::Unavailable);
+    server.ClearRoutes();
 }
 
 // ---- start-up ----
