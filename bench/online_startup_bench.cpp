@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "main/app_bootstrap.h"
 #include "main/startup_wiring.h"
 #include "platform/app/headless_host.h"
 #include "platform/prefs/credential_store.h"
@@ -45,6 +46,7 @@ bool BootToMainMenu(const std::filesystem::path& dataDir, const std::string& ser
         options.dataDir = dataDir.string();
         options.server = server;
         options.developer["--auto-start"] = "1";
+        Main::InstallCoreHooks();
         Main::BootGame(host->engine(), options);
         for (int i = 0; i < 20000 && !reached; ++i) {
             host->Step();

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "main/app_bootstrap.h"
 #include "main/startup_wiring.h"
 #include "platform/app/headless_host.h"
 #include "platform/prefs/credential_store.h"
@@ -102,6 +103,7 @@ protected:
         options.server = "http://127.0.0.1:" + std::to_string(port_);
         options.developer["--auto-start"] = "1";
         options.developer["--print-scenes"] = "1";
+        InstallCoreHooks();  // as the program does: the launch mode makes the hub
         BootGame(host_->engine(), options);
     }
     // Frames, with real time for the loopback replies, until `done` or the limit.
@@ -148,7 +150,9 @@ TEST_F(OnlineStartupTest, MessagesInTurnThenMainMenu) {
     Broadcast(R"([{"title":"Welcome","message":"first","showOnce":true,"createdAt":"2026-03-01"},
                  {"title":"News","message":"second"}])");
     Start("player-a");
-    ASSERT_TRUE(RunUntil([] { return MessageShowing("Welcome"); })) << "at " << ActiveScene();
+    ASSERT_TRUE(RunUntil([] { return MessageShowing("Welcome"); }))
+        << "at " << ActiveScene() << " access " << static_cast<int>(Access::State()) << " " << Access::UnavailableReason()
+        << " messages " << static_cast<int>(Messages::State()) << " " << Messages::UnavailableReason() << " logins " << Logins();
     EXPECT_EQ(Logins(), 1u);
     EXPECT_EQ(Access::State(), Access::CheckState::Allowed);
     EXPECT_EQ(ActiveScene(), "Preload");
