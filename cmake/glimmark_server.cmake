@@ -97,3 +97,8 @@ if(TARGET bench_cloud_sync_bench)
   target_compile_definitions(bench_cloud_sync_bench PRIVATE
     GLIMMARK_SERVER_PROGRAM="$<TARGET_FILE:glimmark-server>" GLIMMARK_SERVER_KEY="${GLIMMARK_SERVER_KEY}")
 endif()
+if(TARGET bench_online_startup_bench)
+  add_dependencies(bench_online_startup_bench glimmark-server)
+  target_compile_definitions(bench_online_startup_bench PRIVATE GLIMMARK_SERVER_RUNTIME_DIR="${CMAKE_SOURCE_DIR}/server"
+    GLIMMARK_SERVER_PROGRAM="$<TARGET_FILE:glimmark-server>")
+endif()

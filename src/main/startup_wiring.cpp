@@ -188,7 +188,7 @@ void BootGame(Engine& engine, const CommandLineOptions& options) {
     if (!options.launchMode.empty()) {
         if (auto mode = HomeDesign::Controllers::ParseGameMode(options.launchMode)) sceneOptions.gameMode = *mode;
     }
-    sceneOptions.decorateSplash = [](Scene& splash) { splash.CreateObject("AppUpdate").AddComponent<Server::AppUpdate>(); };
+    sceneOptions.decorateSplash = [](Scene& splash) { ::Quillmoor::AppUpdate::AppUpdate::BuildInScene(splash); };
     sceneOptions.decoratePreload = [](Scene& preload) { Quillmoor::Nakama::AppUpdate::PreloadUpdatePrompt::BuildInScene(preload); };
     HomeDesign::Controllers::StartupScenes::Register(engine.scenes(), sceneOptions);
     // --enter-level keeps the empty main scene: the home screen does not route levels yet.

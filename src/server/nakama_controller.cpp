@@ -20,7 +20,8 @@
 #include "server/nakama_controller_notify.h"
 #include "server/nakama_controller_settings.h"
 #include "server/nakama_server_time.h"
-#include "server/startup_gates.h"
+#include "server/game_access_service.h"
+#include "server/player_message_service.h"
 
 namespace Quillmoor::Nakama {
 
@@ -387,8 +388,8 @@ Task<bool> NakamaController::ConnectLocalAsyncCore(std::shared_ptr<Life> life, i
     hub->LogConnectStage("Connect", "attempt started");
     if (!ShouldAttemptNakamaCloud()) {
         if (epoch == hub->connectEpoch_) hub->isConnected_ = false;
-        Server::GameAccessService::MarkUnavailable("ConnectLocalAsync skipped Nakama cloud");
-        Server::PlayerMessageService::MarkUnavailable("ConnectLocalAsync skipped Nakama cloud");
+        Nakama::GameAccessService::MarkUnavailable("ConnectLocalAsync skipped Nakama cloud");
+        Nakama::PlayerMessageService::MarkUnavailable("ConnectLocalAsync skipped Nakama cloud");
         co_return false;
     }
     if (epoch != hub->connectEpoch_) co_return false;
@@ -439,10 +440,10 @@ Task<bool> NakamaController::ConnectLocalAsyncCore(std::shared_ptr<Life> life, i
         if (PlayerPrefs::HasKey(pendingKey)) hub->TryUpdateDisplayNameOnServerAsync(PlayerPrefs::GetString(pendingKey));
         hub->ConnectSocketAsync();
         if (hub->fetchAppUpdateAfterConnect && ShouldAttemptNakamaCloud()) hub->RefreshAppUpdateFromGlobalStorageAsync();
-        co_await Server::GameAccessService::RefreshAfterConnectAsync(*hub);
+        co_await Nakama::GameAccessService::RefreshAfterConnectAsync(*hub);
         hub = life->hub;
         if (!hub) co_return false;
-        co_await Server::PlayerMessageService::RefreshAfterConnectAsync(*hub);
+        co_await Nakama::PlayerMessageService::RefreshAfterConnectAsync(*hub);
         hub = life->hub;
         if (!hub) co_return false;
         hub->lastConnectFailureUtc_.reset();
@@ -471,8 +472,8 @@ Task<void> NakamaController::StartFrame(std::shared_ptr<Life> life) {
     auto& connectivity = ConnectivityService::EnsureExists();
     CloudSyncCoordinator::EnsureExists();
     auto unavailable = [](const std::string& reason) {
-        Server::GameAccessService::MarkUnavailable(reason);
-        Server::PlayerMessageService::MarkUnavailable(reason);
+        Nakama::GameAccessService::MarkUnavailable(reason);
+        Nakama::PlayerMessageService::MarkUnavailable(reason);
     };
     if (!ShouldAttemptNakamaCloud()) {
         connectivity.NotifyNetworkLost();

@@ -5,9 +5,13 @@
 #include "platform/time/time.h"
 #include "server/analytics/player_activity_telemetry.h"
 #include "server/nakama_controller.h"
-#include "server/startup_gates.h"
+#include "server/game_access_service.h"
+#include "server/player_message_service.h"
 
 namespace Quillmoor::Server {
+
+using Nakama::GameAccessService;
+using Nakama::PlayerMessageService;
 
 bool ServerStartupServices::IsForceUpdateBlockingGameplay() const {
     return HomeDesign::Controllers::AppUpdateCheck::IsForceUpdateBlockingGameplay();
@@ -30,6 +34,9 @@ void ServerStartupServices::MarkStartup(const std::string& stage) { Analytics::P
 }  // namespace Quillmoor::Server
 
 namespace Quillmoor::Server {
+
+using Nakama::GameAccessService;
+using Nakama::PlayerMessageService;
 
 bool ServerStartupServices::CanChooseNameOnServer() const {
     auto* hub = Nakama::NakamaController::Instance();

@@ -1,6 +1,6 @@
 #pragma once
 // The game-server side of start-up (StartupServerServices of core/startup): the forced-update
-// check, the account-access and server-message gates (stand-ins that fail open without a server)
+// check, the account-access and server-message gates (both fail open when no answer can be had)
 // and the start-up timing marks.
 
 #include "core/startup/startup_services.h"

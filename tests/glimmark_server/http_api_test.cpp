@@ -158,6 +158,26 @@ TEST(HttpApi, ASeedFileGivesDevicesFixedUsersObjectsAndRecords) {
     EXPECT_THROW(s.core.ApplySeed(s.dir / "bad.json"), std::runtime_error);
 }
 
+TEST(HttpApi, ASeedCanGiveEveryNewAccountItsOwnObjects) {
+    ServerFixture s;
+    auto [oldToken, oldUser] = s.NewUser("before-the-seed");
+    std::ofstream(s.dir / "seed.json") << Json{
+        {"new_account_storage", {{{"collection", "player_access"}, {"key", "restriction"}, {"permission_read", 0},
+                                  {"permission_write", 0}, {"value", {{"blocked", true}}}}}}}.dump();
+    s.core.ApplySeed(s.dir / "seed.json");
+    auto [token, userId] = s.NewUser("after-the-seed");
+    auto [again, sameUser] = s.NewUser("after-the-seed");
+    EXPECT_EQ(sameUser, userId);
+    const std::string ids = R"({"object_ids":[{"collection":"player_access","key":"restriction","user_id":")";
+    // Written for the new account (and only once), owned by it, unreadable by it.
+    EXPECT_EQ(s.core.Data().ObjectCount(), 1u);
+    EXPECT_TRUE(s.As(token, "POST", "/v2/storage", ids + userId + "\"}]}").body["objects"].empty());
+    EXPECT_EQ(s.core.Data().ReadObjects(std::nullopt, {{"player_access", "restriction", userId}}).size(), 1u);
+    EXPECT_TRUE(s.core.Data().ReadObjects(std::nullopt, {{"player_access", "restriction", oldUser}}).empty());
+    std::ofstream(s.dir / "bad.json") << R"({"new_account_storage":[{"collection":"c","key":"k","value":[1]}]})";
+    EXPECT_THROW(s.core.ApplySeed(s.dir / "bad.json"), std::runtime_error);
+}
+
 TEST(HttpApi, HealthcheckCarriesTheServerDate) {
     ServerFixture s;
     s.core.SetNow(std::chrono::system_clock::time_point(std::chrono::seconds(1798399669)));

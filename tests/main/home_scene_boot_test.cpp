@@ -26,7 +26,8 @@
 #include "platform/files/app_paths.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/scene/scene_manager.h"
-#include "server/startup_gates.h"
+#include "server/game_access_service.h"
+#include "server/player_message_service.h"
 
 namespace Quillmoor::Main {
 namespace {

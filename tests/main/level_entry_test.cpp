@@ -33,7 +33,8 @@
 #include "platform/scene/scene_object.h"
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
-#include "server/startup_gates.h"
+#include "server/game_access_service.h"
+#include "server/player_message_service.h"
 
 namespace Quillmoor::Main {
 namespace {

@@ -33,7 +33,8 @@
 #include "platform/video/video_player.h"
 #include "profile/game_data.h"
 #include "profile/profile_module.h"
-#include "server/startup_gates.h"
+#include "server/game_access_service.h"
+#include "server/player_message_service.h"
 
 namespace Quillmoor::Main {
 namespace {
@@ -184,7 +185,7 @@ TEST_F(StartupBootTest, ProfileWithOtherGameDataIsStillPreparedForTheRun) {
 }
 
 TEST_F(StartupBootTest, RestrictedAccountHoldsThePreloadScene) {
-    Server::GameAccessService::SetStateForTests(Server::GameAccessService::State::Restricted);
+    ::Quillmoor::Nakama::GameAccessService::SetStateForTests(::Quillmoor::Nakama::GameAccessService::CheckState::Restricted);
     RunResult r = Boot(500);
     EXPECT_FALSE(r.reachedMainMenu);
     ASSERT_GE(r.scenes.size(), 2u);

@@ -23,7 +23,8 @@
 #include "server/nakama_controller_notify.h"
 #include "server/nakama_controller_settings.h"
 #include "server/nakama_server_time.h"
-#include "server/startup_gates.h"
+#include "server/game_access_service.h"
+#include "server/player_message_service.h"
 #include "support/fake_nakama_server.h"
 
 namespace HubTest {
@@ -58,8 +59,8 @@ protected:
         CloudSyncCoordinator::DestroyInstance();
         NakamaControllerSettings::UseRecord(std::nullopt);
         NakamaServerTime::ResetForTests();
-        Server::GameAccessService::ResetForTests();
-        Server::PlayerMessageService::ResetForTests();
+        Nakama::GameAccessService::ResetForTests();
+        Nakama::PlayerMessageService::ResetForTests();
         Economy::EconomyService::ResetForTests();
     }
     void TearDown() override {

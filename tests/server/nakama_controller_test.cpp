@@ -252,8 +252,12 @@ TEST_F(HubTestF, PostConnectOrder) {
     Advance(200ms);
     const std::string uid = h.Session()->UserId();
     EXPECT_EQ(order, (std::vector<std::string>{"online", "scope " + uid, "requests so far 0", "GET /healthcheck", "connected"}));
-    EXPECT_EQ(httpSinceLogin(), (std::vector<std::string>{"GET /healthcheck", "POST /v2/storage"}));
-    EXPECT_EQ(HubNeighbourLog::Calls(), (std::vector<std::string>{"access check", "server messages"}));
+    // The two start-up checks follow, one after the other; without their server functions both fail open.
+    EXPECT_EQ(httpSinceLogin(), (std::vector<std::string>{"GET /healthcheck", "POST /v2/storage",
+                                                          "POST /v2/rpc/game_access_check",
+                                                          "POST /v2/rpc/player_message_check"}));
+    EXPECT_EQ(GameAccessService::State(), GameAccessService::CheckState::Unavailable);
+    EXPECT_EQ(PlayerMessageService::State(), PlayerMessageService::CheckState::Unavailable);
     EXPECT_TRUE(h.IsSocketConnected());
 
     // With a pending name for this user it goes between OnConnected and the socket, before the
@@ -270,8 +274,8 @@ TEST_F(HubTestF, PostConnectOrder) {
     Advance(200ms);
     std::vector<std::string> http;
     for (auto& r : server.Requests("http", "")) http.push_back(r.method + " " + r.path);
-    EXPECT_EQ(http, (std::vector<std::string>{"GET /healthcheck", "PUT /v2/account", "POST /v2/storage"}));
-    EXPECT_EQ(HubNeighbourLog::Calls(), (std::vector<std::string>{"access check", "server messages"}));
+    EXPECT_EQ(http, (std::vector<std::string>{"GET /healthcheck", "PUT /v2/account", "POST /v2/storage",
+                                              "POST /v2/rpc/game_access_check", "POST /v2/rpc/player_message_check"}));
     EXPECT_FALSE(PlayerPrefs::HasKey("PendingPlayerDisplayName." + uid));
     EXPECT_TRUE(PlayerPrefs::HasKey("PendingPlayerDisplayName.someone-else"));
     EXPECT_TRUE(h2.IsSocketConnected());
@@ -283,7 +287,7 @@ TEST_F(HubTestF, StartUpReasons) {
         auto& h = MakeHub();
         auto t = h.StartAsync();
         ASSERT_TRUE(Finish(t));
-        EXPECT_EQ(Server::GameAccessService::UnavailableReason(), "Start skipped Nakama cloud");
+        EXPECT_EQ(Nakama::GameAccessService::UnavailableReason(), "Start skipped Nakama cloud");
         EXPECT_EQ(server.Requests().size(), 0u);
     }
     hub.reset();
@@ -295,7 +299,7 @@ TEST_F(HubTestF, StartUpReasons) {
         device->SetReachability(Platform::NetworkReachability::NotReachable);
         auto t = h.StartAsync();
         ASSERT_TRUE(Finish(t));
-        EXPECT_EQ(Server::PlayerMessageService::UnavailableReason(), "Start skipped — no network reachability");
+        EXPECT_EQ(Nakama::PlayerMessageService::UnavailableReason(), "Start skipped — no network reachability");
     }
     hub.reset();
     ConnectivityService::DestroyInstance();
@@ -305,7 +309,7 @@ TEST_F(HubTestF, StartUpReasons) {
         server.SetRoute("POST", "/v2/account/authenticate/device", 500, R"({"code":13,"message":"internal"})");
         auto t = h.StartAsync();
         ASSERT_TRUE(Finish(t));
-        EXPECT_EQ(Server::GameAccessService::UnavailableReason(), "Start ConnectLocalAsync failed");
+        EXPECT_EQ(Nakama::GameAccessService::UnavailableReason(), "Start ConnectLocalAsync failed");
         EXPECT_EQ(ConnectivityService::Instance()->State(), ConnectivityState::Reconnecting);
         server.ClearRoutes();
     }

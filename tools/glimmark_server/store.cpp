@@ -86,7 +86,7 @@ std::string Store::NewUsernameLocked() const {
 
 Account Store::AuthenticateDevice(const std::string& deviceId, bool create, const std::string& username,
                                   bool* created) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     *created = false;
     if (auto it = deviceOwners_.find(deviceId); it != deviceOwners_.end()) return accounts_.at(it->second);
     if (!create) throw ApiError(kNotFound, "User account not found.");
@@ -102,6 +102,10 @@ Account Store::AuthenticateDevice(const std::string& deviceId, bool create, cons
     usernames_[name] = a.id;
     *created = true;
     TouchLocked();
+    std::vector<StorageWrite> writes = newAccountStorage_;
+    lock.unlock();
+    for (auto& w : writes) w.userId = a.id;
+    if (!writes.empty()) WriteObjects(std::nullopt, writes);
     return a;
 }
 
@@ -593,6 +597,19 @@ void Store::ApplySeed(const Json& seed) {
             writes.push_back(std::move(w));
         }
         if (!writes.empty()) WriteObjects(std::nullopt, writes);
+        std::vector<StorageWrite> perAccount;
+        for (const Json& j : seed.value("new_account_storage", Json::array())) {
+            StorageWrite w;
+            w.collection = j.at("collection"); w.key = j.at("key");
+            w.value = j.at("value"); w.permissionRead = j.value("permission_read", 1);
+            w.permissionWrite = j.value("permission_write", 1);
+            if (!w.value.is_object()) throw ApiError(kInvalidArgument, "new_account_storage values must be objects");
+            perAccount.push_back(std::move(w));
+        }
+        if (!perAccount.empty()) {
+            std::lock_guard lock(mutex_);
+            newAccountStorage_ = std::move(perAccount);
+        }
         for (const Json& j : seed.value("records", Json::array())) {
             ScoreWrite w;
             w.score = ReadInt64(j.at("score")).value_or(0);

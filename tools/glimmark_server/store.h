@@ -164,7 +164,10 @@ public:
     // {"accounts":[{"device_id","user_id","username"}],
     //  "storage":[{"collection","key","user_id","value":{…},"permission_read","permission_write"}],
     //  "leaderboards":[{"id","authoritative","sort_order":"desc","operator":"best"}],
-    //  "records":[{"leaderboard_id","owner_id","username","score","subscore","metadata"}]}
+    //  "records":[{"leaderboard_id","owner_id","username","score","subscore","metadata"}],
+    //  "new_account_storage":[{"collection","key","value":{…},"permission_read","permission_write"}]}
+    // The last are written for every account a device login creates from then on (owned by it),
+    // so an operator's record for a player can be tried with a fresh install.
     void ApplySeed(const Json& seed);
     // Grows with every change; the server saves when it moved.
     uint64_t Revision() const;
@@ -173,6 +176,7 @@ public:
     size_t ObjectCount() const;
 
 private:
+    std::vector<StorageWrite> newAccountStorage_;
     using ObjectKey = std::tuple<std::string, std::string, std::string>;  // collection, key, user
     std::string NewUsernameLocked() const;
     std::vector<LeaderboardRecord> RankedLocked(const std::string& boardId) const;

@@ -11,7 +11,8 @@
 #include "platform/device/device.h"
 #include "platform/files/app_paths.h"
 #include "platform/prefs/player_prefs.h"
-#include "server/startup_gates.h"
+#include "server/game_access_service.h"
+#include "server/player_message_service.h"
 
 namespace Quillmoor::Main::TestBoot {
 
@@ -23,8 +24,8 @@ inline void ResetBootStatics() {
     Core::AssetStreaming::CharacterCache::ResetForTests();
     Core::AssetStreaming::AssetLoader::ResetForTests();
     Core::Modules::GUI::UiPrototypes::ResetForTests();
-    Server::GameAccessService::ResetForTests();
-    Server::PlayerMessageService::ResetForTests();
+    Nakama::GameAccessService::ResetForTests();
+    Nakama::PlayerMessageService::ResetForTests();
     Platform::PlayerPrefs::ResetForTests();
     Platform::AppPaths::ResetForTests();
     Platform::Device::ResetForTests();

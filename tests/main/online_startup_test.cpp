@@ -1,0 +1,233 @@
+// The online start-up walked through headless against the local game server on loopback: login by
+// device, two server messages confirmed in turn, a temporary restriction, a blocking message, and
+// the optional and the forced update of the release file.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "main/app_bootstrap.h"
+#include "main/startup_wiring.h"
+#include "platform/app/headless_host.h"
+#include "platform/prefs/credential_store.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/time/date_time.h"
+#include "platform/time/time_span.h"
+#include "server/app_update.h"
+#include "server/connectivity_service.h"
+#include "server/game_access_service.h"
+#include "server/game_server_config.h"
+#include "server/gate_popups.h"
+#include "server/player_message_service.h"
+#include "support/fake_nakama_server.h"
+#include "support/main/boot_statics.h"
+
+namespace Quillmoor::Main {
+namespace {
+
+using namespace Platform;
+using Json = nlohmann::json;
+using Access = ::Quillmoor::Nakama::GameAccessService;
+using Messages = ::Quillmoor::Nakama::PlayerMessageService;
+using Check = ::Quillmoor::AppUpdate::AppUpdate;
+
+constexpr const char* SystemUser = "00000000-0000-0000-0000-000000000000";
+
+void ResetAll() {
+    TestBoot::ResetBootStatics();
+    Networking::ConnectivityService::DestroyInstance();
+    ::Quillmoor::Nakama::NakamaEnvironment::ResetForTests();
+    CredentialStore::ResetForTests();
+}
+
+class OnlineStartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = std::filesystem::temp_directory_path() /
+                ("glimmark-online-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root_);
+        std::filesystem::create_directories(root_ / "web/app-update/cafebazaar");
+        std::filesystem::create_directories(root_ / "web/app-update/myket");
+        ResetAll();
+        GlimmarkServer::ServerOptions o;
+        o.webRoot = root_ / "web";
+        server_ = std::make_unique<Testing::FakeNakamaServer>(std::vector<std::pair<std::string, std::string>>{}, o);
+        server_->Core().LoadRuntime(GLIMMARK_SERVER_RUNTIME_DIR);
+        port_ = server_->Start();
+    }
+    void TearDown() override {
+        host_.reset();
+        ResetAll();
+        server_.reset();
+        LocalTimeZone::SetFixedOffsetForTests(std::nullopt);
+        std::filesystem::remove_all(root_);
+    }
+
+    void Broadcast(const std::string& messages) {
+        GlimmarkServer::StorageWrite w;
+        w.collection = "player_messages";
+        w.key = "broadcast";
+        w.userId = SystemUser;
+        w.value = Json::parse("{\"messages\":" + messages + "}");
+        w.permissionRead = 0;
+        w.permissionWrite = 0;
+        server_->Core().Data().WriteObjects(std::nullopt, {w});
+    }
+    void Release(const std::string& release) {
+        for (const char* market : {"cafebazaar", "myket"})
+            std::ofstream(root_ / "web/app-update" / market / "app-update.json") << "{\"releases\":[" << release << "]}";
+    }
+
+    // Starts a run of the game on this player's data folder.
+    void Start(const std::string& player) {
+        host_.reset();
+        ResetAll();
+        scenes_.clear();
+        printed_.str({});
+        SetSceneOutput(&printed_);
+        host_ = std::make_unique<HeadlessHost>();
+        CommandLineOptions options;
+        options.headless = true;
+        options.dataDir = (root_ / player).string();
+        options.server = "http://127.0.0.1:" + std::to_string(port_);
+        options.developer["--auto-start"] = "1";
+        options.developer["--print-scenes"] = "1";
+        InstallCoreHooks();  // as the program does: the launch mode makes the hub
+        BootGame(host_->engine(), options);
+    }
+    // Frames, with real time for the loopback replies, until `done` or the limit.
+    bool RunUntil(const std::function<bool()>& done, double realSeconds = 20, int maxFrames = 20000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+        for (int f = 0; f < maxFrames && std::chrono::steady_clock::now() < end; ++f) {
+            if (done()) return true;
+            host_->Step();
+            std::this_thread::sleep_for(std::chrono::microseconds(1500));
+        }
+        return done();
+    }
+    void Frames(int n) {
+        RunUntil([] { return false; }, 60, n);
+    }
+    static std::string ActiveScene() {
+        Scene* s = SceneManager::GetActiveScene();
+        return s ? s->name() : "";
+    }
+    static bool AtMainMenu() { return ActiveScene() == "MainMenu"; }
+    static bool MessageShowing(const std::string& title) {
+        auto* p = Messages::Popup();
+        return p && p->IsShowing() && p->titleText && p->titleText->text() == title;
+    }
+    std::size_t Logins() const {
+        std::size_t n = 0;
+        for (auto& r : server_->Requests("http", "POST")) n += r.path == "/v2/account/authenticate/device";
+        return n;
+    }
+    void Stop() {
+        host_.reset();
+        SetSceneOutput(nullptr);
+    }
+
+    std::filesystem::path root_;
+    std::unique_ptr<Testing::FakeNakamaServer> server_;
+    std::uint16_t port_ = 0;
+    std::unique_ptr<HeadlessHost> host_;
+    std::ostringstream printed_;
+    std::vector<std::string> scenes_;
+};
+
+TEST_F(OnlineStartupTest, MessagesInTurnThenMainMenu) {
+    Broadcast(R"([{"title":"Welcome","message":"first","showOnce":true,"createdAt":"2026-03-01"},
+                 {"title":"News","message":"second"}])");
+    Start("player-a");
+    ASSERT_TRUE(RunUntil([] { return MessageShowing("Welcome"); }))
+        << "at " << ActiveScene() << " access " << static_cast<int>(Access::State()) << " " << Access::UnavailableReason()
+        << " messages " << static_cast<int>(Messages::State()) << " " << Messages::UnavailableReason() << " logins " << Logins();
+    EXPECT_EQ(Logins(), 1u);
+    EXPECT_EQ(Access::State(), Access::CheckState::Allowed);
+    EXPECT_EQ(ActiveScene(), "Preload");
+    Frames(60);
+    EXPECT_EQ(ActiveScene(), "Preload") << "start-up waits for the OK";
+    Messages::Popup()->okButton->Press();
+    EXPECT_TRUE(MessageShowing("News"));
+    Frames(30);
+    EXPECT_EQ(ActiveScene(), "Preload");
+    Messages::Popup()->okButton->Press();
+    ASSERT_TRUE(RunUntil(AtMainMenu)) << "at " << ActiveScene();
+    Stop();
+
+    // The next run: the shown-once message is not offered again, the other one is.
+    Start("player-a");
+    ASSERT_TRUE(RunUntil([] { return MessageShowing("News"); })) << "at " << ActiveScene();
+    EXPECT_EQ(Messages::QueuedCount(), 1u);
+    Messages::Popup()->okButton->Press();
+    ASSERT_TRUE(RunUntil(AtMainMenu));
+    EXPECT_EQ(Logins(), 1u) << "the stored session is restored";
+}
+
+TEST_F(OnlineStartupTest, TemporaryRestrictionStopsAtPreload) {
+    LocalTimeZone::SetFixedOffsetForTests(TimeSpan::FromMinutes(210));
+    std::ofstream(root_ / "seed.json") << R"({"new_account_storage":[{"collection":"player_access","key":"restriction",
+        "permission_read":0,"permission_write":0,
+        "value":{"blocked":true,"blockedUntil":"2030-03-20T20:30:00Z","reason":"test"}}]})";
+    server_->Core().ApplySeed(root_ / "seed.json");
+    Start("player-b");
+    ASSERT_TRUE(RunUntil([] { return Access::Popup() && Access::Popup()->IsShowing(); })) << "at " << ActiveScene();
+    EXPECT_EQ(Access::Popup()->titleText->text(), "Access Restricted");
+    EXPECT_EQ(Access::Popup()->messageText->text(),
+              "You are temporarily not allowed to play.\n\nYou can play again after:\n21 March 2030 - 00:00");
+    Access::Popup()->closeButton->Press();
+    Frames(300);
+    EXPECT_EQ(ActiveScene(), "Preload");
+    EXPECT_FALSE(Access::Popup()->IsShowing()) << "shown once while waiting";
+}
+
+TEST_F(OnlineStartupTest, BlockingMessageNeverLetsGo) {
+    Broadcast(R"([{"title":"Hello","message":"info"},{"type":"blocked","title":"Closed","message":"maintenance"}])");
+    Start("player-c");
+    ASSERT_TRUE(RunUntil([] { return MessageShowing("Closed"); })) << "at " << ActiveScene();
+    Messages::Popup()->okButton->Press();
+    EXPECT_TRUE(MessageShowing("Closed"));
+    Frames(300);
+    EXPECT_EQ(ActiveScene(), "Preload");
+    EXPECT_TRUE(Messages::IsBlockingGameplay());
+}
+
+TEST_F(OnlineStartupTest, OptionalUpdateStaysOverTheScenesUntilNextTime) {
+    Release(R"({"version":"1.1.0","bundleVersion":2,"releaseNote":"new","downloadUrls":[{"url":"https://example.org/g.apk"}]})");
+    Start("player-d");
+    ASSERT_TRUE(RunUntil(AtMainMenu)) << "at " << ActiveScene();
+    auto* check = SceneObject::FindObjectOfType<Check>(true);
+    ASSERT_NE(check, nullptr);
+    EXPECT_TRUE(check->HasVisiblePopup());
+    EXPECT_TRUE(check->popup->IsShowing());
+    check->popup->nextTimeButton->Press();
+    EXPECT_FALSE(check->popup->IsShowing());
+    EXPECT_TRUE(check->IsFinished());
+}
+
+TEST_F(OnlineStartupTest, ForcedUpdateHoldsTheSplash) {
+    Release(R"({"version":"2.0.0","bundleVersion":3,"minimumSupportedBundleVersion":2})");
+    Start("player-e");
+    ASSERT_TRUE(RunUntil([] {
+        auto* c = SceneObject::FindObjectOfType<Check>(true);
+        return c && c->HasVisiblePopup();
+    })) << "at " << ActiveScene();
+    Frames(600);
+    EXPECT_EQ(ActiveScene(), "Splash");
+    EXPECT_TRUE(SceneObject::FindObjectOfType<Check>(true)->IsBlockingForceUpdate());
+    EXPECT_FALSE(SceneObject::FindObjectOfType<Check>(true)->popup->nextTimeButton->sceneObject().activeSelf());
+}
+
+}  // namespace
+}  // namespace Quillmoor::Main
