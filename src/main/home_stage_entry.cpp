@@ -45,6 +45,8 @@ HomeDesign::Stage& EnsureStage(SceneObject& root, const std::string& title) {
 }
 }  // namespace
 
+HomeDesign::Stage* HomeStageEntry::stage() const { return _stage.Get(); }
+
 void HomeStageEntry::Start() {
     auto record = HomeDesign::StageRecords::Find(address);
     if (!record || !record->Title) {

@@ -26,7 +26,7 @@ namespace Quillmoor::Main {
 class HomeStageEntry : public Platform::Component {
 public:
     std::string address;  // the room's address or title
-    HomeDesign::Stage* stage() const { return _stage.Get(); }
+    HomeDesign::Stage* stage() const;
     bool entered() const { return _entered; }
     // How many times the stage's state was stored and saved.
     int saves() const { return _saves; }

@@ -4,6 +4,7 @@
 #include "economy/feedback/insufficient_coins_feedback.h"
 #include "economy/wallet.h"
 #include "home_design/stage/stage.h"
+#include "home_design/vfx/vfx_manager.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/event_system.h"
 #include "profile/player_profile.h"

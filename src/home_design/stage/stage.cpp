@@ -73,7 +73,7 @@ void Stage::Enter(std::shared_ptr<Economy::Wallet> wallet, HomeUiHub* gameUiMana
     _wallet = std::move(wallet);
     _gameUiManager = gameUiManager;
     _isLoadedBySystem = loadedBySystem;
-    Server::AnalyticsContext::SetFromStage(&_data);
+    Analytics::AnalyticsContext::SetFromStage(&_data);
 
     HomeUiHub* hub = Hub();
     _homeEditorCanvas = Ref<HomeEditorCanvas>(hub ? hub->GetHomeEditorCanvas() : nullptr);
