@@ -122,11 +122,9 @@ TEST_F(HomeEditorTest, DropNearTheCircleOpensThePreviewAndTheIconFliesBack) {
         EXPECT_EQ(Effect("UiBigStars")->isPlaying(), distance < 100) << distance;
         drag->OnPointerUp(e);
         EXPECT_EQ(editor->ActiveSetView() != nullptr, distance < 90) << distance;
-        if (distance >= 90) {
-            const Platform::Vector3 back = drag->sceneObject().localPosition();
-            EXPECT_NEAR(back.x, start.x, 1e-3);
-            EXPECT_NEAR(back.y, start.y, 1e-3);
-        }
+        const Platform::Vector3 back = drag->sceneObject().localPosition();
+        EXPECT_NEAR(back.x, start.x, 1e-3) << distance;
+        EXPECT_NEAR(back.y, start.y, 1e-3) << distance;
         EXPECT_FALSE(Effect("UiBigStars")->isPlaying());
         if (editor->ActiveData()) editor->CancelSetChange(editor->ActiveData());
     }
@@ -137,7 +135,7 @@ TEST_F(HomeEditorTest, PriceAtTheBalanceCanBePickedAndOneShortShowsTheToastAndCa
         actions.clear();
         auto& stage = Room({{"S", 1, 120}, {"T", 1, 5}});
         const CurrencyName currency = challenge ? CurrencyName::Coupon : CurrencyName::Coin;
-        stage.FindSet("S")->Data()->CurrencyType = currency;
+        Authored("S")->CurrencyType = currency;
         wallet->SetValue(currency, 120);
         Enter(stage, challenge ? Profile::StageType::Challenge : Profile::StageType::Normal);
         stage.CreateState();
@@ -241,8 +239,8 @@ TEST_F(HomeEditorTest, MarkersPopInAfterTheirDelayAndSpotsWithoutASpriteGetTheDe
     editor->IconSprites[static_cast<int>(DecorSetIcon::Table)] = table;
     editor->RefreshIcons();
     auto& stage = Room({{"A", 1}, {"B", 1}});
-    stage.FindSet("A")->Data()->Icon = DecorSetIcon::Sofa;  // no sprite
-    stage.FindSet("B")->Data()->Icon = DecorSetIcon::Table;
+    Authored("A")->Icon = DecorSetIcon::Sofa;  // no sprite
+    Authored("B")->Icon = DecorSetIcon::Table;
     Enter(stage);
     editor->LoadActiveSetUiElements({DataOf(stage, "A"), DataOf(stage, "B")});
     ASSERT_EQ(editor->UiElements().size(), 2u);

@@ -179,6 +179,11 @@ protected:
     }
     // Ends the block the stage's dialogue manager is playing, as the dialogue window would.
     void Finish(HomeDesign::Stage& stage, const std::string& block) { stage.DlgManager()->DeActivateBlock(block); }
+    // A spot's data before the stage is entered.
+    HomeDesign::ActionSetData* Authored(const std::string& name) {
+        auto* o = room ? room->FindChild(name) : nullptr;
+        return o ? o->GetComponent<HomeDesign::ActionSetData>() : nullptr;
+    }
     HomeDesign::ActionSetData* DataOf(HomeDesign::Stage& stage, const std::string& name) {
         auto* set = stage.FindSet(name);
         return set ? set->Data() : nullptr;

@@ -217,11 +217,13 @@ TEST_F(StageTest, CompletedButUnfinishedSaveIsMarkedFinishedFirstAndShowsTheRoom
     saved.ActionStates->emplace("A", ActionSetState{true, 2, "A"});
     auto& stage = Room({{"A", 1}}, {"Intro", "Final"});
     Enter(stage);
-    std::vector<std::string> order;
-    auto first = stage.StageStateUpdated.Subscribe([&] { order.push_back(stage.DlgManager()->activeBlock() ? "block" : "update"); });
+    editor->sceneObject().SetActive(false);
+    std::vector<bool> editorShownAtUpdate;
+    auto first = stage.StageStateUpdated.Subscribe(
+        [&] { editorShownAtUpdate.push_back(editor->sceneObject().activeSelf()); });
     stage.SetState(saved);
-    ASSERT_FALSE(order.empty());
-    EXPECT_EQ(order.front(), "update");
+    ASSERT_EQ(editorShownAtUpdate.size(), 1u);
+    EXPECT_FALSE(editorShownAtUpdate[0]) << "the update comes before the room is shown";
     EXPECT_TRUE(stage.GetState().HasFinishedStageFlow);
     EXPECT_EQ(stage.DlgManager()->activeBlock(), nullptr) << "no reward, no dialogue";
     EXPECT_TRUE(editor->sceneObject().activeInHierarchy());
@@ -305,7 +307,7 @@ TEST_F(StageTest, BadSavesAndRecordsAreEnteredWithoutFailing) {
 
 TEST_F(StageTest, ASpotWithoutAChangerIsNeverOfferedAndDoesNotHoldUpTheRoom) {
     auto& stage = Room({{"A", 1, 10}, {"B", 1, 10}}, {"Intro", "Final"});
-    Destroy(*stage.FindSet("B")->Changer());
+    Destroy(*room->FindChild("B")->GetComponent<DecorChanger>());
     RunFrames(1);
     wallet->SetValue(CurrencyName::Coin, 100);
     Enter(stage);
