@@ -39,13 +39,16 @@ HomeDesign::Stage& EnsureStage(SceneObject& root, const std::string& title) {
     if (auto* s = root.GetComponent<HomeDesign::Stage>()) return *s;
     auto& s = root.AddComponent<HomeDesign::Stage>();
     s._vfxManager = Ref<HomeDesign::VfxManager>(root.GetComponentInChildren<HomeDesign::VfxManager>(true));
-    s._reward = Ref<HomeDesign::RewardController>(root.GetComponentInChildren<HomeDesign::RewardController>(true));
+    s._reward =
+        Ref<HomeDesign::RewardController>(root.GetComponentInChildren<HomeDesign::RewardController>(true));
     s._dialogueRecord = "Dialogue/" + title;
     return s;
 }
 }  // namespace
 
-HomeDesign::Stage* HomeStageEntry::stage() const { return _stage.Get(); }
+HomeDesign::Stage* HomeStageEntry::stage() const {
+    return _stage.Get();
+}
 
 void HomeStageEntry::Start() {
     auto record = HomeDesign::StageRecords::Find(address);
@@ -70,8 +73,10 @@ void HomeStageEntry::Start() {
     auto& states = profile->State->StageStates;
     if (!states) states.emplace();
     auto saved = states->find(_title);
-    if (saved != states->end() && saved->second) stage.SetState(*saved->second);
-    else stage.CreateState();
+    if (saved != states->end() && saved->second)
+        stage.SetState(*saved->second);
+    else
+        stage.CreateState();
     _entered = true;
     Store();
 }

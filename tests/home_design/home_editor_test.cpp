@@ -2,10 +2,9 @@
 // onto the circle, the price check and its toast, the cleaner spots, the strip's slots and
 // highlight, the panel tap during a tutorial step and the markers' pop-in.
 
-#include "stage_fixture.h"
-
 #include "home_design/vfx/vfx_manager.h"
 #include "platform/render/particle_system.h"
+#include "stage_fixture.h"
 
 namespace Quillmoor::Testing {
 namespace {
@@ -18,8 +17,8 @@ protected:
     // A pool with the editor's screen-space effects.
     VfxManager& UiPool() {
         auto& root = MakeObject("UiVfx");
-        for (auto type : {ParticlesType::UiSmallStars, ParticlesType::UiBigStars, ParticlesType::UiExpandingRing,
-                          ParticlesType::UiLight}) {
+        for (auto type : {ParticlesType::UiSmallStars, ParticlesType::UiBigStars,
+                          ParticlesType::UiExpandingRing, ParticlesType::UiLight}) {
             auto& t = root.CreateChild(std::string(NameOf(type)));
             auto& ps = t.AddComponent<Platform::ParticleSystem>();
             ps.loop = true;
@@ -41,8 +40,8 @@ TEST_F(HomeEditorTest, StripAndBarFollowTheSpotsScreenPosition) {
         bool topStrip;
     };
     const Row rows[] = {
-        {50, 10, false, true},  {50, 30, false, false}, {15, 10, false, false}, {85, 10, false, false},
-        {16, 29, false, true},  {84, 29, false, true},  {10, 29, true, true},   {50, 30, true, false},
+        {50, 10, false, true}, {50, 30, false, false}, {15, 10, false, false}, {85, 10, false, false},
+        {16, 29, false, true}, {84, 29, false, true},  {10, 29, true, true},   {50, 30, true, false},
     };
     auto& stage = Room({{"S", 1, 10}});
     wallet->SetValue(CurrencyName::Coin, 100);
@@ -52,12 +51,14 @@ TEST_F(HomeEditorTest, StripAndBarFollowTheSpotsScreenPosition) {
     for (const Row& r : rows) {
         d->XScreenPosition = r.x;
         d->YScreenPosition = r.y;
-        if (r.decorated) editor->LoadSetPreview(d, ActionSetState{true, 2, "S"});
-        else editor->LoadSetPreview(d);
+        if (r.decorated)
+            editor->LoadSetPreview(d, ActionSetState{true, 2, "S"});
+        else
+            editor->LoadSetPreview(d);
         const bool top = editor->ActiveSetView() == editor->_setViewUp.Get();
         EXPECT_EQ(top, r.topStrip) << r.x << "," << r.y << (r.decorated ? " decorated" : "");
-        EXPECT_EQ(editor->ActiveProgressUi(), top ? editor->_stagePrizeProgressUiDown.Get()
-                                                  : editor->_stagePrizeProgressUiUp.Get())
+        EXPECT_EQ(editor->ActiveProgressUi(),
+                  top ? editor->_stagePrizeProgressUiDown.Get() : editor->_stagePrizeProgressUiUp.Get())
             << r.x << "," << r.y;
         EXPECT_TRUE(editor->ActiveSetView()->sceneObject().activeSelf());
         EXPECT_TRUE(editor->PanelCatchesTouches());
@@ -111,7 +112,8 @@ TEST_F(HomeEditorTest, DropNearTheCircleOpensThePreviewAndTheIconFliesBack) {
         auto* drag = box->Draggable.Get();
         const Platform::Vector3 start = drag->sceneObject().localPosition();
         auto* circleRt = box->_previewGroupImage->GetComponent<Platform::UI::RectTransform>();
-        const Platform::Vector2 circle = circleRt->WorldToScreen(box->_previewGroupImage->sceneObject().position());
+        const Platform::Vector2 circle =
+            circleRt->WorldToScreen(box->_previewGroupImage->sceneObject().position());
         auto* dragRt = drag->GetComponent<Platform::UI::RectTransform>();
         Platform::UI::PointerEventData e;
         e.position = dragRt->WorldToScreen(drag->sceneObject().position());
@@ -147,13 +149,15 @@ TEST_F(HomeEditorTest, PriceAtTheBalanceCanBePickedAndOneShortShowsTheToastAndCa
 
         wallet->SetValue(currency, 119);
         int cancels = 0;
-        auto sub = editor->OnCancelSetChange.Subscribe([&](ActionSetData* d, int) { cancels += d == s; });
+        Platform::ScopedConnection sub =
+            editor->OnCancelSetChange.Subscribe([&](ActionSetData* d, int) { cancels += d == s; });
         editor->SelectAction(editor->UiElements()[0].Get(), s);
-        EXPECT_EQ(cancels, 1);
+        EXPECT_EQ(cancels, 1) << challenge;
         EXPECT_EQ(editor->ActiveSetView()->sceneObject().activeSelf(), false);
         EXPECT_FALSE(editor->PanelCatchesTouches());
         EXPECT_FALSE(editor->_stopRaycast->activeSelf());
-        EXPECT_EQ(editor->InsufficientCoinsText()->text(), challenge ? "کوپن\u200cهامون کمه!" : "سکه\u200cهامون کمه!");
+        EXPECT_EQ(editor->InsufficientCoinsText()->text(),
+                  challenge ? "کوپن\u200cهامون کمه!" : "سکه\u200cهامون کمه!");
         EXPECT_EQ(wallet->GetAmount(currency), 119u);
         RunFrames(8);
         for (auto& m : editor->UiElements()) EXPECT_NEAR(m->_selector->sceneObject().localScale().x, 1, 1e-3);
@@ -168,7 +172,8 @@ TEST_F(HomeEditorTest, CleanerSpotAppliesAtOnceAndLeavesTheMarkersUsable) {
     stage.CreateState();
     stage.PopulateItemSets();
     std::vector<int> confirmed;
-    auto sub = editor->OnSetChangeConfirmed.Subscribe([&](ActionSetData*, int i) { confirmed.push_back(i); });
+    Platform::ScopedConnection sub =
+        editor->OnSetChangeConfirmed.Subscribe([&](ActionSetData*, int i) { confirmed.push_back(i); });
     auto* boxes = DataOf(stage, "Boxes");
     editor->SelectAction(editor->UiElements()[0].Get(), boxes);
     EXPECT_EQ(confirmed, std::vector<int>{1});
@@ -199,10 +204,13 @@ TEST_F(HomeEditorTest, StripShowsVariantsOneToThreeAndHighlightsTheirSlots) {
     }
     EXPECT_FALSE(view->_items[3]->sceneObject().activeSelf());
     RunFrames(1);
-    auto highlightX = [&] { return view->_selectHighLight->GetComponent<Platform::UI::RectTransform>()->anchoredPosition().x; };
+    auto highlightX = [&] {
+        return view->_selectHighLight->GetComponent<Platform::UI::RectTransform>()->anchoredPosition().x;
+    };
     EXPECT_NEAR(highlightX(), view->_items[0]->sceneObject().localPosition().x, 1e-3);
     std::vector<int> changed;
-    auto sub = editor->OnSetViewChanged.Subscribe([&](ActionSetData*, ItemData* i) { changed.push_back(i->Index); });
+    Platform::ScopedConnection sub =
+        editor->OnSetViewChanged.Subscribe([&](ActionSetData*, ItemData* i) { changed.push_back(i->Index); });
     for (int k : {3, 2}) {
         view->_items[k - 1]->Click();
         EXPECT_NEAR(highlightX(), view->_items[k - 1]->sceneObject().localPosition().x, 1e-3) << k;
@@ -210,7 +218,8 @@ TEST_F(HomeEditorTest, StripShowsVariantsOneToThreeAndHighlightsTheirSlots) {
     EXPECT_EQ(changed, (std::vector<int>{3, 2}));
     EXPECT_EQ(editor->ActiveIndex(), 2);
     int confirmed = -1;
-    auto ok = editor->OnSetChangeConfirmed.Subscribe([&](ActionSetData*, int i) { confirmed = i; });
+    Platform::ScopedConnection ok =
+        editor->OnSetChangeConfirmed.Subscribe([&](ActionSetData*, int i) { confirmed = i; });
     view->OkClicked();
     for (int i = 0; i < 200 && confirmed < 0; ++i) Step();
     EXPECT_EQ(confirmed, 2);

@@ -52,7 +52,8 @@ public:
                  Core::Modules::Audio::AudioPlayer*, Core::AssetStreaming::AssetLoader*) override {}
     void SetProfile(Profile::PlayerProfileV3*) override {}
     void SetState(Profile::PlayerProfileV3*, HomeDesign::ChallengeModule*, Economy::EnergyModule*,
-                  HomeDesign::TutorialSegment*, const std::vector<HomeDesign::SocialActionData>*, bool) override {}
+                  HomeDesign::TutorialSegment*, const std::vector<HomeDesign::SocialActionData>*,
+                  bool) override {}
     void SetBlueprintImage(std::shared_ptr<Platform::UI::UiSprite>) override {}
     void BindGameplayCamera(Platform::Camera*) override {}
     void OpenSceneUiController() override { ++sceneUiOpened; }
@@ -75,7 +76,8 @@ class StageFixture : public HomeFixture {
 protected:
     void SetUp() override {
         HomeFixture::SetUp();
-        clock = Platform::Clock::InstallFake(Platform::DateTime(2027, 3, 1, 12, 0, 0, Platform::DateTimeKind::Utc));
+        clock = Platform::Clock::InstallFake(
+            Platform::DateTime(2027, 3, 1, 12, 0, 0, Platform::DateTimeKind::Utc));
         dataDir = std::filesystem::temp_directory_path() /
                   ("quill-stage-" + std::to_string(::getpid()) + "-" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -136,7 +138,8 @@ protected:
     HomeDesign::Stage& Room(const std::vector<SpotSpec>& spots, const std::vector<std::string>& blocks = {}) {
         room = &MakeObject("Room");
         for (const auto& s : spots) {
-            auto& o = Spot(s.name, s.kind, s.kind == HomeDesign::DecorType::SceneCleaner ? std::vector<int>{1} : s.variants);
+            auto& o = Spot(s.name, s.kind,
+                           s.kind == HomeDesign::DecorType::SceneCleaner ? std::vector<int>{1} : s.variants);
             o.SetParent(room);
             auto* d = o.GetComponent<HomeDesign::ActionSetData>();
             d->GroupNo = s.group;
@@ -178,7 +181,9 @@ protected:
         updated = stage.StageStateUpdated.Subscribe([this] { ++updates; });
     }
     // Ends the block the stage's dialogue manager is playing, as the dialogue window would.
-    void Finish(HomeDesign::Stage& stage, const std::string& block) { stage.DlgManager()->DeActivateBlock(block); }
+    void Finish(HomeDesign::Stage& stage, const std::string& block) {
+        stage.DlgManager()->DeActivateBlock(block);
+    }
     // A spot's data before the stage is entered.
     HomeDesign::ActionSetData* Authored(const std::string& name) {
         auto* o = room ? room->FindChild(name) : nullptr;
@@ -199,7 +204,9 @@ protected:
             if (m && m->Data()) names.push_back(m->Data()->Info);
         return names;
     }
-    bool Has(const std::string& clip) const { return std::find(clips.begin(), clips.end(), clip) != clips.end(); }
+    bool Has(const std::string& clip) const {
+        return std::find(clips.begin(), clips.end(), clip) != clips.end();
+    }
     bool Open(const char* window) const {
         auto* w = hub.FindWindow(window);
         return w && w->sceneObject().activeInHierarchy();
@@ -211,7 +218,8 @@ protected:
         editor->LoadSetPreview(d);
         ASSERT_NE(editor->ActiveSetView(), nullptr) << name;
         editor->ConfirmSetChange(d, index);
-        for (int i = 0; i < 200 && editor->ActiveProgressUi() && editor->ActiveProgressUi()->Filling(); ++i) Step();
+        for (int i = 0; i < 200 && editor->ActiveProgressUi() && editor->ActiveProgressUi()->Filling(); ++i)
+            Step();
     }
 
     std::shared_ptr<Platform::FakeClock> clock;

@@ -1,10 +1,9 @@
 // The decoration stage: which spots are offered, what a confirmation pays and applies, the prizes,
 // the first visit's dialogue and blueprint, the completion flow, saved states and bad input.
 
-#include "stage_fixture.h"
-
 #include "core/app/game_time.h"
 #include "home_design/home_design_ova_mode.h"
+#include "stage_fixture.h"
 
 namespace Quillmoor::Testing {
 namespace {
@@ -45,7 +44,8 @@ TEST_F(StageTest, FirstDecorationPaysAppliesPlaysAndReportsAndAChangeIsFree) {
     auto* sofa = stage.FindSet("Sofa");
     editor->LoadSetPreview(sofa->Data(), sofa->State());
     editor->ConfirmSetChange(sofa->Data(), 3);
-    for (int i = 0; i < 200 && editor->ActiveProgressUi() && editor->ActiveProgressUi()->Filling(); ++i) Step();
+    for (int i = 0; i < 200 && editor->ActiveProgressUi() && editor->ActiveProgressUi()->Filling(); ++i)
+        Step();
     EXPECT_EQ(wallet->GetAmount(CurrencyName::Coin), 0u);
     EXPECT_EQ(stage.GetState().ActionStates->at("Sofa")->AppliedIndex, 3);
     EXPECT_EQ(furniturePlaced, 1);
@@ -123,9 +123,11 @@ TEST_F(StageTest, ARefusedPaymentAtConfirmationCancelsTheChange) {
     wallet->LockCurrency(CurrencyName::Coin, Platform::TimeSpan::FromMinutes(5));
     const int before = updates;
     int toasts = 0;
-    auto toast = Economy::InsufficientCoinsFeedback::Started().Subscribe([&] { ++toasts; });
+    Platform::ScopedConnection toast =
+        Economy::InsufficientCoinsFeedback::Started().Subscribe([&] { ++toasts; });
     editor->ConfirmSetChange(a, 3);
-    for (int i = 0; i < 200 && editor->ActiveProgressUi() && editor->ActiveProgressUi()->Filling(); ++i) Step();
+    for (int i = 0; i < 200 && editor->ActiveProgressUi() && editor->ActiveProgressUi()->Filling(); ++i)
+        Step();
     EXPECT_FALSE(stage.FindSet("A")->State().IsPurchased);
     EXPECT_EQ(wallet->GetAmount(CurrencyName::Coin), 100u);
     EXPECT_EQ(updates, before) << "nothing is saved";
@@ -219,7 +221,7 @@ TEST_F(StageTest, CompletedButUnfinishedSaveIsMarkedFinishedFirstAndShowsTheRoom
     Enter(stage);
     editor->sceneObject().SetActive(false);
     std::vector<bool> editorShownAtUpdate;
-    auto first = stage.StageStateUpdated.Subscribe(
+    Platform::ScopedConnection first = stage.StageStateUpdated.Subscribe(
         [&] { editorShownAtUpdate.push_back(editor->sceneObject().activeSelf()); });
     stage.SetState(saved);
     ASSERT_EQ(editorShownAtUpdate.size(), 1u);
@@ -267,15 +269,21 @@ TEST_F(StageTest, PressesOnDecoratedSpotsAreIgnoredDuringDialogueTutorialAndPhot
 TEST_F(StageTest, ExitRemovesTheSubscriptionsThatEnterMade) {
     auto& stage = Room({{"A", 1}}, {"Intro"});
     auto* bp = hub.FindWindow("BlueprintController");
-    const auto before = std::vector<std::size_t>{editor->OnSetChangeConfirmed.Count(), editor->OnCancelSetChange.Count(),
-                                                 hub.RayCastChanged.Count(), hub.TutorialStateChanged.Count(),
-                                                 bp->Closed.Count(), prizeWindow->Closed.Count()};
+    const auto before = std::vector<std::size_t>{editor->OnSetChangeConfirmed.Count(),
+                                                 editor->OnCancelSetChange.Count(),
+                                                 hub.RayCastChanged.Count(),
+                                                 hub.TutorialStateChanged.Count(),
+                                                 bp->Closed.Count(),
+                                                 prizeWindow->Closed.Count()};
     Enter(stage);
     EXPECT_GT(editor->OnSetChangeConfirmed.Count(), before[0]);
     stage.Exit();
-    const auto after = std::vector<std::size_t>{editor->OnSetChangeConfirmed.Count(), editor->OnCancelSetChange.Count(),
-                                                hub.RayCastChanged.Count(), hub.TutorialStateChanged.Count(),
-                                                bp->Closed.Count(), prizeWindow->Closed.Count()};
+    const auto after = std::vector<std::size_t>{editor->OnSetChangeConfirmed.Count(),
+                                                editor->OnCancelSetChange.Count(),
+                                                hub.RayCastChanged.Count(),
+                                                hub.TutorialStateChanged.Count(),
+                                                bp->Closed.Count(),
+                                                prizeWindow->Closed.Count()};
     EXPECT_EQ(after, before);
 }
 

@@ -45,7 +45,8 @@ void Place(SceneObject& o, Vector2 anchor, Vector2 pos) {
 
 void AddFurniturePlaced() {
     auto* sender = Server::ServerDataSender::Instance();
-    auto profile = sender && sender->ProfileModule ? sender->ProfileModule->GetLatestActiveProfile() : nullptr;
+    auto profile =
+        sender && sender->ProfileModule ? sender->ProfileModule->GetLatestActiveProfile() : nullptr;
     if (profile) {
         profile->AddToIntVariable("FurniturePlacedCount", 1);
         return;
@@ -109,8 +110,10 @@ void HomeEditorCanvas::BuildLayout() {
         v.sceneObject().SetActive(false);
         _stripConnections += v.OnItemSelected.Subscribe(
             [this](ActionSetData* d, ItemData* i) { SetViewOnOnItemSelected(d, i); });
-        _stripConnections += v.OnCancelButtonClicked.Subscribe([this](ActionSetData* d) { CancelSetChange(d); });
-        _stripConnections += v.OnOkButtonClicked.Subscribe([this](ActionSetData* d, int i) { ConfirmSetChange(d, i); });
+        _stripConnections +=
+            v.OnCancelButtonClicked.Subscribe([this](ActionSetData* d) { CancelSetChange(d); });
+        _stripConnections +=
+            v.OnOkButtonClicked.Subscribe([this](ActionSetData* d, int i) { ConfirmSetChange(d, i); });
         return v;
     };
     _setViewDown = &strip("SetViewDown", {0.5f, 0}, {0, 200});
@@ -331,8 +334,10 @@ void HomeEditorCanvas::FinalizeSetChange(ActionSetData* data, int index) {
         e->OnSetChangeConfirmed.Raise(spot.Get(), index);
         if (auto* b = bar.Get()) b->sceneObject().SetActive(false);
     };
-    if (auto* b = bar.Get(); b && b->sceneObject().activeInHierarchy()) b->FillUpBarAndPrizeSequence(done);
-    else done();
+    if (auto* b = bar.Get(); b && b->sceneObject().activeInHierarchy())
+        b->FillUpBarAndPrizeSequence(done);
+    else
+        done();
 }
 
 void HomeEditorCanvas::CancelSetChange(ActionSetData* data) {

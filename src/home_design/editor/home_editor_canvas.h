@@ -59,8 +59,8 @@ public:
     bool _isTutorialActive = false;
 
     void Init() override;
-    void Init(VfxManager* vfx, std::shared_ptr<Economy::Wallet> wallet, Stage* stage, const std::vector<ActionSet*>& sets,
-              bool isChallenge);
+    void Init(VfxManager* vfx, std::shared_ptr<Economy::Wallet> wallet, Stage* stage,
+              const std::vector<ActionSet*>& sets, bool isChallenge);
     void Open() override;
     void Close() override;
 

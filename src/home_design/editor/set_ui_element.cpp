@@ -100,7 +100,8 @@ void SetInfoUi::OnDragging() {
     for (auto t : {ParticlesType::UiSmallStars, ParticlesType::UiExpandingRing, ParticlesType::UiLight})
         vfx->MoveParticle(t, &d->sceneObject());
     if (DistanceToCircle() < BigStarsDistance) {
-        if (auto* circle = _previewGroupImage.Get()) vfx->PlayParticle(ParticlesType::UiBigStars, &circle->sceneObject());
+        if (auto* circle = _previewGroupImage.Get())
+            vfx->PlayParticle(ParticlesType::UiBigStars, &circle->sceneObject());
     } else {
         vfx->StopParticle(ParticlesType::UiBigStars);
     }
@@ -194,15 +195,19 @@ void SetSelectorElement::Init(ActionSetData* data) {
     img->SetSprite(EditorIcon(data->Icon));
 }
 
-void SetSelectorElement::OnPointerClick(UI::PointerEventData&) { ActionSelected.Raise(); }
+void SetSelectorElement::OnPointerClick(UI::PointerEventData&) {
+    ActionSelected.Raise();
+}
 
 // ---- SetUiElement ----
 
 void SetUiElement::Init(ActionSetData* data, VfxManager* vfx, bool isChallenge) {
     _data = Ref<ActionSetData>(data);
     _connections.DisconnectAll();
-    if (!_previewGroup) _previewGroup = Ref<PreviewGroup>(sceneObject().GetComponentInChildren<PreviewGroup>(true));
-    if (!_selector) _selector = Ref<SetSelectorElement>(sceneObject().GetComponentInChildren<SetSelectorElement>(true));
+    if (!_previewGroup)
+        _previewGroup = Ref<PreviewGroup>(sceneObject().GetComponentInChildren<PreviewGroup>(true));
+    if (!_selector)
+        _selector = Ref<SetSelectorElement>(sceneObject().GetComponentInChildren<SetSelectorElement>(true));
     Ref<SetUiElement> self(this);
     if (auto* g = _previewGroup.Get()) {
         g->Init(data, vfx, isChallenge);
@@ -221,7 +226,9 @@ void SetUiElement::Init(ActionSetData* data, VfxManager* vfx, bool isChallenge) 
     }
 }
 
-void SetUiElement::SelectAction() { ActionSelected.Raise(this, _data.Get()); }
+void SetUiElement::SelectAction() {
+    ActionSelected.Raise(this, _data.Get());
+}
 
 void SetUiElement::TweenUpSelectorElement() {
     auto* s = _selector.Get();
@@ -267,8 +274,8 @@ SetUiElement& SetUiElement::Build(SceneObject& parent) {
         const char* name;
         float sx, sy;
     };
-    for (const Corner& c : {Corner{"TopRight", -1, -1}, Corner{"BottomRight", -1, 1}, Corner{"TopLeft", 1, -1},
-                            Corner{"BottomLeft", 1, 1}}) {
+    for (const Corner& c : {Corner{"TopRight", -1, -1}, Corner{"BottomRight", -1, 1},
+                            Corner{"TopLeft", 1, -1}, Corner{"BottomLeft", 1, 1}}) {
         SceneObject& boxObj = groupObj.CreateChild(c.name);
         auto& brt = UI::EnsureRectTransform(boxObj);
         brt.SetSizeDelta({260, 150});

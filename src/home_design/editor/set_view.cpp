@@ -32,7 +32,9 @@ void ItemView::Init(ItemData* data) {
     }
 }
 
-void ItemView::Clear() { Init(nullptr); }
+void ItemView::Clear() {
+    Init(nullptr);
+}
 
 void ItemView::Click() {
     if (auto* d = _data.Get()) OnClicked.Raise(d);
@@ -44,13 +46,17 @@ void SetView::SetUp() {
     if (_initialized) return;
     _initialized = true;
     for (auto& item : _items)
-        if (auto* v = item.Get()) _connections += v->OnClicked.Subscribe([this](ItemData* d) { SelectItem(d); });
+        if (auto* v = item.Get())
+            _connections += v->OnClicked.Subscribe([this](ItemData* d) { SelectItem(d); });
     if (auto* ok = _okButton.Get()) _connections += ok->onClick.Subscribe([this] { OkClicked(); });
-    if (auto* cancel = _cancelButton.Get()) _connections += cancel->onClick.Subscribe([this] { CancelClicked(); });
+    if (auto* cancel = _cancelButton.Get())
+        _connections += cancel->onClick.Subscribe([this] { CancelClicked(); });
     if (auto* rt = GetComponent<UI::RectTransform>()) _initialWidths = rt->sizeDelta().x;
 }
 
-void SetView::OnDestroy() { _connections.DisconnectAll(); }
+void SetView::OnDestroy() {
+    _connections.DisconnectAll();
+}
 
 void SetView::Init(ActionSetData* data, const ActionSetState* state) {
     SetUp();
@@ -94,7 +100,8 @@ void SetView::Update() {
         TweenHighLight(_selectedIndex);
     }
     if (Input::GetKeyDown(KeyCode::A) && _initialWidths > 0)
-        if (auto* rt = GetComponent<UI::RectTransform>()) rt->SetSizeDelta({_initialWidths * 4 / 3, rt->sizeDelta().y});
+        if (auto* rt = GetComponent<UI::RectTransform>())
+            rt->SetSizeDelta({_initialWidths * 4 / 3, rt->sizeDelta().y});
 }
 
 void SetView::TweenHighLight(int index) {
@@ -120,8 +127,12 @@ void SetView::SelectItem(ItemData* item) {
     OnItemSelected.Raise(_data.Get(), item);
 }
 
-void SetView::OkClicked() { OnOkButtonClicked.Raise(_data.Get(), _selectedIndex); }
-void SetView::CancelClicked() { OnCancelButtonClicked.Raise(_data.Get()); }
+void SetView::OkClicked() {
+    OnOkButtonClicked.Raise(_data.Get(), _selectedIndex);
+}
+void SetView::CancelClicked() {
+    OnCancelButtonClicked.Raise(_data.Get());
+}
 
 SetView& SetView::Build(SceneObject& parent, const char* name) {
     SceneObject& o = parent.CreateChild(name);

@@ -29,7 +29,9 @@ HomeUiHub* Stage::Hub() const {
     return _gameUiManager && HomeUiHub::Installed() == _gameUiManager ? _gameUiManager : nullptr;
 }
 
-HomeEditorCanvas* Stage::Editor() const { return _homeEditorCanvas.Get(); }
+HomeEditorCanvas* Stage::Editor() const {
+    return _homeEditorCanvas.Get();
+}
 
 void Stage::Play(const char* clip, float delay) const {
     if (clipObserver) clipObserver(clip, delay);
@@ -65,9 +67,9 @@ int Stage::GetCompletedActionsCount() const {
 
 // ---- entering and leaving ----
 
-void Stage::Enter(std::shared_ptr<Economy::Wallet> wallet, HomeUiHub* gameUiManager, const Profile::StageData& data,
-                  Core::Modules::Audio::AudioPlayer* audioPlayer, Economy::EnergyModule* energyModule,
-                  bool loadedBySystem) {
+void Stage::Enter(std::shared_ptr<Economy::Wallet> wallet, HomeUiHub* gameUiManager,
+                  const Profile::StageData& data, Core::Modules::Audio::AudioPlayer* audioPlayer,
+                  Economy::EnergyModule* energyModule, bool loadedBySystem) {
     _data = data;
     _audioPlayer = Ref<Core::Modules::Audio::AudioPlayer>(audioPlayer);
     _wallet = std::move(wallet);
@@ -81,8 +83,10 @@ void Stage::Enter(std::shared_ptr<Economy::Wallet> wallet, HomeUiHub* gameUiMana
 
     if (_dialogueData.DlgBlockDataList.empty() && !_dialogueRecord.empty()) {
         auto loaded = DialogueSystem::SceneDialogueData::Load(_dialogueRecord);
-        if (loaded.data) _dialogueData = std::move(*loaded.data);
-        else HomeLog::Error("Stage " + _dialogueRecord + ": " + loaded.error);
+        if (loaded.data)
+            _dialogueData = std::move(*loaded.data);
+        else
+            HomeLog::Error("Stage " + _dialogueRecord + ": " + loaded.error);
     }
     _dlgManager = std::make_unique<DialogueSystem::DlgManager>(_dialogueData);
     if (hub)
@@ -104,11 +108,15 @@ void Stage::Enter(std::shared_ptr<Economy::Wallet> wallet, HomeUiHub* gameUiMana
     }
 
     _subscriptions.DisconnectAll();
-    if (auto* reward = _reward.Get()) _subscriptions += reward->RewardCompleted.Subscribe([this] { OnRewardCompleted(); });
+    if (auto* reward = _reward.Get())
+        _subscriptions += reward->RewardCompleted.Subscribe([this] { OnRewardCompleted(); });
     // The blueprint window closes itself once it has rolled away.
-    if (auto* bp = _blueprint.Get()) _subscriptions += bp->Closed.Subscribe([this](auto&) { OnBluePrintClosed(); });
-    _subscriptions += _dlgManager->DialogueBlockStarted.Subscribe([this](const std::string& b) { OnDialogueBlockStarted(b); });
-    _subscriptions += _dlgManager->DialogueBlockFinished.Subscribe([this](const std::string& b) { OnDialogueBlockFinished(b); });
+    if (auto* bp = _blueprint.Get())
+        _subscriptions += bp->Closed.Subscribe([this](auto&) { OnBluePrintClosed(); });
+    _subscriptions += _dlgManager->DialogueBlockStarted.Subscribe(
+        [this](const std::string& b) { OnDialogueBlockStarted(b); });
+    _subscriptions += _dlgManager->DialogueBlockFinished.Subscribe(
+        [this](const std::string& b) { OnDialogueBlockFinished(b); });
     if (auto* editor = Editor()) {
         _subscriptions += editor->OnLoadSetPreviewForFirstTime.Subscribe([this](ActionSetData* d) {
             if (auto* s = d ? FindSet(d->Info) : nullptr) s->LoadPreviewFirstTime(d);
@@ -135,7 +143,8 @@ void Stage::Enter(std::shared_ptr<Economy::Wallet> wallet, HomeUiHub* gameUiMana
     }
     if (hub) {
         _subscriptions += hub->RayCastChanged.Subscribe([this](bool on) { _is3DClickable = !on; });
-        _subscriptions += hub->TutorialStateChanged.Subscribe([this](bool active) { _isTutorialActive = active; });
+        _subscriptions +=
+            hub->TutorialStateChanged.Subscribe([this](bool active) { _isTutorialActive = active; });
     }
     _activeSetDataList.clear();
     _spotSubscriptions.DisconnectAll();
@@ -331,13 +340,15 @@ void Stage::HomeEditorCanvasOnSetChangeConfirmed(ActionSetData* data, int index)
     if (!data) return;
     ActionSet* set = FindSet(data->Info);
     bool purchasedBefore = false;
-    if (set) purchasedBefore = set->State().IsPurchased;
+    if (set)
+        purchasedBefore = set->State().IsPurchased;
     else if (_state.ActionStates)
         if (auto it = _state.ActionStates->find(data->Info); it != _state.ActionStates->end() && it->second)
             purchasedBefore = it->second->IsPurchased;
     if (!purchasedBefore) {
-        const bool paid = _wallet && _wallet->Pay(data->CurrencyType, static_cast<std::uint32_t>(std::max(0, data->Price)),
-                                                  "HomeDecor", -1);
+        const bool paid =
+            _wallet && _wallet->Pay(data->CurrencyType, static_cast<std::uint32_t>(std::max(0, data->Price)),
+                                    "HomeDecor", -1);
         if (!paid) {
             // Refused (locked, or the balance fell since the pick): the change is cancelled.
             if (set) set->CancelChange(data);
@@ -357,15 +368,18 @@ void Stage::HomeEditorCanvasOnSetChangeConfirmed(ActionSetData* data, int index)
                 break;
             }
     Play("ApplyDecor");
-    if (!prize || purchasedBefore || prize->Earnings.empty()) PlayDecorItemDialogue(data);
-    else PayPrize(*prize, ResolveDecorDialogueBlockName(data));
+    if (!prize || purchasedBefore || prize->Earnings.empty())
+        PlayDecorItemDialogue(data);
+    else
+        PayPrize(*prize, ResolveDecorDialogueBlockName(data));
     StageStateUpdated.Raise();
 }
 
 void Stage::PayPrize(const Profile::StageProgressPrizeData& prize, const std::string& blockName) {
     for (const auto& earning : prize.Earnings) {
         if (earning.CurrencyToGet == Economy::CurrencyName::Energy) {
-            if (auto* energy = _energyModule.Get()) energy->ActiveInfiniteEnergy(TimeSpan::FromMinutes(earning.AmountToGet));
+            if (auto* energy = _energyModule.Get())
+                energy->ActiveInfiniteEnergy(TimeSpan::FromMinutes(earning.AmountToGet));
         } else if (_wallet) {
             _wallet->Earn(earning.CurrencyToGet, earning.AmountToGet, "DesignProgress", -1);
         }
@@ -373,7 +387,9 @@ void Stage::PayPrize(const Profile::StageProgressPrizeData& prize, const std::st
     Play("purchaseSuccess");
     _tempDataSetName = blockName;
     auto* hub = Hub();
-    auto* screen = hub ? dynamic_cast<Ui_Menus::PurchaseSuccessScreen*>(hub->FindWindow("PurchaseSuccessScreen")) : nullptr;
+    auto* screen =
+        hub ? dynamic_cast<Ui_Menus::PurchaseSuccessScreen*>(hub->FindWindow("PurchaseSuccessScreen"))
+            : nullptr;
     if (!screen) {
         if (_dlgManager) _dlgManager->PlayBlock(_tempDataSetName);
         return;

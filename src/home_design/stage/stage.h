@@ -42,7 +42,8 @@ class VfxManager;
 class Stage : public Platform::Component {
 public:
     Stage() = default;
-    Stage(const Stage& o) : Component(o), _vfxManager(o._vfxManager), _reward(o._reward), _dialogueRecord(o._dialogueRecord) {}
+    Stage(const Stage& o)
+        : Component(o), _vfxManager(o._vfxManager), _reward(o._reward), _dialogueRecord(o._dialogueRecord) {}
 
     Platform::Event<> StageStateUpdated;
 
@@ -52,9 +53,9 @@ public:
     std::string _dialogueRecord;  // "Dialogue/Stage_1"; loaded at entry when no data was given
     DialogueSystem::SceneDialogueData _dialogueData;
 
-    void Enter(std::shared_ptr<Economy::Wallet> wallet, HomeUiHub* gameUiManager, const Profile::StageData& data,
-               Core::Modules::Audio::AudioPlayer* audioPlayer, Economy::EnergyModule* energyModule,
-               bool loadedBySystem);
+    void Enter(std::shared_ptr<Economy::Wallet> wallet, HomeUiHub* gameUiManager,
+               const Profile::StageData& data, Core::Modules::Audio::AudioPlayer* audioPlayer,
+               Economy::EnergyModule* energyModule, bool loadedBySystem);
     void SetState(const Profile::StageState& state);
     void CreateState();
     const Profile::StageState& GetState();

@@ -13,7 +13,8 @@ using namespace Quillmoor::Platform;
 void RegisterStageSceneComponent() {
     StageSceneComponents::Register("Stage", [](SceneObject& o, const StageJson& f, StageBuildContext& ctx) {
         auto& stage = o.AddComponent<Stage>();
-        if (f.contains("dialogue") && f["dialogue"].is_string()) stage._dialogueRecord = f["dialogue"].get<std::string>();
+        if (f.contains("dialogue") && f["dialogue"].is_string())
+            stage._dialogueRecord = f["dialogue"].get<std::string>();
         Ref<Stage> ref(&stage);
         const std::string from = o.name();
         auto link = [&](const char* key, auto assign) {
@@ -24,7 +25,8 @@ void RegisterStageSceneComponent() {
                 if (auto* target = ctx.Resolve(path, from)) assign(*ref.Get(), *target);
             });
         };
-        link("vfxManager", [](Stage& s, SceneObject& t) { s._vfxManager = Ref<VfxManager>(t.GetComponent<VfxManager>()); });
+        link("vfxManager",
+             [](Stage& s, SceneObject& t) { s._vfxManager = Ref<VfxManager>(t.GetComponent<VfxManager>()); });
         link("reward", [](Stage& s, SceneObject& t) {
             s._reward = Ref<RewardController>(t.GetComponent<RewardController>());
         });
