@@ -1,6 +1,8 @@
 #include "home_design/home_design_statics.h"
 
 #include "home_design/decor/action_set.h"
+#include "home_design/editor/home_editor_canvas.h"
+#include "home_design/home_design_ova_mode.h"
 #include "home_design/home_trace.h"
 #include "home_design/photo/final_photo_sequence.h"
 #include "home_design/stage_scene/stage_scene_file.h"
@@ -15,6 +17,9 @@ void HomeDesignStatics::ResetForTests() {
     Analytics::SetSink(nullptr);
     Platform::Content::ContentSystem::SetSceneDataHandler(nullptr);
     FinalPhotoSequence::ResetForTests();
+    HomeEditorCanvas::Icons().clear();
+    HomeEditorCanvas::FurniturePlacedSink = nullptr;
+    HomeDesignOvaMode::ResetForTests();
 }
 
 }  // namespace Quillmoor::HomeDesign

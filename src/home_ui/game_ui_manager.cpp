@@ -227,13 +227,13 @@ void GameUiManager::WireSubscriptions() {
 
     HomeDesign::HomeEditorCanvas& editor = *HomeEditorCanvas;
     Listen(editor.CloseUiWindow, [this] { HomeEditorCanvas_OnCloseWindow(); });
-    Listen(editor.OnCancelSetChange, [this] { HomeEditorCanvas_OnCancelSetChange(); });
+    Listen(editor.OnCancelSetChange, [this](auto&&...) { HomeEditorCanvas_OnCancelSetChange(); });
     Listen(editor.OnNotEnoughResourceFinished, [this] { NotEnoughResourceFinished(); });
     Listen(editor.OnNotEnoughResourceStarted, [this] { NotEnoughResourceStarted(); });
-    Listen(editor.OnActionSelected, [this] { HomeEditorCanvas_OnActionSelected(); });
-    Listen(editor.OnLoadSetPreviewForFirstTime, [this] { HomeEditorCanvas_OnLoadSetPreviewForFirstTime(); });
-    Listen(editor.OnSetViewChanged, [this] { HomeEditorCanvas_OnSetViewChanged(); });
-    Listen(editor.OnSetChangeConfirmed, [this] { HomeEditorCanvas_OnSetChangeConfirmed(); });
+    Listen(editor.OnActionSelected, [this](auto&&...) { HomeEditorCanvas_OnActionSelected(); });
+    Listen(editor.OnLoadSetPreviewForFirstTime, [this](auto&&...) { HomeEditorCanvas_OnLoadSetPreviewForFirstTime(); });
+    Listen(editor.OnSetViewChanged, [this](auto&&...) { HomeEditorCanvas_OnSetViewChanged(); });
+    Listen(editor.OnSetChangeConfirmed, [this](auto&&...) { HomeEditorCanvas_OnSetChangeConfirmed(); });
     Listen(editor.RayCastChanged, [this](bool on) { HomeEditorCanvas_RayCastChanged(on); });
     Listen(InsufficientCoinsFeedback::Started(), [this] { NotEnoughResourceStarted(); });
     Listen(InsufficientCoinsFeedback::Finished(), [this] { NotEnoughResourceFinished(); });

@@ -12,6 +12,7 @@
 #include "home_design/stage_scene/stage_scene_file.h"
 #include "home_ui/photo/room_photo_prototype.h"
 #include "main/ads_demo.h"
+#include "main/home_stage_entry.h"
 #include "main/level_entry.h"
 #include "main/level_runner.h"
 #include "main/market_admin.h"
@@ -122,7 +123,8 @@ void DefaultGameSetup(Engine& engine, const CommandLineOptions& options) {
     HomeDesign::RegisterStoryVideoScenes(engine.scenes());
     // The room photo's popup, which stage scenes build from its prototype.
     HomeDesign::Ui_Menus::RegisterRoomPhotoPrototype();
-    if (auto room = options.developer.find("--room"); room != options.developer.end()) {
+    // --room alone decorates the room through the home screen; its look-at flags use the debug scene.
+    if (auto room = options.developer.find("--room"); room != options.developer.end() && DeveloperRoomUsesDebugScene(options)) {
         HomeDesign::HomeStageDebugOptions ro;
         ro.room = room->second;
         if (auto p = options.developer.find("--dev-profile"); p != options.developer.end())

@@ -190,7 +190,7 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--match3-level"] = v;
              return true;
          }},
-        {"--room", "NAME", "developer: open a room (stage scene) in the HomeStageDebug scene",
+        {"--room", "NAME", "developer: decorate a room (Level_1, Stage_1, Challenge_1 ...) through the home screen on --dev-profile; with --room-decorated, --photo or --dialogue look at it in the HomeStageDebug scene",
          [](CommandLineOptions& o, const std::string& v, std::string& e) {
              if (v.empty()) {
                  e = "--room needs a room address or title (Level_1, Stage_1)";

@@ -1,4 +1,5 @@
 #include "main/home_scene.h"
+#include "main/home_stage_entry.h"
 
 #include <exception>
 
@@ -51,6 +52,7 @@ void HomeSceneBoot::Start() {
     auto profiles = context->Get<Profile::ProfileModule>();
     auto profile = profiles ? profiles->GetLatestActiveProfile() : nullptr;
     if (devLevel && profile && profile->State) profile->State->LastMatch3LevelWon = *devLevel;
+    DeveloperRoom::ApplyToLoadedProfile();
     static const Profile::GameData gameData = Profile::GameData::Load();
     auto loader = context->Get<Core::AssetStreaming::AssetLoader>();
     hub->SetData(&gameData, HomeDesign::StageRecords::All(), Core::Modules::Audio::AudioPlayer::Instance(),
@@ -79,6 +81,7 @@ void HomeSceneBoot::Update() {
                                   " is missing; the home screen stays over an empty room");
         return;
     }
+    WatchStageEntry(stage);
     try {
         SceneManager::LoadScene(stage);
     } catch (const std::exception& e) {

@@ -8,6 +8,7 @@
 #include "legacy_net/event_dispatcher.h"
 #include "main/economy_wiring.h"
 #include "main/home_scene.h"
+#include "main/home_stage_entry.h"
 #include "main/level_entry.h"
 #include "platform/time/time.h"
 #include "platform/video/ffmpeg_video_decoder.h"
@@ -202,7 +203,7 @@ void BootGame(Engine& engine, const CommandLineOptions& options) {
             devLevel = dev->level;
         }
         RegisterHomeScene(engine.scenes(), openWindow == options.developer.end() ? std::string() : openWindow->second,
-                          std::string(kStartingStageScene), devLevel);
+                          StartingRoom(options), devLevel);
     }
 
     SceneObject& persistent = SceneObject::Create("_EventDispatcher");

@@ -9,6 +9,7 @@
 #include "home_design/home_log.h"
 #include "home_design/luxury/luxury_view.h"
 #include "home_design/photo/photo_scene_components.h"
+#include "home_design/stage/stage.h"
 #include "home_design/stage_scene/stage_scene_file.h"
 #include "home_design/vfx/vfx_manager.h"
 #include "platform/physics/colliders.h"
@@ -210,6 +211,7 @@ void StageSceneComponents::RegisterBuiltins() {
         c._stayTime = Get(f, "_stayTime", c._stayTime);
     });
     RegisterPhotoSceneComponents();
+    RegisterStageSceneComponent();
 }
 
 void CheckStageSpots(SceneObject& root, StageBuildContext& ctx) {

@@ -1,7 +1,7 @@
 #pragma once
 // The least of the home game's records and static signals that the home UI reads or listens to,
 // until their own subsystems fill them: social-action records, the home tutorial segment, the
-// shop catalogue handed to the hub and the coins-low feedback (the room photo sequence is in
+// shop catalogue handed to the hub and the coins-low feedback's name (the room photo sequence is in
 // home_design/photo/).
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "economy/currency_name.h"
+#include "economy/feedback/insufficient_coins_feedback.h"
 #include "economy/shop/product.h"
 #include "home_design/photo/final_photo_sequence.h"
 #include "home_design/tutorial/tutorial_segment.h"
@@ -41,17 +42,7 @@ struct ShopData {
 using TutorialSegment = Tutorial::TutorialSegment;
 
 
-// The coins-low toast of the decoration editor.
-class InsufficientCoinsFeedback {
-public:
-    static Platform::Event<>& Started() {
-        static Platform::Event<> e;
-        return e;
-    }
-    static Platform::Event<>& Finished() {
-        static Platform::Event<> e;
-        return e;
-    }
-};
+// The coins-low toast of the decoration editor (and the hub, which listens to its start and end).
+using InsufficientCoinsFeedback = Economy::InsufficientCoinsFeedback;
 
 }  // namespace Quillmoor::HomeDesign

@@ -1,7 +1,7 @@
 #pragma once
 // The home game's own windows as the home UI hub fetches and drives them: the stage dialogue
-// window, the stage selection and the decoration editor panel. These carry the events and
-// operations the hub uses; each window's content comes with its own feature.
+// window, the stage selection and the decoration editor. These carry the events and operations
+// the hub uses; each window's content comes with its own feature.
 
 #include <memory>
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "core/ui/window.h"
 #include "home_design/dialogue/dlg_views.h"
+#include "home_design/editor/home_editor_canvas.h"
 #include "home_design/stage_selection/level_selection_canvas.h"
 #include "platform/util/event.h"
 #include "profile/game_data.h"
@@ -35,18 +36,6 @@ using DlgUiController = DialogueSystem::DlgUiController;
 // The stage selection: career and challenge stages (home_design/stage_selection/).
 using Ui_Menus::LevelSelectionCanvas;
 
-// The decoration editor panel of the room.
-class HomeEditorCanvas : public Core::Modules::GUI::Window {
-public:
-    Platform::Event<> CloseUiWindow;
-    Platform::Event<> OnCancelSetChange;
-    Platform::Event<> OnNotEnoughResourceFinished;
-    Platform::Event<> OnNotEnoughResourceStarted;
-    Platform::Event<> OnActionSelected;
-    Platform::Event<> OnLoadSetPreviewForFirstTime;
-    Platform::Event<> OnSetViewChanged;
-    Platform::Event<> OnSetChangeConfirmed;
-    Platform::Event<bool> RayCastChanged;
-};
+// The decoration editor of the room: home_design/editor/home_editor_canvas.h.
 
 }  // namespace Quillmoor::HomeDesign

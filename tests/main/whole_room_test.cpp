@@ -1,0 +1,180 @@
+// Stage 1 decorated from start to end, headless and by injected touches only: `--room Stage_1`
+// on a developer profile with enough coins boots through the loading screen to the home screen,
+// the dialogues are tapped through, the blueprint rolls away, every marker is tapped, a thumbnail
+// and OK are tapped on each strip, the prize windows are closed, the room's photo is closed, and
+// the stage-won window opens. A second boot on the same data folder loads every spot as decorated.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "economy/shop/purchase_success_screen.h"
+#include "economy/wallet.h"
+#include "home_design/editor/home_editor_canvas.h"
+#include "home_design/home_design_statics.h"
+#include "home_design/stage/stage.h"
+#include "home_ui/game_ui_manager.h"
+#include "home_ui/photo/photo_container.h"
+#include "home_ui/photo/room_photo_prototype.h"
+#include "main/home_stage_entry.h"
+#include "main/startup_wiring.h"
+#include "platform/app/headless_host.h"
+#include "platform/render/screen.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_renderer.h"
+#include "profile/player_profile.h"
+#include "profile/profile_module.h"
+#include "support/main/boot_statics.h"
+
+namespace Quillmoor::Main {
+namespace {
+
+using namespace Platform;
+using HomeDesign::HomeEditorCanvas;
+using HomeDesign::Ui_Menus::GameUiManager;
+
+class WholeRoom : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dataDir = std::filesystem::temp_directory_path() / ("glimmark-room-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dataDir);
+        ResetStatics();
+        SetSceneOutput(&printed);
+    }
+    void TearDown() override {
+        host.reset();
+        SetSceneOutput(nullptr);
+        ResetStatics();
+        std::filesystem::remove_all(dataDir);
+    }
+    static void ResetStatics() {
+        TestBoot::ResetBootStatics();
+        GameUiManager::ResetStatics();
+        HomeDesign::HomeDesignStatics::ResetForTests();
+        DeveloperRoom::Current().reset();
+    }
+    void Boot() {
+        host = std::make_unique<HeadlessHost>();
+        CommandLineOptions options;
+        options.headless = true;
+        options.dataDir = dataDir.string();
+        options.developer["--auto-start"] = "1";
+        options.developer["--room"] = "Stage_1";
+        options.developer["--dev-profile"] = "coins=20000";
+        BootGame(host->engine(), options);
+        HomeDesign::Ui_Menus::RegisterRoomPhotoPrototype();  // as the executable's start does
+    }
+    HomeStageEntry* Entry() const {
+        auto* e = SceneObject::FindObjectOfType<HomeStageEntry>();
+        return e && e->entered() ? e : nullptr;
+    }
+    GameUiManager* Hub() const { return dynamic_cast<GameUiManager*>(HomeDesign::HomeUiHub::Installed()); }
+    static bool Shown(const Component* c) { return c && c->sceneObject().activeInHierarchy(); }
+    void TapAt(const Component& c) {
+        const Rect r = UI::ScreenRectOf(*c.GetComponent<UI::RectTransform>());
+        host->Tap({r.x + r.width / 2, static_cast<float>(Screen::height()) - (r.y + r.height / 2)});
+        host->Step();
+        host->Step();
+    }
+    std::shared_ptr<Profile::PlayerProfileV3> Profile() const {
+        auto context = Core::Controllers::Controller::Context;
+        auto profiles = context ? context->Get<Profile::ProfileModule>() : nullptr;
+        return profiles ? profiles->GetLatestActiveProfile() : nullptr;
+    }
+
+    // One player's move for what the screen shows now; false when nothing could be done.
+    bool Act(GameUiManager& hub, int& confirmed) {
+        if (Shown(hub.PurchaseSuccessScreen.Get()) && hub.PurchaseSuccessScreen->closeButton) {
+            TapAt(*hub.PurchaseSuccessScreen->closeButton);
+            return true;
+        }
+        if (auto* photo = SceneObject::FindObjectOfType<HomeDesign::Ui_Menus::PhotoContainer>();
+            photo && Shown(photo->_closeBtn.Get()) && photo->_closeBtn->interactable()) {
+            TapAt(*photo->_closeBtn);
+            return true;
+        }
+        if (Shown(hub.DlgUiController.Get())) {
+            host->Tap({360, 640});  // a tap ends a line or goes on
+            host->RunFrames(6);
+            return true;
+        }
+        HomeEditorCanvas* editor = hub.HomeEditorCanvas.Get();
+        if (!Shown(editor)) return false;
+        if (auto* strip = editor->ActiveSetView(); strip && Shown(strip) && !strip->HighlightPending()) {
+            // The second visible thumbnail, then OK.
+            if (strip->_items.size() > 1 && strip->_items[1]->Data()) TapAt(*strip->_items[1]->_button);
+            TapAt(*strip->_okButton);
+            ++confirmed;
+            host->RunFrames(90);  // the bar fills, then the stage applies the spot
+            return true;
+        }
+        for (auto& marker : editor->UiElements()) {
+            auto* m = marker.Get();
+            if (m && m->_selector && m->_selector->sceneObject().localScale().x > 0.99f) {
+                TapAt(*m->_selector);
+                host->RunFrames(3);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::filesystem::path dataDir;
+    std::ostringstream printed;
+    std::unique_ptr<HeadlessHost> host;
+};
+
+TEST_F(WholeRoom, StageOneIsDecoratedByTouchesAndStaysDecoratedAfterARestart) {
+    Boot();
+    ASSERT_TRUE(host->RunUntil([&] { return Entry() != nullptr; }, 4000)) << printed.str();
+    GameUiManager* hub = Hub();
+    ASSERT_NE(hub, nullptr);
+    auto profile = Profile();
+    ASSERT_TRUE(profile && profile->Wallet);
+    EXPECT_EQ(profile->Wallet->GetAmount(Economy::CurrencyName::Coin), 20000u);
+    HomeDesign::Stage* stage = Entry()->stage();
+    ASSERT_EQ(stage->GetActionsCount(), 9);
+
+    bool blueprintSeen = false;
+    int confirmed = 0;
+    bool won = false;
+    for (int frame = 0; frame < 20000 && !won; ++frame) {
+        if (Shown(hub->BlueprintController.Get())) blueprintSeen = true;
+        won = Shown(hub->HomeLevelWinning.Get());
+        if (won || Act(*hub, confirmed)) continue;
+        host->Step();
+    }
+    ASSERT_TRUE(won) << "decorated " << stage->GetCompletedActionsCount() << " of 9 after " << confirmed
+                     << " confirmations";
+    EXPECT_TRUE(blueprintSeen);
+    EXPECT_EQ(stage->GetCompletedActionsCount(), 9);
+    EXPECT_GE(confirmed, 8) << "every spot but the cleaner goes through a strip";
+    EXPECT_LT(profile->Wallet->GetAmount(Economy::CurrencyName::Coin), 20000u);
+    const auto saved = profile->State->StageStates->at("Stage_1");
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->IsBlueprintShown);
+
+    // A restart on the same data folder.
+    host.reset();
+    ResetStatics();
+    Boot();
+    ASSERT_TRUE(host->RunUntil([&] { return Entry() != nullptr; }, 4000)) << printed.str();
+    auto reloaded = Profile();
+    ASSERT_TRUE(reloaded && reloaded->State && reloaded->State->StageStates);
+    const auto& state = reloaded->State->StageStates->at("Stage_1");
+    ASSERT_TRUE(state && state->ActionStates);
+    EXPECT_EQ(state->ActionStates->size(), 9u);
+    for (const auto& [name, spot] : *state->ActionStates) {
+        ASSERT_TRUE(spot) << name;
+        EXPECT_TRUE(spot->IsPurchased) << name;
+        EXPECT_EQ(spot->AppliedIndex, name == "Boxes" ? 1 : 2) << name;
+    }
+}
+
+}  // namespace
+}  // namespace Quillmoor::Main
