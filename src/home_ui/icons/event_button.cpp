@@ -78,21 +78,32 @@ void EventButton::RunCountdown() {
 Routine EventButton::Countdown() {
     while (true) {
         co_await WaitRealSeconds(1);
-        if (!Tick()) {
+        // The end is told from Update: its listeners hide this button, which would end this
+        // routine while it runs.
+        if (!Tick(true)) {
             _countdown = {};
             co_return;
         }
     }
 }
 
-bool EventButton::Tick() {
+void EventButton::Update() {
+    if (!_finishPending) return;
+    _finishPending = false;
+    EventTimeFinished.Raise();
+}
+
+bool EventButton::Tick(bool deferFinish) {
     if (_finished) return false;
     if (!_challenge) return true;
     const TimeSpan remaining = ChallengeTimeToEnd(*_challenge, _challenge->Name.value_or(""), _profile);
     if (remaining <= TimeSpan::Zero()) {
         _finished = true;
         if (auto* t = _challengeTimer.Get()) t->SetText("00:00:00");
-        EventTimeFinished.Raise();
+        if (deferFinish)
+            _finishPending = true;
+        else
+            EventTimeFinished.Raise();
         return false;
     }
     const long long hours = remaining.Ticks() / TimeSpan::TicksPerHour;

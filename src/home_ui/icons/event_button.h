@@ -58,16 +58,18 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
 
 private:
     // False once the countdown has reached zero.
-    bool Tick();
+    bool Tick(bool deferFinish = false);
     Platform::Routine Countdown();
     void RunCountdown();
 
     Platform::Ref<Platform::UI::Image> _btnImage;
     bool _timerStarted = false;
     bool _finished = false;
+    bool _finishPending = false;
     const ChallengeEventData* _challenge = nullptr;
     Profile::PlayerProfileV3* _profile = nullptr;
     Platform::RoutineHandle _countdown;

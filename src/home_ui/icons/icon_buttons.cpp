@@ -232,7 +232,13 @@ void SeeAdsBtn::RefreshInteractable() {
 void SeeAdsBtn::StartCountdown() {
     if (_timerStarted) return;
     _timerStarted = true;
-    _countdown = StartRoutine(CountdownLoop(Ref<SeeAdsBtn>(this)));
+    if (sceneObject().activeInHierarchy()) _countdown = StartRoutine(CountdownLoop(Ref<SeeAdsBtn>(this)));
+}
+
+void SeeAdsBtn::OnEnable() {
+    IconButton::OnEnable();
+    // Hidden while it counted: the countdown goes on from the clock's time now.
+    if (_timerStarted) _countdown = StartRoutine(CountdownLoop(Ref<SeeAdsBtn>(this)));
 }
 
 Routine SeeAdsBtn::CountdownLoop(Ref<SeeAdsBtn> self) {

@@ -171,6 +171,7 @@ public:
 
 protected:
     void OnTapped() override { OnSeeAdsBtnClicked(); }
+    void OnEnable() override;
 
 private:
     void StartCountdown();

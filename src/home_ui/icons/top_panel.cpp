@@ -105,8 +105,8 @@ void EnergyIconInTopPanel::Tick() {
         return;
     }
     if (auto* group = _infiniteEnergyGroup.Get()) group->SetActive(false);
-    if (!_energyModule) return;
-    const TimeSpan next = _energyModule->TimeToNext();
+    if (!_energyModule && !timeToNext) return;
+    const TimeSpan next = timeToNext ? timeToNext() : _energyModule->TimeToNext();
     if (next > TimeSpan::Zero()) {
         const long long totalSeconds = next.Ticks() / TimeSpan::TicksPerSecond;
         SetTextIfChanged(_timerText.Get(), TwoDigits(next.Minutes()) + ":" + TwoDigits(totalSeconds % 60));

@@ -5,6 +5,7 @@
 // not yet counted. Its two transitions slide and scale it in and out.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -103,6 +104,8 @@ public:
     void StartTimer();
     void StopTimer();
     void SetEnergyModule(Economy::EnergyModule* module) { _energyModule = module; }
+    // Replaces the module's time to the next point (tests).
+    std::function<Platform::TimeSpan()> timeToNext;
     bool ticking() const { return static_cast<bool>(_clock); }
     int tickCount() const { return _ticks; }
 
