@@ -57,7 +57,9 @@ void EventButton::SetIfItsAChallengeLevel(bool isChallenge) {
 }
 
 void EventButton::SetChallengeInfo(const ChallengeEventData* challenge, Profile::PlayerProfileV3* profile) {
-    _challenge = challenge;
+    // A copy: the countdown outlives whichever list handed the record over.
+    _challengeCopy = challenge ? std::make_shared<ChallengeEventData>(*challenge) : nullptr;
+    _challenge = _challengeCopy.get();
     _profile = profile;
     if (_timerStarted) return;
     _timerStarted = true;

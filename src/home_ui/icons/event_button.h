@@ -5,6 +5,7 @@
 // Both find the end the same way (ChallengeTimeToEnd): a per-player expiry, else for a fixed
 // event the player's own start plus the calendar length, else the calendar end.
 
+#include <memory>
 #include <string>
 
 #include "core/ui/window.h"
@@ -70,6 +71,7 @@ private:
     bool _timerStarted = false;
     bool _finished = false;
     bool _finishPending = false;
+    std::shared_ptr<ChallengeEventData> _challengeCopy;
     const ChallengeEventData* _challenge = nullptr;
     Profile::PlayerProfileV3* _profile = nullptr;
     Platform::RoutineHandle _countdown;

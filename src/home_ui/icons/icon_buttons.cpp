@@ -4,6 +4,7 @@
 
 #include "core/app/game_time.h"
 #include "core/startup/startup_art.h"
+#include "platform/tween/shortcuts.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/rect_transform.h"
 #include "profile/game_data.h"
@@ -16,6 +17,14 @@ using namespace Platform;
 std::string TotalHoursClock(TimeSpan span) {
     const long long hours = span.Ticks() / TimeSpan::TicksPerHour;
     return std::to_string(hours) + ":" + std::to_string(span.Minutes()) + ":" + std::to_string(span.Seconds());
+}
+
+void IconEnterTransition::OnApply() {
+    sceneObject().SetLocalScale({0, 0, 1});
+    Ref<IconEnterTransition> self(this);
+    Tweens::Scale(sceneObject(), Vector3{1, 1, 1}, Seconds).SetEase(Ease::OutBack, 1.2f).OnComplete([self] {
+        if (auto* t = self.Get()) t->OnComplete();
+    });
 }
 
 // ---- family ----
@@ -164,20 +173,19 @@ void ChatButton::ScheduleHubBadgeRefresh() {
     ShowCurrentCount();
     if (!_chatService || _refreshScheduled) return;
     _refreshScheduled = true;
-    Task<void> refresh;
-    try {
-        refresh = _chatService->RefreshHubBadgeAsync();
-    } catch (const std::exception&) {
-        _refreshScheduled = false;
-        return;
-    }
-    // A failure is not reported: the last count stays and the next request tries again.
     std::weak_ptr<bool> alive = _alive;
     Ref<ChatButton> self(this);
-    refresh.OnCompleted([alive, self] {
+    auto done = [alive, self] {
         if (alive.expired()) return;
         if (auto* b = self.Get()) b->_refreshScheduled = false;
-    });
+    };
+    // A failure is not reported: the last count stays and the next request tries again.
+    try {
+        Task<void> refresh = _chatService->RefreshHubBadgeAsync();
+        refresh.OnCompleted(done);
+    } catch (const std::exception&) {
+        _refreshScheduled = false;
+    }
 }
 
 void ChatButton::OnEnable() {

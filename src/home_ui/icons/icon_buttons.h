@@ -271,6 +271,15 @@ public:
     void OnPointerUp(Platform::UI::PointerEventData& e) override { OnPointerUpEvent.Raise(e); }
 };
 
+// The icons' enter animation: a pop from nothing with a small overshoot.
+class IconEnterTransition : public Core::Modules::GUI::UiTransition {
+public:
+    float Seconds = 0.35f;
+
+protected:
+    void OnApply() override;
+};
+
 // "h:m:s" without leading zeros, hours counted in total (1 day 2 h 3 min 4 s reads 26:3:4).
 std::string TotalHoursClock(Platform::TimeSpan span);
 

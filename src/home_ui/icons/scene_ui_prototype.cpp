@@ -69,15 +69,21 @@ void Wiggles(SceneObject& o) {
 
 // One round icon of the family, 112 × 112, at `pos` from `anchor`.
 template <typename T>
+T& WithEnter(T& widget) {
+    widget.openUiTransition = &widget.sceneObject().template AddComponent<IconEnterTransition>();
+    return widget;
+}
+
+template <typename T>
 T& RoundIcon(SceneObject& parent, const char* name, const char* art, Vector2 anchor, Vector2 pos) {
     RectTransform& rt = Node(parent, name, anchor, {112, 112}, pos);
     Tappable(rt, Icon(art), 112, 112);
-    return rt.sceneObject().AddComponent<T>();
+    return WithEnter(rt.sceneObject().AddComponent<T>());
 }
 
 TextLabel& Counter(SceneObject& parent, const char* name, Vector2 pos) {
     RectTransform& slot = Node(parent, name, {0, 0.5f}, {112, 48}, pos);
-    StartupArt::Picture(slot, Icon("slot"), 120, 56, {26, 20, 26, 20});
+    StartupArt::Picture(slot, Icon("slot"), 120, 56, {26, 26, 20, 20});
     TextLabel& text = StartupArt::Label(slot.sceneObject(), "Value", "0", 28, Color::White());
     text.SetBold(true);
     text.SetWrap(false);
@@ -86,7 +92,7 @@ TextLabel& Counter(SceneObject& parent, const char* name, Vector2 pos) {
 
 TopPanel& BuildHeader(SceneObject& layer) {
     RectTransform& rt = Node(layer, "TopPanel", {0.5f, 1}, {704, 96}, {0, -58});
-    StartupArt::Picture(rt, Icon("header_bar"), 240, 80, {36, 24, 36, 24});
+    StartupArt::Picture(rt, Icon("header_bar"), 240, 80, {36, 36, 24, 24});
     auto& header = rt.sceneObject().AddComponent<TopPanel>();
 
     // Energy, with its clock below.
@@ -202,7 +208,7 @@ SceneUiController& BuildSceneUiController(SceneObject& root) {
     RectTransform& offerRt = Node(right, "SpecialOfferButton", {1, 1}, {112, 112}, {-72, -684});
     Button& offerTap = Tappable(offerRt, Icon("special_offer"), 112, 112);
     offerRt.sceneObject().AddComponent<Animator>().controller = GiggleController();
-    auto& offer = offerRt.sceneObject().AddComponent<SpecialOfferButton>();
+    auto& offer = WithEnter(offerRt.sceneObject().AddComponent<SpecialOfferButton>());
     offer._animator = offerRt.sceneObject().GetComponent<Animator>();
     Ref<SpecialOfferButton> offerRef(&offer);
     offerTap.onClick.Subscribe([offerRef] {
@@ -219,7 +225,7 @@ SceneUiController& BuildSceneUiController(SceneObject& root) {
     StartupArt::Picture(eventTimer, Icon("popup_timer"), 120, 48, {24, 24, 24, 24});
     TextLabel& eventTimerText = StartupArt::Label(eventTimer.sceneObject(), "Text", "", 22, Color::White());
     eventTimerText.SetWrap(false);
-    auto& event = eventRt.sceneObject().AddComponent<EventButton>();
+    auto& event = WithEnter(eventRt.sceneObject().AddComponent<EventButton>());
     event._eventsBtn = &eventsBtn;
     event._careerBtn = &careerBtn;
     event._challengeTimer = &eventTimerText;
@@ -237,7 +243,7 @@ SceneUiController& BuildSceneUiController(SceneObject& root) {
     StartupArt::Picture(arrow, Icon("pointer_arrow"), 80, 100);
     arrow.sceneObject().SetActive(false);
     Wiggles(playRt.sceneObject());
-    auto& play = playRt.sceneObject().AddComponent<Match3Button>();
+    auto& play = WithEnter(playRt.sceneObject().AddComponent<Match3Button>());
     play.yellowBtn = StartupArt::Sprite(Icon("play_yellow"), 280, 120);
     play.PurpleBtn = StartupArt::Sprite(Icon("play_purple"), 280, 120);
     play._levelText = &level;
