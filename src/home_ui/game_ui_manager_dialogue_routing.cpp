@@ -3,12 +3,13 @@
 // player action; the challenge announcement plays its dialogue and opens the challenge list; the
 // room photo blocks the screen while it runs.
 
+#include "core/app/game_time.h"
 #include "home_design/home_trace.h"
 #include "home_ui/game_ui_manager.h"
 #include "platform/scene/scene_object.h"
+#include "platform/tasks/frame_scheduler.h"
 #include "profile/game_state.h"
 #include "profile/player_profile.h"
-#include "core/app/game_time.h"
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
 

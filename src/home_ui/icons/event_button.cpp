@@ -6,6 +6,7 @@
 #include "core/app/game_time.h"
 #include "core/startup/startup_art.h"
 #include "home_design/countdown_text.h"
+#include "platform/tasks/frame_scheduler.h"
 #include "platform/scene/scene_object.h"
 #include "profile/player_profile.h"
 

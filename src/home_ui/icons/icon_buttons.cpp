@@ -4,6 +4,7 @@
 
 #include "core/app/game_time.h"
 #include "core/startup/startup_art.h"
+#include "platform/tasks/frame_scheduler.h"
 #include "platform/tween/shortcuts.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/rect_transform.h"

@@ -3,6 +3,7 @@
 #include "home_design/photo/final_photo_sequence.h"
 #include "home_design/ui/home_ui_neighbours.h"
 #include "home_ui/game_ui_manager.h"
+#include "platform/tasks/frame_scheduler.h"
 #include "platform/scene/scene_object.h"
 #include "platform/tween/shortcuts.h"
 #include "profile/game_data.h"

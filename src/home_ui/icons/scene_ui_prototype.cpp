@@ -36,7 +36,7 @@ RectTransform& Node(SceneObject& parent, const char* name, Vector2 anchor, Vecto
 
 // A tappable picture: the image catches the touch and tints with the button.
 Button& Tappable(RectTransform& rt, const std::string& art, int w, int h) {
-    Image& image = StartupArt::Picture(rt, art, w, h);
+    UI::Image& image = StartupArt::Picture(rt, art, w, h);
     image.raycastTarget = true;
     auto& button = rt.sceneObject().AddComponent<Button>();
     button.SetTargetGraphic(&image);
@@ -157,7 +157,7 @@ TopPanel& BuildHeader(SceneObject& layer) {
 void BuildRandomLevelTutorial(SceneObject& layer, SceneUiController& icons) {
     RectTransform& overlay = EnsureRectTransform(layer.CreateChild("RandomLevelsTutorial"));
     overlay.Stretch();
-    auto& dim = overlay.sceneObject().AddComponent<Image>();
+    auto& dim = overlay.sceneObject().AddComponent<UI::Image>();
     dim.SetColor({0, 0, 0, 0.45f});
     RectTransform& box = Node(overlay.sceneObject(), "DialogueBox", {0.5f, 0}, {600, 300}, {0, 420});
     StartupArt::Picture(box, Icon("tutorial_box"), 120, 120, {40, 40, 40, 40});
@@ -165,7 +165,7 @@ void BuildRandomLevelTutorial(SceneObject& layer, SceneUiController& icons) {
     TextLabel& text = StartupArt::Label(textRt.sceneObject(), "Label",
                                         "دکمهٔ بنفش یعنی مرحلهٔ تصادفیِ چالش: با بردن آن کوپن جمع می‌کنی.", 28, Ink);
     RectTransform& okRt = Node(box.sceneObject(), "OkBtn", {0.5f, 0}, {200, 80}, {0, 60});
-    Image& okImage = StartupArt::Picture(okRt, "art/ui/button.svg", 160, 72, {32, 32, 28, 28});
+    UI::Image& okImage = StartupArt::Picture(okRt, "art/ui/button.svg", 160, 72, {32, 32, 28, 28});
     okImage.raycastTarget = true;
     auto& ok = okRt.sceneObject().AddComponent<Button>();
     ok.SetTargetGraphic(&okImage);
@@ -286,11 +286,11 @@ EventPopUp& BuildEventPopUp(SceneObject& root) {
     o.AddComponent<GraphicRaycaster>();
     RectTransform& dim = EnsureRectTransform(o.CreateChild("Dim"));
     dim.Stretch();
-    dim.sceneObject().AddComponent<Image>().SetColor({0, 0, 0, 0.45f});
+    dim.sceneObject().AddComponent<UI::Image>().SetColor({0, 0, 0, 0.45f});
     RectTransform& panel = Node(o, "Panel", {0.5f, 0.5f}, {640, 820}, {0, 0});
     StartupArt::Picture(panel, "art/ui/panel.svg", 96, 96, {28, 28, 28, 28}).SetColor(Cream);
     RectTransform& photo = Node(panel.sceneObject(), "StagePhoto", {0.5f, 1}, {560, 320}, {0, -200});
-    Image& photoImage = StartupArt::Picture(photo, "art/home/stages/Stage_1_photo.svg", 560, 320);
+    UI::Image& photoImage = StartupArt::Picture(photo, "art/home/stages/Stage_1_photo.svg", 560, 320);
     RectTransform& title = Node(panel.sceneObject(), "Title", {0.5f, 1}, {560, 70}, {0, -410});
     TextLabel& titleText = StartupArt::Label(title.sceneObject(), "Text", "", 40, Ink);
     titleText.SetBold(true);
@@ -301,7 +301,7 @@ EventPopUp& BuildEventPopUp(SceneObject& root) {
     TextLabel& timerText = StartupArt::Label(timer.sceneObject(), "Text", "", 26, Color::White());
     timerText.SetWrap(false);
     RectTransform& enterRt = Node(panel.sceneObject(), "EnterBtn", {0.5f, 0}, {280, 100}, {0, 90});
-    Image& enterImage = StartupArt::Picture(enterRt, "art/ui/button.svg", 160, 72, {32, 32, 28, 28});
+    UI::Image& enterImage = StartupArt::Picture(enterRt, "art/ui/button.svg", 160, 72, {32, 32, 28, 28});
     enterImage.raycastTarget = true;
     auto& enter = enterRt.sceneObject().AddComponent<Button>();
     enter.SetTargetGraphic(&enterImage);

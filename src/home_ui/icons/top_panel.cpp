@@ -8,6 +8,7 @@
 #include "economy/wallet.h"
 #include "home_ui/icons/scene_ui_controller.h"
 #include "home_ui/online_overlay_host.h"
+#include "platform/tasks/frame_scheduler.h"
 #include "platform/scene/scene_object.h"
 #include "platform/time/time.h"
 #include "platform/tween/shortcuts.h"
