@@ -145,6 +145,7 @@ TEST_F(DialogueRoutingTest, PhotoModeBlocksAndUnblocksTheScreen) {
 TEST_F(DialogueRoutingTest, TutorialStepsFollowDialoguesEditorAndCoinsLowNotice) {
     Ready(1);
     Tutorial::TutorialSegment& tutorial = Segment();
+    tutorial.SetStep(0, 0);  // a new stage
     std::vector<std::string> log;
     ScopedConnection a = tutorial.StepStarted.Subscribe([&](int s) { log.push_back("+" + std::to_string(s)); });
     ScopedConnection b = tutorial.StepPassed.Subscribe([&](int s) { log.push_back("-" + std::to_string(s)); });

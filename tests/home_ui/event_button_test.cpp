@@ -81,7 +81,8 @@ TEST_F(EventButtonTest, PopUpTextsOpeningRulesBackKeyAndRefresh) {
     ChallengeEventData event = Challenge(TimeSpan::FromHours(1), TimeSpan::FromDays(5));
     auto expireIn = [&](TimeSpan span) { (*profile->TimeVariable)["challenge:Stage_9_Exp"] = clock->UtcNow() + span; };
 
-    expireIn(TimeSpan::FromSeconds(40));
+    // The pop-up's expiry is named after its stage's title.
+    (*profile->TimeVariable)["challenge:stage_9_Exp"] = clock->UtcNow() + TimeSpan::FromSeconds(40);
     popUp.Open(Stage("stage_9"), event, ChallengeState::InProgress, profile.get());
     ASSERT_TRUE(popUp.sceneObject().activeSelf()) << "a title differing only in case opens";
     EXPECT_EQ(popUp.timerText(), Suffix());

@@ -128,8 +128,8 @@ TEST_F(TopPanelTest, EnergyClockWritesTheTimersAndTicksOncePerSecond) {
         EXPECT_EQ(EnergyIconInTopPanel::InfiniteEnergyText(TimeSpan::FromMinutes(row.minutes)), row.text);
     }
 
-    profile->Wallet->SetCapacity(CurrencyName::Energy, 5);
     profile->Wallet->SetValue(CurrencyName::Energy, 5);
+    profile->Wallet->SetCapacity(CurrencyName::Energy, 5);
     Ready(3);
     EnergyIconInTopPanel& icon = *header()._energyIcon;
     icon.timeToNext = [] { return TimeSpan::FromSeconds(3 * 60 + 5); };
@@ -155,6 +155,7 @@ TEST_F(TopPanelTest, EnergyClockWritesTheTimersAndTicksOncePerSecond) {
 TEST_F(TopPanelTest, DefaultTransitionsTakePointEightAndPointFourSeconds) {
     Ready(3);
     TopPanel& panel = header();
+    Frames(1);
     int opened = 0, closed = 0;
     ScopedConnection a = panel.Opened.Subscribe([&](Core::Modules::GUI::UiWidget&) { ++opened; });
     ScopedConnection b = panel.Closed.Subscribe([&](Core::Modules::GUI::UiWidget&) { ++closed; });
@@ -162,7 +163,7 @@ TEST_F(TopPanelTest, DefaultTransitionsTakePointEightAndPointFourSeconds) {
     Frames(0.35);
     EXPECT_EQ(closed, 0);
     Frames(0.1);
-    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(closed, 1) << "closed after 0.4 s";
     EXPECT_FALSE(panel.sceneObject().activeSelf());
     panel.Open();
     Frames(0.75);

@@ -58,14 +58,16 @@ void EnergyIconInTopPanel::SetNotFullEnergyTimer(bool isActive) {
     if (auto* group = _timerGroup.Get()) group->SetActive(isActive);
     if (isActive)
         StartTimer();
-    else
-        StopTimer();
+    else if (!(_endOfInfiniteEnergy > Timers::GameTime::Now()))
+        StopTimer();  // the infinite-energy time keeps its clock: one tick a second, however many changes
 }
 
 void EnergyIconInTopPanel::SetInfiniteEnergy(DateTime end) {
     _endOfInfiniteEnergy = end;
-    if (auto* group = _infiniteEnergyGroup.Get()) group->SetActive(end > Timers::GameTime::Now());
-    StartTimer();
+    const bool infinite = end > Timers::GameTime::Now();
+    if (auto* group = _infiniteEnergyGroup.Get()) group->SetActive(infinite);
+    // Nothing to count (full energy, no infinite time): no clock.
+    if (infinite || (_timerGroup && _timerGroup->activeSelf())) StartTimer();
 }
 
 void EnergyIconInTopPanel::StartTimer() {
@@ -122,8 +124,14 @@ void TopPanelInTransition::OnApply() {
         OnComplete();
         return;
     }
+    // A transition still running in the other direction gives way.
+    Tweens::Kill(&sceneObject());
     rt->SetAnchoredPosition(_endPos);
-    if (auto* image = GetComponent<UI::Image>()) Tweens::Fade(*image, 1, TweenTime).SetDelay(TweenTime);
+    auto* image = GetComponent<UI::Image>();
+    if (image) {
+        Tweens::Kill(image);
+        Tweens::Fade(*image, 1, TweenTime).SetDelay(TweenTime);
+    }
     Ref<TopPanelInTransition> self(this);
     Tweens::ScaleX(sceneObject(), 1, TweenTime).SetDelay(TweenTime).OnComplete([self] {
         if (auto* t = self.Get()) t->OnComplete();
@@ -136,9 +144,14 @@ void TopPanelOutTransition::OnApply() {
         OnComplete();
         return;
     }
+    Tweens::Kill(&sceneObject());
+    Tweens::Kill(rt);
     rt->SetAnchoredPosition(_endPos);
     Tweens::AnchorPos(*rt, _endPos, TweenTime);
-    if (auto* image = GetComponent<UI::Image>()) Tweens::Fade(*image, 0, TweenTime);
+    if (auto* image = GetComponent<UI::Image>()) {
+        Tweens::Kill(image);
+        Tweens::Fade(*image, 0, TweenTime);
+    }
     Ref<TopPanelOutTransition> self(this);
     Tweens::ScaleX(sceneObject(), 0, TweenTime).OnComplete([self] {
         if (auto* t = self.Get()) t->OnComplete();
