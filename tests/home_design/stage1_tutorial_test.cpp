@@ -53,6 +53,7 @@ TEST_F(Stage1TutorialTest, FourteenStepsWithResumePointsAndPointers) {
         "Canvas/ArrowSofa");
     ASSERT_NE(hidden, nullptr);
     EXPECT_EQ(arrow, nullptr) << "pointers wait hidden";
+    segment.SetStep(0, 0);  // a new stage
     segment.ShowStep(1, false);
     EXPECT_TRUE(hidden->activeInHierarchy());
     auto* first = segment._tutorialSteps[0].Get();
