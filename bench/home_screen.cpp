@@ -4,7 +4,8 @@
 //   BM_HomeScreenIdleDrawn    - the same screen drawn in full every frame (what drawing it costs)
 //   BM_HomeScreenCounting     - the header counts an online receipt up, every frame drawn
 // Counters: draw_calls (the renderer's, the last frame), ui_draw_calls and graphics_drawn (the UI's),
-// shape_calls (text shaped during the run: an unchanged header shapes nothing), frames_repeated.
+// shape_calls (text shaped during the run: an unchanged header shapes nothing), frames_repeated,
+// receipts_counted.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -63,6 +64,7 @@ struct HomeScreen {
         state.counters["graphics_drawn"] = Platform::UI::UiRenderer::lastGraphicsDrawn();
         state.counters["shape_calls"] = double(Platform::TextStats::shapeCalls.load());
         state.counters["frames_repeated"] = double(host.engine().renderer().framesRepeated());
+        state.counters["receipts_counted"] = store->saves;
     }
 };
 
