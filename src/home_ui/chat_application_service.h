@@ -3,6 +3,11 @@
 // windows that show chat; until the chat subsystem exists it is a service that is never
 // available and has nothing unread.
 
+#include <string>
+
+#include "platform/tasks/task.h"
+#include "platform/util/event.h"
+
 namespace Quillmoor::HomeDesign::Ui_Menus {
 
 class IChatApplicationService {
@@ -11,6 +16,12 @@ public:
     virtual bool IsAvailable() const = 0;
     virtual int UnreadCount() const = 0;
     virtual void Dispose() = 0;
+
+    // The chat icon's badge: the cached count, and a refresh that ends by raising HubBadgeChanged.
+    virtual int HubBadgeCount() const { return UnreadCount(); }
+    virtual Platform::Task<void> RefreshHubBadgeAsync() { return Platform::CompletedTask(); }
+    Platform::Event<> HubBadgeChanged, ConversationsChanged, FriendsChanged, ConnectionStateChanged;
+    Platform::Event<const std::string&> MessageReceived, NotificationReceived;
 };
 
 class UnavailableChatService : public IChatApplicationService {

@@ -21,7 +21,22 @@ using Economy::CurrencyName;
 
 namespace {
 constexpr std::string_view LogCategory = "GameUiManager";
+
+// The decoration a spot event of the editor names: ActionSetData.Info of its first argument, by
+// pointer or reference; an event without arguments names none.
+std::string DecorationName() {
+    return {};
 }
+template <typename Spot, typename... Rest>
+std::string DecorationName(Spot&& spot, Rest&&...) {
+    if constexpr (requires { spot->Info; })
+        return spot ? std::string(spot->Info) : std::string();
+    else if constexpr (requires { spot.Info; })
+        return std::string(spot.Info);
+    else
+        return {};
+}
+}  // namespace
 
 GameUiManager::GameUiManager() : _chatService(std::make_unique<UnavailableChatService>()) {}
 
@@ -230,10 +245,15 @@ void GameUiManager::WireSubscriptions() {
     Listen(editor.OnCancelSetChange, [this](auto&&...) { HomeEditorCanvas_OnCancelSetChange(); });
     Listen(editor.OnNotEnoughResourceFinished, [this] { NotEnoughResourceFinished(); });
     Listen(editor.OnNotEnoughResourceStarted, [this] { NotEnoughResourceStarted(); });
-    Listen(editor.OnActionSelected, [this](auto&&...) { HomeEditorCanvas_OnActionSelected(); });
-    Listen(editor.OnLoadSetPreviewForFirstTime, [this](auto&&...) { HomeEditorCanvas_OnLoadSetPreviewForFirstTime(); });
-    Listen(editor.OnSetViewChanged, [this](auto&&...) { HomeEditorCanvas_OnSetViewChanged(); });
-    Listen(editor.OnSetChangeConfirmed, [this](auto&&...) { HomeEditorCanvas_OnSetChangeConfirmed(); });
+    // The spot events name their decoration (ActionSetData.Info) in their first argument.
+    Listen(editor.OnActionSelected,
+           [this](auto&&... spot) { HomeEditorCanvas_OnActionSelected(DecorationName(spot...)); });
+    Listen(editor.OnLoadSetPreviewForFirstTime,
+           [this](auto&&... spot) { HomeEditorCanvas_OnLoadSetPreviewForFirstTime(DecorationName(spot...)); });
+    Listen(editor.OnSetViewChanged,
+           [this](auto&&... spot) { HomeEditorCanvas_OnSetViewChanged(DecorationName(spot...)); });
+    Listen(editor.OnSetChangeConfirmed,
+           [this](auto&&... spot) { HomeEditorCanvas_OnSetChangeConfirmed(DecorationName(spot...)); });
     Listen(editor.RayCastChanged, [this](bool on) { HomeEditorCanvas_RayCastChanged(on); });
     Listen(InsufficientCoinsFeedback::Started(), [this] { NotEnoughResourceStarted(); });
     Listen(InsufficientCoinsFeedback::Finished(), [this] { NotEnoughResourceFinished(); });
@@ -445,7 +465,7 @@ void GameUiManager::SetState(Profile::PlayerProfileV3* profile, ChallengeModule*
 
     if (_tutorialSegment) {
         _tutorialState = _tutorialSegment->TutorialStateChanged.Subscribe(
-            [this](bool active, int) { TutorialStateChanged.Raise(active); });
+            [this](bool active, int step) { TutorialSegmentTutorialStateChanged(active, step); });
         _tutorialSegment->Init();
     }
 
@@ -473,13 +493,6 @@ void GameUiManager::SetState(Profile::PlayerProfileV3* profile, ChallengeModule*
             break;
         }
     }
-}
-
-void GameUiManager::StartEventAnnouncement() {
-    // The announcement dialogue comes with the dialogue routing; until its "EventDlg" ends the
-    // announcement counts as running.
-    _eventAnnouncementRunning = true;
-    LevelFlowTrace::Step("GameUiManager.EventAnnounce");
 }
 
 void GameUiManager::OnEventAnnouncementEnded() {
@@ -565,7 +578,7 @@ void GameUiManager::CloseDarkBg(std::int32_t index) {
 void GameUiManager::SuppressSceneUiIconReplay() {
     _suppressSceneUiIconReplay = true;
     SuppressedFlag() = true;
-    StopRoutine(_openSceneUiIconsCoroutine);
+    CancelPendingSceneUiIconReplay();
 }
 
 // ---- back key and window stack ----
@@ -686,10 +699,6 @@ void GameUiManager::SceneUiController_InstaActionDone() {}
 void GameUiManager::SceneUiController_InstaFailedToOpenApp() {}
 void GameUiManager::NoInternetConnectionAvailable(const std::string&) {}
 void GameUiManager::SceneUiController_VideoAdSuccessful(std::int32_t) {}
-void GameUiManager::DialogueBlockFinished(const std::string& blockName) {
-    if (blockName == "EventDlg") OnEventAnnouncementEnded();
-}
-void GameUiManager::DialogueBlockStarted(const std::string&) {}
 void GameUiManager::SettingMenu_Closed() {}
 void GameUiManager::LeaderBoardMenu_Closed() {}
 void GameUiManager::LeaderBoardMenu_RowClicked(const std::string&) {}
@@ -708,14 +717,6 @@ void GameUiManager::Match3StartMenu_Closed() {}
 void GameUiManager::PreGamePowerUpSelected(const Profile::PowerUpData&) {}
 void GameUiManager::PreGamePowerUpReleased(const Profile::PowerUpData&) {}
 void GameUiManager::PreMatch3_PreMatch3Finished() {}
-void GameUiManager::HomeEditorCanvas_OnCloseWindow() {}
-void GameUiManager::HomeEditorCanvas_OnCancelSetChange() {}
-void GameUiManager::NotEnoughResourceFinished() {}
-void GameUiManager::NotEnoughResourceStarted() {}
-void GameUiManager::HomeEditorCanvas_OnActionSelected() {}
-void GameUiManager::HomeEditorCanvas_OnLoadSetPreviewForFirstTime() {}
-void GameUiManager::HomeEditorCanvas_OnSetViewChanged() {}
-void GameUiManager::HomeEditorCanvas_OnSetChangeConfirmed() {}
 void GameUiManager::HomeEditorCanvas_RayCastChanged(bool on) {
     RayCastChanged.Raise(on);
 }
@@ -742,10 +743,7 @@ void GameUiManager::SocialMenu_ActionDone(const SocialActionData&) {}
 void GameUiManager::SocialMenu_FailedToOpenApp(const SocialActionData&) {}
 void GameUiManager::RateUsMenu_RateDone() {}
 void GameUiManager::RateUsMenu_Closed() {}
-void GameUiManager::EventPopUp_OKBtnClicked() {}
 void GameUiManager::PurchaseSuccessScreen_Closed() {}
-void GameUiManager::FinalPhotoSequence_PhotoModeBlockingStarted() {}
-void GameUiManager::FinalPhotoSequence_PhotoModeBlockingEnded() {}
 void GameUiManager::OnOnlineMatch3OverlayClosed() {}
 
 }  // namespace Quillmoor::HomeDesign::Ui_Menus

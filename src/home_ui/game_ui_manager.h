@@ -6,7 +6,8 @@
 //
 // Sections of game_ui_manager.cpp: set-up and wiring; data from the owners; the home return and
 // the dark backdrop; back key and window stack; message box routing; the handlers whose bodies
-// come with the level, shop, online, dialogue and social routing.
+// come with the level, shop, online and social routing. The dialogue, tutorial, icon replay and
+// photo-mode routing is game_ui_manager_dialogue_routing.cpp.
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "economy/ad_receiver_window.h"
 #include "economy/energy/energy_windows.h"
 #include "home_design/challenge_module.h"
+#include "home_design/dialogue/dlg_manager.h"
 #include "home_design/ui/home_ui_hub.h"
 #include "home_design/ui/home_ui_neighbours.h"
 #include "home_design/ui/home_windows.h"
@@ -233,10 +235,10 @@ public:
     void HomeEditorCanvas_OnCancelSetChange();
     void NotEnoughResourceFinished();
     void NotEnoughResourceStarted();
-    void HomeEditorCanvas_OnActionSelected();
-    void HomeEditorCanvas_OnLoadSetPreviewForFirstTime();
-    void HomeEditorCanvas_OnSetViewChanged();
-    void HomeEditorCanvas_OnSetChangeConfirmed();
+    void HomeEditorCanvas_OnActionSelected(const std::string& decoration);
+    void HomeEditorCanvas_OnLoadSetPreviewForFirstTime(const std::string& decoration);
+    void HomeEditorCanvas_OnSetViewChanged(const std::string& decoration);
+    void HomeEditorCanvas_OnSetChangeConfirmed(const std::string& decoration);
     void HomeEditorCanvas_RayCastChanged(bool on);
     void Match3GameUi_PauseBtnClicked();
     void InGamePowerUpReleased(const Profile::PowerUpData& powerUp);
@@ -264,6 +266,13 @@ public:
     void FinalPhotoSequence_PhotoModeBlockingStarted();
     void FinalPhotoSequence_PhotoModeBlockingEnded();
     void OnOnlineMatch3OverlayClosed();
+
+    // ---- dialogue, tutorial, icon replay and photo routing ----
+    void CancelPendingSceneUiIconReplay();
+    void TutorialSegmentTutorialStateChanged(bool state, int step);
+    bool photoModeUiBlocked() const { return _photoModeUiBlocked; }
+    bool sceneUiIconReplayPending() const { return static_cast<bool>(_openSceneUiIconsCoroutine); }
+    const DialogueSystem::DlgManager* eventDlgManager() const { return _eventDlgManager.get(); }
 
     // Reset point of the hub's statics (tests).
     static void ResetStatics() { SuppressedFlag() = false; }
@@ -297,6 +306,12 @@ private:
     void HomeReturn();
     void EnsureOffersScreenAndCheck();
     void StartEventAnnouncement();
+    Platform::Routine EventAnnounce();
+    Platform::Routine OpenSceneUiIconsAfterDialogue();
+    Platform::Routine PlaySceneUiIconAnimationForDialogue(std::string blockName);
+    void RecordChallengeAnnounced();
+    void ShowTutorialStep(int step);
+    void HideTutorialStep(int step);
     void PlayClip(std::string_view clip, float delay = 0);
 
     Core::Modules::GUI::WindowStack _openWindows;
@@ -320,6 +335,10 @@ private:
     bool _photoModeUiBlocked = false;
     bool _suppressSceneUiIconReplay = false;
     Platform::RoutineHandle _openSceneUiIconsCoroutine;
+    Platform::RoutineHandle _eventAnnounceRoutine;
+    std::unique_ptr<DialogueSystem::DlgManager> _eventDlgManager;
+    Platform::ConnectionBag _eventDlgConnections;
+    bool _eventDlgStarting = false;
     bool _eventAnnouncementRunning = false;
 
     std::optional<SocialActionData> _instagramConfig;

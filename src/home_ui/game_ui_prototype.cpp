@@ -1,13 +1,14 @@
 // The home UI hub's prototype for the 720 × 1280 portrait canvas: the two dark backdrops and every
 // modal window, each an inactive child in the hub's modal list. The message box, the quit
-// confirmation and the blueprint are drawn here; the other windows are empty until their features
-// give them a layout.
+// confirmation and the blueprint are drawn here, the icon layer and the event pop-up in icons/;
+// the other windows are empty until their features give them a layout.
 
 #include <algorithm>
 
 #include "core/startup/startup_art.h"
 #include "economy/energy/energy_windows.h"
 #include "home_ui/game_ui_manager.h"
+#include "home_ui/icons/scene_ui_prototype.h"
 #include "match3_view/level_windows_hub.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/canvas.h"
@@ -173,11 +174,7 @@ void GameUiManager::BuildPrototypeWithout(SceneObject& root, const std::vector<s
     // Drawn back to front: the room's layers, the window backdrop, the windows, the dialogue
     // backdrop and the dialogues, the message boxes.
     add("UiBackground", [&]() -> Window& { return Plain<GameUiBackground>(root, "UiBackground"); });
-    add("SceneUiController", [&]() -> Window& {
-        auto& icons = Plain<Ui_Menus::SceneUiController>(root, "SceneUiController");
-        icons.instagramLoader = &icons.sceneObject().AddComponent<TempInstagramLoader>();
-        return icons;
-    });
+    add("SceneUiController", [&]() -> Window& { return BuildSceneUiController(root); });
     add("HomeEditorCanvas",
         [&]() -> Window& { return Plain<HomeDesign::HomeEditorCanvas>(root, "HomeEditorCanvas"); });
     UI::Image& windowsBackdrop = Backdrop(root, "DarkBackground");
@@ -218,7 +215,7 @@ void GameUiManager::BuildPrototypeWithout(SceneObject& root, const std::vector<s
     add("MyProfileMenu", [&]() -> Window& { return Plain<Ui_Menus::MyProfileMenu>(root, "MyProfileMenu"); });
     add("PublicProfileMenu",
         [&]() -> Window& { return Plain<Ui_Menus::PublicProfileMenu>(root, "PublicProfileMenu"); });
-    add("EventPopUp", [&]() -> Window& { return Plain<Ui_Menus::EventPopUp>(root, "EventPopUp"); });
+    add("EventPopUp", [&]() -> Window& { return BuildEventPopUp(root); });
     add("DailyReward", [&]() -> Window& { return Plain<DailyRewardUI>(root, "DailyReward"); });
     add("PurchaseSuccessScreen",
         [&]() -> Window& { return Ui_Menus::PurchaseSuccessScreen::Build(root); });

@@ -26,6 +26,7 @@ public:
     }
     static bool IsOpen() { return Instance() && Instance()->_open; }
     void SetRootPrefab(Platform::SceneObject* root) { _root = root; }
+    void SetOpen(bool open) { _open = open; }
     Platform::SceneObject* rootPrefab() const { return _root.Get(); }
 
 protected:

@@ -227,7 +227,7 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--photo"] = "1";
              return true;
          }},
-        {"--dev-profile", "LIST", "developer: --room's throwaway profile, level=N,coins=N,gems=N,coupons=N; with --open-window, level=N is the loaded profile's last won level",
+        {"--dev-profile", "LIST", "developer: --room's throwaway profile, level=N,coins=N,gems=N,coupons=N; without --room, level=N is the loaded profile's last won level for the run",
          [](CommandLineOptions& o, const std::string& v, std::string& e) {
              std::string why;
              if (!HomeDesign::DevProfile::Parse(v, &why)) {

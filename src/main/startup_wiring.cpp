@@ -196,7 +196,7 @@ void BootGame(Engine& engine, const CommandLineOptions& options) {
     if (!EnterLevelNumber(options)) {
         auto openWindow = options.developer.find("--open-window");
         std::optional<int> devLevel;
-        if (auto p = options.developer.find("--dev-profile"); p != options.developer.end() && openWindow != options.developer.end()) {
+        if (auto p = options.developer.find("--dev-profile"); p != options.developer.end()) {
             std::string error;
             auto dev = HomeDesign::DevProfile::Parse(p->second, &error);
             if (!dev) throw std::runtime_error(error);

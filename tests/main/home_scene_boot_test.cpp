@@ -85,6 +85,13 @@ TEST_F(HomeSceneBootTest, HomeScreenOpensOverTheStartingRoomAndEscapeOffersToQui
         ASSERT_NE(hub, nullptr);
         EXPECT_TRUE(hub->sceneObject().activeInHierarchy());
         EXPECT_TRUE(hub->SceneUiController->sceneObject().activeInHierarchy());
+        // A new player: the play button on level 1 and the header, no daily reward or video yet.
+        auto& icons = *hub->SceneUiController;
+        EXPECT_TRUE(icons._mach3Btn->sceneObject().activeInHierarchy());
+        EXPECT_EQ(icons._mach3Btn->_levelText->text(), "1");
+        EXPECT_TRUE(icons._topPanel->sceneObject().activeInHierarchy());
+        EXPECT_FALSE(icons._dailyRewardBtn->sceneObject().activeInHierarchy());
+        EXPECT_FALSE(icons._seeAdsBtn->sceneObject().activeInHierarchy());
 
         host->BackKey();
         host->RunFrames(2);

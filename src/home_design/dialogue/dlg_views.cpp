@@ -317,6 +317,8 @@ void DlgUiController::Awake() {
 }
 
 void DlgUiController::InitBlock(const DlgBlockData& block) {
+    // The home screen hears every start here, whichever dialogue player started the block.
+    DialogueBlockStarted.Raise(block.BlockName);
     if (_initBlockRoutine) StopRoutine(_initBlockRoutine);
     _initBlockRoutine = StartRoutine(StartBlock(Ref<DlgUiController>(this), block));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The dialogue window and its views.
-//   DlgUiController - the window: bars in, the block's sequences one after another, bars out, then
-//                     DialogueBlockFinished with the block's name; skip ends the block early
+//   DlgUiController - the window: DialogueBlockStarted, bars in, the block's sequences one after
+//                     another, bars out, then DialogueBlockFinished with the block's name; skip
+//                     ends the block early
 //   DlgSequenceView - one sequence: its speech box slides in, taps show the lines, it slides out
 //   DlgSingleView   - one speech box: portrait, name and line (with the highlighted word)
 //   DlgBlackMask    - the two bars, scaled vertically between 0 and 1
@@ -141,7 +142,7 @@ public:
     DlgUiController(const DlgUiController& o) : Window(o), _skipDlgBtn(o._skipDlgBtn), _skipProgImage(o._skipProgImage) {}
 
     Platform::Event<const std::string&> DialogueBlockFinished;
-    Platform::Event<const std::string&> DialogueBlockStarted;  // for listeners; never raised here
+    Platform::Event<const std::string&> DialogueBlockStarted;  // raised by InitBlock
 
     Platform::Ref<Platform::UI::Button> _skipDlgBtn;
     Platform::Ref<Platform::UI::Image> _skipProgImage;

@@ -11,6 +11,7 @@
 #include "home_design/photo/photo_scene_components.h"
 #include "home_design/stage/stage.h"
 #include "home_design/stage_scene/stage_scene_file.h"
+#include "home_design/tutorial/tutorial_scene_readers.h"
 #include "home_design/vfx/vfx_manager.h"
 #include "platform/physics/colliders.h"
 #include "platform/render/camera.h"
@@ -130,6 +131,7 @@ void ReadVfx(SceneObject& o, const StageJson& f, StageBuildContext&) {
 }  // namespace
 
 void StageSceneComponents::RegisterBuiltins() {
+    Tutorial::RegisterTutorialReaders();
     Register("SpriteRenderer", ReadSpriteRenderer);
     Register("ParticleSystem", ReadParticleSystem);
     Register("BoxCollider", [](SceneObject& o, const StageJson& f, StageBuildContext&) {

@@ -1,7 +1,7 @@
 #pragma once
-// The home screen's windows as the hub fetches them and listens to them: the icon layer, the
-// settings, the gameplay background, the coins animation, the social, rate-us and event windows,
-// the daily reward and the optional leaderboard and profile windows. Each carries the events and
+// The home screen's windows as the hub fetches them and listens to them (the icon layer and the
+// event pop-up are in icons/): the settings, the gameplay background, the coins animation, the
+// social and rate-us windows, the daily reward and the optional leaderboard and profile windows. Each carries the events and
 // operations the hub uses; the window's content comes with its own feature.
 
 #include <cstdint>
@@ -12,6 +12,8 @@
 #include "home_design/challenge_module.h"
 #include "home_design/ui/home_ui_neighbours.h"
 #include "home_ui/chat_application_service.h"
+#include "home_ui/icons/event_button.h"
+#include "home_ui/icons/scene_ui_controller.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
 #include "platform/util/event.h"
@@ -30,66 +32,6 @@ class PlayerProfileV3;
 namespace Quillmoor::HomeDesign::Ui_Menus {
 
 using Core::Modules::GUI::Window;
-
-// Opens the Instagram page of the icon layer's social button.
-class TempInstagramLoader : public Platform::Component {
-public:
-    std::string link;
-    int openCount = 0;
-    void SetLink(std::string address) { link = std::move(address); }
-    virtual void OpenInstagram() { ++openCount; }
-};
-
-// The home icon layer.
-class SceneUiController : public Economy::AdReceiverWindow {
-public:
-    Platform::Event<> GemBtnPressed, LevelsBtnPressed, ShopBtnPressed, ShopOfferBtnPressed, Mach3BtnPressed,
-        SettingBtnPressed, DailyRewardBtnPressed, SocialBtnPressed, EventSwitchBtnClicked,
-        LeaderBoardBtnPressed, OnlineMultiplayerBtnPressed, ProfileBtnPressed, ChatBtnPressed,
-        InstaActionDone, InstaFailedToOpenApp, EventTimeFinished;
-    Platform::Event<const std::string&> NoInternetConnection;
-    Platform::Event<std::int32_t> VideoAdSuccessful;
-
-    Platform::Ref<TempInstagramLoader> instagramLoader;
-
-    void BindChatService(IChatApplicationService* service) { _chat = service; }
-    IChatApplicationService* chatService() const { return _chat; }
-    virtual void SetProfile(Profile::PlayerProfileV3* profile, const Profile::GameData* gameData) {
-        (void)profile;
-        (void)gameData;
-    }
-    virtual void UpdateData(Economy::EnergyModule* energy, bool challengeAvailable, bool randomMatch3Level) {
-        (void)energy;
-        _challengeAvailable = challengeAvailable;
-        (void)randomMatch3Level;
-    }
-    virtual void SetChallengeInfo(const ChallengeEventData* event) { _challenge = event; }
-    virtual void ActivateShopOfferButton(bool active) { (void)active; }
-    // Opens the layer for the player's last won level and Instagram state.
-    virtual void Open(std::int32_t lastMatch3LevelWon, std::int32_t instagramDone) {
-        _lastLevelWon = lastMatch3LevelWon;
-        _instagram = instagramDone;
-        Window::Open();
-    }
-    using Window::Open;
-    void RewardConfirmed() override {}
-
-    bool challengeAvailable() const { return _challengeAvailable; }
-    const ChallengeEventData* challengeInfo() const { return _challenge; }
-    std::int32_t lastLevelWon() const { return _lastLevelWon; }
-    std::int32_t instagramDone() const { return _instagram; }
-
-    void RemapRefs(const Platform::RefRemapper& r) override {
-        AdReceiverWindow::RemapRefs(r);
-        r.Remap(instagramLoader);
-    }
-
-private:
-    IChatApplicationService* _chat = nullptr;
-    bool _challengeAvailable = false;
-    const ChallengeEventData* _challenge = nullptr;
-    std::int32_t _lastLevelWon = 0, _instagram = 0;
-};
 
 class SettingMenu : public Window {
 public:
@@ -142,25 +84,6 @@ class RateUsMenu : public Window {
 public:
     Platform::Event<> RateDone;
     Platform::Event<const SocialActionData&> FailedToOpenApp;
-};
-
-// The challenge-event pop-up.
-class EventPopUp : public Window {
-public:
-    Platform::Event<> EnterButtonClicked;
-    virtual void Open(const Profile::StageData& stage, const ChallengeEventData& event, ChallengeState status,
-                      Profile::PlayerProfileV3* profile) {
-        _stageTitle = stage.Title.value_or("");
-        (void)event;
-        (void)status;
-        (void)profile;
-        Window::Open();
-    }
-    using Window::Open;
-    const std::string& stageTitle() const { return _stageTitle; }
-
-private:
-    std::string _stageTitle;
 };
 
 class DailyRewardUI : public Window {};

@@ -1,0 +1,100 @@
+// One frame (update and render) of the home screen at 720x1280 on the software renderer: stage 1's
+// room, the home UI hub, the icon layer with its header. Target: under 8 ms a frame.
+//   BM_HomeScreenIdle         - nothing moves: the renderer repeats the unchanged frame
+//   BM_HomeScreenIdleDrawn    - the same screen drawn in full every frame (what drawing it costs)
+//   BM_HomeScreenCounting     - the header counts an online receipt up, every frame drawn
+// Counters: draw_calls (the renderer's, the last frame), ui_draw_calls and graphics_drawn (the UI's),
+// shape_calls (text shaped during the run: an unchanged header shapes nothing), frames_repeated,
+// receipts_counted.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "economy/wallet.h"
+#include "home_design/stage_scene/stage_scene_file.h"
+#include "home_ui/game_ui_manager.h"
+#include "home_ui/icons/online_wallet_feedback.h"
+#include "platform/app/headless_host.h"
+#include "platform/scene/scene_object.h"
+#include "platform/text/text_layout.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/ui_renderer.h"
+#include "profile/game_state.h"
+#include "profile/player_profile.h"
+
+using namespace Quillmoor;
+using namespace Quillmoor::HomeDesign::Ui_Menus;
+
+namespace {
+
+struct HomeScreen {
+    Platform::HeadlessHost host{Platform::HeadlessOptions{720, 1280, 1.0 / 60}};
+    std::shared_ptr<Profile::PlayerProfileV3> profile = std::make_shared<Profile::PlayerProfileV3>();
+    std::shared_ptr<OnlineWalletFeedback::MemoryStore> store = std::make_shared<OnlineWalletFeedback::MemoryStore>();
+    GameUiManager* hub = nullptr;
+
+    HomeScreen() {
+        OnlineWalletFeedback::UseStore(store);
+        HomeDesign::StageScenes::Register("Level_1", HomeDesign::StageScenes::BuiltinFile("Level_1"));
+        host.engine().scenes().LoadScene("Level_1");
+        host.Step();
+        profile->Wallet = std::make_shared<Economy::Wallet>();
+        profile->State = std::make_shared<Profile::GameState>();
+        profile->State->LastMatch3LevelWon = 6;
+        profile->Wallet->SetValue(Economy::CurrencyName::Coin, 1250);
+        profile->Wallet->SetValue(Economy::CurrencyName::Gem, 40);
+        Platform::SceneObject& root = Platform::SceneObject::Create("GameUiManager");
+        GameUiManager::BuildPrototype(root);
+        hub = root.GetComponent<GameUiManager>();
+        hub->Init();
+        hub->SetProfile(profile.get());
+        hub->SetState(profile.get(), nullptr, nullptr, nullptr, nullptr, false);
+        hub->Open();
+        hub->OpenSceneUiController();
+        host.RunFrames(120);  // past the header's open transition; labels shaped once
+        Platform::TextStats::Reset();
+    }
+    ~HomeScreen() {
+        OnlineWalletFeedback::UseStore(nullptr);
+        Platform::TweenManager::ResetDefault();
+    }
+    void Report(benchmark::State& state) {
+        state.counters["draw_calls"] = host.engine().renderer().drawCalls();
+        state.counters["ui_draw_calls"] = Platform::UI::UiRenderer::lastDrawCalls();
+        state.counters["graphics_drawn"] = Platform::UI::UiRenderer::lastGraphicsDrawn();
+        state.counters["shape_calls"] = double(Platform::TextStats::shapeCalls.load());
+        state.counters["frames_repeated"] = double(host.engine().renderer().framesRepeated());
+        state.counters["receipts_counted"] = store->saves;
+    }
+};
+
+void BM_HomeScreenIdle(benchmark::State& state) {
+    HomeScreen screen;
+    for (auto _ : state) screen.host.Step();
+    screen.Report(state);
+}
+BENCHMARK(BM_HomeScreenIdle)->Unit(benchmark::kMillisecond);
+
+void BM_HomeScreenIdleDrawn(benchmark::State& state) {
+    HomeScreen screen;
+    screen.host.engine().renderer().SetFrameRepeat(false);
+    for (auto _ : state) screen.host.Step();
+    screen.Report(state);
+}
+BENCHMARK(BM_HomeScreenIdleDrawn)->Unit(benchmark::kMillisecond);
+
+void BM_HomeScreenCounting(benchmark::State& state) {
+    HomeScreen screen;
+    screen.host.engine().renderer().SetFrameRepeat(false);
+    for (auto _ : state) {
+        // A receipt always pending: the header counts one after another.
+        if (!OnlineWalletFeedback::Peek()) screen.store->Add(Economy::CurrencyName::Coin, 500);
+        screen.host.Step();
+    }
+    screen.Report(state);
+}
+BENCHMARK(BM_HomeScreenCounting)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
