@@ -34,7 +34,8 @@
 #include "server/nakama_controller_settings.h"
 #include "server/nakama_server_time.h"
 #include "server/server_data_sender.h"
-#include "server/startup_gates.h"
+#include "server/game_access_service.h"
+#include "server/player_message_service.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -108,8 +109,8 @@ protected:
         Nakama::NakamaEnvironment::UseRecord(std::nullopt);
         Nakama::NakamaControllerSettings::UseRecord(std::nullopt);
         Nakama::NakamaServerTime::ResetForTests();
-        Server::GameAccessService::ResetForTests();
-        Server::PlayerMessageService::ResetForTests();
+        Quillmoor::Nakama::GameAccessService::ResetForTests();
+        Quillmoor::Nakama::PlayerMessageService::ResetForTests();
         server = std::make_unique<ServerProgram>(0, folder.Path() / "server-state.json");
         ASSERT_NE(server->Port(), 0) << "glimmark-server did not start";
         Nakama::NakamaEnvironment::SetServerOverride(
