@@ -73,6 +73,14 @@ public:
     }
     using Window::Open;
     void RewardConfirmed() override {}
+    // The icons that come with progress, hidden while a level runs.
+    virtual void HideProgressionGatedButtons(bool keepLeaderboardTransition) {
+        (void)keepLeaderboardTransition;
+        ++_gatedHides;
+    }
+    virtual void StartRandomLevelTutorial() { ++_randomLevelTutorials; }
+    int gatedHides() const { return _gatedHides; }
+    int randomLevelTutorials() const { return _randomLevelTutorials; }
 
     bool challengeAvailable() const { return _challengeAvailable; }
     const ChallengeEventData* challengeInfo() const { return _challenge; }
@@ -89,6 +97,7 @@ private:
     bool _challengeAvailable = false;
     const ChallengeEventData* _challenge = nullptr;
     std::int32_t _lastLevelWon = 0, _instagram = 0;
+    int _gatedHides = 0, _randomLevelTutorials = 0;
 };
 
 class SettingMenu : public Window {
@@ -109,18 +118,6 @@ public:
 private:
     bool _music = true, _sfx = true;
 };
-
-// The layer behind every match-3 board.
-class GameUiBackground : public Window {
-public:
-    virtual void SetGameplayCamera(Platform::Camera* camera) { _camera = camera; }
-    Platform::Camera* gameplayCamera() const { return _camera; }
-
-private:
-    Platform::Camera* _camera = nullptr;
-};
-
-class CoinsAnimator : public Window {};
 
 class SocialMenu : public Window {
 public:
