@@ -25,6 +25,10 @@ constexpr std::string_view Category = "HomeLevelPlay";
 HomeLevelPlay::HomeLevelPlay() = default;
 HomeLevelPlay::~HomeLevelPlay() = default;
 
+Match3::PuzzleController* HomeLevelPlay::controller() const {
+    return _controller.Get();
+}
+
 void HomeLevelPlay::Bind(HomeDesign::Ui_Menus::GameUiManager& hub, std::shared_ptr<Profile::ProfileModule> profiles) {
     _connections.DisconnectAll();
     _hub = &hub;

@@ -40,7 +40,7 @@ public:
     void Bind(HomeDesign::Ui_Menus::GameUiManager& hub, std::shared_ptr<Profile::ProfileModule> profiles);
     // The level the play button enters now.
     std::int32_t NextLevel() const;
-    Match3::PuzzleController* controller() const { return _controller.Get(); }
+    Match3::PuzzleController* controller() const;
     int coinAnimations() const { return _coinAnimations; }
 
 protected:

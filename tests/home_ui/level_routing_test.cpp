@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/game_time.h"
 #include "home_design/tutorial/tutorial_segment.h"
 #include "match3/level/level_loader.h"
 #include "platform/render/camera.h"

@@ -11,6 +11,7 @@
 #include "core/ui/window.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite.h"
+#include "platform/render/render_texture.h"
 #include "platform/render/texture.h"
 #include "platform/scene/ref.h"
 #include "platform/ui/canvas.h"
