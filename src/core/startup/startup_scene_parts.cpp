@@ -472,6 +472,19 @@ Task<bool> LoadingScreen::WaitForIntroAsync() {
     return intro->PlayIntroAsync();
 }
 
+void ShowLoadingIntro(LoadingScreen& screen) {
+    screen.Init();
+    screen.Open();
+    LoadingCharacterIntroController* intro = screen.characterIntro();
+    if (!intro) return;
+    Ref<LoadingScreen> self(&screen);
+    auto once = std::make_shared<ScopedConnection>();
+    *once = intro->IntroFinished.Subscribe([self, once] {
+        once->Disconnect();
+        if (LoadingScreen* s = self.Get(); s && s->sceneObject().activeInHierarchy()) s->Close();
+    });
+}
+
 void LoadingScreen::BuildPrototype(SceneObject& root) {
     RectTransform& rootRt = EnsureRectTransform(root);
     rootRt.Stretch();
@@ -487,10 +500,6 @@ void LoadingScreen::BuildPrototype(SceneObject& root) {
     page.Stretch();
     auto& pageGroup = page.sceneObject().AddComponent<UI::CanvasGroup>();
     pageGroup.SetAlpha(0);
-    RectTransform& back = EnsureRectTransform(page.sceneObject().CreateChild("Background"));
-    back.Stretch();
-    StartupArt::Picture(back, "art/startup/loading_background.svg", 360, 640);
-
     RectTransform& hint = node(page.sceneObject(), "Hint", {560, 364}, {0, 260});
     UI::Image& hintImage = StartupArt::Picture(hint, "art/startup/hint_1.svg", 400, 260);
     for (const char* art : {"art/startup/hint_1.svg", "art/startup/hint_2.svg", "art/startup/hint_3.svg"})

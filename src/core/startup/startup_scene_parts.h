@@ -245,6 +245,10 @@ private:
     float _progressBarFillSpeed = 0.25f;
 };
 
+// Opens the loading screen for its character intro over the start-up's loading window; it closes
+// itself when the ride is over.
+void ShowLoadingIntro(LoadingScreen& screen);
+
 // The loading window's transition. Open: the back objects take the canvas's reference size and
 // the progress rectangle slides up; close: the background fades, then the frame and (half a second
 // later) the back objects slide out. Both report completion when their last tween ends.
