@@ -8,6 +8,7 @@
 #include "match3/level/level_loader.h"
 #include "match3/puzzle/puzzle_controller.h"
 #include "match3_view/board/puzzle_camera.h"
+#include "platform/render/camera.h"
 #include "platform/scene/scene_object.h"
 #include "platform/util/diag.h"
 #include "profile/game_data.h"
@@ -33,8 +34,11 @@ void HomeLevelPlay::Bind(HomeDesign::Ui_Menus::GameUiManager& hub, std::shared_p
     _connections.DisconnectAll();
     _hub = &hub;
     _profiles = std::move(profiles);
-    if (!SceneObject::FindWithTag(Match3::PuzzleController::kMatch3CameraTag))
-        Match3::View::Drawn::CreatePuzzleCamera(&sceneObject());
+    if (SceneObject* tagged = SceneObject::FindWithTag(Match3::PuzzleController::kMatch3CameraTag))
+        _boardCamera = tagged->GetComponent<Camera>();
+    else
+        _boardCamera = &Match3::View::Drawn::CreatePuzzleCamera(&sceneObject());
+    Update();
     if (!_controller) _controller = &sceneObject().AddComponent<Match3::PuzzleController>();
     Match3::PuzzleController& controller = *_controller;
     controller.SetGameUi(&hub);
@@ -95,15 +99,27 @@ void HomeLevelPlay::OnExit() {
     });
 }
 
+void HomeLevelPlay::Update() {
+    Camera* camera = _boardCamera.Get();
+    HomeDesign::Ui_Menus::GameUiManager* hub = _hub.Get();
+    if (!camera) return;
+    auto shown = [](const Component* c) { return c && c->sceneObject().activeInHierarchy(); };
+    const bool levelShown = hub && (shown(hub->Match3GameUi.Get()) || shown(hub->PreMatch3.Get()));
+    if (camera->enabled() != levelShown) camera->SetEnabled(levelShown);
+}
+
 void HomeLevelPlay::OnDestroy() {
     _connections.DisconnectAll();
     _reactions.reset();
 }
 
-void AttachHomeLevelPlay(SceneObject& owner, HomeDesign::Ui_Menus::GameUiManager& hub,
-                         std::shared_ptr<Profile::ProfileModule> profiles) {
-    auto* play = owner.GetComponent<HomeLevelPlay>();
-    if (!play) play = &owner.AddComponent<HomeLevelPlay>();
+void AttachHomeLevelPlay(HomeDesign::Ui_Menus::GameUiManager& hub, std::shared_ptr<Profile::ProfileModule> profiles) {
+    auto* play = SceneObject::FindObjectOfType<HomeLevelPlay>(true);
+    if (!play) {
+        SceneObject& owner = SceneObject::Create("HomeLevelPlay");
+        DontDestroyOnLoad(owner);
+        play = &owner.AddComponent<HomeLevelPlay>();
+    }
     play->Bind(hub, std::move(profiles));
 }
 

@@ -15,6 +15,9 @@
 namespace Quillmoor::Match3 {
 class PuzzleController;
 }
+namespace Quillmoor::Platform {
+class Camera;
+}
 namespace Quillmoor::HomeDesign {
 class PuzzleMetaReactions;
 namespace Ui_Menus {
@@ -44,6 +47,9 @@ public:
     int coinAnimations() const { return _coinAnimations; }
 
 protected:
+    // The board camera draws only while the level's cover or head-up display shows: it would
+    // clear over the room otherwise.
+    void Update() override;
     void OnDestroy() override;
 
 private:
@@ -53,6 +59,7 @@ private:
 
     Platform::Ref<HomeDesign::Ui_Menus::GameUiManager> _hub;
     Platform::Ref<Match3::PuzzleController> _controller;
+    Platform::Ref<Platform::Camera> _boardCamera;
     std::shared_ptr<Profile::ProfileModule> _profiles;
     std::unique_ptr<HomeDesign::PuzzleMetaReactions> _reactions;
     Platform::ConnectionBag _connections;
@@ -61,8 +68,8 @@ private:
     int _coinAnimations = 0;
 };
 
-// Adds the play handling beside the home scene's boot object.
-void AttachHomeLevelPlay(Platform::SceneObject& owner, HomeDesign::Ui_Menus::GameUiManager& hub,
-                         std::shared_ptr<Profile::ProfileModule> profiles);
+// Binds the play handling to `hub`: on an object of its own that outlives the home scene's
+// change to the starting room, as the hub does (made once, bound again by a later home scene).
+void AttachHomeLevelPlay(HomeDesign::Ui_Menus::GameUiManager& hub, std::shared_ptr<Profile::ProfileModule> profiles);
 
 }  // namespace Quillmoor::Main

@@ -65,7 +65,7 @@ void HomeSceneBoot::Start() {
     hub->SetState(profile.get(), challenges.get(), energy.get(), nullptr, nullptr, false);
     hub->Open();
     hub->OpenSceneUiController();
-    AttachHomeLevelPlay(sceneObject(), *hub, profiles);
+    AttachHomeLevelPlay(*hub, profiles);
     _hubOpened = true;
     if (!openWindow.empty() && !OpenHubWindowByType(openWindow))
         Diag::Error(Category, "--open-window: the home screen has no window " + openWindow);
