@@ -31,6 +31,7 @@ protected:
         hub = &MakeHub();
         hub->SetData(&gameData, {}, nullptr, nullptr);
         hub->SetProfile(profile.get());
+        hub->PushTopMostWindow(*hub);  // the screen's own window, never popped
         wallet = profile->Wallet.get();
         auto log = events;
         auto& c = connections;

@@ -275,7 +275,6 @@ void LoadingCharacterIntroController::StopSounds() {
 }
 
 void LoadingCharacterIntroController::KillSequence() {
-    // Killing reports through OnKill; the run ends there as stopped.
     if (_introSequence.IsActive()) _introSequence.Kill();
 }
 
@@ -325,9 +324,7 @@ void LoadingCharacterIntroController::PlayIntro() {
         if (self) self->MarkFinished();
     });
     s.OnKill([self] {
-        if (!self) return;
-        self->_isPlaying = false;
-        self->EndRun(self->_isFinished);
+        if (self) self->_isPlaying = false;
     });
     _introSequence = s;
 }
@@ -365,6 +362,7 @@ void LoadingCharacterIntroController::ResetIntro() {
     StopSounds();
     _isPlaying = false;
     _isFinished = false;
+    EndRun(false);
     ApplyStartPose();
 }
 

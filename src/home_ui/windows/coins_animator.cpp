@@ -62,16 +62,9 @@ void CoinsAnimator::Collect(bool coupons, std::function<void()> onComplete) {
         o.SetLocalPosition({0, 0, 0});
         make().Append(Tweens::LocalMove(o, coupons ? CouponLabelEnd : CoinLabelEnd, 1.0f));
     }
-    if (center) {
-        if (coupons) {
-            Ref<CoinsAnimator> self(this);
-            center->Play([self] {
-                if (self) self->Window::OnClosed();
-            });
-        } else {
-            center->Play();
-        }
-    }
+    // The window stays open when the centre coupons stop: closing it there would stop the header
+    // effects before they report, and the caller's completion, which closes it, would never come.
+    if (center) center->Play();
     // A missing header effect or one without particles would never report: the completion must
     // not hang on it.
     if (header && header->System())
