@@ -41,11 +41,11 @@ namespace {
 
 constexpr double kStep = 1.0 / 60;
 
-SceneObject& UiRoot() {
+// A root for windows; the hub's prototype brings its own canvas.
+SceneObject& UiRoot(bool withCanvas) {
     SceneObject& root = SceneObject::Create("Ui");
     UI::EnsureRectTransform(root).Stretch();
-    auto& canvas = root.AddComponent<UI::Canvas>();
-    (void)canvas;
+    if (withCanvas) root.AddComponent<UI::Canvas>();
     auto& scaler = root.AddComponent<UI::CanvasScaler>();
     scaler.uiScaleMode = UI::CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler.referenceResolution = {720, 1280};
@@ -59,7 +59,7 @@ void BM_CoinsFlyToHeaderFrame(benchmark::State& state) {
     HomeDesign::StageScenes::Register("Level_1", HomeDesign::StageScenes::BuiltinFile("Level_1"));
     host.engine().scenes().LoadScene("Level_1");
     host.Step();
-    SceneObject& root = UiRoot();
+    SceneObject& root = UiRoot(false);
     GameUiManager::BuildPrototype(root);
     auto& hub = *root.GetComponent<GameUiManager>();
     hub.Init();
@@ -76,7 +76,7 @@ BENCHMARK(BM_CoinsFlyToHeaderFrame)->Unit(benchmark::kMillisecond);
 
 void BM_LoadingIntroFrame(benchmark::State& state) {
     HeadlessHost host(HeadlessOptions{720, 1280, kStep});
-    SceneObject& root = UiRoot();
+    SceneObject& root = UiRoot(true);
     SceneObject& window = root.CreateChild("LoadingScreen");
     HomeDesign::Controllers::LoadingScreen::BuildPrototype(window);
     window.SetActive(false);
