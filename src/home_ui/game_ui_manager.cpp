@@ -156,6 +156,7 @@ void GameUiManager::Init() {
     _energyReductionBinding = std::make_unique<Match3::View::EnergyReductionBinding>(*EnergyReduction);
     noEnergy = _noEnergyBinding.get();
     energyReduction = _energyReductionBinding.get();
+    PreMatch3->_gameUi = this;
 
     WireSubscriptions();
 
@@ -262,7 +263,9 @@ void GameUiManager::WireSubscriptions() {
     Listen(hud.PauseBtnClicked, [this] { Match3GameUi_PauseBtnClicked(); });
     Listen(hud.PowerUpReleased, [this](const Profile::PowerUpData& p) { InGamePowerUpReleased(p); });
     Listen(hud.PowerUpSelected, [this](const Profile::PowerUpData& p) { InGamePowerUpSelected(p); });
+#ifdef QUILLMOOR_DEV_BUILD
     Listen(hud.WinBtnClicked, [this](std::int32_t amount) { Match3GameUi_WinBtnClicked(amount); });
+#endif
 
     Listen(Match3OutOfMoves->SeeAdsBtnClicked,
            [this](Economy::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
@@ -305,6 +308,8 @@ void GameUiManager::OnDestroy() {
     // Every subscription goes, the static sources' too, so none calls into a hub that is gone.
     _overlayClosed.Disconnect();
     _tutorialState.Disconnect();
+    StopPreMatch3CloseWatch();
+    *_alive = false;
     _subscriptions.DisconnectAll();
     if (_chatService) _chatService->Dispose();
     if (Match3::View::GameUiManager::Installed() == this) Match3::View::GameUiManager::Install(nullptr);
@@ -351,10 +356,6 @@ std::vector<std::pair<std::string_view, Window*>> GameUiManager::Windows() const
             {"DailyReward", DailyReward.Get()},
             {"PurchaseSuccessScreen", PurchaseSuccessScreen.Get()},
             {"ShopOffersScreen", ShopOffersScreen.Get()}};
-}
-
-void GameUiManager::OnPreMatch3Started() {
-    PreMatch3Started.Raise();
 }
 
 // ---- data from the owners ----
@@ -444,7 +445,7 @@ void GameUiManager::SetState(Profile::PlayerProfileV3* profile, ChallengeModule*
     if (challengeAvailable)
         if (auto* icons = SceneUiController.Get()) icons->SetChallengeInfo(_activeChallengeEvent.get());
     if (auto* hud = Match3GameUi.Get()) hud->SetChallengeState(challengeAvailable);
-    if (auto* winning = HomeLevelWinning.Get()) winning->Init(energyModule, _gameData);
+    if (auto* winning = HomeLevelWinning.Get(); winning && _gameData) winning->Init(energyModule, *_gameData);
     if (auto* stages = LevelSelection.Get()) stages->SetChallengeData(profile, challengeModule);
 
     if (socialData) {
@@ -657,33 +658,19 @@ void GameUiManager::AlertBox_OKBtnClicked(const std::string& tag) {
     if (!_isMatch3Open) ReopenHomeScreen();
 }
 
-// ---- the puzzle controller's view: the level routing fills these ----
+// ---- the puzzle controller's view (the level routing is in game_ui_manager_level_routing.cpp) ----
 
 void GameUiManager::CloseHomeLayers() {
     if (auto* icons = SceneUiController.Get()) icons->Close();
     if (auto* editor = HomeEditorCanvas.Get()) editor->Close();
 }
-void GameUiManager::OpenMach3StartMenu(const Match3::BoardData&, bool) {}
-void GameUiManager::StartMatch3Game(const Match3::PuzzleQuestData&) {}
-void GameUiManager::OpenMatch3Game(const Match3::BoardData&, bool, std::int32_t) {}
-void GameUiManager::OpenMatch3OutOfMoves() {}
-void GameUiManager::OpenMatch3Win(std::uint32_t, std::uint32_t, std::uint32_t, bool, std::uint32_t,
-                                  Profile::PlayerProfileV3*) {}
-void GameUiManager::OpenNoEnergy() {}
-void GameUiManager::OpenExitConfirmation() {}
 void GameUiManager::OpenShopMenu(const std::string&) {}
-void GameUiManager::ConfirmCloseMatch3Game() {}
-void GameUiManager::EndMatch3GameplayUi(bool) {}
-void GameUiManager::PreloadVideoAd(Match3::View::EAdZone) {}
 
 // ---- handlers whose bodies come with the level, shop, online, dialogue and social routing ----
 
-void GameUiManager::NoEnergy_Closed() {}
 void GameUiManager::SceneUiController_GemBtnPressed() {}
-void GameUiManager::SceneUiController_LevelsBtnPressed() {}
 void GameUiManager::SceneUiControllerShopBtnPressed() {}
 void GameUiManager::SceneUiControllerOnShopOfferBtnPressed() {}
-void GameUiManager::SceneUiController_Mach3BtnPressed() {}
 void GameUiManager::SettingMenu_Opened() {}
 void GameUiManager::SceneUiControllerOnDailyRewardBtnPressed() {}
 void GameUiManager::SceneUiController_SocialBtnPressed() {}
@@ -706,34 +693,10 @@ void GameUiManager::MyProfileMenu_Closed() {}
 void GameUiManager::PublicProfileMenu_Closed() {}
 void GameUiManager::SettingMenu_ErrorGetPrize(const std::string&) {}
 void GameUiManager::SettingMenu_GetPrizeEarnings(const std::vector<ProductEarning>&) {}
-void GameUiManager::LevelSelection_CloseBtnClicked() {}
-void GameUiManager::LevelSelection_EnterButtonClicked(const Profile::StageData&) {}
-void GameUiManager::LevelSelection_CurrentLevelCompleted() {}
-void GameUiManager::LevelSelection_DownloadChallenge(const std::string&) {}
 void GameUiManager::ShopMenu_Closed() {}
-void GameUiManager::Match3StartMenu_PlayClicked() {}
-void GameUiManager::Match3StartMenu_CloseBtnClicked() {}
-void GameUiManager::Match3StartMenu_Closed() {}
-void GameUiManager::PreGamePowerUpSelected(const Profile::PowerUpData&) {}
-void GameUiManager::PreGamePowerUpReleased(const Profile::PowerUpData&) {}
-void GameUiManager::PreMatch3_PreMatch3Finished() {}
 void GameUiManager::HomeEditorCanvas_RayCastChanged(bool on) {
     RayCastChanged.Raise(on);
 }
-void GameUiManager::Match3GameUi_PauseBtnClicked() {}
-void GameUiManager::InGamePowerUpReleased(const Profile::PowerUpData&) {}
-void GameUiManager::InGamePowerUpSelected(const Profile::PowerUpData&) {}
-void GameUiManager::Match3GameUi_WinBtnClicked(std::int32_t) {}
-void GameUiManager::Match3OutOfMoves_ConfirmedLooseGame() {}
-void GameUiManager::Match3OutOfMoves_PurchaseBtnClicked() {}
-void GameUiManager::Match3Win_WinNextBtnClicked() {}
-void GameUiManager::HomeLevelWinning_OkClicked() {}
-void GameUiManager::PauseMenu_SettingBtnPressed() {}
-void GameUiManager::OnPauseMenu_ExitBtnClicked() {}
-void GameUiManager::PauseMenu_CloseBtnClicked() {}
-void GameUiManager::ExitConfirmAfterMove_ConfirmExit() {}
-void GameUiManager::ExitConfirmAfterMove_ResumeGame() {}
-void GameUiManager::PowerUpPurchase_CloseBtnClicked(Profile::PowerUpSituation) {}
 void GameUiManager::BlueprintController_BluePrintClosing() {
     PlayClip("BlueprintClose", 1.0f);
 }

@@ -10,6 +10,7 @@
 // photo-mode routing is game_ui_manager_dialogue_routing.cpp.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,13 +30,18 @@
 #include "home_ui/chat_application_service.h"
 #include "home_ui/online_overlay_host.h"
 #include "home_ui/windows/blueprint_controller.h"
+#include "home_ui/windows/coins_animator.h"
 #include "home_ui/windows/exit_game.h"
+#include "home_ui/windows/game_ui_background.h"
 #include "home_ui/windows/home_window_shells.h"
 #include "home_ui/windows/neighbour_window_shells.h"
 #include "match3/puzzle/level_windows.h"
 #include "match3_view/energy_window_bindings.h"
 #include "match3_view/windows/match3_game_ui.h"
+#include "match3_view/windows/match3_out_of_moves.h"
 #include "match3_view/windows/match3_start_menu.h"
+#include "match3_view/windows/match3_win.h"
+#include "match3_view/windows/pause_menu.h"
 #include "match3_view/windows/power_up_widgets.h"
 #include "match3_view/windows/pre_match3_animated_view.h"
 #include "platform/scene/ref.h"
@@ -53,7 +59,10 @@ namespace Quillmoor::HomeDesign::Ui_Menus {
 using Core::Modules::GUI::UiWidget;
 using Core::Modules::GUI::Window;
 
-class GameUiManager : public Window, public HomeUiHub, public Match3::View::GameUiManager {
+class GameUiManager : public Window,
+                      public HomeUiHub,
+                      public Match3::View::GameUiManager,
+                      public Match3::View::Drawn::CoverHost {
 public:
     static constexpr std::string_view PrototypeName = "GameUiManager";
     static constexpr float DarkBgAlpha = 0.55f;
@@ -84,17 +93,17 @@ public:
     Platform::Ref<Ui_Menus::OnlineMatch3Menu> OnlineMatch3Menu;
     Platform::Ref<Match3::View::Drawn::PowerUpPurchase> PowerUpPurchase;
     Platform::Ref<Match3::View::Drawn::Match3GameUi> Match3GameUi;
-    Platform::Ref<Ui_Menus::Match3OutOfMoves> Match3OutOfMoves;
+    Platform::Ref<Match3::View::Drawn::Match3OutOfMoves> Match3OutOfMoves;
     Platform::Ref<GameUiBackground> UiBackground;
-    Platform::Ref<Ui_Menus::Match3Win> Match3Win;
-    Platform::Ref<Ui_Menus::PauseMenu> PauseMenu;
+    Platform::Ref<Match3::View::Drawn::Match3Win> Match3Win;
+    Platform::Ref<Match3::View::Drawn::PauseMenu> PauseMenu;
     Platform::Ref<Ui_Menus::BlueprintController> BlueprintController;
-    Platform::Ref<Ui_Menus::HomeLevelWinning> HomeLevelWinning;
+    Platform::Ref<Match3::View::Drawn::HomeLevelWinning> HomeLevelWinning;
     Platform::Ref<Match3::View::Drawn::PreMatch3AnimatedView> PreMatch3;
     Platform::Ref<Controllers::AlertBox> AlertBox;
     Platform::Ref<Economy::EnergyReduction> EnergyReduction;
     Platform::Ref<Economy::NoEnergy> NoEnergy;
-    Platform::Ref<Ui_Menus::ExitConfirmAfterMove> ExitConfirmAfterMove;
+    Platform::Ref<Match3::View::Drawn::ExitConfirmAfterMove> ExitConfirmAfterMove;
     Platform::Ref<Ui_Menus::CoinsAnimator> CoinsAnimator;
     Platform::Ref<Ui_Menus::ExitGame> ExitGame;
     Platform::Ref<Ui_Menus::SocialMenu> SocialMenu;
@@ -169,6 +178,19 @@ public:
     void ConfirmCloseMatch3Game() override;
     void EndMatch3GameplayUi(bool closeHud) override;
     void PreloadVideoAd(Match3::View::EAdZone zone) override;
+
+    // ---- level routing (game_ui_manager_level_routing.cpp) ----
+    void OpenLevelSelection(const std::string& menuOption);
+    void HomeLevelCompleted(const std::string& option, const std::string& stageTitle);
+    void ShowCollectedCoins(std::uint32_t coinsWon, std::uint32_t couponsWon, std::function<void()> onDone);
+    void OpenPauseMenu();
+    void OpenPowerUpPurchase(const Profile::PowerUpData& powerUp, bool inGame);
+    Platform::Camera* ResolveMatch3GameplayCamera(Platform::Camera* camera) const;
+    // Called by the online mode once a held session has been left for an offline level.
+    void PrepareAfterOnlineSessionForOfflinePlay();
+    std::shared_ptr<Platform::UI::UiSprite> CaptureGameplayBackgroundForTransition() override;
+    std::shared_ptr<Platform::UI::UiSprite> ApplyRandomBackgroundSprite() override;
+    bool isPreMatch3CloseDeferred() const { return _deferPreMatch3CloseUntilRendered; }
 
     // ---- state for the routing of the later handlers ----
     bool isMatch3Open() const { return _isMatch3Open; }
@@ -313,6 +335,12 @@ private:
     void ShowTutorialStep(int step);
     void HideTutorialStep(int step);
     void PlayClip(std::string_view clip, float delay = 0);
+    void PowerUpSelectedFrom(const Profile::PowerUpData& powerUp, bool inGame);
+    void SchedulePreMatch3CloseAfterGameplayRendered();
+    void ClosePreMatch3AfterGameplayRendered();
+    void LogFirstMatch3CameraRender(Platform::Camera& camera);
+    void StopPreMatch3CloseWatch();
+    bool InfiniteEnergyEnded() const;
 
     Core::Modules::GUI::WindowStack _openWindows;
     std::vector<Platform::Ref<Economy::AdReceiverWindow>> _adReceivers;
@@ -349,6 +377,13 @@ private:
 
     std::unique_ptr<Match3::View::NoEnergyBinding> _noEnergyBinding;
     std::unique_ptr<Match3::View::EnergyReductionBinding> _energyReductionBinding;
+
+    // The level routing's cover hand-over.
+    bool _deferPreMatch3CloseUntilRendered = false;
+    bool _gameplayCanvasRenderPassSeen = false;
+    Platform::Ref<Platform::Camera> _match3CameraAwaitingRenderLog;
+    Platform::ScopedConnection _canvasPassWatch, _cameraRenderWatch;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 
     Platform::ConnectionBag _subscriptions;
     Platform::ScopedConnection _overlayClosed;

@@ -152,6 +152,24 @@ UI::Image& Backdrop(SceneObject& root, const char* name) {
     return img;
 }
 
+// The gameplay background: its own canvas (drawn by the level camera while a level shows) and a
+// full-screen picture, nearly transparent until a level starts.
+GameUiBackground& BuildGameplayBackground(SceneObject& root) {
+    SceneObject& o = WindowObject(root, "UiBackground");
+    o.AddComponent<Canvas>();
+    RectTransform& pictureRt = EnsureRectTransform(o.CreateChild("Image"));
+    pictureRt.Stretch();
+    auto& picture = pictureRt.sceneObject().AddComponent<UI::Image>();
+    picture.SetColor(GameUiBackground::DefaultImageTint);
+    picture.raycastTarget = false;
+    auto& background = o.AddComponent<GameUiBackground>();
+    background._image = &picture;
+    for (const char* art : {"art/match3/gameplay_bg_garden.svg", "art/match3/gameplay_bg_tiles.svg",
+                            "art/match3/gameplay_bg_dusk.svg"})
+        background.bg.push_back(StartupArt::Sprite(art, 360, 640));
+    return background;
+}
+
 }  // namespace
 
 void GameUiManager::BuildPrototype(SceneObject& root) {
@@ -173,7 +191,7 @@ void GameUiManager::BuildPrototypeWithout(SceneObject& root, const std::vector<s
 
     // Drawn back to front: the room's layers, the window backdrop, the windows, the dialogue
     // backdrop and the dialogues, the message boxes.
-    add("UiBackground", [&]() -> Window& { return Plain<GameUiBackground>(root, "UiBackground"); });
+    add("UiBackground", [&]() -> Window& { return BuildGameplayBackground(root); });
     add("SceneUiController", [&]() -> Window& { return BuildSceneUiController(root); });
     add("HomeEditorCanvas",
         [&]() -> Window& { return Plain<HomeDesign::HomeEditorCanvas>(root, "HomeEditorCanvas"); });
@@ -196,18 +214,16 @@ void GameUiManager::BuildPrototypeWithout(SceneObject& root, const std::vector<s
     add("PowerUpPurchase", [&]() -> Window& { return Match3::View::Drawn::PowerUpPurchase::Build(root); });
     add("Match3GameUi",
         [&]() -> Window& { return Match3::View::Drawn::Match3GameUi::Build(root, inGame, inTutorials); });
-    add("Match3OutOfMoves",
-        [&]() -> Window& { return Plain<Ui_Menus::Match3OutOfMoves>(root, "Match3OutOfMoves"); });
-    add("Match3Win", [&]() -> Window& { return Plain<Ui_Menus::Match3Win>(root, "Match3Win"); });
-    add("PauseMenu", [&]() -> Window& { return Plain<Ui_Menus::PauseMenu>(root, "PauseMenu"); });
-    add("HomeLevelWinning",
-        [&]() -> Window& { return Plain<Ui_Menus::HomeLevelWinning>(root, "HomeLevelWinning"); });
+    add("Match3OutOfMoves", [&]() -> Window& { return Match3::View::Drawn::Match3OutOfMoves::Build(root); });
+    add("Match3Win", [&]() -> Window& { return Match3::View::Drawn::Match3Win::Build(root); });
+    add("PauseMenu", [&]() -> Window& { return Match3::View::Drawn::PauseMenu::Build(root); });
+    add("HomeLevelWinning", [&]() -> Window& { return Match3::View::Drawn::HomeLevelWinning::Build(root); });
     add("PreMatch3", [&]() -> Window& { return Match3::View::Drawn::PreMatch3AnimatedView::Build(root); });
     add("EnergyReduction", [&]() -> Window& { return Economy::EnergyReduction::Build(root); });
     add("NoEnergy", [&]() -> Window& { return Economy::NoEnergy::Build(root); });
     add("ExitConfirmAfterMove",
-        [&]() -> Window& { return Plain<Ui_Menus::ExitConfirmAfterMove>(root, "ExitConfirmAfterMove"); });
-    add("CoinsAnimator", [&]() -> Window& { return Plain<Ui_Menus::CoinsAnimator>(root, "CoinsAnimator"); });
+        [&]() -> Window& { return Match3::View::Drawn::ExitConfirmAfterMove::Build(root); });
+    add("CoinsAnimator", [&]() -> Window& { return CoinsAnimator::Build(root); });
     add("SocialMenu", [&]() -> Window& { return Plain<Ui_Menus::SocialMenu>(root, "SocialMenu"); });
     add("RateUsMenu", [&]() -> Window& { return Plain<Ui_Menus::RateUsMenu>(root, "RateUsMenu"); });
     add("LeaderBoardMenu",

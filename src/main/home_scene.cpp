@@ -16,6 +16,7 @@
 #include "home_design/stage_records.h"
 #include "home_design/stage_scene/stage_scene_file.h"
 #include "home_ui/game_ui_manager.h"
+#include "main/home_level_play.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_object.h"
@@ -66,6 +67,7 @@ void HomeSceneBoot::Start() {
     hub->SetState(profile.get(), challenges.get(), energy.get(), nullptr, nullptr, false);
     hub->Open();
     hub->OpenSceneUiController();
+    AttachHomeLevelPlay(*hub, profiles);
     _hubOpened = true;
     if (!openWindow.empty() && !OpenHubWindowByType(openWindow))
         Diag::Error(Category, "--open-window: the home screen has no window " + openWindow);

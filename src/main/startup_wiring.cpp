@@ -10,6 +10,7 @@
 #include "main/home_scene.h"
 #include "main/home_stage_entry.h"
 #include "main/level_entry.h"
+#include "main/loading_screen_wiring.h"
 #include "platform/time/time.h"
 #include "platform/video/ffmpeg_video_decoder.h"
 #include "platform/files/app_paths.h"
@@ -184,6 +185,7 @@ void BootGame(Engine& engine, const CommandLineOptions& options) {
     HomeDesign::Controllers::StartupSceneOptions sceneOptions;
     WireGameServer(options);
     WireAnalytics(options.developer.count("--analytics-hud") > 0);
+    WireLoadingScreenProfile();
     // Without a server nothing talks to one; with one the run plays online unless told otherwise.
     sceneOptions.gameMode = options.server.empty() ? GameMode::Offline : GameMode::RemoteHost;
     if (!options.launchMode.empty()) {

@@ -259,6 +259,24 @@ std::vector<Named> WindowSounds() {
     add("Match3WinTheme", {Note(0, 523.3, 0.2), Note(0.15, 659.3, 0.2), Note(0.3, 784.0, 0.2), Note(0.45, 1046.5, 0.5),
                            Note(0.45, 1318.5, 0.5, 0.3)});
     add("Match3StartMenu", {Note(0, 659.3, 0.2), Note(0.12, 784.0, 0.3)});
+    {
+        // Coins pouring into the header: rising ticks, then a bright landing.
+        std::vector<Voice> v;
+        for (int i = 0; i < 8; ++i) v.push_back(Note(i * 0.07, 1568.0 + 110.0 * i, 0.06, 0.22));
+        v.push_back(Note(0.6, 2093.0, 0.35, 0.3));
+        add("CoinsCollect", v);
+    }
+    {
+        // The loading window's ride: a looping tune, an engine's low pulse and a two-tone horn.
+        std::vector<Voice> tune;
+        const double notes[] = {392.0, 440.0, 523.3, 440.0, 587.3, 523.3, 440.0, 392.0};
+        for (int i = 0; i < 8; ++i) tune.push_back(Note(i * 0.5, notes[i], 0.45, 0.25));
+        add("LoadingIntroBackground", tune);
+        std::vector<Voice> engine;
+        for (int i = 0; i < 16; ++i) engine.push_back(Glide(i * 0.125, 70, 90, 0.14, 0.3));
+        add("LoadingIntroEngine", engine);
+        add("LoadingIntroHorn", {Note(0, 440.0, 0.22, 0.45), Note(0, 554.4, 0.22, 0.3)});
+    }
     return out;
 }
 

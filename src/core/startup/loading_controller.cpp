@@ -124,6 +124,7 @@ void LoadModulesState::OnEnter() {
         LoadingWindow& window = Agent->_uiModule->OpenWindow<LoadingWindow>();
         Agent->_loadingWindow = &window;
         Agent->_loadingScreen = &Agent->_uiModule->OpenWindow<LoadingScreen>();
+        ShowLoadingIntro(*Agent->_loadingScreen);
         if (SceneTree::Require().HasPrototype(VideoManager::PrototypeName)) {
             SceneObject& vm = Instantiate(VideoManager::PrototypeName);
             Agent->_videoManager = vm.GetComponent<VideoManager>();

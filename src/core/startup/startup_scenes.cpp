@@ -73,6 +73,7 @@ void BuildSplash(Scene& scene, const StartupSceneOptions& options) {
 
     if (options.decorateSplash) options.decorateSplash(scene);
     scene.CreateObject("CharactersDownloadRequired").AddComponent<CharactersDownload::CharactersDownloadRequired>();
+    scene.CreateObject("SplashScreenAnalytic").AddComponent<SplashScreenAnalytic>();
 
     SceneObject& video = scene.CreateObject("SplashVideo");
     auto& player = video.AddComponent<VideoPlayer>();
@@ -125,17 +126,19 @@ void BuildPreload(Scene& scene, const StartupSceneOptions& options) {
     Image& bg = FullScreen(canvas, "Background", "art/startup/loading_background.svg");
     RectTransform& fg = EnsureRectTransform(canvas.CreateChild("Foreground"));
     fg.Stretch();
-    auto& fgGroup = fg.sceneObject().AddComponent<CanvasGroup>();
-    fgGroup.SetAlpha(0);
-    Centered(fg.sceneObject(), "Logo", "art/startup/logo.svg", {560, 280}, {0, -230}, {0.5f, 1});
+    Image& ring = Centered(fg.sceneObject(), "RingLight", "art/startup/ring_light.svg", {560, 560}, {0, 40});
+    Image& kelvra = Centered(fg.sceneObject(), "Kelvra", "art/startup/character_kelvra.svg", {300, 420}, {-120, -20});
+    Image& logo = Centered(fg.sceneObject(), "Logo", "art/startup/logo.svg", {560, 280}, {0, -230}, {0.5f, 1});
     Centered(fg.sceneObject(), "BarTrack", "art/startup/progress_track.svg", {560, 40}, {0, 170}, {0.5f, 0});
     Image& bar = Centered(fg.sceneObject(), "Bar", "art/startup/progress_fill.svg", {548, 28}, {0, 170}, {0.5f, 0});
     bar.SetType(Image::Type::Filled);
     bar.SetFillMethod(Image::FillMethod::Horizontal);
 
-    auto& animation = canvas.AddComponent<PreloadAnimation>();
-    animation.background = &bg;
-    animation.foreground = &fgGroup;
+    auto& animation = fg.sceneObject().AddComponent<PreloadAnimation>();
+    animation.logo = &logo.rectTransform();
+    animation.kelvra = &kelvra.rectTransform();
+    animation.ringLightCamera = &ring.rectTransform();
+    animation.backGround = &bg;
 
     SceneObject& controllerObject = scene.CreateObject("PreloadController");
     auto& controller = controllerObject.AddComponent<PreloadController>();
@@ -151,15 +154,14 @@ void BuildLoading(Scene& scene) {
     RectTransform& holder = EnsureRectTransform(canvas.CreateChild("Splash"));
     holder.Stretch();
     Image& bg = FullScreen(holder.sceneObject(), "TempBackground", "art/startup/loading_background.svg");
-    auto groupOf = [](Image& img) -> CanvasGroup& { return img.sceneObject().AddComponent<CanvasGroup>(); };
-    CanvasGroup& logo = groupOf(Centered(holder.sceneObject(), "Logo", "art/startup/logo.svg", {560, 280}, {0, -230}, {0.5f, 1}));
-    CanvasGroup& character =
-        groupOf(Centered(holder.sceneObject(), "Character", "art/startup/character_kelvra.svg", {330, 460}, {-130, -10}));
-    CanvasGroup& ring = groupOf(Centered(holder.sceneObject(), "RingLight", "art/startup/ring_light.svg", {640, 640}, {0, 60}));
+    Image& logo = Centered(holder.sceneObject(), "Logo", "art/startup/logo.svg", {560, 280}, {0, -230}, {0.5f, 1});
+    Image& character = Centered(holder.sceneObject(), "Character", "art/startup/character_kelvra.svg", {330, 460}, {-130, -10});
+    Image& ring = Centered(holder.sceneObject(), "RingLight", "art/startup/ring_light.svg", {640, 640}, {0, 60});
     auto& reveal = holder.sceneObject().AddComponent<LoadingSceneForegroundReveal>();
-    reveal.logo = &logo;
-    reveal.character = &character;
-    reveal.ringLight = &ring;
+    reveal.logo = &logo.sceneObject();
+    reveal.kelvra = &character.sceneObject();
+    reveal.ringLightCamera = &ring.sceneObject();
+    reveal.Prepare();
 
     SceneObject& debugCanvas = MakeCanvas(scene, "DebugCanvas", 30000);
     RectTransform& debugRt = EnsureRectTransform(debugCanvas.CreateChild("DebugIDText"));
@@ -217,10 +219,7 @@ VideoClip StartupScenes::LoadClip(std::string_view record) {
 
 void StartupScenes::RegisterPrototypes(SceneTree& tree) {
     Core::Modules::GUI::UiPrototypes::RegisterWindow("LoadingWindow", &GUI::LoadingWindow::BuildPrototype);
-    Core::Modules::GUI::UiPrototypes::RegisterWindow("LoadingScreen", [](SceneObject& root) {
-        EnsureRectTransform(root).Stretch();
-        root.AddComponent<LoadingScreen>();
-    });
+    Core::Modules::GUI::UiPrototypes::RegisterWindow("LoadingScreen", &LoadingScreen::BuildPrototype);
     if (!tree.HasPrototype(VideoManager::PrototypeName))
         tree.RegisterPrototype(VideoManager::PrototypeName, &VideoManager::BuildPrototype);
 }

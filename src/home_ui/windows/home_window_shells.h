@@ -52,18 +52,6 @@ private:
     bool _music = true, _sfx = true;
 };
 
-// The layer behind every match-3 board.
-class GameUiBackground : public Window {
-public:
-    virtual void SetGameplayCamera(Platform::Camera* camera) { _camera = camera; }
-    Platform::Camera* gameplayCamera() const { return _camera; }
-
-private:
-    Platform::Camera* _camera = nullptr;
-};
-
-class CoinsAnimator : public Window {};
-
 class SocialMenu : public Window {
 public:
     Platform::Event<const std::string&> NoInternetConnection;

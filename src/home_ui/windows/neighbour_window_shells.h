@@ -55,49 +55,6 @@ private:
 };
 
 
-// ---- level windows ----
-
-class Match3OutOfMoves : public Economy::AdReceiverWindow, public Match3::View::Match3OutOfMoves {
-public:
-    Platform::Event<> ConfirmedLooseGame;
-    Platform::Event<> PurchaseBtnClicked;
-    using AdReceiverWindow::Init;
-    void RewardConfirmed() override {}
-    void VideoAvailable(bool available, std::int32_t levelNumber) override {
-        (void)available;
-        (void)levelNumber;
-    }
-    void Close() override { AdReceiverWindow::Close(); }
-    using AdReceiverWindow::Close;
-};
-
-class Match3Win : public Economy::AdReceiverWindow {
-public:
-    Platform::Event<> WinNextBtnClicked;
-    void RewardConfirmed() override {}
-};
-
-class PauseMenu : public Window {
-public:
-    Platform::Event<> SettingBtnPressed, ExitBtnClicked, CloseBtnClicked;
-};
-
-// The stage-completed reward window.
-class HomeLevelWinning : public Window {
-public:
-    Platform::Event<> OkClicked;
-    virtual void Init(Economy::EnergyModule* energy, const Profile::GameData* gameData) {
-        (void)energy;
-        (void)gameData;
-    }
-    using Window::Init;
-};
-
-class ExitConfirmAfterMove : public Window {
-public:
-    Platform::Event<> ConfirmExit, ResumeGame;
-};
-
 // The online mode's shell window (optional).
 class OnlineMatch3Menu : public Window {};
 

@@ -49,7 +49,17 @@ Event<Camera&>& RenderPipeline::CameraRendered() {
     return rendered;
 }
 
+Event<>& RenderPipeline::BeforeCameras() {
+    static Event<> before;
+    return before;
+}
+
 namespace {
+
+std::function<void(Camera&, std::vector<RenderPipeline::CameraItem>&)>& ItemSource() {
+    static std::function<void(Camera&, std::vector<RenderPipeline::CameraItem>&)> source;
+    return source;
+}
 
 // One camera's renderables, sorted, inside its viewport.
 void DrawCamera(Renderer& renderer, Camera& cam) {
@@ -75,7 +85,23 @@ void DrawCamera(Renderer& renderer, Camera& cam) {
         for (std::size_t i = 0; i < items.size(); ++i) items[i] = keyed[i].second;
     }
     RenderContext ctx{renderer, cam};
-    for (Renderable* r : items) r->Render(ctx);
+    std::vector<RenderPipeline::CameraItem> extras;
+    if (ItemSource()) ItemSource()(cam, extras);
+    if (extras.empty()) {
+        for (Renderable* r : items) r->Render(ctx);
+    } else {
+        std::stable_sort(extras.begin(), extras.end(), [](const auto& a, const auto& b) {
+            return std::pair(a.sortingLayer, a.sortingOrder) < std::pair(b.sortingLayer, b.sortingOrder);
+        });
+        std::size_t next = 0;
+        for (Renderable* r : items) {
+            const std::pair<int, int> key = OuterSortKey(*r);
+            while (next < extras.size() && std::pair(extras[next].sortingLayer, extras[next].sortingOrder) < key)
+                extras[next++].draw(renderer);
+            r->Render(ctx);
+        }
+        for (; next < extras.size(); ++next) extras[next].draw(renderer);
+    }
     if (!full) renderer.PopClipRect();
 }
 
@@ -92,8 +118,13 @@ void RenderCamera(Renderer& renderer, Camera& camera) {
     DrawCamera(renderer, camera);
 }
 
+void RenderPipeline::SetCameraItemSource(std::function<void(Camera&, std::vector<CameraItem>&)> source) {
+    ItemSource() = std::move(source);
+}
+
 void RenderPipeline::Render(Renderer& renderer) {
     renderer.BeginFrame();
+    BeforeCameras().Raise();
     auto all = Camera::allCameras();
     std::vector<Camera*> cameras;
     for (Camera* cam : all) {

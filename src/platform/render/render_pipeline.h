@@ -4,6 +4,9 @@
 // clearColor.
 //   AddOverlay(order, fn(Renderer&)) -> Connection (disconnect to remove), clearColor.
 //   CameraRendered: raised after each camera has drawn its renderables in a frame.
+//   BeforeCameras: raised at the start of each frame's drawing, before any camera.
+//   CameraItems: a source of extra items a camera draws sorted among its renderables by
+//     (sortingLayer, sortingOrder), after the renderables of an equal key (camera canvases).
 
 #include <functional>
 #include <memory>
@@ -30,6 +33,15 @@ public:
 
     Connection AddOverlay(int order, std::function<void(Renderer&)> draw);
     static Event<Camera&>& CameraRendered();
+    static Event<>& BeforeCameras();
+
+    struct CameraItem {
+        int sortingLayer = 0;
+        int sortingOrder = 0;
+        std::function<void(Renderer&)> draw;
+    };
+    // One source (the UI's); a new one replaces the last.
+    static void SetCameraItemSource(std::function<void(Camera&, std::vector<CameraItem>&)> source);
     void Render(Renderer& renderer);
 
 private:

@@ -68,6 +68,16 @@ SortingGroup::~SortingGroup() { --g_live; }
 
 std::size_t SortingGroup::Count() { return g_live; }
 
+std::pair<int, int> OuterSortKey(const Renderable& item) {
+    std::pair<int, int> key{item.sortingLayer, item.sortingOrder};
+    if (g_live == 0) return key;
+    for (const SceneObject* o = &item.sceneObject(); o; o = o->parent()) {
+        const SortingGroup* g = o->GetComponent<SortingGroup>();
+        if (g && g->isActiveAndEnabled()) key = {g->sortingLayer, g->sortingOrder};
+    }
+    return key;
+}
+
 void SortRenderables(std::vector<Renderable*>& items) {
     if (g_live == 0) {
         std::sort(items.begin(), items.end(), PlainLess);

@@ -6,6 +6,7 @@
 // SortRenderables puts one camera's renderers in drawing order (creation order breaks ties).
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/render/renderable.h"
@@ -31,5 +32,8 @@ private:
 };
 
 void SortRenderables(std::vector<Renderable*>& items);
+// The (sortingLayer, sortingOrder) a renderer sorts at among a camera's items: its outermost
+// active group's, else its own.
+std::pair<int, int> OuterSortKey(const Renderable& item);
 
 }  // namespace Quillmoor::Platform

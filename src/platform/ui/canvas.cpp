@@ -1,5 +1,7 @@
 #include "platform/ui/canvas.h"
 
+#include "platform/render/sorting_layer.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -84,6 +86,21 @@ Camera* CameraOf(const Canvas& c) {
     return c.renderMode() == RenderMode::ScreenSpaceCamera ? dynamic_cast<Camera*>(c.worldCamera()) : nullptr;
 }
 }  // namespace
+
+std::string Canvas::sortingLayerName() const {
+    return SortingLayer::IDToName(sortingLayerID_);
+}
+
+void Canvas::SetSortingLayerName(std::string_view name) {
+    sortingLayerID_ = SortingLayer::NameToID(name);
+}
+
+Camera* Canvas::DrawingCamera() {
+    auto live = [](Camera* cam) { return cam && cam->isActiveAndEnabled() && !cam->targetTexture ? cam : nullptr; };
+    if (Camera* own = live(CameraOf(*this))) return own;
+    Canvas* root = rootCanvas();
+    return root && root != this ? live(CameraOf(*root)) : nullptr;
+}
 
 void Canvas::UpdateCanvas() {
     if (isRootCanvas()) {

@@ -14,10 +14,16 @@
 // layout rebuilds. UiScreen gives the screen size (set by the engine's display, or by tests).
 
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/scene/ref.h"
 #include "platform/ui/rect_transform.h"
+
+namespace Quillmoor::Platform {
+class Camera;
+}
 
 namespace Quillmoor::Platform::UI {
 
@@ -37,6 +43,7 @@ public:
           planeDistance_(o.planeDistance_),
           overrideSorting_(o.overrideSorting_),
           sortingOrder_(o.sortingOrder_),
+          sortingLayerID_(o.sortingLayerID_),
           pixelPerfect_(o.pixelPerfect_) {}
     ~Canvas() override;
 
@@ -51,6 +58,11 @@ public:
     void SetOverrideSorting(bool v) { overrideSorting_ = v; }
     int sortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
+    // The sorting layer (render/sorting_layer.h) a camera canvas sorts in among world sprites.
+    int sortingLayerID() const { return sortingLayerID_; }
+    void SetSortingLayerID(int id) { sortingLayerID_ = id; }
+    std::string sortingLayerName() const;
+    void SetSortingLayerName(std::string_view name);
     bool pixelPerfect() const { return pixelPerfect_; }
     void SetPixelPerfect(bool v) { pixelPerfect_ = v; }
     float scaleFactor() const { return scaleFactor_; }
@@ -61,6 +73,10 @@ public:
     // The canvas that sorts this one's content: itself when root or overriding, else its parent's.
     Canvas* sortingCanvas();
     int EffectiveSortingOrder() { return sortingCanvas()->sortingOrder_; }
+    // The camera that draws this sorting canvas among its world sprites: its own camera in
+    // camera mode, else its root's; none when that camera is missing, off or draws into a
+    // texture (the canvas is then drawn over the world like an overlay).
+    Camera* DrawingCamera();
 
     // The per-frame pass now (what LateUpdate does for a root canvas).
     void UpdateCanvas();
@@ -84,6 +100,7 @@ private:
     float planeDistance_ = 100;
     bool overrideSorting_ = false;
     int sortingOrder_ = 0;
+    int sortingLayerID_ = 0;
     bool pixelPerfect_ = false;
     float scaleFactor_ = 1;
 };

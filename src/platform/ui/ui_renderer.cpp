@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/render/render_pipeline.h"
+#include "platform/render/camera.h"
 
 namespace Quillmoor::Platform::UI {
 
@@ -246,11 +247,19 @@ Event<>& UiRenderer::WillRenderCanvases() {
     return event;
 }
 
+namespace {
+// Raised by the pipeline before its cameras, so canvases a camera draws see it too.
+bool g_raisedThisFrame = false;
+}  // namespace
+
 void UiRenderer::DrawAll(Renderer& renderer) {
-    WillRenderCanvases().Raise();
+    if (!g_raisedThisFrame) WillRenderCanvases().Raise();
+    g_raisedThisFrame = false;
     drawCalls = 0;
     graphicsDrawn = 0;
-    for (Canvas* c : SortedCanvases()) DrawCanvas(*c, renderer);
+    // Canvases a camera draws went with that camera's world sprites.
+    for (Canvas* c : SortedCanvases())
+        if (!c->DrawingCamera()) DrawCanvas(*c, renderer);
 }
 
 void UiRenderer::EnsureHooked() {
@@ -262,6 +271,21 @@ void UiRenderer::EnsureHooked() {
     hookedTo = p;
     // Above the cameras' world drawing, below developer overlays.
     hook = p->AddOverlay(1000, [](Renderer& r) { DrawAll(r); });
+    static ScopedConnection before;
+    if (!before.Connected())
+        before = RenderPipeline::BeforeCameras().Subscribe([] {
+            WillRenderCanvases().Raise();
+            g_raisedThisFrame = true;
+        });
+    RenderPipeline::SetCameraItemSource([](Camera& cam, std::vector<RenderPipeline::CameraItem>& out) {
+        for (Canvas* c : SortedCanvases()) {
+            if (c->DrawingCamera() != &cam) continue;
+            Ref<Canvas> canvas(c);
+            out.push_back({c->sortingLayerID(), c->EffectiveSortingOrder(), [canvas](Renderer& r) {
+                               if (Canvas* live = canvas.Get()) DrawCanvas(*live, r);
+                           }});
+        }
+    });
 }
 
 int UiRenderer::lastDrawCalls() {

@@ -1,0 +1,126 @@
+#include "main/home_level_play.h"
+
+#include <string>
+
+#include "core/startup/startup_scene_parts.h"
+#include "home_design/puzzle_meta_reactions.h"
+#include "home_ui/game_ui_manager.h"
+#include "match3/level/level_loader.h"
+#include "match3/puzzle/puzzle_controller.h"
+#include "match3_view/board/puzzle_camera.h"
+#include "platform/render/camera.h"
+#include "platform/scene/scene_object.h"
+#include "platform/util/diag.h"
+#include "profile/game_data.h"
+#include "profile/game_state.h"
+#include "profile/profile_module.h"
+
+namespace Quillmoor::Main {
+
+using namespace Platform;
+
+namespace {
+constexpr std::string_view Category = "HomeLevelPlay";
+}
+
+HomeLevelPlay::HomeLevelPlay() = default;
+HomeLevelPlay::~HomeLevelPlay() = default;
+
+Match3::PuzzleController* HomeLevelPlay::controller() const {
+    return _controller.Get();
+}
+
+void HomeLevelPlay::Bind(HomeDesign::Ui_Menus::GameUiManager& hub, std::shared_ptr<Profile::ProfileModule> profiles) {
+    _connections.DisconnectAll();
+    _hub = &hub;
+    _profiles = std::move(profiles);
+    if (SceneObject* tagged = SceneObject::FindWithTag(Match3::PuzzleController::kMatch3CameraTag))
+        _boardCamera = tagged->GetComponent<Camera>();
+    else
+        _boardCamera = &Match3::View::Drawn::CreatePuzzleCamera(&sceneObject());
+    Update();
+    if (!_controller) _controller = &sceneObject().AddComponent<Match3::PuzzleController>();
+    Match3::PuzzleController& controller = *_controller;
+    controller.SetGameUi(&hub);
+    _connections += controller.WinMatch3Level.Subscribe(
+        [this](const Match3::BoardData&, std::uint32_t coins, std::uint32_t coupons) {
+            _won = true;
+            _coinsWon = coins;
+            _couponsWon = coupons;
+        });
+    _reactions = std::make_unique<HomeDesign::PuzzleMetaReactions>(controller, _profiles, [this] { OnExit(); });
+    _connections += hub.StartMatch3ButtonPressed.Subscribe([this] { OnPlay(); });
+}
+
+std::int32_t HomeLevelPlay::NextLevel() const {
+    auto profile = _profiles ? _profiles->GetLatestActiveProfile() : nullptr;
+    const std::int32_t lastWon = profile && profile->State ? profile->State->LastMatch3LevelWon : 0;
+    return lastWon + 1;
+}
+
+void HomeLevelPlay::OnPlay() {
+    Match3::PuzzleController* controller = _controller.Get();
+    if (!controller || !_hub) return;
+    const std::string id = std::to_string(NextLevel());
+    if (!Match3::Level::LevelLibrary::Has(id)) {
+        Diag::Warn(Category, "there is no campaign level " + id);
+        ShowNoLevel();
+        return;
+    }
+    auto loaded = Match3::Level::LevelLibrary::Load(id);
+    if (!loaded.Ok()) {
+        Diag::Error(Category, "campaign level " + id + " does not load: " + loaded.error);
+        ShowNoLevel();
+        return;
+    }
+    _won = false;
+    _coinsWon = _couponsWon = 0;
+    static const Profile::GameData gameData = Profile::GameData::Load();
+    controller->Enter(std::shared_ptr<Match3::BoardData>(loaded.level.release()), &gameData, false, false);
+}
+
+void HomeLevelPlay::ShowNoLevel() {
+    HomeDesign::Ui_Menus::GameUiManager* hub = _hub.Get();
+    if (!hub) return;
+    if (auto* box = hub->AlertBox.Get())
+        box->SetText(NoLevelText, HomeDesign::Controllers::AlertType::Warning, NoLevelTag, NoLevelHeader, false);
+    hub->OpenAlertBox(0);
+}
+
+void HomeLevelPlay::OnExit() {
+    HomeDesign::Ui_Menus::GameUiManager* hub = _hub.Get();
+    if (!hub || !_won) return;
+    _won = false;
+    ++_coinAnimations;
+    Ref<HomeDesign::Ui_Menus::GameUiManager> keep(hub);
+    hub->ShowCollectedCoins(_coinsWon, _couponsWon, [keep] {
+        if (auto* h = keep.Get())
+            if (auto* animator = h->CoinsAnimator.Get()) animator->Close();
+    });
+}
+
+void HomeLevelPlay::Update() {
+    Camera* camera = _boardCamera.Get();
+    HomeDesign::Ui_Menus::GameUiManager* hub = _hub.Get();
+    if (!camera) return;
+    auto shown = [](const Component* c) { return c && c->sceneObject().activeInHierarchy(); };
+    const bool levelShown = hub && (shown(hub->Match3GameUi.Get()) || shown(hub->PreMatch3.Get()));
+    if (camera->enabled() != levelShown) camera->SetEnabled(levelShown);
+}
+
+void HomeLevelPlay::OnDestroy() {
+    _connections.DisconnectAll();
+    _reactions.reset();
+}
+
+void AttachHomeLevelPlay(HomeDesign::Ui_Menus::GameUiManager& hub, std::shared_ptr<Profile::ProfileModule> profiles) {
+    auto* play = SceneObject::FindObjectOfType<HomeLevelPlay>(true);
+    if (!play) {
+        SceneObject& owner = SceneObject::Create("HomeLevelPlay");
+        DontDestroyOnLoad(owner);
+        play = &owner.AddComponent<HomeLevelPlay>();
+    }
+    play->Bind(hub, std::move(profiles));
+}
+
+}  // namespace Quillmoor::Main
