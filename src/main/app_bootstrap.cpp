@@ -111,7 +111,7 @@ void DefaultGameSetup(Engine& engine, const CommandLineOptions& options) {
     }
     if (options.developer.count("--demo-shop")) {
         if (!options.dataDir.empty()) AppPaths::Configure(std::filesystem::path(options.dataDir));
-        RegisterShopDemo(engine, options, std::cout);
+        RegisterShopDemo(engine, options, ShopDemoOutput());
         engine.scenes().LoadScene(kShopDemoScene);
         return;
     }

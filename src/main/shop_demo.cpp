@@ -30,6 +30,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <iostream>
 #include <optional>
 
 namespace Quillmoor::Main {
@@ -310,5 +311,15 @@ void RegisterShopDemo(Engine& engine, const CommandLineOptions& options, std::os
     std::ostream* sink = &out;
     engine.scenes().RegisterScene(kShopDemoScene, [options, sink](Scene& scene) { BuildShopDemo(scene, options, sink); });
 }
+
+namespace {
+std::ostream*& ShopOutputSlot() {
+    static std::ostream* out = &std::cout;
+    return out;
+}
+}  // namespace
+
+void SetShopDemoOutput(std::ostream* out) { ShopOutputSlot() = out ? out : &std::cout; }
+std::ostream& ShopDemoOutput() { return *ShopOutputSlot(); }
 
 }  // namespace Quillmoor::Main

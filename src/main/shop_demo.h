@@ -23,5 +23,8 @@ inline constexpr const char* kShopDemoScene = "ShopDemo";
 
 std::string CheckShopDemo(const CommandLineOptions& options);
 void RegisterShopDemo(Platform::Engine& engine, const CommandLineOptions& options, std::ostream& out);
+// Where the default game setup's demo prints (std::cout; nullptr restores it).
+void SetShopDemoOutput(std::ostream* out);
+std::ostream& ShopDemoOutput();
 
 }  // namespace Quillmoor::Main

@@ -262,7 +262,7 @@ void ShopMenu::Init(std::shared_ptr<const Payment::ShopData> shopData, std::shar
 void ShopMenu::Open() {
     AdReceiverWindow::Open();
     if (auto* g = fadeGroup.Get()) {
-        Platform::Kill(g);
+        Tweens::Kill(g);
         Tweens::Fade(*g, 1, FadeSeconds);
     }
     if (_profileV3) _profileV3->AddToIntVariable(ShopVisitsCount, 1);
@@ -279,7 +279,7 @@ void ShopMenu::Close() {
         }
     };
     if (auto* g = fadeGroup.Get(); g && sceneObject().activeInHierarchy()) {
-        Platform::Kill(g);
+        Tweens::Kill(g);
         Tweens::Fade(*g, 0, FadeSeconds).OnComplete(finish);
     } else {
         finish();

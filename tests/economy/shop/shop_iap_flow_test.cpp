@@ -85,6 +85,7 @@ TEST_F(ShopIapFlowTest, WhatEachMarketAnswerGivesTheCaller) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
+        client = Testing::ScriptedBillingClient{};
         client.answer = c.answer;
         client.reportSku = c.reportSku;
         client.failureText = c.clientText;
@@ -165,6 +166,7 @@ TEST_F(ShopIapFlowTest, AnExceptionAfterTheGateStillReleasesEverything) {
     auto task = Buy(P("gem_500"));
     ASSERT_TRUE(Finish(task));
     EXPECT_TRUE(task.IsFaulted());
+    EXPECT_TRUE(task.Exception());
     EXPECT_FALSE(ShopIapFlow::BillingFlowGate().IsHeld());
     EXPECT_FALSE(ShopIapFlow::IsPurchaseActive());
     EXPECT_TRUE(inFlight->empty());
@@ -176,6 +178,7 @@ TEST_F(ShopIapFlowTest, AnExceptionAfterTheGateStillReleasesEverything) {
     ASSERT_TRUE(Finish(again));
     EXPECT_EQ(again.Result().FailureMessage, std::optional<std::string>(ShopIapFlow::ConfirmedNotDeliveredMessage));
     EXPECT_TRUE(LogHas("Reward processing failed: disk full"));
+    for (const auto& l : log) std::printf("LOG %s\n", l.c_str());
     ExpectFree();
     saveThrows = false;
     auto restore = ShopIapFlow::RestorePurchasesAsync(&client, catalogue, profilePtr, {});

@@ -46,7 +46,7 @@ public:
     std::int32_t lastWon = 5;
 };
 
-Product Gems(const std::string& sku, std::uint32_t gems, std::int32_t discount = 0) {
+Product GemPack(const std::string& sku, std::uint32_t gems, std::int32_t discount = 0) {
     Product p;
     p.Name = std::to_string(gems) + " الماس";
     p.Sku = sku;
@@ -95,9 +95,9 @@ protected:
 
 TEST_F(ShopMenuTest, RowsAreSizedForTheirButtons) {
     auto data = std::make_shared<ShopData>();
-    for (int i = 0; i < 5; ++i) data->NormalProducts.push_back(Gems("gem_" + std::to_string(i), 100));
+    for (int i = 0; i < 5; ++i) data->NormalProducts.push_back(GemPack("gem_" + std::to_string(i), 100));
     for (int i = 0; i < 2; ++i) {
-        Product bundle = Gems("bundle_" + std::to_string(i), 300);
+        Product bundle = GemPack("bundle_" + std::to_string(i), 300);
         bundle.ShopBtnImage = Payment::ShopBtnImageName::bundle1;
         data->PackageProducts.push_back(bundle);
     }
@@ -119,7 +119,7 @@ TEST_F(ShopMenuTest, RowsAreSizedForTheirButtons) {
 
 TEST_F(ShopMenuTest, PricesDiscountsAndBundleItems) {
     auto data = std::make_shared<ShopData>();
-    data->NormalProducts = {Gems("plain", 500, 0), Gems("cheaper", 1200, 25)};
+    data->NormalProducts = {GemPack("plain", 500, 0), GemPack("cheaper", 1200, 25)};
     Product bundle;
     bundle.Name = "بسته";
     bundle.Sku = "bundle";
@@ -166,8 +166,8 @@ TEST_F(ShopMenuTest, AMissingPictureOrIconIsAPlaceholderLoggedOnce) {
     menu->buttonImages.clear();
     menu->currencyImages.clear();
     auto data = std::make_shared<ShopData>();
-    data->NormalProducts = {Gems("a", 100), Gems("b", 200)};
-    Product bundle = Gems("bundle", 300);
+    data->NormalProducts = {GemPack("a", 100), GemPack("b", 200)};
+    Product bundle = GemPack("bundle", 300);
     bundle.Earnings.push_back({CurrencyName::Coin, 1000});
     data->PackageProducts = {bundle};
     OpenWith(data);
@@ -198,6 +198,7 @@ TEST_F(ShopMenuTest, TheWatchVideoButton) {
     // Pressing it asks the hub for a MainPage video.
     int asked = 0;
     auto connection = menu->SeeAdsBtnClicked.Subscribe([&](Economy::AdReceiverWindow&) { ++asked; });
+    menu->VideoAvailable(true, 2);
     menu->watchAdsBtn->Press();
     EXPECT_EQ(asked, 1);
     // Found by name when not set.
@@ -211,7 +212,7 @@ TEST_F(ShopMenuTest, TheWatchVideoButton) {
 TEST_F(ShopMenuTest, OpeningCountsAVisitAndClosingClearsTheSource) {
     shopProfile->strings[ShopMenu::CurrentShopSource] = "Monetization:Energy:EnergyShopWindowShown";
     auto data = std::make_shared<ShopData>();
-    data->NormalProducts = {Gems("a", 100)};
+    data->NormalProducts = {GemPack("a", 100)};
     OpenWith(data);
     EXPECT_EQ(shopProfile->GetIntVariable("ShopVisitsCount"), 1);
     menu->Close();
