@@ -18,6 +18,7 @@
 #include "platform/resources/resources.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
@@ -119,6 +120,8 @@ protected:
         }
         if (!headless || _finished || !m) return;
         if (!m->LastRestore().IsValid() || !m->LastRestore().IsCompleted()) return;
+        // The window faded in first, so a screenshot shows it whole.
+        if (autoBuy.empty() && m->fadeGroup && m->fadeGroup->alpha() < 1) return;
         if (autoBuy.empty()) return Finish(nullptr);
         if (!_bought) {
             _bought = true;

@@ -14,6 +14,7 @@
 #include "economy/payment/purchase_record_store.h"
 #include "economy/shop/shop_catalog.h"
 #include "economy/shop/shop_iap_flow.h"
+#include "economy/store/store_configuration.h"
 #include "economy/wallet.h"
 #include "platform/app/headless_host.h"
 #include "platform/market/market_backend.h"
@@ -72,6 +73,8 @@ struct Game {
         InstallPurchaseProfileSaver(module);
         catalogue = Payment::ShopCatalog::LoadDefault();
         auto& object = Platform::SceneObject::Create("BillingClient");
+        Store::StoreConfiguration::SetActiveMarketOverride(kind == Client::Myket ? Store::StoreMarketType::Myket
+                                                                                  : Store::StoreMarketType::CafeBazaar);
         if (kind == Client::Bazaar) client = &object.AddComponent<Payment::IapManager>();
         else if (kind == Client::Myket) client = &object.AddComponent<Payment::MyketBillingClient>();
         else {
@@ -82,6 +85,7 @@ struct Game {
     ~Game() {
         host.reset();
         Economy::ResetStatics();
+        Store::StoreConfiguration::ResetForTests();
     }
     std::shared_ptr<Payment::IPurchaseProfile> Access() { return PurchaseProfileOf(module->GetLatestActiveProfile()); }
     std::uint32_t Gems() { return module->GetLatestActiveProfile()->Wallet->GetAmount(Economy::CurrencyName::Gem); }
