@@ -26,6 +26,9 @@ protected:
     void SetUp() override {
         HeadlessFixture::SetUp();
         Install();
+        // A table row starts with an empty profile too.
+        profile.wallet = std::make_unique<Economy::Wallet>();
+        profile.strings.clear();
         profilePtr = std::shared_ptr<IPurchaseProfile>(&profile, [](IPurchaseProfile*) {});
         catalogue = ShopCatalog::LoadDefault();
         ASSERT_TRUE(catalogue);
@@ -172,19 +175,28 @@ TEST_F(ShopIapFlowTest, AnExceptionAfterTheGateStillReleasesEverything) {
     EXPECT_TRUE(inFlight->empty());
     stray.Dispose();
 
-    // The grant's save throws: the reward step fails, the payment stays for the next restore.
-    saveThrows = true;
-    auto again = Buy(P("gem_500"));
+    // The grant throws (here the energy's part of a bundle): the payment stays for the next restore.
+    struct ThrowingEnergy : IPurchaseEnergyReward {
+        bool fail = true;
+        std::vector<std::uint32_t> grants;
+        void GrantInfiniteEnergy(std::uint32_t minutes) override {
+            if (fail) throw std::runtime_error("energy module gone");
+            grants.push_back(minutes);
+        }
+    };
+    auto energy = std::make_shared<ThrowingEnergy>();
+    IapServiceRegistry::SetEnergyRewards(energy);
+    auto again = Buy(P("bundle_small"));
     ASSERT_TRUE(Finish(again));
     EXPECT_EQ(again.Result().FailureMessage, std::optional<std::string>(ShopIapFlow::ConfirmedNotDeliveredMessage));
-    EXPECT_TRUE(LogHas("Reward processing failed: disk full"));
-    for (const auto& l : log) std::printf("LOG %s\n", l.c_str());
+    EXPECT_TRUE(LogHas("Reward processing failed: energy module gone"));
     ExpectFree();
-    saveThrows = false;
+    energy->fail = false;
     auto restore = ShopIapFlow::RestorePurchasesAsync(&client, catalogue, profilePtr, {});
     ASSERT_TRUE(Finish(restore));
-    EXPECT_EQ(Gems(), 500u);
-    EXPECT_FALSE(PurchaseRecordStore::Get("gem_500"));
+    // The guard never grants a half-granted purchase again: the gems came once.
+    EXPECT_EQ(Gems(), 300u);
+    EXPECT_FALSE(PurchaseRecordStore::Get("bundle_small"));
 }
 
 TEST_F(ShopIapFlowTest, RestorePaysStoredPurchasesOnceInOrder) {
