@@ -93,7 +93,10 @@ struct Game {
     void Run(const Platform::Task<T>& task) {
         host->RunUntil([&] { return task.IsCompleted(); }, 3000);
     }
+    // The client connects at boot, before any shop opens.
+    void Connect() { host->RunUntil([&] { return client->IsReady(); }, 600); }
     void Buy() {
+        Connect();
         auto task = Payment::ShopIapFlow::TryPurchaseProductAsync(client, catalogue, Access(), {},
                                                                   Payment::ShopCatalog::FindProductBySku(Sku, catalogue.get()),
                                                                   false, nullptr);
@@ -101,6 +104,7 @@ struct Game {
     }
     // Opening the shop: its restore.
     void Restore() {
+        Connect();
         auto task = Payment::ShopIapFlow::RestorePurchasesAsync(client, catalogue, Access(), {});
         Run(task);
     }
@@ -179,14 +183,21 @@ TEST_P(ShopPurchaseKillTest, AKillAtAnyMomentPaysThePurchaseOnce) {
     const auto plan = KillHarness::MakePlan(writes, cleanTime, 12, 20261228);
     std::map<std::string, int> outcomes;
     int killed = 0;
+    const std::string unpaid = "gems=" + std::to_string(StartGems) + " record=removed owned=0";
     auto check = [&](const ChildRun& run, TempFolder& f, const std::string& point) {
         if (run.killed) ++killed;
+        // What the kill left: a kill before the market took the payment leaves nothing to pay.
+        ChildRun peek = KillHarness::RunClean([&] {
+            Game game(f.Path(), v.client, "{}");
+            return game.Outcome();
+        });
+        ++outcomes[peek.report];
+        const bool paid = peek.report != unpaid;
         ChildRun recovered = KillHarness::RunClean([&] { return recover(f.Path()); });
         EXPECT_EQ(recovered.exitCode, 0) << point << ": " << recovered.report;
-        EXPECT_EQ(recovered.report, expected) << point << " (" << v.name << ")";
-        ++outcomes[run.killed ? "killed" : "ended"];
+        EXPECT_EQ(recovered.report, paid ? expected : unpaid) << point << " (" << v.name << ") left " << peek.report;
         ChildRun again = KillHarness::RunClean([&] { return recover(f.Path()); });
-        EXPECT_EQ(again.report, expected) << point;
+        EXPECT_EQ(again.report, recovered.report) << point;
     };
     for (int k : plan.afterWrite) {
         TempFolder f(FastBase());
@@ -201,8 +212,19 @@ TEST_P(ShopPurchaseKillTest, AKillAtAnyMomentPaysThePurchaseOnce) {
         ChildRun run = KillHarness::RunKilledAfter([&] { return scenario(f.Path()); }, moment);
         check(run, f, "at " + std::to_string(moment.count()) + " us");
     }
-    std::printf("[ shop purchase kills ] %s: %d durable writes, %zu write kills + %zu timed kills (%d killed), clean run %lld us\n",
-                v.name, writes, plan.afterWrite.size(), plan.atMoment.size(), killed, static_cast<long long>(cleanTime.count()));
+    std::string seen;
+    int paidRuns = 0;
+    for (const auto& [state, count] : outcomes) {
+        seen += "\n    " + state + ": " + std::to_string(count);
+        if (state != unpaid) paidRuns += count;
+    }
+    RecordProperty("KillOutcomes", seen);
+    std::printf("[ shop purchase kills ] %s: %d durable writes, %zu write kills + %zu timed kills (%d killed, %d after the market "
+                "confirmed), clean run %lld us; left before the restore:%s\n",
+                v.name, writes, plan.afterWrite.size(), plan.atMoment.size(), killed, paidRuns,
+                static_cast<long long>(cleanTime.count()), seen.c_str());
+    // Kills after the market's confirmation happened.
+    EXPECT_GT(paidRuns, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
