@@ -31,7 +31,7 @@ void PurchaseInputOverlay::Lease::Dispose() {
 }
 
 PurchaseInputOverlay::Lease PurchaseInputOverlay::Show() {
-    if (_current) throw std::logic_error("A native purchase overlay is already active.");
+    if (_current.Get()) throw std::logic_error("A native purchase overlay is already active.");
     // Built in the scene that outlives scene changes, so a load under the market's screen keeps it.
     SceneObject& backdrop = SceneTree::Require().PersistentScene().CreateObject(BackdropName);
     EnsureRectTransform(backdrop);
@@ -56,8 +56,9 @@ PurchaseInputOverlay::Lease PurchaseInputOverlay::Show() {
 }
 
 Task<bool> PurchaseInputOverlay::WaitUntilRenderedAsync() {
-    if (!_current) return Task<bool>::FromResult(true);
-    return _current->_rendered->GetTask();
+    PurchaseInputOverlay* current = _current.Get();
+    if (!current) return Task<bool>::FromResult(true);
+    return current->_rendered->GetTask();
 }
 
 void PurchaseInputOverlay::Dismiss() {
@@ -95,8 +96,8 @@ void PurchaseInputOverlay::WaitForBackdropRender() {
 }
 
 void PurchaseInputOverlay::OnDisable() {
-    if (_current != this) return;
-    _current = nullptr;
+    if (_current.Get() != this) return;
+    _current.Reset();
     _rendered->TrySetResult(true);
     _blockThroughFrame = Time::frameCount() + 1;
     if (EventSystem* events = _eventSystem.Get()) {

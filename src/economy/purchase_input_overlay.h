@@ -51,15 +51,15 @@ public:
     // Completes once the overlay has been drawn for a frame, or when it went; at once with none.
     static Platform::Task<bool> WaitUntilRenderedAsync();
     static bool BlocksGameInput() {
-        return _forced || _current != nullptr || Platform::Time::frameCount() <= _blockThroughFrame;
+        return _forced || _current.Get() != nullptr || Platform::Time::frameCount() <= _blockThroughFrame;
     }
-    static PurchaseInputOverlay* Current() { return _current; }
+    static PurchaseInputOverlay* Current() { return _current.Get(); }
 
     // A block without an overlay, for tests and tools that need the game's input held.
     static void SetBlocksGameInput(bool blocks) { _forced = blocks; }
     // Part of the economy's reset point (an overlay still up stays, but is no longer current).
     static void ResetStatics() {
-        _current = nullptr;
+        _current.Reset();
         _blockThroughFrame = -1;
         _forced = false;
     }
@@ -73,7 +73,8 @@ private:
     void CaptureNavigation();
     void WaitForBackdropRender();
 
-    static inline PurchaseInputOverlay* _current = nullptr;
+    // A handle, so an overlay destroyed with its engine is never reached.
+    static inline Platform::Ref<PurchaseInputOverlay> _current;
     static inline std::int64_t _blockThroughFrame = -1;
     static inline bool _forced = false;
 

@@ -12,6 +12,7 @@
 #include "economy/shop/shop_catalog.h"
 #include "economy/shop/shop_menu.h"
 #include "economy/wallet.h"
+#include "platform/ads/scripted_ad_backend.h"
 #include "platform/input/input.h"
 #include "platform/market/market_backend.h"
 #include "platform/market/standin_market.h"
@@ -68,6 +69,7 @@ public:
     std::ostream* out = nullptr;
     bool headless = false;
     std::string autoBuy;
+    bool watchMainPage = false;  // the ad script's "watch" list names MainPage
     std::shared_ptr<Profile::ProfileModule> profiles;
     Ref<AdsManager> ads;
     Ref<ShopMenu> menu;
@@ -122,7 +124,7 @@ protected:
         if (!m->LastRestore().IsValid() || !m->LastRestore().IsCompleted()) return;
         // The window faded in first, so a screenshot shows it whole.
         if (autoBuy.empty() && m->fadeGroup && m->fadeGroup->alpha() < 1) return;
-        if (autoBuy.empty()) return Finish(nullptr);
+        if (autoBuy.empty()) return WatchThenFinish(nullptr);
         if (!_bought) {
             _bought = true;
             for (const auto& ref : m->ShopBtns()) {
@@ -135,7 +137,7 @@ protected:
             _failure = "no button sells '" + autoBuy + "'";
             return Finish(nullptr);
         }
-        if (m->LastPurchase().IsValid() && m->LastPurchase().IsCompleted()) Finish(m);
+        if (m->LastPurchase().IsValid() && m->LastPurchase().IsCompleted()) WatchThenFinish(m);
     }
 
 private:
@@ -165,6 +167,10 @@ private:
     // The home UI's part of a MainPage view: once per session, its gems, "AdsWatched" and one save.
     void OnRewardStatus(EAdZone zone, bool granted, std::int32_t id) {
         Ads::IAdsProfile* profile = Ads::AdsProfileReach::Find();
+        if (zone == EAdZone::MainPage) {
+            _adDecided = true;
+            _adGranted = _adGranted || granted;
+        }
         if (!granted || !profile || zone != EAdZone::MainPage) return;
         if (!Ads::RewardTransactionGuard::TryBeginMetaProcessing(zone, id)) return;
         profile->EnsureIntVariable("AdsWatched");
@@ -174,6 +180,7 @@ private:
             Ads::RewardTransactionGuard::TryBeginWalletReward(id)) {
             paid = GameDataGems("FreeGemsToGetByTimeBasedVideoAds", 20);
             profile->Wallet()->Earn(CurrencyName::Gem, paid, "AddMain");
+            _adGems += paid;
         }
         if (Ads::SaveTransactionGuard::TryBeginRewardSave()) profile->Save(true);
         Ads::SaveTransactionGuard::EndRewardSession();
@@ -182,6 +189,16 @@ private:
             m->successScreen->Init(Payment::ProductEarning{CurrencyName::Gem, paid}, AdRewardTitle);
             m->successScreen->Open();
         }
+    }
+
+    // A scripted view of the MainPage video, asked for as the watch button does, then the printout.
+    void WatchThenFinish(ShopMenu* m) {
+        AdsManager* manager = ads.Get();
+        if (!watchMainPage || !manager || _adDecided || ++_adFrames > 60 * 30) return Finish(m);
+        if (_adAsked) return;
+        if (!manager->IsAvailable(EAdZone::MainPage) && _adFrames < 60 * 20) return;
+        _adAsked = true;
+        if (ShopMenu* shop = menu.Get()) shop->OnSeeAdsButton();
     }
 
     void Finish(ShopMenu* m) {
@@ -201,6 +218,12 @@ private:
         }
         nlohmann::ordered_json line;
         line["purchase"] = result.empty() ? nlohmann::ordered_json(nullptr) : result;
+        if (watchMainPage) {
+            Ads::IAdsProfile* adsProfile = Ads::AdsProfileReach::Find();
+            line["ad"] = {{"asked", _adAsked}, {"granted", _adGranted}, {"gems", _adGems},
+                          {"AdsWatched", adsProfile ? adsProfile->GetIntVariable("AdsWatched") : 0},
+                          {"MainPage", adsProfile ? adsProfile->GetIntVariable("MainPage") : 0}};
+        }
         auto profile = profiles->GetLatestActiveProfile();
         nlohmann::ordered_json wallet = nlohmann::ordered_json::object();
         for (int i = 0; i < Economy::CurrencyCount; ++i) {
@@ -225,6 +248,9 @@ private:
     bool _videoReady = false;
     bool _bought = false;
     bool _finished = false;
+    bool _adAsked = false, _adDecided = false, _adGranted = false;
+    int _adFrames = 0;
+    std::uint32_t _adGems = 0;
     std::string _failure;
 };
 
@@ -287,6 +313,9 @@ void BuildShopDemo(Scene& scene, const CommandLineOptions& options, std::ostream
     demo.out = out;
     demo.headless = options.headless;
     if (auto it = options.developer.find("--auto-buy"); it != options.developer.end()) demo.autoBuy = it->second;
+    if (auto* scripted = dynamic_cast<ScriptedAdBackend*>(AdLibrary::Current()))
+        for (const std::string& zone : scripted->script().watch)
+            if (zone == "MainPage") demo.watchMainPage = true;
     demo.ads = manager;
     demo.menu = &menu;
     demo.openButton = &open;

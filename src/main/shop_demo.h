@@ -9,7 +9,8 @@
 //                              --auto-buy SKU once the first restore ended (or only restores),
 //                              then prints one JSON object on `out` (the purchase's result, the
 //                              wallet, the purchase records, the stand-in market's owned
-//                              purchases) and quits.
+//                              purchases; with an --ads-script whose "watch" names MainPage, first
+//                              one view of the MainPage video and what it paid) and quits.
 
 #include "main/command_line.h"
 #include "platform/app/engine.h"

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <sstream>
 
 namespace Quillmoor::Main {
@@ -60,6 +61,25 @@ TEST_F(ShopDemoRun, BuyingAGemPackOnEachMarket) {
         auto again = Run({"--market", market}, code, market);
         EXPECT_EQ(again["wallet"]["Gem"].get<int>(), gems + 500);
     }
+}
+
+TEST_F(ShopDemoRun, AWatchedMainPageClipPaysItsGemsOnce) {
+    int code = -1;
+    auto before = Run({}, code);
+    ASSERT_EQ(code, 0);
+    const auto script = dir.Path() / "ads.json";
+    std::ofstream(script) << R"({"shows": [{"steps": [{"event": "closed", "state": "Completed"}, "closed"]}], "watch": ["MainPage"]})";
+    auto watched = Run({"--ads-script", script.string()}, code);
+    ASSERT_EQ(code, 0);
+    ASSERT_TRUE(watched.contains("ad")) << watched.dump();
+    EXPECT_EQ(watched["ad"]["granted"], true);
+    EXPECT_EQ(watched["ad"]["AdsWatched"], 1);
+    EXPECT_EQ(watched["ad"]["MainPage"], 1);
+    const int paid = watched["ad"]["gems"].get<int>();
+    EXPECT_GT(paid, 0);
+    EXPECT_EQ(watched["wallet"]["Gem"].get<int>(), before["wallet"]["Gem"].get<int>() + paid);
+    auto again = Run({}, code);
+    EXPECT_EQ(again["wallet"]["Gem"].get<int>(), before["wallet"]["Gem"].get<int>() + paid);
 }
 
 TEST_F(ShopDemoRun, AnUnknownSkuStopsWithExitCode2) {
