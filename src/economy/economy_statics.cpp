@@ -36,6 +36,7 @@ void ResetStatics() {
     Payment::ShopRemoteLoader::ResetStatics();
     Payment::PurchaseTransactionGuard::ResetStatics();
     Payment::IapPurchaseLogger::SetSink(nullptr);
+    Payment::IapServiceRegistry::ResetForTests();
     Platform::MarketLibrary::ResetForTests();
     Platform::StandInOptions::SetRunScript(std::nullopt);
     Platform::StandInMarket::SetDialog(nullptr);

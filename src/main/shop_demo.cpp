@@ -1,5 +1,8 @@
 #include "main/shop_demo.h"
+#include "main/economy_wiring.h"
 
+#include "core/di/context.h"
+#include "core/di/module_factory.h"
 #include "core/startup/startup_art.h"
 #include "core/ui/ui_prototypes.h"
 #include "economy/ads/ads_manager.h"
@@ -8,6 +11,7 @@
 #include "economy/ads/save_transaction_guard.h"
 #include "economy/earning_ui.h"
 #include "economy/payment/billing_client_provider.h"
+#include "economy/payment/iap_services.h"
 #include "economy/payment/purchase_record_store.h"
 #include "economy/shop/shop_catalog.h"
 #include "economy/shop/shop_menu.h"
@@ -83,6 +87,10 @@ protected:
         if (!profiles->GetLatestActiveProfile()) profiles->Create();
         Profile::InstallPurchaseProfileSaver(profiles);
         Profile::ProfileModuleAdsProfile::InstallFor(profiles);
+        // The energy module takes a bundle's infinite-energy minutes, as at boot.
+        _context = std::make_shared<Core::DI::Context>(std::make_shared<Core::DI::ModuleFactory>());
+        _context->AddInstance(profiles);
+        SetUpEconomy(*_context);
         _billing = Payment::BillingClientProvider::EnsureClient();
         if (auto profile = profiles->GetLatestActiveProfile(); profile && profile->Wallet)
             _connections += profile->Wallet->CurrencyChanged.Subscribe([this](CurrencyName, std::uint32_t) { ShowWallet(); });
@@ -105,6 +113,11 @@ protected:
         if (Button* b = openButton.Get()) _connections += b->onClick.Subscribe([this] { OpenShop(); });
         ShowWallet();
         OpenShop();
+    }
+
+    void OnDestroy() override {
+        // The energy module goes with this run.
+        Payment::IapServiceRegistry::SetEnergyRewards(nullptr);
     }
 
     void Update() override {
@@ -244,6 +257,7 @@ private:
     }
 
     ConnectionBag _connections;
+    std::shared_ptr<Core::DI::Context> _context;
     Payment::ITolmeBillingClient* _billing = nullptr;
     bool _videoReady = false;
     bool _bought = false;
