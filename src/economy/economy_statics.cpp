@@ -11,6 +11,7 @@
 #include "economy/payment/iap_services.h"
 #include "economy/payment/purchase_transaction_guard.h"
 #include "economy/shop/shop_catalog.h"
+#include "economy/shop/shop_iap_flow.h"
 #include "economy/shop/shop_remote_loader.h"
 #include "economy/store/store_events.h"
 #include "economy/store/store_manager.h"
@@ -25,7 +26,8 @@ void ResetStatics() {
     EconomyService::ResetForTests();
     EconomyRemoteLoader::ResetForTests();
     InsufficientCoinsFeedback::ResetForTests();
-    PurchaseInputOverlay::SetBlocksGameInput(false);
+    Payment::PurchaseInputOverlay::ResetStatics();
+    Payment::ShopIapFlow::ResetStatics();
     Ads::RewardTransactionGuard::ResetStatics();
     Ads::SaveTransactionGuard::ResetStatics();
     Ads::AdsManager::ResetStatics();
@@ -34,6 +36,7 @@ void ResetStatics() {
     Payment::ShopRemoteLoader::ResetStatics();
     Payment::PurchaseTransactionGuard::ResetStatics();
     Payment::IapPurchaseLogger::SetSink(nullptr);
+    Payment::IapServiceRegistry::ResetForTests();
     Platform::MarketLibrary::ResetForTests();
     Platform::StandInOptions::SetRunScript(std::nullopt);
     Platform::StandInMarket::SetDialog(nullptr);

@@ -16,6 +16,7 @@
 #include "main/level_entry.h"
 #include "main/level_runner.h"
 #include "main/market_admin.h"
+#include "main/shop_demo.h"
 #include "main/startup_wiring.h"
 #include "match3_view/board/puzzle_camera.h"
 #include "match3_view/demo/board_look_demo.h"
@@ -52,7 +53,7 @@ protected:
 
 void InstallCoreHooks() {
     using HomeDesign::Controllers::CoreHooks;
-    CoreHooks::InstallGameInputBlock([] { return Economy::PurchaseInputOverlay::BlocksGameInput(); });
+    CoreHooks::InstallGameInputBlock([] { return Payment::PurchaseInputOverlay::BlocksGameInput(); });
     CoreHooks::InstallLaunchModeListener(
         [](HomeDesign::Controllers::GameMode mode) { Server::NakamaLaunchMode::NotifyLaunchModeChanged(mode); });
 }
@@ -107,6 +108,12 @@ void DefaultGameSetup(Engine& engine, const CommandLineOptions& options) {
         if (!options.dataDir.empty()) AppPaths::Configure(std::filesystem::path(options.dataDir));
         RegisterAdsDemo(engine, options, AdsDemoOutput());
         engine.scenes().LoadScene(kAdsDemoScene);
+        return;
+    }
+    if (options.developer.count("--demo-shop")) {
+        if (!options.dataDir.empty()) AppPaths::Configure(std::filesystem::path(options.dataDir));
+        RegisterShopDemo(engine, options, ShopDemoOutput());
+        engine.scenes().LoadScene(kShopDemoScene);
         return;
     }
     if (options.developer.count("--store-sample")) {
@@ -207,6 +214,10 @@ int Main(int argc, char** argv, const GameSetup& setup) {
         return 2;
     }
     if (std::string error; parsed.options.developer.count("--enter-level") && !EnterLevelNumber(parsed.options, &error)) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+        return 2;
+    }
+    if (std::string error = CheckShopDemo(parsed.options); !error.empty()) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
         return 2;
     }

@@ -146,6 +146,20 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--demo-ads"] = "1";
              return true;
          }},
+        {"--demo-shop", "", "developer: the shop window on the built-in catalogue with the market's stand-in, its success window and the MainPage watch-video button; every open restores interrupted purchases",
+         [](CommandLineOptions& o, const std::string&, std::string&) {
+             o.developer["--demo-shop"] = "1";
+             return true;
+         }},
+        {"--auto-buy", "SKU", "developer: with --headless --demo-shop, buy SKU through the stand-in market, then print the result, the wallet and the purchase records as JSON",
+         [](CommandLineOptions& o, const std::string& v, std::string& e) {
+             if (v.empty()) {
+                 e = "--auto-buy needs a SKU";
+                 return false;
+             }
+             o.developer["--auto-buy"] = v;
+             return true;
+         }},
 #if defined(QUILLMOOR_DEV_BUILD)
         {"--store-sample", "", "developer: the store layer's sample shop screen on the stand-in's Myket shape, with its debug log panel",
          [](CommandLineOptions& o, const std::string&, std::string&) {

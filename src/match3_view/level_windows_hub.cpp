@@ -1,4 +1,7 @@
 #include "match3_view/level_windows_hub.h"
+#include "economy/payment/billing_client_provider.h"
+#include "economy/shop/shop_catalog.h"
+#include "profile/shop_profile_access.h"
 
 #include "core/app/game_time.h"
 #include "core/audio/audio_player.h"
@@ -265,6 +268,27 @@ void LevelWindowsHub::Wire() {
     popOnClose(EnergyReductionWindow());
     c += videos.VideoReadyToPlay.Subscribe([this](EAdZone zone, bool ready) { OnVideoReady(zone, ready); });
     c += videos.ViewEnded.Subscribe([this](EAdZone zone, bool paid) { OnVideoEnded(zone, paid); });
+}
+
+void LevelWindowsHub::OpenShopMenu(const std::string& source) {
+    calls.push_back("OpenShopMenu " + source);
+    if (!_shop) {
+        if (auto* canvas = _canvas.Get()) {
+            auto& shop = HomeDesign::Ui_Menus::ShopMenu::Build(canvas->sceneObject());
+            _shop = &shop;
+            _wiring += shop.Closed.Subscribe([this](Core::Modules::GUI::UiWidget& w) { Remove(static_cast<Window&>(w)); });
+            _wiring += shop.SeeAdsBtnClicked.Subscribe([this](Economy::AdReceiverWindow& w) { OnSeeAds(w); });
+        }
+    }
+    auto* shop = _shop.Get();
+    if (!shop) return;
+    auto catalogue = Payment::ShopCatalog::LoadDefault();
+    if (!catalogue) catalogue = std::make_shared<Payment::ShopData>();
+    // The boot sets the market's client up; without one the window still lists the products.
+    shop->Init(catalogue, Profile::ShopProfileOf(profiles ? profiles->GetLatestActiveProfile() : nullptr),
+               Payment::BillingClientProvider::FindExisting());
+    shop->Open();
+    PushTopMostWindow(*shop);
 }
 
 Profile::PlayerProfileV3* LevelWindowsHub::ActiveProfile() const {

@@ -11,6 +11,7 @@
 #include "core/ui/window.h"
 #include "core/ui/window_stack.h"
 #include "economy/shop/online_shop.h"
+#include "economy/shop/shop_menu.h"
 #include "economy/ads/ads_manager.h"
 #include "match3/puzzle/level_windows.h"
 #include "match3_view/energy_window_bindings.h"
@@ -123,7 +124,9 @@ public:
     void OpenPauseMenu();
     void TryOpenOnlineMatch3Ui(Platform::Component* matchController);
     void CloseOnlineMatch3Ui() override;
-    void OpenShopMenu(const std::string& source) override { calls.push_back("OpenShopMenu " + source); }
+    // Opens the shop window (built on first use) for a player short of gems.
+    void OpenShopMenu(const std::string& source) override;
+    HomeDesign::Ui_Menus::ShopMenu* Shop() const { return _shop.Get(); }
     void OpenSceneUiController() override { calls.push_back("OpenSceneUiController"); }
     void ConfirmCloseMatch3Game() override;
     void EndMatch3GameplayUi(bool closeHud) override;
@@ -171,6 +174,7 @@ private:
     std::uint32_t Stock(const Profile::PowerUpData& data) const;
 
     Platform::Ref<Platform::UI::Canvas> _canvas;
+    Platform::Ref<HomeDesign::Ui_Menus::ShopMenu> _shop;
     Platform::Ref<Platform::SceneObject> _darkBg;
     Platform::Ref<Drawn::Match3StartMenu> _start;
     Platform::Ref<Drawn::PreMatch3AnimatedView> _cover;

@@ -35,7 +35,7 @@ protected:
         App::ResetStatics();
     }
     void TearDown() override {
-        PurchaseInputOverlay::SetBlocksGameInput(false);
+        PurchaseInputOverlay::ResetStatics();
         ClickableObjectSystem::ResetForTests();
         App::ResetStatics();
         CoreHooks::ResetForTests();
@@ -68,6 +68,16 @@ TEST_F(CoreHooksTest, PurchaseOverlayBlocksTapsOnSceneObjects) {
     PurchaseInputOverlay::SetBlocksGameInput(false);
     tap();
     EXPECT_EQ(log, "CC");
+
+    // The real overlay: taps wait while it is up and through the frame after it went.
+    auto lease = PurchaseInputOverlay::Show();
+    tap();
+    EXPECT_EQ(log, "CC");
+    lease.Dispose();
+    tap();  // pressed in the frame after the dismissal
+    EXPECT_EQ(log, "CC");
+    tap();
+    EXPECT_EQ(log, "CCC");
 }
 
 TEST_F(CoreHooksTest, TheHubHearsEveryLaunchModeTheAppStores) {

@@ -489,3 +489,28 @@ TEST_F(LevelWindowsTest, ABrokenPowerUpRecordIsNamedAndLeftOut) {
 
 }  // namespace
 }  // namespace Quillmoor::Match3::View::Testing
+
+namespace Quillmoor::Match3::View::Testing {
+namespace {
+
+TEST_F(HubTest, APlayerShortOfGemsGetsTheShopWindow) {
+    EnterLevelOne();
+    auto* start = hub->StartMenu();
+    const auto pack = start->_powerUpButtons.front()->_data;
+    wallet->SetValue(CurrencyName::Gem, 0);
+    start->PowerUpSelected.Raise(pack);
+    ASSERT_TRUE(hub->Purchase()->sceneObject().activeSelf());
+    hub->Purchase()->_purchaseButton->Press();
+    ASSERT_TRUE(hub->Shop());
+    EXPECT_TRUE(hub->Shop()->sceneObject().activeSelf());
+    EXPECT_FALSE(hub->Shop()->ShopBtns().empty());
+    EXPECT_EQ(Count("OpenShopMenu Monetization:PreBooster:PreBoosterShopWindowShown"), 1u);
+    EXPECT_EQ(hub->Stack().back().Get(), hub->Shop());
+    hub->OnBackKey();
+    Run(0.5);
+    EXPECT_FALSE(hub->Shop()->sceneObject().activeSelf());
+    EXPECT_NE(hub->Stack().back().Get(), hub->Shop());
+}
+
+}  // namespace
+}  // namespace Quillmoor::Match3::View::Testing

@@ -1,6 +1,7 @@
 #include "economy/payment/iap_manager.h"
 
 #include "core/logging/log.h"
+#include "economy/payment/iap_services.h"
 #include "economy/payment/purchase_record_store.h"
 #include "economy/payment/purchase_verification.h"
 #include "economy/shop/shop_catalog.h"
@@ -252,6 +253,10 @@ Platform::Task<void> IapManager::ListRun(IapManager* self, std::weak_ptr<bool> a
     auto task = payment->GetPurchases(Bz::ProductType::All);
     auto result = co_await task;
     if (!alive.lock() || !result.data) co_return;
+    std::vector<std::string> listed;
+    for (const auto& info : *result.data) listed.push_back(info.productId);
+    for (const auto& sku : PurchaseRecordStore::FinishAppliedNotListed(listed))
+        IapPurchaseLogger::Log("IapManager", "The market consumed sku='" + sku + "' already; its record is finished.");
     for (const auto& info : *result.data) {
         if (!ShopCatalog::IsKnownSku(info.productId)) continue;
         // Refunded or consumed purchases are not paid out.

@@ -1,6 +1,7 @@
 #include "economy/payment/myket_billing_client.h"
 
 #include "core/logging/log.h"
+#include "economy/payment/iap_services.h"
 #include "economy/payment/purchase_record_store.h"
 #include "economy/payment/purchase_verification.h"
 #include "economy/shop/shop_catalog.h"
@@ -248,6 +249,10 @@ Platform::Task<void> MyketBillingClient::ListRun(MyketBillingClient* self, std::
     auto task = listed.GetTask();
     auto list = co_await task;
     if (!alive.lock()) co_return;
+    std::vector<std::string> listedSkus;
+    for (const auto& r : list) listedSkus.push_back(r.Sku);
+    for (const auto& sku : PurchaseRecordStore::FinishAppliedNotListed(listedSkus))
+        IapPurchaseLogger::Log("MyketBillingClient", "The market consumed sku='" + sku + "' already; its record is finished.");
     for (const auto& r : list) {
         if (!r.Success || Store::IsBlank(r.Sku) || !ShopCatalog::IsKnownSku(r.Sku)) continue;
         if (!self->Verified(r.Sku, r)) continue;

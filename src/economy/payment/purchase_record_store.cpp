@@ -137,6 +137,17 @@ void PurchaseRecordStore::Remove(const std::string& sku) {
     RemoveLegacyToken(sku);
 }
 
+std::vector<std::string> PurchaseRecordStore::FinishAppliedNotListed(const std::vector<std::string>& listedSkus) {
+    std::vector<std::string> finished;
+    for (const auto& record : GetByState(PurchaseRecordState::Applied)) {
+        if (record.Sku.empty() || std::find(listedSkus.begin(), listedSkus.end(), record.Sku) != listedSkus.end()) continue;
+        TryMarkConsumed(record.Sku);
+        Remove(record.Sku);
+        finished.push_back(record.Sku);
+    }
+    return finished;
+}
+
 void PurchaseRecordStore::RemoveLegacyToken(const std::string& sku) {
     if (sku.empty() || !PlayerPrefs::HasKey(sku)) return;
     PlayerPrefs::DeleteKey(sku);

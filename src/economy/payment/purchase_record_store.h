@@ -38,6 +38,10 @@ public:
     static bool TryMarkConsumed(const std::string& sku);
     static bool CanConsume(const std::string& sku);
     static void Remove(const std::string& sku);
+    // After a listing of the market's unconsumed purchases: an Applied record whose SKU the market
+    // no longer lists was consumed there (the game ended before it heard), so it is finished and
+    // removed. Its SKUs, in stored order.
+    static std::vector<std::string> FinishAppliedNotListed(const std::vector<std::string>& listedSkus);
     static void RemoveLegacyToken(const std::string& sku);
     static PurchaseRecordCollection LoadAll();
     static void Persist(const PurchaseRecordCollection& collection);

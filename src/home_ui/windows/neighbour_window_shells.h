@@ -11,6 +11,7 @@
 
 #include "economy/ad_receiver_window.h"
 #include "economy/shop/purchase_success_screen.h"
+#include "economy/shop/shop_menu.h"  // the shop window itself
 #include "home_design/ui/home_ui_neighbours.h"
 #include "match3/puzzle/level_windows.h"
 #include "profile/game_data.h"
@@ -28,11 +29,6 @@ using Core::Modules::GUI::Window;
 using Profile::PowerUpData;
 
 // ---- shop and rewards ----
-
-class ShopMenu : public Economy::AdReceiverWindow {
-public:
-    void RewardConfirmed() override {}
-};
 
 class ShopOffersScreen : public Window {
 public:

@@ -147,3 +147,22 @@ TEST_F(PurchaseRecordStoreTest, GetByStateIsASnapshotInStoredOrder) {
 
 }  // namespace
 }  // namespace Quillmoor::Payment
+
+namespace Quillmoor::Payment {
+namespace {
+
+// After a listing, only Applied records the market no longer lists are finished.
+TEST_F(PurchaseRecordStoreTest, AppliedRecordsTheMarketNoLongerListsAreFinished) {
+    PurchaseRecordStore::Save({"gem_500", "t1", State::Applied});
+    PurchaseRecordStore::Save({"gem_1200", "t2", State::Applied});
+    PurchaseRecordStore::Save({"gem_2500", "t3", State::Purchased});
+    EXPECT_EQ(PurchaseRecordStore::FinishAppliedNotListed({"gem_1200", "gem_2500"}), (std::vector<std::string>{"gem_500"}));
+    EXPECT_FALSE(PurchaseRecordStore::Get("gem_500"));
+    EXPECT_EQ(PurchaseRecordStore::Get("gem_1200")->State, State::Applied);
+    EXPECT_EQ(PurchaseRecordStore::Get("gem_2500")->State, State::Purchased);
+    Reopen();
+    EXPECT_EQ(PurchaseRecordStore::GetAll().size(), 2u);
+}
+
+}  // namespace
+}  // namespace Quillmoor::Payment
