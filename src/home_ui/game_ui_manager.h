@@ -34,6 +34,7 @@
 #include "match3_view/energy_window_bindings.h"
 #include "match3_view/windows/match3_game_ui.h"
 #include "match3_view/windows/match3_start_menu.h"
+#include "match3_view/windows/online_match3_menu.h"
 #include "match3_view/windows/power_up_widgets.h"
 #include "match3_view/windows/pre_match3_animated_view.h"
 #include "platform/scene/ref.h"
@@ -79,7 +80,7 @@ public:
     Platform::Ref<Ui_Menus::SettingMenu> SettingMenu;
     Platform::Ref<Ui_Menus::ShopMenu> ShopMenu;
     Platform::Ref<Match3::View::Drawn::Match3StartMenu> Match3StartMenu;
-    Platform::Ref<Ui_Menus::OnlineMatch3Menu> OnlineMatch3Menu;
+    Platform::Ref<Match3::View::Drawn::OnlineMatch3Menu> OnlineMatch3Menu;
     Platform::Ref<Match3::View::Drawn::PowerUpPurchase> PowerUpPurchase;
     Platform::Ref<Match3::View::Drawn::Match3GameUi> Match3GameUi;
     Platform::Ref<Ui_Menus::Match3OutOfMoves> Match3OutOfMoves;
@@ -213,7 +214,7 @@ public:
     void DialogueBlockStarted(const std::string& blockName);
     void SettingMenu_Closed();
     void LeaderBoardMenu_Closed();
-    void LeaderBoardMenu_RowClicked(const std::string& entry);
+    void LeaderBoardMenu_RowClicked(const Server::LeaderboardEntry& entry);
     void MyProfileMenu_Closed();
     void PublicProfileMenu_Closed();
     void SettingMenu_ErrorGetPrize(const std::string& error);
@@ -264,6 +265,34 @@ public:
     void FinalPhotoSequence_PhotoModeBlockingStarted();
     void FinalPhotoSequence_PhotoModeBlockingEnded();
     void OnOnlineMatch3OverlayClosed();
+
+    // ---- online mode, chat, leaderboard, profile and settings routing ----
+    using OnlineMenuWindow = Match3::View::Drawn::OnlineMatch3Menu;
+    Platform::Ref<Ui_Menus::ChatHubWindow> ChatHubWindow;
+    bool TryOpenOnlineMatch3Ui(Platform::Component* controller);
+    void CloseOnlineMatch3Ui() override;
+    void ShowOnlineMatch3GameplayBackground(Platform::Camera* camera);
+    void HideOnlineMatch3GameplayBackground();
+    void PrepareAfterOnlineSessionForOfflinePlay();
+    bool isOnlineMatch3BackgroundActive() const { return _onlineMatch3BackgroundActive; }
+    void OpenChatHub();
+    void OpenDirectChat(const std::string& userId);
+    void OpenGroupList();
+    void OpenCreateGroup();
+    void OpenGroupDetails(const std::string& groupId);
+    void OpenGroupChat(const std::string& groupId);
+    void OpenFriendsList();
+    void ChatHubWindow_Closed();
+    void OpenLeaderBoard();
+    void OpenLeaderBoardMenu();
+    void OpenMyProfileMenu();
+    void OpenPublicProfile(const std::string& userId, const Server::LeaderboardEntry& fallbackEntry);
+    void BlockLeaderBoardUnderProfile(bool blocked);
+    bool IsProfileMenuBlockingLeaderBoard() const;
+    void OpenSettingMenu();
+    void OpenPauseMenu();
+    // Online: the connectivity service exists and reports Online.
+    static bool IsOnline();
 
     // Reset point of the hub's statics (tests).
     static void ResetStatics() { SuppressedFlag() = false; }
@@ -336,6 +365,8 @@ private:
     Platform::ScopedConnection _tutorialState;
     std::vector<std::string> _fetchOrder;
     bool _initialized = false;
+    void WireOnlineRouting();
+    static Platform::Task<void> EnterOnlineModeAsync(Platform::Ref<GameUiManager> self);
 };
 
 }  // namespace Quillmoor::HomeDesign::Ui_Menus

@@ -1,8 +1,9 @@
 #pragma once
 // The home screen's windows as the hub fetches them and listens to them: the icon layer, the
-// settings, the gameplay background, the coins animation, the social, rate-us and event windows,
-// the daily reward and the optional leaderboard and profile windows. Each carries the events and
-// operations the hub uses; the window's content comes with its own feature.
+// gameplay background, the coins animation, the social, rate-us and event windows, the daily
+// reward and the optional chat hub (the leaderboard, profile and settings windows have files of
+// their own). Each carries the events and operations the hub uses; the window's content comes
+// with its own feature.
 
 #include <cstdint>
 #include <string>
@@ -12,6 +13,9 @@
 #include "home_design/challenge_module.h"
 #include "home_design/ui/home_ui_neighbours.h"
 #include "home_ui/chat_application_service.h"
+#include "home_ui/windows/leaderboard_menu.h"
+#include "home_ui/windows/profile_menus.h"
+#include "home_ui/windows/setting_menu.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
 #include "platform/util/event.h"
@@ -65,6 +69,11 @@ public:
     }
     virtual void SetChallengeInfo(const ChallengeEventData* event) { _challenge = event; }
     virtual void ActivateShopOfferButton(bool active) { (void)active; }
+    // The online-mode icon, and the layer closed with its header while a board plays.
+    virtual void SetOnlineMultiplayerButtonVisible(bool visible) { _onlineButtonVisible = visible; }
+    virtual void RefreshOnlineMultiplayerButton() {}
+    virtual void CloseForMatch3Gameplay() { Close(); }
+    bool onlineMultiplayerButtonVisible() const { return _onlineButtonVisible; }
     // Opens the layer for the player's last won level and Instagram state.
     virtual void Open(std::int32_t lastMatch3LevelWon, std::int32_t instagramDone) {
         _lastLevelWon = lastMatch3LevelWon;
@@ -86,28 +95,10 @@ public:
 
 private:
     IChatApplicationService* _chat = nullptr;
+    bool _onlineButtonVisible = true;
     bool _challengeAvailable = false;
     const ChallengeEventData* _challenge = nullptr;
     std::int32_t _lastLevelWon = 0, _instagram = 0;
-};
-
-class SettingMenu : public Window {
-public:
-    Platform::Event<> CloseBtnClicked;
-    Platform::Event<const std::string&> ErrorGetPrize;
-    Platform::Event<const std::vector<ProductEarning>&> GetPrizeEarnings;
-    Platform::Event<bool, bool> SoundSettingsChanged;
-
-    virtual void Init(bool music, bool sfx) {
-        _music = music;
-        _sfx = sfx;
-    }
-    using Window::Init;
-    bool music() const { return _music; }
-    bool sfx() const { return _sfx; }
-
-private:
-    bool _music = true, _sfx = true;
 };
 
 // The layer behind every match-3 board.
@@ -165,22 +156,18 @@ private:
 
 class DailyRewardUI : public Window {};
 
-class LeaderBoardMenu : public Window {
+// The chat hub window, absent until the chat screens exist: the hub fetches it when there is one.
+// Its close is the widget's Closed event.
+class ChatHubWindow : public Window {
 public:
-    Platform::Event<> CloseBtnClicked;
-    Platform::Event<const std::string&> RowClicked;
-    virtual void RefreshLeaderboard() {}
-};
-
-class MyProfileMenu : public Window {
-public:
-    Platform::Event<> CloseBtnClicked;
-};
-
-class PublicProfileMenu : public Window {
-public:
-    Platform::Event<> CloseBtnClicked;
-    void BindChatService(IChatApplicationService* service) { _chat = service; }
+    virtual void BindService(IChatApplicationService* service) { _chat = service; }
+    virtual void CloseForGameplay() { Close(); }
+    virtual void OpenDirectChat(const std::string& userId) { (void)userId; }
+    virtual void OpenGroupList() {}
+    virtual void OpenCreateGroup() {}
+    virtual void OpenGroupDetails(const std::string& groupId) { (void)groupId; }
+    virtual void OpenGroupChat(const std::string& groupId) { (void)groupId; }
+    virtual void OpenFriendsList() {}
     IChatApplicationService* chatService() const { return _chat; }
 
 private:

@@ -98,7 +98,4 @@ public:
     Platform::Event<> ConfirmExit, ResumeGame;
 };
 
-// The online mode's shell window (optional).
-class OnlineMatch3Menu : public Window {};
-
 }  // namespace Quillmoor::HomeDesign::Ui_Menus
