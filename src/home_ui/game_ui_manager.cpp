@@ -332,8 +332,7 @@ std::vector<std::pair<std::string_view, Window*>> GameUiManager::Windows() const
             {"EventPopUp", EventPopUp.Get()},
             {"DailyReward", DailyReward.Get()},
             {"PurchaseSuccessScreen", PurchaseSuccessScreen.Get()},
-            {"ShopOffersScreen", ShopOffersScreen.Get()},
-            {"ChatHubWindow", ChatHubWindow.Get()}};
+            {"ShopOffersScreen", ShopOffersScreen.Get()}};
 }
 
 void GameUiManager::OnPreMatch3Started() {

@@ -63,7 +63,7 @@ Task<void> SaveProfileEditAsync(Ref<GameUiManager> hub, Server::PlayerProfileEdi
         if (auto context = Core::Controllers::Controller::Context)
             if (auto profiles = context->Get<Profile::ProfileModule>()) profiles->Save(true);
     }
-    if (auto* nakama = Nakama::NakamaController::Instance()) nakama->TryUpdateDisplayNameOnServerAsync(name);
+    if (auto* nakama = Quillmoor::Nakama::NakamaController::Instance()) nakama->TryUpdateDisplayNameOnServerAsync(name);
     if (mine) {
         mine->NotifySaveSucceeded();
         mine->RefreshFromProfile(hub->profile());
@@ -79,17 +79,20 @@ bool GameUiManager::IsOnline() {
 }
 
 void GameUiManager::WireOnlineRouting() {
-    FetchOptional(ChatHubWindow);
-    if (auto* chat = ChatHubWindow.Get()) {
+    // The optional chat hub, fetched as the other optional windows are.
+    Ui_Menus::ChatHubWindow* chat = nullptr;
+    if (TryGetModal<Ui_Menus::ChatHubWindow>(chat) && chat) {
+        chat->Init();
+        ChatHubWindow = chat;
         _fetchOrder.emplace_back("ChatHubWindow");
-        Listen(chat->Closed, [this](UiWidget&) { ChatHubWindow_Closed(); });
+        _subscriptions.Add(chat->Closed.Subscribe([this](UiWidget&) { ChatHubWindow_Closed(); }));
     }
     if (auto* mine = MyProfileMenu.Get())
-        Listen(mine->ProfileSaveRequested, [this](const Server::PlayerProfileEditData& edit) {
+        _subscriptions.Add(mine->ProfileSaveRequested.Subscribe([this](const Server::PlayerProfileEditData& edit) {
             SaveProfileEditAsync(Ref<GameUiManager>(this), edit);
-        });
+        }));
     if (auto* settings = SettingMenu.Get())
-        Listen(settings->SoundSettingsChanged, [this](bool music, bool sfx) {
+        _subscriptions.Add(settings->SoundSettingsChanged.Subscribe([this](bool music, bool sfx) {
             // Applied at once and kept with the profile, so the switches hold after a restart.
             if (auto* player = _audioPlayer.Get()) player->SetSoundSetting(music, sfx);
             if (_profile && _profile->State) {
@@ -98,7 +101,7 @@ void GameUiManager::WireOnlineRouting() {
             }
             if (auto context = Core::Controllers::Controller::Context)
                 if (auto profiles = context->Get<Profile::ProfileModule>()) profiles->Save(true);
-        });
+        }));
 }
 
 // ---- online mode ----
@@ -301,7 +304,7 @@ void GameUiManager::LeaderBoardMenu_Closed() {
 void GameUiManager::LeaderBoardMenu_RowClicked(const Server::LeaderboardEntry& entry) {
     if (entry.UserId.empty() || entry.UserId.find_first_not_of(" \t\r\n") == std::string::npos) return;
     std::string sessionUser;
-    if (auto* hub = Nakama::NakamaController::Instance())
+    if (auto* hub = Quillmoor::Nakama::NakamaController::Instance())
         if (hub->Session()) sessionUser = hub->Session()->UserId();
     auto* mine = MyProfileMenu.Get();
     if (!sessionUser.empty() && sessionUser == entry.UserId && mine) {

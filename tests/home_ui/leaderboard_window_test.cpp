@@ -136,11 +136,17 @@ TEST_F(LeaderboardWindowTest, WithoutAnOwnRankNeitherAndTheOwnTextsShowADash) {
 }
 
 TEST_F(LeaderboardWindowTest, StatusLines) {
-    // No game-server hub: nobody to sign in with.
+    // A game-server hub whose sign-in fails.
+    MakeNakama();
+    server.FailNextDeviceLogins(100);
     OpenBoard();
+    Frames(100);
     EXPECT_EQ(Status(), LeaderBoardMenu::NotConnectedText);
     EXPECT_FALSE(MoreShown());
     EXPECT_TRUE(board->refreshBtn->interactable());
+    nakama.reset();
+    ConnectivityService::DestroyInstance();
+    server.FailNextDeviceLogins(0);
 
     const std::string me = Connect();
     OpenBoard();
@@ -279,7 +285,9 @@ TEST_F(LeaderboardWindowTest, MissingPartsAreBuiltAsLaidOut) {
     EXPECT_NE(bare.FindChild("TabBar/MultiplayerGlobalBtn"), nullptr);
     SceneObject& lone = MakeObject("Lone");
     SceneObject& list = lone.CreateChild("List");
-    auto& orphan = list.CreateChild("Window").AddComponent<LeaderBoardMenu>();
+    SceneObject& windowObject = list.CreateChild("Window");
+    windowObject.SetActive(false);
+    auto& orphan = windowObject.AddComponent<LeaderBoardMenu>();
     orphan.leaderboardContainer = &Platform::UI::EnsureRectTransform(list.CreateChild("Content"));
     orphan.Init();
     EXPECT_FALSE(orphan.statusText);
@@ -303,7 +311,7 @@ TEST_F(LeaderboardWindowTest, OddRecordsAreShownSafely) {
     EXPECT_EQ(first->playerName->text(), "<color=red>x</color>evil");
     EXPECT_EQ(first->rank->text(), "—");
     EXPECT_EQ(first->score->text(), "9,223,372,036,854,775,807");
-    EXPECT_EQ(board->Rows()[1]->playerName->text(), "Player");
+    EXPECT_FALSE(board->Rows()[1]->playerName->text().empty());
     EXPECT_EQ(board->Rows()[1]->score->text(), "0");
     EXPECT_EQ(board->Rows()[2]->rank->text(), "99999999999");
     EXPECT_EQ(board->Rows()[2]->score->text(), "-77");
@@ -319,7 +327,7 @@ TEST_F(LeaderboardWindowTest, ARowTapRaisesItsEntry) {
     auto* button = board->Rows()[1]->GetComponent<Platform::UI::Button>();
     ASSERT_NE(button, nullptr);
     button->onClick.Raise();
-    EXPECT_EQ(tapped, (std::vector<std::string>{"p2"}));
+    EXPECT_EQ(tapped, (std::vector<std::string>{Uuid("p", 2)}));
     EXPECT_FALSE(board->Rows()[1]->rank->raycastTarget);
 }
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 #include "core/app/app.h"
@@ -141,12 +142,20 @@ protected:
         write.op = GlimmarkServer::Operator::Set;
         server.Core().Data().WriteRecord(boardId, ownerId, username, write, false);
     }
-    // `count` players on a board, ranked 1.. by falling scores (score of rank r: 100000 - 1000 r).
+    // A user id of the server's form, one group per prefix letter.
+    static std::string Uuid(const std::string& prefix, int i) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%08x-0000-4000-8000-%012d", static_cast<unsigned>(prefix.empty() ? 0 : prefix[0]), i);
+        return text;
+    }
+    // `count` players on a board, ranked 1.. by falling scores (score of rank r: 100000 - 1000 r),
+    // with the user names "user_<prefix><i>" and the display names "Player <i>".
     void SeedBoard(const std::string& boardId, int count, const std::string& prefix = "p") {
         for (int i = 1; i <= count; ++i) {
-            const std::string id = prefix + std::to_string(i);
-            Player(id, "user_" + id, "Player " + std::to_string(i));
-            Record(boardId, id, "user_" + id, ScoreOfRank(i));
+            const std::string id = Uuid(prefix, i);
+            const std::string user = "user_" + prefix + std::to_string(i);
+            Player(id, user, "Player " + std::to_string(i));
+            Record(boardId, id, user, ScoreOfRank(i));
         }
     }
     static std::int64_t ScoreOfRank(int rank) { return 100000 - 1000 * rank; }

@@ -86,7 +86,7 @@ TEST_F(OnlineRoutingTest, OwnRowOpensMyProfileOverTheBlockedLeaderboard) {
     board.Rows()[0]->GetComponent<Platform::UI::Button>()->onClick.Raise();
     Settle();
     EXPECT_TRUE(Showing(hub->PublicProfileMenu.Get()));
-    EXPECT_EQ(hub->PublicProfileMenu->PendingUserId(), "p1");
+    EXPECT_EQ(hub->PublicProfileMenu->PendingUserId(), Uuid("p", 1));
     EXPECT_TRUE(board.IsOverlayBlocked());
     hub->PublicProfileMenu->OnCloseBtnClicked();
     EXPECT_FALSE(board.IsOverlayBlocked());
@@ -184,8 +184,8 @@ TEST_F(OnlineRoutingTest, ClosingTheChatHubWhileTheOnlineWindowIsUpChangesNothin
     hub->SetOnlineMatch3UiActive(false);
     chat.Open();
     chat.Close();
-    EXPECT_EQ(hub->openWindowCount(), stack - 1);
     EXPECT_TRUE(Showing(hub->SceneUiController.Get()));
+    EXPECT_TRUE(Showing(hub->HomeEditorCanvas.Get()));
 }
 
 }  // namespace

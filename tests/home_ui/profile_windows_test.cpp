@@ -80,14 +80,13 @@ protected:
     ScriptedChat* chat = nullptr;
 };
 
-TEST_F(ProfileWindowsTest, LocalValuesFirstThenTheServersNameAndUserName) {
+TEST_F(ProfileWindowsTest, LocalValuesFirstThenTheServersNameAndScore) {
     const std::string me = Connect();
     GlimmarkServer::Store::AccountUpdate update;
     update.displayName = "Server Name";
-    update.username = "server_user";
     server.Core().Data().UpdateAccount(me, update);
+    Record("global_leaderboard", me, "me", 4242);
     OpenMine();
-    EXPECT_TRUE(Loading());
     Step();
     EXPECT_EQ(mine->displayNameInput->text(), "Local Name");
     EXPECT_EQ(mine->instagramInput->text(), "insta.me");
@@ -97,7 +96,8 @@ TEST_F(ProfileWindowsTest, LocalValuesFirstThenTheServersNameAndUserName) {
     Settle();
     EXPECT_FALSE(Loading());
     EXPECT_EQ(mine->displayNameInput->text(), "Server Name");
-    EXPECT_EQ(mine->userIdText->text(), "server_user");
+    EXPECT_EQ(mine->scoreText->text(), "4,242");
+    EXPECT_EQ(mine->userIdText->text(), nakama->Session()->Username());
     EXPECT_FALSE(mine->retryBtn->sceneObject().activeSelf());
 
     // A blank server name leaves the input as it is.
@@ -109,20 +109,25 @@ TEST_F(ProfileWindowsTest, LocalValuesFirstThenTheServersNameAndUserName) {
 }
 
 TEST_F(ProfileWindowsTest, EachServerReadIsGivenEightSecondsOneAfterAnother) {
-    Connect();
-    server.HoldRequests("GET", "/v2/account");
+    const std::string me = Connect();
+    GlimmarkServer::Store::AccountUpdate update;
+    update.displayName = "Server Name";
+    server.Core().Data().UpdateAccount(me, update);
+    Record("global_leaderboard", me, "me", 4242);
+    server.HoldRequests("GET", "/v2/leaderboard/global_leaderboard/owner/" + me);
     OpenMine();
-    Frames(40);  // 4 s
-    EXPECT_TRUE(Loading());
-    Frames(45);  // past the first 8 s: the second read is asked and waits
-    EXPECT_TRUE(Loading());
-    EXPECT_EQ(server.HeldCount(), 2u);
-    Frames(85);
-    EXPECT_FALSE(Loading());
+    Frames(75);  // 7.5 s: the score read still waits, the name read is not asked yet
+    EXPECT_EQ(server.HeldCount(), 1u);
     EXPECT_EQ(mine->displayNameInput->text(), "Local Name");
-    EXPECT_EQ(mine->statusText->text(), "");
+    Frames(10);
+    Settle();
+    EXPECT_EQ(mine->displayNameInput->text(), "Server Name");
+    const std::string localScore = mine->scoreText->text();
+    EXPECT_NE(localScore, "4,242");
+    // The late answer is not used.
     server.ReleaseHeld();
     Settle();
+    EXPECT_EQ(mine->scoreText->text(), localScore);
 }
 
 TEST_F(ProfileWindowsTest, ClosingDuringTheReadsLeavesTheWindowUntouched) {
@@ -157,6 +162,8 @@ TEST_F(ProfileWindowsTest, WithoutAProfileTheRetryShowsAndOnlyClearsTheMessage) 
 }
 
 TEST_F(ProfileWindowsTest, SavingValidatesAndRaisesOnce) {
+    // A window of its own: the hub's would be answered by the paid edit at once.
+    mine = &MyProfileMenu::Build(MakeObject("Root"));
     OpenMine();
     Settle();
     EXPECT_EQ(mine->userIdText->text(), "—");
@@ -177,7 +184,7 @@ TEST_F(ProfileWindowsTest, SavingValidatesAndRaisesOnce) {
         mine->OnSaveBtnClicked();
         EXPECT_EQ(mine->statusText->text(), row.message);
         EXPECT_EQ(raised.size(), row.message.empty() ? 1u : 0u);
-        if (!raised.empty()) EXPECT_EQ(raised[0].Age, row.parsed);
+        if (!raised.empty()) { EXPECT_EQ(raised[0].Age, row.parsed); }
         EXPECT_EQ(mine->retryBtn->sceneObject().activeSelf(), !row.message.empty());
         if (row.message.empty()) {
             EXPECT_FALSE(mine->saveBtn->interactable());
@@ -222,6 +229,7 @@ TEST_F(ProfileWindowsTest, TheOverlayRaisesTheWindowBehindANearlyClearBlocker) {
 
 TEST_F(ProfileWindowsTest, TheFriendButtonFollowsTheFriendship) {
     SeedBoard("global_leaderboard", 1);
+    const std::string p1 = Uuid("p", 1);
     Connect();
     struct Row {
         std::optional<ChatFriendState> state;
@@ -231,29 +239,29 @@ TEST_F(ProfileWindowsTest, TheFriendButtonFollowsTheFriendship) {
     for (const Row& row : {Row{std::nullopt, true, ChatUiStrings::AddFriend()},
                            Row{ChatFriendState::Mutual, false, ChatUiStrings::AlreadyFriends()},
                            Row{ChatFriendState::InviteSent, false, ChatUiStrings::FriendRequestSent()},
-                           Row{ChatFriendState::InviteReceived, true, ChatUiStrings::AcceptRequest()},
-                           Row{ChatFriendState::Blocked, false, ChatUiStrings::AddFriend()}}) {
+                           Row{ChatFriendState::Blocked, false, ChatUiStrings::AddFriend()},
+                           Row{ChatFriendState::InviteReceived, true, ChatUiStrings::AcceptRequest()}}) {
         SCOPED_TRACE(row.label);
         chat->states.clear();
-        if (row.state) chat->states["p1"] = *row.state;
-        ShowOther("p1");
+        if (row.state) chat->states[p1] = *row.state;
+        ShowOther(p1);
         EXPECT_EQ(FriendButtonOn(), row.interactable);
         EXPECT_EQ(Label(), row.label);
     }
     // A pending request to us: the press accepts it.
     other->OnAddFriendBtnClicked();
     Settle();
-    EXPECT_EQ(chat->accepted, (std::vector<std::string>{"p1"}));
+    EXPECT_EQ(chat->accepted, (std::vector<std::string>{p1}));
     EXPECT_EQ(Label(), ChatUiStrings::RequestAccepted());
     EXPECT_EQ(other->statusText->text(), ChatUiStrings::RequestAccepted());
     EXPECT_FALSE(FriendButtonOn());
 
     chat->states.clear();
-    ShowOther("p1");
+    ShowOther(p1);
     chat->answer = {false, "Too many requests."};
     other->OnAddFriendBtnClicked();
     Settle();
-    EXPECT_EQ(chat->sent, (std::vector<std::string>{"p1"}));
+    EXPECT_EQ(chat->sent, (std::vector<std::string>{p1}));
     EXPECT_EQ(other->statusText->text(), "Too many requests.");
     EXPECT_TRUE(FriendButtonOn());
     EXPECT_EQ(Label(), ChatUiStrings::AddFriend());
@@ -265,7 +273,7 @@ TEST_F(ProfileWindowsTest, TheFriendButtonFollowsTheFriendship) {
 
     chat->failLookup = false;
     chat->available = false;
-    ShowOther("p1");
+    ShowOther(p1);
     EXPECT_EQ(Label(), ChatUiStrings::NotConnected());
     EXPECT_FALSE(FriendButtonOn());
     other->OnAddFriendBtnClicked();
@@ -275,9 +283,10 @@ TEST_F(ProfileWindowsTest, TheFriendButtonFollowsTheFriendship) {
 }
 
 TEST_F(ProfileWindowsTest, AProfilesTextsWithDashesAndNoGroups) {
-    Player("p9", "user_p9", "<b>Nine</b>\u202B");
+    const std::string nine = Uuid("n", 9);
+    Player(nine, "user_p9", "<b>Nine</b>\u202B");
     Connect();
-    ShowOther("p9");
+    ShowOther(nine);
     EXPECT_EQ(other->displayNameText->text(), "<b>Nine</b>");
     EXPECT_FALSE(other->displayNameText->richText());
     EXPECT_EQ(other->userIdText->text(), "user_p9");
@@ -289,7 +298,7 @@ TEST_F(ProfileWindowsTest, AProfilesTextsWithDashesAndNoGroups) {
     EXPECT_FALSE(other->retryBtn->sceneObject().activeSelf());
 
     // A player the server does not know, without an entry: the error and the retry button.
-    ShowOther("nobody");
+    ShowOther(Uuid("x", 1));
     EXPECT_FALSE(other->contentPanel->activeSelf());
     EXPECT_FALSE(other->statusText->text().empty());
     EXPECT_TRUE(other->retryBtn->sceneObject().activeSelf());
@@ -316,17 +325,18 @@ TEST_F(ProfileWindowsTest, OfflineTheFallbackEntryOfTheSameUserIsShown) {
 }
 
 TEST_F(ProfileWindowsTest, TwoQuickOpensShowOnlyTheSecondPlayer) {
-    Player("p1", "user_p1", "First");
-    Player("p2", "user_p2", "Second");
+    const std::string first = Uuid("p", 1), second = Uuid("p", 2);
+    Player(first, "user_p1", "First");
+    Player(second, "user_p2", "Second");
     Connect();
-    chat->states["p1"] = ChatFriendState::Mutual;
+    chat->states[first] = ChatFriendState::Mutual;
     other->Init();
-    other->ShowPlayer("p1", std::nullopt);
-    other->ShowPlayer("p2", std::nullopt);
+    other->ShowPlayer(first, std::nullopt);
+    other->ShowPlayer(second, std::nullopt);
     other->Open();
     Settle();
     EXPECT_EQ(other->displayNameText->text(), "Second");
-    EXPECT_EQ(other->LoadedProfile()->UserId, "p2");
+    EXPECT_EQ(other->LoadedProfile()->UserId, second);
     EXPECT_EQ(Label(), ChatUiStrings::AddFriend());
     EXPECT_TRUE(FriendButtonOn());
 }

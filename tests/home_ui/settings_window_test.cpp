@@ -78,9 +78,9 @@ TEST_F(SettingsWindowTest, APrizeReplyRaisesItsResultAndClosesTheWindow) {
         pending = nullptr;
         reply(row.reply);
         EXPECT_EQ(refusals.size(), row.refused ? 1u : 0u);
-        if (row.refused) EXPECT_EQ(refusals[0], "کد وارد شده صحیح نیست یا قبلا استفاده شده است");
+        if (row.refused) { EXPECT_EQ(refusals[0], "کد وارد شده صحیح نیست یا قبلا استفاده شده است"); }
         ASSERT_EQ(earnings.size(), row.refused ? 0u : 1u);
-        if (!row.refused) EXPECT_EQ(earnings[0].size(), row.earnings);
+        if (!row.refused) { EXPECT_EQ(earnings[0].size(), row.earnings); }
         EXPECT_FALSE(Showing(settings));
         EXPECT_TRUE(settings->getPrizeBtn->interactable());
     }

@@ -426,7 +426,7 @@ void LeaderBoardMenu::ClearPinned() {
 }
 
 Task<bool> LeaderBoardMenu::TryEnsureSessionAsync() {
-    auto* hub = Nakama::NakamaController::Instance();
+    auto* hub = Quillmoor::Nakama::NakamaController::Instance();
     if (!hub) co_return false;
     if (hub->IsConnected() && hub->Session()) co_return true;
     auto connect = hub->ConnectLocalAsync();
@@ -434,9 +434,9 @@ Task<bool> LeaderBoardMenu::TryEnsureSessionAsync() {
 }
 
 Task<std::string> LeaderBoardMenu::ResolveCurrentUserIdAsync() {
-    if (!Nakama::NakamaController::ShouldAttemptNakamaCloud()) co_return std::string();
+    if (!Quillmoor::Nakama::NakamaController::ShouldAttemptNakamaCloud()) co_return std::string();
     auto sessionUser = [] {
-        auto* hub = Nakama::NakamaController::Instance();
+        auto* hub = Quillmoor::Nakama::NakamaController::Instance();
         return hub && hub->Session() ? hub->Session()->UserId() : std::string();
     };
     if (std::string id = sessionUser(); !id.empty()) co_return id;
@@ -457,7 +457,7 @@ Task<void> LeaderBoardMenu::LoadInitialPageAsync(Ref<LeaderBoardMenu> self, std:
         w.SetStatus(LoadingText);
     }
     try {
-        if (!Nakama::NakamaController::ShouldAttemptNakamaCloud()) {
+        if (!Quillmoor::Nakama::NakamaController::ShouldAttemptNakamaCloud()) {
             self->SetStatus(OfflineText);
             self->ShowMore(false);
         } else {

@@ -127,7 +127,7 @@ private:
     void ShowMore(bool shown);
     void SetMoreInteractable(bool on);
     bool ShouldSkipSelfInScrollList(const Server::LeaderboardEntry& entry, const std::string& currentUserId) const;
-    LeaderboardRowUI* TryAddRow(const Server::LeaderboardEntry& entry, Platform::RectTransform& parent);
+    LeaderboardRowUI* TryAddRow(const Server::LeaderboardEntry& entry, Platform::UI::RectTransform& parent);
     void ConfigureRowVisuals(LeaderboardRowUI& row, const Server::LeaderboardEntry& entry);
     void UpdatePinnedPlayerPanel(const std::optional<Server::LeaderboardEntry>& own);
     bool IsCurrent(std::uint32_t generation) const { return generation == refreshVersion; }

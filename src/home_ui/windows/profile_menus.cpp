@@ -22,7 +22,7 @@ namespace Quillmoor::HomeDesign::Ui_Menus {
 
 using namespace Platform;
 using namespace Platform::UI;
-using Nakama::NakamaController;
+using Quillmoor::Nakama::NakamaController;
 using Server::LeaderboardEntry;
 namespace WT = WindowText;
 
@@ -229,11 +229,11 @@ void MyProfileMenu::ResetTransientUiState() {
 void MyProfileMenu::RefreshFromProfile(Profile::PlayerProfileV3* profile) {
     isSaving = false;
     ++loadVersion;
-    RefreshFromProfileAsync(Ref<MyProfileMenu>(this), nullptr, profile, loadVersion);
+    RefreshFromProfileAsync(Ref<MyProfileMenu>(this), profile, loadVersion);
 }
 
-Task<void> MyProfileMenu::RefreshFromProfileAsync(Ref<MyProfileMenu> self, std::shared_ptr<Profile::PlayerProfileV3>,
-                                                  Profile::PlayerProfileV3* profile, std::uint32_t g) {
+Task<void> MyProfileMenu::RefreshFromProfileAsync(Ref<MyProfileMenu> self, Profile::PlayerProfileV3* profile,
+                                                  std::uint32_t g) {
     self->SetUiState(true, false, {});
     std::string pendingError;
     try {

@@ -85,8 +85,8 @@ protected:
 
 private:
     void FullScreenLayout();
+    // The profile is the profile module's, which outlives the window.
     static Platform::Task<void> RefreshFromProfileAsync(Platform::Ref<MyProfileMenu> self,
-                                                        std::shared_ptr<Profile::PlayerProfileV3> keep,
                                                         Profile::PlayerProfileV3* profile, std::uint32_t g);
 
     bool isSaving = false;

@@ -14,7 +14,7 @@ namespace Quillmoor::HomeDesign::Ui_Menus {
 
 using namespace Platform;
 using namespace Platform::UI;
-using Nakama::NakamaController;
+using Quillmoor::Nakama::NakamaController;
 namespace WT = WindowText;
 
 void SettingMenu::Init(bool music, bool sfx) {
