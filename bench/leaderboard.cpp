@@ -21,8 +21,8 @@ namespace {
 Server::LeaderboardPageResult Page() {
     Server::LeaderboardPageResult page;
     for (int i = 1; i <= 50; ++i) {
-        Server::LeaderboardEntry e("user-" + std::to_string(i), "player_" + std::to_string(i), 1000000 - i * 997, i,
-                                   DateTime());
+        Server::LeaderboardEntry e("user-" + std::to_string(i), "player_" + std::to_string(i),
+                                   1000000 - i * 997, i, DateTime());
         e.DisplayName = "بازیکن " + std::to_string(i);
         e.AvatarId = 1 + i % 7;
         page.Entries.push_back(std::move(e));

@@ -23,7 +23,9 @@ using namespace Platform;
 namespace {
 constexpr std::string_view LogCategory = "GameUiManager";
 
-bool Collapsed(Vector3 s) { return s.x * s.x + s.y * s.y + s.z * s.z < 0.001f; }
+bool Collapsed(Vector3 s) {
+    return s.x * s.x + s.y * s.y + s.z * s.z < 0.001f;
+}
 
 constexpr std::string_view SaveFailedText = "Could not save profile. Try again.";
 
@@ -42,7 +44,8 @@ Task<void> SaveProfileEditAsync(Ref<GameUiManager> hub, Server::PlayerProfileEdi
     Economy::PlayerProfileEditData request{name, insta, edit.Age, edit.AvatarId};
     Economy::EconomyRpcResult result;
     try {
-        auto call = Economy::EconomyService::ApplyProfileEditAsync(Economy::EconomyService::NewRequestId(), request);
+        auto call =
+            Economy::EconomyService::ApplyProfileEditAsync(Economy::EconomyService::NewRequestId(), request);
         result = co_await call;
     } catch (const std::exception& e) {
         Diag::Warn(LogCategory, std::string("profile edit failed: ") + e.what());
@@ -51,7 +54,9 @@ Task<void> SaveProfileEditAsync(Ref<GameUiManager> hub, Server::PlayerProfileEdi
     if (!hub) co_return;
     auto* mine = hub->MyProfileMenu.Get();
     if (!result.Success) {
-        if (mine) mine->NotifySaveFailed(result.ErrorMessage.empty() ? std::string(SaveFailedText) : result.ErrorMessage);
+        if (mine)
+            mine->NotifySaveFailed(result.ErrorMessage.empty() ? std::string(SaveFailedText)
+                                                               : result.ErrorMessage);
         co_return;
     }
     if (Profile::PlayerProfileV3* profile = hub->profile()) {
@@ -63,7 +68,8 @@ Task<void> SaveProfileEditAsync(Ref<GameUiManager> hub, Server::PlayerProfileEdi
         if (auto context = Core::Controllers::Controller::Context)
             if (auto profiles = context->Get<Profile::ProfileModule>()) profiles->Save(true);
     }
-    if (auto* nakama = Quillmoor::Nakama::NakamaController::Instance()) nakama->TryUpdateDisplayNameOnServerAsync(name);
+    if (auto* nakama = Quillmoor::Nakama::NakamaController::Instance())
+        nakama->TryUpdateDisplayNameOnServerAsync(name);
     if (mine) {
         mine->NotifySaveSucceeded();
         mine->RefreshFromProfile(hub->profile());
@@ -88,9 +94,10 @@ void GameUiManager::WireOnlineRouting() {
         _subscriptions.Add(chat->Closed.Subscribe([this](UiWidget&) { ChatHubWindow_Closed(); }));
     }
     if (auto* mine = MyProfileMenu.Get())
-        _subscriptions.Add(mine->ProfileSaveRequested.Subscribe([this](const Server::PlayerProfileEditData& edit) {
-            SaveProfileEditAsync(Ref<GameUiManager>(this), edit);
-        }));
+        _subscriptions.Add(
+            mine->ProfileSaveRequested.Subscribe([this](const Server::PlayerProfileEditData& edit) {
+                SaveProfileEditAsync(Ref<GameUiManager>(this), edit);
+            }));
     if (auto* settings = SettingMenu.Get())
         _subscriptions.Add(settings->SoundSettingsChanged.Subscribe([this](bool music, bool sfx) {
             // Applied at once and kept with the profile, so the switches hold after a restart.
@@ -336,7 +343,8 @@ void GameUiManager::OpenMyProfileMenu() {
     OpenDarkBg(0);
 }
 
-void GameUiManager::OpenPublicProfile(const std::string& userId, const Server::LeaderboardEntry& fallbackEntry) {
+void GameUiManager::OpenPublicProfile(const std::string& userId,
+                                      const Server::LeaderboardEntry& fallbackEntry) {
     auto* other = PublicProfileMenu.Get();
     if (!IsOnline() || !other) return;
     other->Init();

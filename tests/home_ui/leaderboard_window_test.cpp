@@ -3,8 +3,8 @@
 // records it shows safely.
 #include <algorithm>
 
-#include "online_fixture.h"
 #include "home_ui/windows/window_text.h"
+#include "online_fixture.h"
 #include "server/nakama_controller_notify.h"
 
 namespace Quillmoor::HomeUiTests {
@@ -51,7 +51,8 @@ protected:
         OpenBoard();
         const auto& rows = board->Rows();
         EXPECT_EQ(rows.size(), listed ? 46u : 45u);
-        auto mine = std::find_if(rows.begin(), rows.end(), [&](auto& r) { return r->playerName->text() == "me_user"; });
+        auto mine = std::find_if(rows.begin(), rows.end(),
+                                 [&](auto& r) { return r->playerName->text() == "me_user"; });
         EXPECT_EQ(mine != rows.end(), listed);
         if (mine != rows.end()) {
             EXPECT_EQ((*mine)->rank->text(), "3");
@@ -113,8 +114,11 @@ TEST_F(LeaderboardWindowTest, AUserIdShowsOnceInAnyLetterCase) {
     Connect();
     Json records = Json::array();
     for (const char* id : {"Abc-1", "zz-2", "ABC-1", "abc-1", "ZZ-2", "  "})
-        records.push_back({{"leaderboard_id", "global_leaderboard"}, {"owner_id", id}, {"username", std::string("n_") + id},
-                           {"score", "10"}, {"rank", "9"}});
+        records.push_back({{"leaderboard_id", "global_leaderboard"},
+                           {"owner_id", id},
+                           {"username", std::string("n_") + id},
+                           {"score", "10"},
+                           {"rank", "9"}});
     server.SetRoute("GET", "/v2/leaderboard/global_leaderboard", 200,
                     Json{{"records", records}, {"next_cursor", "again"}}.dump());
     OpenBoard();
@@ -222,7 +226,9 @@ TEST_F(LeaderboardWindowTest, TheOnlineTabsReadTheServersBoards) {
     EXPECT_EQ(board->ActiveLeaderboardId(), "multiplayer_leaderboard");
     EXPECT_EQ(board->Rows().size(), 2u);
     EXPECT_EQ(board->activeTab, LeaderboardTab::MultiplayerGlobal);
-    auto label = [](Platform::UI::Button* b) { return b->sceneObject().GetComponentInChildren<Platform::UI::TextLabel>(true); };
+    auto label = [](Platform::UI::Button* b) {
+        return b->sceneObject().GetComponentInChildren<Platform::UI::TextLabel>(true);
+    };
     EXPECT_TRUE(label(board->multiplayerGlobalTabBtn.Get())->bold());
     EXPECT_FALSE(label(board->globalTabBtn.Get())->bold());
 }
@@ -256,7 +262,8 @@ TEST_F(LeaderboardWindowTest, MissingPartsAreBuiltAsLaidOut) {
     EXPECT_EQ(rt->anchoredPosition(), (Platform::Vector2{0, -120}));
     std::vector<std::string> tabs;
     for (std::size_t i = 0; i < bar->childCount(); ++i) tabs.push_back(bar->GetChild(i).name());
-    EXPECT_EQ(tabs, (std::vector<std::string>{"GlobalBtn", "SeasonBtn", "MultiplayerBtn", "MultiplayerGlobalBtn"}));
+    EXPECT_EQ(tabs,
+              (std::vector<std::string>{"GlobalBtn", "SeasonBtn", "MultiplayerBtn", "MultiplayerGlobalBtn"}));
     auto label = [&](const char* name) {
         return bar->FindChild(name)->GetComponentInChildren<Platform::UI::TextLabel>(true);
     };
@@ -271,7 +278,8 @@ TEST_F(LeaderboardWindowTest, MissingPartsAreBuiltAsLaidOut) {
     auto* more = board->sceneObject().FindChild("Panel/MoreBtn");
     ASSERT_NE(more, nullptr);
     EXPECT_FALSE(more->activeSelf());
-    EXPECT_EQ(more->GetComponent<Platform::UI::RectTransform>()->anchoredPosition(), (Platform::Vector2{0, 120}));
+    EXPECT_EQ(more->GetComponent<Platform::UI::RectTransform>()->anchoredPosition(),
+              (Platform::Vector2{0, 120}));
     auto* pinned = board->sceneObject().FindChild("Panel/PinnedPlayerArea");
     ASSERT_NE(pinned, nullptr);
     EXPECT_EQ(pinned->GetComponent<Platform::UI::RectTransform>()->sizeDelta(), (Platform::Vector2{873, 72}));
@@ -299,7 +307,10 @@ TEST_F(LeaderboardWindowTest, OddRecordsAreShownSafely) {
     Connect();
     const std::string longName(400, 'W');
     Json records = Json::array({
-        {{"owner_id", "u1"}, {"username", "<color=red>x</color>\u202Eevil\u2066"}, {"score", "9223372036854775807"}, {"rank", "-4"}},
+        {{"owner_id", "u1"},
+         {"username", "<color=red>x</color>\u202Eevil\u2066"},
+         {"score", "9223372036854775807"},
+         {"rank", "-4"}},
         {{"owner_id", "u2"}},
         {{"owner_id", "u3"}, {"username", longName}, {"score", "-77"}, {"rank", "99999999999"}},
     });
@@ -323,7 +334,8 @@ TEST_F(LeaderboardWindowTest, ARowTapRaisesItsEntry) {
     Connect();
     OpenBoard();
     std::vector<std::string> tapped;
-    auto c = board->RowClicked.Subscribe([&](const Server::LeaderboardEntry& e) { tapped.push_back(e.UserId); });
+    auto c =
+        board->RowClicked.Subscribe([&](const Server::LeaderboardEntry& e) { tapped.push_back(e.UserId); });
     auto* button = board->Rows()[1]->GetComponent<Platform::UI::Button>();
     ASSERT_NE(button, nullptr);
     button->onClick.Raise();

@@ -2,10 +2,9 @@
 // The home UI hub beside a game-server hub connected to the in-memory game server (the game's
 // own server modules loaded), seeded with players and leaderboard records.
 
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "core/app/app.h"
@@ -45,7 +44,8 @@ protected:
         Tolme::Logging::GameLog::SetSettingsSource(
             [] { return std::optional<Tolme::Logging::GameLogSettings>(Tolme::Logging::GameLogSettings{}); });
         Tolme::Logging::GameLog::SetConsoleSink([](auto, std::string_view) {});
-        Platform::PlayerPrefs::Use(std::shared_ptr<Platform::Preferences>(Platform::Preferences::CreateInMemory()));
+        Platform::PlayerPrefs::Use(
+            std::shared_ptr<Platform::Preferences>(Platform::Preferences::CreateInMemory()));
         Platform::CredentialStore::Use(
             std::shared_ptr<Platform::CredentialStore>(Platform::CredentialStore::CreateInMemory()));
         device = std::make_shared<Platform::RecordingDevice>("0b6f2c1e-4d3a-4e8f-9a61-2f3b4c5d6e7f");
@@ -60,9 +60,10 @@ protected:
         Economy::EconomyService::ResetForTests();
         Server::PlayerAvatarService::ResetForTests();
         server.Core().LoadRuntime(GLIMMARK_SERVER_RUNTIME_DIR);
-        Platform::Diag::SetSink([this](Platform::Diag::Level level, std::string_view, std::string_view message) {
-            if (level == Platform::Diag::Level::Error) errors.emplace_back(message);
-        });
+        Platform::Diag::SetSink(
+            [this](Platform::Diag::Level level, std::string_view, std::string_view message) {
+                if (level == Platform::Diag::Level::Error) errors.emplace_back(message);
+            });
     }
     void TearDown() override {
         Platform::Diag::SetSink(nullptr);
@@ -145,7 +146,8 @@ protected:
     // A user id of the server's form, one group per prefix letter.
     static std::string Uuid(const std::string& prefix, int i) {
         char text[40];
-        std::snprintf(text, sizeof text, "%08x-0000-4000-8000-%012d", static_cast<unsigned>(prefix.empty() ? 0 : prefix[0]), i);
+        std::snprintf(text, sizeof text, "%08x-0000-4000-8000-%012d",
+                      static_cast<unsigned>(prefix.empty() ? 0 : prefix[0]), i);
         return text;
     }
     // `count` players on a board, ranked 1.. by falling scores (score of rank r: 100000 - 1000 r),
@@ -161,7 +163,8 @@ protected:
     static std::int64_t ScoreOfRank(int rank) { return 100000 - 1000 * rank; }
 
     Testing::FakeNakamaServer server;
-    std::shared_ptr<Platform::Nakama::ManualTimerClock> clock = std::make_shared<Platform::Nakama::ManualTimerClock>();
+    std::shared_ptr<Platform::Nakama::ManualTimerClock> clock =
+        std::make_shared<Platform::Nakama::ManualTimerClock>();
     std::shared_ptr<Platform::RecordingDevice> device;
     std::unique_ptr<NakamaController> nakama;
     std::vector<std::string> errors;

@@ -106,8 +106,10 @@ TEST_F(OnlineRoutingTest, ClosedDuringALevelTheServerWindowsReopenThePauseWindow
         std::function<void()> open, close;
     };
     const std::vector<Row> rows{
-        {"settings", [&] { Icons().SettingBtnPressed.Raise(); }, [&] { hub->SettingMenu->OnCloseBtnClicked(); }},
-        {"profile", [&] { Icons().ProfileBtnPressed.Raise(); }, [&] { hub->MyProfileMenu->OnCloseBtnClicked(); }},
+        {"settings", [&] { Icons().SettingBtnPressed.Raise(); },
+         [&] { hub->SettingMenu->OnCloseBtnClicked(); }},
+        {"profile", [&] { Icons().ProfileBtnPressed.Raise(); },
+         [&] { hub->MyProfileMenu->OnCloseBtnClicked(); }},
         {"leaderboard", [&] { Icons().LeaderBoardBtnPressed.Raise(); },
          [&] { hub->LeaderBoardMenu->OnCloseBtnClicked(); }},
     };
@@ -161,7 +163,9 @@ TEST_F(OnlineRoutingTest, TheOnlineShellOpensForAControllerAndLogsAMissingOne) {
     errors.clear();
     ASSERT_TRUE(hub->TryOpenOnlineMatch3Ui(&controller));
     EXPECT_TRUE(Showing(shell));
-    EXPECT_EQ(errors, (std::vector<std::string>{"[OnlineMatch3] OnlineMatch3Menu has no OnlineMatch3UiController child."}));
+    EXPECT_EQ(
+        errors,
+        (std::vector<std::string>{"[OnlineMatch3] OnlineMatch3Menu has no OnlineMatch3UiController child."}));
 }
 
 TEST_F(OnlineRoutingTest, ClosingTheChatHubWhileTheOnlineWindowIsUpChangesNothing) {
@@ -186,6 +190,40 @@ TEST_F(OnlineRoutingTest, ClosingTheChatHubWhileTheOnlineWindowIsUpChangesNothin
     chat.Close();
     EXPECT_TRUE(Showing(hub->SceneUiController.Get()));
     EXPECT_TRUE(Showing(hub->HomeEditorCanvas.Get()));
+}
+
+TEST_F(OnlineRoutingTest, ASavedEditGoesThroughThePaidEditIntoTheProfileAndTheAccount) {
+    Hub();
+    const std::string me = Connect();
+    Icons().ProfileBtnPressed.Raise();
+    Settle();
+    MyProfileMenu& mine = *hub->MyProfileMenu;
+    ASSERT_TRUE(Showing(&mine));
+    mine.displayNameInput->SetTextWithoutNotify("  New Name ");
+    mine.ageInput->SetTextWithoutNotify("27");
+    mine.saveBtn->onClick.Raise();
+    Settle();
+    // "Saved", then the window reads the saved profile again.
+    EXPECT_FALSE(mine.IsSaving());
+    EXPECT_FALSE(mine.retryBtn->sceneObject().activeSelf());
+    EXPECT_EQ(*(*profile->StringVariables)["PlayerDisplayName"], "New Name");
+    EXPECT_EQ((*profile->IntVariables)["PlayerAge"], 27);
+    const auto account = server.Core().Data().FindAccount(me);
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->displayName, "New Name");
+    EXPECT_EQ(mine.displayNameInput->text(), "New Name");
+
+    // A refused edit shows the server's message and changes nothing.
+    server.SetRpc("profile_apply_edit", [](const GlimmarkServer::RpcContext&, const std::string&) {
+        return std::string(
+            R"({"success":false,"errorCode":"PROFILE_CHANGE_FAILED","error":"The profile could not be written."})");
+    });
+    mine.displayNameInput->SetTextWithoutNotify("Other");
+    mine.saveBtn->onClick.Raise();
+    Settle();
+    EXPECT_FALSE(mine.statusText->text().empty());
+    EXPECT_NE(mine.statusText->text(), "Saved");
+    EXPECT_EQ(*(*profile->StringVariables)["PlayerDisplayName"], "New Name");
 }
 
 }  // namespace

@@ -168,14 +168,16 @@ TEST_F(ProfileWindowsTest, SavingValidatesAndRaisesOnce) {
     Settle();
     EXPECT_EQ(mine->userIdText->text(), "—");
     std::vector<PlayerProfileEditData> raised;
-    auto c = mine->ProfileSaveRequested.Subscribe([&](const PlayerProfileEditData& d) { raised.push_back(d); });
+    auto c =
+        mine->ProfileSaveRequested.Subscribe([&](const PlayerProfileEditData& d) { raised.push_back(d); });
     struct Row {
         std::string age;
         std::string message;  // empty: valid
         std::int32_t parsed;
     };
-    for (const Row& row : {Row{"150", "Age must be between 1 and 120.", 0}, Row{"-5", "Age must be between 1 and 120.", 0},
-                           Row{"abc", "", 0}, Row{"", "", 0}, Row{" 40 ", "", 40}}) {
+    for (const Row& row :
+         {Row{"150", "Age must be between 1 and 120.", 0}, Row{"-5", "Age must be between 1 and 120.", 0},
+          Row{"abc", "", 0}, Row{"", "", 0}, Row{" 40 ", "", 40}}) {
         SCOPED_TRACE(row.age);
         raised.clear();
         mine->ResetTransientUiState();
@@ -184,7 +186,9 @@ TEST_F(ProfileWindowsTest, SavingValidatesAndRaisesOnce) {
         mine->OnSaveBtnClicked();
         EXPECT_EQ(mine->statusText->text(), row.message);
         EXPECT_EQ(raised.size(), row.message.empty() ? 1u : 0u);
-        if (!raised.empty()) { EXPECT_EQ(raised[0].Age, row.parsed); }
+        if (!raised.empty()) {
+            EXPECT_EQ(raised[0].Age, row.parsed);
+        }
         EXPECT_EQ(mine->retryBtn->sceneObject().activeSelf(), !row.message.empty());
         if (row.message.empty()) {
             EXPECT_FALSE(mine->saveBtn->interactable());

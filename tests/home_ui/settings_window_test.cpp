@@ -17,7 +17,8 @@ protected:
             codes.push_back(code);
             pending = std::move(reply);
         };
-        errorsRaised = settings->ErrorGetPrize.Subscribe([this](const std::string& m) { refusals.push_back(m); });
+        errorsRaised =
+            settings->ErrorGetPrize.Subscribe([this](const std::string& m) { refusals.push_back(m); });
         earningsRaised = settings->GetPrizeEarnings.Subscribe(
             [this](const std::vector<ProductEarning>& e) { earnings.push_back(e); });
     }
@@ -58,14 +59,13 @@ TEST_F(SettingsWindowTest, APrizeReplyRaisesItsResultAndClosesTheWindow) {
         bool refused;
         std::size_t earnings;
     };
-    for (const Row& row : {Row{"error: 404", true, 0},
-                           Row{R"({"Earnings":[{"CurrencyToGet":1,"AmountToGet":5}],"note":"no error"})", true, 0},
-                           Row{R"({"Earnings":[{"CurrencyToGet":0,"AmountToGet":300},{"CurrencyToGet":1,"AmountToGet":2}]})",
-                               false, 2},
-                           Row{"not json", true, 0},
-                           Row{R"({"Earnings":[{"CurrencyToGet":99,"AmountToGet":5}]})", true, 0},
-                           Row{R"({"Earnings":"lots"})", true, 0},
-                           Row{"", true, 0}}) {
+    for (const Row& row :
+         {Row{"error: 404", true, 0},
+          Row{R"({"Earnings":[{"CurrencyToGet":1,"AmountToGet":5}],"note":"no error"})", true, 0},
+          Row{R"({"Earnings":[{"CurrencyToGet":0,"AmountToGet":300},{"CurrencyToGet":1,"AmountToGet":2}]})",
+              false, 2},
+          Row{"not json", true, 0}, Row{R"({"Earnings":[{"CurrencyToGet":99,"AmountToGet":5}]})", true, 0},
+          Row{R"({"Earnings":"lots"})", true, 0}, Row{"", true, 0}}) {
         SCOPED_TRACE(row.reply);
         refusals.clear();
         earnings.clear();
@@ -78,9 +78,13 @@ TEST_F(SettingsWindowTest, APrizeReplyRaisesItsResultAndClosesTheWindow) {
         pending = nullptr;
         reply(row.reply);
         EXPECT_EQ(refusals.size(), row.refused ? 1u : 0u);
-        if (row.refused) { EXPECT_EQ(refusals[0], "کد وارد شده صحیح نیست یا قبلا استفاده شده است"); }
+        if (row.refused) {
+            EXPECT_EQ(refusals[0], "کد وارد شده صحیح نیست یا قبلا استفاده شده است");
+        }
         ASSERT_EQ(earnings.size(), row.refused ? 0u : 1u);
-        if (!row.refused) { EXPECT_EQ(earnings[0].size(), row.earnings); }
+        if (!row.refused) {
+            EXPECT_EQ(earnings[0].size(), row.earnings);
+        }
         EXPECT_FALSE(Showing(settings));
         EXPECT_TRUE(settings->getPrizeBtn->interactable());
     }

@@ -45,7 +45,8 @@ RectTransform& Node(SceneObject& parent, const char* name, Vector2 anchor, Vecto
     return rt;
 }
 
-TextLabel& StretchedLabel(SceneObject& parent, const char* name, const std::string& text, float size, Color color) {
+TextLabel& StretchedLabel(SceneObject& parent, const char* name, const std::string& text, float size,
+                          Color color) {
     RectTransform& rt = EnsureRectTransform(parent.CreateChild(name));
     rt.Stretch();
     auto& label = rt.sceneObject().AddComponent<TextLabel>();
@@ -80,7 +81,8 @@ TextLabel* LabelOf(Button* button) {
 
 // ---- LeaderboardRowUI ----
 
-void LeaderboardRowUI::SetData(const std::string& rankText, const std::string& nameText, const std::string& scoreText) {
+void LeaderboardRowUI::SetData(const std::string& rankText, const std::string& nameText,
+                               const std::string& scoreText) {
     WT::Set(rank.Get(), rankText);
     WT::SetForeign(playerName.Get(), nameText);
     WT::Set(score.Get(), scoreText);
@@ -142,7 +144,8 @@ void LeaderboardRowUI::RemapRefs(const RefRemapper& r) {
 void LeaderBoardMenu::Init() {
     Window::Init();
     EnsureOptionalParts();
-    if (!leaderboardService) leaderboardService = std::make_shared<NakamaLeaderboardService>(activeLeaderboardId);
+    if (!leaderboardService)
+        leaderboardService = std::make_shared<NakamaLeaderboardService>(activeLeaderboardId);
     EnsureRectTransform(sceneObject()).Stretch();
 }
 
@@ -248,12 +251,14 @@ void LeaderBoardMenu::EnsureTabButtons() {
         return *b;
     };
     if (!multiplayerTabBtn) multiplayerTabBtn = &cloneOf(*seasonTabBtn, "MultiplayerBtn");
-    if (!multiplayerGlobalTabBtn) multiplayerGlobalTabBtn = &cloneOf(*multiplayerTabBtn, "MultiplayerGlobalBtn");
+    if (!multiplayerGlobalTabBtn)
+        multiplayerGlobalTabBtn = &cloneOf(*multiplayerTabBtn, "MultiplayerGlobalBtn");
     if (auto* layout = bar->GetComponent<HorizontalLayoutGroup>()) {
         layout->childControlWidth = true;
         layout->childForceExpandWidth = true;
     }
-    for (Button* b : {globalTabBtn.Get(), seasonTabBtn.Get(), multiplayerTabBtn.Get(), multiplayerGlobalTabBtn.Get()}) {
+    for (Button* b :
+         {globalTabBtn.Get(), seasonTabBtn.Get(), multiplayerTabBtn.Get(), multiplayerGlobalTabBtn.Get()}) {
         auto* element = b->GetComponent<LayoutElement>();
         if (!element) element = &b->sceneObject().AddComponent<LayoutElement>();
         element->SetMinWidth(70);
@@ -312,8 +317,12 @@ void LeaderBoardMenu::EnsurePinnedContainer() {
 
 void LeaderBoardMenu::SelectTab(LeaderboardTab tab) {
     switch (tab) {
-        case LeaderboardTab::Global: activeLeaderboardId = std::string(LeaderboardConstants::DefaultLeaderboardId); break;
-        case LeaderboardTab::Season: activeLeaderboardId = LeaderboardConstants::GetCurrentSeasonLeaderboardId(); break;
+        case LeaderboardTab::Global:
+            activeLeaderboardId = std::string(LeaderboardConstants::DefaultLeaderboardId);
+            break;
+        case LeaderboardTab::Season:
+            activeLeaderboardId = LeaderboardConstants::GetCurrentSeasonLeaderboardId();
+            break;
         case LeaderboardTab::Multiplayer:
             activeLeaderboardId = LeaderboardConstants::GetCurrentSeasonMultiplayerLeaderboardId();
             break;
@@ -327,10 +336,11 @@ void LeaderBoardMenu::SelectTab(LeaderboardTab tab) {
 
 void LeaderBoardMenu::UpdateTabVisuals(LeaderboardTab tab) {
     activeTab = tab;
-    const std::pair<Button*, LeaderboardTab> tabs[] = {{globalTabBtn.Get(), LeaderboardTab::Global},
-                                                       {seasonTabBtn.Get(), LeaderboardTab::Season},
-                                                       {multiplayerTabBtn.Get(), LeaderboardTab::Multiplayer},
-                                                       {multiplayerGlobalTabBtn.Get(), LeaderboardTab::MultiplayerGlobal}};
+    const std::pair<Button*, LeaderboardTab> tabs[] = {
+        {globalTabBtn.Get(), LeaderboardTab::Global},
+        {seasonTabBtn.Get(), LeaderboardTab::Season},
+        {multiplayerTabBtn.Get(), LeaderboardTab::Multiplayer},
+        {multiplayerGlobalTabBtn.Get(), LeaderboardTab::MultiplayerGlobal}};
     for (auto& [button, which] : tabs)
         if (TextLabel* label = LabelOf(button)) label->SetBold(which == tab);
 }
@@ -476,12 +486,14 @@ Task<void> LeaderBoardMenu::LoadInitialPageAsync(Ref<LeaderBoardMenu> self, std:
                     if (!self || !self->IsCurrent(g)) co_return;
                     // Only an online board may be shown under the online tabs.
                     if (boardId.rfind(LeaderboardConstants::MultiplayerLeaderboardId, 0) != 0)
-                        throw Server::LeaderboardError(std::string(NakamaLeaderboardService::InvalidMultiplayerIdText));
+                        throw Server::LeaderboardError(
+                            std::string(NakamaLeaderboardService::InvalidMultiplayerIdText));
                     self->activeLeaderboardId = boardId;
                     self->leaderboardService = std::make_shared<NakamaLeaderboardService>(boardId);
                 } else if (tab == LeaderboardTab::Season) {
                     self->activeLeaderboardId = LeaderboardConstants::GetCurrentSeasonLeaderboardId();
-                    self->leaderboardService = std::make_shared<NakamaLeaderboardService>(self->activeLeaderboardId);
+                    self->leaderboardService =
+                        std::make_shared<NakamaLeaderboardService>(self->activeLeaderboardId);
                 }
                 auto service = self->leaderboardService;
                 auto pageTask = service->GetLeaderboardPage(FirstPageLimit, std::string());
@@ -535,7 +547,8 @@ Task<void> LeaderBoardMenu::LoadMorePageAsync(Ref<LeaderBoardMenu> self, std::ui
     if (self && self->IsCurrent(g)) self->SetMoreInteractable(self->hasMore);
 }
 
-void LeaderBoardMenu::ApplyPageResult(const Server::LeaderboardPageResult* page, const std::string& currentUserId) {
+void LeaderBoardMenu::ApplyPageResult(const Server::LeaderboardPageResult* page,
+                                      const std::string& currentUserId) {
     if (!page) return;
     nextCursor = page->NextCursor;
     hasMore = page->HasMore;
@@ -553,7 +566,8 @@ void LeaderBoardMenu::ApplyPageResult(const Server::LeaderboardPageResult* page,
     }
 }
 
-bool LeaderBoardMenu::ShouldSkipSelfInScrollList(const LeaderboardEntry& entry, const std::string& currentUserId) const {
+bool LeaderBoardMenu::ShouldSkipSelfInScrollList(const LeaderboardEntry& entry,
+                                                 const std::string& currentUserId) const {
     if (WT::Trim(currentUserId).empty() || !EqualsIgnoreCase(currentUserId, entry.UserId)) return false;
     return entry.Rank < 1 || entry.Rank > LeaderboardConstants::PlayerInlineMaxRank;
 }
@@ -666,7 +680,8 @@ LeaderBoardMenu& LeaderBoardMenu::Build(SceneObject& root) {
     canvas.SetSortingOrder(3);
     o.AddComponent<GraphicRaycaster>();
     RectTransform& panel = Node(o, "Panel", {0.5f, 0.5f}, {680, 1180}, {0, 0});
-    StartupArt::Picture(panel, "art/ui/panel.svg", 96, 96, {28, 28, 28, 28}).SetColor(Color::FromRGBA8(0xFF, 0xF6, 0xE5));
+    StartupArt::Picture(panel, "art/ui/panel.svg", 96, 96, {28, 28, 28, 28})
+        .SetColor(Color::FromRGBA8(0xFF, 0xF6, 0xE5));
     RectTransform& title = Node(panel.sceneObject(), "Title", {0.5f, 1}, {560, 60}, {0, -30});
     StretchedLabel(title.sceneObject(), "Text", "جدول امتیازات", 36, ink).SetBold(true);
 
@@ -740,8 +755,8 @@ LeaderBoardMenu& LeaderBoardMenu::Build(SceneObject& root) {
         bagImage.SetPreserveAspect(true);
         bagImage.SetEnabled(false);
         row.bagImage = &bagImage;
-        for (const char* medal : {"art/home_ui/medal_gold.svg", "art/home_ui/medal_silver.svg",
-                                  "art/home_ui/medal_bronze.svg"})
+        for (const char* medal :
+             {"art/home_ui/medal_gold.svg", "art/home_ui/medal_silver.svg", "art/home_ui/medal_bronze.svg"})
             row.bags.push_back(StartupArt::Sprite(medal, 44, 44));
     }
     row.rank = &cell("Rank", 70);

@@ -51,7 +51,8 @@ public:
     static constexpr std::string_view LoadingText = "Loading leaderboard...";
     static constexpr std::string_view OfflineText = "Offline — connect to view the leaderboard.";
     static constexpr std::string_view NotConnectedText = "Not connected — sign in to view the leaderboard.";
-    static constexpr std::string_view EmptyText = "No leaderboard records yet. Play and save to appear on the board.";
+    static constexpr std::string_view EmptyText =
+        "No leaderboard records yet. Play and save to appear on the board.";
     static constexpr std::string_view OnlyOwnText = "No top records yet — your rank is shown below.";
     static constexpr std::string_view FailedText = "Could not load leaderboard. Try again.";
     static constexpr int FirstPageLimit = 50;
@@ -126,14 +127,17 @@ private:
     void HideStatus();
     void ShowMore(bool shown);
     void SetMoreInteractable(bool on);
-    bool ShouldSkipSelfInScrollList(const Server::LeaderboardEntry& entry, const std::string& currentUserId) const;
+    bool ShouldSkipSelfInScrollList(const Server::LeaderboardEntry& entry,
+                                    const std::string& currentUserId) const;
     LeaderboardRowUI* TryAddRow(const Server::LeaderboardEntry& entry, Platform::UI::RectTransform& parent);
     void ConfigureRowVisuals(LeaderboardRowUI& row, const Server::LeaderboardEntry& entry);
     void UpdatePinnedPlayerPanel(const std::optional<Server::LeaderboardEntry>& own);
     bool IsCurrent(std::uint32_t generation) const { return generation == refreshVersion; }
 
-    static Platform::Task<void> LoadInitialPageAsync(Platform::Ref<LeaderBoardMenu> self, std::uint32_t generation);
-    static Platform::Task<void> LoadMorePageAsync(Platform::Ref<LeaderBoardMenu> self, std::uint32_t generation);
+    static Platform::Task<void> LoadInitialPageAsync(Platform::Ref<LeaderBoardMenu> self,
+                                                     std::uint32_t generation);
+    static Platform::Task<void> LoadMorePageAsync(Platform::Ref<LeaderBoardMenu> self,
+                                                  std::uint32_t generation);
     static Platform::Task<std::string> ResolveCurrentUserIdAsync();
     static Platform::Task<bool> TryEnsureSessionAsync();
 

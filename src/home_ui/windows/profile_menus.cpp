@@ -65,7 +65,8 @@ RectTransform& Node(SceneObject& parent, const char* name, Vector2 anchor, Vecto
     return rt;
 }
 
-TextLabel& Text(SceneObject& parent, const char* name, Vector2 pos, float size = 26, Vector2 box = {560, 40}) {
+TextLabel& Text(SceneObject& parent, const char* name, Vector2 pos, float size = 26,
+                Vector2 box = {560, 40}) {
     RectTransform& rt = Node(parent, name, {0.5f, 1}, box, pos);
     auto& label = rt.sceneObject().AddComponent<TextLabel>();
     label.SetFontSize(size);
@@ -77,8 +78,8 @@ TextLabel& Text(SceneObject& parent, const char* name, Vector2 pos, float size =
     return label;
 }
 
-Button& TextButton(SceneObject& parent, const char* name, const std::string& text, Vector2 anchor, Vector2 size,
-                   Vector2 pos, TextLabel** label = nullptr) {
+Button& TextButton(SceneObject& parent, const char* name, const std::string& text, Vector2 anchor,
+                   Vector2 size, Vector2 pos, TextLabel** label = nullptr) {
     RectTransform& rt = Node(parent, name, anchor, size, pos);
     UI::Image& img = Controllers::StartupArt::Picture(rt, "art/ui/button.svg", 160, 72, {32, 32, 28, 28});
     img.raycastTarget = true;
@@ -156,7 +157,8 @@ void ProfileMenuOverlay::Ensure(RectTransform* root) {
 
 void ProfileMenuOverlay::Reset(RectTransform* root) {
     if (!root) return;
-    if (auto* canvas = root->sceneObject().GetComponent<Canvas>()) canvas->SetSortingOrder(NormalSortingOrder);
+    if (auto* canvas = root->sceneObject().GetComponent<Canvas>())
+        canvas->SetSortingOrder(NormalSortingOrder);
 }
 
 // ---- MyProfileMenu ----
@@ -249,7 +251,8 @@ Task<void> MyProfileMenu::RefreshFromProfileAsync(Ref<MyProfileMenu> self, Profi
             SetInput(w.instagramInput.Get(), WT::Trim(StringVariable(*profile, "InstagramPageName")));
             const std::int32_t age = IntVariable(*profile, "PlayerAge");
             SetInput(w.ageInput.Get(), age >= 1 ? std::to_string(age) : std::string());
-            if (auto* picker = w.avatarSelector.Get()) picker->SetAvatar(Server::PlayerAvatarService::GetAvatarId(profile));
+            if (auto* picker = w.avatarSelector.Get())
+                picker->SetAvatar(Server::PlayerAvatarService::GetAvatarId(profile));
             const std::int32_t level = profile->State ? profile->State->LastMatch3LevelWon : 0;
             WT::Set(w.levelText.Get(), std::to_string(level));
             WT::Set(w.match3GenText.Get(), std::to_string(level));
@@ -262,9 +265,11 @@ Task<void> MyProfileMenu::RefreshFromProfileAsync(Ref<MyProfileMenu> self, Profi
 
             auto* hub = NakamaController::Instance();
             if (NakamaController::ShouldAttemptNakamaCloud() && hub) {
-                const std::string userId = hub->Session() ? WT::Trim(hub->Session()->UserId()) : std::string();
+                const std::string userId =
+                    hub->Session() ? WT::Trim(hub->Session()->UserId()) : std::string();
                 if (!userId.empty()) {
-                    Server::NakamaLeaderboardService board{std::string(Server::LeaderboardConstants::DefaultLeaderboardId)};
+                    Server::NakamaLeaderboardService board{
+                        std::string(Server::LeaderboardConstants::DefaultLeaderboardId)};
                     auto read = board.GetPlayerRank(userId);
                     auto bounded = WT::AwaitWithTimeoutAsync(read, ServerReadTimeoutMs, "GetPlayerRank");
                     const std::optional<LeaderboardEntry> record = co_await bounded;
@@ -274,7 +279,8 @@ Task<void> MyProfileMenu::RefreshFromProfileAsync(Ref<MyProfileMenu> self, Profi
                 hub = NakamaController::Instance();
                 if (!hub) throw std::runtime_error("the game-server hub went away");
                 auto nameRead = hub->TryGetServerDisplayNameAsync();
-                auto boundedName = WT::AwaitWithTimeoutAsync(nameRead, ServerReadTimeoutMs, "TryGetServerDisplayName");
+                auto boundedName =
+                    WT::AwaitWithTimeoutAsync(nameRead, ServerReadTimeoutMs, "TryGetServerDisplayName");
                 const std::optional<std::string> serverName = co_await boundedName;
                 if (!self || !self->IsCurrentLoad(g)) co_return;
                 if (serverName && !WT::Trim(*serverName).empty())
@@ -282,10 +288,12 @@ Task<void> MyProfileMenu::RefreshFromProfileAsync(Ref<MyProfileMenu> self, Profi
                 hub = NakamaController::Instance();
                 if (!hub) throw std::runtime_error("the game-server hub went away");
                 auto userRead = hub->TryGetServerUsernameAsync();
-                auto boundedUser = WT::AwaitWithTimeoutAsync(userRead, ServerReadTimeoutMs, "TryGetServerUsername");
+                auto boundedUser =
+                    WT::AwaitWithTimeoutAsync(userRead, ServerReadTimeoutMs, "TryGetServerUsername");
                 const std::optional<std::string> serverUser = co_await boundedUser;
                 if (!self || !self->IsCurrentLoad(g)) co_return;
-                if (serverUser && !WT::Trim(*serverUser).empty()) WT::SetForeign(self->userIdText.Get(), WT::Trim(*serverUser));
+                if (serverUser && !WT::Trim(*serverUser).empty())
+                    WT::SetForeign(self->userIdText.Get(), WT::Trim(*serverUser));
             }
         }
     } catch (const std::exception& e) {
@@ -302,8 +310,8 @@ Server::PlayerProfileEditData MyProfileMenu::CollectEditData() const {
         if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
         std::int64_t value = 0;
         auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (!digits.empty() && ec == std::errc() && end == digits.data() + digits.size() && value >= INT32_MIN &&
-            value <= INT32_MAX)
+        if (!digits.empty() && ec == std::errc() && end == digits.data() + digits.size() &&
+            value >= INT32_MIN && value <= INT32_MAX)
             data.Age = static_cast<std::int32_t>(value);
     }
     if (auto* input = displayNameInput.Get()) data.DisplayName = input->text();
@@ -573,10 +581,14 @@ Task<void> PublicProfileMenu::RefreshAddFriendButtonAsync(Ref<PublicProfileMenu>
 void PublicProfileMenu::ApplyAddFriendButtonState(std::optional<ChatFriendState> state) {
     if (!state) return SetAddFriendButtonState(true, ChatUiStrings::AddFriend());
     switch (*state) {
-        case ChatFriendState::Mutual: return SetAddFriendButtonState(false, ChatUiStrings::AlreadyFriends());
-        case ChatFriendState::InviteSent: return SetAddFriendButtonState(false, ChatUiStrings::FriendRequestSent());
-        case ChatFriendState::InviteReceived: return SetAddFriendButtonState(true, ChatUiStrings::AcceptRequest());
-        case ChatFriendState::Blocked: return SetAddFriendButtonState(false, ChatUiStrings::AddFriend());
+        case ChatFriendState::Mutual:
+            return SetAddFriendButtonState(false, ChatUiStrings::AlreadyFriends());
+        case ChatFriendState::InviteSent:
+            return SetAddFriendButtonState(false, ChatUiStrings::FriendRequestSent());
+        case ChatFriendState::InviteReceived:
+            return SetAddFriendButtonState(true, ChatUiStrings::AcceptRequest());
+        case ChatFriendState::Blocked:
+            return SetAddFriendButtonState(false, ChatUiStrings::AddFriend());
     }
     SetAddFriendButtonState(true, ChatUiStrings::AddFriend());
 }
@@ -623,7 +635,8 @@ Task<void> PublicProfileMenu::AddFriendAsync(Ref<PublicProfileMenu> self, IChatA
         self->ShowAddFriendStatus(ChatUiStrings::SearchError());
         self->SetAddFriendButtonState(true, ChatUiStrings::AddFriend());
     } else if (result.Success) {
-        const std::string message = accepted ? ChatUiStrings::RequestAccepted() : ChatUiStrings::FriendRequestSent();
+        const std::string message =
+            accepted ? ChatUiStrings::RequestAccepted() : ChatUiStrings::FriendRequestSent();
         self->ShowAddFriendStatus(message);
         self->SetAddFriendButtonState(false, message);
     } else {
@@ -676,7 +689,8 @@ PublicProfileMenu& PublicProfileMenu::Build(SceneObject& root) {
     status.SetRichText(false);
     status.SetDirection(TextDirection::RightToLeft);
     TextLabel* friendLabel = nullptr;
-    Button& add = TextButton(p, "AddFriendBtn", ChatUiStrings::AddFriend(), {0.5f, 0}, {360, 90}, {0, 200}, &friendLabel);
+    Button& add = TextButton(p, "AddFriendBtn", ChatUiStrings::AddFriend(), {0.5f, 0}, {360, 90}, {0, 200},
+                             &friendLabel);
     Button& retry = TextButton(p, "RetryBtn", "دوباره", {0.5f, 0}, {240, 90}, {0, 90});
 
     auto& menu = o.AddComponent<PublicProfileMenu>();

@@ -53,8 +53,8 @@ public:
     Platform::Ref<Platform::UI::Button> closeBtn, saveBtn, retryBtn;
     Platform::Ref<Platform::UI::InputField> displayNameInput, instagramInput, ageInput;
     Platform::Ref<Server::PlayerAvatarSelector> avatarSelector;
-    Platform::Ref<Platform::UI::TextLabel> userIdText, levelText, match3GenText, scoreText, groupsText, lastSeenText,
-        statusText;
+    Platform::Ref<Platform::UI::TextLabel> userIdText, levelText, match3GenText, scoreText, groupsText,
+        lastSeenText, statusText;
     Platform::Ref<Platform::SceneObject> loadingPanel, contentPanel, savingPanel;
 
     void Init() override;
@@ -140,11 +140,12 @@ private:
     void SetAddFriendButtonState(bool interactable, const std::string& label);
     void ShowAddFriendStatus(const std::string& message);
     static Platform::Task<void> LoadProfileAsync(Platform::Ref<PublicProfileMenu> self, std::string userId,
-                                                 std::optional<Server::LeaderboardEntry> fallback, std::uint32_t g);
-    static Platform::Task<void> RefreshAddFriendButtonAsync(Platform::Ref<PublicProfileMenu> self, std::string userId,
-                                                            std::uint32_t g);
-    static Platform::Task<void> AddFriendAsync(Platform::Ref<PublicProfileMenu> self, IChatApplicationService* chat,
-                                               std::string userId);
+                                                 std::optional<Server::LeaderboardEntry> fallback,
+                                                 std::uint32_t g);
+    static Platform::Task<void> RefreshAddFriendButtonAsync(Platform::Ref<PublicProfileMenu> self,
+                                                            std::string userId, std::uint32_t g);
+    static Platform::Task<void> AddFriendAsync(Platform::Ref<PublicProfileMenu> self,
+                                               IChatApplicationService* chat, std::string userId);
 
     std::shared_ptr<Server::NakamaPlayerProfileService> profileService =
         std::make_shared<Server::NakamaPlayerProfileService>();

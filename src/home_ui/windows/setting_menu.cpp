@@ -27,7 +27,8 @@ void SettingMenu::Init(bool music, bool sfx) {
 
 void SettingMenu::ShowSwitch(Toggle* toggle, bool on) {
     if (!toggle) return;
-    if (auto* image = dynamic_cast<UI::Image*>(toggle->targetGraphic())) image->SetSprite(on ? speakerOn : speakerOff);
+    if (auto* image = dynamic_cast<UI::Image*>(toggle->targetGraphic()))
+        image->SetSprite(on ? speakerOn : speakerOff);
 }
 
 void SettingMenu::OnMusicToggle(bool on) {
@@ -60,7 +61,8 @@ void SettingMenu::RefreshPlayerDisplayName(const Profile::PlayerProfileV3* profi
     TextLabel* label = playerName.Get();
     if (!label) return;
     const auto local = NakamaController::GetLocalPlayerDisplayName(profile);
-    WT::SetForeign(label, NakamaController::NormalizePlayerDisplayName(local ? WT::Trim(*local) : std::string()));
+    WT::SetForeign(label,
+                   NakamaController::NormalizePlayerDisplayName(local ? WT::Trim(*local) : std::string()));
     RefreshServerName(Ref<TextLabel>(label));
 }
 
@@ -116,8 +118,10 @@ void SettingMenu::OnEnable() {
     _hooks.DisconnectAll();
     if (auto* b = closeBtn.Get()) _hooks.Add(b->onClick.Subscribe([this] { OnCloseBtnClicked(); }));
     if (auto* b = getPrizeBtn.Get()) _hooks.Add(b->onClick.Subscribe([this] { OnGetPrizeBtn(); }));
-    if (auto* t = soundToggle.Get()) _hooks.Add(t->onValueChanged.Subscribe([this](bool on) { OnSoundToggle(on); }));
-    if (auto* t = musicToggle.Get()) _hooks.Add(t->onValueChanged.Subscribe([this](bool on) { OnMusicToggle(on); }));
+    if (auto* t = soundToggle.Get())
+        _hooks.Add(t->onValueChanged.Subscribe([this](bool on) { OnSoundToggle(on); }));
+    if (auto* t = musicToggle.Get())
+        _hooks.Add(t->onValueChanged.Subscribe([this](bool on) { OnMusicToggle(on); }));
 }
 
 void SettingMenu::OnDisable() {
@@ -138,7 +142,8 @@ void SettingMenu::RemapRefs(const RefRemapper& r) {
 SettingMenu& SettingMenu::Build(SceneObject& root) {
     using Controllers::StartupArt;
     const Color ink = Color::FromRGBA8(0x3A, 0x24, 0x4F);
-    auto node = [](SceneObject& parent, const char* name, Vector2 anchor, Vector2 size, Vector2 pos) -> RectTransform& {
+    auto node = [](SceneObject& parent, const char* name, Vector2 anchor, Vector2 size,
+                   Vector2 pos) -> RectTransform& {
         RectTransform& rt = EnsureRectTransform(parent.CreateChild(name));
         rt.SetAnchors(anchor, anchor);
         rt.SetSizeDelta(size);
@@ -152,7 +157,8 @@ SettingMenu& SettingMenu::Build(SceneObject& root) {
     canvas.SetSortingOrder(3);
     o.AddComponent<GraphicRaycaster>();
     RectTransform& panel = node(o, "Panel", {0.5f, 0.5f}, {620, 760}, {0, 0});
-    StartupArt::Picture(panel, "art/ui/panel.svg", 96, 96, {28, 28, 28, 28}).SetColor(Color::FromRGBA8(0xFF, 0xF6, 0xE5));
+    StartupArt::Picture(panel, "art/ui/panel.svg", 96, 96, {28, 28, 28, 28})
+        .SetColor(Color::FromRGBA8(0xFF, 0xF6, 0xE5));
     SceneObject& p = panel.sceneObject();
     RectTransform& title = node(p, "Title", {0.5f, 1}, {520, 60}, {0, -60});
     StartupArt::Label(title.sceneObject(), "Text", "تنظیمات", 38, ink).SetBold(true);

@@ -5,7 +5,8 @@ namespace Quillmoor::HomeDesign::Ui_Menus::WindowText {
 std::string N0(std::int64_t value) {
     const bool negative = value < 0;
     // Unsigned arithmetic keeps the lowest int64 readable.
-    std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     std::string digits = std::to_string(magnitude);
     std::string out;
     const std::size_t n = digits.size();
@@ -55,7 +56,9 @@ void SetForeign(Platform::UI::TextLabel* label, std::string_view text) {
 }
 
 std::string Trim(std::string_view text) {
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    const auto space = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
     std::size_t b = 0, e = text.size();
     while (b < e && space(text[b])) ++b;
     while (e > b && space(text[e - 1])) --e;
