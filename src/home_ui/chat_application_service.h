@@ -1,14 +1,22 @@
 #pragma once
 // The game's chat service as the home screen uses it. The hub owns one and hands it to the
 // windows that show chat; until the chat subsystem exists it is a service that is never
-// available and has nothing unread.
+// available, has nothing unread and answers every friendship call with a refusal.
 
+#include <optional>
 #include <string>
 
 #include "platform/tasks/task.h"
 #include "platform/util/event.h"
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
+
+enum class ChatFriendState { Mutual = 0, InviteSent = 1, InviteReceived = 2, Blocked = 3 };
+
+struct ChatServiceResult {
+    bool Success = false;
+    std::string ErrorMessage;
+};
 
 class IChatApplicationService {
 public:
@@ -22,6 +30,19 @@ public:
     virtual Platform::Task<void> RefreshHubBadgeAsync() { return Platform::CompletedTask(); }
     Platform::Event<> HubBadgeChanged, ConversationsChanged, FriendsChanged, ConnectionStateChanged;
     Platform::Event<const std::string&> MessageReceived, NotificationReceived;
+    // The friendship with a user; none when there is none or it cannot be read.
+    virtual Platform::Task<std::optional<ChatFriendState>> GetFriendRelationshipAsync(std::string userId) {
+        (void)userId;
+        return Platform::Task<std::optional<ChatFriendState>>::FromResult(std::nullopt);
+    }
+    virtual Platform::Task<ChatServiceResult> SendFriendRequestAsync(std::string userId) {
+        (void)userId;
+        return Platform::Task<ChatServiceResult>::FromResult(ChatServiceResult{});
+    }
+    virtual Platform::Task<ChatServiceResult> AcceptFriendRequestAsync(std::string userId) {
+        (void)userId;
+        return Platform::Task<ChatServiceResult>::FromResult(ChatServiceResult{});
+    }
 };
 
 class UnavailableChatService : public IChatApplicationService {
@@ -33,6 +54,17 @@ public:
 
 private:
     bool _disposed = false;
+};
+
+// The chat texts the home windows use, with their built-in defaults.
+struct ChatUiStrings {
+    static std::string AddFriend() { return "افزودن دوست"; }
+    static std::string AlreadyFriends() { return "شما قبلاً با این کاربر دوست هستید."; }
+    static std::string FriendRequestSent() { return "درخواست دوستی ارسال شد."; }
+    static std::string AcceptRequest() { return "پذیرفتن درخواست"; }
+    static std::string RequestAccepted() { return "درخواست دوستی پذیرفته شد."; }
+    static std::string NotConnected() { return "به سرور متصل نیستید."; }
+    static std::string SearchError() { return "جستجو انجام نشد. دوباره تلاش کنید."; }
 };
 
 }  // namespace Quillmoor::HomeDesign::Ui_Menus

@@ -65,6 +65,7 @@ void GameUiManager::UseChatService(std::unique_ptr<IChatApplicationService> serv
     if (_chatService) _chatService->Dispose();
     _chatService = std::move(service);
     if (auto* icons = SceneUiController.Get()) icons->BindChatService(_chatService.get());
+    if (auto* other = PublicProfileMenu.Get()) other->BindChatService(_chatService.get());
 }
 
 // ---- set-up and wiring ----
@@ -141,7 +142,7 @@ void GameUiManager::Init() {
     if (MyProfileMenu) _fetchOrder.emplace_back("MyProfileMenu");
     FetchOptional(PublicProfileMenu);
     if (PublicProfileMenu) _fetchOrder.emplace_back("PublicProfileMenu");
-    // There is no chat hub window yet: its openers stay off.
+    // The chat hub is optional: without one its openers stay off.
     Fetch(EventPopUp, "EventPopUp");
     Fetch(DailyReward, "DailyReward");
     Fetch(PurchaseSuccessScreen, "PurchaseSuccessScreen");
@@ -159,6 +160,7 @@ void GameUiManager::Init() {
     PreMatch3->_gameUi = this;
 
     WireSubscriptions();
+    WireOnlineRouting();
 
     _onlineMatch3OverlayHost = &OnlineMatch3OverlayHost::EnsureExists();
     if (auto* root = _onlineMatch3RootPrefab.Get()) _onlineMatch3OverlayHost->SetRootPrefab(root);
@@ -206,7 +208,7 @@ void GameUiManager::WireSubscriptions() {
     Listen(SettingMenu->CloseBtnClicked, [this] { SettingMenu_Closed(); });
     if (auto* board = LeaderBoardMenu.Get()) {
         Listen(board->CloseBtnClicked, [this] { LeaderBoardMenu_Closed(); });
-        Listen(board->RowClicked, [this](const std::string& e) { LeaderBoardMenu_RowClicked(e); });
+        Listen(board->RowClicked, [this](const Server::LeaderboardEntry& e) { LeaderBoardMenu_RowClicked(e); });
     }
     if (auto* mine = MyProfileMenu.Get()) Listen(mine->CloseBtnClicked, [this] { MyProfileMenu_Closed(); });
     if (auto* other = PublicProfileMenu.Get()) {
@@ -671,26 +673,16 @@ void GameUiManager::OpenShopMenu(const std::string&) {}
 void GameUiManager::SceneUiController_GemBtnPressed() {}
 void GameUiManager::SceneUiControllerShopBtnPressed() {}
 void GameUiManager::SceneUiControllerOnShopOfferBtnPressed() {}
-void GameUiManager::SettingMenu_Opened() {}
 void GameUiManager::SceneUiControllerOnDailyRewardBtnPressed() {}
 void GameUiManager::SceneUiController_SocialBtnPressed() {}
 void GameUiManager::SceneUiController_EventSwitchBtnClicked() {
     if (auto* editor = HomeEditorCanvas.Get()) editor->Close();
 }
 void GameUiManager::AddReceiverWindow_SeeAdsBtnClicked(Economy::AdReceiverWindow&) {}
-void GameUiManager::LeaderBoardMenu_Opened() {}
-void GameUiManager::SceneUiController_OnlineMultiplayerBtnPressed() {}
-void GameUiManager::MyProfileMenu_Opened() {}
-void GameUiManager::SceneUiController_ChatBtnPressed() {}
 void GameUiManager::SceneUiController_InstaActionDone() {}
 void GameUiManager::SceneUiController_InstaFailedToOpenApp() {}
 void GameUiManager::NoInternetConnectionAvailable(const std::string&) {}
 void GameUiManager::SceneUiController_VideoAdSuccessful(std::int32_t) {}
-void GameUiManager::SettingMenu_Closed() {}
-void GameUiManager::LeaderBoardMenu_Closed() {}
-void GameUiManager::LeaderBoardMenu_RowClicked(const std::string&) {}
-void GameUiManager::MyProfileMenu_Closed() {}
-void GameUiManager::PublicProfileMenu_Closed() {}
 void GameUiManager::SettingMenu_ErrorGetPrize(const std::string&) {}
 void GameUiManager::SettingMenu_GetPrizeEarnings(const std::vector<ProductEarning>&) {}
 void GameUiManager::ShopMenu_Closed() {}
@@ -707,6 +699,5 @@ void GameUiManager::SocialMenu_FailedToOpenApp(const SocialActionData&) {}
 void GameUiManager::RateUsMenu_RateDone() {}
 void GameUiManager::RateUsMenu_Closed() {}
 void GameUiManager::PurchaseSuccessScreen_Closed() {}
-void GameUiManager::OnOnlineMatch3OverlayClosed() {}
 
 }  // namespace Quillmoor::HomeDesign::Ui_Menus

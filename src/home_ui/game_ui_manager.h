@@ -42,6 +42,7 @@
 #include "match3_view/windows/match3_start_menu.h"
 #include "match3_view/windows/match3_win.h"
 #include "match3_view/windows/pause_menu.h"
+#include "match3_view/windows/online_match3_menu.h"
 #include "match3_view/windows/power_up_widgets.h"
 #include "match3_view/windows/pre_match3_animated_view.h"
 #include "platform/scene/ref.h"
@@ -90,7 +91,7 @@ public:
     Platform::Ref<Ui_Menus::SettingMenu> SettingMenu;
     Platform::Ref<Ui_Menus::ShopMenu> ShopMenu;
     Platform::Ref<Match3::View::Drawn::Match3StartMenu> Match3StartMenu;
-    Platform::Ref<Ui_Menus::OnlineMatch3Menu> OnlineMatch3Menu;
+    Platform::Ref<Match3::View::Drawn::OnlineMatch3Menu> OnlineMatch3Menu;
     Platform::Ref<Match3::View::Drawn::PowerUpPurchase> PowerUpPurchase;
     Platform::Ref<Match3::View::Drawn::Match3GameUi> Match3GameUi;
     Platform::Ref<Match3::View::Drawn::Match3OutOfMoves> Match3OutOfMoves;
@@ -186,8 +187,6 @@ public:
     void OpenPauseMenu();
     void OpenPowerUpPurchase(const Profile::PowerUpData& powerUp, bool inGame);
     Platform::Camera* ResolveMatch3GameplayCamera(Platform::Camera* camera) const;
-    // Called by the online mode once a held session has been left for an offline level.
-    void PrepareAfterOnlineSessionForOfflinePlay();
     std::shared_ptr<Platform::UI::UiSprite> CaptureGameplayBackgroundForTransition() override;
     std::shared_ptr<Platform::UI::UiSprite> ApplyRandomBackgroundSprite() override;
     bool isPreMatch3CloseDeferred() const { return _deferPreMatch3CloseUntilRendered; }
@@ -237,7 +236,7 @@ public:
     void DialogueBlockStarted(const std::string& blockName);
     void SettingMenu_Closed();
     void LeaderBoardMenu_Closed();
-    void LeaderBoardMenu_RowClicked(const std::string& entry);
+    void LeaderBoardMenu_RowClicked(const Server::LeaderboardEntry& entry);
     void MyProfileMenu_Closed();
     void PublicProfileMenu_Closed();
     void SettingMenu_ErrorGetPrize(const std::string& error);
@@ -295,6 +294,32 @@ public:
     bool photoModeUiBlocked() const { return _photoModeUiBlocked; }
     bool sceneUiIconReplayPending() const { return static_cast<bool>(_openSceneUiIconsCoroutine); }
     const DialogueSystem::DlgManager* eventDlgManager() const { return _eventDlgManager.get(); }
+    // ---- online mode, chat, leaderboard, profile and settings routing ----
+    using OnlineMenuWindow = Match3::View::Drawn::OnlineMatch3Menu;
+    Platform::Ref<Ui_Menus::ChatHubWindow> ChatHubWindow;
+    bool TryOpenOnlineMatch3Ui(Platform::Component* controller);
+    void CloseOnlineMatch3Ui() override;
+    void ShowOnlineMatch3GameplayBackground(Platform::Camera* camera);
+    void HideOnlineMatch3GameplayBackground();
+    void PrepareAfterOnlineSessionForOfflinePlay();
+    bool isOnlineMatch3BackgroundActive() const { return _onlineMatch3BackgroundActive; }
+    void OpenChatHub();
+    void OpenDirectChat(const std::string& userId);
+    void OpenGroupList();
+    void OpenCreateGroup();
+    void OpenGroupDetails(const std::string& groupId);
+    void OpenGroupChat(const std::string& groupId);
+    void OpenFriendsList();
+    void ChatHubWindow_Closed();
+    void OpenLeaderBoard();
+    void OpenLeaderBoardMenu();
+    void OpenMyProfileMenu();
+    void OpenPublicProfile(const std::string& userId, const Server::LeaderboardEntry& fallbackEntry);
+    void BlockLeaderBoardUnderProfile(bool blocked);
+    bool IsProfileMenuBlockingLeaderBoard() const;
+    void OpenSettingMenu();
+    // Online: the connectivity service exists and reports Online.
+    static bool IsOnline();
 
     // Reset point of the hub's statics (tests).
     static void ResetStatics() { SuppressedFlag() = false; }
@@ -390,6 +415,8 @@ private:
     Platform::ScopedConnection _tutorialState;
     std::vector<std::string> _fetchOrder;
     bool _initialized = false;
+    void WireOnlineRouting();
+    static Platform::Task<void> EnterOnlineModeAsync(Platform::Ref<GameUiManager> self);
 };
 
 }  // namespace Quillmoor::HomeDesign::Ui_Menus

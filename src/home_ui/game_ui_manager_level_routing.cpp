@@ -45,11 +45,6 @@ void OnlineMatch3NavigationHelper::AbandonSessionForOfflinePlayAsync(GameUiManag
     if (then) then();
 }
 
-void GameUiManager::PrepareAfterOnlineSessionForOfflinePlay() {
-    _onlineMatch3UiActive = false;
-    _onlineMatch3BackgroundActive = false;
-}
-
 // ---- home screen: play and the stage selection ----
 
 void GameUiManager::SceneUiController_Mach3BtnPressed() {
@@ -338,10 +333,7 @@ void GameUiManager::PauseMenu_SettingBtnPressed() {
     PopTopMostWindow();
     if (auto* pause = PauseMenu.Get()) pause->Close();
     OpenDarkBg(0);
-    if (auto* settings = SettingMenu.Get()) {
-        settings->Open();
-        PushTopMostWindow(*settings);
-    }
+    OpenSettingMenu();
     PlayClip("CloseMiniWindow");
 }
 

@@ -197,7 +197,7 @@ void GameUiManager::BuildPrototypeWithout(SceneObject& root, const std::vector<s
         [&]() -> Window& { return Plain<HomeDesign::HomeEditorCanvas>(root, "HomeEditorCanvas"); });
     UI::Image& windowsBackdrop = Backdrop(root, "DarkBackground");
     add("LevelSelection", [&]() -> Window& { return LevelSelectionCanvas::Build(root); });
-    add("SettingMenu", [&]() -> Window& { return Plain<Ui_Menus::SettingMenu>(root, "SettingMenu"); });
+    add("SettingMenu", [&]() -> Window& { return Ui_Menus::SettingMenu::Build(root); });
     add("ShopMenu", [&]() -> Window& { return Plain<Ui_Menus::ShopMenu>(root, "ShopMenu"); });
     // The level windows carry the power-ups whose records load, with their tutorial levels.
     std::vector<Profile::PowerUpData> preGame, inGame;
@@ -209,8 +209,7 @@ void GameUiManager::BuildPrototypeWithout(SceneObject& root, const std::vector<s
     }
     add("Match3StartMenu",
         [&]() -> Window& { return Match3::View::Drawn::Match3StartMenu::Build(root, preGame, preTutorials); });
-    add("OnlineMatch3Menu",
-        [&]() -> Window& { return Plain<Ui_Menus::OnlineMatch3Menu>(root, "OnlineMatch3Menu"); });
+    add("OnlineMatch3Menu", [&]() -> Window& { return Match3::View::Drawn::OnlineMatch3Menu::Build(root); });
     add("PowerUpPurchase", [&]() -> Window& { return Match3::View::Drawn::PowerUpPurchase::Build(root); });
     add("Match3GameUi",
         [&]() -> Window& { return Match3::View::Drawn::Match3GameUi::Build(root, inGame, inTutorials); });
@@ -226,11 +225,9 @@ void GameUiManager::BuildPrototypeWithout(SceneObject& root, const std::vector<s
     add("CoinsAnimator", [&]() -> Window& { return CoinsAnimator::Build(root); });
     add("SocialMenu", [&]() -> Window& { return Plain<Ui_Menus::SocialMenu>(root, "SocialMenu"); });
     add("RateUsMenu", [&]() -> Window& { return Plain<Ui_Menus::RateUsMenu>(root, "RateUsMenu"); });
-    add("LeaderBoardMenu",
-        [&]() -> Window& { return Plain<Ui_Menus::LeaderBoardMenu>(root, "LeaderBoardMenu"); });
-    add("MyProfileMenu", [&]() -> Window& { return Plain<Ui_Menus::MyProfileMenu>(root, "MyProfileMenu"); });
-    add("PublicProfileMenu",
-        [&]() -> Window& { return Plain<Ui_Menus::PublicProfileMenu>(root, "PublicProfileMenu"); });
+    add("LeaderBoardMenu", [&]() -> Window& { return Ui_Menus::LeaderBoardMenu::Build(root); });
+    add("MyProfileMenu", [&]() -> Window& { return Ui_Menus::MyProfileMenu::Build(root); });
+    add("PublicProfileMenu", [&]() -> Window& { return Ui_Menus::PublicProfileMenu::Build(root); });
     add("EventPopUp", [&]() -> Window& { return BuildEventPopUp(root); });
     add("DailyReward", [&]() -> Window& { return Plain<DailyRewardUI>(root, "DailyReward"); });
     add("PurchaseSuccessScreen",

@@ -101,6 +101,15 @@ bool OpenHubWindowByType(std::string_view type) {
         hub->OpenAlertBox(0);
         return true;
     }
+    // The server-backed windows open as their icons open them (offline: nothing opens).
+    if (type == "LeaderBoardMenu" || type == "MyProfileMenu" || type == "SettingMenu") {
+        if (type != "SettingMenu" && !GameUiManager::IsOnline())
+            Diag::Error(Category, "--open-window " + std::string(type) + ": offline, the window stays closed");
+        if (type == "LeaderBoardMenu") hub->LeaderBoardMenu_Opened();
+        if (type == "MyProfileMenu") hub->MyProfileMenu_Opened();
+        if (type == "SettingMenu") hub->SettingMenu_Opened();
+        return true;
+    }
     for (auto& [name, window] : hub->Windows()) {
         if (!window) continue;
         const std::string& typeName = Core::Util::TypeName::Short(typeid(*window));

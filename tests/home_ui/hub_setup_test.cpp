@@ -101,7 +101,7 @@ TEST_F(HubSetupTest, MissingOptionalWindowMakesNoSubscription) {
         const char* window;
         std::size_t subscriptions;
     };
-    for (Row row : {Row{"LeaderBoardMenu", 2}, Row{"MyProfileMenu", 1}, Row{"PublicProfileMenu", 1},
+    for (Row row : {Row{"LeaderBoardMenu", 2}, Row{"MyProfileMenu", 2}, Row{"PublicProfileMenu", 1},
                     Row{"OnlineMatch3Menu", 0}}) {
         GameUiManager& hub = MakeHub({row.window});
         EXPECT_EQ(hub.FindWindow(row.window), nullptr) << row.window;

@@ -1,8 +1,8 @@
 #pragma once
 // The home screen's windows as the hub fetches them and listens to them (the icon layer and the
-// event pop-up are in icons/): the settings, the gameplay background, the coins animation, the
-// social and rate-us windows, the daily reward and the optional leaderboard and profile windows. Each carries the events and
-// operations the hub uses; the window's content comes with its own feature.
+// event pop-up are in icons/; the leaderboard, profile and settings windows have files of their
+// own): the social and rate-us windows, the daily reward and the optional chat hub. Each carries
+// the events and operations the hub uses; the window's content comes with its own feature.
 
 #include <cstdint>
 #include <string>
@@ -14,6 +14,9 @@
 #include "home_ui/chat_application_service.h"
 #include "home_ui/icons/event_button.h"
 #include "home_ui/icons/scene_ui_controller.h"
+#include "home_ui/windows/leaderboard_menu.h"
+#include "home_ui/windows/profile_menus.h"
+#include "home_ui/windows/setting_menu.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
 #include "platform/util/event.h"
@@ -32,25 +35,6 @@ class PlayerProfileV3;
 namespace Quillmoor::HomeDesign::Ui_Menus {
 
 using Core::Modules::GUI::Window;
-
-class SettingMenu : public Window {
-public:
-    Platform::Event<> CloseBtnClicked;
-    Platform::Event<const std::string&> ErrorGetPrize;
-    Platform::Event<const std::vector<ProductEarning>&> GetPrizeEarnings;
-    Platform::Event<bool, bool> SoundSettingsChanged;
-
-    virtual void Init(bool music, bool sfx) {
-        _music = music;
-        _sfx = sfx;
-    }
-    using Window::Init;
-    bool music() const { return _music; }
-    bool sfx() const { return _sfx; }
-
-private:
-    bool _music = true, _sfx = true;
-};
 
 class SocialMenu : public Window {
 public:
@@ -76,22 +60,18 @@ public:
 
 class DailyRewardUI : public Window {};
 
-class LeaderBoardMenu : public Window {
+// The chat hub window, absent until the chat screens exist: the hub fetches it when there is one.
+// Its close is the widget's Closed event.
+class ChatHubWindow : public Window {
 public:
-    Platform::Event<> CloseBtnClicked;
-    Platform::Event<const std::string&> RowClicked;
-    virtual void RefreshLeaderboard() {}
-};
-
-class MyProfileMenu : public Window {
-public:
-    Platform::Event<> CloseBtnClicked;
-};
-
-class PublicProfileMenu : public Window {
-public:
-    Platform::Event<> CloseBtnClicked;
-    void BindChatService(IChatApplicationService* service) { _chat = service; }
+    virtual void BindService(IChatApplicationService* service) { _chat = service; }
+    virtual void CloseForGameplay() { Close(); }
+    virtual void OpenDirectChat(const std::string& userId) { (void)userId; }
+    virtual void OpenGroupList() {}
+    virtual void OpenCreateGroup() {}
+    virtual void OpenGroupDetails(const std::string& groupId) { (void)groupId; }
+    virtual void OpenGroupChat(const std::string& groupId) { (void)groupId; }
+    virtual void OpenFriendsList() {}
     IChatApplicationService* chatService() const { return _chat; }
 
 private:

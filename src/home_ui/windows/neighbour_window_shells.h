@@ -51,7 +51,5 @@ private:
 };
 
 
-// The online mode's shell window (optional).
-class OnlineMatch3Menu : public Window {};
 
 }  // namespace Quillmoor::HomeDesign::Ui_Menus

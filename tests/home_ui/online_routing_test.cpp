@@ -1,0 +1,231 @@
+// The hub's routing of the server-backed windows: the offline gates, one's own row over the
+// blocked leaderboard, returns to the pause window during a level, the online shell and a failed
+// online entry, and the chat hub while the online window is up.
+#include "home_ui/online_match3_standins.h"
+#include "online_fixture.h"
+
+namespace Quillmoor::HomeUiTests {
+namespace {
+
+class OnlineRoutingTest : public OnlineHubFixture {
+protected:
+    void SetUp() override {
+        OnlineHubFixture::SetUp();
+        OnlineMatch3GameplayPresentation::ResetForTests();
+    }
+    void TearDown() override {
+        OnlineMatch3GameplayPresentation::ResetForTests();
+        OnlineHubFixture::TearDown();
+    }
+    GameUiManager& Hub(bool withChatHub = false) {
+        GameUiManager& h = Build();
+        if (withChatHub) {
+            SceneObject& o = h.sceneObject().CreateChild("ChatHubWindow");
+            Platform::UI::EnsureRectTransform(o).Stretch();
+            auto& window = o.AddComponent<ChatHubWindow>();
+            o.SetActive(false);
+            h.modalWindows.emplace_back(&window);
+        }
+        h.Init();
+        profile = MakeProfile();
+        h.SetProfile(profile.get());
+        hub = &h;
+        return h;
+    }
+    SceneUiController& Icons() { return *hub->SceneUiController; }
+
+    GameUiManager* hub = nullptr;
+    std::shared_ptr<Profile::PlayerProfileV3> profile;
+};
+
+TEST_F(OnlineRoutingTest, OfflineTheServerOpenersDoNothing) {
+    Hub(true);
+    const std::size_t stack = hub->openWindowCount();
+    Icons().LeaderBoardBtnPressed.Raise();
+    Icons().ProfileBtnPressed.Raise();
+    Icons().ChatBtnPressed.Raise();
+    hub->OpenPublicProfile("someone", Server::LeaderboardEntry());
+    Settle();
+    EXPECT_FALSE(Showing(hub->LeaderBoardMenu.Get()));
+    EXPECT_FALSE(Showing(hub->MyProfileMenu.Get()));
+    EXPECT_FALSE(Showing(hub->PublicProfileMenu.Get()));
+    EXPECT_FALSE(Showing(hub->ChatHubWindow.Get()));
+    EXPECT_EQ(hub->openWindowCount(), stack);
+    // The settings still work.
+    Icons().SettingBtnPressed.Raise();
+    EXPECT_TRUE(Showing(hub->SettingMenu.Get()));
+}
+
+TEST_F(OnlineRoutingTest, OwnRowOpensMyProfileOverTheBlockedLeaderboard) {
+    Hub();
+    const std::string me = Connect();
+    SeedBoard("global_leaderboard", 3);
+    Record("global_leaderboard", me, "me_user", ScoreOfRank(2) + 500);
+    Icons().LeaderBoardBtnPressed.Raise();
+    Settle();
+    LeaderBoardMenu& board = *hub->LeaderBoardMenu;
+    ASSERT_TRUE(Showing(&board));
+    ASSERT_EQ(board.Rows().size(), 4u);
+    Server::LeaderboardEntry own;
+    for (auto& row : board.Rows())
+        if (row->playerName->text() == "me_user") row->GetComponent<Platform::UI::Button>()->onClick.Raise();
+    EXPECT_TRUE(Showing(hub->MyProfileMenu.Get()));
+    EXPECT_TRUE(board.IsOverlayBlocked());
+    EXPECT_FALSE(Showing(hub->PublicProfileMenu.Get()));
+    const std::size_t stack = hub->openWindowCount();
+    board.OnCloseBtnClicked();
+    EXPECT_TRUE(Showing(&board));
+    EXPECT_EQ(hub->openWindowCount(), stack);
+
+    hub->MyProfileMenu->OnCloseBtnClicked();
+    EXPECT_FALSE(board.IsOverlayBlocked());
+    EXPECT_TRUE(Showing(&board));
+    EXPECT_FALSE(Showing(hub->SceneUiController.Get()));
+
+    // Another player's row opens the public profile, blocking the board the same way.
+    board.Rows()[0]->GetComponent<Platform::UI::Button>()->onClick.Raise();
+    Settle();
+    EXPECT_TRUE(Showing(hub->PublicProfileMenu.Get()));
+    EXPECT_EQ(hub->PublicProfileMenu->PendingUserId(), Uuid("p", 1));
+    EXPECT_TRUE(board.IsOverlayBlocked());
+    hub->PublicProfileMenu->OnCloseBtnClicked();
+    EXPECT_FALSE(board.IsOverlayBlocked());
+    // Closing the board gives the home screen back.
+    board.OnCloseBtnClicked();
+    EXPECT_FALSE(Showing(&board));
+    EXPECT_TRUE(Showing(hub->SceneUiController.Get()));
+    EXPECT_TRUE(Showing(hub->HomeEditorCanvas.Get()));
+}
+
+TEST_F(OnlineRoutingTest, ClosedDuringALevelTheServerWindowsReopenThePauseWindow) {
+    Hub();
+    Connect();
+    hub->SetMatch3Open(true);
+    struct Row {
+        const char* name;
+        std::function<void()> open, close;
+    };
+    const std::vector<Row> rows{
+        {"settings", [&] { Icons().SettingBtnPressed.Raise(); },
+         [&] { hub->SettingMenu->OnCloseBtnClicked(); }},
+        {"profile", [&] { Icons().ProfileBtnPressed.Raise(); },
+         [&] { hub->MyProfileMenu->OnCloseBtnClicked(); }},
+        {"leaderboard", [&] { Icons().LeaderBoardBtnPressed.Raise(); },
+         [&] { hub->LeaderBoardMenu->OnCloseBtnClicked(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        hub->PauseMenu->Close();
+        row.open();
+        Settle();
+        row.close();
+        EXPECT_TRUE(Showing(hub->PauseMenu.Get()));
+        EXPECT_EQ(hub->TopMostWindow(), hub->PauseMenu.Get());
+        EXPECT_FALSE(Showing(hub->SceneUiController.Get()));
+        hub->PopTopMostWindow();
+    }
+}
+
+TEST_F(OnlineRoutingTest, AFailedOnlineEntryGivesTheHomeScreenBack) {
+    Hub();
+    Icons().Close();
+    Icons().OnlineMultiplayerBtnPressed.Raise();
+    Settle();
+    EXPECT_TRUE(Showing(hub->SceneUiController.Get()));
+    EXPECT_TRUE(Showing(hub->HomeEditorCanvas.Get()));
+    EXPECT_EQ(OnlineMatch3GameplayPresentation::ExitCount(), 1);
+    EXPECT_FALSE(hub->isOnlineMatch3UiActive());
+}
+
+TEST_F(OnlineRoutingTest, TheOnlineShellOpensForAControllerAndLogsAMissingOne) {
+    Hub();
+    EXPECT_FALSE(hub->TryOpenOnlineMatch3Ui(nullptr));
+    SceneObject& match = MakeObject("OnlineMatch3Root");
+    auto& controller = match.AddComponent<Platform::Component>();
+    ASSERT_TRUE(hub->TryOpenOnlineMatch3Ui(&controller));
+    auto* shell = hub->OnlineMatch3Menu.Get();
+    EXPECT_TRUE(Showing(shell));
+    EXPECT_EQ(hub->TopMostWindow(), shell);
+    EXPECT_TRUE(hub->isOnlineMatch3UiActive());
+    EXPECT_FALSE(Showing(hub->SceneUiController.Get()));
+    auto* onlineIcon = Icons()._onlineMultiplayerBtn.Get();
+    EXPECT_TRUE(!onlineIcon || !onlineIcon->sceneObject().activeSelf());
+    ASSERT_NE(shell->Ui(), nullptr);
+    EXPECT_EQ(shell->Ui()->matchController(), &controller);
+    // The icon layer cannot come back while it is up.
+    hub->OpenSceneUiController();
+    EXPECT_FALSE(Showing(hub->SceneUiController.Get()));
+    OnlineMatch3OverlayHost::OverlayClosed().Raise();
+    EXPECT_FALSE(Showing(shell));
+    EXPECT_TRUE(Showing(hub->SceneUiController.Get()));
+
+    // A shell without its controller still opens, with the error logged.
+    Platform::DestroyImmediate(shell->Ui()->sceneObject());
+    errors.clear();
+    ASSERT_TRUE(hub->TryOpenOnlineMatch3Ui(&controller));
+    EXPECT_TRUE(Showing(shell));
+    EXPECT_EQ(
+        errors,
+        (std::vector<std::string>{"[OnlineMatch3] OnlineMatch3Menu has no OnlineMatch3UiController child."}));
+}
+
+TEST_F(OnlineRoutingTest, ClosingTheChatHubWhileTheOnlineWindowIsUpChangesNothing) {
+    Hub(true);
+    Connect();
+    ChatHubWindow& chat = *hub->ChatHubWindow;
+    Icons().ChatBtnPressed.Raise();
+    EXPECT_TRUE(Showing(&chat));
+    EXPECT_EQ(chat.chatService(), &hub->chatService());
+    EXPECT_EQ(hub->TopMostWindow(), &chat);
+    EXPECT_FALSE(hub->_darkBackground[0]->raycastTarget);
+
+    hub->SetOnlineMatch3UiActive(true);
+    Icons().Close();
+    const std::size_t stack = hub->openWindowCount();
+    chat.Close();
+    EXPECT_EQ(hub->openWindowCount(), stack);
+    EXPECT_FALSE(Showing(hub->SceneUiController.Get()));
+
+    hub->SetOnlineMatch3UiActive(false);
+    chat.Open();
+    chat.Close();
+    EXPECT_TRUE(Showing(hub->SceneUiController.Get()));
+    EXPECT_TRUE(Showing(hub->HomeEditorCanvas.Get()));
+}
+
+TEST_F(OnlineRoutingTest, ASavedEditGoesThroughThePaidEditIntoTheProfileAndTheAccount) {
+    Hub();
+    const std::string me = Connect();
+    Icons().ProfileBtnPressed.Raise();
+    Settle();
+    MyProfileMenu& mine = *hub->MyProfileMenu;
+    ASSERT_TRUE(Showing(&mine));
+    mine.displayNameInput->SetTextWithoutNotify("  New Name ");
+    mine.ageInput->SetTextWithoutNotify("27");
+    mine.saveBtn->onClick.Raise();
+    Settle();
+    // "Saved", then the window reads the saved profile again.
+    EXPECT_FALSE(mine.IsSaving());
+    EXPECT_FALSE(mine.retryBtn->sceneObject().activeSelf());
+    EXPECT_EQ(*(*profile->StringVariables)["PlayerDisplayName"], "New Name");
+    EXPECT_EQ((*profile->IntVariables)["PlayerAge"], 27);
+    const auto account = server.Core().Data().FindAccount(me);
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->displayName, "New Name");
+    EXPECT_EQ(mine.displayNameInput->text(), "New Name");
+
+    // A refused edit shows the server's message and changes nothing.
+    server.SetRpc("profile_apply_edit", [](const GlimmarkServer::RpcContext&, const std::string&) {
+        return std::string(
+            R"({"success":false,"errorCode":"PROFILE_CHANGE_FAILED","error":"The profile could not be written."})");
+    });
+    mine.displayNameInput->SetTextWithoutNotify("Other");
+    mine.saveBtn->onClick.Raise();
+    Settle();
+    EXPECT_FALSE(mine.statusText->text().empty());
+    EXPECT_NE(mine.statusText->text(), "Saved");
+    EXPECT_EQ(*(*profile->StringVariables)["PlayerDisplayName"], "New Name");
+}
+
+}  // namespace
+}  // namespace Quillmoor::HomeUiTests
