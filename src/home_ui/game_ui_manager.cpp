@@ -270,7 +270,7 @@ void GameUiManager::WireSubscriptions() {
     Listen(social.ActionStarted, [this](const SocialActionData& a) { SocialMenu_ActionStarted(a); });
     Listen(social.ActionDone, [this](const SocialActionData& a) { SocialMenu_ActionDone(a); });
     Listen(social.FailedToOpenApp, [this](const SocialActionData& a) { SocialMenu_FailedToOpenApp(a); });
-    Listen(RateUsMenu->RateDone, [this] { RateUsMenu_RateDone(); });
+    Listen(RateUsMenu->RateDone, [this](const SocialActionData& a) { RateUsMenu_RateDone(a); });
     Listen(RateUsMenu->Closed, [this](UiWidget&) { RateUsMenu_Closed(); });
     Listen(RateUsMenu->FailedToOpenApp, [this](const SocialActionData& a) { SocialMenu_FailedToOpenApp(a); });
     Listen(EventPopUp->EnterButtonClicked, [this] { EventPopUp_OKBtnClicked(); });
@@ -672,8 +672,6 @@ void GameUiManager::SceneUiControllerShopBtnPressed() {}
 void GameUiManager::SceneUiControllerOnShopOfferBtnPressed() {}
 void GameUiManager::SceneUiController_Mach3BtnPressed() {}
 void GameUiManager::SettingMenu_Opened() {}
-void GameUiManager::SceneUiControllerOnDailyRewardBtnPressed() {}
-void GameUiManager::SceneUiController_SocialBtnPressed() {}
 void GameUiManager::SceneUiController_EventSwitchBtnClicked() {
     if (auto* editor = HomeEditorCanvas.Get()) editor->Close();
 }
@@ -682,9 +680,6 @@ void GameUiManager::LeaderBoardMenu_Opened() {}
 void GameUiManager::SceneUiController_OnlineMultiplayerBtnPressed() {}
 void GameUiManager::MyProfileMenu_Opened() {}
 void GameUiManager::SceneUiController_ChatBtnPressed() {}
-void GameUiManager::SceneUiController_InstaActionDone() {}
-void GameUiManager::SceneUiController_InstaFailedToOpenApp() {}
-void GameUiManager::NoInternetConnectionAvailable(const std::string&) {}
 void GameUiManager::SceneUiController_VideoAdSuccessful(std::int32_t) {}
 void GameUiManager::DialogueBlockFinished(const std::string& blockName) {
     if (blockName == "EventDlg") OnEventAnnouncementEnded();
@@ -736,12 +731,6 @@ void GameUiManager::PowerUpPurchase_CloseBtnClicked(Profile::PowerUpSituation) {
 void GameUiManager::BlueprintController_BluePrintClosing() {
     PlayClip("BlueprintClose", 1.0f);
 }
-void GameUiManager::SocialMenu_CloseBtnClicked() {}
-void GameUiManager::SocialMenu_ActionStarted(const SocialActionData&) {}
-void GameUiManager::SocialMenu_ActionDone(const SocialActionData&) {}
-void GameUiManager::SocialMenu_FailedToOpenApp(const SocialActionData&) {}
-void GameUiManager::RateUsMenu_RateDone() {}
-void GameUiManager::RateUsMenu_Closed() {}
 void GameUiManager::EventPopUp_OKBtnClicked() {}
 void GameUiManager::PurchaseSuccessScreen_Closed() {}
 void GameUiManager::FinalPhotoSequence_PhotoModeBlockingStarted() {}

@@ -211,15 +211,15 @@ void GameUiManager::BuildPrototypeWithout(SceneObject& root, const std::vector<s
     add("ExitConfirmAfterMove",
         [&]() -> Window& { return Plain<Ui_Menus::ExitConfirmAfterMove>(root, "ExitConfirmAfterMove"); });
     add("CoinsAnimator", [&]() -> Window& { return Plain<Ui_Menus::CoinsAnimator>(root, "CoinsAnimator"); });
-    add("SocialMenu", [&]() -> Window& { return Plain<Ui_Menus::SocialMenu>(root, "SocialMenu"); });
-    add("RateUsMenu", [&]() -> Window& { return Plain<Ui_Menus::RateUsMenu>(root, "RateUsMenu"); });
+    add("SocialMenu", [&]() -> Window& { return Ui_Menus::SocialMenu::Build(root); });
+    add("RateUsMenu", [&]() -> Window& { return Ui_Menus::RateUsMenu::Build(root); });
     add("LeaderBoardMenu",
         [&]() -> Window& { return Plain<Ui_Menus::LeaderBoardMenu>(root, "LeaderBoardMenu"); });
     add("MyProfileMenu", [&]() -> Window& { return Plain<Ui_Menus::MyProfileMenu>(root, "MyProfileMenu"); });
     add("PublicProfileMenu",
         [&]() -> Window& { return Plain<Ui_Menus::PublicProfileMenu>(root, "PublicProfileMenu"); });
     add("EventPopUp", [&]() -> Window& { return Plain<Ui_Menus::EventPopUp>(root, "EventPopUp"); });
-    add("DailyReward", [&]() -> Window& { return Plain<DailyRewardUI>(root, "DailyReward"); });
+    add("DailyReward", [&]() -> Window& { return DailyRewardUI::Build(root); });
     add("PurchaseSuccessScreen",
         [&]() -> Window& { return Ui_Menus::PurchaseSuccessScreen::Build(root); });
     add("ShopOffersScreen",

@@ -12,6 +12,10 @@
 #include "home_design/challenge_module.h"
 #include "home_design/ui/home_ui_neighbours.h"
 #include "home_ui/chat_application_service.h"
+#include "home_ui/daily_reward/daily_reward_ui.h"
+#include "home_ui/social/rate_us_menu.h"
+#include "home_ui/social/social_menu.h"
+#include "home_ui/social/temp_instagram_loader.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
 #include "platform/util/event.h"
@@ -30,15 +34,6 @@ class PlayerProfileV3;
 namespace Quillmoor::HomeDesign::Ui_Menus {
 
 using Core::Modules::GUI::Window;
-
-// Opens the Instagram page of the icon layer's social button.
-class TempInstagramLoader : public Platform::Component {
-public:
-    std::string link;
-    int openCount = 0;
-    void SetLink(std::string address) { link = std::move(address); }
-    virtual void OpenInstagram() { ++openCount; }
-};
 
 // The home icon layer.
 class SceneUiController : public Economy::AdReceiverWindow {
@@ -122,28 +117,6 @@ private:
 
 class CoinsAnimator : public Window {};
 
-class SocialMenu : public Window {
-public:
-    Platform::Event<const std::string&> NoInternetConnection;
-    Platform::Event<const SocialActionData&> ActionStarted, ActionDone, FailedToOpenApp;
-
-    virtual void Init(const std::vector<SocialActionData>& actions, Profile::PlayerProfileV3* profile) {
-        _actions = actions;
-        (void)profile;
-    }
-    using Window::Init;
-    const std::vector<SocialActionData>& actions() const { return _actions; }
-
-private:
-    std::vector<SocialActionData> _actions;
-};
-
-class RateUsMenu : public Window {
-public:
-    Platform::Event<> RateDone;
-    Platform::Event<const SocialActionData&> FailedToOpenApp;
-};
-
 // The challenge-event pop-up.
 class EventPopUp : public Window {
 public:
@@ -162,8 +135,6 @@ public:
 private:
     std::string _stageTitle;
 };
-
-class DailyRewardUI : public Window {};
 
 class LeaderBoardMenu : public Window {
 public:
