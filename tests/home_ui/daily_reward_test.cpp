@@ -48,9 +48,9 @@ std::string SettingsJson(int rewards) {
         if (i) days += ",";
         // Day 2 pays 30 minutes of infinite energy and a zero amount; the others pay 10 × day gems.
         if (i == 1)
-            days += R"({"RewardSprite":"a.svg","RewardSpriteOpened":"b.svg","Earnings":[{"CurrencyToGet":"Energy","AmountToGet":30},{"CurrencyToGet":"Coin","AmountToGet":0}]})";
+            days += R"({"RewardSprite":"art/home_ui/daily_crate_1.svg","RewardSpriteOpened":"art/home_ui/daily_crate_1_open.svg","Earnings":[{"CurrencyToGet":"Energy","AmountToGet":30},{"CurrencyToGet":"Coin","AmountToGet":0}]})";
         else
-            days += R"({"RewardSprite":"a.svg","RewardSpriteOpened":"b.svg","Earnings":[{"CurrencyToGet":"Gem","AmountToGet":)" +
+            days += R"({"RewardSprite":"art/home_ui/daily_crate_1.svg","RewardSpriteOpened":"art/home_ui/daily_crate_1_open.svg","Earnings":[{"CurrencyToGet":"Gem","AmountToGet":)" +
                     std::to_string(10 * (i + 1)) + "}]}";
     }
     return R"({"Stories":[)" + StoryJson("A") + "," + StoryJson("B") + R"(],"DailyRewards":[)" + days + "]}";
@@ -109,8 +109,9 @@ protected:
         Calendar().Open();
         Calendar().Show();
     }
-    // A claim, then the confetti to its end.
+    // A frame (the open window follows the clock), a claim, then the confetti to its end.
     void Claim() {
+        Step();
         Calendar().ReceiveReward();
         RunFrames(40);
     }
@@ -252,6 +253,7 @@ TEST_F(DailyRewardTest, TheSeventhClaimStartsTheNextStoryAfterTheConfettiAndTheL
     OpenWith(SettingsJson(7));
     for (int story = 0; story < 2; ++story) {
         for (int day = 0; day < 7; ++day) {
+            Step();
             Calendar().ReceiveReward();
             if (day == 6) {
                 // Until the confetti ends the calendar is not rebuilt.
@@ -307,6 +309,7 @@ TEST_F(DailyRewardTest, PastDayShowsItsOpenedCrateAndFutureDayItsEarningsLocked)
 TEST_F(DailyRewardTest, CountdownIsRewrittenAtMostOnceASecondAndAtOnceWhenTheDayUnlocks) {
     OpenWith(SettingsJson(7));
     Claim();
+    Calendar().Show();  // the refresh timer starts from zero
     const int before = Calendar().countdownWrites();
     RunFrames(5);  // half a second
     EXPECT_EQ(Calendar().countdownWrites(), before);

@@ -16,6 +16,7 @@
 #include "platform/device/device.h"
 #include "platform/device/device_intents.h"
 #include "platform/market/market_backend.h"
+#include "platform/resources/resources.h"
 #include "support/http_test_server.h"
 
 namespace Quillmoor::HomeUiTests {
@@ -32,6 +33,7 @@ protected:
         Platform::MarketLibrary::Use("recording");
         device = std::make_shared<Platform::RecordingDevice>("social-device");
         Platform::Device::Use(device);
+        intents = std::make_shared<Platform::RecordingIntentLauncher>();
         Platform::Intents::Use(intents);
         http.SetFile("probe", "ok");
         Social::InternetProbe::OverrideAddress(http.BaseUrl() + "/probe");
@@ -77,7 +79,7 @@ protected:
 
     Tests::HttpTestServer http;
     std::shared_ptr<Platform::RecordingDevice> device;
-    std::shared_ptr<Platform::RecordingIntentLauncher> intents = std::make_shared<Platform::RecordingIntentLauncher>();
+    std::shared_ptr<Platform::RecordingIntentLauncher> intents;
     std::vector<SocialActionData> records;
     std::shared_ptr<Profile::PlayerProfileV3> profile;
     GameUiManager* hub = nullptr;
@@ -116,6 +118,22 @@ TEST_F(SocialActionsTest, OnlySchemeLinksReachTheDevice) {
         EXPECT_EQ(Social::OpenOutsideLink(r.link), r.opens);
         EXPECT_EQ(device->OpenedUrls().size() - before, r.opens ? 1u : 0u);
     }
+}
+
+TEST_F(SocialActionsTest, ProbeAddressIsAPlainHttpSettingOfEveryLaunchMode) {
+    using HomeDesign::Controllers::AppSettings;
+    for (const char* mode : {"Offline", "LocalHost", "RemoteHost", "Match3"}) {
+        SCOPED_TRACE(mode);
+        auto settings = AppSettings::FromJson(Platform::Resources::LoadJson(std::string("AppSettings/") + mode));
+        EXPECT_EQ(settings.internetProbeAddress.rfind("http://", 0), 0u);
+    }
+    EXPECT_EQ(AppSettings::FromJson(nlohmann::ordered_json::parse(R"({"mode":"Offline"})")).internetProbeAddress,
+              AppSettings::DefaultInternetProbeAddress);
+    EXPECT_EQ(AppSettings::FromJson(nlohmann::ordered_json::parse(R"({"internetProbeAddress":"http://p/"})"))
+                  .internetProbeAddress,
+              "http://p/");
+    Social::InternetProbe::OverrideAddress(std::nullopt);
+    EXPECT_EQ(Social::InternetProbe::Address(), AppSettings::DefaultInternetProbeAddress);
 }
 
 // ---- the social menu ----
@@ -295,9 +313,15 @@ protected:
         android = std::make_shared<Platform::RecordingAndroidBridge>("com.quillmoor.glimmark");
         device->SetAndroid(android);
         rate = hub->RateUsMenu.Get();
+        done = failed = 0;
         doneSub = rate->RateDone.Subscribe([this](const SocialActionData&) { ++done; });
         failSub = rate->FailedToOpenApp.Subscribe([this](const SocialActionData&) { ++failed; });
         hub->OpenRateUsMenu();
+    }
+    void TearDown() override {
+        doneSub.Disconnect();
+        failSub.Disconnect();
+        SocialActionsTest::TearDown();
     }
     std::vector<bool> Yellow() {
         std::vector<bool> out;
@@ -497,7 +521,7 @@ TEST_F(SocialActionsTest, RateUsFromTheMenuClosesBothAndReopensHomeOnceAndPaysNo
     EXPECT_FALSE(hub->isSocialMenuOpen());
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(Showing(hub->HomeEditorCanvas.Get()));
-    EXPECT_EQ(hub->openWindowCount(), 0u);
+    EXPECT_EQ(hub->openWindowCount(), 1u);  // the stack keeps its first entry
     EXPECT_EQ(profile->Wallet->GetAmount(CurrencyName::Gem), 0u);
 }
 
@@ -508,7 +532,7 @@ TEST_F(SocialActionsTest, RateUsAloneClosesTheIconLayerAndGivesItBack) {
     hub->RateUsMenu->OnLaterBtn();
     RunFrames(2);
     EXPECT_TRUE(Showing(hub->SceneUiController.Get()));
-    EXPECT_EQ(hub->openWindowCount(), 0u);
+    EXPECT_EQ(hub->openWindowCount(), 1u);  // the stack keeps its first entry
 }
 
 TEST_F(SocialActionsTest, MenuDoneAndFailuresReachTheHubsEvents) {

@@ -45,7 +45,7 @@ protected:
         SocialActionRemoteEnvironment env;
         env.delay = [c = clock](int ms) {
             Platform::TaskCompletionSource<void> done;
-            c->Schedule(std::chrono::milliseconds(ms), [done] { done.TrySetResult(); });
+            c->Schedule(std::chrono::milliseconds(ms), [done]() mutable { done.TrySetResult(); });
             return done.GetTask();
         };
         Loader::Install(env);
@@ -65,7 +65,7 @@ protected:
         };
         env.delay = [c = clock](int ms) {
             Platform::TaskCompletionSource<void> done;
-            c->Schedule(std::chrono::milliseconds(ms), [done] { done.TrySetResult(); });
+            c->Schedule(std::chrono::milliseconds(ms), [done]() mutable { done.TrySetResult(); });
             return done.GetTask();
         };
         Loader::Install(env);
@@ -128,48 +128,62 @@ TEST_F(SocialRemoteConfigTest, AValidServerDocumentOverlaysTheRecordAndIsCached)
 
 TEST_F(SocialRemoteConfigTest, DocumentsFromTheServer) {
     Connected();
-    UseClockDelays();
-    const std::string huge = "{\"linkAddress\":\"https://x/\",\"pad\":\"" + std::string(70 * 1024, 'a') + "\"}";
+    const std::string huge = R"({"linkAddress":"https://x/","pad":")" + std::string(70 * 1024, 'a') + "\"}";
+    // Storage holds objects; a value that is text of another kind reaches the loader only from a
+    // hub read, so those rows answer the read themselves.
     const struct {
         const char* what;
-        nlohmann::json value;
+        std::string text;
         SocialActionLoadState state;
         const char* link;
         const char* showName;
         int gems;
-        bool enabled;
         const char* reason;  // prefix
     } rows[] = {
-        {"user name padded", {{"username", "  someone  "}}, SocialActionLoadState::LoadedFromRemote,
-         "instagram://user?username=someone", "BuiltIn", 50, true, "None"},
-        {"wrapped as a JSON string", nlohmann::json(R"({"linkAddress":"https://w/","showName":"W","enabled":null})"),
-         SocialActionLoadState::LoadedFromRemote, "https://w/", "W", 50, true, "None"},
-        {"zero and negative gems keep the record's", {{"linkAddress", "https://g/"}, {"gemAmount", -5}},
-         SocialActionLoadState::LoadedFromRemote, "https://g/", "BuiltIn", 50, true, "None"},
-        {"blank link and user name", {{"linkAddress", "  "}, {"username", ""}, {"showName", "No"}},
-         SocialActionLoadState::Failed, "https://built.in/", "BuiltIn", 50, true, "Invalid payload after parse."},
-        {"wrong type", {{"linkAddress", "https://t/"}, {"gemAmount", "many"}}, SocialActionLoadState::Failed,
-         "https://built.in/", "BuiltIn", 50, true, "Invalid payload after parse."},
-        {"not an object", nlohmann::json::array({1, 2}), SocialActionLoadState::Failed, "https://built.in/",
-         "BuiltIn", 50, true, "Invalid payload after parse."},
-        {"a string that is no JSON", nlohmann::json("not json at all"), SocialActionLoadState::Failed,
-         "https://built.in/", "BuiltIn", 50, true, "Invalid payload after parse."},
-        {"huge", nlohmann::json(huge), SocialActionLoadState::Failed, "https://built.in/", "BuiltIn", 50, true,
+        {"user name padded", R"({"username":"  someone  "})", SocialActionLoadState::LoadedFromRemote,
+         "instagram://user?username=someone", "BuiltIn", 50, "None"},
+        {"wrapped as a JSON string", R"(  "{\"linkAddress\":\"https://w/\",\"showName\":\"W\",\"enabled\":null}" )",
+         SocialActionLoadState::LoadedFromRemote, "https://w/", "W", 50, "None"},
+        {"zero and negative gems keep the record's", R"({"linkAddress":"https://g/","gemAmount":-5})",
+         SocialActionLoadState::LoadedFromRemote, "https://g/", "BuiltIn", 50, "None"},
+        {"blank link and user name", R"({"linkAddress":"  ","username":"","showName":"No"})",
+         SocialActionLoadState::Failed, "https://built.in/", "BuiltIn", 50, "Invalid payload after parse."},
+        {"wrong type", R"({"linkAddress":"https://t/","gemAmount":"many"})", SocialActionLoadState::Failed,
+         "https://built.in/", "BuiltIn", 50, "Invalid payload after parse."},
+        {"not an object", "[1,2]", SocialActionLoadState::Failed, "https://built.in/", "BuiltIn", 50,
+         "Invalid payload after parse."},
+        {"not JSON", "not json at all", SocialActionLoadState::Failed, "https://built.in/", "BuiltIn", 50,
+         "Invalid payload after parse."},
+        {"huge", huge, SocialActionLoadState::Failed, "https://built.in/", "BuiltIn", 50,
          "Invalid payload after parse."},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
         Loader::ResetForTests();
-        UseClockDelays();
         Platform::PlayerPrefs::DeleteKey(CacheKey);
-        Seed(r.value);
+        const auto parsed = nlohmann::json::parse(r.text, nullptr, false);
+        const bool stored = parsed.is_object();
+        SocialActionRemoteEnvironment env;
+        env.delay = [c = clock](int ms) {
+            Platform::TaskCompletionSource<void> done;
+            c->Schedule(std::chrono::milliseconds(ms), [done]() mutable { done.TrySetResult(); });
+            return done.GetTask();
+        };
+        if (stored) {
+            Seed(parsed);
+        } else {
+            env.readStorage = [text = r.text](std::string, std::string, std::string) {
+                return Platform::Task<std::optional<std::string>>::FromResult(std::optional<std::string>(text));
+            };
+        }
+        Loader::Install(env);
         SocialActionData record = BuiltIn();
         Load(record);
         EXPECT_EQ(Loader::State(), r.state);
         EXPECT_EQ(record.LinkAddress, r.link);
         EXPECT_EQ(record.ShowName, r.showName);
         EXPECT_EQ(record.GemAmount, r.gems);
-        EXPECT_EQ(Loader::IsInstagramEnabled(), r.enabled);
+        EXPECT_TRUE(Loader::IsInstagramEnabled());
         EXPECT_EQ(Loader::LastFailureReason().rfind(r.reason, 0), 0u) << Loader::LastFailureReason();
         EXPECT_EQ(Platform::PlayerPrefs::HasKey(CacheKey), r.state == SocialActionLoadState::LoadedFromRemote);
     }

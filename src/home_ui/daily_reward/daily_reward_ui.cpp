@@ -223,6 +223,7 @@ DailyRewardUI::DailyRewardUI(const DailyRewardUI& o)
       _giftBox(o._giftBox),
       _confetti(o._confetti) {}
 
+DailyRewardUI::DailyRewardUI() = default;
 DailyRewardUI::~DailyRewardUI() = default;
 
 void DailyRewardUI::RemapRefs(const RefRemapper& r) {
@@ -241,6 +242,9 @@ void DailyRewardUI::RemapRefs(const RefRemapper& r) {
 void DailyRewardUI::Init(std::shared_ptr<const DailyRewardSettings> dailyRewardSettings,
                          DialogueSystem::DlgUiController* dlgUiController, Economy::EnergyModule* energyModule,
                          Core::Modules::Audio::AudioPlayer* audioPlayer) {
+    // The manager reads the story it was made for: it goes before the settings do.
+    _blockStarted.Disconnect();
+    _dlgManager.reset();
     _dailyRewardSettings = std::move(dailyRewardSettings);
     _dlgUiController = dlgUiController;
     _energyModule = energyModule;

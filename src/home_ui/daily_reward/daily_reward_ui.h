@@ -131,7 +131,7 @@ private:
 
 class DailyRewardUI : public Window {
 public:
-    DailyRewardUI() = default;
+    DailyRewardUI();
     DailyRewardUI(const DailyRewardUI& o);
     ~DailyRewardUI() override;
 

@@ -141,7 +141,6 @@ public:
     virtual void Init(const std::vector<SocialActionData>& actions, Profile::PlayerProfileV3* profile);
     using Window::Init;
     void Open() override;
-    using Window::Open;
     virtual void OnCloseBtnClicked();
     void OnBackBtnPressed() override;
 
