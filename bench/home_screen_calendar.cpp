@@ -2,6 +2,8 @@
 //   BM_CalendarOverHomeDuringConfetti - one frame (update and render) of the first room with the
 //                                       home UI hub and the calendar open while its claim effects
 //                                       play (replayed as they end); target under 8 ms
+//   BM_CalendarOverHomeAtRest, BM_HomeWithoutCalendar - the same without the effects, and without
+//                                       the calendar
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -21,7 +23,7 @@ using namespace Quillmoor::HomeDesign;
 
 namespace {
 
-void BM_CalendarOverHomeDuringConfetti(benchmark::State& state) {
+void CalendarFrames(benchmark::State& state, bool open, bool effects) {
     Platform::PlayerPrefs::Use(std::shared_ptr<Platform::Preferences>(Platform::Preferences::CreateInMemory()));
     const auto dir = std::filesystem::temp_directory_path() / "quillmoor-bench-calendar";
     std::filesystem::create_directories(dir);
@@ -43,12 +45,14 @@ void BM_CalendarOverHomeDuringConfetti(benchmark::State& state) {
         auto& hub = *root.GetComponent<Ui_Menus::GameUiManager>();
         hub.Init();
         hub.SetProfile(profile.get());
-        hub.SceneUiControllerOnDailyRewardBtnPressed();
         Ui_Menus::DailyRewardUI& calendar = *hub.DailyReward;
-        calendar.ReceiveReward();
+        if (open) {
+            hub.SceneUiControllerOnDailyRewardBtnPressed();
+            if (effects) calendar.ReceiveReward();
+        }
         host.Step();
         for (auto _ : state) {
-            if (!calendar._confetti->IsWatching()) calendar.ShowVfx([] {});
+            if (effects && !calendar._confetti->IsWatching()) calendar.ShowVfx([] {});
             host.Step();
         }
         sender.ProfileModule = nullptr;
@@ -57,7 +61,13 @@ void BM_CalendarOverHomeDuringConfetti(benchmark::State& state) {
     std::filesystem::remove_all(dir, ec);
     Platform::PlayerPrefs::ResetForTests();
 }
+void BM_CalendarOverHomeDuringConfetti(benchmark::State& state) { CalendarFrames(state, true, true); }
 BENCHMARK(BM_CalendarOverHomeDuringConfetti)->Unit(benchmark::kMillisecond);
+// For comparison: the calendar at rest, and the home screen without it.
+void BM_CalendarOverHomeAtRest(benchmark::State& state) { CalendarFrames(state, true, false); }
+BENCHMARK(BM_CalendarOverHomeAtRest)->Unit(benchmark::kMillisecond);
+void BM_HomeWithoutCalendar(benchmark::State& state) { CalendarFrames(state, false, false); }
+BENCHMARK(BM_HomeWithoutCalendar)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -69,8 +69,8 @@ DailyRewardUI& DailyRewardUI::Build(SceneObject& root) {
     StartupArt::Label(title.sceneObject(), "Text", "جایزهٔ روزانه", 44, Ink).SetBold(true);
 
     auto& window = o.AddComponent<DailyRewardUI>();
-    auto selected = StartupArt::Sprite("art/home_ui/daily_day_back_selected.svg", 150, 150);
-    auto deselected = StartupArt::Sprite("art/home_ui/daily_day_back.svg", 150, 150);
+    auto selected = StartupArt::Sprite("art/home_ui/daily_day_back_selected.svg", 140, 160);
+    auto deselected = StartupArt::Sprite("art/home_ui/daily_day_back.svg", 140, 160);
     // Right to left: day 1 stands top right; four cells above, three below.
     for (int i = 0; i < 7; ++i) {
         const int row = i < 4 ? 0 : 1;
@@ -79,12 +79,12 @@ DailyRewardUI& DailyRewardUI::Build(SceneObject& root) {
         const float y = row == 0 ? -210.0f : -380.0f;
         const std::string name = "Day" + std::to_string(i + 1);
         RectTransform& cellRt = Node(p, name.c_str(), {0.5f, 1}, {140, 160}, {x, y});
-        UI::Image& back = StartupArt::Picture(cellRt, "art/home_ui/daily_day_back.svg", 150, 150);
+        UI::Image& back = StartupArt::Picture(cellRt, "art/home_ui/daily_day_back.svg", 140, 160);
         back.raycastTarget = true;
         auto& button = cellRt.sceneObject().AddComponent<Button>();
         button.SetTargetGraphic(&back);
         RectTransform& crateRt = Node(cellRt.sceneObject(), "Crate", {0.5f, 0.5f}, {100, 100}, {0, 8});
-        UI::Image& crate = StartupArt::Picture(crateRt, "art/home_ui/daily_crate_1.svg", 120, 120);
+        UI::Image& crate = StartupArt::Picture(crateRt, "art/home_ui/daily_crate_1.svg", 100, 100);
         RectTransform& dayRt = Node(cellRt.sceneObject(), "DayText", {0.5f, 0}, {130, 40}, {0, 22});
         TextLabel& dayText = StartupArt::Label(dayRt.sceneObject(), "Text", "", 26, Ink);
         RectTransform& checkRt = Node(cellRt.sceneObject(), "CheckMark", {1, 1}, {48, 48}, {-18, -18});
@@ -106,7 +106,7 @@ DailyRewardUI& DailyRewardUI::Build(SceneObject& root) {
     }
 
     RectTransform& bigRt = Node(p, "ActiveReward", {0.5f, 0.5f}, {220, 220}, {0, -60});
-    window._activeRewardImage = &StartupArt::Picture(bigRt, "art/home_ui/daily_crate_1.svg", 240, 240);
+    window._activeRewardImage = &StartupArt::Picture(bigRt, "art/home_ui/daily_crate_1.svg", 220, 220);
     RectTransform& earningsRt = Node(p, "Earnings", {0.5f, 0.5f}, {420, 200}, {0, -270});
     window._activePrizeEarningUI = &earningsRt.sceneObject().AddComponent<Economy::EarningUI>();
 

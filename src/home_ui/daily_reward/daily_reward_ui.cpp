@@ -168,7 +168,7 @@ void DailyRewardElementUI::Opened(bool opened) {
     if (auto* mark = _rewardReceivedCheckmarkImage.Get()) mark->sceneObject().SetActive(opened);
     if (auto* crate = _rewardCrateImage.Get()) {
         const std::string& art = opened ? _dailyReward->RewardSpriteOpened : _dailyReward->RewardSprite;
-        if (!art.empty()) crate->SetSprite(StartupArt::Sprite(art, 120, 120));
+        if (!art.empty()) crate->SetSprite(StartupArt::Sprite(art, 100, 100));
     }
 }
 
@@ -368,7 +368,7 @@ void DailyRewardUI::Show() {
         if (IsValidDayIndex(_currentActiveDay)) {
             const DayReward& reward = _dailyRewardSettings->DailyRewards[static_cast<std::size_t>(_currentActiveDay)];
             if (auto* image = _activeRewardImage.Get())
-                if (!reward.RewardSprite.empty()) image->SetSprite(StartupArt::Sprite(reward.RewardSprite, 240, 240));
+                if (!reward.RewardSprite.empty()) image->SetSprite(StartupArt::Sprite(reward.RewardSprite, 220, 220));
             if (auto* b = _receiveButton.Get()) b->SetInteractable(_currentActiveDayCanOpen);
             if (auto* group = _timeLeftGO.Get()) group->SetActive(!_currentActiveDayCanOpen);
             SetTimeLeftText(_currentActiveDayCanOpen ? TimeSpan::Zero() : GetClampedTimeLeftUtc(unlock));
@@ -390,7 +390,7 @@ void DailyRewardUI::DailyRewardSelected(std::int32_t index) {
     const bool past = index < _currentActiveDay;
     if (auto* image = _activeRewardImage.Get()) {
         const std::string& art = past ? reward.RewardSpriteOpened : reward.RewardSprite;
-        if (!art.empty()) image->SetSprite(StartupArt::Sprite(art, 240, 240));
+        if (!art.empty()) image->SetSprite(StartupArt::Sprite(art, 220, 220));
     }
     if (past) {
         if (auto* earnings = _activePrizeEarningUI.Get()) earnings->sceneObject().SetActive(false);
@@ -527,7 +527,7 @@ void DailyRewardUI::Update() {
     Window::Update();
     if (!_profileV3 || !IsValidDayIndex(_currentActiveDay)) return;
     if (_currentSelectedDay != _currentActiveDay) {
-        if (auto* group = _timeLeftGO.Get()) group->SetActive(false);
+        if (auto* group = _timeLeftGO.Get(); group && group->activeSelf()) group->SetActive(false);
         return;
     }
     const DateTime unlock = EnsureUnlockTime();
@@ -538,8 +538,11 @@ void DailyRewardUI::Update() {
         SetTimeLeftText(_currentActiveDayCanOpen ? TimeSpan::Zero() : GetClampedTimeLeftUtc(unlock));
     }
     _lastCanOpenState = _currentActiveDayCanOpen;
-    if (auto* group = _timeLeftGO.Get()) group->SetActive(!_currentActiveDayCanOpen);
-    if (auto* b = _receiveButton.Get()) b->SetInteractable(_currentActiveDayCanOpen);
+    // Touched only on a change: a rewrite would redraw the window every frame.
+    if (auto* group = _timeLeftGO.Get(); group && group->activeSelf() == _currentActiveDayCanOpen)
+        group->SetActive(!_currentActiveDayCanOpen);
+    if (auto* b = _receiveButton.Get(); b && b->interactable() != _currentActiveDayCanOpen)
+        b->SetInteractable(_currentActiveDayCanOpen);
 }
 
 // ---- the home button ----
