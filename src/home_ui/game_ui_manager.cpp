@@ -295,7 +295,7 @@ void GameUiManager::WireSubscriptions() {
     Listen(social.ActionStarted, [this](const SocialActionData& a) { SocialMenu_ActionStarted(a); });
     Listen(social.ActionDone, [this](const SocialActionData& a) { SocialMenu_ActionDone(a); });
     Listen(social.FailedToOpenApp, [this](const SocialActionData& a) { SocialMenu_FailedToOpenApp(a); });
-    Listen(RateUsMenu->RateDone, [this] { RateUsMenu_RateDone(); });
+    Listen(RateUsMenu->RateDone, [this](const SocialActionData& a) { RateUsMenu_RateDone(a); });
     Listen(RateUsMenu->Closed, [this](UiWidget&) { RateUsMenu_Closed(); });
     Listen(RateUsMenu->FailedToOpenApp, [this](const SocialActionData& a) { SocialMenu_FailedToOpenApp(a); });
     Listen(EventPopUp->EnterButtonClicked, [this] { EventPopUp_OKBtnClicked(); });
@@ -673,15 +673,10 @@ void GameUiManager::OpenShopMenu(const std::string&) {}
 void GameUiManager::SceneUiController_GemBtnPressed() {}
 void GameUiManager::SceneUiControllerShopBtnPressed() {}
 void GameUiManager::SceneUiControllerOnShopOfferBtnPressed() {}
-void GameUiManager::SceneUiControllerOnDailyRewardBtnPressed() {}
-void GameUiManager::SceneUiController_SocialBtnPressed() {}
 void GameUiManager::SceneUiController_EventSwitchBtnClicked() {
     if (auto* editor = HomeEditorCanvas.Get()) editor->Close();
 }
 void GameUiManager::AddReceiverWindow_SeeAdsBtnClicked(Economy::AdReceiverWindow&) {}
-void GameUiManager::SceneUiController_InstaActionDone() {}
-void GameUiManager::SceneUiController_InstaFailedToOpenApp() {}
-void GameUiManager::NoInternetConnectionAvailable(const std::string&) {}
 void GameUiManager::SceneUiController_VideoAdSuccessful(std::int32_t) {}
 void GameUiManager::SettingMenu_ErrorGetPrize(const std::string&) {}
 void GameUiManager::SettingMenu_GetPrizeEarnings(const std::vector<ProductEarning>&) {}
@@ -692,12 +687,6 @@ void GameUiManager::HomeEditorCanvas_RayCastChanged(bool on) {
 void GameUiManager::BlueprintController_BluePrintClosing() {
     PlayClip("BlueprintClose", 1.0f);
 }
-void GameUiManager::SocialMenu_CloseBtnClicked() {}
-void GameUiManager::SocialMenu_ActionStarted(const SocialActionData&) {}
-void GameUiManager::SocialMenu_ActionDone(const SocialActionData&) {}
-void GameUiManager::SocialMenu_FailedToOpenApp(const SocialActionData&) {}
-void GameUiManager::RateUsMenu_RateDone() {}
-void GameUiManager::RateUsMenu_Closed() {}
 void GameUiManager::PurchaseSuccessScreen_Closed() {}
 
 }  // namespace Quillmoor::HomeDesign::Ui_Menus

@@ -209,6 +209,15 @@ public:
     // Property names in the order Init fetched them.
     const std::vector<std::string>& fetchOrder() const { return _fetchOrder; }
 
+    // ---- social actions, Instagram gift and rate-us (game_ui_manager_social_routing.cpp) ----
+    static constexpr std::string_view DefaultInstagramAlertFormat =
+        "یه هدیه خوشگل برات داریم!\nفقط با فالو کردن اینستاگرام {0}، {1} الماس رایگان بگیر و ادامه بازی رو "
+        "جذاب‌تر کن.";
+    void OpenSocialMenu();
+    void OpenRateUsMenu();
+    std::string GetInstagramAlertMessage() const;
+    bool isSocialMenuOpen() const { return _isSocialMenuOpen; }
+
     // The challenge announcement has ended (its dialogue "EventDlg" finished).
     void OnEventAnnouncementEnded();
 
@@ -280,7 +289,7 @@ public:
     void SocialMenu_ActionStarted(const SocialActionData& action);
     void SocialMenu_ActionDone(const SocialActionData& action);
     void SocialMenu_FailedToOpenApp(const SocialActionData& action);
-    void RateUsMenu_RateDone();
+    void RateUsMenu_RateDone(const SocialActionData& action);
     void RateUsMenu_Closed();
     void EventPopUp_OKBtnClicked();
     void PurchaseSuccessScreen_Closed();

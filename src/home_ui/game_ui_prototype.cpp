@@ -223,13 +223,13 @@ void GameUiManager::BuildPrototypeWithout(SceneObject& root, const std::vector<s
     add("ExitConfirmAfterMove",
         [&]() -> Window& { return Match3::View::Drawn::ExitConfirmAfterMove::Build(root); });
     add("CoinsAnimator", [&]() -> Window& { return CoinsAnimator::Build(root); });
-    add("SocialMenu", [&]() -> Window& { return Plain<Ui_Menus::SocialMenu>(root, "SocialMenu"); });
-    add("RateUsMenu", [&]() -> Window& { return Plain<Ui_Menus::RateUsMenu>(root, "RateUsMenu"); });
+    add("SocialMenu", [&]() -> Window& { return Ui_Menus::SocialMenu::Build(root); });
+    add("RateUsMenu", [&]() -> Window& { return Ui_Menus::RateUsMenu::Build(root); });
     add("LeaderBoardMenu", [&]() -> Window& { return Ui_Menus::LeaderBoardMenu::Build(root); });
     add("MyProfileMenu", [&]() -> Window& { return Ui_Menus::MyProfileMenu::Build(root); });
     add("PublicProfileMenu", [&]() -> Window& { return Ui_Menus::PublicProfileMenu::Build(root); });
     add("EventPopUp", [&]() -> Window& { return BuildEventPopUp(root); });
-    add("DailyReward", [&]() -> Window& { return Plain<DailyRewardUI>(root, "DailyReward"); });
+    add("DailyReward", [&]() -> Window& { return DailyRewardUI::Build(root); });
     add("PurchaseSuccessScreen",
         [&]() -> Window& { return Ui_Menus::PurchaseSuccessScreen::Build(root); });
     add("ShopOffersScreen",

@@ -4,6 +4,7 @@
 #include "core/startup/scene_crossfade_overlay.h"
 #include "economy/purchase_input_overlay.h"
 #include "economy/store/ui/store_sample_scene.h"
+#include "platform/device/device.h"
 #include "platform/ui/demo/demo_ui.h"
 
 #include "home_design/debug/home_stage_debug.h"
@@ -59,7 +60,13 @@ void InstallCoreHooks() {
 }
 
 void PrepareEnvironment(const CommandLineOptions& options) {
-    if (!options.headless) return;
+    if (!options.headless) {
+        // A player at the window gets the social and market links in the browser.
+        Platform::DesktopDevice::Options device;
+        device.allowLaunchingUrls = true;
+        Platform::Device::Use(std::make_shared<Platform::DesktopDevice>(device));
+        return;
+    }
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("SDL_RENDER_DRIVER", "software", 0);

@@ -16,6 +16,7 @@
 #include "home_design/stage_records.h"
 #include "home_design/stage_scene/stage_scene_file.h"
 #include "home_ui/game_ui_manager.h"
+#include "home_ui/social/social_action_records.h"
 #include "main/home_level_play.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
@@ -64,7 +65,9 @@ void HomeSceneBoot::Start() {
     hub->SetProfile(profile.get());
     auto challenges = context->Get<HomeDesign::ChallengeModule>();
     auto energy = context->Get<Economy::EnergyModule>();
-    hub->SetState(profile.get(), challenges.get(), energy.get(), nullptr, nullptr, false);
+    // The built-in social actions; the meta game's start overlays the server's Instagram document.
+    static std::vector<HomeDesign::SocialActionData> socialActions = HomeDesign::Ui_Menus::LoadSocialActionRecords();
+    hub->SetState(profile.get(), challenges.get(), energy.get(), nullptr, &socialActions, false);
     hub->Open();
     hub->OpenSceneUiController();
     AttachHomeLevelPlay(*hub, profiles);

@@ -197,7 +197,7 @@ TEST_F(AlertBoxTest, TagRoutingTable) {
         hub->SceneUiController->Close();
         hub->HomeEditorCanvas->Close();
         Box().canvas()->SetSortingOrder(9);
-        const int instagramBefore = hub->SceneUiController->instagramLoader->openCount;
+        const int instagramBefore = hub->SceneUiController->instagramLoader->openCount();
         hub->SetMatch3Open(row.match3);
         Show(row.tag);
         if (row.ok)
@@ -206,7 +206,7 @@ TEST_F(AlertBoxTest, TagRoutingTable) {
             Box().OnCloseBtnClicked();
         EXPECT_EQ(Showing(hub->SceneUiController.Get()), row.expect.icons);
         EXPECT_EQ(Showing(hub->HomeEditorCanvas.Get()), row.expect.editor);
-        EXPECT_EQ(hub->SceneUiController->instagramLoader->openCount - instagramBefore,
+        EXPECT_EQ(hub->SceneUiController->instagramLoader->openCount() - instagramBefore,
                   row.expect.instagram ? 1 : 0);
         EXPECT_EQ(Box().canvas()->sortingOrder() == 3, row.expect.sortingReset);
         EXPECT_FALSE(Showing(&Box()));

@@ -210,7 +210,7 @@ TEST_F(HubStateTest, SocialDataSetsAndClearsTheInstagramRecord) {
     std::vector<SocialActionData> social = {telegram, instagram};
     State(&social);
     ASSERT_NE(hub->instagramConfig(), nullptr);
-    EXPECT_EQ(hub->SceneUiController->instagramLoader->link, "https://example.org/page");
+    EXPECT_EQ(hub->SceneUiController->instagramLoader->linkAddress(), "https://example.org/page");
     EXPECT_EQ(hub->SocialMenu->actions().size(), 2u);
     State(nullptr);
     EXPECT_EQ(hub->instagramConfig(), nullptr);

@@ -122,7 +122,7 @@ TEST_F(IconLayerTest, TutorialAndPhotoGuardsLetOnlyTheirExceptionsThrough) {
     layer._settingBtn->button()->Press();
     layer._mach3Btn->button()->Press();
     layer._specialOfferButton->OpenOffersButtonPressed();
-    layer._dailyRewardBtn->button()->Press();
+    layer._dailyRewardBtn->_dailyRewardBtn->Press();
     layer._seeAdsBtn->button()->Press();
     layer._eventButton->_eventsBtn->Press();
     EXPECT_EQ(n.settings, 0);

@@ -8,6 +8,7 @@
 #include "home_ui/hub_fixture.h"
 #include "home_ui/icons/online_wallet_feedback.h"
 #include "home_ui/icons/scene_ui_controller.h"
+#include "home_ui/social/social_action_remote_loader.h"
 #include "platform/time/clock.h"
 #include "profile/game_data.h"
 #include "server/connectivity_service.h"
@@ -21,7 +22,7 @@ protected:
         clock = Platform::Clock::InstallFake(Platform::DateTime(2025, 3, 1, 12, 0, 0, Platform::DateTimeKind::Utc));
         store = std::make_shared<OnlineWalletFeedback::MemoryStore>();
         OnlineWalletFeedback::UseStore(store);
-        SocialActionRemoteLoader::IsInstagramEnabled() = true;
+        Social::SocialActionRemoteLoader::ResetForTests();
         AppLifeCycle::App::SetBootstrapLaunchMode(AppLifeCycle::GameMode::RemoteHost);
         profile = MakeProfile();
     }

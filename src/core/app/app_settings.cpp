@@ -60,6 +60,9 @@ AppSettings AppSettings::FromJson(const nlohmann::ordered_json& json) {
             info.Security = Networking::ConnectionSecurity::Default;
         }
     }
+    if (auto it = json.find("internetProbeAddress"); it != json.end() && it->is_string() &&
+                                                         !it->get<std::string>().empty())
+        s.internetProbeAddress = it->get<std::string>();
     return s;
 }
 

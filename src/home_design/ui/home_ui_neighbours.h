@@ -26,6 +26,7 @@ const char* ToString(SocialActionName name);
 struct SocialActionData {
     std::string LinkAddress;
     std::int32_t GemAmount = 0;
+    std::string Sprite;  // the icon's art path
     SocialActionType _actionType = SocialActionType::OneShutReward;
     SocialActionName _actionName = SocialActionName::Instagram;
     std::string ShowName;

@@ -4,7 +4,8 @@
 // them on. Each icon takes its button when it wakes, listens to it while enabled and stops when
 // disabled, so a hidden icon never raises and re-showing never adds a second listener.
 //   family          - SettingButton, LeaderBoardButton, LevelsButton, ShopButtonInUiCanvas,
-//                     SocialButton, ProfileButton, OnlineMultiplayerButton, DailyRewardButton
+//                     SocialButton, ProfileButton, OnlineMultiplayerButton (the daily reward's button comes
+//                     with its calendar)
 //   Match3Button    - level number, random-level look, pointing arrow
 //   ChatButton      - unread badge fed by the chat service, one refresh in flight at a time
 //   SeeAdsBtn       - cool-down between rewarded videos with its countdown
@@ -68,8 +69,6 @@ QUILLMOOR_ICON_BUTTON(ShopButtonInUiCanvas, MainUiShopBtnClicked, OnMainUiShopBt
 QUILLMOOR_ICON_BUTTON(SocialButton, SocialBtnClicked, OnSettingBtnClicked)
 QUILLMOOR_ICON_BUTTON(ProfileButton, ProfileBtnClicked, OnProfileBtnClicked)
 QUILLMOOR_ICON_BUTTON(OnlineMultiplayerButton, OnlineMultiplayerBtnClicked, OnButtonClicked)
-// The calendar's own window comes with the daily reward; its icon is one of the family.
-QUILLMOOR_ICON_BUTTON(DailyRewardButton, DailyRewardBtnClicked, OnDailyRewardBtnClicked)
 
 #undef QUILLMOOR_ICON_BUTTON
 

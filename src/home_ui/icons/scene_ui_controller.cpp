@@ -1,4 +1,5 @@
 #include "home_ui/icons/scene_ui_controller.h"
+#include "home_ui/social/social_action_remote_loader.h"
 
 #include "home_design/photo/final_photo_sequence.h"
 #include "home_design/ui/home_ui_neighbours.h"
@@ -140,7 +141,7 @@ bool SceneUiController::IsMultiplayerAndChatButtonVisible(std::int32_t lastMatch
 }
 
 bool SceneUiController::InstagramGiftVisible(std::int32_t level, std::int32_t instaAdded) const {
-    return level >= 9 && instaAdded <= 0 && SocialActionRemoteLoader::IsInstagramEnabled();
+    return level >= 9 && instaAdded <= 0 && Social::SocialActionRemoteLoader::IsInstagramEnabled();
 }
 
 void SceneUiController::ShowGated(UiWidget* icon, bool visible) {

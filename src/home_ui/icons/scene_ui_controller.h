@@ -11,9 +11,11 @@
 #include "economy/ad_receiver_window.h"
 #include "home_design/challenge_module.h"
 #include "home_ui/chat_application_service.h"
+#include "home_ui/daily_reward/daily_reward_ui.h"
 #include "home_ui/icons/event_button.h"
 #include "home_ui/icons/icon_buttons.h"
 #include "home_ui/icons/top_panel.h"
+#include "home_ui/social/temp_instagram_loader.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
 #include "platform/tasks/routine.h"
@@ -31,26 +33,6 @@ struct GameData;
 }  // namespace Quillmoor::Profile
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
-
-// Opens the Instagram page of the icon layer's social button; the social actions fill it.
-class TempInstagramLoader : public Platform::Component {
-public:
-    Platform::Event<const std::string&> NoInternetConnection;
-    Platform::Event<> InstaActionDone, InstaFailedToOpenApp;
-    std::string link;
-    int openCount = 0;
-    void SetLink(std::string address) { link = std::move(address); }
-    virtual void OpenInstagram() { ++openCount; }
-};
-
-// The remote Instagram switch; on until the social-action configuration reads it.
-class SocialActionRemoteLoader {
-public:
-    static bool& IsInstagramEnabled() {
-        static bool enabled = true;
-        return enabled;
-    }
-};
 
 class SceneUiController : public Economy::AdReceiverWindow {
 public:

@@ -196,7 +196,8 @@ SceneUiController& BuildSceneUiController(SceneObject& root) {
     auto& online = RoundIcon<OnlineMultiplayerButton>(left, "OnlineMultiplayerButton", "online", {0, 1}, {72, -684});
 
     auto& shop = RoundIcon<ShopButtonInUiCanvas>(right, "ShopButton", "shop", {1, 1}, {-72, -180});
-    auto& daily = RoundIcon<DailyRewardButton>(right, "DailyRewardButton", "daily_reward", {1, 1}, {-72, -306});
+    RectTransform& dailySlot = Node(right, "DailyRewardButton", {1, 1}, {112, 112}, {-72, -306});
+    auto& daily = DailyRewardButton::Build(dailySlot.sceneObject());
     Wiggles(daily.sceneObject());
     auto& ads = RoundIcon<SeeAdsBtn>(right, "SeeAdsBtn", "watch_ad", {1, 1}, {-72, -432});
     RectTransform& adsTimer = Node(ads.sceneObject(), "Timer", {0.5f, 0}, {140, 34}, {0, -8});

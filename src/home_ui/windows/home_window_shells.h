@@ -17,6 +17,10 @@
 #include "home_ui/windows/leaderboard_menu.h"
 #include "home_ui/windows/profile_menus.h"
 #include "home_ui/windows/setting_menu.h"
+#include "home_ui/daily_reward/daily_reward_ui.h"
+#include "home_ui/social/rate_us_menu.h"
+#include "home_ui/social/social_menu.h"
+#include "home_ui/social/temp_instagram_loader.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
 #include "platform/util/event.h"
@@ -35,30 +39,6 @@ class PlayerProfileV3;
 namespace Quillmoor::HomeDesign::Ui_Menus {
 
 using Core::Modules::GUI::Window;
-
-class SocialMenu : public Window {
-public:
-    Platform::Event<const std::string&> NoInternetConnection;
-    Platform::Event<const SocialActionData&> ActionStarted, ActionDone, FailedToOpenApp;
-
-    virtual void Init(const std::vector<SocialActionData>& actions, Profile::PlayerProfileV3* profile) {
-        _actions = actions;
-        (void)profile;
-    }
-    using Window::Init;
-    const std::vector<SocialActionData>& actions() const { return _actions; }
-
-private:
-    std::vector<SocialActionData> _actions;
-};
-
-class RateUsMenu : public Window {
-public:
-    Platform::Event<> RateDone;
-    Platform::Event<const SocialActionData&> FailedToOpenApp;
-};
-
-class DailyRewardUI : public Window {};
 
 // The chat hub window, absent until the chat screens exist: the hub fetches it when there is one.
 // Its close is the widget's Closed event.
