@@ -83,9 +83,9 @@ protected:
         energy->SetTimers(std::make_unique<NoEnergyTimers>());
         energy->OnRegister(*context);
         energy->Init(Profile::GameData{});
-        hub = &MakeHub();
-        // 10 March, 22:00 local (18:30 UTC).
+        // 10 March, 22:00 local (18:30 UTC); set first, as the home screen's button reads the clock.
         SetNow(DateTime(2026, 3, 10, 18, 30, 0, DateTimeKind::Utc));
+        hub = &MakeHub();
     }
     void TearDown() override {
         hub = nullptr;

@@ -131,8 +131,13 @@ TEST_F(HomeLevelFlow, PlayButtonLevelIsWonAndNextBringsTheCoinsHome) {
         Scene* active = SceneManager::GetActiveScene();
         hub = dynamic_cast<GameUiManager*>(HomeDesign::HomeUiHub::Installed());
         play = SceneObject::FindObjectOfType<HomeLevelPlay>();
+        // A first visit opens with its dialogues: tapped through as a player would.
+        if (hub && Shown(hub->DlgUiController.Get())) {
+            host->Tap({360, 640});
+            host->RunFrames(6);
+        }
         return active && active->name() == kStartingStageScene && hub && play && Shown(hub->SceneUiController.Get());
-    })) << "the home screen never came";
+    }, 6000)) << "the home screen never came";
     auto profile = Profile();
     ASSERT_NE(profile, nullptr);
     ASSERT_EQ(profile->State->LastMatch3LevelWon, 0);

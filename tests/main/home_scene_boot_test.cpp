@@ -84,6 +84,16 @@ TEST_F(HomeSceneBootTest, HomeScreenOpensOverTheStartingRoomAndEscapeOffersToQui
         auto* hub = dynamic_cast<GameUiManager*>(HomeDesign::HomeUiHub::Installed());
         ASSERT_NE(hub, nullptr);
         EXPECT_TRUE(hub->sceneObject().activeInHierarchy());
+        // A first visit opens with its dialogues and the blueprint: tapped through as a player would.
+        auto shown = [](const Component* c) { return c && c->sceneObject().activeInHierarchy(); };
+        for (int frame = 0; frame < 4000 && !shown(hub->SceneUiController.Get()); ++frame) {
+            if (shown(hub->DlgUiController.Get())) {
+                host->Tap({360, 640});
+                host->RunFrames(6);
+            }
+            host->Step();
+        }
+        host->RunFrames(30);
         EXPECT_TRUE(hub->SceneUiController->sceneObject().activeInHierarchy());
         // A new player: the play button on level 1 and the header, no daily reward or video yet.
         auto& icons = *hub->SceneUiController;
