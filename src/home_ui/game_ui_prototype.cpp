@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/startup/startup_art.h"
+#include "core/ui/layout_node.h"
 #include "economy/energy/energy_windows.h"
 #include "home_ui/game_ui_manager.h"
 #include "home_ui/icons/scene_ui_prototype.h"
@@ -29,13 +30,7 @@ const Color Cream = Color::FromRGBA8(0xFF, 0xF6, 0xE5);
 const Color Gold = Color::FromRGBA8(0xF2, 0xA6, 0x3B);
 const Color Teal = Color::FromRGBA8(0x3A, 0xA7, 0x8F);
 
-RectTransform& Node(SceneObject& parent, const char* name, Vector2 anchor, Vector2 size, Vector2 pos) {
-    RectTransform& rt = EnsureRectTransform(parent.CreateChild(name));
-    rt.SetAnchors(anchor, anchor);
-    rt.SetSizeDelta(size);
-    rt.SetAnchoredPosition(pos);
-    return rt;
-}
+using Core::Modules::GUI::Node;
 
 Button& MakeButton(SceneObject& parent, const char* name, const std::string& text, Color color, Vector2 size,
                    Vector2 pos) {

@@ -3,6 +3,7 @@
 
 #include "core/startup/loading_window.h"
 #include "core/startup/startup_art.h"
+#include "core/ui/layout_node.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
@@ -21,13 +22,7 @@ const Color Ink = Color::FromRGBA8(0x3A, 0x24, 0x4F);
 const Color Cream = Color::FromRGBA8(0xFF, 0xF6, 0xE5);
 const Color Gold = Color::FromRGBA8(0xF2, 0xA6, 0x3B);
 
-RectTransform& Node(SceneObject& parent, const char* name, Vector2 anchor, Vector2 size, Vector2 pos) {
-    RectTransform& rt = EnsureRectTransform(parent.CreateChild(name));
-    rt.SetAnchors(anchor, anchor);
-    rt.SetSizeDelta(size);
-    rt.SetAnchoredPosition(pos);
-    return rt;
-}
+using Core::Modules::GUI::Node;
 
 Button& MakeButton(SceneObject& parent, const char* name, const std::string& text, Vector2 anchor, Vector2 size,
                    Vector2 pos) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/startup/startup_art.h"
+#include "core/ui/layout_node.h"
 #include "home_design/challenge_module.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/scene_object.h"
@@ -463,13 +464,7 @@ const Color Ink = Color::FromRGBA8(0x3A, 0x24, 0x4F);
 const Color Gold = Color::FromRGBA8(0xF2, 0xA6, 0x3B);
 const Color Teal = Color::FromRGBA8(0x3A, 0xA7, 0x8F);
 
-RectTransform& Node(SceneObject& parent, const char* name, Vector2 anchor, Vector2 size, Vector2 pos) {
-    RectTransform& rt = EnsureRectTransform(parent.CreateChild(name));
-    rt.SetAnchors(anchor, anchor);
-    rt.SetSizeDelta(size);
-    rt.SetAnchoredPosition(pos);
-    return rt;
-}
+using Core::Modules::GUI::Node;
 
 template <typename S>
 S& Strip(SceneObject& window, const char* name) {

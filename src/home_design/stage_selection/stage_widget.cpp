@@ -6,6 +6,7 @@
 #include "core/app/game_time.h"
 #include "core/content/asset_loader.h"
 #include "core/startup/startup_art.h"
+#include "core/ui/layout_node.h"
 #include "core/util/text.h"
 #include "home_design/challenge_module.h"
 #include "home_design/countdown_text.h"
@@ -554,13 +555,7 @@ const Color Gold = Color::FromRGBA8(0xF2, 0xA6, 0x3B);
 const Color Teal = Color::FromRGBA8(0x3A, 0xA7, 0x8F);
 const Color Rose = Color::FromRGBA8(0xC8, 0x4B, 0x5A);
 
-RectTransform& Node(SceneObject& parent, const char* name, Vector2 anchor, Vector2 size, Vector2 pos) {
-    RectTransform& rt = EnsureRectTransform(parent.CreateChild(name));
-    rt.SetAnchors(anchor, anchor);
-    rt.SetSizeDelta(size);
-    rt.SetAnchoredPosition(pos);
-    return rt;
-}
+using Core::Modules::GUI::Node;
 
 TextLabel& Caption(SceneObject& parent, const char* name, Vector2 size, Vector2 pos, float font,
                    Color color) {

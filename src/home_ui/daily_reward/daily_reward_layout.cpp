@@ -3,6 +3,7 @@
 // and the confetti; and the home screen's daily reward button.
 
 #include "core/startup/startup_art.h"
+#include "core/ui/layout_node.h"
 #include "core/ui/particle_wrapper.h"
 #include "economy/earning_ui.h"
 #include "home_ui/daily_reward/daily_reward_ui.h"
@@ -24,13 +25,7 @@ const Color Cream = Color::FromRGBA8(0xFF, 0xF6, 0xE5);
 const Color Teal = Color::FromRGBA8(0x3A, 0xA7, 0x8F);
 const Color Orange = Color::FromRGBA8(0xF3, 0x9C, 0x34);
 
-RectTransform& Node(SceneObject& parent, const char* name, Vector2 anchor, Vector2 size, Vector2 pos) {
-    RectTransform& rt = EnsureRectTransform(parent.CreateChild(name));
-    rt.SetAnchors(anchor, anchor);
-    rt.SetSizeDelta(size);
-    rt.SetAnchoredPosition(pos);
-    return rt;
-}
+using Core::Modules::GUI::Node;
 
 Utilities::ParticleWrapper& Particles(SceneObject& parent, const char* name, Vector2 pos, float duration, int burst,
                                       Color color) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/startup/startup_art.h"
+#include "core/ui/layout_node.h"
 #include "home_ui/icons/scene_ui_prototype.h"
 #include "platform/scene/scene_object.h"
 #include "platform/tween/shortcuts.h"
@@ -26,13 +27,7 @@ std::string Icon(const char* name) {
     return std::string("art/home_ui/icons/") + name + ".svg";
 }
 
-RectTransform& Node(SceneObject& parent, const char* name, Vector2 anchor, Vector2 size, Vector2 pos) {
-    RectTransform& rt = EnsureRectTransform(parent.CreateChild(name));
-    rt.SetAnchors(anchor, anchor);
-    rt.SetSizeDelta(size);
-    rt.SetAnchoredPosition(pos);
-    return rt;
-}
+using Core::Modules::GUI::Node;
 
 // A tappable picture: the image catches the touch and tints with the button.
 Button& Tappable(RectTransform& rt, const std::string& art, int w, int h) {

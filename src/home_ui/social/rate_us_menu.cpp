@@ -1,6 +1,7 @@
 #include "home_ui/social/rate_us_menu.h"
 
 #include "core/startup/startup_art.h"
+#include "core/ui/layout_node.h"
 #include "home_ui/social/outside_links.h"
 #include "home_ui/social/social_action_records.h"
 #include "platform/device/android_bridge.h"
@@ -168,13 +169,7 @@ const Color Cream = Color::FromRGBA8(0xFF, 0xF6, 0xE5);
 const Color Gold = Color::FromRGBA8(0xF2, 0xA6, 0x3B);
 const Color Teal = Color::FromRGBA8(0x3A, 0xA7, 0x8F);
 
-RectTransform& Node(SceneObject& parent, const char* name, Vector2 anchor, Vector2 size, Vector2 pos) {
-    RectTransform& rt = EnsureRectTransform(parent.CreateChild(name));
-    rt.SetAnchors(anchor, anchor);
-    rt.SetSizeDelta(size);
-    rt.SetAnchoredPosition(pos);
-    return rt;
-}
+using Core::Modules::GUI::Node;
 
 Button& TextButton(SceneObject& parent, const char* name, const std::string& text, Color color, Vector2 pos) {
     RectTransform& rt = Node(parent, name, {0.5f, 0}, {240, 100}, pos);

@@ -1,6 +1,7 @@
 #include "home_ui/social/social_menu.h"
 
 #include "core/startup/startup_art.h"
+#include "core/ui/layout_node.h"
 #include "economy/payment/billing_client_provider.h"
 #include "home_ui/social/outside_links.h"
 #include "platform/scene/scene_object.h"
@@ -219,13 +220,7 @@ const Color Ink = Color::FromRGBA8(0x3A, 0x24, 0x4F);
 const Color Cream = Color::FromRGBA8(0xFF, 0xF6, 0xE5);
 const Color Gold = Color::FromRGBA8(0xF2, 0xA6, 0x3B);
 
-RectTransform& Node(SceneObject& parent, const char* name, Vector2 anchor, Vector2 size, Vector2 pos) {
-    RectTransform& rt = EnsureRectTransform(parent.CreateChild(name));
-    rt.SetAnchors(anchor, anchor);
-    rt.SetSizeDelta(size);
-    rt.SetAnchoredPosition(pos);
-    return rt;
-}
+using Core::Modules::GUI::Node;
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "core/startup/startup_art.h"
+#include "core/ui/layout_node.h"
 #include "home_ui/windows/window_text.h"
 #include "platform/scene/scene_object.h"
 #include "platform/tasks/frame_scheduler.h"
@@ -57,13 +58,7 @@ void SetInput(InputField* input, const std::string& text) {
 const Color Ink = Color::FromRGBA8(0x3A, 0x24, 0x4F);
 const Color Cream = Color::FromRGBA8(0xFF, 0xF6, 0xE5);
 
-RectTransform& Node(SceneObject& parent, const char* name, Vector2 anchor, Vector2 size, Vector2 pos) {
-    RectTransform& rt = EnsureRectTransform(parent.CreateChild(name));
-    rt.SetAnchors(anchor, anchor);
-    rt.SetSizeDelta(size);
-    rt.SetAnchoredPosition(pos);
-    return rt;
-}
+using Core::Modules::GUI::Node;
 
 TextLabel& Text(SceneObject& parent, const char* name, Vector2 pos, float size = 26,
                 Vector2 box = {560, 40}) {
