@@ -140,7 +140,8 @@ TEST_F(PurchaseKillTest, AKillAtAnyMomentNeitherLosesNorRepeatsTheGems) {
     const auto plan = KillHarness::MakePlan(writes, cleanTime, 24, 20261228);
     std::map<std::string, int> outcomes;  // the state a kill left, over all runs
     int killed = 0;
-    auto check = [&](const ChildRun& run, TempFolder& f, const std::string& point) {
+    auto check = [&](const ChildRun& run, TempFolder& f, const std::string& point, bool mustDie) {
+        if (mustDie) EXPECT_TRUE(run.killed) << point;
         if (run.killed) ++killed;
         // What the kill left (before the restore): the gems are G or G + 500, never more.
         ChildRun peek = KillHarness::RunClean([&] {
@@ -155,19 +156,8 @@ TEST_F(PurchaseKillTest, AKillAtAnyMomentNeitherLosesNorRepeatsTheGems) {
         ChildRun again = KillHarness::RunClean([&] { return Recover(f.Path()); });
         EXPECT_EQ(again.report, expected) << point;
     };
-    for (int k : plan.afterWrite) {
-        TempFolder f(FastBase());
-        fresh(f);
-        ChildRun run = KillHarness::RunKilledAfterWrite([&] { return Scenario(f.Path()); }, k);
-        EXPECT_TRUE(run.killed) << "write " << k;
-        check(run, f, "after write " + std::to_string(k));
-    }
-    for (auto moment : plan.atMoment) {
-        TempFolder f(FastBase());
-        fresh(f);
-        ChildRun run = KillHarness::RunKilledAfter([&] { return Scenario(f.Path()); }, moment);
-        check(run, f, "at " + std::to_string(moment.count()) + " us");
-    }
+    KillHarness::RunEachKill<TempFolder>(plan, FastBase(), fresh, [](TempFolder& f) { return Scenario(f.Path()); },
+                                         check);
     std::string seen;
     for (const auto& [state, count] : outcomes) seen += "\n  " + state + ": " + std::to_string(count);
     RecordProperty("KillOutcomes", seen);

@@ -184,7 +184,8 @@ TEST_P(ShopPurchaseKillTest, AKillAtAnyMomentPaysThePurchaseOnce) {
     std::map<std::string, int> outcomes;
     int killed = 0;
     const std::string unpaid = "gems=" + std::to_string(StartGems) + " record=removed owned=0";
-    auto check = [&](const ChildRun& run, TempFolder& f, const std::string& point) {
+    auto check = [&](const ChildRun& run, TempFolder& f, const std::string& point, bool mustDie) {
+        if (mustDie) EXPECT_TRUE(run.killed) << point;
         if (run.killed) ++killed;
         // What the kill left: a kill before the market took the payment leaves nothing to pay.
         ChildRun peek = KillHarness::RunClean([&] {
@@ -199,19 +200,8 @@ TEST_P(ShopPurchaseKillTest, AKillAtAnyMomentPaysThePurchaseOnce) {
         ChildRun again = KillHarness::RunClean([&] { return recover(f.Path()); });
         EXPECT_EQ(again.report, recovered.report) << point;
     };
-    for (int k : plan.afterWrite) {
-        TempFolder f(FastBase());
-        fresh(f);
-        ChildRun run = KillHarness::RunKilledAfterWrite([&] { return scenario(f.Path()); }, k);
-        EXPECT_TRUE(run.killed) << "write " << k;
-        check(run, f, "after write " + std::to_string(k));
-    }
-    for (auto moment : plan.atMoment) {
-        TempFolder f(FastBase());
-        fresh(f);
-        ChildRun run = KillHarness::RunKilledAfter([&] { return scenario(f.Path()); }, moment);
-        check(run, f, "at " + std::to_string(moment.count()) + " us");
-    }
+    KillHarness::RunEachKill<TempFolder>(plan, FastBase(), fresh, [&](TempFolder& f) { return scenario(f.Path()); },
+                                         check);
     std::string seen;
     int paidRuns = 0;
     for (const auto& [state, count] : outcomes) {

@@ -50,6 +50,25 @@ public:
         std::vector<std::chrono::microseconds> atMoment;
     };
     static Plan MakePlan(int writes, std::chrono::microseconds cleanDuration, int randomRuns, std::uint32_t seed);
+
+    // Every kill of `plan`, each over its own `Folder(base)` prepared by `fresh(folder)`:
+    // `scenario(folder)` runs in the child that dies, then `check(run, folder, point, mustDie)`
+    // judges what it left (a kill after a write must have happened; a timed one may come too late).
+    template <typename Folder, typename Base, typename Fresh, typename Scenario, typename Check>
+    static void RunEachKill(const Plan& plan, const Base& base, Fresh fresh, Scenario scenario, Check check) {
+        for (int k : plan.afterWrite) {
+            Folder f(base);
+            fresh(f);
+            ChildRun run = RunKilledAfterWrite([&] { return scenario(f); }, k);
+            check(run, f, "after write " + std::to_string(k), true);
+        }
+        for (auto moment : plan.atMoment) {
+            Folder f(base);
+            fresh(f);
+            ChildRun run = RunKilledAfter([&] { return scenario(f); }, moment);
+            check(run, f, "at " + std::to_string(moment.count()) + " us", false);
+        }
+    }
 };
 
 namespace kill_detail {
