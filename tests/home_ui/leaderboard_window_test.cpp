@@ -330,9 +330,6 @@ TEST_F(LeaderboardWindowTest, OddRecordsAreShownSafely) {
 }
 
 TEST_F(LeaderboardWindowTest, ARowTapRaisesItsEntry) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "a request still in flight when the test ends shows as a leak under the sanitizer";
-#endif
     SeedBoard("global_leaderboard", 2);
     Connect();
     OpenBoard();

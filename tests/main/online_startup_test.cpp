@@ -107,7 +107,7 @@ protected:
         BootGame(host_->engine(), options);
     }
     // Frames, with real time for the loopback replies, until `done` or the limit.
-    bool RunUntil(const std::function<bool()>& done, double realSeconds = 20, int maxFrames = 20000) {
+    bool RunUntil(const std::function<bool()>& done, double realSeconds = 60, int maxFrames = 20000) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
         for (int f = 0; f < maxFrames && std::chrono::steady_clock::now() < end; ++f) {
             if (done()) return true;
@@ -147,9 +147,6 @@ protected:
 };
 
 TEST_F(OnlineStartupTest, MessagesInTurnThenMainMenu) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "a request still in flight when the test ends shows as a leak under the sanitizer";
-#endif
     Broadcast(R"([{"title":"Welcome","message":"first","showOnce":true,"createdAt":"2026-03-01"},
                  {"title":"News","message":"second"}])");
     Start("player-a");
@@ -207,9 +204,6 @@ TEST_F(OnlineStartupTest, BlockingMessageNeverLetsGo) {
 }
 
 TEST_F(OnlineStartupTest, OptionalUpdateStaysOverTheScenesUntilNextTime) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "a request still in flight when the test ends shows as a leak under the sanitizer";
-#endif
     Release(R"({"version":"1.1.0","bundleVersion":2,"releaseNote":"new","downloadUrls":[{"url":"https://example.org/g.apk"}]})");
     Start("player-d");
     ASSERT_TRUE(RunUntil(AtMainMenu)) << "at " << ActiveScene();

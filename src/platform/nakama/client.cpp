@@ -54,7 +54,8 @@ private:
 // One request in flight: whichever of reply, time limit and cancellation comes first ends it.
 struct Pending {
     TaskCompletionSource<ApiReply> done;
-    std::shared_ptr<ITimerClock> clock;
+    // Weak: the clock holds this request through its time limit until the limit passes.
+    std::weak_ptr<ITimerClock> clock;
     std::shared_ptr<ILogger> logger;
     ITimerClock::TimerId timer = 0;
     CancellationRegistration cancelRegistration;
@@ -64,14 +65,19 @@ struct Pending {
     void Fail(std::exception_ptr error) {
         if (finished) return;
         finished = true;
-        if (timer) clock->Cancel(timer);
+        CancelTimer();
         cancelRegistration.Dispose();
         done.TrySetException(std::move(error));
+    }
+    void CancelTimer() {
+        if (!timer) return;
+        if (auto c = clock.lock()) c->Cancel(timer);
+        timer = 0;
     }
     void Succeed(ApiReply reply) {
         if (finished) return;
         finished = true;
-        if (timer) clock->Cancel(timer);
+        CancelTimer();
         cancelRegistration.Dispose();
         done.TrySetResult(std::move(reply));
     }
@@ -202,8 +208,10 @@ Task<ApiReply> Client::SendAsync(ApiRequest request, CancellationToken cancel) {
 
     auto sent = transport_->Send(std::move(http));
     const auto cap = options_.maxReplyBytes;
-    sent.OnCompleted([p, sent, what, cap] {
+    // Weak: a continuation holding its own task would keep both alive when the reply never comes.
+    sent.OnCompleted([p, weakSent = std::weak_ptr(sent.GetState()), what, cap] {
         if (p->finished) return;
+        const Task<Net::HttpResponse> sent(weakSent.lock());
         if (!sent.IsCompletedSuccessfully()) {
             try {
                 sent.Result();
