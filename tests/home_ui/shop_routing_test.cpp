@@ -286,15 +286,21 @@ TEST_F(ShopRoutingTest, TheOfferButtonAnswersByWhatTheCatalogueHolds) {
 TEST_F(ShopRoutingTest, EachViewPaysItsZoneOnceAndShowsOneRewardScreen) {
     struct Row {
         const char* name;
-        std::function<Economy::AdReceiverWindow&(GameUiManager&)> window;
+        EAdZone zone;
         std::uint32_t gems;
         int rewardScreens;
     };
     const std::vector<Row> rows = {
-        {"shop", [](GameUiManager& h) -> Economy::AdReceiverWindow& { return *h.ShopMenu; }, 20, 1},
-        {"icon layer", [](GameUiManager& h) -> Economy::AdReceiverWindow& { return *h.SceneUiController; }, 20, 1},
-        {"level won", [](GameUiManager& h) -> Economy::AdReceiverWindow& { return *h.Match3Win; }, 30, 0},
-        {"level start", [](GameUiManager& h) -> Economy::AdReceiverWindow& { return *h.Match3StartMenu; }, 0, 0},
+        {"shop", EAdZone::MainPage, 20, 1},
+        {"icon layer", EAdZone::MainPage, 20, 1},
+        {"level won", EAdZone::Match3Finish, 30, 0},
+        {"level start", EAdZone::Match3Start, 0, 0},
+    };
+    auto windowOf = [this](const std::string& name) -> Economy::AdReceiverWindow& {
+        if (name == "shop") return *hub->ShopMenu;
+        if (name == "icon layer") return *hub->SceneUiController;
+        if (name == "level won") return *hub->Match3Win;
+        return *hub->Match3StartMenu;
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -303,7 +309,8 @@ TEST_F(ShopRoutingTest, EachViewPaysItsZoneOnceAndShowsOneRewardScreen) {
         Ads::AdsManager& ads = MakeAds(R"({"shows": [{"steps": ["rewarded", "rewarded", "closed", "closed"]}]})");
         Play(ShopCatalog::LoadDefault(), &ads);
         CountRewardScreens();
-        Economy::AdReceiverWindow& window = row.window(*hub);
+        Economy::AdReceiverWindow& window = windowOf(row.name);
+        window.AdZone = row.zone;  // as the window sets it when shown
         const std::uint32_t before = wallet->GetAmount(CurrencyName::Gem);
 
         hub->AddReceiverWindow_SeeAdsBtnClicked(window);
