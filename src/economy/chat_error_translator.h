@@ -3,9 +3,9 @@
 // profile edit reads it from here, below the chat, which is built above the home game; until the
 // chat's own keyword rules reach this far, every failure reads as one generic text.
 
-#include "economy/economy_rpc_result.h"
-
 #include <string>
+
+#include "economy/economy_rpc_result.h"
 
 namespace Quillmoor::Chat::Infrastructure {
 
@@ -15,7 +15,9 @@ public:
 
     // Never empty; an absent reply is allowed.
     static std::string TranslateEconomy(const Economy::EconomyRpcResult* result);
-    static std::string TranslateEconomy(const Economy::EconomyRpcResult& result) { return TranslateEconomy(&result); }
+    static std::string TranslateEconomy(const Economy::EconomyRpcResult& result) {
+        return TranslateEconomy(&result);
+    }
 };
 
 }  // namespace Quillmoor::Chat::Infrastructure

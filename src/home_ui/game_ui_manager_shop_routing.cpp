@@ -116,7 +116,8 @@ void GameUiManager::SceneUiControllerOnShopOfferBtnPressed() {
         if (!data) {
             if (auto* icons = hub->SceneUiController.Get()) icons->ActivateShopOfferButton(false);
             if (box) {
-                box->SetText(std::string(NoShopDataText), AlertType::Warning, "NoShopData", AlertHeader, false);
+                box->SetText(std::string(NoShopDataText), AlertType::Warning, "NoShopData", AlertHeader,
+                             false);
                 hub->OpenAlertBox(-1);
             }
             return;
@@ -124,7 +125,8 @@ void GameUiManager::SceneUiControllerOnShopOfferBtnPressed() {
         auto* offers = hub->ShopOffersScreen.Get();
         if (!offers || offers->GetActiveOffers() < 1) {
             if (box) {
-                box->SetText(std::string(NoActiveOfferText), AlertType::Warning, "NoShopData", AlertHeader, false);
+                box->SetText(std::string(NoActiveOfferText), AlertType::Warning, "NoShopData", AlertHeader,
+                             false);
                 hub->OpenAlertBox(-1);
             }
             return;
@@ -214,7 +216,8 @@ void GameUiManager::ShowPurchaseFailed(const std::string& message) {
     auto* box = AlertBox.Get();
     if (!box) return;
     std::string text = message;
-    if (IsBlank(text)) text = _gameData && _gameData->PurchaseFailureMessage ? *_gameData->PurchaseFailureMessage : "";
+    if (IsBlank(text))
+        text = _gameData && _gameData->PurchaseFailureMessage ? *_gameData->PurchaseFailureMessage : "";
     box->SetText(text, AlertType::Warning, "Shop", AlertHeader, false);
     OpenAlertBox(-1);
 }

@@ -1,8 +1,8 @@
 // The text a failed paid call shows the player: one Persian text for every kind of failure, never
 // the server's English and never an empty box.
-#include <gtest/gtest.h>
-
 #include "economy/chat_error_translator.h"
+
+#include <gtest/gtest.h>
 
 namespace Quillmoor::Economy::Testing {
 namespace {

@@ -2,8 +2,6 @@
 // stand-in of the playing stage answers the catalogue request and runs each video through the ads
 // manager over the scripted ad library, as the stage does while it is played.
 
-#include "home_ui/hub_fixture.h"
-
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -14,6 +12,7 @@
 #include "economy/ads/reward_transaction_guard.h"
 #include "economy/economy_statics.h"
 #include "economy/shop/shop_catalog.h"
+#include "home_ui/hub_fixture.h"
 #include "platform/ads/ad_backend.h"
 #include "platform/ads/scripted_ad_backend.h"
 #include "platform/resources/resources.h"
@@ -40,8 +39,10 @@ public:
     PlayingStageStandIn(GameUiManager& hub, Ads::AdsManager* ads) {
         _c += hub.CheckForShopData.Subscribe([this](CatalogueCallback callback) {
             ++asked;
-            if (hold) held.push_back(std::move(callback));
-            else callback(catalogue);
+            if (hold)
+                held.push_back(std::move(callback));
+            else
+                callback(catalogue);
         });
         if (!ads) return;
         _c += hub.SeeRewardedAd.Subscribe([ads](EAdZone zone) { ads->PlayVideoAd(zone); });
@@ -306,7 +307,8 @@ TEST_F(ShopRoutingTest, EachViewPaysItsZoneOnceAndShowsOneRewardScreen) {
         SCOPED_TRACE(row.name);
         TearDown();
         SetUp();
-        Ads::AdsManager& ads = MakeAds(R"({"shows": [{"steps": ["rewarded", "rewarded", "closed", "closed"]}]})");
+        Ads::AdsManager& ads =
+            MakeAds(R"({"shows": [{"steps": ["rewarded", "rewarded", "closed", "closed"]}]})");
         Play(ShopCatalog::LoadDefault(), &ads);
         CountRewardScreens();
         Economy::AdReceiverWindow& window = windowOf(row.name);
