@@ -112,7 +112,7 @@ void GameUiManager::Init() {
     SceneUiController->BindChatService(_chatService.get());
     Fetch(LevelSelection, "LevelSelection");
     Fetch(HomeEditorCanvas, "HomeEditorCanvas");
-    // The global coins-low overlay comes with the shop routing.
+    EnsureGlobalInsufficientCoinsOverlay();
     Fetch(SettingMenu, "SettingMenu");
     Fetch(ShopMenu, "ShopMenu");
     Fetch(Match3StartMenu, "Match3StartMenu");
@@ -397,13 +397,11 @@ void GameUiManager::SetProfile(Profile::PlayerProfileV3* profile) {
     if (auto* stages = LevelSelection.Get()) stages->SetState(profile->State.get());
     if (CheckForShopData.Empty()) return;
     Ref<GameUiManager> self(this);
-    CheckForShopData.Raise([self](std::shared_ptr<ShopData> data) {
+    CheckForShopData.Raise([self](std::shared_ptr<const ShopData> data) {
         GameUiManager* hub = self.Get();
         if (!hub || !data) return;
-        if (auto* offers = hub->ShopOffersScreen.Get()) {
-            if (!offers->IsInitialized()) offers->Init(data->Offers, hub->_profile, hub->_assetLoader);
-            offers->CheckOffers();
-        }
+        hub->ShopDataForOffers(std::move(data));
+        hub->CheckForShopOffers();
     });
 }
 
@@ -443,7 +441,8 @@ void GameUiManager::SetState(Profile::PlayerProfileV3* profile, ChallengeModule*
 
     if (auto* icons = SceneUiController.Get())
         icons->UpdateData(energyModule, challengeAvailable, randomMatch3Level);
-    EnsureOffersScreenAndCheck();
+    EnsureShopOffersInitialized();
+    CheckForShopOffers();
     if (challengeAvailable)
         if (auto* icons = SceneUiController.Get()) icons->SetChallengeInfo(_activeChallengeEvent.get());
     if (auto* hud = Match3GameUi.Get()) hud->SetChallengeState(challengeAvailable);
@@ -531,13 +530,8 @@ void GameUiManager::OpenSceneUiController() {
         if (_profile->State) lastWon = _profile->State->LastMatch3LevelWon;
     }
     if (auto* icons = SceneUiController.Get()) icons->Open(lastWon, instagram);
-    EnsureOffersScreenAndCheck();
-}
-
-void GameUiManager::EnsureOffersScreenAndCheck() {
-    // The offers' own set-up comes with the shop routing; a screen set up already is checked.
-    if (auto* offers = ShopOffersScreen.Get())
-        if (offers->IsInitialized()) offers->CheckOffers();
+    EnsureShopOffersInitialized();
+    CheckForShopOffers();
 }
 
 void GameUiManager::ReopenHomeScreen() {
@@ -666,27 +660,17 @@ void GameUiManager::CloseHomeLayers() {
     if (auto* icons = SceneUiController.Get()) icons->Close();
     if (auto* editor = HomeEditorCanvas.Get()) editor->Close();
 }
-void GameUiManager::OpenShopMenu(const std::string&) {}
 
-// ---- handlers whose bodies come with the level, shop, online, dialogue and social routing ----
+// ---- small handlers of the icon layer, the editor and the blueprint ----
 
-void GameUiManager::SceneUiController_GemBtnPressed() {}
-void GameUiManager::SceneUiControllerShopBtnPressed() {}
-void GameUiManager::SceneUiControllerOnShopOfferBtnPressed() {}
 void GameUiManager::SceneUiController_EventSwitchBtnClicked() {
     if (auto* editor = HomeEditorCanvas.Get()) editor->Close();
 }
-void GameUiManager::AddReceiverWindow_SeeAdsBtnClicked(Economy::AdReceiverWindow&) {}
-void GameUiManager::SceneUiController_VideoAdSuccessful(std::int32_t) {}
-void GameUiManager::SettingMenu_ErrorGetPrize(const std::string&) {}
-void GameUiManager::SettingMenu_GetPrizeEarnings(const std::vector<ProductEarning>&) {}
-void GameUiManager::ShopMenu_Closed() {}
 void GameUiManager::HomeEditorCanvas_RayCastChanged(bool on) {
     RayCastChanged.Raise(on);
 }
 void GameUiManager::BlueprintController_BluePrintClosing() {
     PlayClip("BlueprintClose", 1.0f);
 }
-void GameUiManager::PurchaseSuccessScreen_Closed() {}
 
 }  // namespace Quillmoor::HomeDesign::Ui_Menus

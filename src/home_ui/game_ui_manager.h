@@ -6,8 +6,9 @@
 //
 // Sections of game_ui_manager.cpp: set-up and wiring; data from the owners; the home return and
 // the dark backdrop; back key and window stack; message box routing; the handlers whose bodies
-// come with the level, shop, online and social routing. The dialogue, tutorial, icon replay and
-// photo-mode routing is game_ui_manager_dialogue_routing.cpp.
+// come with the level, online and social routing. The dialogue, tutorial, icon replay and
+// photo-mode routing is game_ui_manager_dialogue_routing.cpp; the shop, offers, rewarded videos,
+// reward screens and the coins-low notice are game_ui_manager_shop_routing.cpp.
 
 #include <cstdint>
 #include <functional>
@@ -209,6 +210,22 @@ public:
     // Property names in the order Init fetched them.
     const std::vector<std::string>& fetchOrder() const { return _fetchOrder; }
 
+    // ---- shop, offers, rewarded videos and reward screens (game_ui_manager_shop_routing.cpp) ----
+    static constexpr std::string_view RewardTitle = "جایزه";
+    static constexpr std::string_view PrizeTitle = "خرید موفق";
+    static constexpr std::string_view NoShopDataText = "مشکل در برقراری ارتباط با اینترنت";
+    static constexpr std::string_view NoActiveOfferText = "پیشنهاد ویژه ای موجود نیست!";
+    static constexpr std::string_view GlobalInsufficientCoinsName = "Out of Source (Global)";
+    void AdRewardReceived(std::int32_t sessionId) override;
+    void ClearActiveAdReceiver() override;
+    void ShowVideoAdUnavailable(const std::string& message) override;
+    void ShowInsufficientCoins() override;
+    void ShowPurchaseFailed(const std::string& message) override;
+    void EnsureShopOffersInitialized();
+    void CheckForShopOffers();
+    Economy::AdReceiverWindow* activeReceiver() const { return _activeReceiver.Get(); }
+    Platform::UI::TextLabel* globalInsufficientCoinsOverlay() const { return _globalInsufficientCoinsOverlay.Get(); }
+
     // ---- social actions, Instagram gift and rate-us (game_ui_manager_social_routing.cpp) ----
     static constexpr std::string_view DefaultInstagramAlertFormat =
         "یه هدیه خوشگل برات داریم!\nفقط با فالو کردن اینستاگرام {0}، {1} الماس رایگان بگیر و ادامه بازی رو "
@@ -360,7 +377,12 @@ private:
     void ReopenHomeScreen();
     // The home return: icon layer, home editor, "CloseMiniWindow", backdrop out.
     void HomeReturn();
-    void EnsureOffersScreenAndCheck();
+    void EnsureGlobalInsufficientCoinsOverlay();
+    void ShopDataForShop(std::shared_ptr<const ShopData> data);
+    void ShopDataForOffers(std::shared_ptr<const ShopData> data);
+    void TryGrantAdWalletReward(Ads::EAdZone zone, std::int32_t sessionId);
+    void ShowRewardScreen(std::vector<ProductEarning> earnings, std::string_view title);
+    void SetLoadingIconShown(bool shown);
     void StartEventAnnouncement();
     Platform::Routine EventAnnounce();
     Platform::Routine OpenSceneUiIconsAfterDialogue();

@@ -86,7 +86,8 @@ Routine GameUiManager::OpenSceneUiIconsAfterDialogue() {
         }
     }
     icons->OpenWithIconEnterAnimation(lastWon, instagram);
-    EnsureOffersScreenAndCheck();
+    EnsureShopOffersInitialized();
+    CheckForShopOffers();
 }
 
 // ---- the challenge announcement ----

@@ -193,7 +193,7 @@ void GameUiManager::BuildPrototypeWithout(SceneObject& root, const std::vector<s
     UI::Image& windowsBackdrop = Backdrop(root, "DarkBackground");
     add("LevelSelection", [&]() -> Window& { return LevelSelectionCanvas::Build(root); });
     add("SettingMenu", [&]() -> Window& { return Ui_Menus::SettingMenu::Build(root); });
-    add("ShopMenu", [&]() -> Window& { return Plain<Ui_Menus::ShopMenu>(root, "ShopMenu"); });
+    add("ShopMenu", [&]() -> Window& { return Ui_Menus::ShopMenu::Build(root); });
     // The level windows carry the power-ups whose records load, with their tutorial levels.
     std::vector<Profile::PowerUpData> preGame, inGame;
     std::vector<std::pair<Profile::PowerUpData, std::int32_t>> preTutorials, inTutorials;
@@ -235,10 +235,15 @@ void GameUiManager::BuildPrototypeWithout(SceneObject& root, const std::vector<s
         [&]() -> Window& { return DialogueSystem::BuildDialogueWindow(WindowObject(root, "DlgUiController")); });
     add("AlertBox", [&]() -> Window& { return BuildAlertBox(root); });
     add("ExitGame", [&]() -> Window& { return BuildExitGame(root); });
+    // Shown while the shop's catalogue is fetched.
+    RectTransform& loading = Node(root, "LoadingIcon", {0.5f, 0.5f}, {160, 160}, {0, 0});
+    StartupArt::Picture(loading, "art/home_ui/loading_icon.svg", 160, 160);
+    loading.sceneObject().SetActive(false);
 
     auto& hub = root.AddComponent<GameUiManager>();
     hub.modalWindows = std::move(modals);
     hub._darkBackground = {&windowsBackdrop, &dialogueBackdrop};
+    hub._loadingIcon = &loading.sceneObject();
 }
 
 }  // namespace Quillmoor::HomeDesign::Ui_Menus

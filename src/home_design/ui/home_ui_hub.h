@@ -45,7 +45,7 @@ public:
     Platform::Event<> StartMatch3ButtonPressed;
     Platform::Event<const SocialActionData&> SocialActionDone;
     Platform::Event<const SocialActionData&> FailedToOpenApp;
-    Platform::Event<std::function<void(std::shared_ptr<ShopData>)>> CheckForShopData;
+    Platform::Event<std::function<void(std::shared_ptr<const ShopData>)>> CheckForShopData;
     Platform::Event<EAdZone> TestingBoxOkClicked;
 
     // The windows the home game reaches directly (nullptr before the hub's set-up).
@@ -71,6 +71,15 @@ public:
     virtual void CloseDarkBg(std::int32_t index) = 0;
     virtual void OpenAlertBox(std::int32_t index) = 0;
     virtual void SuppressSceneUiIconReplay() = 0;
+
+    // Rewards, the coins-low notice and purchase failures, as the playing stage reports them.
+    // Empty by default so stand-in hubs need not answer.
+    virtual void AdRewardReceived(std::int32_t sessionId) { (void)sessionId; }
+    virtual void ClearActiveAdReceiver() {}
+    virtual void ShowVideoAdUnavailable(const std::string& message) { (void)message; }
+    virtual void ShowInsufficientCoins() {}
+    // The message box of a failed purchase; a blank message shows the game data's own text.
+    virtual void ShowPurchaseFailed(const std::string& message) { (void)message; }
 
     static void Install(HomeUiHub* hub) { Slot() = hub; }
     static HomeUiHub* Installed() { return Slot(); }

@@ -1,7 +1,7 @@
 #pragma once
 // The least of the home game's records and static signals that the home UI reads or listens to,
 // until their own subsystems fill them: social-action records, the home tutorial segment, the
-// shop catalogue handed to the hub and the coins-low feedback's name (the room photo sequence is in
+// name of the shop catalogue handed to the hub and the coins-low feedback's name (the room photo sequence is in
 // home_design/photo/).
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include "economy/currency_name.h"
 #include "economy/feedback/insufficient_coins_feedback.h"
 #include "economy/shop/product.h"
+#include "economy/shop/shop_data.h"
 #include "home_design/photo/final_photo_sequence.h"
 #include "home_design/tutorial/tutorial_segment.h"
 #include "platform/util/event.h"
@@ -35,10 +36,8 @@ struct SocialActionData {
 
 using ProductEarning = Payment::ProductEarning;
 
-// The shop catalogue as the hub passes it on; the shop's own record replaces it.
-struct ShopData {
-    std::vector<std::string> Offers;
-};
+// The shop catalogue as the hub passes it on.
+using ShopData = Payment::ShopData;
 
 using TutorialSegment = Tutorial::TutorialSegment;
 

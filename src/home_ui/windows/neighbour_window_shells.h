@@ -11,6 +11,7 @@
 
 #include "economy/ad_receiver_window.h"
 #include "economy/shop/purchase_success_screen.h"
+#include "economy/shop/shop_data.h"
 #include "economy/shop/shop_menu.h"  // the shop window itself
 #include "home_design/ui/home_ui_neighbours.h"
 #include "match3/puzzle/level_windows.h"
@@ -30,24 +31,32 @@ using Profile::PowerUpData;
 
 // ---- shop and rewards ----
 
+// The offers window until its own lands: set up once with the catalogue's offers, it counts the
+// offers available now.
 class ShopOffersScreen : public Window {
 public:
     Platform::Event<> HideSpecialOfferButton;
-    virtual void Init(const std::vector<std::string>& offers, Profile::PlayerProfileV3* profile,
+    virtual void Init(const std::vector<Profile::ShopOfferData>& offers, Profile::PlayerProfileV3* profile,
                       Core::AssetStreaming::AssetLoader* loader) {
-        (void)offers;
-        (void)profile;
         (void)loader;
+        _offers = offers;
+        _profile = profile;
         _initialized = true;
     }
     using Window::Init;
     bool IsInitialized() const { return _initialized; }
-    virtual void CheckOffers() { ++_checks; }
-    int checks() const { return _checks; }
+    virtual std::int32_t GetActiveOffers() {
+        if (!_profile) return 0;
+        std::int32_t shown = 0;
+        for (auto& offer : _offers)
+            if (offer.IsOfferAvailable(*_profile, nullptr)) ++shown;
+        return shown;
+    }
 
 private:
+    std::vector<Profile::ShopOfferData> _offers;
+    Profile::PlayerProfileV3* _profile = nullptr;
     bool _initialized = false;
-    int _checks = 0;
 };
 
 
