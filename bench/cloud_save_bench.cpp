@@ -19,9 +19,11 @@
 #include "profile/profile_serializer.h"
 #include "server/game_server_config.h"
 #include "server/nakama_controller.h"
-#include "server_process.h"
+#include "support/server_process.h"
 
 namespace {
+
+using TestSupport::ServerProcess;
 
 using namespace Quillmoor;
 using Clock = std::chrono::steady_clock;

@@ -22,10 +22,12 @@
 #include "server/leaderboards/nakama_leaderboard_service.h"
 #include "server/nakama_controller.h"
 #include "server/server_data_sender.h"
-#include "server_process.h"
+#include "support/server_process.h"
 #include "support/temp_dir.h"
 
 namespace {
+
+using TestSupport::ServerProcess;
 
 using namespace Quillmoor;
 using Clock = std::chrono::steady_clock;

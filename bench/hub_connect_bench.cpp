@@ -17,11 +17,13 @@
 #include "platform/prefs/player_prefs.h"
 #include "platform/prefs/preferences.h"
 #include "platform/tasks/main_thread_queue.h"
-#include "server_process.h"
+#include "support/server_process.h"
 #include "server/game_server_config.h"
 #include "server/nakama_controller.h"
 
 namespace {
+
+using TestSupport::ServerProcess;
 
 using namespace Quillmoor;
 using Clock = std::chrono::steady_clock;

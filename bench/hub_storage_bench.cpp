@@ -15,9 +15,11 @@
 #include "server/game_server_config.h"
 #include "server/nakama_controller.h"
 #include "server/nakama_server_time.h"
-#include "server_process.h"
+#include "support/server_process.h"
 
 namespace {
+
+using TestSupport::ServerProcess;
 
 using namespace Quillmoor;
 using Clock = std::chrono::steady_clock;

@@ -16,9 +16,11 @@
 #include "server/leaderboards/nakama_leaderboard_service.h"
 #include "server/leaderboards/player_score_calculator.h"
 #include "server/nakama_controller.h"
-#include "server_process.h"
+#include "support/server_process.h"
 
 namespace {
+
+using TestSupport::ServerProcess;
 
 using namespace Quillmoor;
 using Json = nlohmann::json;

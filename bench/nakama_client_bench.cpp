@@ -20,9 +20,11 @@
 #include "platform/nakama/envelope.h"
 #include "platform/nakama/socket.h"
 #include "platform/tasks/main_thread_queue.h"
-#include "server_process.h"
+#include "support/server_process.h"
 
 namespace {
+
+using TestSupport::ServerProcess;
 
 using namespace Quillmoor::Platform;
 using namespace Quillmoor::Platform::Nakama;

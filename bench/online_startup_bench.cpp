@@ -21,10 +21,12 @@
 #include "platform/scene/scene_manager.h"
 #include "server/connectivity_service.h"
 #include "server/game_server_config.h"
-#include "server_process.h"
+#include "support/server_process.h"
 #include "support/main/boot_statics.h"
 
 namespace {
+
+using TestSupport::ServerProcess;
 
 using namespace Quillmoor;
 

@@ -16,9 +16,11 @@
 #include "server/analytics/player_activity_telemetry.h"
 #include "server/game_server_config.h"
 #include "server/nakama_controller.h"
-#include "server_process.h"
+#include "support/server_process.h"
 
 namespace {
+
+using TestSupport::ServerProcess;
 
 using namespace Quillmoor;
 using Analytics::PlayerActivityTelemetry;

@@ -87,11 +87,13 @@ if(TARGET bench_leaderboard_bench)
   target_compile_definitions(bench_leaderboard_bench PRIVATE GLIMMARK_SERVER_RUNTIME_DIR="${CMAKE_SOURCE_DIR}/server"
     GLIMMARK_SERVER_PROGRAM="$<TARGET_FILE:glimmark-server>" GLIMMARK_SERVER_KEY="${GLIMMARK_SERVER_KEY}")
 endif()
-# The cloud sync's end-to-end tests and benchmark run the program itself (kill and restart).
-if(TARGET server_tests)
-  add_dependencies(server_tests glimmark-server)
-  target_compile_definitions(server_tests PRIVATE GLIMMARK_SERVER_PROGRAM="$<TARGET_FILE:glimmark-server>")
-endif()
+# Tests that run the program itself (support/server_process.h: kill and restart).
+foreach(tests server_tests main_tests)
+  if(TARGET ${tests})
+    add_dependencies(${tests} glimmark-server)
+    target_compile_definitions(${tests} PRIVATE GLIMMARK_SERVER_PROGRAM="$<TARGET_FILE:glimmark-server>")
+  endif()
+endforeach()
 if(TARGET bench_cloud_sync_bench)
   add_dependencies(bench_cloud_sync_bench glimmark-server)
   target_compile_definitions(bench_cloud_sync_bench PRIVATE

@@ -146,12 +146,12 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--demo-ads"] = "1";
              return true;
          }},
-        {"--demo-shop", "", "developer: the shop window on the built-in catalogue with the market's stand-in, its success window and the MainPage watch-video button; every open restores interrupted purchases",
+        {"--demo-shop", "", "developer: the shop window on the built-in catalogue (with --server, the server's, the coins synced with it) with the market's stand-in, its success window and the MainPage watch-video button; every open restores interrupted purchases",
          [](CommandLineOptions& o, const std::string&, std::string&) {
              o.developer["--demo-shop"] = "1";
              return true;
          }},
-        {"--auto-buy", "SKU", "developer: with --headless --demo-shop, buy SKU through the stand-in market, then print the result, the wallet and the purchase records as JSON",
+        {"--auto-buy", "SKU", "developer: with --headless --demo-shop, buy SKU through the stand-in market, then print the result, the wallet and the purchase records as JSON (with --server, also what economy_get_wallet reports)",
          [](CommandLineOptions& o, const std::string& v, std::string& e) {
              if (v.empty()) {
                  e = "--auto-buy needs a SKU";

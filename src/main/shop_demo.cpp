@@ -1,5 +1,6 @@
 #include "main/shop_demo.h"
 #include "main/economy_wiring.h"
+#include "main/shop_demo_server.h"
 
 #include "core/di/context.h"
 #include "core/di/module_factory.h"
@@ -80,10 +81,26 @@ public:
     Ref<Button> openButton;
     TextLabel* coins = nullptr;
     TextLabel* gems = nullptr;
+    std::unique_ptr<ShopDemoServer> server;  // with --server
 
 protected:
     void Start() override {
-        profiles->Load([](Core::DI::IModule&) {});
+        // Online, the profile arrives after the login's cloud pull, and the shop waits for the
+        // server's catalogue.
+        auto loaded = _loaded;
+        if (server) server->UseWalletOf(profiles);
+        profiles->Load([loaded](Core::DI::IModule&) { *loaded = true; });
+        if (server) server->BeginCatalogueLoad();
+        TrySetUp();
+    }
+
+    void TrySetUp() {
+        if (_setUp || !*_loaded || (server && !server->CatalogueReady())) return;
+        _setUp = true;
+        SetUp();
+    }
+
+    void SetUp() {
         if (!profiles->GetLatestActiveProfile()) profiles->Create();
         Profile::InstallPurchaseProfileSaver(profiles);
         Profile::ProfileModuleAdsProfile::InstallFor(profiles);
@@ -121,6 +138,7 @@ protected:
     }
 
     void Update() override {
+        if (!_setUp) return TrySetUp();
         ShopMenu* m = menu.Get();
         if (Input::backKeyDown()) {
             // Modal back-key handling is not built: Escape goes to the shop's own handler.
@@ -133,6 +151,7 @@ protected:
                 Engine::Require().Quit();
             }
         }
+        if (_settling && !_finished) return Finish(_settleWithMenu ? m : nullptr);
         if (!headless || _finished || !m) return;
         if (!m->LastRestore().IsValid() || !m->LastRestore().IsCompleted()) return;
         // The window faded in first, so a screenshot shows it whole.
@@ -163,11 +182,17 @@ private:
         ShopMenu* m = menu.Get();
         if (!m) return;
         auto profile = profiles->GetLatestActiveProfile();
-        auto catalogue = Payment::ShopCatalog::LoadDefault();
+        std::shared_ptr<const Payment::ShopData> catalogue = server ? server->Catalogue() : nullptr;
+        if (!catalogue) catalogue = Payment::ShopCatalog::LoadDefault();
         if (!catalogue) catalogue = std::make_shared<Payment::ShopData>();
         m->Init(catalogue, Profile::ShopProfileOf(profile), _billing);
         m->VideoAvailable(_videoReady, LastWon());
         m->Open();
+    }
+
+    std::uint32_t Coins() const {
+        auto profile = profiles->GetLatestActiveProfile();
+        return profile && profile->Wallet ? profile->Wallet->GetAmount(CurrencyName::Coin) : 0;
     }
 
     void ShowWallet() {
@@ -215,6 +240,13 @@ private:
     }
 
     void Finish(ShopMenu* m) {
+        // Online, the printout waits until the server reports the wallet's coins (or a limit).
+        if (server && !_settled) {
+            _settling = true;
+            _settleWithMenu = m != nullptr;
+            if (!server->Settled([this] { return Coins(); })) return;
+            _settled = true;
+        }
         _finished = true;
         nlohmann::ordered_json result;
         if (!autoBuy.empty()) {
@@ -252,6 +284,7 @@ private:
             for (const auto& p : standIn->Market().Owned())
                 owned.push_back({{"sku", p.sku}, {"state", p.state == OwnedPurchase::State::Refunded ? "refunded" : "purchased"}});
         line["marketOwned"] = owned;
+        if (server) line["server"] = server->Describe();
         *out << line.dump() << std::endl;
         Engine::Require().Quit();
     }
@@ -266,6 +299,9 @@ private:
     int _adFrames = 0;
     std::uint32_t _adGems = 0;
     std::string _failure;
+    std::shared_ptr<bool> _loaded = std::make_shared<bool>(false);
+    bool _setUp = false;
+    bool _settling = false, _settled = false, _settleWithMenu = false;
 };
 
 TextLabel& HeaderText(SceneObject& parent, const char* name, Vector2 pos) {
@@ -337,6 +373,7 @@ void BuildShopDemo(Scene& scene, const CommandLineOptions& options, std::ostream
     demo.gems = &gems;
     Profile::ProfileEnvironment env;
     if (!options.dataDir.empty()) env.dataDir = options.dataDir;
+    if (ShopDemoServer::Wanted(options)) demo.server = ShopDemoServer::Wire(options, env);
     demo.profiles = std::make_shared<Profile::ProfileModule>(std::move(env));
 }
 

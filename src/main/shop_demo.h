@@ -3,6 +3,7 @@
 // window on the built-in catalogue with the active market's stand-in, the purchase success window
 // and the MainPage watch-video button fed by the ad stand-in. Every open restores interrupted
 // purchases. Escape is the window's back key; its button "فروشگاه" opens the shop again.
+// With --server the run logs in first and sells the server's catalogue (main/shop_demo_server.h).
 //   CheckShopDemo(options)   - a message for --auto-buy without --demo-shop or with a SKU the
 //                              built-in catalogue does not sell (exit 2); empty when fine
 //   RegisterShopDemo(engine, options, out) - the scene kShopDemoScene. Headless, it buys

@@ -12,6 +12,7 @@
 #include "profile/player_data_login_log.h"
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
+#include "profile/profile_serializer.h"
 #include "server/cloud_sync_coordinator.h"
 #include "server/leaderboards/nakama_leaderboard_service.h"
 #include "server/nakama_controller.h"
@@ -48,6 +49,15 @@ std::string MessageOf(std::exception_ptr e) {
 }
 
 // The profile's repair, then its validity; none when there is nothing worth sending.
+// A copy of the amounts and fields an upload carries (null when it cannot be made).
+std::shared_ptr<PlayerProfileV3> CopyOf(const PlayerProfileV3& profile) {
+    try {
+        return std::shared_ptr<PlayerProfileV3>(Profile::ProfileSerializer::FromJson(Profile::ProfileSerializer::ToJson(profile)));
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
 std::shared_ptr<PlayerProfileV3> PushableProfile(Profile::ProfileModule* module) {
     auto profile = module ? module->GetLatestActiveProfile() : nullptr;
     if (!profile) return nullptr;
@@ -143,7 +153,8 @@ Task<void> LoginPullFrame(Profile::ProfileModule* module, std::shared_ptr<Player
 
 Task<bool> PushFrame(Profile::ProfileModule* module, bool allowDuringCoordinatorSync) {
     try {
-        if (!PushableProfile(module)) co_return false;
+        auto pushable = PushableProfile(module);
+        if (!pushable) co_return false;
         auto* coordinator = Nakama::CloudSyncCoordinator::Instance();
         if (!allowDuringCoordinatorSync && coordinator && coordinator->IsSyncing()) {
             Nakama::NakamaDebugLog::Info("Cloud push skipped: a cloud sync run is under way and pushes itself.");
@@ -152,6 +163,11 @@ Task<bool> PushFrame(Profile::ProfileModule* module, bool allowDuringCoordinator
         if (!NakamaController::ShouldAttemptNakamaCloud()) co_return false;
         auto* hub = FindHub();
         if (!hub) co_return false;
+        // What goes up becomes the reconcile's baselines once it is there: without them the next
+        // reconcile would take the cloud's amounts over the gains made since (the coordinator
+        // advances its own after its balance check).
+        std::shared_ptr<PlayerProfileV3> uploaded;
+        if (!allowDuringCoordinatorSync) uploaded = CopyOf(*pushable);
         auto save = hub->SavePlayerCloudDocumentsAsync(module);
         const bool saved = co_await save;
         if (!saved) {
@@ -165,7 +181,10 @@ Task<bool> PushFrame(Profile::ProfileModule* module, bool allowDuringCoordinator
             EconomyService::MarkNeedsCloudSync();
             co_return false;
         }
-        if (!allowDuringCoordinatorSync) EconomyService::ClearNeedsCloudSync();
+        if (!allowDuringCoordinatorSync) {
+            EconomyService::ClearNeedsCloudSync();
+            if (uploaded) Economy::CloudWalletReconcile::AdvanceBaselinesToProfile(uploaded.get());
+        }
         co_return true;
     } catch (...) {
         Nakama::NakamaDebugLog::Warn("Cloud push failed: " + MessageOf(std::current_exception()));

@@ -1,6 +1,7 @@
 // The online start-up walked through headless against the local game server on loopback: login by
-// device, two server messages confirmed in turn, a temporary restriction, a blocking message, and
-// the optional and the forced update of the release file.
+// device, two server messages confirmed in turn, the profile's cloud copy, the server killed
+// mid-play and started again, a temporary restriction, a blocking message, and the optional and
+// the forced update of the release file.
 
 #include <gtest/gtest.h>
 
@@ -15,22 +16,34 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/app/app.h"
+#include "economy/currency_name.h"
+#include "economy/economy_service.h"
+#include "economy/wallet.h"
 #include "main/app_bootstrap.h"
 #include "main/startup_wiring.h"
 #include "platform/app/headless_host.h"
+#include "platform/files/file_io.h"
 #include "platform/prefs/credential_store.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/time/date_time.h"
 #include "platform/time/time_span.h"
+#include "profile/nakama_player_storage_merge.h"
+#include "profile/player_profile.h"
+#include "profile/profile_module.h"
+#include "profile/profile_serializer.h"
 #include "server/app_update.h"
+#include "server/cloud_sync_coordinator.h"
 #include "server/connectivity_service.h"
 #include "server/game_access_service.h"
 #include "server/game_server_config.h"
 #include "server/gate_popups.h"
+#include "server/nakama_controller.h"
 #include "server/player_message_service.h"
 #include "support/fake_nakama_server.h"
 #include "support/main/boot_statics.h"
+#include "support/server_process.h"
 
 namespace Quillmoor::Main {
 namespace {
@@ -45,7 +58,9 @@ constexpr const char* SystemUser = "00000000-0000-0000-0000-000000000000";
 
 void ResetAll() {
     TestBoot::ResetBootStatics();
+    ::Quillmoor::Nakama::CloudSyncCoordinator::DestroyInstance();
     Networking::ConnectivityService::DestroyInstance();
+    Economy::EconomyService::ResetForTests();
     ::Quillmoor::Nakama::NakamaEnvironment::ResetForTests();
     CredentialStore::ResetForTests();
 }
@@ -138,6 +153,48 @@ protected:
         SetSceneOutput(nullptr);
     }
 
+    // The cloud copy of the running game's profile, read through its hub (null: none or unread).
+    std::shared_ptr<Profile::PlayerProfileV3> CloudProfile() {
+        auto* hub = ::Quillmoor::Nakama::NakamaController::Instance();
+        if (!hub) return nullptr;
+        auto read = hub->TryReadStorageValueAsync("PlayerData", "json_profile_v3");
+        if (!RunUntil([&] { return read.IsCompleted(); }, 10) || !read.IsCompletedSuccessfully() || !read.Result()) return nullptr;
+        return Profile::NakamaPlayerStorageMerge::ParseProfile(*read.Result());
+    }
+    static Profile::ProfileModule* Profiles() { return ::Quillmoor::Nakama::CloudSyncCoordinator::ResolveProfileModule(); }
+    static std::string LocalJson() {
+        auto* module = Profiles();
+        auto profile = module ? module->GetLatestActiveProfile() : nullptr;
+        return profile ? Profile::ProfileSerializer::ToJson(*profile) : std::string();
+    }
+    // What the login's cloud step must carry over: the identity, the currencies, the progress and
+    // the counters (times and lazily added room states follow with the next push).
+    static Json Synced(const Profile::PlayerProfileV3& profile) {
+        const Json all = Json::parse(Profile::ProfileSerializer::ToJson(profile));
+        Json amounts = Json::object();
+        for (const auto& [name, currency] : all["Wallet"]["_currencies"].items()) amounts[name] = currency["Amount"];
+        return {{"Id", all["Id"]}, {"amounts", amounts}, {"LastMatch3LevelWon", all["State"]["LastMatch3LevelWon"]},
+                {"launchCount", all["launchCount"]}, {"StringVariables", all["StringVariables"]}};
+    }
+    static std::string SyncedLocal() {
+        auto* module = Profiles();
+        auto profile = module ? module->GetLatestActiveProfile() : nullptr;
+        return profile ? Synced(*profile).dump() : std::string("(no profile)");
+    }
+    // Reads the cloud copy until it (whole, or its synced part) equals `expected()`.
+    ::testing::AssertionResult CloudMatches(const std::function<std::string()>& expected, bool whole = true,
+                                            double realSeconds = 20) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+        std::string cloudJson = "(none)";
+        do {
+            auto cloud = CloudProfile();
+            cloudJson = !cloud ? "(none)" : whole ? Profile::ProfileSerializer::ToJson(*cloud) : Synced(*cloud).dump();
+            if (cloudJson == expected()) return ::testing::AssertionSuccess();
+            Frames(30);
+        } while (std::chrono::steady_clock::now() < end);
+        return ::testing::AssertionFailure() << "cloud " << cloudJson << "\nexpected " << expected();
+    }
+
     std::filesystem::path root_;
     std::unique_ptr<Testing::FakeNakamaServer> server_;
     std::uint16_t port_ = 0;
@@ -173,6 +230,80 @@ TEST_F(OnlineStartupTest, MessagesInTurnThenMainMenu) {
     Messages::Popup()->okButton->Press();
     ASSERT_TRUE(RunUntil(AtMainMenu));
     EXPECT_EQ(Logins(), 1u) << "the stored session is restored";
+}
+
+// The walk-through on the server program itself: the README's kind of seed, login, the messages,
+// the cloud profile, then the server killed mid-play and started again on its port and state.
+TEST_F(OnlineStartupTest, CloudProfileThenTheServerKilledAndBack) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a request still in flight when the test ends shows as a leak under the sanitizer";
+#endif
+    std::ofstream(root_ / "seed.json") << R"({"storage":[{"collection":"player_messages","key":"broadcast",
+        "user_id":"00000000-0000-0000-0000-000000000000","permission_read":0,"permission_write":0,
+        "value":{"messages":[{"title":"Welcome back","message":"first","showOnce":true,"createdAt":"2026-03-01T09:00:00Z"},
+                             {"title":"Server news","message":"second"}]}}]})";
+    TestSupport::ServerProcess program({"--runtime.path", GLIMMARK_SERVER_RUNTIME_DIR, "--seed", (root_ / "seed.json").string()},
+                                       0, root_ / "server-state.json");
+    ASSERT_NE(program.Port(), 0) << "glimmark-server did not start";
+    port_ = program.Port();
+
+    Start("player-f");
+    ASSERT_TRUE(RunUntil([] { return MessageShowing("Welcome back"); })) << "at " << ActiveScene();
+    Messages::Popup()->okButton->Press();
+    ASSERT_TRUE(MessageShowing("Server news"));
+    Messages::Popup()->okButton->Press();
+    ASSERT_TRUE(RunUntil(AtMainMenu)) << "at " << ActiveScene();
+    auto* hub = ::Quillmoor::Nakama::NakamaController::Instance();
+    ASSERT_TRUE(hub && hub->Session());
+    const std::string userId = hub->Session()->UserId();
+
+    // The profile went to the cloud documents after the login; a save with push sends it whole.
+    ASSERT_TRUE(CloudMatches(SyncedLocal, false));
+    Profiles()->Save(true);
+    ASSERT_TRUE(CloudMatches(LocalJson));
+    const auto data = root_ / "player-f";
+
+    // Killed mid-play: the game goes on offline, and a change is kept on the device.
+    program.Kill();
+    auto profile = Profiles()->GetLatestActiveProfile();
+    const std::uint32_t gems = profile->Wallet->GetAmount(Economy::CurrencyName::Gem);
+    profile->Wallet->Earn(Economy::CurrencyName::Gem, 25, "Direct");
+    Profiles()->Save(true);
+    ASSERT_TRUE(RunUntil([] { return Economy::EconomyService::GetNeedsCloudSync(); }, 20))
+        << "a push that could not reach the server marks the sync as pending";
+    // Play goes on (the auto-start walks into the first level).
+    Frames(120);
+    EXPECT_TRUE(ActiveScene() == "MainMenu" || ActiveScene().rfind("Level_", 0) == 0) << ActiveScene();
+    auto bytes = Platform::Files::ReadBytes(data / "wexor.users.profile");
+    auto saved = bytes ? Profile::ProfileModule::DeserializeProfile(*bytes) : nullptr;
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->Wallet->GetAmount(Economy::CurrencyName::Gem), gems + 25);
+
+    // Back on the same port and state: nothing was lost, and the next focus syncs the change.
+    ASSERT_TRUE(program.Start()) << "glimmark-server did not start again";
+    ASSERT_EQ(program.Port(), port_);
+    auto before = CloudProfile();
+    ASSERT_TRUE(before) << "the cloud copy survived the kill";
+    EXPECT_EQ(before->Wallet->GetAmount(Economy::CurrencyName::Gem), gems);
+    AppLifeCycle::App::Focus().Raise();
+    ASSERT_TRUE(RunUntil([] {
+        auto* c = ::Quillmoor::Nakama::CloudSyncCoordinator::Instance();
+        return c && !c->IsSyncing() && !Economy::EconomyService::GetNeedsCloudSync();
+    })) << "connectivity " << Networking::ToString(Networking::ConnectivityService::EnsureExists().State());
+    // The coordinator pushed the profile the game holds.
+    ASSERT_TRUE(CloudMatches(LocalJson));
+    EXPECT_EQ(CloudProfile()->Wallet->GetAmount(Economy::CurrencyName::Gem), gems + 25);
+    EXPECT_EQ(hub->Session()->UserId(), userId) << "the same account";
+    Stop();
+
+    // And the next run finds its way to the main menu on the restarted server.
+    Start("player-f");
+    ASSERT_TRUE(RunUntil([] { return MessageShowing("Server news"); })) << "at " << ActiveScene();
+    Messages::Popup()->okButton->Press();
+    ASSERT_TRUE(RunUntil(AtMainMenu)) << "at " << ActiveScene();
+    EXPECT_EQ(::Quillmoor::Nakama::NakamaController::Instance()->Session()->UserId(), userId);
+    EXPECT_TRUE(CloudMatches(SyncedLocal, false));
+    Stop();
 }
 
 TEST_F(OnlineStartupTest, TemporaryRestrictionStopsAtPreload) {

@@ -2,13 +2,7 @@
 // coordinator and profile module over a data folder: a first start uploads the local profile, a
 // device that lost its save files gets it back, and a server killed mid-play costs nothing once
 // it is back (restarted on the same port with the same state file).
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -36,6 +30,7 @@
 #include "server/server_data_sender.h"
 #include "server/game_access_service.h"
 #include "server/player_message_service.h"
+#include "support/server_process.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -51,49 +46,7 @@ using Networking::ConnectivityService;
 using Profile::PlayerProfileV3;
 using Server::ServerDataSender;
 
-// The server program on a port (0: a free one) with a state file; stopped with the object.
-class ServerProgram {
-public:
-    ServerProgram(std::uint16_t port, const std::filesystem::path& state) {
-        int out[2];
-        if (pipe(out) != 0) return;
-        std::vector<std::string> args{GLIMMARK_SERVER_PROGRAM, "--socket.port", std::to_string(port),
-                                      "--runtime.path", GLIMMARK_SERVER_RUNTIME_DIR, "--state", state.string()};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            close(out[0]);
-            close(out[1]);
-            execv(GLIMMARK_SERVER_PROGRAM, argv.data());
-            _exit(127);
-        }
-        close(out[1]);
-        FILE* lines = fdopen(out[0], "r");
-        char line[256] = {};
-        // The first line says where it listens, once it does.
-        if (lines && fgets(line, sizeof line, lines)) {
-            const char* colon = std::strrchr(line, ':');
-            if (colon) port_ = static_cast<std::uint16_t>(std::atoi(colon + 1));
-        }
-        if (lines) fclose(lines);
-    }
-    ~ServerProgram() { Stop(SIGTERM); }
-    void Kill() { Stop(SIGKILL); }
-    std::uint16_t Port() const { return port_; }
-
-private:
-    void Stop(int signal) {
-        if (pid_ <= 0) return;
-        kill(pid_, signal);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-    pid_t pid_ = -1;
-    std::uint16_t port_ = 0;
-};
+using TestSupport::ServerProcess;
 
 class CloudSyncEndToEnd : public ::testing::Test {
 protected:
@@ -111,7 +64,8 @@ protected:
         Nakama::NakamaServerTime::ResetForTests();
         Quillmoor::Nakama::GameAccessService::ResetForTests();
         Quillmoor::Nakama::PlayerMessageService::ResetForTests();
-        server = std::make_unique<ServerProgram>(0, folder.Path() / "server-state.json");
+        server = std::make_unique<ServerProcess>(std::vector<std::string>{"--runtime.path", GLIMMARK_SERVER_RUNTIME_DIR}, 0,
+                                                 folder.Path() / "server-state.json");
         ASSERT_NE(server->Port(), 0) << "glimmark-server did not start";
         Nakama::NakamaEnvironment::SetServerOverride(
             Nakama::ServerOverride::Parse("http://127.0.0.1:" + std::to_string(server->Port())));
@@ -189,7 +143,7 @@ protected:
 
     TestSupport::TempDir folder{"cloud-sync-e2e"};
     std::shared_ptr<Platform::Preferences> copies{Platform::Preferences::CreateInMemory()};
-    std::unique_ptr<ServerProgram> server;
+    std::unique_ptr<ServerProcess> server;
     std::unique_ptr<NakamaController> hub;
     std::unique_ptr<ServerDataSender> sender;
     std::unique_ptr<Profile::ProfileModule> module;
@@ -238,7 +192,7 @@ TEST_F(CloudSyncEndToEnd, AServerKilledMidPlayGetsWhatIsPendingAtTheNextFocus) {
     module->Save(true);
     ASSERT_TRUE(Until([] { return EconomyService::GetNeedsCloudSync(); }));
 
-    server = std::make_unique<ServerProgram>(port, folder.Path() / "server-state.json");
+    ASSERT_TRUE(server->Start()) << "glimmark-server did not start again";
     ASSERT_EQ(server->Port(), port);
     AppLifeCycle::App::Focus().Raise();
     ASSERT_TRUE(Until([] {
@@ -249,6 +203,38 @@ TEST_F(CloudSyncEndToEnd, AServerKilledMidPlayGetsWhatIsPendingAtTheNextFocus) {
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->State->LastMatch3LevelWon, 8);
     EXPECT_EQ(Profile::ProfileSerializer::ToJson(*copy), LocalJson());
+}
+
+// A save with push that reached the server is what the next reconcile compares with: gems won
+// after it, while the server was down, stay when it is back.
+TEST_F(CloudSyncEndToEnd, GainsMadeWhileTheServerWasDownOutliveAnEarlierPush) {
+    SaveOfflineProfile(3, 10);
+    ASSERT_TRUE(StartGame());
+    ASSERT_TRUE(Until([&] { return ServerCopy() != nullptr; }));
+    auto profile = module->GetLatestActiveProfile();
+    profile->Wallet->SetValue(CurrencyName::Gem, 30);
+    module->Save(true);
+    ASSERT_TRUE(Until([&] {
+        auto copy = ServerCopy();
+        return copy && copy->Wallet->GetAmount(CurrencyName::Gem) == 30u;
+    }));
+    ASSERT_TRUE(Until([] { return !EconomyService::GetNeedsCloudSync(); }));
+
+    server->Kill();
+    profile->Wallet->SetValue(CurrencyName::Gem, 45);
+    module->Save(true);
+    ASSERT_TRUE(Until([] { return EconomyService::GetNeedsCloudSync(); }));
+
+    ASSERT_TRUE(server->Start());
+    AppLifeCycle::App::Focus().Raise();
+    ASSERT_TRUE(Until([] {
+        auto* c = CloudSyncCoordinator::Instance();
+        return c && !c->IsSyncing() && !EconomyService::GetNeedsCloudSync();
+    }));
+    EXPECT_EQ(module->GetLatestActiveProfile()->Wallet->GetAmount(CurrencyName::Gem), 45u);
+    auto copy = ServerCopy();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->Wallet->GetAmount(CurrencyName::Gem), 45u);
 }
 
 }  // namespace
