@@ -33,6 +33,24 @@ Platform::Task<Text> ReadWithRetries(ReadOnce read, int attempts, int retryDelay
 // on and its late answer is dropped. The timer is stopped when the answer comes first.
 Platform::Task<Text> WithTimeout(Platform::Task<Text> fetch, int timeoutMs, Delay delay, std::function<void()> onTimeout);
 
+// The result of the task `start` makes, or `fallback` when making or awaiting it threw: `onFailure`
+// is told the failure's text ("unknown" for what is not an exception).
+template <class T>
+Platform::Task<T> ResultOr(std::function<Platform::Task<T>()> start, T fallback,
+                           std::function<void(const std::string& error)> onFailure) {
+    std::string error;
+    try {
+        auto task = start();
+        co_return co_await task;
+    } catch (const std::exception& e) {
+        error = e.what();
+    } catch (...) {
+        error = "unknown";
+    }
+    onFailure(error);
+    co_return fallback;
+}
+
 bool IsBlank(const std::string& text);
 std::string Trim(const std::string& text);
 

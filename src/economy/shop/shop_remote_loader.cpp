@@ -203,18 +203,9 @@ Platform::Task<ShopRemoteLoader::Result> ShopRemoteLoader::LoadAsync() {
 }
 
 Platform::Task<ShopRemoteLoader::Result> ShopRemoteLoader::AwaitInFlightAsync() {
-    if (!inFlightLoad_) co_return nullptr;
-    auto load = *inFlightLoad_;
-    std::string error;
-    try {
-        co_return co_await load;
-    } catch (const std::exception& e) {
-        error = e.what();
-    } catch (...) {
-        error = "unknown";
-    }
-    Fail("AwaitInFlight exception: " + error);
-    co_return nullptr;
+    if (!inFlightLoad_) return Platform::Task<Result>::FromResult(nullptr);
+    return StorageDocument::ResultOr<Result>([load = *inFlightLoad_] { return load; }, nullptr,
+                                             [](const std::string& error) { Fail("AwaitInFlight exception: " + error); });
 }
 
 Platform::Task<ShopRemoteLoader::Result> ShopRemoteLoader::LoadInternalAsync() {
@@ -327,18 +318,9 @@ bool ShopRemoteLoader::IsValidPayload(const std::optional<ShopRemotePayloadDto>&
 }
 
 Platform::Task<ShopRemoteLoader::Result> ShopRemoteLoader::TryRetryLoadAsync() {
-    if (!ShouldRetryBeforeShopOpen()) co_return nullptr;
-    std::string error;
-    try {
-        auto load = LoadAsync();
-        co_return co_await load;
-    } catch (const std::exception& e) {
-        error = e.what();
-    } catch (...) {
-        error = "unknown";
-    }
-    Fail("TryRetryLoadAsync exception: " + error);
-    co_return nullptr;
+    if (!ShouldRetryBeforeShopOpen()) return Platform::Task<Result>::FromResult(nullptr);
+    return StorageDocument::ResultOr<Result>(&ShopRemoteLoader::LoadAsync, nullptr,
+                                             [](const std::string& error) { Fail("TryRetryLoadAsync exception: " + error); });
 }
 
 }  // namespace Quillmoor::Payment

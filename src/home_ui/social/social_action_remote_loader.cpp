@@ -94,19 +94,12 @@ Platform::Task<SocialActionData*> SocialActionRemoteLoader::LoadAndApplyAsync(So
 }
 
 Platform::Task<SocialActionData*> SocialActionRemoteLoader::AwaitInFlightAsync(SocialActionData* fallbackData) {
-    if (!inFlightLoad_) co_return fallbackData;
-    auto load = *inFlightLoad_;
-    std::string error;
-    try {
-        co_return co_await load;
-    } catch (const std::exception& e) {
-        error = e.what();
-    } catch (...) {
-        error = "unknown";
-    }
-    Fail("AwaitInFlight exception: " + error);
-    state_ = SocialActionLoadState::Failed;
-    co_return fallbackData;
+    if (!inFlightLoad_) return Platform::Task<SocialActionData*>::FromResult(fallbackData);
+    return StorageDocument::ResultOr<SocialActionData*>([load = *inFlightLoad_] { return load; }, fallbackData,
+                                                        [](const std::string& error) {
+                                                            Fail("AwaitInFlight exception: " + error);
+                                                            state_ = SocialActionLoadState::Failed;
+                                                        });
 }
 
 Platform::Task<SocialActionData*> SocialActionRemoteLoader::LoadInternalAsync(SocialActionData* data) {
