@@ -5,20 +5,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <thread>
 
-#include "core/app/app.h"
 #include "core/logging/game_log.h"
-#include "platform/prefs/credential_store.h"
-#include "platform/prefs/player_prefs.h"
-#include "platform/prefs/preferences.h"
-#include "platform/tasks/main_thread_queue.h"
 #include "profile/canonical_wallet_json.h"
 #include "profile/filled_profile.h"
 #include "profile/nakama_player_storage_merge.h"
 #include "profile/profile_serializer.h"
-#include "server/game_server_config.h"
 #include "server/nakama_controller.h"
+#include "local_server_client.h"
 #include "support/server_process.h"
 
 namespace {
@@ -41,8 +35,7 @@ double BestMs(int turns, int runs, F&& body) {
 
 template <class T>
 bool Wait(const Platform::Task<T>& task) {
-    while (!task.IsCompleted())
-        if (Platform::MainThreadQueue::Instance().Drain() == 0) std::this_thread::yield();
+    PumpUntil([&] { return task.IsCompleted(); });
     return task.IsCompletedSuccessfully();
 }
 
@@ -77,11 +70,7 @@ int main() {
         std::fprintf(stderr, "glimmark-server did not start\n");
         return 1;
     }
-    AppLifeCycle::App::SetBootstrapLaunchMode(HomeDesign::Controllers::GameMode::RemoteHost);
-    Platform::PlayerPrefs::Use(std::shared_ptr<Platform::Preferences>(Platform::Preferences::CreateInMemory()));
-    Platform::CredentialStore::Use(std::shared_ptr<Platform::CredentialStore>(Platform::CredentialStore::CreateInMemory()));
-    Nakama::NakamaEnvironment::UseRecord(std::nullopt);
-    Nakama::NakamaEnvironment::SetServerOverride(Nakama::ServerOverride::Parse("http://127.0.0.1:" + std::to_string(server.Port())));
+    UseLocalServer(server.Port());
     Nakama::NakamaController hub;
     hub.serverKey = GLIMMARK_SERVER_KEY;
     auto connect = hub.ConnectLocalAsync();

@@ -6,22 +6,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <thread>
 
-#include "core/app/app.h"
 #include "core/logging/game_log.h"
 #include "economy/economy_service.h"
-#include "platform/prefs/credential_store.h"
-#include "platform/prefs/player_prefs.h"
 #include "platform/prefs/preferences.h"
-#include "platform/tasks/main_thread_queue.h"
 #include "profile/filled_profile.h"
 #include "profile/profile_module.h"
 #include "server/cloud_sync_coordinator.h"
-#include "server/game_server_config.h"
 #include "server/leaderboards/nakama_leaderboard_service.h"
 #include "server/nakama_controller.h"
 #include "server/server_data_sender.h"
+#include "local_server_client.h"
 #include "support/server_process.h"
 #include "support/temp_dir.h"
 
@@ -32,14 +27,9 @@ using TestSupport::ServerProcess;
 using namespace Quillmoor;
 using Clock = std::chrono::steady_clock;
 
-void Pump(const std::function<bool()>& done) {
-    while (!done())
-        if (Platform::MainThreadQueue::Instance().Drain() == 0) std::this_thread::yield();
-}
-
 template <class T>
 T Wait(const Platform::Task<T>& task) {
-    Pump([&] { return task.IsCompleted(); });
+    PumpUntil([&] { return task.IsCompleted(); });
     return task.Result();
 }
 
@@ -63,11 +53,7 @@ int main() {
         std::fprintf(stderr, "glimmark-server did not start\n");
         return 1;
     }
-    AppLifeCycle::App::SetBootstrapLaunchMode(HomeDesign::Controllers::GameMode::RemoteHost);
-    Platform::PlayerPrefs::Use(std::shared_ptr<Platform::Preferences>(Platform::Preferences::CreateInMemory()));
-    Platform::CredentialStore::Use(std::shared_ptr<Platform::CredentialStore>(Platform::CredentialStore::CreateInMemory()));
-    Nakama::NakamaEnvironment::UseRecord(std::nullopt);
-    Nakama::NakamaEnvironment::SetServerOverride(Nakama::ServerOverride::Parse("http://127.0.0.1:" + std::to_string(server.Port())));
+    UseLocalServer(server.Port());
     Nakama::NakamaController hub;
     hub.serverKey = GLIMMARK_SERVER_KEY;
     Server::ServerDataSender sender;
@@ -90,7 +76,7 @@ int main() {
     const auto runOnce = [&] {
         Economy::EconomyService::MarkNeedsCloudSync();
         coordinator.RequestSync("bench");
-        Pump([&] { return !coordinator.IsSyncing(); });
+        PumpUntil([&] { return !coordinator.IsSyncing(); });
     };
     runOnce();  // the first upload makes the documents the next runs read
     if (Economy::EconomyService::GetNeedsCloudSync()) {
@@ -102,7 +88,7 @@ int main() {
     const double pull = BestMs(5, [&] {
         bool called = false;
         sender.SyncProfileFromNakamaAfterLocalLoad(&module, module.GetLatestActiveProfile(), [&](auto) { called = true; });
-        Pump([&] { return called; });
+        PumpUntil([&] { return called; });
     });
 
     // The same round trips one by one: the server's share (with loopback HTTP).

@@ -1,16 +1,21 @@
 // One frame (update and render) of the home screen at 720x1280 on the software renderer: stage 1's
-// room, the home UI hub, the icon layer with its header. Target: under 8 ms a frame.
+// room entered, the home UI hub, the icon layer with its header and the editor's markers over the
+// room's first spots. Target: under 8 ms a frame.
 //   BM_HomeScreenIdle         - nothing moves: the renderer repeats the unchanged frame
 //   BM_HomeScreenIdleDrawn    - the same screen drawn in full every frame (what drawing it costs)
 //   BM_HomeScreenCounting     - the header counts an online receipt up, every frame drawn
 // Counters: draw_calls (the renderer's, the last frame), ui_draw_calls and graphics_drawn (the UI's),
 // shape_calls (text shaped during the run: an unchanged header shapes nothing), frames_repeated,
-// receipts_counted.
+// receipts_counted, markers (the editor's markers on screen).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "economy/wallet.h"
+#include "home_design/editor/home_editor_canvas.h"
+#include "home_design/stage/stage.h"
+#include "home_design/stage_records.h"
 #include "home_design/stage_scene/stage_scene_file.h"
 #include "home_ui/game_ui_manager.h"
 #include "home_ui/icons/online_wallet_feedback.h"
@@ -51,6 +56,12 @@ struct HomeScreen {
         hub->SetState(profile.get(), nullptr, nullptr, nullptr, nullptr, false);
         hub->Open();
         hub->OpenSceneUiController();
+        // The room entered as the home scene enters it, its first spots offered by their markers.
+        auto* stage = Platform::SceneObject::FindObjectOfType<HomeDesign::Stage>();
+        auto record = HomeDesign::StageRecords::Find("Level_1");
+        if (!stage || !record) std::abort();
+        stage->Enter(profile->Wallet, hub, *record, nullptr, nullptr, false);
+        stage->PopulateItemSets();
         host.RunFrames(120);  // past the header's open transition; labels shaped once
         Platform::TextStats::Reset();
     }
@@ -65,6 +76,10 @@ struct HomeScreen {
         state.counters["shape_calls"] = double(Platform::TextStats::shapeCalls.load());
         state.counters["frames_repeated"] = double(host.engine().renderer().framesRepeated());
         state.counters["receipts_counted"] = store->saves;
+        int markers = 0;
+        if (auto* editor = hub->HomeEditorCanvas.Get())
+            for (const auto& m : editor->UiElements()) markers += m && m->sceneObject().activeInHierarchy();
+        state.counters["markers"] = markers;
     }
 };
 

@@ -10,6 +10,8 @@
 -- cannot recompute those gains.
 -- Other modules call charge(user_id, amount, reason) and credit(user_id, amount, reason).
 local nk = require("nakama")
+local checks = require("checks")
+local is_object, is_whole = checks.is_object, checks.is_whole
 
 local M = {}
 
@@ -29,22 +31,6 @@ local DEFAULT_CONFIG = {
   groupMessageCost = 2,
   avatarChangePrices = { ["1"] = 0, ["2"] = 300, ["3"] = 600, ["4"] = 1200, ["5"] = 2000 },
 }
-
-local function is_object(value)
-  if type(value) ~= "table" then
-    return false
-  end
-  for key, _ in pairs(value) do
-    if type(key) ~= "string" then
-      return false
-    end
-  end
-  return true
-end
-
-local function is_whole(value, low, high)
-  return type(value) == "number" and value == math.floor(value) and value >= low and value <= high
-end
 
 local function copy(t)
   local out = {}
@@ -95,17 +81,16 @@ function M.charge(user_id, amount, reason)
     local coins, seq = M.balance(user_id)
     return true, coins, seq
   end
-  local coins = M.balance(user_id)
+  local coins, seq = M.balance(user_id)
   if coins < amount then
-    local c, s = M.balance(user_id)
-    return false, c, s
+    return false, coins, seq
   end
-  local new_coins, seq = change(user_id, -amount, reason)
+  local new_coins, new_seq = change(user_id, -amount, reason)
   if not new_coins then
     local c, s = M.balance(user_id)
     return false, c, s
   end
-  return true, new_coins, seq
+  return true, new_coins, new_seq
 end
 
 function M.credit(user_id, amount, reason)

@@ -1,6 +1,9 @@
 -- The leaderboards' shared rules: board ids, the Persian calendar in Tehran time (seasons are
 -- the quarters of the Persian year) and the weighted profile score. The game computes the same
 -- in C++ (its local score and the seasonal ids it reads); a test holds the two together.
+local checks = require("checks")
+local is_object, is_whole = checks.is_object, checks.is_whole
+
 local M = {}
 
 M.GLOBAL = "global_leaderboard"
@@ -124,30 +127,13 @@ end
 
 local INT32_MIN, INT32_MAX = -2147483648, 2147483647
 
-local function is_integer(value, min, max)
-  return type(value) == "number" and value == math.floor(value) and value >= min and value <= max
-end
-
--- A decoded JSON object: a table without list positions (an empty table counts as one).
-local function is_object(value)
-  if type(value) ~= "table" then
-    return false
-  end
-  for key, _ in pairs(value) do
-    if type(key) ~= "string" then
-      return false
-    end
-  end
-  return true
-end
-
 -- A counter of a decoded profile: nil when absent, false when of the wrong kind.
 local function counter(map, name)
   local value = map and map[name]
   if value == nil then
     return 0
   end
-  if not is_integer(value, INT32_MIN, INT32_MAX) then
+  if not is_whole(value, INT32_MIN, INT32_MAX) then
     return false
   end
   return value
@@ -199,7 +185,7 @@ function M.score(profile)
     level = counter(state, "LastMatch3LevelWon")
   end
   local launches = profile.launchCount or 0
-  if not is_integer(launches, 0, 4294967295) then
+  if not is_whole(launches, 0, 4294967295) then
     return nil, "launchCount is not a count."
   end
   local names = {

@@ -3,25 +3,13 @@
 -- (write permission 0), so the two wallet revisions stored beside the profile are the server's
 -- own: they are kept from the stored document and never taken from the payload.
 local nk = require("nakama")
+local is_object = require("checks").is_object
 
 local COLLECTION = "PlayerData"
 local KEY = "json_profile_v3"
 
 local function refuse(message)
   return nk.json_encode({ success = false, error_code = "INVALID_ACTION", error = message })
-end
-
--- A decoded JSON object: a table without list positions (an empty table counts as an object).
-local function is_object(value)
-  if type(value) ~= "table" then
-    return false
-  end
-  for key, _ in pairs(value) do
-    if type(key) ~= "string" then
-      return false
-    end
-  end
-  return true
 end
 
 local function revision(stored, name)

@@ -19,6 +19,7 @@
 #include "platform/ui/rect_transform.h"
 #include "server/game_server_config.h"
 #include "server/preload_update_prompt.h"
+#include "server/update_prompt_layout.h"
 
 #ifndef GLIMMARK_BUNDLE_VERSION
 #define GLIMMARK_BUNDLE_VERSION 1
@@ -100,31 +101,6 @@ ReleaseEntry ReadRelease(const Json& j) {
 
 std::string VersionKey(const std::string& slug) { return std::string(AppUpdate::PrefLastVersion) + "_" + slug; }
 std::string BundleKey(const std::string& slug) { return std::string(AppUpdate::PrefLastBundle) + "_" + slug; }
-
-TextLabel& Label(SceneObject& object, float size, Color color) {
-    auto& t = object.AddComponent<TextLabel>();
-    t.SetFontSize(size);
-    t.SetColor(color);
-    t.SetRichText(false);  // the texts come from the server
-    t.SetWrap(true);
-    t.SetAlignment(HorizontalAlign::Center, VerticalAlign::Middle);
-    t.raycastTarget = false;
-    return t;
-}
-
-Button& MakeButton(SceneObject& parent, const char* name, Vector2 offset, Color color, const char* label) {
-    RectTransform& rt = EnsureRectTransform(parent.CreateChild(name));
-    rt.SetAnchors({0.5f, 0}, {0.5f, 0});
-    rt.SetPivot({0.5f, 0});
-    rt.SetSizeDelta({440, 84});
-    rt.SetAnchoredPosition(offset);
-    rt.sceneObject().AddComponent<UI::Image>().SetColor(color);
-    auto& button = rt.sceneObject().AddComponent<Button>();
-    RectTransform& text = EnsureRectTransform(rt.sceneObject().CreateChild("Text"));
-    text.Stretch();
-    Label(text.sceneObject(), 30, Color::White()).SetText(label);
-    return button;
-}
 
 Task<void> CheckFrame(Ref<AppUpdate> self, int epoch, std::string url) {
     Net::HttpRequest request;
@@ -230,31 +206,15 @@ bool AppUpdatePopup::IsShowing() const {
 }
 
 AppUpdatePopup& AppUpdatePopup::Create(SceneObject& parent) {
+    using namespace Nakama::UpdatePromptLayout;
     SceneObject& root = parent.CreateChild("AppUpdatePopup");
     RectTransform& rootRect = EnsureRectTransform(root);
     rootRect.Stretch();
-    auto& c = root.AddComponent<Canvas>();
-    c.SetSortingOrder(10100);  // over every scene and the start-up popups
-    auto& scaler = root.AddComponent<CanvasScaler>();
-    scaler.uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler.referenceResolution = {720, 1280};
-    scaler.matchWidthOrHeight = 0.5f;
-    root.AddComponent<GraphicRaycaster>();
+    Canvas& c = AddCanvas(root, 10100);  // over every scene and the start-up popups
 
-    RectTransform& panel = EnsureRectTransform(root.CreateChild("Panel"));
-    panel.Stretch();
-    panel.sceneObject().AddComponent<UI::Image>().SetColor({0.05f, 0.03f, 0.08f, 0.8f});
-
-    RectTransform& card = EnsureRectTransform(panel.sceneObject().CreateChild("Card"));
-    card.SetSizeDelta({620, 860});
-    card.sceneObject().AddComponent<UI::Image>().SetColor({0.2f, 0.16f, 0.3f, 1});
-
-    RectTransform& title = EnsureRectTransform(card.sceneObject().CreateChild("Title"));
-    title.SetAnchors({0, 1}, {1, 1});
-    title.SetPivot({0.5f, 1});
-    title.SetSizeDelta({-40, 90});
-    title.SetAnchoredPosition({0, -24});
-    TextLabel& titleLabel = Label(title.sceneObject(), 40, Color::White());
+    RectTransform& panel = AddPanel(root, {0.05f, 0.03f, 0.08f, 0.8f});
+    RectTransform& card = AddCard(panel, {620, 860}, {0.2f, 0.16f, 0.3f, 1});
+    TextLabel& titleLabel = AddServerText(AddTopStrip(card.sceneObject(), "Title", {-40, 90}, -24).sceneObject(), 40);
 
     RectTransform& view = EnsureRectTransform(card.sceneObject().CreateChild("ReleaseNoteScroll"));
     view.SetAnchors({0, 0}, {1, 1});
@@ -277,20 +237,22 @@ AppUpdatePopup& AppUpdatePopup::Create(SceneObject& parent) {
     noteRect.SetAnchors({0, 0}, {1, 1});
     noteRect.SetOffsetMin({12, 0});
     noteRect.SetOffsetMax({-12, 0});
-    TextLabel& note = Label(noteRect.sceneObject(), 28, {0.92f, 0.9f, 0.96f, 1});
+    TextLabel& note = AddServerText(noteRect.sceneObject(), 28, {0.92f, 0.9f, 0.96f, 1});
     note.SetAlignment(HorizontalAlign::Center, VerticalAlign::Top);
     note.SetOverflow(TextOverflow::Overflow);
 
-    Button& update = MakeButton(card.sceneObject(), "UpdateButton", {0, 140}, {0.2f, 0.58f, 0.36f, 1}, "به‌روزرسانی");
-    Button& next = MakeButton(card.sceneObject(), "NextTimeButton", {0, 36}, {0.45f, 0.32f, 0.5f, 1}, "دفعهٔ بعد");
+    LabelledButton update = AddBottomButton(card.sceneObject(), "UpdateButton", {440, 84}, {0, 140}, {0.2f, 0.58f, 0.36f, 1}, 30);
+    update.label.SetText("به‌روزرسانی");
+    LabelledButton next = AddBottomButton(card.sceneObject(), "NextTimeButton", {440, 84}, {0, 36}, {0.45f, 0.32f, 0.5f, 1}, 30);
+    next.label.SetText("دفعهٔ بعد");
 
     auto& popup = root.AddComponent<AppUpdatePopup>();
     popup.canvas = &c;
     popup.panelRoot = &panel.sceneObject();
     popup.titleText = &titleLabel;
     popup.releaseNoteText = &note;
-    popup.updateButton = &update;
-    popup.nextTimeButton = &next;
+    popup.updateButton = &update.button;
+    popup.nextTimeButton = &next.button;
     popup.Hide();
     return popup;
 }

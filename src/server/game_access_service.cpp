@@ -4,12 +4,11 @@
 
 #include "platform/scene/ref.h"
 #include "platform/scene/scene_object.h"
-#include "platform/time/time.h"
-#include "server/connectivity_service.h"
 #include "server/game_server_config.h"
 #include "server/gate_popups.h"
 #include "server/nakama_controller.h"
 #include "server/nakama_debug_log.h"
+#include "server/startup_gate_wait.h"
 
 namespace Quillmoor::Nakama {
 
@@ -27,7 +26,7 @@ struct AccessState {
     bool presented = false;
     std::optional<Task<void>> inFlight;
     Platform::Ref<GameAccessPopup> popup;
-    std::optional<double> firstStartupWait;
+    StartupGateWait startupWait;
 };
 
 AccessState& S() {
@@ -118,18 +117,7 @@ GameAccessPopup* GameAccessService::Popup() { return S().popup.Get(); }
 void GameAccessService::EnsureResolvedForStartup() {
     auto& s = S();
     if (s.state != CheckState::Pending) return;
-    if (!NakamaController::ShouldAttemptNakamaCloud()) {
-        MarkUnavailable("ShouldAttemptNakamaCloud=false");
-        return;
-    }
-    if (!Networking::ConnectivityService::IsNetworkReachable()) {
-        MarkUnavailable("Start skipped — no network reachability");
-        return;
-    }
-    // Reachable but no check ever settles (a hub that never connects): start-up stops waiting.
-    const double now = Platform::Time::unscaledTime();
-    if (!s.firstStartupWait) s.firstStartupWait = now;
-    if (now - *s.firstStartupWait >= StartupWaitLimitSeconds) MarkUnavailable(std::string(StartupWaitTimedOut));
+    if (auto reason = s.startupWait.ReasonToStopWaiting()) MarkUnavailable(*reason);
 }
 
 Task<void> GameAccessService::RefreshAfterConnectAsync(NakamaController& hub) {

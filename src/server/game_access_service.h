@@ -4,7 +4,7 @@
 // full-screen popup; every other outcome (offline, no network, no session, a failed, empty or
 // malformed reply) leaves play open, and a failure never lifts a restriction.
 // Start-up waits while the state is Pending; EnsureResolvedForStartup settles it when no check can
-// come, and gives up waiting 25 s after its first call (the hub's connect limit and some slack).
+// come, and gives up waiting 25 s after its first call (StartupGateWait).
 // Main thread only; static state with one reset point for tests.
 
 #include <optional>
@@ -13,6 +13,7 @@
 
 #include "platform/tasks/task.h"
 #include "platform/time/date_time.h"
+#include "server/startup_gate_wait.h"
 
 namespace Quillmoor::Nakama {
 
@@ -30,8 +31,8 @@ public:
         "You are temporarily not allowed to play.\n\nYou can play again after:\n{0}";
     static constexpr std::string_view PermanentText =
         "You are currently not allowed to play.\n\nPlease contact the game support team.";
-    static constexpr double StartupWaitLimitSeconds = 25;
-    static constexpr std::string_view StartupWaitTimedOut = "Start skipped — gate wait timed out";
+    static constexpr double StartupWaitLimitSeconds = StartupGateWait::LimitSeconds;
+    static constexpr std::string_view StartupWaitTimedOut = StartupGateWait::TimedOut;
 
     static CheckState State();
     static bool IsCheckComplete() { return State() != CheckState::Pending; }

@@ -8,13 +8,11 @@
 #include "platform/prefs/player_prefs.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/scene_object.h"
-#include "platform/time/time.h"
-#include "server/connectivity_service.h"
-#include "server/game_access_service.h"
 #include "server/game_server_config.h"
 #include "server/gate_popups.h"
 #include "server/nakama_controller.h"
 #include "server/nakama_debug_log.h"
+#include "server/startup_gate_wait.h"
 
 namespace Quillmoor::Nakama {
 
@@ -35,7 +33,7 @@ struct MessageState {
     std::optional<Task<void>> inFlight;
     std::string userId;
     std::string unavailableReason;
-    std::optional<double> firstStartupWait;
+    StartupGateWait startupWait;
 };
 
 MessageState& S() {
@@ -237,18 +235,7 @@ PlayerMessagePopup* PlayerMessageService::Popup() { return S().popup.Get(); }
 void PlayerMessageService::EnsureResolvedForStartup() {
     auto& s = S();
     if (s.state != CheckState::Pending) return;
-    if (!NakamaController::ShouldAttemptNakamaCloud()) {
-        MarkUnavailable("ShouldAttemptNakamaCloud=false");
-        return;
-    }
-    if (!Networking::ConnectivityService::IsNetworkReachable()) {
-        MarkUnavailable("Start skipped — no network reachability");
-        return;
-    }
-    const double now = Platform::Time::unscaledTime();
-    if (!s.firstStartupWait) s.firstStartupWait = now;
-    if (now - *s.firstStartupWait >= GameAccessService::StartupWaitLimitSeconds)
-        MarkUnavailable(std::string(GameAccessService::StartupWaitTimedOut));
+    if (auto reason = s.startupWait.ReasonToStopWaiting()) MarkUnavailable(*reason);
 }
 
 Task<void> PlayerMessageService::RefreshAfterConnectAsync(NakamaController& hub) {

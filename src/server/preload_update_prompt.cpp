@@ -12,6 +12,7 @@
 #include "server/game_server_config.h"
 #include "server/nakama_controller.h"
 #include "server/nakama_controller_host.h"
+#include "server/update_prompt_layout.h"
 
 namespace Quillmoor::Nakama::AppUpdate {
 
@@ -36,19 +37,6 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 void OpenStoreUrl(const std::string& url) {
     if (!PreloadUpdatePrompt::IsAllowedStoreUrl(url)) return;
     Device::Current().OpenUrl(url);
-}
-
-TextLabel& Label(SceneObject& parent, const char* name, float size) {
-    RectTransform& rt = EnsureRectTransform(parent.CreateChild(name));
-    rt.Stretch();
-    auto& t = rt.sceneObject().AddComponent<TextLabel>();
-    t.SetFontSize(size);
-    t.SetWrap(true);
-    t.SetRichText(false);  // the texts come from the server
-    t.SetColor(Color::White());
-    t.SetAlignment(HorizontalAlign::Center, VerticalAlign::Middle);
-    t.raycastTarget = false;
-    return t;
 }
 
 }  // namespace
@@ -154,86 +142,50 @@ void PreloadUpdatePrompt::ClosePanel() {
 }
 
 PreloadUpdatePrompt& PreloadUpdatePrompt::BuildInScene(Scene& scene) {
+    using namespace UpdatePromptLayout;
     SceneObject& root = scene.CreateObject("PreloadUpdatePrompt");
     EnsureRectTransform(root);
-    auto& canvas = root.AddComponent<Canvas>();
-    canvas.SetSortingOrder(100);
-    auto& scaler = root.AddComponent<CanvasScaler>();
-    scaler.uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler.referenceResolution = {720, 1280};
-    scaler.matchWidthOrHeight = 0.5f;
-    root.AddComponent<GraphicRaycaster>();
+    AddCanvas(root, 100);
 
-    RectTransform& panel = EnsureRectTransform(root.CreateChild("Panel"));
-    panel.Stretch();
-    panel.sceneObject().AddComponent<UI::Image>().SetColor({0.08f, 0.05f, 0.12f, 0.78f});
+    RectTransform& panel = AddPanel(root, {0.08f, 0.05f, 0.12f, 0.78f});
+    RectTransform& card = AddCard(panel, {600, 760}, {0.36f, 0.2f, 0.42f, 1});
+    SceneObject& cardObject = card.sceneObject();
 
-    RectTransform& card = EnsureRectTransform(panel.sceneObject().CreateChild("Card"));
-    card.SetSizeDelta({600, 760});
-    card.sceneObject().AddComponent<UI::Image>().SetColor({0.36f, 0.2f, 0.42f, 1});
+    AddStretchedServerText(AddTopStrip(cardObject, "Title", {-40, 90}, -24).sceneObject(), 40).SetText("به‌روزرسانی");
+    TextLabel& noteText = AddStretchedServerText(AddTopStrip(cardObject, "ReleaseNote", {-60, 220}, -124).sceneObject(), 28);
 
-    RectTransform& title = EnsureRectTransform(card.sceneObject().CreateChild("Title"));
-    title.SetAnchors({0, 1}, {1, 1});
-    title.SetPivot({0.5f, 1});
-    title.SetSizeDelta({-40, 90});
-    title.SetAnchoredPosition({0, -24});
-    Label(title.sceneObject(), "Text", 40).SetText("به‌روزرسانی");
-
-    RectTransform& note = EnsureRectTransform(card.sceneObject().CreateChild("ReleaseNote"));
-    note.SetAnchors({0, 1}, {1, 1});
-    note.SetPivot({0.5f, 1});
-    note.SetSizeDelta({-60, 220});
-    note.SetAnchoredPosition({0, -124});
-    TextLabel& noteText = Label(note.sceneObject(), "Text", 28);
-
-    RectTransform& buttons = EnsureRectTransform(card.sceneObject().CreateChild("StoreButtons"));
-    buttons.SetAnchors({0.5f, 0}, {0.5f, 0});
-    buttons.SetPivot({0.5f, 0});
-    buttons.SetSizeDelta({420, 300});
-    buttons.SetAnchoredPosition({0, 150});
+    RectTransform& buttons = AddBottomCentred(cardObject, "StoreButtons", {420, 300}, {0, 150});
     auto& layout = buttons.sceneObject().AddComponent<VerticalLayoutGroup>();
     layout.spacing = 18;
     layout.childForceExpandHeight = false;
     layout.childAlignment = TextAnchor::UpperCenter;
 
     // The template lives outside the container, hidden.
-    RectTransform& templ = EnsureRectTransform(card.sceneObject().CreateChild("StoreButtonTemplate"));
+    RectTransform& templ = EnsureRectTransform(cardObject.CreateChild("StoreButtonTemplate"));
     templ.SetSizeDelta({420, 84});
     templ.sceneObject().AddComponent<UI::Image>().SetColor({0.2f, 0.58f, 0.36f, 1});
     templ.sceneObject().AddComponent<Button>();
     templ.sceneObject().AddComponent<LayoutElement>().SetPreferredHeight(84);
-    Label(templ.sceneObject(), "Text", 30);
+    AddStretchedServerText(templ.sceneObject(), 30);
     templ.sceneObject().SetActive(false);
 
-    RectTransform& single = EnsureRectTransform(card.sceneObject().CreateChild("SingleStoreButton"));
-    single.SetAnchors({0.5f, 0}, {0.5f, 0});
-    single.SetPivot({0.5f, 0});
-    single.SetSizeDelta({420, 84});
-    single.SetAnchoredPosition({0, 150});
-    single.sceneObject().AddComponent<UI::Image>().SetColor({0.2f, 0.58f, 0.36f, 1});
-    auto& singleButton = single.sceneObject().AddComponent<Button>();
-    TextLabel& singleLabel = Label(single.sceneObject(), "Text", 30);
-    single.sceneObject().SetActive(false);
+    LabelledButton single =
+        AddBottomButton(cardObject, "SingleStoreButton", {420, 84}, {0, 150}, {0.2f, 0.58f, 0.36f, 1}, 30);
+    single.button.sceneObject().SetActive(false);
 
-    RectTransform& close = EnsureRectTransform(card.sceneObject().CreateChild("CloseButton"));
-    close.SetAnchors({0.5f, 0}, {0.5f, 0});
-    close.SetPivot({0.5f, 0});
-    close.SetSizeDelta({260, 72});
-    close.SetAnchoredPosition({0, 40});
-    close.sceneObject().AddComponent<UI::Image>().SetColor({0.55f, 0.3f, 0.3f, 1});
-    auto& closeButton = close.sceneObject().AddComponent<Button>();
-    Label(close.sceneObject(), "Text", 28).SetText("بعداً");
+    LabelledButton close = AddBottomButton(cardObject, "CloseButton", {260, 72}, {0, 40}, {0.55f, 0.3f, 0.3f, 1}, 28);
+    close.label.SetText("بعداً");
 
     panel.sceneObject().SetActive(false);
 
     auto& prompt = root.AddComponent<PreloadUpdatePrompt>();
     prompt.panelRoot = &panel.sceneObject();
     prompt.releaseNoteText = &noteText;
-    prompt.closeButton = &closeButton;
+    prompt.closeButton = &close.button;
     prompt.storeButtonsParent = &buttons.sceneObject();
     prompt.storeLinkButtonTemplate = &templ.sceneObject();
-    prompt.singleStoreButton = &singleButton;
-    prompt.singleStoreButtonLabel = &singleLabel;
+    prompt.singleStoreButton = &single.button;
+    prompt.singleStoreButtonLabel = &single.label;
     return prompt;
 }
 

@@ -3,13 +3,16 @@
 // the dialogues are tapped through, the blueprint rolls away, every marker is tapped, a thumbnail
 // and OK are tapped on each strip, the prize windows are closed, the room's photo is closed, and
 // the stage-won window opens. A second boot on the same data folder loads every spot as decorated.
+// `--dev-profile level=N` gates the home screen's icons by that level, offline and online.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "economy/shop/purchase_success_screen.h"
 #include "economy/wallet.h"
@@ -17,8 +20,10 @@
 #include "home_design/home_design_statics.h"
 #include "home_design/stage/stage.h"
 #include "home_ui/game_ui_manager.h"
+#include "home_ui/icons/scene_ui_controller.h"
 #include "home_ui/photo/photo_container.h"
 #include "home_ui/photo/room_photo_prototype.h"
+#include "main/app_bootstrap.h"
 #include "main/home_stage_entry.h"
 #include "main/startup_wiring.h"
 #include "platform/app/headless_host.h"
@@ -29,6 +34,9 @@
 #include "platform/ui/ui_renderer.h"
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
+#include "server/connectivity_service.h"
+#include "server/game_server_config.h"
+#include "support/fake_nakama_server.h"
 #include "support/main/boot_statics.h"
 
 namespace Quillmoor::Main {
@@ -57,15 +65,20 @@ protected:
         GameUiManager::ResetStatics();
         HomeDesign::HomeDesignStatics::ResetForTests();
         DeveloperRoom::Current().reset();
+        Networking::ConnectivityService::DestroyInstance();
+        ::Quillmoor::Nakama::NakamaEnvironment::ResetForTests();
     }
-    void Boot() {
+    // `server`: the local game server's address for an online run; empty runs offline.
+    void Boot(const std::string& devProfile = "coins=20000", const std::string& server = "") {
         host = std::make_unique<HeadlessHost>();
         CommandLineOptions options;
         options.headless = true;
         options.dataDir = dataDir.string();
         options.developer["--auto-start"] = "1";
         options.developer["--room"] = "Stage_1";
-        options.developer["--dev-profile"] = "coins=20000";
+        options.developer["--dev-profile"] = devProfile;
+        options.server = server;
+        if (!server.empty()) InstallCoreHooks();  // as the program does: the launch mode makes the hub
         BootGame(host->engine(), options);
         HomeDesign::Ui_Menus::RegisterRoomPhotoPrototype();  // as the executable's start does
     }
@@ -124,9 +137,28 @@ protected:
         return false;
     }
 
+    // Taps through a first visit's dialogues (and back from the challenge they may announce)
+    // until the icon layer is open.
+    HomeDesign::Ui_Menus::SceneUiController* OpenIcons(GameUiManager& hub) {
+        for (int frame = 0; frame < 4000 && !Shown(hub.SceneUiController.Get()); ++frame) {
+            if (Shown(hub.DlgUiController.Get())) {
+                host->Tap({360, 640});
+                host->RunFrames(6);
+            } else if (Shown(hub.LevelSelection.Get())) {
+                host->BackKey();
+                host->RunFrames(6);
+            }
+            host->Step();
+            if (online) std::this_thread::sleep_for(std::chrono::microseconds(500));  // loopback replies
+        }
+        host->RunFrames(30);
+        return Shown(hub.SceneUiController.Get()) ? hub.SceneUiController.Get() : nullptr;
+    }
+
     std::filesystem::path dataDir;
     std::ostringstream printed;
     std::unique_ptr<HeadlessHost> host;
+    bool online = false;
 };
 
 TEST_F(WholeRoom, StageOneIsDecoratedByTouchesAndStaysDecoratedAfterARestart) {
@@ -174,6 +206,64 @@ TEST_F(WholeRoom, StageOneIsDecoratedByTouchesAndStaysDecoratedAfterARestart) {
         EXPECT_TRUE(spot->IsPurchased) << name;
         EXPECT_EQ(spot->AppliedIndex, name == "Boxes" ? 1 : 2) << name;
     }
+}
+
+TEST_F(WholeRoom, TheDeveloperProfilesLevelGatesTheIcons) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a request still in flight when the test ends shows as a leak under the sanitizer";
+#endif
+    Testing::FakeNakamaServer server;
+    server.Core().LoadRuntime(GLIMMARK_SERVER_RUNTIME_DIR);
+    const std::string address = "http://127.0.0.1:" + std::to_string(server.Start());
+    struct Row {
+        int level;
+        bool online;
+        bool daily, gift, leaderboardAndProfile, chatAndOnline;
+    };
+    const Row rows[] = {
+        {1, false, false, false, false, false},
+        {4, true, true, false, false, false},
+        {5, true, true, false, true, false},
+        {7, true, true, false, true, true},
+        {10, false, true, true, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "level=" << row.level << (row.online ? " online" : " offline"));
+        host.reset();
+        ResetStatics();
+        std::filesystem::remove_all(dataDir);
+        online = row.online;
+        Boot("level=" + std::to_string(row.level), row.online ? address : "");
+        auto entered = [&] {
+            if (online) std::this_thread::sleep_for(std::chrono::microseconds(500));
+            return Entry() != nullptr;
+        };
+        ASSERT_TRUE(host->RunUntil(entered, 20000)) << printed.str();
+        ASSERT_NE(Hub(), nullptr);
+        auto* layer = OpenIcons(*Hub());
+        ASSERT_NE(layer, nullptr);
+        EXPECT_TRUE(Shown(layer->_mach3Btn.Get()));
+        EXPECT_EQ(layer->_mach3Btn->_levelText->text(), std::to_string(row.level + 1));
+        EXPECT_TRUE(Shown(layer->_topPanel.Get()));
+        EXPECT_EQ(Shown(layer->_dailyRewardBtn.Get()), row.daily);
+        EXPECT_EQ(Shown(layer->_socialButton.Get()), row.gift);
+        if (row.level == 1) EXPECT_FALSE(Shown(layer->_seeAdsBtn.Get()));
+        EXPECT_EQ(Shown(layer->_leaderBoardBtn.Get()), row.leaderboardAndProfile);
+        EXPECT_EQ(Shown(layer->_profileBtn.Get()), row.leaderboardAndProfile);
+        EXPECT_EQ(Shown(layer->_chatBtn.Get()), row.chatAndOnline);
+        EXPECT_EQ(Shown(layer->_onlineMultiplayerBtn.Get()), row.chatAndOnline);
+        if (!row.online) continue;
+        // Losing the network re-gates the open layer.
+        Networking::ConnectivityService::EnsureExists().NotifyNetworkLost();
+        host->RunFrames(2);
+        EXPECT_TRUE(layer->IsUiOpen());
+        EXPECT_FALSE(Shown(layer->_leaderBoardBtn.Get()));
+        EXPECT_FALSE(Shown(layer->_profileBtn.Get()));
+        EXPECT_FALSE(Shown(layer->_chatBtn.Get()));
+        EXPECT_FALSE(Shown(layer->_onlineMultiplayerBtn.Get()));
+    }
+    host.reset();
+    ResetStatics();
 }
 
 }  // namespace

@@ -1,74 +1,29 @@
 #include "economy/shop/shop_remote_loader.h"
 
+#include "core/networking/storage_document.h"
 #include "economy/currency_name.h"
 #include "economy/shop/shop_catalog.h"
 #include "platform/tasks/frame_scheduler.h"
-#include "platform/tasks/when_all.h"
-
-#include <cxxabi.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <limits>
 #include <stdexcept>
-#include <typeinfo>
 
 namespace Quillmoor::Payment {
 
 using nlohmann::json;
+namespace StorageDocument = Core::Networking::StorageDocument;
+using StorageDocument::IsBlank;
+using StorageDocument::PayloadError;
+using StorageDocument::ReadBool;
+using StorageDocument::ReadInteger;
+using StorageDocument::ReadString;
+using StorageDocument::TypeName;
 
 namespace {
 
-bool IsBlank(const std::string& s) {
-    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
-}
-
-std::string Trim(const std::string& s) {
-    auto b = std::find_if_not(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
-    auto e = std::find_if_not(s.rbegin(), s.rend(), [](unsigned char c) { return std::isspace(c); }).base();
-    return b < e ? std::string(b, e) : std::string();
-}
-
-std::string TypeName(const std::exception& e) {
-    int status = 0;
-    char* name = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
-    std::string out = status == 0 && name ? name : typeid(e).name();
-    std::free(name);
-    return out;
-}
-
 // ---- the document's reading: a member of the wrong type or out of range fails the whole read ----
-
-struct PayloadError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-template <class I>
-I ReadInteger(const json& j, const char* name) {
-    if (!j.is_number_integer()) throw PayloadError(std::string("'") + name + "' is not an integer");
-    if (j.is_number_unsigned()) {
-        const auto v = j.get<std::uint64_t>();
-        if (v > static_cast<std::uint64_t>(std::numeric_limits<I>::max()))
-            throw PayloadError(std::string("'") + name + "' is out of range");
-        return static_cast<I>(v);
-    }
-    const auto v = j.get<std::int64_t>();
-    if (v < static_cast<std::int64_t>(std::numeric_limits<I>::min()) ||
-        (v > 0 && static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(std::numeric_limits<I>::max())))
-        throw PayloadError(std::string("'") + name + "' is out of range");
-    return static_cast<I>(v);
-}
-
-std::string ReadString(const json& j, const char* name) {
-    if (!j.is_string()) throw PayloadError(std::string("'") + name + "' is not a string");
-    return j.get<std::string>();
-}
-
-bool ReadBool(const json& j, const char* name) {
-    if (!j.is_boolean()) throw PayloadError(std::string("'") + name + "' is not a boolean");
-    return j.get<bool>();
-}
 
 const json& RequireObject(const json& j, const char* what) {
     if (!j.is_object()) throw PayloadError(std::string(what) + " is not an object");
@@ -138,17 +93,9 @@ ShopRemotePayloadDto ReadPayload(const json& j) {
 
 // Parses within the loader's bounds; throws json::exception or PayloadError.
 json ParseBounded(const std::string& text) {
-    if (text.size() > ShopRemoteLoader::MaxDocumentBytes) throw PayloadError("the document is larger than 1 MiB");
-    bool tooDeep = false;
-    json::parser_callback_t limit = [&tooDeep](int depth, json::parse_event_t event, json&) {
-        if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
-            depth >= ShopRemoteLoader::MaxDocumentDepth)
-            tooDeep = true;
-        return !tooDeep;
-    };
-    json root = json::parse(text, limit);
-    if (tooDeep) throw PayloadError("the document nests deeper than 16 levels");
-    return root;
+    return StorageDocument::ParseBounded(text, {ShopRemoteLoader::MaxDocumentBytes, ShopRemoteLoader::MaxDocumentDepth,
+                                                "the document is larger than 1 MiB",
+                                                "the document nests deeper than 16 levels"});
 }
 
 std::size_t CountOf(const std::optional<std::vector<ShopRemoteProductDto>>& list) { return list ? list->size() : 0; }
@@ -256,18 +203,9 @@ Platform::Task<ShopRemoteLoader::Result> ShopRemoteLoader::LoadAsync() {
 }
 
 Platform::Task<ShopRemoteLoader::Result> ShopRemoteLoader::AwaitInFlightAsync() {
-    if (!inFlightLoad_) co_return nullptr;
-    auto load = *inFlightLoad_;
-    std::string error;
-    try {
-        co_return co_await load;
-    } catch (const std::exception& e) {
-        error = e.what();
-    } catch (...) {
-        error = "unknown";
-    }
-    Fail("AwaitInFlight exception: " + error);
-    co_return nullptr;
+    if (!inFlightLoad_) return Platform::Task<Result>::FromResult(nullptr);
+    return StorageDocument::ResultOr<Result>([load = *inFlightLoad_] { return load; }, nullptr,
+                                             [](const std::string& error) { Fail("AwaitInFlight exception: " + error); });
 }
 
 Platform::Task<ShopRemoteLoader::Result> ShopRemoteLoader::LoadInternalAsync() {
@@ -307,19 +245,8 @@ Platform::Task<ShopRemoteLoader::Result> ShopRemoteLoader::LoadInternalAsync() {
 }
 
 Platform::Task<std::optional<std::string>> ShopRemoteLoader::FetchJsonWithTimeoutAsync() {
-    auto fetch = FetchJsonAsync();
-    if (!fetch.IsCompleted()) {
-        Platform::CancellationTokenSource stopTimer;
-        auto timer = Delay(FetchTimeoutMs, stopTimer.Token());
-        const std::size_t first = co_await Platform::WhenAny(fetch, timer);
-        if (first != 0 && !fetch.IsCompleted()) {
-            // The read goes on; its answer is dropped.
-            Fail("Timeout after " + std::to_string(FetchTimeoutMs) + "ms.");
-            co_return std::nullopt;
-        }
-        stopTimer.Cancel();
-    }
-    co_return co_await fetch;
+    return StorageDocument::WithTimeout(FetchJsonAsync(), FetchTimeoutMs, &ShopRemoteLoader::Delay,
+                                        [] { Fail("Timeout after " + std::to_string(FetchTimeoutMs) + "ms."); });
 }
 
 Platform::Task<std::optional<std::string>> ShopRemoteLoader::FetchJsonAsync() {
@@ -333,15 +260,11 @@ Platform::Task<std::optional<std::string>> ShopRemoteLoader::FetchJsonAsync() {
         co_return std::nullopt;
     }
     const std::string owner = hub->ResolveShopStorageOwnerUserId();
-    for (int attempt = 0; attempt < FetchRetryCount; ++attempt) {
-        auto read = hub->TryReadStorageValueForUserAsync(StorageCollection, StorageKey, owner);
-        std::optional<std::string> value = co_await read;
-        if (value && !IsBlank(*value)) co_return value;
-        if (attempt < FetchRetryCount - 1) {
-            auto wait = Delay(FetchRetryDelayMs, {});
-            co_await wait;
-        }
-    }
+    auto read = StorageDocument::ReadWithRetries(
+        [hub, owner] { return hub->TryReadStorageValueForUserAsync(StorageCollection, StorageKey, owner); },
+        FetchRetryCount, FetchRetryDelayMs, &ShopRemoteLoader::Delay);
+    std::optional<std::string> value = co_await read;
+    if (value) co_return value;
     Fail("Storage read failed after all retries — verify shop/products exists for owner UUID with Public Read.");
     auto diagnostic = hub->LogShopStorageDiagnosticAsync(owner, StorageCollection);
     co_await diagnostic;
@@ -349,16 +272,11 @@ Platform::Task<std::optional<std::string>> ShopRemoteLoader::FetchJsonAsync() {
 }
 
 std::string ShopRemoteLoader::UnwrapStorageJson(const std::string& text) {
-    if (IsBlank(text)) return text;
-    std::string trimmed = Trim(text);
-    if (trimmed.size() > 1 && trimmed.front() == '"' && trimmed.back() == '"') {
-        try {
-            json decoded = json::parse(trimmed);
-            if (decoded.is_string()) return decoded.get<std::string>();
-        } catch (const json::exception&) {
-        }
-    }
-    return trimmed;
+    return StorageDocument::Unwrap(text, [](const std::string& literal) -> std::optional<std::string> {
+        json decoded = json::parse(literal);
+        if (decoded.is_string()) return decoded.get<std::string>();
+        return std::nullopt;
+    });
 }
 
 std::optional<ShopRemotePayloadDto> ShopRemoteLoader::DeserializePayload(const std::string& text) {
@@ -400,18 +318,9 @@ bool ShopRemoteLoader::IsValidPayload(const std::optional<ShopRemotePayloadDto>&
 }
 
 Platform::Task<ShopRemoteLoader::Result> ShopRemoteLoader::TryRetryLoadAsync() {
-    if (!ShouldRetryBeforeShopOpen()) co_return nullptr;
-    std::string error;
-    try {
-        auto load = LoadAsync();
-        co_return co_await load;
-    } catch (const std::exception& e) {
-        error = e.what();
-    } catch (...) {
-        error = "unknown";
-    }
-    Fail("TryRetryLoadAsync exception: " + error);
-    co_return nullptr;
+    if (!ShouldRetryBeforeShopOpen()) return Platform::Task<Result>::FromResult(nullptr);
+    return StorageDocument::ResultOr<Result>(&ShopRemoteLoader::LoadAsync, nullptr,
+                                             [](const std::string& error) { Fail("TryRetryLoadAsync exception: " + error); });
 }
 
 }  // namespace Quillmoor::Payment

@@ -443,6 +443,11 @@ void SceneUiController::OnEnable() {
         on(b->OnlineMultiplayerBtnClicked, [this] { OnOnlineMultiplayerBtnPressed(); });
     if (auto* b = _profileBtn.Get()) on(b->ProfileBtnClicked, [this] { OnProfileBtnPressed(); });
     if (auto* b = _chatBtn.Get()) on(b->ChatBtnClicked, [this] { OnChatBtnPressed(); });
+    // Going on or off line re-gates the open layer.
+    if (auto* connectivity = Networking::ConnectivityService::Instance()) {
+        auto changed = connectivity->StateChanged();
+        on(changed, [this](Networking::ConnectivityState) { RefreshConnectivityGatedButtons(); });
+    }
 }
 
 void SceneUiController::OnDisable() {

@@ -1,84 +1,35 @@
 #include "home_ui/social/social_action_remote_loader.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <limits>
 #include <stdexcept>
-#include <typeinfo>
 
+#include "core/networking/storage_document.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/tasks/frame_scheduler.h"
-#include "platform/tasks/when_all.h"
 #include "server/nakama_controller.h"
 
 namespace Quillmoor::HomeDesign::Social {
 
 using nlohmann::json;
+namespace StorageDocument = Core::Networking::StorageDocument;
+using StorageDocument::IsBlank;
+using StorageDocument::PayloadError;
+using StorageDocument::ReadBool;
+using StorageDocument::ReadInteger;
+using StorageDocument::ReadString;
+using StorageDocument::Trim;
+using StorageDocument::TypeName;
 
 namespace {
 
-bool IsBlank(const std::string& s) {
-    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
-}
-bool IsBlank(const std::optional<std::string>& s) { return !s || IsBlank(*s); }
-
-std::string Trim(const std::string& s) {
-    auto b = std::find_if_not(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
-    auto e = std::find_if_not(s.rbegin(), s.rend(), [](unsigned char c) { return std::isspace(c); }).base();
-    return b < e ? std::string(b, e) : std::string();
-}
-
-std::string TypeName(const std::exception& e) {
-    int status = 0;
-    char* name = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
-    std::string out = status == 0 && name ? name : typeid(e).name();
-    std::free(name);
-    return out;
-}
-
-// A member of the wrong type fails the whole document, like a parse error.
-struct PayloadError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-std::int32_t ReadInt(const json& j, const char* name) {
-    if (!j.is_number_integer()) throw PayloadError(std::string("'") + name + "' is not an integer");
-    if (j.is_number_unsigned()) {
-        if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
-            throw PayloadError(std::string("'") + name + "' is out of range");
-        return static_cast<std::int32_t>(j.get<std::uint64_t>());
-    }
-    const auto v = j.get<std::int64_t>();
-    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-        throw PayloadError(std::string("'") + name + "' is out of range");
-    return static_cast<std::int32_t>(v);
-}
-
-std::string ReadString(const json& j, const char* name) {
-    if (!j.is_string()) throw PayloadError(std::string("'") + name + "' is not a string");
-    return j.get<std::string>();
-}
-
-bool ReadBool(const json& j, const char* name) {
-    if (!j.is_boolean()) throw PayloadError(std::string("'") + name + "' is not a boolean");
-    return j.get<bool>();
-}
+bool IsBlank(const std::optional<std::string>& s) { return !s || StorageDocument::IsBlank(*s); }
 
 json ParseBounded(const std::string& text) {
-    if (text.size() > SocialActionRemoteLoader::MaxDocumentBytes) throw PayloadError("the document is larger than 64 KiB");
-    bool tooDeep = false;
-    json::parser_callback_t limit = [&tooDeep](int depth, json::parse_event_t event, json&) {
-        if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
-            depth >= SocialActionRemoteLoader::MaxDocumentDepth)
-            tooDeep = true;
-        return !tooDeep;
-    };
-    json root = json::parse(text, limit);
-    if (tooDeep) throw PayloadError("the document nests too deep");
-    return root;
+    return StorageDocument::ParseBounded(text, {SocialActionRemoteLoader::MaxDocumentBytes,
+                                                SocialActionRemoteLoader::MaxDocumentDepth,
+                                                "the document is larger than 64 KiB", "the document nests too deep"});
 }
 
 SocialActionRemoteEnvironment DefaultEnvironment() {
@@ -143,19 +94,12 @@ Platform::Task<SocialActionData*> SocialActionRemoteLoader::LoadAndApplyAsync(So
 }
 
 Platform::Task<SocialActionData*> SocialActionRemoteLoader::AwaitInFlightAsync(SocialActionData* fallbackData) {
-    if (!inFlightLoad_) co_return fallbackData;
-    auto load = *inFlightLoad_;
-    std::string error;
-    try {
-        co_return co_await load;
-    } catch (const std::exception& e) {
-        error = e.what();
-    } catch (...) {
-        error = "unknown";
-    }
-    Fail("AwaitInFlight exception: " + error);
-    state_ = SocialActionLoadState::Failed;
-    co_return fallbackData;
+    if (!inFlightLoad_) return Platform::Task<SocialActionData*>::FromResult(fallbackData);
+    return StorageDocument::ResultOr<SocialActionData*>([load = *inFlightLoad_] { return load; }, fallbackData,
+                                                        [](const std::string& error) {
+                                                            Fail("AwaitInFlight exception: " + error);
+                                                            state_ = SocialActionLoadState::Failed;
+                                                        });
 }
 
 Platform::Task<SocialActionData*> SocialActionRemoteLoader::LoadInternalAsync(SocialActionData* data) {
@@ -188,17 +132,9 @@ Platform::Task<SocialActionData*> SocialActionRemoteLoader::LoadInternalAsync(So
 }
 
 Platform::Task<std::optional<std::string>> SocialActionRemoteLoader::FetchJsonWithTimeoutAsync() {
-    auto fetch = FetchJsonAsync();
-    if (!fetch.IsCompleted()) {
-        auto timer = Env().delay(FetchTimeoutMs);
-        const std::size_t first = co_await Platform::WhenAny(fetch, timer);
-        if (first != 0 && !fetch.IsCompleted()) {
-            // The read goes on; its answer is dropped.
-            Fail("Timeout after " + std::to_string(FetchTimeoutMs) + "ms.");
-            co_return std::nullopt;
-        }
-    }
-    co_return co_await fetch;
+    return StorageDocument::WithTimeout(
+        FetchJsonAsync(), FetchTimeoutMs, [](int ms, Platform::CancellationToken) { return Env().delay(ms); },
+        [] { Fail("Timeout after " + std::to_string(FetchTimeoutMs) + "ms."); });
 }
 
 Platform::Task<std::optional<std::string>> SocialActionRemoteLoader::FetchJsonAsync() {
@@ -211,33 +147,23 @@ Platform::Task<std::optional<std::string>> SocialActionRemoteLoader::FetchJsonAs
         Fail("NakamaController not found.");
         co_return std::nullopt;
     }
-    for (int attempt = 0; attempt < FetchRetryCount; ++attempt) {
-        auto read = env.readStorage(StorageCollection, StorageKey, PublicSystemStorageUserId);
-        std::optional<std::string> value = co_await read;
-        if (value && !IsBlank(*value)) co_return value;
-        if (attempt < FetchRetryCount - 1) {
-            auto wait = Env().delay(FetchRetryDelayMs);
-            co_await wait;
-        }
-    }
+    auto read = StorageDocument::ReadWithRetries(
+        [readStorage = env.readStorage] { return readStorage(StorageCollection, StorageKey, PublicSystemStorageUserId); },
+        FetchRetryCount, FetchRetryDelayMs, [](int ms, Platform::CancellationToken) { return Env().delay(ms); });
+    std::optional<std::string> value = co_await read;
+    if (value) co_return value;
     Fail("Storage read failed after all retries.");
     co_return std::nullopt;
 }
 
 std::string SocialActionRemoteLoader::UnwrapStorageJson(const std::string& text) {
-    if (IsBlank(text)) return text;
-    std::string trimmed = Trim(text);
-    if (trimmed.size() >= 2 && trimmed.front() == '"' && trimmed.back() == '"') {
-        try {
-            json decoded = ParseBounded(trimmed);
-            if (decoded.is_string()) {
-                std::string inner = Trim(decoded.get<std::string>());
-                if (!inner.empty()) return inner;
-            }
-        } catch (const std::exception&) {
-        }
-    }
-    return trimmed;
+    return StorageDocument::Unwrap(text, [](const std::string& literal) -> std::optional<std::string> {
+        json decoded = ParseBounded(literal);
+        if (!decoded.is_string()) return std::nullopt;
+        std::string inner = Trim(decoded.get<std::string>());
+        if (inner.empty()) return std::nullopt;
+        return inner;
+    });
 }
 
 std::optional<SocialActionRemoteDto> SocialActionRemoteLoader::DeserializePayload(const std::string& text) {
@@ -247,11 +173,11 @@ std::optional<SocialActionRemoteDto> SocialActionRemoteLoader::DeserializePayloa
         SocialActionRemoteDto dto;
         for (const auto& [key, value] : root.items()) {
             if (value.is_null()) continue;  // null keeps the default
-            if (key == "version") dto.Version = ReadInt(value, "version");
+            if (key == "version") dto.Version = ReadInteger<std::int32_t>(value, "version");
             else if (key == "username") dto.Username = ReadString(value, "username");
             else if (key == "linkAddress") dto.LinkAddress = ReadString(value, "linkAddress");
             else if (key == "showName") dto.ShowName = ReadString(value, "showName");
-            else if (key == "gemAmount") dto.GemAmount = ReadInt(value, "gemAmount");
+            else if (key == "gemAmount") dto.GemAmount = ReadInteger<std::int32_t>(value, "gemAmount");
             else if (key == "enabled") dto.Enabled = ReadBool(value, "enabled");
             else if (key == "alertMessage") dto.AlertMessage = ReadString(value, "alertMessage");
             else dto.ExtensionData[key] = value;
