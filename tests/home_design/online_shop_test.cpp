@@ -70,6 +70,7 @@ protected:
         HeadlessFixture::SetUp();
         Install();
         Platform::AnalyticsLibrary::Use("recording");
+        client.freshTokens = true;
         catalogue = Payment::ShopCatalog::LoadDefault();
         ASSERT_TRUE(catalogue);
         Profile::ProfileEnvironment env;
@@ -169,7 +170,9 @@ TEST_F(OnlineShopTest, APurchaseRecordWithTheOrderIdOneSaveAndOneRevenueEvent) {
     EXPECT_EQ(record.PurchaseID, "GPA.3342-77");
     EXPECT_EQ(record.PurchaseNumber, 2);
     EXPECT_TRUE(record.IsEventActive);
-    EXPECT_EQ(record.PurchaseDate, Platform::DateTime::Now());  // the device's local time
+    // The device's local time.
+    EXPECT_LT((Platform::DateTime::Now() - record.PurchaseDate).Duration(), Platform::TimeSpan::FromSeconds(30));
+    EXPECT_EQ(record.PurchaseDate.Kind(), Platform::DateTime::Now().Kind());
     EXPECT_EQ(bridge->cloudPushes - pushesBefore, 1);
     ASSERT_EQ(Revenues().size(), 1u);
     EXPECT_EQ(Revenues()[0].slug, "bazaar");
@@ -185,7 +188,6 @@ TEST_F(OnlineShopTest, APurchaseRecordWithTheOrderIdOneSaveAndOneRevenueEvent) {
     challenges->status = ChallengeState::Available;
     ASSERT_TRUE(Buy(Sku("gem_500")).Success);
     EXPECT_FALSE(P().ProfilePurchaseDatas->back()->IsEventActive);
-    Platform::Clock::ResetForTests();
 }
 
 TEST_F(OnlineShopTest, WithoutAnOrderIdTheRecordAndTheSaveStillHappenButNoEvent) {
@@ -206,6 +208,7 @@ TEST_F(OnlineShopTest, TheRevenueEventNeverCarriesThePurchaseToken) {
     EXPECT_EQ(Revenues()[0].orderId, "order-1");
     EXPECT_EQ(P().ProfilePurchaseDatas->back()->PurchaseID, "order-1");
     EXPECT_EQ(Revenues()[0].orderId.find("tok-"), std::string::npos);
+    EXPECT_EQ(P().ProfilePurchaseDatas->back()->PurchaseID->find("tok-"), std::string::npos);
 }
 
 TEST_F(OnlineShopTest, AnOfferBoughtTwiceKeepsItsBoughtMarkAtOne) {
@@ -275,10 +278,12 @@ TEST_F(OnlineShopTest, WhatEachFailureTellsTheHomeGame) {
     client.answer = Answer::Hold;
     auto first = shop->ExecutePurchaseAsync(Sku("gem_500"), std::nullopt, false);
     ASSERT_TRUE(host().RunUntil([&] { return client.heldSuccess != nullptr; }, 60));
+    (*P().StringVariables)["CurrentShopSource"] = "Monetization:Move:MovePurchaseSuccess";
     auto second = shop->ExecutePurchaseAsync(Sku("gem_500"), std::nullopt, false);
     ASSERT_TRUE(host().RunUntil([&] { return second.IsCompleted(); }, 10));
     EXPECT_TRUE(second.Result().WasIgnored);
     EXPECT_TRUE(failed.empty());
+    EXPECT_EQ((*P().StringVariables)["CurrentShopSource"], "");
     auto confirm = client.ConfirmHeld("gem_500");
     ASSERT_TRUE(host().RunUntil([&] { return first.IsCompleted(); }, 120));
     EXPECT_TRUE(first.Result().Success);

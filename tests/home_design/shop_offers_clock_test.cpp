@@ -68,7 +68,7 @@ protected:
     // Opens the window over one offer; the page's countdown text, or nothing when it is hidden.
     std::optional<std::string> OpenOne() {
         screen->Open();
-        Step();
+        Step(1.1);  // a page that stayed on screen refreshes its countdown within a second
         ShopOfferElement& page = *screen->Pages().at(0);
         if (!page.sceneObject().activeSelf()) return std::nullopt;
         return page.timeLeftText->text();
@@ -188,21 +188,25 @@ TEST_F(ShopOffersClockTest, ABoughtSingleOfferIsGoneAtTheNextOpen) {
 
 TEST_F(ShopOffersClockTest, APageThatRunsOutHidesItselfUntilALaterCheckFindsItAgain) {
     auto profile = NewProfile();
-    ShopOfferData offer = Offer(ShopOfferType::Weekend);
-    offer.ActiveDaysOfTheWeek = std::vector<DayOfWeek>{DayOfWeek::Friday};
-    clock->SetUtcNow(At(2026, 3, 20, 23, 59, 58));
+    ShopOfferData offer = Offer(ShopOfferType::TimeBased, 3);
+    offer.StartYear = 2026, offer.StartMonth = 3, offer.StartDay = 20, offer.StartHour = 12;
+    clock->SetUtcNow(At(2026, 3, 20, 14, 59, 57));
     screen->Init({offer}, Profile::ShopOffersProfileOf(profile, {}), nullptr);
-    EXPECT_EQ(OpenOne(), "0:0:2");
+    screen->Open();
+    Step(0.1);
     ShopOfferElement& page = *screen->Pages()[0];
-    clock->AdvanceSeconds(3);
+    ASSERT_TRUE(page.sceneObject().activeSelf());
+    EXPECT_EQ(page.timeLeftText->text(), "0:0:3");
+    clock->AdvanceSeconds(4);
     for (int i = 0; i < 3; ++i) Step(0.6);  // the countdown checks once a second
     EXPECT_FALSE(page.sceneObject().activeSelf());
     EXPECT_TRUE(screen->sceneObject().activeSelf());
+    Step(2);
+    EXPECT_FALSE(page.sceneObject().activeSelf());  // stays hidden while nothing checks again
 
-    clock->SetUtcNow(At(2026, 3, 22, 10));  // Sunday
     EXPECT_EQ(OpenOne(), std::nullopt);
-    clock->SetUtcNow(At(2026, 3, 27, 10));  // the next Friday
-    EXPECT_EQ(OpenOne(), "14:0:0");
+    clock->SetUtcNow(At(2026, 3, 20, 14));  // the device's clock set back: the offer runs again
+    EXPECT_EQ(OpenOne(), "1:0:0");
 }
 
 }  // namespace

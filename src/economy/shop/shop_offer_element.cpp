@@ -117,7 +117,7 @@ void ShopOfferElement::OnEnable() {
     if (auto* b = buyButton.Get()) _buttons += b->onClick.Subscribe([this] { Buy(); });
     if (auto* b = closeButton.Get()) _buttons += b->onClick.Subscribe([this] { CloseBTNPressed(); });
     if (!_shopOfferData) return;
-    if (auto* e = earningUI.Get(); e && _shopOfferData->ShopOfferProduct) e->Init(_shopOfferData->ShopOfferProduct->Earnings);
+    // The earned items replay by themselves when they are enabled with the page.
     ShowPrices();
     _sinceCheck = 0;
     // Last: the check may hide the page.
