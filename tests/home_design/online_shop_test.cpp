@@ -16,6 +16,8 @@
 #include "home_design/challenge_module.h"
 #include "match3/puzzle/level_windows.h"
 #include "platform/analytics/recording_analytics_backend.h"
+#include "platform/analytics/standin_analytics_backend.h"
+#include "platform/device/device_log.h"
 #include "platform/prefs/preferences.h"
 #include "platform/scene/scene_object.h"
 #include "platform/time/clock.h"
@@ -171,7 +173,8 @@ TEST_F(OnlineShopTest, APurchaseRecordWithTheOrderIdOneSaveAndOneRevenueEvent) {
     EXPECT_EQ(record.PurchaseNumber, 2);
     EXPECT_TRUE(record.IsEventActive);
     // The device's local time.
-    EXPECT_LT((Platform::DateTime::Now() - record.PurchaseDate).Duration(), Platform::TimeSpan::FromSeconds(30));
+    EXPECT_LT((Platform::DateTime::Now() - record.PurchaseDate).Duration(),
+              Platform::TimeSpan::FromSeconds(30));
     EXPECT_EQ(record.PurchaseDate.Kind(), Platform::DateTime::Now().Kind());
     EXPECT_EQ(bridge->cloudPushes - pushesBefore, 1);
     ASSERT_EQ(Revenues().size(), 1u);
@@ -199,6 +202,22 @@ TEST_F(OnlineShopTest, WithoutAnOrderIdTheRecordAndTheSaveStillHappenButNoEvent)
     ASSERT_TRUE(P().ProfilePurchaseDatas && P().ProfilePurchaseDatas->size() == 1u);
     EXPECT_EQ(P().ProfilePurchaseDatas->back()->PurchaseID, "");
     EXPECT_EQ(bridge->cloudPushes - pushesBefore, 1);
+}
+
+TEST_F(OnlineShopTest, AnUnwritableAnalyticsFileLosesOnlyTheEvent) {
+    std::vector<std::string> warnings;
+    Platform::DeviceLog::SetSink(
+        [&](Platform::DeviceLogLevel, const std::string& line) { warnings.push_back(line); });
+    Platform::AnalyticsLibrary::Use(
+        std::make_unique<Platform::StandInAnalyticsBackend>(dir.Path() / "no-folder" / "events.jsonl"));
+    shop->Initialize(&client, catalogue, {}, nullptr, nullptr);
+    const int pushesBefore = bridge->cloudPushes;
+    ASSERT_TRUE(Buy(Sku("gem_500")).Success);
+    EXPECT_EQ(P().ProfilePurchaseDatas->size(), 1u);
+    EXPECT_EQ(Int("TotalGemProductPurchases"), 1);
+    EXPECT_EQ(bridge->cloudPushes - pushesBefore, 1);
+    EXPECT_EQ(warnings.size(), 1u);
+    Platform::DeviceLog::ResetForTests();
 }
 
 TEST_F(OnlineShopTest, TheRevenueEventNeverCarriesThePurchaseToken) {
