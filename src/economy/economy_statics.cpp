@@ -17,6 +17,7 @@
 #include "economy/store/store_manager.h"
 #include "economy/store/store_provider_factory.h"
 #include "economy/store/ui/store_debug_log_overlay.h"
+#include "platform/analytics/analytics_backend.h"
 #include "platform/market/market_backend.h"
 #include "platform/market/standin_market.h"
 
@@ -38,6 +39,7 @@ void ResetStatics() {
     Payment::IapPurchaseLogger::SetSink(nullptr);
     Payment::IapServiceRegistry::ResetForTests();
     Platform::MarketLibrary::ResetForTests();
+    Platform::AnalyticsLibrary::ResetForTests();
     Platform::StandInOptions::SetRunScript(std::nullopt);
     Platform::StandInMarket::SetDialog(nullptr);
     Store::StoreManager::ResetStatics();

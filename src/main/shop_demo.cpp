@@ -1,6 +1,7 @@
 #include "main/shop_demo.h"
 #include "main/economy_wiring.h"
 #include "main/shop_demo_server.h"
+#include "main/shop_demo_offers.h"
 
 #include "core/di/context.h"
 #include "core/di/module_factory.h"
@@ -78,6 +79,7 @@ public:
     std::shared_ptr<Profile::ProfileModule> profiles;
     Ref<AdsManager> ads;
     Ref<ShopMenu> menu;
+    Ref<ShopDemoOffers> offers;
     Ref<Button> openButton;
     TextLabel* coins = nullptr;
     TextLabel* gems = nullptr;
@@ -128,6 +130,8 @@ protected:
             _connections += m->PurchaseFailed.Subscribe([this](const std::string& message) { _failure = message; });
         }
         if (Button* b = openButton.Get()) _connections += b->onClick.Subscribe([this] { OpenShop(); });
+        if (ShopDemoOffers* o = offers.Get())
+            o->Begin(profiles, _billing, menu ? menu->successScreen : Ref<HomeDesign::Ui_Menus::PurchaseSuccessScreen>());
         ShowWallet();
         OpenShop();
     }
@@ -159,6 +163,7 @@ protected:
         if (autoBuy.empty()) return WatchThenFinish(nullptr);
         if (!_bought) {
             _bought = true;
+            if (ShopDemoOffers* o = offers.Get(); o && o->Sells(autoBuy)) return o->Buy(autoBuy);
             for (const auto& ref : m->ShopBtns()) {
                 auto* button = ref.Get();
                 if (button && button->Product() && button->Product()->Sku == autoBuy && button->buyButton) {
@@ -168,6 +173,10 @@ protected:
             }
             _failure = "no button sells '" + autoBuy + "'";
             return Finish(nullptr);
+        }
+        if (ShopDemoOffers* o = offers.Get(); o && o->Sells(autoBuy)) {
+            if (o->PurchaseEnded()) Finish(m);
+            return;
         }
         if (m->LastPurchase().IsValid() && m->LastPurchase().IsCompleted()) WatchThenFinish(m);
     }
@@ -260,6 +269,7 @@ private:
             if (attempt && attempt->Success) result["orderId"] = attempt->OrderId;
             const bool shown = m && m->successScreen && m->successScreen->sceneObject().activeSelf() && m->successScreen->title;
             result["successWindow"] = shown ? nlohmann::ordered_json(m->successScreen->title->text()) : nlohmann::ordered_json(nullptr);
+            if (ShopDemoOffers* o = offers.Get(); o && o->Sells(autoBuy)) o->Describe(result);
         }
         nlohmann::ordered_json line;
         line["purchase"] = result.empty() ? nlohmann::ordered_json(nullptr) : result;
@@ -352,6 +362,7 @@ void BuildShopDemo(Scene& scene, const CommandLineOptions& options, std::ostream
     StartupArt::Label(openRt.sceneObject(), "Label", "فروشگاه", 30, Color::White());
 
     ShopMenu& menu = ShopMenu::Build(root);
+    ShopDemoOffers& offers = ShopDemoOffers::Build(root);
 
     AdsManager::RegisterPrototype(SceneTree::Require());
     auto& managerObject = SceneTree::Require().InstantiatePrototype(AdsManager::PrototypeName);
@@ -368,6 +379,7 @@ void BuildShopDemo(Scene& scene, const CommandLineOptions& options, std::ostream
             if (zone == "MainPage") demo.watchMainPage = true;
     demo.ads = manager;
     demo.menu = &menu;
+    demo.offers = &offers;
     demo.openButton = &open;
     demo.coins = &coins;
     demo.gems = &gems;

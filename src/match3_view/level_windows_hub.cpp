@@ -234,12 +234,12 @@ void LevelWindowsHub::Wire() {
         popOnClose(lost);
     }
     // The purchase-success screen is not built yet: a bought pack closes the offer at once.
-    c += shop.MovePackPurchaseEnded.Subscribe([this](const Payment::Product&, Economy::MarketOutcome outcome) {
+    c += shop.MovePackPurchaseEnded.Subscribe([this](const Payment::Product&, MarketOutcome outcome) {
         calls.push_back(std::string("MovePackPurchase ") +
-                        (outcome == Economy::MarketOutcome::Succeeded ? "Succeeded"
-                         : outcome == Economy::MarketOutcome::Failed  ? "Failed"
+                        (outcome == MarketOutcome::Succeeded ? "Succeeded"
+                         : outcome == MarketOutcome::Failed  ? "Failed"
                                                                       : "Cancelled"));
-        if (outcome == Economy::MarketOutcome::Succeeded)
+        if (outcome == MarketOutcome::Succeeded)
             if (auto* lost = _outOfMoves.Get()) lost->CloseExtraMovePack();
     });
     if (auto* win = _win.Get()) {

@@ -10,11 +10,11 @@
 
 #include "core/ui/window.h"
 #include "core/ui/window_stack.h"
-#include "economy/shop/online_shop.h"
 #include "economy/shop/shop_menu.h"
 #include "economy/ads/ads_manager.h"
 #include "match3/puzzle/level_windows.h"
 #include "match3_view/energy_window_bindings.h"
+#include "match3_view/move_pack_shop_standin.h"
 #include "match3_view/windows/match3_game_ui.h"
 #include "match3_view/windows/match3_out_of_moves.h"
 #include "match3_view/windows/match3_start_menu.h"
@@ -83,8 +83,8 @@ public:
     // Every routed step, in order ("OpenMach3StartMenu", "PlayClip CloseMiniWindow" …).
     std::vector<std::string> calls;
     // The stand-in market the extra-move pack is bought through, and the shop that buys it.
-    Economy::ScriptedMovePackMarket market;
-    Economy::OnlineShop shop;
+    ScriptedMovePackMarket market;
+    MovePackShopStandIn shop;
     // The stage-complete window was confirmed and its gems paid.
     Platform::Event<> CurrentLevelCompleted;
     // Off in the level selector, which takes the display's power-up presses itself (free ones).

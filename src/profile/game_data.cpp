@@ -85,27 +85,4 @@ bool ShopOfferData::IsOfferAvailable(PlayerProfileV3& profile, const StageState*
     return false;
 }
 
-TimeSpan ShopOfferData::GetExpiryTime() const {
-    const DateTime now = Timers::GameTime::Now();
-    switch (OfferType) {
-        case ShopOfferType::Fixed:
-        case ShopOfferType::TimeBased: return _expireTime - now;
-        case ShopOfferType::Weekend: {
-            int k = 0;
-            if (ActiveDaysOfTheWeek) {
-                // At most a week ahead: an offer active on every day would otherwise count forever.
-                for (int d = 1; d <= 7; ++d) {
-                    auto day = now.AddDays(d).DayOfWeek();
-                    if (std::find(ActiveDaysOfTheWeek->begin(), ActiveDaysOfTheWeek->end(), day) == ActiveDaysOfTheWeek->end())
-                        break;
-                    ++k;
-                }
-            }
-            const DateTime nextMidnight = now.Date().AddDays(1);
-            return (nextMidnight - now) + TimeSpan::FromDays(k);
-        }
-    }
-    return TimeSpan();
-}
-
 }  // namespace Quillmoor::Profile

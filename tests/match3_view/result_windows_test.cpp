@@ -9,7 +9,7 @@
 #include "core/di/context.h"
 #include "core/di/module_factory.h"
 #include "economy/energy/energy_module.h"
-#include "economy/shop/online_shop.h"
+#include "match3_view/move_pack_shop_standin.h"
 #include "match3_view/windows/layout_kit.h"
 #include "match3_view/windows/match3_out_of_moves.h"
 #include "match3_view/windows/match3_win.h"
@@ -393,8 +393,8 @@ TEST_F(OutOfMovesTest, ShortOfGemsOnAnOfferLevelOpensThePackOnceAndAlwaysRaises)
 }
 
 TEST_F(OutOfMovesTest, PackPurchaseGoesThroughTheShopAndTheStandInMarket) {
-    Economy::ScriptedMovePackMarket market;
-    Economy::OnlineShop shop;
+    Match3::View::ScriptedMovePackMarket market;
+    Match3::View::MovePackShopStandIn shop;
     shop.wallet = wallet;
     shop.market = &market;
     shop.Init(window->PurchaseMovePack);
@@ -404,7 +404,7 @@ TEST_F(OutOfMovesTest, PackPurchaseGoesThroughTheShopAndTheStandInMarket) {
     Show();
     window->_purchaseMovesByGem->Press();
     auto& pack = *window->_movePackMenu.Get();
-    for (auto outcome : {Economy::MarketOutcome::Cancelled, Economy::MarketOutcome::Failed, Economy::MarketOutcome::Succeeded}) {
+    for (auto outcome : {Match3::View::MarketOutcome::Cancelled, Match3::View::MarketOutcome::Failed, Match3::View::MarketOutcome::Succeeded}) {
         market.next = outcome;
         pack._purchaseBtn->Press();
         EXPECT_EQ(market.pending(), 1u);

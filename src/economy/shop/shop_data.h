@@ -1,7 +1,8 @@
 #pragma once
 // The shop catalogue's records: the gem list, the bundles and the time-limited offers. The offer
 // record belongs to the profile's records (its availability test, defined with the profile, reads
-// and writes the player's profile); it is declared here so the catalogue can hold it.
+// and writes the player's profile); it is declared here so the catalogue can hold it, and its
+// time-left rules, which need no profile, are defined here for the offers window.
 
 #include "economy/shop/product.h"
 #include "platform/time/date_time.h"
@@ -42,6 +43,8 @@ struct ShopOfferData {
     // Time left, as set by the last availability test (weekend offers: until the active run of
     // days ends, counted at most a week ahead).
     Platform::TimeSpan GetExpiryTime() const;
+    // The weekend rule from `from`: to the next midnight, plus each following active day in a row.
+    Platform::TimeSpan WeekendTimeLeft(Platform::DateTime from) const;
 
     Platform::DateTime ExpireTime() const { return _expireTime; }
 

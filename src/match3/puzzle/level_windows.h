@@ -5,6 +5,7 @@
 // a test) overrides only what it shows; the windows' own events are raised by the presentation.
 
 #include "economy/ads/ads_manager.h"
+#include "economy/shop/product.h"
 #include "match3/board/match_info.h"
 #include "match3/level/board_data.h"
 #include "platform/scene/math_types.h"
@@ -85,6 +86,8 @@ public:
     virtual ~Match3OutOfMoves() = default;
     Platform::Event<> ExtraMovesByAdsConfirmed;
     Platform::Event<> ExtraMoveFromPackConfirmed;
+    // The extra-move pack's buy button, with the pack's product; the shop module buys it.
+    Platform::Event<const Payment::Product&> PurchaseMovePack;
 
     virtual void Init(const Match3Result&, const Profile::GameData*, const BoardData&, Profile::PlayerProfileV3*) {}
     virtual void VideoAvailable(bool /*available*/, std::int32_t /*levelNumber*/) {}

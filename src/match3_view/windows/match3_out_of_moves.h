@@ -67,7 +67,6 @@ private:
 class Match3OutOfMoves : public Economy::AdReceiverWindow, public View::Match3OutOfMoves {
 public:
     Platform::Event<> PurchaseBtnClicked;
-    Platform::Event<const Payment::Product&> PurchaseMovePack;
     Platform::Event<> ConfirmedLooseGame;
 
     Platform::Ref<Platform::SceneObject> _remainingQuestTemplate;

@@ -1,6 +1,7 @@
 #include "platform/files/file_io.h"
 
 #include "platform/files/durable_writes.h"
+#include "platform/files/file_append.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -207,6 +208,19 @@ FileResult WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
 
 FileResult WriteText(const fs::path& path, std::string_view text) {
     return WriteBytes(path, text.data(), text.size());
+}
+
+FileResult AppendText(const fs::path& path, std::string_view text) {
+    // O_APPEND: each write lands at the end, so a line is never interleaved with another writer's.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return FileResult::Failure(ErrnoText("cannot open", path, errno));
+    if (!WriteAll(fd, text.data(), text.size())) {
+        const int err = errno;
+        ::close(fd);
+        return FileResult::Failure(ErrnoText("cannot write", path, err));
+    }
+    if (::close(fd) != 0) return FileResult::Failure(ErrnoText("cannot close", path, errno));
+    return FileResult::Success();
 }
 
 FileResult AtomicReplace(const fs::path& path, const void* data, size_t size,

@@ -28,6 +28,8 @@ public:
     std::vector<std::string> owned;    // SKUs the listing turns into Purchased records
     std::optional<std::string> failureText;
     std::string orderId = "order-1";
+    // Each purchase gets a token of its own ("tok-<sku>-<n>"), as a market gives a new purchase.
+    bool freshTokens = false;
 
     std::vector<std::string> calls;
     std::vector<bool> overlayDrawnAtPurchase;
@@ -75,22 +77,29 @@ public:
 
     // Answers a held purchase.
     Platform::Task<void> ConfirmHeld(const std::string& sku) {
-        Payment::PurchaseRecordStore::UpsertPurchased(sku, "tok-" + sku);
+        Payment::PurchaseRecordStore::UpsertPurchased(sku, TokenFor(sku));
         return heldSuccess(sku);
     }
 
+    std::string TokenFor(const std::string& sku) {
+        if (!freshTokens) return "tok-" + sku;
+        return "tok-" + sku + "-" + std::to_string(++_purchases);
+    }
+
 private:
+    int _purchases = 0;
+
     static Platform::Task<void> Run(ScriptedBillingClient* self, std::string sku, SuccessCallback onSuccess, FailureCallback onFailure) {
         const std::string reported = self->reportSku.value_or(sku);
         switch (self->answer) {
             case Answer::Success: {
-                Payment::PurchaseRecordStore::UpsertPurchased(reported, "tok-" + reported);
+                Payment::PurchaseRecordStore::UpsertPurchased(reported, self->TokenFor(reported));
                 auto t = onSuccess(reported);
                 co_await t;
                 break;
             }
             case Answer::SuccessTwice: {
-                Payment::PurchaseRecordStore::UpsertPurchased(reported, "tok-" + reported);
+                Payment::PurchaseRecordStore::UpsertPurchased(reported, self->TokenFor(reported));
                 auto first = onSuccess(reported);
                 co_await first;
                 auto second = onSuccess(reported);
@@ -101,7 +110,7 @@ private:
             case Answer::Cancel: onFailure(true); break;
             case Answer::FailureThenSuccess: {
                 onFailure(false);
-                Payment::PurchaseRecordStore::UpsertPurchased(reported, "tok-" + reported);
+                Payment::PurchaseRecordStore::UpsertPurchased(reported, self->TokenFor(reported));
                 auto t = onSuccess(reported);
                 co_await t;
                 break;

@@ -1,10 +1,11 @@
-#include "economy/shop/online_shop.h"
+#include "match3_view/move_pack_shop_standin.h"
 
 #include "economy/wallet.h"
 
-namespace Quillmoor::Economy {
+namespace Quillmoor::Match3::View {
 
-void ScriptedMovePackMarket::Purchase(const Payment::Product& product, std::function<void(MarketOutcome)> done) {
+void ScriptedMovePackMarket::Purchase(const Payment::Product& product,
+                                      std::function<void(MarketOutcome)> done) {
     skus.push_back(product.Sku);
     _pending.emplace_back(next, std::move(done));
 }
@@ -18,12 +19,12 @@ void ScriptedMovePackMarket::Deliver() {
     }
 }
 
-void OnlineShop::Init(Platform::Event<const Payment::Product&>& purchaseMovePack) {
+void MovePackShopStandIn::Init(Platform::Event<const Payment::Product&>& purchaseMovePack) {
     _subscription.Disconnect();
     _subscription = purchaseMovePack.Subscribe([this](const Payment::Product& p) { PurchaseMovePack(p); });
 }
 
-void OnlineShop::PurchaseMovePack(const Payment::Product& product) {
+void MovePackShopStandIn::PurchaseMovePack(const Payment::Product& product) {
     // One purchase at a time: a second tap while the market is busy is ignored.
     if (!market || _inFlight) return;
     _inFlight = true;
@@ -35,4 +36,4 @@ void OnlineShop::PurchaseMovePack(const Payment::Product& product) {
     });
 }
 
-}  // namespace Quillmoor::Economy
+}  // namespace Quillmoor::Match3::View

@@ -1,19 +1,22 @@
 #pragma once
-// OnlineShop, as far as a level's extra-move pack needs it: initialised with the out-of-moves
-// window's pack event, it buys the pack through the market and puts its earnings in the wallet.
+// MovePackShopStandIn: the level hub's shop until it runs inside the home game (whose shop module
+// buys through the purchase flow): initialised with the out-of-moves window's pack event, it buys
+// the pack through a market of its own and puts its earnings in the wallet.
 //   MovePackMarket          - the market purchase of one product; answers later, never inside Purchase
 //   ScriptedMovePackMarket  - the stand-in market: each purchase succeeds, fails or is cancelled as
 //                             told, answered at the next Deliver (the owner calls it once a frame)
 
-#include "economy/shop/product.h"
-#include "platform/util/event.h"
-
 #include <deque>
 #include <functional>
 
-namespace Quillmoor::Economy {
+#include "economy/shop/product.h"
+#include "platform/util/event.h"
 
+namespace Quillmoor::Economy {
 class Wallet;
+}
+
+namespace Quillmoor::Match3::View {
 
 enum class MarketOutcome { Succeeded, Failed, Cancelled };
 
@@ -36,9 +39,9 @@ private:
     std::deque<std::pair<MarketOutcome, std::function<void(MarketOutcome)>>> _pending;
 };
 
-class OnlineShop {
+class MovePackShopStandIn {
 public:
-    Wallet* wallet = nullptr;
+    Economy::Wallet* wallet = nullptr;
     MovePackMarket* market = nullptr;
     // (product, outcome) once the market has answered.
     Platform::Event<const Payment::Product&, MarketOutcome> MovePackPurchaseEnded;
@@ -53,4 +56,4 @@ private:
     bool _inFlight = false;
 };
 
-}  // namespace Quillmoor::Economy
+}  // namespace Quillmoor::Match3::View

@@ -1,0 +1,87 @@
+// --demo-shop headless through the shop module: an offer bought from the offers window and the
+// move pack from the out-of-moves window's pack event, each with the success window, its goods,
+// one revenue line in the analytics stand-in's file with the market's order id, and the bought
+// single-purchase offer gone at the next open.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "economy/economy_statics.h"
+#include "main/app_bootstrap.h"
+#include "main/shop_demo.h"
+#include "platform/ads/ad_backend.h"
+#include "platform/time/clock.h"
+#include "support/temp_dir.h"
+
+namespace Quillmoor::Main {
+namespace {
+
+class ShopDemoOffersRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A Friday: the built-in weekend offer runs on Thursdays and Fridays.
+        Platform::Clock::InstallFake(Platform::DateTime(2026, 3, 20, 10, 0, 0, Platform::DateTimeKind::Utc));
+    }
+    void TearDown() override {
+        SetShopDemoOutput(nullptr);
+        Platform::AdLibrary::ResetForTests();
+        Economy::ResetStatics();
+        Platform::Clock::ResetForTests();
+    }
+    nlohmann::json Run(std::vector<std::string> extra, int& code) {
+        std::vector<std::string> args = {"glimmark",
+                                         "--headless",
+                                         "--demo-shop",
+                                         "--frames",
+                                         "20000",
+                                         "--data-dir",
+                                         (dir.Path() / "data").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        std::ostringstream out;
+        SetShopDemoOutput(&out);
+        Economy::ResetStatics();
+        code = Main(static_cast<int>(argv.size()), argv.data());
+        std::istringstream in(out.str());
+        std::string line;
+        nlohmann::json last;
+        while (std::getline(in, line)) last = nlohmann::json::parse(line);
+        return last;
+    }
+    TestSupport::TempDir dir{"shop-demo-offers"};
+};
+
+TEST_F(ShopDemoOffersRun, AnOfferAndTheMovePackAreBoughtThroughTheShopModule) {
+    int code = -1;
+    auto before = Run({}, code);
+    ASSERT_EQ(code, 0);
+    auto offer = Run({"--auto-buy", "offer_weekly"}, code);
+    ASSERT_EQ(code, 0);
+    const auto& bought = offer["purchase"];
+    ASSERT_EQ(bought["success"], true) << offer.dump();
+    EXPECT_EQ(bought["successWindow"], "خرید موفق");
+    EXPECT_EQ(bought["offerShownAtNextOpen"], false);
+    ASSERT_EQ(bought["revenueEvents"].size(), 1u) << offer.dump();
+    const auto& line = bought["revenueEvents"][0];
+    EXPECT_EQ(line["slug"], "bazaar");
+    EXPECT_EQ(line["revenue"], 90000.0);
+    EXPECT_EQ(line["currency"], "IRR");
+    EXPECT_EQ(line["orderId"], bought["orderId"]);
+    EXPECT_FALSE(bought["orderId"].get<std::string>().empty());
+    EXPECT_EQ(offer["wallet"]["Gem"].get<int>(), before["wallet"]["Gem"].get<int>() + 1000);
+
+    auto pack = Run({"--auto-buy", "move_pack"}, code);
+    ASSERT_EQ(code, 0);
+    ASSERT_EQ(pack["purchase"]["success"], true) << pack.dump();
+    EXPECT_EQ(pack["wallet"]["ExtraMovePack"].get<int>(), before["wallet"]["ExtraMovePack"].get<int>() + 1);
+    ASSERT_EQ(pack["purchase"]["revenueEvents"].size(), 2u);
+    EXPECT_EQ(pack["purchase"]["revenueEvents"][1]["orderId"], pack["purchase"]["orderId"]);
+    EXPECT_EQ(pack["purchase"]["revenueEvents"][1]["revenue"], 20000.0);
+    EXPECT_TRUE(pack["marketOwned"].empty()) << pack.dump();
+}
+
+}  // namespace
+}  // namespace Quillmoor::Main
