@@ -7,12 +7,15 @@
 #include <cctype>
 
 #include "core/audio/audio_player.h"
+#include "core/controllers/controller.h"
 #include "economy/ads/reward_transaction_guard.h"
 #include "economy/shop/shop_catalog.h"
 #include "economy/wallet.h"
 #include "home_ui/game_ui_manager.h"
 #include "platform/scene/scene_object.h"
 #include "profile/player_profile.h"
+#include "profile/profile_module.h"
+#include "profile/shop_offers_profile_access.h"
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
 
@@ -98,7 +101,14 @@ void GameUiManager::EnsureShopOffersInitialized() {
 void GameUiManager::ShopDataForOffers(std::shared_ptr<const ShopData> data) {
     auto* offers = ShopOffersScreen.Get();
     if (!data || !offers || offers->IsInitialized()) return;
-    offers->Init(data->ShopOfferDatas, _profile, _assetLoader);
+    // The hub does not own the profile or the loader; the module's own handle is used when it is
+    // the same profile, so the offers' saves go through it.
+    std::shared_ptr<Profile::PlayerProfileV3> profile(std::shared_ptr<void>(), _profile);
+    std::shared_ptr<Profile::ProfileModule> module;
+    if (auto context = Core::Controllers::Controller::Context) module = context->Get<Profile::ProfileModule>();
+    if (module && module->GetLatestActiveProfile().get() == _profile) profile = module->GetLatestActiveProfile();
+    offers->Init(data->ShopOfferDatas, Profile::ShopOffersProfileOf(std::move(profile), module),
+                 std::shared_ptr<Core::AssetStreaming::AssetLoader>(std::shared_ptr<void>(), _assetLoader));
 }
 
 void GameUiManager::CheckForShopOffers() {

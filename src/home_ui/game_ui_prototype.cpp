@@ -227,8 +227,7 @@ void GameUiManager::BuildPrototypeWithout(SceneObject& root, const std::vector<s
     add("DailyReward", [&]() -> Window& { return DailyRewardUI::Build(root); });
     add("PurchaseSuccessScreen",
         [&]() -> Window& { return Ui_Menus::PurchaseSuccessScreen::Build(root); });
-    add("ShopOffersScreen",
-        [&]() -> Window& { return Plain<Ui_Menus::ShopOffersScreen>(root, "ShopOffersScreen"); });
+    add("ShopOffersScreen", [&]() -> Window& { return Ui_Menus::ShopOffersScreen::Build(root); });
     add("BlueprintController", [&]() -> Window& { return BuildBlueprint(root); });
     UI::Image& dialogueBackdrop = Backdrop(root, "DarkBackgroundDialogue");
     add("DlgUiController",

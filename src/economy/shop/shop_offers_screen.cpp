@@ -8,8 +8,6 @@
 #include "platform/ui/tween_shortcuts.h"
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
-inline namespace Offers {
-
 using namespace Platform;
 using namespace Platform::UI;
 using Controllers::StartupArt;
@@ -294,5 +292,4 @@ void ShopOffersScreen::DestroyIndicators() {
     _focusedOfferIndicators.clear();
 }
 
-}  // namespace Offers
 }  // namespace Quillmoor::HomeDesign::Ui_Menus

@@ -25,10 +25,6 @@
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
 
-// The inline namespace keeps this window's symbols apart from the home UI's placeholder of the
-// same name until the hub takes this one.
-inline namespace Offers {
-
 class ShopOffersScreen : public Core::Modules::GUI::Window {
 public:
     static constexpr float SwipeThreshold = 150;
@@ -135,5 +131,4 @@ private:
     Platform::ScopedConnection _close;
 };
 
-}  // namespace Offers
 }  // namespace Quillmoor::HomeDesign::Ui_Menus
