@@ -40,7 +40,23 @@ struct BlockType {
     BlockType() = default;
     BlockType(std::string kind, BlockColor c) : id(std::move(kind)), color(c) {}
 
-    static const BlockType& None();
+    // Inline: asked of nearly every cell a scan reads, the static's guard is read in place.
+    static const BlockType& None() {
+        static const BlockType none(BlockIDs::None, BlockColor::None);
+        return none;
+    }
+
+    // The same as `*this = other`, without copying the id when it is already the same (most
+    // kinds on a board share their id and differ in colour).
+    void AssignFrom(const BlockType& other) {
+        if (this == &other) return;
+        if (id && other.id && id->size() == other.id->size() && std::string_view(*id) == std::string_view(*other.id)) {
+            color = other.color;
+            hash_ = other.hash_;
+            return;
+        }
+        *this = other;
+    }
 
     friend bool operator==(const BlockType& a, const BlockType& b) { return a.color == b.color && a.id == b.id; }
     friend bool operator!=(const BlockType& a, const BlockType& b) { return !(a == b); }

@@ -179,7 +179,7 @@ std::shared_ptr<BlockModule> Cell::RemoveBlock() {
     if (!block) return nullptr;
     StopRouting();
     block->HostCell = nullptr;
-    _previousBlockType = block->blockType;
+    _previousBlockType.AssignFrom(block->blockType);
     return block;
 }
 
@@ -221,8 +221,12 @@ bool Cell::TryMoveBlockTo(Cell* target) {
     EnsureModuleView(current);
     auto block = RemoveBlock();
     if (!block) return false;
-    target->AddBlock(block);
-    if (target->GetModule<BlockModule>() == block.get()) return true;
+    BlockModule* raw = block.get();
+    // Taking this cell's block out changes nothing the target is asked: it takes the block.
+    if (target->CanReceiveBlockModule()) {
+        target->AddBlock(std::move(block));
+        return target->GetModule<BlockModule>() == raw;
+    }
     if (CanReceiveBlockModule()) AddBlock(block);
     else block->Dispose();
     return false;
