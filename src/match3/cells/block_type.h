@@ -50,7 +50,7 @@ struct BlockType {
     // kinds on a board share their id and differ in colour).
     void AssignFrom(const BlockType& other) {
         if (this == &other) return;
-        if (id && other.id && id->size() == other.id->size() && std::string_view(*id) == std::string_view(*other.id)) {
+        if (id && other.id && SameId(other)) {
             color = other.color;
             hash_ = other.hash_;
             return;
@@ -58,7 +58,7 @@ struct BlockType {
         *this = other;
     }
 
-    friend bool operator==(const BlockType& a, const BlockType& b) { return a.color == b.color && a.id == b.id; }
+    friend bool operator==(const BlockType& a, const BlockType& b) { return a.color == b.color && a.SameId(b); }
     friend bool operator!=(const BlockType& a, const BlockType& b) { return !(a == b); }
 
     // (hash(id) * 397) ^ colour, computed once and cached.
@@ -78,10 +78,22 @@ struct BlockType {
     }
     const std::string& IdOrEmpty() const;
 
+    // `id == other.id`, compared in place: the ids are a few letters, shorter than a call.
+    bool SameId(const BlockType& other) const {
+        if (!id || !other.id) return !id && !other.id;
+        const std::size_t n = id->size();
+        if (n != other.id->size()) return false;
+        const char* a = id->data();
+        const char* b = other.id->data();
+        for (std::size_t i = 0; i < n; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+
 private:
     // Flowers match nothing, a kind matches itself, a meter matches any kind.
     bool KindsMatch(const BlockType& other) const {
-        if (id == other.id) return !IdIs(BlockIDs::flower);
+        if (SameId(other)) return !IdIs(BlockIDs::flower);
         if (IdIs(BlockIDs::flower) || other.IdIs(BlockIDs::flower)) return false;
         return IdIs(BlockIDs::Meter) || other.IdIs(BlockIDs::Meter);
     }
