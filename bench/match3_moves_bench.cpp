@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 #include "match3/editor/level_player.h"
@@ -70,25 +71,29 @@ void BM_AutoPlayerMove(benchmark::State& state) {
 BENCHMARK(BM_AutoPlayerMove)->Unit(benchmark::kMicrosecond);
 
 // One given valid swap through its cascades, the refill and the reshuffle check: the engine's
-// own cost per move, without the search for the move.
+// own cost per move, without the search for the move. The move is timed by hand with the steady
+// clock: pausing the benchmark's timer reads the thread's CPU clock twice a move, a system call
+// that cost about a tenth of the move itself.
 void BM_MoveCycleOnly(benchmark::State& state) {
     ResetMatch3Statics();
     EndlessPlay play;
     if (!play.Start(state)) return;
     auto& player = play.player;
     for (auto _ : state) {
-        state.PauseTiming();
         auto move = player->BestMove();
-        state.ResumeTiming();
-        if (!move || !player->Swipe(*move) || !player->RunUntilRest()) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool played = move && player->Swipe(*move) && player->RunUntilRest();
+        const auto end = std::chrono::steady_clock::now();
+        if (!played) {
             state.SkipWithError("the automatic player stopped");
             break;
         }
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
     player.reset();
     ResetMatch3Statics();
 }
-BENCHMARK(BM_MoveCycleOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoveCycleOnly)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

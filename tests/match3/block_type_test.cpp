@@ -57,6 +57,21 @@ TEST(BlockType, HashFollowsTheRuleAndIsCached) {
     EXPECT_EQ(BlockType::ComputeHash(BlockType()), 0);
 }
 
+TEST(BlockType, AssignFromEqualsAssignment) {
+    // Kept ids take the other's colour and hash; ids of the same length that differ, absent ids
+    // and the empty kind are copied whole.
+    const BlockType kinds[] = {T("simple", BlockColor::Red), T("simple", BlockColor::Green), T("plant", BlockColor::Red),
+                               T("gnome", BlockColor::None), BlockType(), BlockType::None()};
+    for (const auto& from : kinds)
+        for (const auto& start : kinds) {
+            BlockType to = start;
+            (void)from.GetHashCode();
+            to.AssignFrom(from);
+            EXPECT_EQ(to, from) << start.ToString() << " <- " << from.ToString();
+            EXPECT_EQ(to.GetHashCode(), BlockType::ComputeHash(from));
+        }
+}
+
 TEST(Point, EqualityIgnoresTheSharedHash) {
     Cells::Point a(1, 23), b(12, 3);
     EXPECT_NE(a, b);

@@ -47,6 +47,10 @@ Cell* Flow::GetCellProvider(Cell* cell, bool includeProvider) const {
 Cell* Flow::ProviderOf(std::size_t index, bool includeProvider) const {
     for (std::size_t i = index; i-- > 0;)
         if (Cells[i]->IsVisible && Cells[i]->HasTileOccupant()) return Cells[i];
+    return OutsideProviderOf(index, includeProvider);
+}
+
+Cell* Flow::OutsideProviderOf(std::size_t index, bool includeProvider) const {
     if (!includeProvider) return nullptr;
     for (auto& in : Incommings)
         if (in.second == Cells[index]) return in.first;

@@ -40,6 +40,9 @@ public:
     Cells::Cell* GetCellProvider(Cells::Cell* cell, bool includeProvider) const;
     // The same for the flow's own cell at `index` (a flow holds a cell once).
     Cells::Cell* ProviderOf(std::size_t index, bool includeProvider) const;
+    // ProviderOf's answer when no cell above `index` holds a visible occupant: the provider
+    // from outside the flow, if any.
+    Cells::Cell* OutsideProviderOf(std::size_t index, bool includeProvider) const;
     FlowColor Color() const { return _color; }
     std::string ToString() const;
 

@@ -79,11 +79,24 @@ bool FallBehaviour::FallStep(Flow& flow, bool includeProvider, bool boostersOnly
 }
 
 bool FallBehaviour::FallOneStepOccupants(Flow& flow, bool includeProvider, bool boostersOnly) {
+    // Once a search upwards finds no occupant, none lies above any cell further up either,
+    // until something in the board changes: those cells skip the search (a column emptied down
+    // to the spawner was searched once per cell before).
+    bool noneAbove = false;
     for (std::size_t i = flow.Cells.size(); i-- > 0;) {
         Cell* cell = flow.Cells[i];
         if (!cell->IsVisible || cell->HasTileOccupant()) continue;
-        Cell* provider = flow.ProviderOf(i, includeProvider);
+        Cell* provider = noneAbove ? flow.OutsideProviderOf(i, includeProvider) : nullptr;
+        if (!noneAbove) {
+            for (std::size_t k = i; k-- > 0 && !provider;)
+                if (flow.Cells[k]->IsVisible && flow.Cells[k]->HasTileOccupant()) provider = flow.Cells[k];
+            if (!provider) {
+                noneAbove = true;
+                provider = flow.OutsideProviderOf(i, includeProvider);
+            }
+        }
         if (!provider) continue;
+        noneAbove = false;  // what follows may change the board
         if (boostersOnly) {
             provider->EnforceBoosterExclusiveOccupancy();
             if (provider->Contains<BoosterModule>() && !cell->Contains<BoosterModule>()) {

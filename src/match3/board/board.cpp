@@ -244,15 +244,12 @@ void Board::RepairBoardTileIntegrity() {
     // Without block views (a headless board) only boosters have something to snap.
     const bool blockViews = BlockModule::ViewCount() > 0, boosters = BoosterModule::LiveCount() > 0;
     if (!blockViews && !boosters) return;
-    for (std::int32_t x = 0; x < _width; ++x)
-        for (std::int32_t y = 0; y < _height; ++y) {
-            Cell* c = CellAt(x, y);
-            if (!c->IsVisible) continue;
-            if (blockViews)
-                if (auto* block = c->GetModule<BlockModule>()) block->SnapViewToCell(c->position);
-            if (boosters)
-                if (auto* booster = c->GetModule<BoosterModule>()) booster->SnapViewToCell(c->position);
-        }
+    // The grid in its own order (column by column), each cell's kind bits asked first.
+    for (Cell* c : _grid) {
+        if (!c->IsVisible) continue;
+        if (blockViews && c->Contains<BlockModule>()) c->GetModule<BlockModule>()->SnapViewToCell(c->position);
+        if (boosters && c->Contains<BoosterModule>()) c->GetModule<BoosterModule>()->SnapViewToCell(c->position);
+    }
 }
 
 bool Board::HasSpawnerCell(Cells::Point p) const {

@@ -9,11 +9,6 @@ namespace Quillmoor::Match3 {
 
 bool BlockIDs::IsBoosterReplaceable(const std::string& id) { return id == Simple || id == Box; }
 
-const BlockType& BlockType::None() {
-    static const BlockType none(BlockIDs::None, BlockColor::None);
-    return none;
-}
-
 std::int32_t BlockType::ComputeHash(const BlockType& t) {
     std::uint32_t idHash = t.id ? static_cast<std::uint32_t>(Cells::StableStringHash(*t.id)) : 0u;
     std::uint32_t h = (idHash * 397u) ^ static_cast<std::uint32_t>(t.color);

@@ -40,9 +40,25 @@ struct BlockType {
     BlockType() = default;
     BlockType(std::string kind, BlockColor c) : id(std::move(kind)), color(c) {}
 
-    static const BlockType& None();
+    // Inline: asked of nearly every cell a scan reads, the static's guard is read in place.
+    static const BlockType& None() {
+        static const BlockType none(BlockIDs::None, BlockColor::None);
+        return none;
+    }
 
-    friend bool operator==(const BlockType& a, const BlockType& b) { return a.color == b.color && a.id == b.id; }
+    // The same as `*this = other`, without copying the id when it is already the same (most
+    // kinds on a board share their id and differ in colour).
+    void AssignFrom(const BlockType& other) {
+        if (this == &other) return;
+        if (id && other.id && SameId(other)) {
+            color = other.color;
+            hash_ = other.hash_;
+            return;
+        }
+        *this = other;
+    }
+
+    friend bool operator==(const BlockType& a, const BlockType& b) { return a.color == b.color && a.SameId(b); }
     friend bool operator!=(const BlockType& a, const BlockType& b) { return !(a == b); }
 
     // (hash(id) * 397) ^ colour, computed once and cached.
@@ -62,10 +78,22 @@ struct BlockType {
     }
     const std::string& IdOrEmpty() const;
 
+    // `id == other.id`, compared in place: the ids are a few letters, shorter than a call.
+    bool SameId(const BlockType& other) const {
+        if (!id || !other.id) return !id && !other.id;
+        const std::size_t n = id->size();
+        if (n != other.id->size()) return false;
+        const char* a = id->data();
+        const char* b = other.id->data();
+        for (std::size_t i = 0; i < n; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+
 private:
     // Flowers match nothing, a kind matches itself, a meter matches any kind.
     bool KindsMatch(const BlockType& other) const {
-        if (id == other.id) return !IdIs(BlockIDs::flower);
+        if (SameId(other)) return !IdIs(BlockIDs::flower);
         if (IdIs(BlockIDs::flower) || other.IdIs(BlockIDs::flower)) return false;
         return IdIs(BlockIDs::Meter) || other.IdIs(BlockIDs::Meter);
     }

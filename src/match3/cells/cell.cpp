@@ -82,9 +82,12 @@ void Cell::OnBlockPressRequest() {
 // ---- container and queries ----
 
 bool Cell::HasModuleWithID(const std::string& id) const {
-    for (auto* m : GetModules())
-        if (m->id && m->id->find(id) != std::string::npos) return true;
-    return false;
+    // In place: asked of every cell for every goal, a list per call was an allocation each.
+    bool found = false;
+    context.ForEachModule([&](BaseModule* m) {
+        if (!found && m->id && m->id->find(id) != std::string::npos) found = true;
+    });
+    return found;
 }
 
 bool Cell::IsLockedByObstacle(ActionType type, Direction direction, bool onlyWall) const {
@@ -179,7 +182,7 @@ std::shared_ptr<BlockModule> Cell::RemoveBlock() {
     if (!block) return nullptr;
     StopRouting();
     block->HostCell = nullptr;
-    _previousBlockType = block->blockType;
+    _previousBlockType.AssignFrom(block->blockType);
     return block;
 }
 
@@ -221,8 +224,12 @@ bool Cell::TryMoveBlockTo(Cell* target) {
     EnsureModuleView(current);
     auto block = RemoveBlock();
     if (!block) return false;
-    target->AddBlock(block);
-    if (target->GetModule<BlockModule>() == block.get()) return true;
+    BlockModule* raw = block.get();
+    // Taking this cell's block out changes nothing the target is asked: it takes the block.
+    if (target->CanReceiveBlockModule()) {
+        target->AddBlock(std::move(block));
+        return target->GetModule<BlockModule>() == raw;
+    }
     if (CanReceiveBlockModule()) AddBlock(block);
     else block->Dispose();
     return false;
@@ -365,7 +372,7 @@ void Cell::OnModuleCleared(BaseModule* module) {
     Modules::ModulePtr keep;
     if (module) keep = RemoveInstance(*module);
     auto* block = GetModule<BlockModule>();
-    if (!GetTopRestriction() && block && block->id && *block->id == BlockIDs::Gnome &&
+    if (!GetTopRestriction() && block && block->id && std::string_view(*block->id) == BlockIDs::Gnome &&
         !IsRestrictedBlock(ActionType::HitBlock)) {
         damage += 1;
         ClearBlock(damage, HitType, [this](BaseModule* m) { OnModuleCleared(m); });

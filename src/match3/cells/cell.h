@@ -110,7 +110,7 @@ public:
     }
     BlockType GetPreviousBlockType() const { return _previousBlockType; }
     // The predictor sets what a tried exchange would have left here.
-    void SetPreviousBlockType(const BlockType& type) { _previousBlockType = type; }
+    void SetPreviousBlockType(const BlockType& type) { _previousBlockType.AssignFrom(type); }
     bool IsRestrictedBlock(ActionType actionType) const {
         auto* block = GetModule<BlockModule>();
         return block && HasAll(block->restrictionType, actionType);

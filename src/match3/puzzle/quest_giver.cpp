@@ -295,11 +295,9 @@ void QuestGiver::ExtractAllInformation() {
                 if (w->IdOrEmpty().find("wood") != std::string::npos) s.allWoodPoints.Add(p);
                 if (w->IdOrEmpty().find("iron") != std::string::npos) s.allIronPoints.Add(p);
             }
-            for (auto* m : c->GetModules())
-                if (m->IdOrEmpty() == "plant") {
-                    s.allPlantPoints.Add(p);
-                    break;
-                }
+            bool plant = false;
+            c->context.ForEachModule([&](BaseModule* m) { plant = plant || m->IdOrEmpty() == "plant"; });
+            if (plant) s.allPlantPoints.Add(p);
             if (c->IsVisible && !c->ClearedBlock && !c->Contains<CandleModule>()) s.notHitPoints.push_back(p);
             if (auto* candle = c->GetModule<CandleModule>(); candle && !candle->active) s.allCandlePoints.Add(p);
         }

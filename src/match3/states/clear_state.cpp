@@ -1,6 +1,8 @@
 #include "match3/states/clear_state.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 #include "match3/cells/cell.h"
 #include "match3/modules/feature_modules.h"
@@ -75,9 +77,9 @@ void ClearState::OnEnter() {
     BoardState::OnEnter();
     _cellClearCount = 0;
     _visit.DisconnectAll();
-    auto done = [cleared = Platform::Guarded(_visit, [this] { --_cellClearCount; })](auto&&...) {
-        cleared();
-    };
+    // Every cleared cell holds a copy: one shared guarded callback, so a copy allocates once.
+    auto done = [cleared = std::make_shared<const std::function<void()>>(
+                     Platform::Guarded(_visit, [this] { --_cellClearCount; }))](auto&&...) { (*cleared)(); };
     // Parquet spreads over every record that touches it.
     bool newParquet = false;
     for (auto& m : board().MatchInfos()) {

@@ -54,7 +54,7 @@ void PostClearState::OnEnter() {
             cell.SetClearedBlock(nullptr);
         }
         if (auto* block = cell.GetModule<BlockModule>();
-            block && block->id && *block->id == "gnome" && !cell.GetTopRestriction()) {
+            block && block->id && std::string_view(*block->id) == "gnome" && !cell.GetTopRestriction()) {
             std::int32_t damage = 1;
             cell.ClearBlock(damage, HitType::Direct, nullptr);
         }
