@@ -9,8 +9,8 @@
 //   PushClipRect(rect) / PopClipRect()                    - nested clips intersect
 //   ReadPixels() -> Image (RGBA8), Native() for anything not covered here.
 // A renderer made for a surface of its own (headless runs) blends tinted textures and translucent
-// fills itself, with
-// SDL's exact arithmetic (SDL's software blitter does those one channel at a time in generic C),
+// fills itself, with SDL's exact arithmetic (SDL's software blitter does those one channel at a
+// time in generic C),
 // and draws a frame from a list it keeps: what a later full-screen opaque drawing hides is never
 // drawn, and a frame that lists exactly what the one before listed is not drawn again (the surface
 // still holds it). Only drawing straight through SDL (Native()) steps around the list.
