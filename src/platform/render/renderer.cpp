@@ -217,6 +217,36 @@ void BlendFillRow(std::uint8_t* d, int w, const unsigned c[4], unsigned inva) {
     BlendFillRowScalar(d, w - i, c, inva);
 }
 
+// A blended fill on the software target, with the sums of BlendFillRow; the rectangle cut to
+// whole pixels as SDL's software renderer cuts it (toward zero, at least one pixel each way),
+// then to the screen and the clip in force. False when SDL must draw it.
+bool OwnBlendedFill(SDL_Renderer* renderer, SDL_Surface* surface, Vector2Int out, const Rect& rect, Color color) {
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawBlendMode(renderer, &mode);
+    if (mode != SDL_BLENDMODE_BLEND) return false;
+    const int x = static_cast<int>(rect.x), y = static_cast<int>(rect.y);
+    const int w = std::max(static_cast<int>(rect.width), 1), h = std::max(static_cast<int>(rect.height), 1);
+    int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    int x1 = std::min(x + w, std::min(out.x, surface->w)), y1 = std::min(y + h, std::min(out.y, surface->h));
+    if (SDL_RenderIsClipEnabled(renderer)) {
+        SDL_Rect c;
+        SDL_RenderGetClipRect(renderer, &c);
+        x0 = std::max(x0, c.x);
+        y0 = std::max(y0, c.y);
+        x1 = std::min(x1, c.x + c.w);
+        y1 = std::min(y1, c.y + c.h);
+    }
+    SDL_RenderFlush(renderer);  // what SDL still holds goes first
+    if (x1 <= x0 || y1 <= y0) return true;
+    const unsigned a = color.A8();
+    const unsigned c[4] = {color.R8() * a / 255, color.G8() * a / 255, color.B8() * a / 255, a};
+    auto* target = static_cast<std::uint8_t*>(surface->pixels);
+    const auto pitch = static_cast<std::size_t>(surface->pitch);
+    for (int row = y0; row < y1; ++row)
+        BlendFillRow(target + static_cast<std::size_t>(row) * pitch + std::size_t(x0) * 4, x1 - x0, c, 255 - a);
+    return true;
+}
+
 }  // namespace
 
 // ---- the frame's list ----
@@ -314,14 +344,17 @@ void Renderer::Run(const Command& c) {
             ClearNow(c.color);
             break;
         case Command::Op::Fill: {
-            if (OwnBlendedFill(c.rect, c.color)) break;
+            if (software_ && targets_.empty() && OwnBlendedFill(renderer_, software_, OutputSize(), c.rect, c.color))
+                break;
             SetColor(c.color);
             const SDL_FRect r{c.rect.x, c.rect.y, c.rect.width, c.rect.height};
             SDL_RenderFillRectF(renderer_, &r);
             break;
         }
         case Command::Op::OwnBlendFill: {
-            if (c.blend == BlendMode::Blend && OwnBlendedFill(c.rect, c.color)) break;
+            if (c.blend == BlendMode::Blend && software_ && targets_.empty() &&
+                OwnBlendedFill(renderer_, software_, OutputSize(), c.rect, c.color))
+                break;
             SDL_BlendMode previous;
             SDL_GetRenderDrawBlendMode(renderer_, &previous);
             SDL_SetRenderDrawBlendMode(renderer_, c.blend == BlendMode::None ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -551,38 +584,6 @@ bool Renderer::CoversScreen(const Texture& texture, const Rect* src, const Rect&
     const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
     if (static_cast<int>(dst.width) != s.w || static_cast<int>(dst.height) != s.h) return false;
     return x <= 0 && y <= 0 && x + s.w >= out.x && y + s.h >= out.y;
-}
-
-// A blended fill on the software target, with the sums of BlendFillRow; the rectangle cut to
-// whole pixels as SDL's software renderer cuts it (toward zero, at least one pixel each way),
-// then to the screen and the clip in force. False when SDL must draw it.
-bool Renderer::OwnBlendedFill(const Rect& rect, Color color) {
-    if (!software_ || !targets_.empty()) return false;
-    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-    SDL_GetRenderDrawBlendMode(renderer_, &mode);
-    if (mode != SDL_BLENDMODE_BLEND) return false;
-    int x = static_cast<int>(rect.x), y = static_cast<int>(rect.y);
-    int w = std::max(static_cast<int>(rect.width), 1), h = std::max(static_cast<int>(rect.height), 1);
-    const Vector2Int out = OutputSize();
-    int x0 = std::max(x, 0), y0 = std::max(y, 0);
-    int x1 = std::min(x + w, std::min(out.x, software_->w)), y1 = std::min(y + h, std::min(out.y, software_->h));
-    if (SDL_RenderIsClipEnabled(renderer_)) {
-        SDL_Rect c;
-        SDL_RenderGetClipRect(renderer_, &c);
-        x0 = std::max(x0, c.x);
-        y0 = std::max(y0, c.y);
-        x1 = std::min(x1, c.x + c.w);
-        y1 = std::min(y1, c.y + c.h);
-    }
-    SDL_RenderFlush(renderer_);  // what SDL still holds goes first
-    if (x1 <= x0 || y1 <= y0) return true;
-    const unsigned a = color.A8();
-    const unsigned c[4] = {color.R8() * a / 255, color.G8() * a / 255, color.B8() * a / 255, a};
-    auto* target = static_cast<std::uint8_t*>(software_->pixels);
-    const auto pitch = static_cast<std::size_t>(software_->pitch);
-    for (int row = y0; row < y1; ++row)
-        BlendFillRow(target + static_cast<std::size_t>(row) * pitch + std::size_t(x0) * 4, x1 - x0, c, 255 - a);
-    return true;
 }
 
 // SDL draws a tinted blend (colour or alpha modulation with blending) through its generic

@@ -8,9 +8,8 @@
 //   DrawGeometry(texture or nullptr, vertices, indices)   - triangles (nine-slices, particles, meshes)
 //   PushClipRect(rect) / PopClipRect()                    - nested clips intersect
 //   ReadPixels() -> Image (RGBA8), Native() for anything not covered here.
-// A renderer made for a surface of its own (headless runs) blends tinted textures and translucent
-// fills itself, with SDL's exact arithmetic (SDL's software blitter does those one channel at a
-// time in generic C),
+// A renderer made for a surface of its own (headless runs) blends tinted textures itself, with
+// SDL's exact arithmetic (SDL's software blitter does those one channel at a time in generic C),
 // and draws a frame from a list it keeps: what a later full-screen opaque drawing hides is never
 // drawn, and a frame that lists exactly what the one before listed is not drawn again (the surface
 // still holds it). Only drawing straight through SDL (Native()) steps around the list.
@@ -119,8 +118,6 @@ private:
                        const IntRect* clip);
     bool OwnCopy(const Texture& texture, const Rect* src, const Rect& dst, Color tint, const IntRect* clip,
                  BlendMode blend);
-    // A blended fill into the software target by this renderer's own rows; false when SDL must.
-    bool OwnBlendedFill(const Rect& rect, Color color);
 
     SDL_Renderer* renderer_;
     SDL_Surface* software_ = nullptr;
