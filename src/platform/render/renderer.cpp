@@ -770,14 +770,37 @@ bool Renderer::ScaledOwnCopy(const Texture& texture, int sx, int sy, int sw, int
     const std::uint32_t incX = (static_cast<std::uint32_t>(sw) << 16) / static_cast<std::uint32_t>(w);
     const std::uint32_t incY = (static_cast<std::uint32_t>(sh) << 16) / static_cast<std::uint32_t>(h);
     std::uint32_t posY = incY / 2;
+    // Opaque and not faded: each pixel becomes its tinted texel (the blend keeps nothing below),
+    // and a row drawn from the same texel row as the one above is that row again.
+    const bool opaqueCopy = texture.IsOpaque() && ma == 0xFF;
+    const bool untinted = (mr & mg & mb) == 0xFF;
+    const std::vector<std::uint8_t>& opaqueFrom =
+        opaqueCopy && !untinted ? texture.TintedPixels(static_cast<std::uint8_t>(mr), static_cast<std::uint8_t>(mg),
+                                                       static_cast<std::uint8_t>(mb))
+                                : pixels;
+    int lastTexelRow = -1;
+    const std::uint8_t* lastRow = nullptr;
     for (int r = 0; r < h; ++r, posY += incY) {
-        const std::uint8_t* srcRow = pixels.data() + static_cast<std::size_t>(sy + static_cast<int>(posY >> 16)) * srcPitch +
-                                     std::size_t(sx) * 4;
+        const int texelRow = sy + static_cast<int>(posY >> 16);
+        std::uint8_t* to = target + static_cast<std::size_t>(y + r) * targetPitch + std::size_t(x) * 4;
+        if (opaqueCopy) {
+            if (texelRow == lastTexelRow) {
+                std::memcpy(to, lastRow, std::size_t(w) * 4);
+                continue;
+            }
+            const std::uint8_t* from = opaqueFrom.data() + static_cast<std::size_t>(texelRow) * srcPitch + std::size_t(sx) * 4;
+            std::uint32_t posX = incX / 2;
+            for (int c = 0; c < w; ++c, posX += incX)
+                std::memcpy(to + std::size_t(c) * 4, from + std::size_t(posX >> 16) * 4, 4);
+            lastTexelRow = texelRow;
+            lastRow = to;
+            continue;
+        }
+        const std::uint8_t* srcRow = pixels.data() + static_cast<std::size_t>(texelRow) * srcPitch + std::size_t(sx) * 4;
         std::uint32_t posX = incX / 2;
         for (int c = 0; c < w; ++c, posX += incX)
             std::memcpy(row.data() + std::size_t(c) * 4, srcRow + std::size_t(posX >> 16) * 4, 4);
-        BlendTintedRow(row.data(), target + static_cast<std::size_t>(y + r) * targetPitch + std::size_t(x) * 4, w, mr,
-                       mg, mb, ma);
+        BlendTintedRow(row.data(), to, w, mr, mg, mb, ma);
     }
     return true;
 }
