@@ -41,6 +41,9 @@ TEST_F(SettingsWindowTest, TheSwitchesReportAtOnceAndShowTheirSprite) {
     settings->Init(true, false);
     EXPECT_EQ(Sprite(settings->musicToggle.Get()), settings->speakerOn);
     EXPECT_EQ(Sprite(settings->soundToggle.Get()), settings->speakerOff);
+    EXPECT_TRUE(settings->musicToggle->isOn());
+    EXPECT_FALSE(settings->soundToggle->isOn());
+    EXPECT_TRUE(changes.empty());
     hub->OpenSettingMenu();
     settings->musicToggle->SetIsOn(false);
     EXPECT_EQ(changes, (std::vector<std::pair<bool, bool>>{{false, false}}));

@@ -21,6 +21,10 @@ void SettingMenu::Init(bool music, bool sfx) {
     Window::Init();
     isMusicOn = music;
     isSfxOn = sfx;
+    // The toggles follow too, or the first tap after a restart with a switch off would "turn off"
+    // what is already off.
+    if (auto* t = musicToggle.Get()) t->SetIsOnWithoutNotify(music);
+    if (auto* t = soundToggle.Get()) t->SetIsOnWithoutNotify(sfx);
     ShowSwitch(musicToggle.Get(), isMusicOn);
     ShowSwitch(soundToggle.Get(), isSfxOn);
 }

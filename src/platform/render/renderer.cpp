@@ -168,6 +168,85 @@ __attribute__((target("avx2"))) void BlendPlainRow(const std::uint8_t* s, std::u
 }
 #endif
 
+// A blended fill as SDL's software renderer does it on an RGBA32 surface (its generic per-pixel
+// path): the colour premultiplied once, c = c * a / 255, then per channel d = d * (255 - a) / 255
+// + c, alpha likewise with a itself (all divisions truncating).
+void BlendFillRowScalar(std::uint8_t* d, int w, const unsigned c[4], unsigned inva) {
+    for (int i = 0; i < w; ++i, d += 4)
+        for (int k = 0; k < 4; ++k) d[k] = static_cast<std::uint8_t>(Div255(inva * d[k]) + c[k]);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) int BlendFillRowAvx2(std::uint8_t* d, int w, const unsigned c[4], unsigned inva) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i add = _mm256_set_epi16(short(c[3]), short(c[2]), short(c[1]), short(c[0]), short(c[3]), short(c[2]),
+                                         short(c[1]), short(c[0]), short(c[3]), short(c[2]), short(c[1]), short(c[0]),
+                                         short(c[3]), short(c[2]), short(c[1]), short(c[0]));
+    const __m256i keep = _mm256_set1_epi16(short(inva));
+    int i = 0;
+    for (; i + 8 <= w; i += 8, d += 32) {
+        const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+        const __m256i lo = _mm256_add_epi16(Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dst, zero), keep)), add);
+        const __m256i hi = _mm256_add_epi16(Div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dst, zero), keep)), add);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+#endif
+
+void BlendFillRow(std::uint8_t* d, int w, const unsigned c[4], unsigned inva) {
+    int i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (kHasAvx2) {
+        i = BlendFillRowAvx2(d, w, c, inva);
+        d += 4 * i;
+    }
+#endif
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i add = _mm_set_epi16(short(c[3]), short(c[2]), short(c[1]), short(c[0]), short(c[3]), short(c[2]),
+                                      short(c[1]), short(c[0]));
+    const __m128i keep = _mm_set1_epi16(short(inva));
+    for (; i + 4 <= w; i += 4, d += 16) {
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        const __m128i lo = _mm_add_epi16(Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), keep)), add);
+        const __m128i hi = _mm_add_epi16(Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), keep)), add);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    BlendFillRowScalar(d, w - i, c, inva);
+}
+
+// A blended fill on the software target, with the sums of BlendFillRow; the rectangle cut to
+// whole pixels as SDL's software renderer cuts it (toward zero, at least one pixel each way),
+// then to the screen and the clip in force. False when SDL must draw it.
+bool OwnBlendedFill(SDL_Renderer* renderer, SDL_Surface* surface, Vector2Int out, const Rect& rect, Color color) {
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawBlendMode(renderer, &mode);
+    if (mode != SDL_BLENDMODE_BLEND) return false;
+    const int x = static_cast<int>(rect.x), y = static_cast<int>(rect.y);
+    const int w = std::max(static_cast<int>(rect.width), 1), h = std::max(static_cast<int>(rect.height), 1);
+    int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    int x1 = std::min(x + w, std::min(out.x, surface->w)), y1 = std::min(y + h, std::min(out.y, surface->h));
+    if (SDL_RenderIsClipEnabled(renderer)) {
+        SDL_Rect c;
+        SDL_RenderGetClipRect(renderer, &c);
+        x0 = std::max(x0, c.x);
+        y0 = std::max(y0, c.y);
+        x1 = std::min(x1, c.x + c.w);
+        y1 = std::min(y1, c.y + c.h);
+    }
+    SDL_RenderFlush(renderer);  // what SDL still holds goes first
+    if (x1 <= x0 || y1 <= y0) return true;
+    const unsigned a = color.A8();
+    const unsigned c[4] = {color.R8() * a / 255, color.G8() * a / 255, color.B8() * a / 255, a};
+    auto* target = static_cast<std::uint8_t*>(surface->pixels);
+    const auto pitch = static_cast<std::size_t>(surface->pitch);
+    for (int row = y0; row < y1; ++row)
+        BlendFillRow(target + static_cast<std::size_t>(row) * pitch + std::size_t(x0) * 4, x1 - x0, c, 255 - a);
+    return true;
+}
+
 }  // namespace
 
 // ---- the frame's list ----
@@ -265,12 +344,17 @@ void Renderer::Run(const Command& c) {
             ClearNow(c.color);
             break;
         case Command::Op::Fill: {
+            if (software_ && targets_.empty() && OwnBlendedFill(renderer_, software_, OutputSize(), c.rect, c.color))
+                break;
             SetColor(c.color);
             const SDL_FRect r{c.rect.x, c.rect.y, c.rect.width, c.rect.height};
             SDL_RenderFillRectF(renderer_, &r);
             break;
         }
         case Command::Op::OwnBlendFill: {
+            if (c.blend == BlendMode::Blend && software_ && targets_.empty() &&
+                OwnBlendedFill(renderer_, software_, OutputSize(), c.rect, c.color))
+                break;
             SDL_BlendMode previous;
             SDL_GetRenderDrawBlendMode(renderer_, &previous);
             SDL_SetRenderDrawBlendMode(renderer_, c.blend == BlendMode::None ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -686,14 +770,37 @@ bool Renderer::ScaledOwnCopy(const Texture& texture, int sx, int sy, int sw, int
     const std::uint32_t incX = (static_cast<std::uint32_t>(sw) << 16) / static_cast<std::uint32_t>(w);
     const std::uint32_t incY = (static_cast<std::uint32_t>(sh) << 16) / static_cast<std::uint32_t>(h);
     std::uint32_t posY = incY / 2;
+    // Opaque and not faded: each pixel becomes its tinted texel (the blend keeps nothing below),
+    // and a row drawn from the same texel row as the one above is that row again.
+    const bool opaqueCopy = texture.IsOpaque() && ma == 0xFF;
+    const bool untinted = (mr & mg & mb) == 0xFF;
+    const std::vector<std::uint8_t>& opaqueFrom =
+        opaqueCopy && !untinted ? texture.TintedPixels(static_cast<std::uint8_t>(mr), static_cast<std::uint8_t>(mg),
+                                                       static_cast<std::uint8_t>(mb))
+                                : pixels;
+    int lastTexelRow = -1;
+    const std::uint8_t* lastRow = nullptr;
     for (int r = 0; r < h; ++r, posY += incY) {
-        const std::uint8_t* srcRow = pixels.data() + static_cast<std::size_t>(sy + static_cast<int>(posY >> 16)) * srcPitch +
-                                     std::size_t(sx) * 4;
+        const int texelRow = sy + static_cast<int>(posY >> 16);
+        std::uint8_t* to = target + static_cast<std::size_t>(y + r) * targetPitch + std::size_t(x) * 4;
+        if (opaqueCopy) {
+            if (texelRow == lastTexelRow) {
+                std::memcpy(to, lastRow, std::size_t(w) * 4);
+                continue;
+            }
+            const std::uint8_t* from = opaqueFrom.data() + static_cast<std::size_t>(texelRow) * srcPitch + std::size_t(sx) * 4;
+            std::uint32_t posX = incX / 2;
+            for (int c = 0; c < w; ++c, posX += incX)
+                std::memcpy(to + std::size_t(c) * 4, from + std::size_t(posX >> 16) * 4, 4);
+            lastTexelRow = texelRow;
+            lastRow = to;
+            continue;
+        }
+        const std::uint8_t* srcRow = pixels.data() + static_cast<std::size_t>(texelRow) * srcPitch + std::size_t(sx) * 4;
         std::uint32_t posX = incX / 2;
         for (int c = 0; c < w; ++c, posX += incX)
             std::memcpy(row.data() + std::size_t(c) * 4, srcRow + std::size_t(posX >> 16) * 4, 4);
-        BlendTintedRow(row.data(), target + static_cast<std::size_t>(y + r) * targetPitch + std::size_t(x) * 4, w, mr,
-                       mg, mb, ma);
+        BlendTintedRow(row.data(), to, w, mr, mg, mb, ma);
     }
     return true;
 }

@@ -71,6 +71,9 @@ TEST(RenderBlend, TintedCopiesMatchSdlsSoftwareRenderer) {
         {"clipped away", false, Color::FromRGBA8(240, 16, 160), {5, 5, 24, 20}, false, {}, true, {30, 30, 0, 4}},
         {"off screen", false, Color::FromRGBA8(1, 2, 3, 4), {-30, 70, 24, 20}, false, {}, false, {}},
         {"scaled (SDL draws it)", false, Color::FromRGBA8(90, 90, 90, 90), {4, 4, 30, 27}, false, {}, false, {}},
+        {"opaque, coloured, scaled", true, Color::FromRGBA8(99, 188, 7), {4, 4, 50, 57}, false, {}, false, {}},
+        {"opaque, untinted, scaled down", true, Color::White(), {6, 3, 17, 9}, true, {2, 1, 20, 17}, false, {}},
+        {"opaque, faded, scaled", true, Color::FromRGBA8(255, 255, 255, 200), {1, 2, 40, 33}, false, {}, false, {}},
         {"opaque, untinted", true, Color::White(), {-2.5f, 40.75f, 24, 20}, false, {}, false, {}},
         {"opaque, untinted, clipped", true, Color::White(), {30, 3, 10, 12}, true, {2, 1, 10, 12}, true, {35.5f, 0, 9, 9}},
         {"opaque, coloured", true, Color::FromRGBA8(99, 188, 7), {12.2f, 18, 24, 20}, false, {}, false, {}},
@@ -104,6 +107,73 @@ TEST(RenderBlend, TintedCopiesMatchSdlsSoftwareRenderer) {
         for (std::size_t i = 0; i < frames[0].pixels().size(); ++i)
             differing += frames[0].pixels()[i] != frames[1].pixels()[i];
         EXPECT_EQ(differing, 0u) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Translucent fills (a dimmed screen behind a window) are blended by the renderer itself: the
+// same pixels as SDL's software renderer, over a background with every alpha, however the
+// rectangle is cut by the screen's edge, the clip or a fraction of a pixel.
+TEST(RenderBlend, BlendedFillsMatchSdlsSoftwareRenderer) {
+    HeadlessHost host(HeadlessOptions{kSize, kSize, 1.0 / 60});
+    Renderer& r = host.engine().renderer();
+    std::mt19937 rng(23);
+    auto background = RandomTexture(r, kSize, kSize, rng);
+    background->SetBlendMode(BlendMode::None);
+    struct FillCase {
+        Rect rect;
+        Color color;
+        bool withClip;
+        Rect clip;
+        bool ownBlend;  // through FillRect(rect, color, BlendMode::Blend)
+    };
+    std::vector<FillCase> cases = {
+        {{0, 0, float(kSize), float(kSize)}, Color::FromRGBA8(0, 0, 0, 140), false, {}, false},
+        {{0, 0, float(kSize), float(kSize)}, Color::FromRGBA8(255, 255, 255, 255), false, {}, true},
+        {{3.7f, 9.2f, 24.9f, 20.6f}, Color::FromRGBA8(200, 90, 17, 1), false, {}, false},
+        {{-5.5f, -3.25f, 30, 20}, Color::FromRGBA8(17, 200, 90, 254), false, {}, true},
+        {{50, 55, 24, 20}, Color::FromRGBA8(10, 250, 99, 201), false, {}, false},
+        {{10, 10, 0.4f, 0.2f}, Color::FromRGBA8(250, 250, 250, 128), false, {}, false},
+        {{5, 5, 40, 40}, Color::FromRGBA8(240, 16, 160, 77), true, {9.5f, 7.25f, 12.3f, 8.8f}, false},
+        {{5, 5, 40, 40}, Color::FromRGBA8(240, 16, 160, 77), true, {30, 30, 0, 4}, true},
+        {{-30, 70, 24, 20}, Color::FromRGBA8(1, 2, 3, 4), false, {}, false},
+        {{20, 20, 10, 10}, Color::FromRGBA8(1, 2, 3, 0), false, {}, false},
+    };
+    std::uniform_real_distribution<float> at(-10, float(kSize) + 5), size(0, 50);
+    for (int i = 0; i < 40; ++i)
+        cases.push_back({{at(rng), at(rng), size(rng), size(rng)},
+                         Color::FromRGBA8(std::uint8_t(rng()), std::uint8_t(rng()), std::uint8_t(rng()),
+                                          std::uint8_t(rng())),
+                         i % 3 == 0, {at(rng), at(rng), size(rng), size(rng)}, i % 2 == 0});
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const FillCase& c = cases[k];
+        Image frames[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            r.BeginFrame();
+            r.DrawTexture(*background, nullptr, {0, 0, float(kSize), float(kSize)});
+            if (c.withClip) r.PushClipRect(c.clip);
+            if (pass == 0) {
+                if (c.ownBlend) r.FillRect(c.rect, c.color, BlendMode::Blend);
+                else r.FillRect(c.rect, c.color);
+            } else {
+                SDL_Renderer* sdl = r.Native();
+                SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+                SDL_SetRenderDrawColor(sdl, c.color.R8(), c.color.G8(), c.color.B8(), c.color.A8());
+                const SDL_FRect d{c.rect.x, c.rect.y, c.rect.width, c.rect.height};
+                SDL_RenderFillRectF(sdl, &d);
+            }
+            if (c.withClip) r.PopClipRect();
+            r.EndFrame();
+            frames[pass] = r.ReadPixels();
+        }
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < frames[0].pixels().size(); ++i)
+            differing += frames[0].pixels()[i] != frames[1].pixels()[i];
+        EXPECT_EQ(differing, 0u) << "fill " << k << " at " << c.rect.x << "," << c.rect.y << " alpha "
+                                 << int(c.color.A8());
     }
 }
 
