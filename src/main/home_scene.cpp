@@ -42,7 +42,7 @@ GameUiManager* Hub() {
 
 namespace {
 Platform::Task<void> RefreshSocialAction(HomeDesign::SocialActionData* record) {
-    auto load = HomeDesign::Ui_Menus::SocialActionRemoteLoader::LoadAndApplyAsync(record);
+    auto load = HomeDesign::Social::SocialActionRemoteLoader::LoadAndApplyAsync(record);
     co_await load;
 }
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/app/game_time.h"
 #include "economy/currency_name.h"
+#include "economy/energy_capacity_rules.h"
 #include "economy/payment/iap_manager.h"
 #include "economy/store/store_configuration.h"
 #include "economy/wallet.h"
@@ -44,8 +46,10 @@ TEST_F(MetaControllerTest, MachineRunsItsStatesInOrderAndLeavesAStageInOneCall) 
     EXPECT_TRUE(Saved());
     EXPECT_FALSE(first->Entered());
     EXPECT_EQ(meta._currentStage.Get(), nullptr);
-    EXPECT_EQ(meta.CurrentStateName(), M::LoadingName);
-    EXPECT_EQ(entered, (std::vector<std::string>{M::ExitName, M::LoadingName}));
+    // (Outside a frame the built-in room loads at once, so the entry may have begun too.)
+    ASSERT_GE(entered.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(entered.begin(), entered.begin() + 2),
+              (std::vector<std::string>{M::ExitName, M::LoadingName}));
     ASSERT_TRUE(RunUntilState(meta, M::PlayingName));
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Level_2");
     EXPECT_EQ(player->State->LatestLoadedLevel, "Stage_2");
@@ -98,21 +102,28 @@ TEST_F(MetaControllerTest, FirstStartChoosesTheStartingStageAndFillsEnergy) {
 }
 
 TEST_F(MetaControllerTest, PlayerWithAnEnergyCapacityKeepsAnEmptyEnergy) {
-    player->Wallet->SetCapacity(Economy::CurrencyName::Energy, 5);
+    Economy::EnergyCapacityRules::ApplyFromGameData(player->Wallet.get(), 5);
     player->Wallet->SetValue(Economy::CurrencyName::Energy, 0);
+    player->State->EnergyCollectStartTime = Timers::GameTime::Now();  // nothing regenerated yet
     StartAndPlay();
     EXPECT_EQ(player->Wallet->GetAmount(Economy::CurrencyName::Energy), 0u);
 }
 
 TEST_F(MetaControllerTest, StaleBazaarClientIsReplaced) {
     Store::StoreConfiguration::SetActiveMarketOverride(Store::StoreMarketType::CafeBazaar);
-    auto& stale = MakeObject("IapManager").AddComponent<Payment::IapManager>();
+    // Left inactive, it never started: neither ready nor initialised.
+    SceneObject& staleObject = MakeObject("IapManager");
+    staleObject.SetActive(false);
+    DontDestroyOnLoad(staleObject);
+    auto& stale = staleObject.AddComponent<Payment::IapManager>();
     ASSERT_FALSE(stale.IsReady() || stale.IsInitialized());
+    Ref<Payment::IapManager> staleRef(&stale);
     auto& meta = StartAndPlay();
     auto* client = dynamic_cast<Payment::IapManager*>(meta._billingClient);
     ASSERT_NE(client, nullptr);
     EXPECT_EQ(SceneObject::FindObjectsOfType<Payment::IapManager>(true).size(), 1u);
-    EXPECT_NE(client, &stale);
+    EXPECT_FALSE(staleRef) << "the stale client's object is destroyed";
+    EXPECT_TRUE(client->IsInitialized());
     Store::StoreConfiguration::SetActiveMarketOverride(std::nullopt);
 }
 
@@ -129,8 +140,8 @@ TEST_F(MetaControllerTest, StageChoiceTable) {
     auto event = std::make_shared<ChallengeEventData>();
     event->Name = "Challenge_1";
     challenges->challengeEvents.push_back(event);
-    context->AddInstance(challenges);
     auto& meta = StartAndPlay();
+    meta._challengeModule = challenges;
     auto& init = meta.Init();
     Profile::StageData far;
     far.Title = "Far_Stage";
@@ -170,7 +181,7 @@ TEST_F(MetaControllerTest, StageChoiceTable) {
 }
 
 TEST_F(MetaControllerTest, ServedRoomLoadsAfterItsDownloadAndFailuresPrompt) {
-    Publish("Challenge_1", "scene", "rooms/c1.json", R"({"scene":"Challenge_1"})");
+    PublishScene("Challenge_1", "rooms/c1.json", "Challenge_1");
     auto& meta = StartAndPlay();
     const auto& loading = meta.Loading();
     server.FailNext("rooms/c1.json", 4, 500);  // the first try and its three retries
@@ -285,6 +296,36 @@ TEST_F(MetaControllerTest, CompletedNormalStagesOpenTheNextIndex) {
         EXPECT_EQ(titles, row.opened) << row.saved.size();
     }
     EXPECT_EQ((*player->IntVariables)["HighestHomeDesignLevel"], 1);
+}
+
+TEST_F(MetaControllerTest, BadStagesAreReportedWithARetryInsteadOfAStall) {
+    scenes().RegisterScene("Bare_Room", [](Scene& scene) { scene.CreateObject("Nothing_Here"); });
+    PublishScene("Bare_Room", "rooms/bare.json", "Bare_Room");
+    auto& meta = StartAndPlay();
+    struct Row {
+        const char* what;
+        const char* address;
+    };
+    for (Row row : {Row{"empty address", ""}, Row{"scene without a Stage", "Bare_Room"}}) {
+        hub.box->SetText("", Controllers::AlertType::Info, "", "", false);
+        Profile::StageData bad;
+        bad.Title = std::string("Bad_") + row.address;
+        bad.Address = row.address;
+        meta.Playing().ChangeStage(bad);
+        ASSERT_TRUE(StepUntil([&] { return hub.box->senderName() == M::RetryTag; })) << row.what;
+        EXPECT_EQ(meta.CurrentStateName(), M::LoadingName) << row.what;
+        // Back to a good stage for the next row.
+        meta.Loading().LoadFirst(M::LoadingStageState::PromptTag);
+        ASSERT_TRUE(RunUntilState(meta, M::PlayingName)) << row.what;
+    }
+}
+
+TEST_F(MetaControllerTest, NamedGameDataThatIsNeverServedFallsBackAfterABoundedWait) {
+    player->UserConfig.emplace();
+    player->UserConfig->GameDataName = "Spring";
+    HomeDesign::MetaHooks::Current().gameDataWaitSeconds = 0.3;
+    auto& meta = StartAndPlay();
+    EXPECT_EQ(meta._gameData->MaxAvailableMatch3Level, 207);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "home_design/stage/stage.h"
 #include "home_design/stage_records.h"
 #include "home_design/tutorial/tutorial_segment.h"
+#include "match3/puzzle/puzzle_controller.h"
 #include "platform/prefs/preferences.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
@@ -40,6 +41,8 @@ protected:
     void SetUp() override {
         StageListFixture::SetUp();
         HomeDesign::MetaController::ResetStatics();
+        // The rooms replace the scene: the message box stays, as the hub does.
+        Platform::DontDestroyOnLoad(hub.box->sceneObject());
         dataDir = cache.Path() / "profile";
         std::filesystem::create_directories(dataDir);
         Profile::ProfileEnvironment env;
@@ -89,6 +92,19 @@ protected:
         auto& meta = Start();
         EXPECT_TRUE(RunUntilState(meta, HomeDesign::MetaController::PlayingName)) << meta.CurrentStateName();
         return meta;
+    }
+    // A scene entry of the content server: its record names a scene registered here.
+    void PublishScene(const std::string& key, const std::string& file, const std::string& sceneName) {
+        const std::string body = nlohmann::json{{"scene", sceneName}}.dump();
+        catalog["entries"].push_back({{"key", key},
+                                      {"type", "scene"},
+                                      {"file", file},
+                                      {"size", body.size()},
+                                      {"sha256", Platform::Content::Sha256Hex(body.data(), body.size())},
+                                      {"labels", nlohmann::json::array()},
+                                      {"dependencies", nlohmann::json::array()}});
+        server.SetFile(file, body);
+        server.SetFile("catalog.json", catalog.dump());
     }
     // The profile's files are removed, so the next save shows.
     void ForgetSaves() {

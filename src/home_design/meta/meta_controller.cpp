@@ -15,6 +15,7 @@
 #include "platform/scene/prototypes.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/scene_tree.h"
+#include "platform/time/time.h"
 #include "platform/util/diag.h"
 #include "profile/game_state.h"
 #include "profile/player_profile.h"
@@ -84,7 +85,7 @@ std::string MetaController::CurrentStateName() const {
 }
 
 void MetaController::Update() {
-    if (_fsm) _fsm->OnUpdate(static_cast<float>(Time::deltaTime()));
+    if (_fsm) _fsm->OnUpdate(Time::deltaTime());
 }
 
 void MetaController::OnDestroy() {
@@ -207,7 +208,7 @@ void RegisterMetaPrototypes() {
                                [](SceneObject& root) { root.AddComponent<Match3::PuzzleController>(); });
     if (!tree.HasPrototype(Ads::AdsManager::PrototypeName)) Ads::AdsManager::RegisterPrototype(tree);
     if (!tree.HasPrototype("IapManager") && !tree.HasPrototype("Iap/IapManager"))
-        tree.RegisterPrototype("IapManager", [](SceneObject& root) { root.AddComponent<Payment::IapManager>(); });
+        tree.RegisterPrototype("IapManager", [](SceneObject& root) { root.AddComponent<::Quillmoor::Payment::IapManager>(); });
 }
 
 }  // namespace Quillmoor::HomeDesign

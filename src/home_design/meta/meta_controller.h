@@ -143,8 +143,8 @@ public:
     Platform::Ref<Match3::PuzzleController> _puzzle;
     std::shared_ptr<Economy::EnergyModule> _energyModule;
     std::shared_ptr<Economy::OnlineShop> _onlineShop;
-    std::shared_ptr<const Payment::ShopData> _shopData;
-    Payment::ITolmeBillingClient* _billingClient = nullptr;
+    std::shared_ptr<const ::Quillmoor::Payment::ShopData> _shopData;
+    ::Quillmoor::Payment::ITolmeBillingClient* _billingClient = nullptr;
     Platform::Ref<Ads::AdsManager> _adsManager;
     std::vector<SocialActionData> _socialActionDataList;
     std::vector<std::shared_ptr<Match3::BoardData>> _match3Levels;

@@ -272,16 +272,16 @@ void MetaController::EnterStageState::GetOrCreateStageState(const Profile::Stage
 
 Task<void> MetaController::EnterStageState::AnswerShopData(MetaController* controller, MetaLife life,
                                                            std::function<void(std::shared_ptr<ShopData>)> callBack) {
-    std::shared_ptr<const Payment::ShopData> shop;
+    std::shared_ptr<const ::Quillmoor::Payment::ShopData> shop;
     try {
-        auto retry = Payment::ShopRemoteLoader::TryRetryLoadAsync();
+        auto retry = ::Quillmoor::Payment::ShopRemoteLoader::TryRetryLoadAsync();
         shop = co_await retry;
     } catch (const std::exception& e) {
         Diag::Warn(LogCategory, std::string("the shop catalogue retry failed: ") + e.what());
     }
     if (MetaController::Instance() != controller) co_return;
     if (shop) controller->_shopData = shop;
-    if (!controller->_shopData) controller->_shopData = Payment::ShopCatalog::LoadDefault();
+    if (!controller->_shopData) controller->_shopData = ::Quillmoor::Payment::ShopCatalog::LoadDefault();
     auto answer = std::make_shared<ShopData>();
     if (controller->_shopData)
         for (const auto& offer : controller->_shopData->ShopOfferDatas)

@@ -12,7 +12,6 @@
 #include "economy/ads/ads_settings.h"
 #include "economy/currency_name.h"
 #include "economy/energy/energy_module.h"
-#include "economy/energy/energy_purchase_reward.h"
 #include "economy/energy_capacity_rules.h"
 #include "economy/payment/billing_client_provider.h"
 #include "economy/payment/iap_manager.h"
@@ -35,6 +34,8 @@
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
 #include "server/server_data_sender.h"
+// Last: it opens a HomeDesign::Payment namespace that would hide the shop's own.
+#include "economy/energy/energy_purchase_reward.h"
 
 namespace Quillmoor::HomeDesign {
 
@@ -206,19 +207,19 @@ Task<void> MetaController::InitState::Init(InitState* self, MetaLife life) {
 
         step = "shop";
         if (!agent->_onlineShop) agent->_onlineShop = std::make_shared<Economy::OnlineShop>();
-        std::shared_ptr<const Payment::ShopData> shop;
+        std::shared_ptr<const ::Quillmoor::Payment::ShopData> shop;
         try {
-            auto load = Payment::ShopRemoteLoader::LoadAsync();
+            auto load = ::Quillmoor::Payment::ShopRemoteLoader::LoadAsync();
             shop = co_await load;
         } catch (const std::exception& e) {
             Diag::Warn(LogCategory, std::string("the shop catalogue did not load: ") + e.what());
         }
         if (!*life) co_return;
-        if (!shop) shop = Payment::ShopCatalog::LoadDefault();
+        if (!shop) shop = ::Quillmoor::Payment::ShopCatalog::LoadDefault();
         agent->_shopData = shop;
         agent->_billingClient = self->EnsureBillingClient();
         if (agent->_energyModule)
-            Payment::IapServiceRegistry::SetEnergyRewards(
+            ::Quillmoor::Payment::IapServiceRegistry::SetEnergyRewards(
                 std::make_shared<HomeDesign::Payment::EnergyPurchaseReward>(agent->_energyModule));
 
         step = "social actions";
@@ -265,11 +266,15 @@ Task<void> MetaController::InitState::Init(InitState* self, MetaLife life) {
     }
 }
 
-Payment::ITolmeBillingClient* MetaController::InitState::EnsureBillingClient() {
-    using Payment::BillingClientProvider;
+::Quillmoor::Payment::ITolmeBillingClient* MetaController::InitState::EnsureBillingClient() {
+    using ::Quillmoor::Payment::BillingClientProvider;
     if (BillingClientProvider::GetActiveMarket() == Store::StoreMarketType::CafeBazaar) {
-        if (auto* live = SceneObject::FindObjectOfType<Payment::IapManager>()) {
-            if (live->IsReady() || live->IsInitialized()) return live;
+        if (auto* live = SceneObject::FindObjectOfType<::Quillmoor::Payment::IapManager>(true)) {
+            if (live->IsReady() || live->IsInitialized()) {
+                // The app's client from now on: it outlives the rooms.
+                DontDestroyOnLoad(live->sceneObject());
+                return live;
+            }
             DestroyImmediate(live->sceneObject());
         }
         SceneObject* object = nullptr;
@@ -280,15 +285,18 @@ Payment::ITolmeBillingClient* MetaController::InitState::EnsureBillingClient() {
             }
         if (!object) object = &SceneObject::Create("IapManager");
         DontDestroyOnLoad(*object);
-        auto* manager = object->GetComponent<Payment::IapManager>();
-        if (!manager) manager = &object->AddComponent<Payment::IapManager>();
+        auto* manager = object->GetComponent<::Quillmoor::Payment::IapManager>();
+        if (!manager) manager = &object->AddComponent<::Quillmoor::Payment::IapManager>();
         manager->EnsureInitialized();
         return manager;
     }
-    if (auto* myket = SceneObject::FindObjectOfType<Payment::MyketBillingClient>()) return myket;
+    if (auto* myket = SceneObject::FindObjectOfType<::Quillmoor::Payment::MyketBillingClient>()) {
+        DontDestroyOnLoad(myket->sceneObject());
+        return myket;
+    }
     SceneObject& object = SceneObject::Create("MyketBillingClient");
     DontDestroyOnLoad(object);
-    auto& client = object.AddComponent<Payment::MyketBillingClient>();
+    auto& client = object.AddComponent<::Quillmoor::Payment::MyketBillingClient>();
     client.EnsureInitialized();
     return &client;
 }

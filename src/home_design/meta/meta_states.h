@@ -33,7 +33,7 @@ public:
     // The stage choice of a start: its result, and the selector title it may set.
     Platform::Task<std::optional<Profile::StageData>> AssignStageToLoad();
     // The billing client of the active market (made when there is none that works).
-    Payment::ITolmeBillingClient* EnsureBillingClient();
+    ::Quillmoor::Payment::ITolmeBillingClient* EnsureBillingClient();
 
 private:
     static Platform::Task<void> Init(InitState* self, MetaLife life);
