@@ -102,8 +102,10 @@ TEST_F(MetaControllerTest, FirstStartChoosesTheStartingStageAndFillsEnergy) {
 }
 
 TEST_F(MetaControllerTest, PlayerWithAnEnergyCapacityKeepsAnEmptyEnergy) {
+    player->Wallet->SetValue(Economy::CurrencyName::Energy, 1);  // the currency exists
     Economy::EnergyCapacityRules::ApplyFromGameData(player->Wallet.get(), 5);
     player->Wallet->SetValue(Economy::CurrencyName::Energy, 0);
+    ASSERT_EQ(player->Wallet->GetCapacity(Economy::CurrencyName::Energy), 5u);
     player->State->EnergyCollectStartTime = Timers::GameTime::Now();  // nothing regenerated yet
     StartAndPlay();
     EXPECT_EQ(player->Wallet->GetAmount(Economy::CurrencyName::Energy), 0u);
