@@ -2,6 +2,7 @@
 #include "main/home_stage_entry.h"
 
 #include <exception>
+#include <utility>
 
 #include "core/audio/audio_player.h"
 #include "core/content/asset_loader.h"
@@ -82,24 +83,23 @@ void HomeSceneBoot::Awake() {
         auto record = HomeDesign::StageRecords::Find(startingStage);
         profile->State->LatestLoadedLevel = record && record->Title ? *record->Title : startingStage;
     }
-    if (openWindow.empty()) return;
-    std::string window = openWindow;
-    auto watch = [this, window](HomeDesign::MetaController* meta) {
-        _entered = meta->StateEntered.Subscribe([this, window](const std::string& state) {
-            if (state != HomeDesign::MetaController::PlayingName) return;
-            _entered.Disconnect();
-            if (!OpenHubWindowByType(window))
-                Diag::Error(Category, "--open-window: the home screen has no window " + window);
-        });
-    };
-    if (auto* meta = HomeDesign::MetaController::Instance()) {
-        watch(meta);
-    } else if (auto* own = SceneObject::FindObjectOfType<HomeDesign::MetaController>(true)) {
-        watch(own);
-    }
+    // A window to open waits for the stage, past the change of scene.
+    if (!openWindow.empty()) DontDestroyOnLoad(sceneObject());
 }
 
-void HomeSceneBoot::OnDestroy() { _entered.Disconnect(); }
+void HomeSceneBoot::Update() {
+    // The developer's window opens over the entered stage once no story dialogue covers it.
+    if (openWindow.empty()) return;
+    auto* meta = HomeDesign::MetaController::Instance();
+    GameUiManager* hub = Hub();
+    if (!meta || meta->CurrentStateName() != HomeDesign::MetaController::PlayingName || !hub) return;
+    auto shown = [](const Component* c) { return c && c->sceneObject().activeInHierarchy(); };
+    if (shown(hub->DlgUiController.Get()) || !shown(hub->SceneUiController.Get())) return;
+    const std::string window = std::exchange(openWindow, std::string());
+    if (!OpenHubWindowByType(window)) Diag::Error(Category, "--open-window: the home screen has no window " + window);
+    Destroy(sceneObject());
+}
+
 
 bool OpenHubWindowByType(std::string_view type) {
     GameUiManager* hub = Hub();

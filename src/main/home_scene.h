@@ -14,7 +14,6 @@
 
 #include "platform/scene/component.h"
 #include "platform/scene/scene_tree.h"
-#include "platform/util/event.h"
 
 namespace Quillmoor::Main {
 
@@ -29,10 +28,7 @@ public:
 protected:
     // Before the meta controller starts: the developer's profile changes of the run.
     void Awake() override;
-    void OnDestroy() override;
-
-private:
-    Platform::ScopedConnection _entered;
+    void Update() override;
 };
 
 void RegisterHomeScene(Platform::SceneTree& tree, std::string openWindow = {},

@@ -201,8 +201,13 @@ TEST_F(HomeLevelFlow, CappedOrMissingNextLevelShowsItsBoxAndHomeStaysUsable) {
     ASSERT_TRUE(StepUntil([&] {
         hub = dynamic_cast<GameUiManager*>(HomeDesign::HomeUiHub::Installed());
         play = SceneObject::FindObjectOfType<HomeLevelPlay>();
+        if (hub && Shown(hub->DlgUiController.Get())) {
+            host->Tap({360, 640});
+            host->RunFrames(6);
+            return false;
+        }
         return hub && play && Shown(hub->SceneUiController.Get());
-    })) << "the home screen never came";
+    }, 6000)) << "the home screen never came";
     Profile()->State->LastMatch3LevelWon = 100000;
     // Past the campaign's cap: the cap's message.
     hub->SceneUiController->Mach3BtnPressed.Raise();

@@ -24,6 +24,7 @@
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
 #include "platform/scene/scene_object.h"
+#include "platform/util/diag.h"
 #include "support/main/boot_statics.h"
 #include "main/home_scene.h"
 #include "main/startup_wiring.h"
@@ -86,6 +87,12 @@ TEST_F(HomeSceneBootTest, HomeScreenOpensOverTheStartingRoomAndEscapeOffersToQui
             reached = active && active->name() == kStartingStageScene;
         }
         ASSERT_TRUE(reached) << printed.str();
+        // The hub shows once the stage is entered, after the loading window's intro.
+        for (int frame = 0; frame < 3000; ++frame) {
+            auto* meta = HomeDesign::MetaController::Instance();
+            if (meta && meta->CurrentStateName() == HomeDesign::MetaController::PlayingName) break;
+            host->Step();
+        }
         host->RunFrames(3);
         auto* hub = dynamic_cast<GameUiManager*>(HomeDesign::HomeUiHub::Installed());
         ASSERT_NE(hub, nullptr);
@@ -147,14 +154,18 @@ EntryRun RunToHome(const std::filesystem::path& dataDir, bool tapThroughDialogue
     options.dataDir = dataDir.string();
     options.developer["--auto-start"] = "1";
     BootGame(host->engine(), options);
+    // The log shows the machine's states as it enters them.
+    Diag::SetSink([&run](Diag::Level, std::string_view category, std::string_view message) {
+        if (category == HomeDesign::MetaController::LogCategory && message.rfind("entering ", 0) == 0)
+            run.states.emplace_back(message.substr(9));
+    });
     HomeDesign::MetaController* meta = nullptr;
-    ScopedConnection watch;
     for (int frame = 0; frame < 3000; ++frame) {
         host->Step();
-        if (!meta && (meta = HomeDesign::MetaController::Instance()))
-            watch = meta->StateEntered.Subscribe([&run](const std::string& s) { run.states.push_back(s); });
+        meta = HomeDesign::MetaController::Instance();
         if (meta && meta->CurrentStateName() == HomeDesign::MetaController::PlayingName) break;
     }
+    Diag::SetSink(nullptr);
     if (!meta || meta->CurrentStateName() != HomeDesign::MetaController::PlayingName) return run;
     run.entrySaves = meta->Entering().saves();
     auto* hub = dynamic_cast<GameUiManager*>(HomeDesign::HomeUiHub::Installed());
@@ -174,7 +185,6 @@ EntryRun RunToHome(const std::filesystem::path& dataDir, bool tapThroughDialogue
     auto profiles = Core::Controllers::Controller::Context->Get<Profile::ProfileModule>();
     run.latest = profiles->GetLatestActiveProfile()->State->LatestLoadedLevel.value_or("");
     profiles->Save(false);
-    watch.Disconnect();
     host.reset();
     Core::Controllers::Controller::Context.reset();
     return run;

@@ -66,9 +66,18 @@ TEST_F(StageListWindowTest, OpensWithTheCareerRoomsAndTheChallengeRoom) {
     context->AddInstance(profiles);
     Core::Controllers::Controller::Context = context;
     scenes().LoadScene(HomeDesign::Controllers::StartupScenes::MainMenu);
-    for (int i = 0; i < 600; ++i) {
+    // Up to the entered stage, a first visit's opening dialogues tapped through.
+    auto shown = [](const Platform::Component* c) { return c && c->sceneObject().activeInHierarchy(); };
+    for (int i = 0; i < 4000; ++i) {
         auto* meta = HomeDesign::MetaController::Instance();
-        if (meta && meta->CurrentStateName() == HomeDesign::MetaController::PlayingName) break;
+        auto* shownHub = dynamic_cast<GameUiManager*>(HomeDesign::HomeUiHub::Installed());
+        if (shownHub && shown(shownHub->DlgUiController.Get())) {
+            host().Tap({360, 640});
+            RunFrames(6);
+        }
+        if (meta && meta->CurrentStateName() == HomeDesign::MetaController::PlayingName && shownHub &&
+            shown(shownHub->SceneUiController.Get()) && !shown(shownHub->DlgUiController.Get()))
+            break;
         Step();
     }
     RunFrames(2);

@@ -179,7 +179,14 @@ Task<void> MetaController::InitState::Init(InitState* self, MetaLife life) {
         step = "home UI";
         auto ui = FromContext<Core::Modules::GUI::UiModule>();
         agent->_loadingScreen = SceneObject::FindObjectOfType<LoadingScreen>(true);
-        if (!agent->_loadingScreen && ui) agent->_loadingScreen = &ui->OpenWindow<LoadingScreen>();
+        if (!agent->_loadingScreen && ui) {
+            // Without one the stages load without the window and its intro.
+            try {
+                agent->_loadingScreen = &ui->OpenWindow<LoadingScreen>();
+            } catch (const std::exception& e) {
+                Diag::Warn(LogCategory, std::string("no loading window: ") + e.what());
+            }
+        }
         if (auto& open = MetaHooks::Current().openHub) self->_gameUi = open();
         if (!self->_gameUi) self->_gameUi = HomeUiHub::Installed();
         agent->_gameUi = self->_gameUi;
