@@ -101,6 +101,20 @@ TEST_F(MetaControllerTest, FirstStartChoosesTheStartingStageAndFillsEnergy) {
     EXPECT_FALSE(meta._match3Levels.empty());
 }
 
+TEST_F(MetaControllerTest, DuringPlayExactlyOneHandlerAnswersTheShopRequest) {
+    StartAndPlay();
+    int answers = 0;
+    std::shared_ptr<ShopData> answered;
+    hub.CheckForShopData.Raise([&](std::shared_ptr<ShopData> data) {
+        ++answers;
+        answered = std::move(data);
+    });
+    ASSERT_TRUE(StepUntil([&] { return answers > 0; }));
+    RunFrames(10);
+    EXPECT_EQ(answers, 1);
+    EXPECT_NE(answered, nullptr);
+}
+
 TEST_F(MetaControllerTest, PlayerWithAnEnergyCapacityKeepsAnEmptyEnergy) {
     player->Wallet->SetValue(Economy::CurrencyName::Energy, 1);  // the currency exists
     Economy::EnergyCapacityRules::ApplyFromGameData(player->Wallet.get(), 5);
@@ -199,6 +213,30 @@ TEST_F(MetaControllerTest, ServedRoomLoadsAfterItsDownloadAndFailuresPrompt) {
     EXPECT_EQ(built["Challenge_1"], 1);
     EXPECT_EQ(loading.prompts(), 1);
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Challenge_1");
+}
+
+TEST_F(MetaControllerTest, TimedOutDownloadPromptsAndItsLateResultIsIgnored) {
+    PublishScene("Challenge_1", "rooms/c1.json", "Challenge_1");
+    server.SetSlow("rooms/c1.json", 4, 100);
+    auto& meta = StartAndPlay();
+    auto& loading = meta.Loading();
+    meta.Playing().ChangeStage(*meta.FindStage("Challenge_1"));
+    ASSERT_TRUE(StepUntil([&] { return loading.downloadAwaitInProgress(); }));
+    loading.OnUpdate(M::LoadingStageState::DownloadTimeOut);
+    EXPECT_EQ(loading.prompts(), 1);
+    EXPECT_FALSE(loading.downloading());
+    // The download ends after its time: it loads nothing by itself.
+    ASSERT_TRUE(StepUntil([&] { return !loading.downloadAwaitInProgress(); }));
+    RunFrames(5);
+    EXPECT_EQ(built["Challenge_1"], 0);
+    EXPECT_EQ(loading.prompts(), 1);
+    EXPECT_EQ(meta.CurrentStateName(), M::LoadingName);
+    // OK starts again from 0 with a fresh limit.
+    hub.box->OnOKBtnClicked();
+    EXPECT_FLOAT_EQ(loading.downloadTimeOutTimer(), 0);
+    ASSERT_TRUE(RunUntilState(meta, M::PlayingName));
+    EXPECT_EQ(built["Challenge_1"], 1);
+    EXPECT_EQ(loading.prompts(), 1);
 }
 
 TEST_F(MetaControllerTest, ProgressIsCappedAndNegativeIgnored) {

@@ -54,10 +54,9 @@ Task<void> MetaController::EnterStageState::Sequence(EnterStageState* self, Meta
         self->_shopHandler.Disconnect();
         if (hub) {
             MetaController* controller = agent;
-            MetaLife token = life;
             self->_shopHandler = hub->CheckForShopData.Subscribe(
-                [controller, token](std::function<void(std::shared_ptr<ShopData>)> callBack) {
-                    auto answer = AnswerShopData(controller, token, std::move(callBack));
+                [controller](std::function<void(std::shared_ptr<ShopData>)> callBack) {
+                    auto answer = AnswerShopData(controller, std::move(callBack));
                     (void)answer;
                 });
         }
@@ -270,15 +269,15 @@ void MetaController::EnterStageState::GetOrCreateStageState(const Profile::Stage
     ++_saves;
 }
 
-Task<void> MetaController::EnterStageState::AnswerShopData(MetaController* controller, MetaLife life,
-                                                           std::function<void(std::shared_ptr<ShopData>)> callBack) {
+Task<void> AnswerShopData(MetaController* controller, std::function<void(std::shared_ptr<ShopData>)> callBack) {
     std::shared_ptr<const ::Quillmoor::Payment::ShopData> shop;
     try {
         auto retry = ::Quillmoor::Payment::ShopRemoteLoader::TryRetryLoadAsync();
         shop = co_await retry;
     } catch (const std::exception& e) {
-        Diag::Warn(LogCategory, std::string("the shop catalogue retry failed: ") + e.what());
+        Diag::Warn(MetaController::LogCategory, std::string("the shop catalogue retry failed: ") + e.what());
     }
+    // The controller may have gone while the retry ran.
     if (MetaController::Instance() != controller) co_return;
     if (shop) controller->_shopData = shop;
     if (!controller->_shopData) controller->_shopData = ::Quillmoor::Payment::ShopCatalog::LoadDefault();

@@ -25,7 +25,16 @@ void MetaController::PlayingStageState::OnEnter() {
     Agent->StateEntered.Raise(Name);
     _connections.DisconnectAll();
     HomeUiHub* hub = Agent->Hub();
-    if (hub) _connections += hub->StartMatch3ButtonPressed.Subscribe([this] { OnPlay(); });
+    if (hub) {
+        _connections += hub->StartMatch3ButtonPressed.Subscribe([this] { OnPlay(); });
+        // During play this state answers the hub's shop requests (the entry's handler is gone).
+        MetaController* controller = Agent;
+        _connections += hub->CheckForShopData.Subscribe(
+            [controller](std::function<void(std::shared_ptr<ShopData>)> callBack) {
+                auto answer = AnswerShopData(controller, std::move(callBack));
+                (void)answer;
+            });
+    }
     if (Stage* stage = Agent->_currentStage.Get())
         _connections += stage->StageStateUpdated.Subscribe([this] { StoreStageState(); });
     Match3::PuzzleController* puzzle = Agent->_puzzle.Get();

@@ -129,8 +129,6 @@ public:
 
 private:
     static Platform::Task<void> Sequence(EnterStageState* self, MetaLife life);
-    static Platform::Task<void> AnswerShopData(MetaController* controller, MetaLife life,
-                                               std::function<void(std::shared_ptr<ShopData>)> callBack);
     void StartStage();
 
     Platform::Ref<Stage> _stage;
@@ -180,6 +178,11 @@ private:
     Platform::Ref<Stage> _stage;
     std::shared_ptr<Profile::ProfileModule> _profileModule;
 };
+
+// The answer to the hub's request for the shop catalogue: the remote one when a retry loads it,
+// else the current or the built-in one.
+Platform::Task<void> AnswerShopData(MetaController* controller,
+                                    std::function<void(std::shared_ptr<ShopData>)> callBack);
 
 // The memory reclaim between stages: cached textures and sprites nothing refers to any more.
 void ReclaimUnusedMemory();
