@@ -25,6 +25,8 @@ using M = MetaController;
 class MetaControllerTest : public MetaFixture {};
 
 TEST_F(MetaControllerTest, MachineRunsItsStatesInOrderAndLeavesAStageInOneCall) {
+    // A served room loads later, so the left stage is still there to look at after the call.
+    PublishScene("Challenge_1", "rooms/c1.json", "Challenge_1");
     auto& meta = Start();
     Step();
     // The first frame finds the machine in init, entered by the set-up itself.
@@ -42,17 +44,17 @@ TEST_F(MetaControllerTest, MachineRunsItsStatesInOrderAndLeavesAStageInOneCall) 
     // Leaving: save with cloud push, the stage's exit, the reclaim and the loading state, in one call.
     ForgetSaves();
     entered.clear();
-    meta.Playing().ChangeStage(*meta.FindStage("Stage_2"));
+    meta.Playing().ChangeStage(*meta.FindStage("Challenge_1"));
     EXPECT_TRUE(Saved());
-    EXPECT_FALSE(first->Entered());
     EXPECT_EQ(meta._currentStage.Get(), nullptr);
-    // (Outside a frame the built-in room loads at once, so the entry may have begun too.)
-    ASSERT_GE(entered.size(), 2u);
-    EXPECT_EQ(std::vector<std::string>(entered.begin(), entered.begin() + 2),
-              (std::vector<std::string>{M::ExitName, M::LoadingName}));
+    // The left stage's changes are no longer stored.
+    const int stateSaves = meta.Playing().stateSaves();
+    first->StageStateUpdated.Raise();
+    EXPECT_EQ(meta.Playing().stateSaves(), stateSaves);
+    EXPECT_EQ(entered, (std::vector<std::string>{M::ExitName, M::LoadingName}));
     ASSERT_TRUE(RunUntilState(meta, M::PlayingName));
-    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Level_2");
-    EXPECT_EQ(player->State->LatestLoadedLevel, "Stage_2");
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Challenge_1");
+    EXPECT_EQ(player->State->LatestLoadedLevel, "Challenge_1");
 }
 
 TEST_F(MetaControllerTest, SecondControllerDestroysItsOwnObject) {
