@@ -30,61 +30,22 @@ Match3::PuzzleController* HomeLevelPlay::controller() const {
     return _controller.Get();
 }
 
-void HomeLevelPlay::Bind(HomeDesign::Ui_Menus::GameUiManager& hub, std::shared_ptr<Profile::ProfileModule> profiles) {
+void HomeLevelPlay::Bind(HomeDesign::Ui_Menus::GameUiManager& hub, Match3::PuzzleController& controller) {
     _connections.DisconnectAll();
     _hub = &hub;
-    _profiles = std::move(profiles);
+    _controller = &controller;
     if (SceneObject* tagged = SceneObject::FindWithTag(Match3::PuzzleController::kMatch3CameraTag))
         _boardCamera = tagged->GetComponent<Camera>();
     else
         _boardCamera = &Match3::View::Drawn::CreatePuzzleCamera(&sceneObject());
     Update();
-    if (!_controller) _controller = &sceneObject().AddComponent<Match3::PuzzleController>();
-    Match3::PuzzleController& controller = *_controller;
-    controller.SetGameUi(&hub);
     _connections += controller.WinMatch3Level.Subscribe(
         [this](const Match3::BoardData&, std::uint32_t coins, std::uint32_t coupons) {
             _won = true;
             _coinsWon = coins;
             _couponsWon = coupons;
         });
-    _reactions = std::make_unique<HomeDesign::PuzzleMetaReactions>(controller, _profiles, [this] { OnExit(); });
-    _connections += hub.StartMatch3ButtonPressed.Subscribe([this] { OnPlay(); });
-}
-
-std::int32_t HomeLevelPlay::NextLevel() const {
-    auto profile = _profiles ? _profiles->GetLatestActiveProfile() : nullptr;
-    const std::int32_t lastWon = profile && profile->State ? profile->State->LastMatch3LevelWon : 0;
-    return lastWon + 1;
-}
-
-void HomeLevelPlay::OnPlay() {
-    Match3::PuzzleController* controller = _controller.Get();
-    if (!controller || !_hub) return;
-    const std::string id = std::to_string(NextLevel());
-    if (!Match3::Level::LevelLibrary::Has(id)) {
-        Diag::Warn(Category, "there is no campaign level " + id);
-        ShowNoLevel();
-        return;
-    }
-    auto loaded = Match3::Level::LevelLibrary::Load(id);
-    if (!loaded.Ok()) {
-        Diag::Error(Category, "campaign level " + id + " does not load: " + loaded.error);
-        ShowNoLevel();
-        return;
-    }
-    _won = false;
-    _coinsWon = _couponsWon = 0;
-    static const Profile::GameData gameData = Profile::GameData::Load();
-    controller->Enter(std::shared_ptr<Match3::BoardData>(loaded.level.release()), &gameData, false, false);
-}
-
-void HomeLevelPlay::ShowNoLevel() {
-    HomeDesign::Ui_Menus::GameUiManager* hub = _hub.Get();
-    if (!hub) return;
-    if (auto* box = hub->AlertBox.Get())
-        box->SetText(NoLevelText, HomeDesign::Controllers::AlertType::Warning, NoLevelTag, NoLevelHeader, false);
-    hub->OpenAlertBox(0);
+    _connections += controller.Exit.Subscribe([this] { OnExit(); });
 }
 
 void HomeLevelPlay::OnExit() {
@@ -108,19 +69,16 @@ void HomeLevelPlay::Update() {
     if (camera->enabled() != levelShown) camera->SetEnabled(levelShown);
 }
 
-void HomeLevelPlay::OnDestroy() {
-    _connections.DisconnectAll();
-    _reactions.reset();
-}
+void HomeLevelPlay::OnDestroy() { _connections.DisconnectAll(); }
 
-void AttachHomeLevelPlay(HomeDesign::Ui_Menus::GameUiManager& hub, std::shared_ptr<Profile::ProfileModule> profiles) {
+void AttachHomeLevelPlay(HomeDesign::Ui_Menus::GameUiManager& hub, Match3::PuzzleController& controller) {
     auto* play = SceneObject::FindObjectOfType<HomeLevelPlay>(true);
     if (!play) {
         SceneObject& owner = SceneObject::Create("HomeLevelPlay");
         DontDestroyOnLoad(owner);
         play = &owner.AddComponent<HomeLevelPlay>();
     }
-    play->Bind(hub, std::move(profiles));
+    play->Bind(hub, controller);
 }
 
 }  // namespace Quillmoor::Main

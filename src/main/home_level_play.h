@@ -1,13 +1,11 @@
 #pragma once
-// HomeLevelPlay: until the home game's playing stage exists, the home scene's answer to the
-// play button. It enters the next campaign level (the last won + 1) through the puzzle
-// controller, lets the landed meta reactions record a win, and after a won level's Next shows
-// the won coins flying to the header. A next level that is missing or does not load shows the
-// no-level message box, and the home screen stays usable.
+// HomeLevelPlay: the home screen's own part of a level that the meta controller's playing state
+// starts: after a won level's Next it shows the won coins flying to the header, and it lets the
+// board camera draw only while the level's cover or head-up display shows.
 
 #include <cstdint>
-#include <memory>
 
+#include "home_design/meta/meta_states.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
 #include "platform/util/event.h"
@@ -18,58 +16,44 @@ class PuzzleController;
 namespace Quillmoor::Platform {
 class Camera;
 }
-namespace Quillmoor::HomeDesign {
-class PuzzleMetaReactions;
-namespace Ui_Menus {
+namespace Quillmoor::HomeDesign::Ui_Menus {
 class GameUiManager;
-}
-}  // namespace Quillmoor::HomeDesign
-namespace Quillmoor::Profile {
-class ProfileModule;
 }
 
 namespace Quillmoor::Main {
 
 class HomeLevelPlay : public Platform::Component {
 public:
-    static constexpr const char* NoLevelText = "مرحلهٔ بعدی هنوز آماده نیست!";
-    static constexpr const char* NoLevelHeader = "توجه";
-    static constexpr const char* NoLevelTag = "Match3StartButton";
+    using PlayingState = HomeDesign::MetaController::PlayingStageState;
+    static constexpr const char* NoLevelText = PlayingState::NoLevelText;
+    static constexpr const char* NoLevelHeader = PlayingState::NoLevelHeader;
+    static constexpr const char* NoLevelTag = PlayingState::NoLevelTag;
 
     HomeLevelPlay();
     ~HomeLevelPlay() override;
 
-    // Listens to `hub`'s play button; `profiles` may be null (nothing is recorded then).
-    void Bind(HomeDesign::Ui_Menus::GameUiManager& hub, std::shared_ptr<Profile::ProfileModule> profiles);
-    // The level the play button enters now.
-    std::int32_t NextLevel() const;
+    void Bind(HomeDesign::Ui_Menus::GameUiManager& hub, Match3::PuzzleController& controller);
     Match3::PuzzleController* controller() const;
     int coinAnimations() const { return _coinAnimations; }
 
 protected:
-    // The board camera draws only while the level's cover or head-up display shows: it would
-    // clear over the room otherwise.
+    // The board camera would clear over the room otherwise.
     void Update() override;
     void OnDestroy() override;
 
 private:
-    void OnPlay();
     void OnExit();
-    void ShowNoLevel();
 
     Platform::Ref<HomeDesign::Ui_Menus::GameUiManager> _hub;
     Platform::Ref<Match3::PuzzleController> _controller;
     Platform::Ref<Platform::Camera> _boardCamera;
-    std::shared_ptr<Profile::ProfileModule> _profiles;
-    std::unique_ptr<HomeDesign::PuzzleMetaReactions> _reactions;
     Platform::ConnectionBag _connections;
     bool _won = false;
     std::uint32_t _coinsWon = 0, _couponsWon = 0;
     int _coinAnimations = 0;
 };
 
-// Binds the play handling to `hub`: on an object of its own that outlives the home scene's
-// change to the starting room, as the hub does (made once, bound again by a later home scene).
-void AttachHomeLevelPlay(HomeDesign::Ui_Menus::GameUiManager& hub, std::shared_ptr<Profile::ProfileModule> profiles);
+// Binds the extras on an object of their own that outlives the scene changes (made once).
+void AttachHomeLevelPlay(HomeDesign::Ui_Menus::GameUiManager& hub, Match3::PuzzleController& controller);
 
 }  // namespace Quillmoor::Main

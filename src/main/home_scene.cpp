@@ -2,6 +2,7 @@
 #include "main/home_stage_entry.h"
 
 #include <exception>
+#include <utility>
 
 #include "core/audio/audio_player.h"
 #include "core/content/asset_loader.h"
@@ -17,6 +18,9 @@
 #include "home_design/stage_scene/stage_scene_file.h"
 #include "home_ui/game_ui_manager.h"
 #include "home_ui/social/social_action_records.h"
+#include "home_ui/social/social_action_remote_loader.h"
+#include "home_design/meta/meta_controller.h"
+#include "match3/puzzle/puzzle_controller.h"
 #include "main/home_level_play.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
@@ -37,62 +41,65 @@ GameUiManager* Hub() {
 }
 }  // namespace
 
-void HomeSceneBoot::Start() {
+namespace {
+Platform::Task<void> RefreshSocialAction(HomeDesign::SocialActionData* record) {
+    auto load = HomeDesign::Social::SocialActionRemoteLoader::LoadAndApplyAsync(record);
+    co_await load;
+}
+}  // namespace
+
+void InstallMetaHooks() {
+    auto& hooks = HomeDesign::MetaHooks::Current();
+    hooks.openHub = []() -> HomeDesign::HomeUiHub* {
+        auto context = Core::Controllers::Controller::Context;
+        auto ui = context ? context->Get<Core::Modules::GUI::UiModule>() : nullptr;
+        if (!ui) {
+            Diag::Error(Category, "no window module: the home screen cannot open");
+            return nullptr;
+        }
+        try {
+            GameUiManager& hub = ui->OpenWindow<GameUiManager>();
+            return &hub;
+        } catch (const std::exception& e) {
+            Diag::Error(Category, std::string("the home UI hub did not open: ") + e.what());
+            return nullptr;
+        }
+    };
+    hooks.loadSocialActions = [] { return HomeDesign::Ui_Menus::LoadSocialActionRecords(); };
+    hooks.refreshSocialAction = &RefreshSocialAction;
+    hooks.bindLevelExtras = [](Match3::PuzzleController& puzzle, HomeDesign::HomeUiHub& hub) {
+        if (auto* manager = dynamic_cast<GameUiManager*>(&hub)) AttachHomeLevelPlay(*manager, puzzle);
+    };
+}
+
+void HomeSceneBoot::Awake() {
     auto context = Core::Controllers::Controller::Context;
-    auto ui = context ? context->Get<Core::Modules::GUI::UiModule>() : nullptr;
-    if (!ui) {
-        Diag::Error(Category, "no window module: the home screen cannot open");
-        return;
-    }
-    GameUiManager* hub = nullptr;
-    try {
-        hub = &ui->OpenWindow<GameUiManager>();
-    } catch (const std::exception& e) {
-        Diag::Error(Category, std::string("the home UI hub did not open: ") + e.what());
-        return;
-    }
-    auto profiles = context->Get<Profile::ProfileModule>();
+    auto profiles = context ? context->Get<Profile::ProfileModule>() : nullptr;
     auto profile = profiles ? profiles->GetLatestActiveProfile() : nullptr;
     if (devLevel && profile && profile->State) profile->State->LastMatch3LevelWon = *devLevel;
     DeveloperRoom::ApplyToLoadedProfile();
-    static const Profile::GameData gameData = Profile::GameData::Load();
-    auto loader = context->Get<Core::AssetStreaming::AssetLoader>();
-    hub->SetData(&gameData, HomeDesign::StageRecords::All(), Core::Modules::Audio::AudioPlayer::Instance(),
-                 loader.get());
-    if (auto stage = HomeDesign::StageRecords::Find(startingStage); stage && stage->BluePrintImage)
-        hub->SetBlueprintImage(
-            HomeDesign::Controllers::StartupArt::Sprite(*stage->BluePrintImage, 720, 1280));
-    hub->SetProfile(profile.get());
-    auto challenges = context->Get<HomeDesign::ChallengeModule>();
-    auto energy = context->Get<Economy::EnergyModule>();
-    // The built-in social actions; the meta game's start overlays the server's Instagram document.
-    static std::vector<HomeDesign::SocialActionData> socialActions = HomeDesign::Ui_Menus::LoadSocialActionRecords();
-    hub->SetState(profile.get(), challenges.get(), energy.get(), nullptr, &socialActions, false);
-    hub->Open();
-    hub->OpenSceneUiController();
-    AttachHomeLevelPlay(*hub, profiles);
-    _hubOpened = true;
-    if (!openWindow.empty() && !OpenHubWindowByType(openWindow))
-        Diag::Error(Category, "--open-window: the home screen has no window " + openWindow);
+    // A room other than the default one is entered as the remembered stage.
+    if (startingStage != kStartingStageScene && profile && profile->State) {
+        auto record = HomeDesign::StageRecords::Find(startingStage);
+        profile->State->LatestLoadedLevel = record && record->Title ? *record->Title : startingStage;
+    }
+    // A window to open waits for the stage, past the change of scene.
+    if (!openWindow.empty()) DontDestroyOnLoad(sceneObject());
 }
 
 void HomeSceneBoot::Update() {
-    // The room loads a frame after the hub, never from inside the scene that is starting.
-    if (_stageRequested) return;
-    _stageRequested = true;
-    const std::string& stage = startingStage;
-    if (!SceneTree::Require().HasScene(stage)) {
-        Diag::Error(Category, "the starting stage's scene " + stage +
-                                  " is missing; the home screen stays over an empty room");
-        return;
-    }
-    WatchStageEntry(stage);
-    try {
-        SceneManager::LoadScene(stage);
-    } catch (const std::exception& e) {
-        Diag::Error(Category, "the starting stage's scene " + stage + " did not load: " + e.what());
-    }
+    // The developer's window opens over the entered stage once no story dialogue covers it.
+    if (openWindow.empty()) return;
+    auto* meta = HomeDesign::MetaController::Instance();
+    GameUiManager* hub = Hub();
+    if (!meta || meta->CurrentStateName() != HomeDesign::MetaController::PlayingName || !hub) return;
+    auto shown = [](const Component* c) { return c && c->sceneObject().activeInHierarchy(); };
+    if (shown(hub->DlgUiController.Get()) || !shown(hub->SceneUiController.Get())) return;
+    const std::string window = std::exchange(openWindow, std::string());
+    if (!OpenHubWindowByType(window)) Diag::Error(Category, "--open-window: the home screen has no window " + window);
+    Destroy(sceneObject());
 }
+
 
 bool OpenHubWindowByType(std::string_view type) {
     GameUiManager* hub = Hub();
@@ -129,8 +136,12 @@ void RegisterHomeScene(SceneTree& tree, std::string openWindow, std::string star
                                                      &GameUiManager::BuildPrototype);
     // The rooms are scenes by their address.
     HomeDesign::StageScenes::RegisterBuiltins();
+    HomeDesign::RegisterMetaPrototypes();
+    InstallMetaHooks();
     tree.RegisterScene(std::string(HomeDesign::Controllers::StartupScenes::MainMenu),
                        [openWindow, startingStage, devLevel](Scene& scene) {
+                           // The controller first, so the boot's watch finds it.
+                           scene.CreateObject("MetaController").AddComponent<HomeDesign::MetaController>();
                            auto& boot = scene.CreateObject("HomeScene").AddComponent<HomeSceneBoot>();
                            boot.openWindow = openWindow;
                            boot.startingStage = startingStage;

@@ -1,12 +1,12 @@
 #pragma once
-// The home scene "MainMenu": until the home game's meta controller exists, its builder does the
-// least of that controller's start: it opens the home UI hub through the window module, feeds it
-// the player's data, shows the home screen and loads the starting stage's room ("Level_1"). A room
-// that is missing or unreadable leaves the hub up over an empty room and logs why.
-//   RegisterHomeScene(tree, openWindow, startingStage) - the hub's prototype and the scene;
-//       openWindow names a hub window to open over the home screen (--open-window); devLevel,
-//       when given, is the loaded profile's last won level for the run (--dev-profile level=N),
-//       so windows that depend on progress can be looked at
+// The home scene "MainMenu": it holds the home game's meta controller, which opens the home UI
+// hub, loads the stage to play and enters it. Here the executable fills the controller's hooks
+// (the hub window, the social actions, the home screen's part of a level) and applies the
+// developer's choices of the run before the controller starts.
+//   RegisterHomeScene(tree, openWindow, startingStage, devLevel) - the hub's prototype and the
+//       scene; openWindow names a hub window to open once the stage is entered (--open-window);
+//       startingStage, when not the default room, is the room the run enters (--room); devLevel
+//       is the loaded profile's last won level for the run (--dev-profile level=N)
 
 #include <optional>
 #include <string>
@@ -24,20 +24,18 @@ public:
     std::string openWindow;
     std::string startingStage{kStartingStageScene};
     std::optional<int> devLevel;
-    bool hubOpened() const { return _hubOpened; }
 
 protected:
-    void Start() override;
+    // Before the meta controller starts: the developer's profile changes of the run.
+    void Awake() override;
     void Update() override;
-
-private:
-    bool _hubOpened = false;
-    bool _stageRequested = false;
 };
 
 void RegisterHomeScene(Platform::SceneTree& tree, std::string openWindow = {},
                        std::string startingStage = std::string(kStartingStageScene),
                        std::optional<int> devLevel = std::nullopt);
+// The meta controller's hooks that only the executable can fill.
+void InstallMetaHooks();
 // Opens the hub window `type` the developer asked for; false for a name the hub does not know.
 bool OpenHubWindowByType(std::string_view type);
 

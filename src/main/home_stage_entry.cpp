@@ -27,91 +27,11 @@ namespace Quillmoor::Main {
 using namespace Platform;
 
 namespace {
-constexpr std::string_view Category = "HomeStageEntry";
-
 std::shared_ptr<Profile::ProfileModule> Profiles() {
     auto context = Core::Controllers::Controller::Context;
     return context ? context->Get<Profile::ProfileModule>() : nullptr;
 }
-
-// A room built without a Stage (a downloaded one) gets one over its own pool and reward.
-HomeDesign::Stage& EnsureStage(SceneObject& root, const std::string& title) {
-    if (auto* s = root.GetComponent<HomeDesign::Stage>()) return *s;
-    auto& s = root.AddComponent<HomeDesign::Stage>();
-    s._vfxManager = Ref<HomeDesign::VfxManager>(root.GetComponentInChildren<HomeDesign::VfxManager>(true));
-    s._reward =
-        Ref<HomeDesign::RewardController>(root.GetComponentInChildren<HomeDesign::RewardController>(true));
-    s._dialogueRecord = "Dialogue/" + title;
-    return s;
-}
 }  // namespace
-
-HomeDesign::Stage* HomeStageEntry::stage() const {
-    return _stage.Get();
-}
-
-void HomeStageEntry::Start() {
-    auto record = HomeDesign::StageRecords::Find(address);
-    if (!record || !record->Title) {
-        Diag::Error(Category, "no stage record for the room " + address + ": the room cannot be decorated");
-        return;
-    }
-    _title = *record->Title;
-    auto profiles = Profiles();
-    auto profile = profiles ? profiles->GetLatestActiveProfile() : nullptr;
-    if (!profile || !profile->State) {
-        Diag::Error(Category, "no loaded profile: the room " + _title + " cannot be decorated");
-        return;
-    }
-    auto context = Core::Controllers::Controller::Context;
-    auto energy = context ? context->Get<Economy::EnergyModule>() : nullptr;
-    HomeDesign::Stage& stage = EnsureStage(sceneObject(), _title);
-    _stage = &stage;
-    stage.Enter(profile->Wallet, HomeDesign::HomeUiHub::Installed(), *record,
-                Core::Modules::Audio::AudioPlayer::Instance(), energy.get(), false);
-    _updated = stage.StageStateUpdated.Subscribe([this] { Store(); });
-    auto& states = profile->State->StageStates;
-    if (!states) states.emplace();
-    auto saved = states->find(_title);
-    if (saved != states->end() && saved->second)
-        stage.SetState(*saved->second);
-    else
-        stage.CreateState();
-    _entered = true;
-    Store();
-}
-
-void HomeStageEntry::Store() {
-    auto* stage = _stage.Get();
-    auto profiles = Profiles();
-    auto profile = profiles ? profiles->GetLatestActiveProfile() : nullptr;
-    if (!stage || !stage->HasState() || !profile || !profile->State) return;
-    auto& states = profile->State->StageStates;
-    if (!states) states.emplace();
-    (*states)[_title] = stage->GetState();
-    profiles->Save(false);
-    ++_saves;
-}
-
-void HomeStageEntry::OnDestroy() {
-    _updated.Disconnect();
-    if (auto* stage = _stage.Get()) stage->Exit();
-}
-
-void WatchStageEntry(const std::string& address) {
-    // One watch per run of the home scene: the room is entered when its scene has loaded.
-    static ScopedConnection watch;
-    watch = SceneManager::sceneLoaded().Subscribe([address](Scene& scene, LoadSceneMode) {
-        if (scene.name() != address) return;
-        watch.Disconnect();
-        for (SceneObject* root : scene.GetRootObjects())
-            if (root && root->GetComponentInChildren<HomeDesign::ActionSet>(true)) {
-                root->AddComponent<HomeStageEntry>().address = address;
-                return;
-            }
-        Diag::Error(Category, "the room " + address + " has no decoration spots");
-    });
-}
 
 std::optional<DeveloperRoom>& DeveloperRoom::Current() {
     static std::optional<DeveloperRoom> room;
@@ -129,6 +49,8 @@ void DeveloperRoom::ApplyToLoadedProfile() {
     // A developer room is for decorating: the home tutorial counts as done.
     profile->SetIntVariable("TutorialStepStarted", 15);
     profile->SetIntVariable("TutorialStepFinished", 15);
+    profile->TutorialStepStarted = 15;
+    profile->TutorialStepFinished = 15;
     if (auto& w = profile->Wallet) {
         w->SetValue(Economy::CurrencyName::Coin, static_cast<std::uint32_t>(room->profile.coins));
         w->SetValue(Economy::CurrencyName::Gem, static_cast<std::uint32_t>(room->profile.gems));

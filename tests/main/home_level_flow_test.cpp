@@ -18,6 +18,7 @@
 #include "economy/currency_name.h"
 #include "economy/wallet.h"
 #include "home_ui/game_ui_manager.h"
+#include "home_design/meta/meta_controller.h"
 #include "main/home_level_play.h"
 #include "main/home_scene.h"
 #include "main/startup_wiring.h"
@@ -114,6 +115,12 @@ protected:
         host->Step();
         return true;
     }
+    // The level the play button enters now (0: none).
+    static int NextLevel() {
+        auto* meta = HomeDesign::MetaController::Instance();
+        auto next = meta ? meta->GetNextCampaignMatch3Level() : nullptr;
+        return next ? next->index : 0;
+    }
     std::shared_ptr<Profile::PlayerProfileV3> Profile() const {
         auto context = Core::Controllers::Controller::Context;
         auto profiles = context ? context->Get<Profile::ProfileModule>() : nullptr;
@@ -141,7 +148,7 @@ TEST_F(HomeLevelFlow, PlayButtonLevelIsWonAndNextBringsTheCoinsHome) {
     auto profile = Profile();
     ASSERT_NE(profile, nullptr);
     ASSERT_EQ(profile->State->LastMatch3LevelWon, 0);
-    EXPECT_EQ(play->NextLevel(), 1);
+    EXPECT_EQ(NextLevel(), 1);
 
     // The play button, then the start window's Play.
     hub->SceneUiController->Mach3BtnPressed.Raise();
@@ -177,7 +184,7 @@ TEST_F(HomeLevelFlow, PlayButtonLevelIsWonAndNextBringsTheCoinsHome) {
     EXPECT_TRUE(Shown(hub->SceneUiController.Get()));
 
     EXPECT_EQ(profile->State->LastMatch3LevelWon, 1);
-    EXPECT_EQ(play->NextLevel(), 2);
+    EXPECT_EQ(NextLevel(), 2);
     // The saved profile holds the win.
     bool saved = false;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dataDir)) {
@@ -190,13 +197,28 @@ TEST_F(HomeLevelFlow, PlayButtonLevelIsWonAndNextBringsTheCoinsHome) {
     EXPECT_TRUE(saved) << "no saved profile with the level won";
 }
 
-TEST_F(HomeLevelFlow, AMissingNextLevelShowsTheNoLevelBoxAndHomeStaysUsable) {
+TEST_F(HomeLevelFlow, CappedOrMissingNextLevelShowsItsBoxAndHomeStaysUsable) {
     ASSERT_TRUE(StepUntil([&] {
         hub = dynamic_cast<GameUiManager*>(HomeDesign::HomeUiHub::Installed());
         play = SceneObject::FindObjectOfType<HomeLevelPlay>();
+        if (hub && Shown(hub->DlgUiController.Get())) {
+            host->Tap({360, 640});
+            host->RunFrames(6);
+            return false;
+        }
         return hub && play && Shown(hub->SceneUiController.Get());
-    })) << "the home screen never came";
+    }, 6000)) << "the home screen never came";
     Profile()->State->LastMatch3LevelWon = 100000;
+    // Past the campaign's cap: the cap's message.
+    hub->SceneUiController->Mach3BtnPressed.Raise();
+    host->Step();
+    EXPECT_TRUE(Shown(hub->AlertBox.Get()));
+    EXPECT_EQ(hub->AlertBox->senderName(), HomeDesign::MetaController::CampaignCapTag);
+    EXPECT_EQ(hub->AlertBox->shownHeader(), HomeDesign::MetaController::CampaignCapHeader);
+    hub->AlertBox->OnCloseBtnClicked();
+    host->Step();
+    // Without a cap the level simply does not exist.
+    HomeDesign::MetaController::Instance()->_gameData->MaxAvailableMatch3Level = 0;
     hub->SceneUiController->Mach3BtnPressed.Raise();
     host->Step();
     EXPECT_TRUE(Shown(hub->AlertBox.Get()));

@@ -17,7 +17,14 @@
 #include "core/startup/preload_controller.h"
 #include "core/startup/startup_services.h"
 #include "core/ui/ui_prototypes.h"
+#include "home_design/meta/meta_states.h"
+#include "home_design/tutorial/tutorial_segment.h"
 #include "home_ui/game_ui_manager.h"
+#include "profile/game_state.h"
+#include "profile/player_profile.h"
+#include "profile/profile_module.h"
+#include "platform/scene/scene_object.h"
+#include "platform/util/diag.h"
 #include "support/main/boot_statics.h"
 #include "main/home_scene.h"
 #include "main/startup_wiring.h"
@@ -80,6 +87,12 @@ TEST_F(HomeSceneBootTest, HomeScreenOpensOverTheStartingRoomAndEscapeOffersToQui
             reached = active && active->name() == kStartingStageScene;
         }
         ASSERT_TRUE(reached) << printed.str();
+        // The hub shows once the stage is entered, after the loading window's intro.
+        for (int frame = 0; frame < 3000; ++frame) {
+            auto* meta = HomeDesign::MetaController::Instance();
+            if (meta && meta->CurrentStateName() == HomeDesign::MetaController::PlayingName) break;
+            host->Step();
+        }
         host->RunFrames(3);
         auto* hub = dynamic_cast<GameUiManager*>(HomeDesign::HomeUiHub::Installed());
         ASSERT_NE(hub, nullptr);
@@ -123,6 +136,71 @@ TEST_F(HomeSceneBootTest, HomeScreenOpensOverTheStartingRoomAndEscapeOffersToQui
     EXPECT_EQ(scenes, (std::vector<std::string>{"Splash", "Preload", "LoadingScene", "MainMenu", "Level_1"}));
     EXPECT_TRUE(sleepOffAtPreload);
     EXPECT_EQ(device->ScreenSleepCalls(), std::vector<bool>{true});
+}
+
+// One run to the home screen on the test's data folder: the meta controller's entry of the stage.
+struct EntryRun {
+    int entrySaves = -1;
+    bool sofaPointerShown = false;
+    std::vector<std::string> states;
+    std::string latest;
+};
+
+EntryRun RunToHome(const std::filesystem::path& dataDir, bool tapThroughDialogues) {
+    EntryRun run;
+    auto host = std::make_unique<HeadlessHost>();
+    CommandLineOptions options;
+    options.headless = true;
+    options.dataDir = dataDir.string();
+    options.developer["--auto-start"] = "1";
+    BootGame(host->engine(), options);
+    // The log shows the machine's states as it enters them.
+    Diag::SetSink([&run](Diag::Level, std::string_view category, std::string_view message) {
+        if (category == HomeDesign::MetaController::LogCategory && message.rfind("entering ", 0) == 0)
+            run.states.emplace_back(message.substr(9));
+    });
+    HomeDesign::MetaController* meta = nullptr;
+    for (int frame = 0; frame < 3000; ++frame) {
+        host->Step();
+        meta = HomeDesign::MetaController::Instance();
+        if (meta && meta->CurrentStateName() == HomeDesign::MetaController::PlayingName) break;
+    }
+    Diag::SetSink(nullptr);
+    if (!meta || meta->CurrentStateName() != HomeDesign::MetaController::PlayingName) return run;
+    run.entrySaves = meta->Entering().saves();
+    auto* hub = dynamic_cast<GameUiManager*>(HomeDesign::HomeUiHub::Installed());
+    auto shown = [](const Component* c) { return c && c->sceneObject().activeInHierarchy(); };
+    if (tapThroughDialogues && hub) {
+        SceneObject* arrow = nullptr;
+        if (auto* tutorial = meta->_tutorialSegment.Get()) arrow = tutorial->sceneObject().FindChild("Canvas/ArrowSofa");
+        for (int frame = 0; frame < 4000 && !(arrow && arrow->activeInHierarchy()); ++frame) {
+            if (shown(hub->DlgUiController.Get())) {
+                host->Tap({360, 640});
+                host->RunFrames(6);
+            }
+            host->Step();
+        }
+        run.sofaPointerShown = arrow && arrow->activeInHierarchy();
+    }
+    auto profiles = Core::Controllers::Controller::Context->Get<Profile::ProfileModule>();
+    run.latest = profiles->GetLatestActiveProfile()->State->LatestLoadedLevel.value_or("");
+    profiles->Save(false);
+    host.reset();
+    Core::Controllers::Controller::Context.reset();
+    return run;
+}
+
+TEST_F(HomeSceneBootTest, SecondRunEntersTheRememberedStageWithItsSavedState) {
+    EntryRun first = RunToHome(dataDir_, true);
+    EXPECT_EQ(first.states, (std::vector<std::string>{"Meta Init", "Meta Loading Stage State",
+                                                      "Meta Enter Stage State", "Meta PlayStage State"}));
+    EXPECT_EQ(first.entrySaves, 1) << "a first visit stores and saves a new state";
+    EXPECT_TRUE(first.sofaPointerShown) << "the tutorial's first pointer after the opening dialogues";
+    EXPECT_EQ(first.latest, "Stage_1");
+    ResetStatics();
+    EntryRun second = RunToHome(dataDir_, false);
+    EXPECT_EQ(second.entrySaves, 0) << "entering with the saved state saves nothing";
+    EXPECT_EQ(second.latest, "Stage_1");
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
-// The home scene on its own: the hub opens through the window module, a missing starting room
-// leaves it up and is logged, and --open-window opens hub windows by type name.
+// The home scene on its own: the meta controller opens the hub through the window module and
+// enters the room, a profile naming a stage that no longer exists enters the starting stage, and
+// --open-window opens hub windows by type name.
 
 #include "main/home_scene.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "core/controllers/controller.h"
@@ -14,7 +17,12 @@
 #include "core/startup/startup_scenes.h"
 #include "core/ui/ui_module.h"
 #include "core/ui/ui_prototypes.h"
+#include "home_design/meta/meta_controller.h"
 #include "home_ui/game_ui_manager.h"
+#include "platform/prefs/preferences.h"
+#include "profile/game_state.h"
+#include "profile/player_profile.h"
+#include "profile/profile_module.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/util/diag.h"
@@ -33,14 +41,30 @@ protected:
         Core::Modules::GUI::UiPrototypes::ResetForTests();
         GameUiManager::ResetStatics();
         Diag::SetSink([this](Diag::Level level, std::string_view category, std::string_view message) {
-            if (level == Diag::Level::Error && category == "HomeScene") errors.emplace_back(message);
+            if (level == Diag::Level::Error && (category == "HomeScene" || category == "MetaController"))
+                errors.emplace_back(message);
         });
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("glimmark-home-scene-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+        Profile::ProfileEnvironment env;
+        env.dataDir = dataDir;
+        env.preferences = std::shared_ptr<Platform::Preferences>(Platform::Preferences::CreateInMemory());
+        env.deviceUid = [] { return std::string("home-scene-device"); };
+        profiles = std::make_shared<Profile::ProfileModule>(env);
+        profile = profiles->Create();
+        profile->BindWallet();
     }
     void TearDown() override {
+        if (auto* meta = HomeDesign::MetaController::Instance()) DestroyImmediate(meta->sceneObject());
+        HomeDesign::MetaController::ResetStatics();
         Core::Controllers::Controller::Context.reset();
         Diag::SetSink(nullptr);
         Core::Modules::GUI::UiPrototypes::ResetForTests();
         HeadlessFixture::TearDown();
+        std::filesystem::remove_all(dataDir);
     }
     // The home scene with the window module loaded, as the loading scene leaves it.
     GameUiManager* Boot(const std::string& openWindow,
@@ -51,24 +75,50 @@ protected:
         auto ui = context->Register<Core::Modules::GUI::UiModule>();
         ui->Load(nullptr);
         ui->Init();
+        context->AddInstance(profiles);
         Core::Controllers::Controller::Context = context;
         scenes().LoadScene(HomeDesign::Controllers::StartupScenes::MainMenu);
-        RunFrames(4);
+        // Up to the entered stage, a first visit's opening dialogues tapped through.
+        auto shown = [](const Platform::Component* c) { return c && c->sceneObject().activeInHierarchy(); };
+        for (int i = 0; i < 4000; ++i) {
+            auto* meta = HomeDesign::MetaController::Instance();
+            auto* shownHub = dynamic_cast<GameUiManager*>(HomeDesign::HomeUiHub::Installed());
+            if (shownHub && shown(shownHub->DlgUiController.Get())) {
+                host().Tap({360, 640});
+                RunFrames(6);
+            }
+            if (meta && meta->CurrentStateName() == HomeDesign::MetaController::PlayingName && shownHub &&
+                shown(shownHub->SceneUiController.Get()) && !shown(shownHub->DlgUiController.Get()))
+                break;
+            Step();
+        }
+        RunFrames(2);
+        auto* meta = HomeDesign::MetaController::Instance();
+        EXPECT_TRUE(meta && meta->CurrentStateName() == HomeDesign::MetaController::PlayingName);
         return dynamic_cast<GameUiManager*>(HomeDesign::HomeUiHub::Installed());
     }
     std::vector<std::string> errors;
+    std::filesystem::path dataDir;
+    std::shared_ptr<Profile::ProfileModule> profiles;
+    std::shared_ptr<Profile::PlayerProfileV3> profile;
 };
 
-TEST_F(HomeSceneTest, MissingRoomLeavesTheHubUpAndIsLogged) {
-    GameUiManager* hub = Boot("", "Level_404");
+TEST_F(HomeSceneTest, StageThatNoLongerExistsEntersTheStartingStageAndKeepsItsState) {
+    profile->State->LatestLoadedLevel = "Stage_404";
+    Profile::StageState kept;
+    kept.Name = "Stage_404";
+    kept.IsLevelOpen = true;
+    (*profile->State->StageStates)["Stage_404"] = kept;
+    GameUiManager* hub = Boot("");
     ASSERT_NE(hub, nullptr);
     EXPECT_TRUE(hub->sceneObject().activeInHierarchy());
-    EXPECT_TRUE(hub->SceneUiController->sceneObject().activeInHierarchy());
-    Scene* active = SceneManager::GetActiveScene();
-    ASSERT_NE(active, nullptr);
-    EXPECT_EQ(active->name(), HomeDesign::Controllers::StartupScenes::MainMenu);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("Level_404"), std::string::npos) << errors[0];
+    EXPECT_EQ(HomeDesign::MetaController::Instance()->CurrentStateName(), HomeDesign::MetaController::PlayingName);
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), kStartingStageScene);
+    EXPECT_EQ(profile->State->LatestLoadedLevel, "Stage_1");
+    ASSERT_TRUE(profile->State->StageStates->count("Stage_404"));
+    EXPECT_EQ((*profile->State->StageStates)["Stage_404"]->Name, "Stage_404");
+    EXPECT_TRUE(profile->State->StageStates->count("Stage_1"));
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(HomeSceneTest, OpenWindowFlagOpensHubWindowsByTypeName) {

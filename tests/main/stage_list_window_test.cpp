@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include "core/controllers/controller.h"
 #include "core/di/context.h"
@@ -12,7 +14,12 @@
 #include "core/ui/ui_module.h"
 #include "core/ui/ui_prototypes.h"
 #include "home_design/stage_selection/level_selection_canvas.h"
+#include "home_design/meta/meta_controller.h"
 #include "home_ui/game_ui_manager.h"
+#include "platform/prefs/preferences.h"
+#include "platform/scene/scene_object.h"
+#include "profile/player_profile.h"
+#include "profile/profile_module.h"
 #include "main/home_scene.h"
 #include "platform/scene/scene.h"
 #include "support/headless_fixture.h"
@@ -30,10 +37,15 @@ protected:
         GameUiManager::ResetStatics();
     }
     void TearDown() override {
+        if (auto* meta = HomeDesign::MetaController::Instance()) Platform::DestroyImmediate(meta->sceneObject());
+        HomeDesign::MetaController::ResetStatics();
         Core::Controllers::Controller::Context.reset();
         Core::Modules::GUI::UiPrototypes::ResetForTests();
         HeadlessFixture::TearDown();
+        std::filesystem::remove_all(dataDir);
     }
+    std::filesystem::path dataDir = std::filesystem::temp_directory_path() /
+                                    ("glimmark-stage-list-" + std::to_string(::getpid()));
 };
 
 TEST_F(StageListWindowTest, OpensWithTheCareerRoomsAndTheChallengeRoom) {
@@ -43,9 +55,32 @@ TEST_F(StageListWindowTest, OpensWithTheCareerRoomsAndTheChallengeRoom) {
     auto ui = context->Register<Core::Modules::GUI::UiModule>();
     ui->Load(nullptr);
     ui->Init();
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::create_directories(dataDir);
+    Profile::ProfileEnvironment env;
+    env.dataDir = dataDir;
+    env.preferences = std::shared_ptr<Platform::Preferences>(Platform::Preferences::CreateInMemory());
+    env.deviceUid = [] { return std::string("stage-list-device"); };
+    auto profiles = std::make_shared<Profile::ProfileModule>(env);
+    profiles->Create()->BindWallet();
+    context->AddInstance(profiles);
     Core::Controllers::Controller::Context = context;
     scenes().LoadScene(HomeDesign::Controllers::StartupScenes::MainMenu);
-    RunFrames(4);
+    // Up to the entered stage, a first visit's opening dialogues tapped through.
+    auto shown = [](const Platform::Component* c) { return c && c->sceneObject().activeInHierarchy(); };
+    for (int i = 0; i < 4000; ++i) {
+        auto* meta = HomeDesign::MetaController::Instance();
+        auto* shownHub = dynamic_cast<GameUiManager*>(HomeDesign::HomeUiHub::Installed());
+        if (shownHub && shown(shownHub->DlgUiController.Get())) {
+            host().Tap({360, 640});
+            RunFrames(6);
+        }
+        if (meta && meta->CurrentStateName() == HomeDesign::MetaController::PlayingName && shownHub &&
+            shown(shownHub->SceneUiController.Get()) && !shown(shownHub->DlgUiController.Get()))
+            break;
+        Step();
+    }
+    RunFrames(2);
     auto* hub = dynamic_cast<GameUiManager*>(HomeDesign::HomeUiHub::Installed());
     ASSERT_NE(hub, nullptr);
     HomeDesign::LevelSelectionCanvas* list = hub->GetLevelSelection();

@@ -128,8 +128,10 @@ protected:
 TEST_F(StartupBootTest, FirstRunAndReturningPlayerBothReachTheMainScene) {
     const Profile::GameData tuning = Profile::GameData::Load();
     const std::vector<std::string> expectedScenes = {"Splash", "Preload", "LoadingScene", "MainMenu"};
-    const std::vector<std::string> expectedModules = {"App",      "ProfileModule", "AssetLoader",    "AudioModule",
-                                                      "UiModule", "EnergyModule",  "ChallengeModule"};
+    // Start-up's modules in their order; the home game's init then registers the shop module.
+    const std::vector<std::string> expectedModules = {"App",          "ProfileModule",   "AssetLoader", "AudioModule",
+                                                      "UiModule",     "EnergyModule",    "ChallengeModule",
+                                                      "OnlineShop"};
 
     RunResult first = Boot();
     ASSERT_TRUE(first.reachedMainMenu) << "stopped after " << first.frames << " frames";

@@ -34,6 +34,7 @@
 #include "platform/ui/ui_renderer.h"
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
+#include "home_design/meta/meta_controller.h"
 #include "server/connectivity_service.h"
 #include "server/game_server_config.h"
 #include "support/fake_nakama_server.h"
@@ -82,9 +83,11 @@ protected:
         BootGame(host->engine(), options);
         HomeDesign::Ui_Menus::RegisterRoomPhotoPrototype();  // as the executable's start does
     }
-    HomeStageEntry* Entry() const {
-        auto* e = SceneObject::FindObjectOfType<HomeStageEntry>();
-        return e && e->entered() ? e : nullptr;
+    // The entered stage, once the meta controller plays it.
+    static HomeDesign::Stage* Entered() {
+        auto* meta = HomeDesign::MetaController::Instance();
+        if (!meta || meta->CurrentStateName() != HomeDesign::MetaController::PlayingName) return nullptr;
+        return meta->_currentStage.Get();
     }
     GameUiManager* Hub() const { return dynamic_cast<GameUiManager*>(HomeDesign::HomeUiHub::Installed()); }
     static bool Shown(const Component* c) { return c && c->sceneObject().activeInHierarchy(); }
@@ -163,13 +166,13 @@ protected:
 
 TEST_F(WholeRoom, StageOneIsDecoratedByTouchesAndStaysDecoratedAfterARestart) {
     Boot();
-    ASSERT_TRUE(host->RunUntil([&] { return Entry() != nullptr; }, 4000)) << printed.str();
+    ASSERT_TRUE(host->RunUntil([&] { return Entered() != nullptr; }, 4000)) << printed.str();
     GameUiManager* hub = Hub();
     ASSERT_NE(hub, nullptr);
     auto profile = Profile();
     ASSERT_TRUE(profile && profile->Wallet);
     EXPECT_EQ(profile->Wallet->GetAmount(Economy::CurrencyName::Coin), 20000u);
-    HomeDesign::Stage* stage = Entry()->stage();
+    HomeDesign::Stage* stage = Entered();
     ASSERT_EQ(stage->GetActionsCount(), 9);
 
     bool blueprintSeen = false;
@@ -195,7 +198,7 @@ TEST_F(WholeRoom, StageOneIsDecoratedByTouchesAndStaysDecoratedAfterARestart) {
     host.reset();
     ResetStatics();
     Boot();
-    ASSERT_TRUE(host->RunUntil([&] { return Entry() != nullptr; }, 4000)) << printed.str();
+    ASSERT_TRUE(host->RunUntil([&] { return Entered() != nullptr; }, 4000)) << printed.str();
     auto reloaded = Profile();
     ASSERT_TRUE(reloaded && reloaded->State && reloaded->State->StageStates);
     const auto& state = reloaded->State->StageStates->at("Stage_1");
@@ -236,7 +239,7 @@ TEST_F(WholeRoom, TheDeveloperProfilesLevelGatesTheIcons) {
         Boot("level=" + std::to_string(row.level), row.online ? address : "");
         auto entered = [&] {
             if (online) std::this_thread::sleep_for(std::chrono::microseconds(500));
-            return Entry() != nullptr;
+            return Entered() != nullptr;
         };
         ASSERT_TRUE(host->RunUntil(entered, 20000)) << printed.str();
         ASSERT_NE(Hub(), nullptr);

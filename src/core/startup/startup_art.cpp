@@ -35,6 +35,10 @@ std::shared_ptr<Platform::UI::UiSprite> StartupArt::Sprite(std::string_view path
 
 void StartupArt::ResetForTests() { Cache().clear(); }
 
+void StartupArt::ReleaseUnused() {
+    std::erase_if(Cache(), [](const auto& entry) { return entry.second.use_count() == 1; });
+}
+
 Platform::UI::Image& StartupArt::Picture(Platform::UI::RectTransform& rt, std::string_view art, int width, int height,
                                          Platform::UI::RectOffset border) {
     auto& img = rt.sceneObject().AddComponent<Platform::UI::Image>();

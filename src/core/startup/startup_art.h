@@ -22,6 +22,8 @@ public:
     // A centred, wrapped, non-clickable text filling a new child of parent.
     static Platform::UI::TextLabel& Label(Platform::SceneObject& parent, const char* name, const std::string& text,
                                           float size, Platform::Color color);
+    // Drops the cached art nothing on screen holds any more.
+    static void ReleaseUnused();
     static void ResetForTests();
 };
 

@@ -6,6 +6,8 @@
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -61,7 +63,28 @@ std::optional<Image> DecodeImage(std::span<const std::uint8_t> bytes, std::strin
     return img;
 }
 
+namespace {
+std::atomic<std::uint64_t> svgRasterCount{0};
+std::atomic<std::uint64_t> svgRasterNanoseconds{0};
+std::optional<Image> RasterizeSvgUntimed(std::span<const std::uint8_t> bytes, int width, int height, std::string* error);
+}  // namespace
+
+SvgRasterTotals GetSvgRasterTotals() {
+    return {svgRasterCount.load(), static_cast<double>(svgRasterNanoseconds.load()) / 1e9};
+}
+
 std::optional<Image> RasterizeSvg(std::span<const std::uint8_t> bytes, int width, int height, std::string* error) {
+    const auto start = std::chrono::steady_clock::now();
+    auto image = RasterizeSvgUntimed(bytes, width, height, error);
+    const auto spent = std::chrono::steady_clock::now() - start;
+    svgRasterCount.fetch_add(1);
+    svgRasterNanoseconds.fetch_add(
+        static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count()));
+    return image;
+}
+
+namespace {
+std::optional<Image> RasterizeSvgUntimed(std::span<const std::uint8_t> bytes, int width, int height, std::string* error) {
     GError* gerr = nullptr;
     RsvgHandle* handle = rsvg_handle_new_from_data(bytes.data(), bytes.size(), &gerr);
     if (!handle) {
@@ -126,6 +149,7 @@ std::optional<Image> RasterizeSvg(std::span<const std::uint8_t> bytes, int width
     cairo_surface_destroy(surface);
     return img;
 }
+}  // namespace
 
 std::optional<Image> LoadImageFile(const std::string& path, int width, int height, std::string* error) {
     std::ifstream in(path, std::ios::binary);

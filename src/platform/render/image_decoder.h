@@ -19,6 +19,13 @@ std::optional<Image> DecodeImage(std::span<const std::uint8_t> bytes, std::strin
 std::optional<Image> RasterizeSvg(std::span<const std::uint8_t> bytes, int width = 0, int height = 0,
                                   std::string* error = nullptr);
 
+// What SVG rasterising has cost so far in this process (benchmarks split their time by it).
+struct SvgRasterTotals {
+    std::uint64_t count = 0;
+    double seconds = 0;
+};
+SvgRasterTotals GetSvgRasterTotals();
+
 // By extension: ".svg" is rasterised (at width × height), anything else decoded.
 std::optional<Image> LoadImageFile(const std::string& path, int width = 0, int height = 0,
                                    std::string* error = nullptr);

@@ -5,6 +5,7 @@
 #include "core/content/asset_loader.h"
 #include "core/content/character_cache.h"
 #include "core/controllers/controller.h"
+#include "home_design/meta/meta_controller.h"
 #include "core/startup/preload_controller.h"
 #include "core/startup/startup_services.h"
 #include "core/ui/ui_prototypes.h"
@@ -29,6 +30,7 @@ inline void ResetBootStatics() {
     Platform::PlayerPrefs::ResetForTests();
     Platform::AppPaths::ResetForTests();
     Platform::Device::ResetForTests();
+    HomeDesign::MetaController::ResetStatics();
 }
 
 }  // namespace Quillmoor::Main::TestBoot
