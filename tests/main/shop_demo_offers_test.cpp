@@ -13,6 +13,7 @@
 #include "main/shop_demo.h"
 #include "platform/ads/ad_backend.h"
 #include "platform/time/clock.h"
+#include "support/main/shop_demo_run.h"
 #include "support/temp_dir.h"
 
 namespace Quillmoor::Main {
@@ -31,25 +32,7 @@ protected:
         Platform::Clock::ResetForTests();
     }
     nlohmann::json Run(std::vector<std::string> extra, int& code) {
-        std::vector<std::string> args = {"glimmark",
-                                         "--headless",
-                                         "--demo-shop",
-                                         "--frames",
-                                         "20000",
-                                         "--data-dir",
-                                         (dir.Path() / "data").string()};
-        args.insert(args.end(), extra.begin(), extra.end());
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        std::ostringstream out;
-        SetShopDemoOutput(&out);
-        Economy::ResetStatics();
-        code = Main(static_cast<int>(argv.size()), argv.data());
-        std::istringstream in(out.str());
-        std::string line;
-        nlohmann::json last;
-        while (std::getline(in, line)) last = nlohmann::json::parse(line);
-        return last;
+        return TestBoot::RunShopDemo(dir.Path() / "data", extra, code);
     }
     TestSupport::TempDir dir{"shop-demo-offers"};
 };

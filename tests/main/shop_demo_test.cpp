@@ -16,6 +16,7 @@
 #include "server/server_data_sender.h"
 #include "support/fake_nakama_server.h"
 #include "support/main/boot_statics.h"
+#include "support/main/shop_demo_run.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -35,19 +36,7 @@ protected:
         Economy::ResetStatics();
     }
     nlohmann::json Run(std::vector<std::string> extra, int& code, const std::string& data = "data") {
-        std::vector<std::string> args = {"glimmark", "--headless", "--demo-shop", "--frames", "20000", "--data-dir", (dir.Path() / data).string()};
-        args.insert(args.end(), extra.begin(), extra.end());
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        std::ostringstream out;
-        SetShopDemoOutput(&out);
-        Economy::ResetStatics();
-        code = Main(static_cast<int>(argv.size()), argv.data());
-        std::istringstream in(out.str());
-        std::string line;
-        nlohmann::json last;
-        while (std::getline(in, line)) last = nlohmann::json::parse(line);
-        return last;
+        return TestBoot::RunShopDemo(dir.Path() / data, extra, code);
     }
     TestSupport::TempDir dir{"shop-demo"};
 };
