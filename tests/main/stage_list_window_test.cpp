@@ -23,6 +23,7 @@
 #include "main/home_scene.h"
 #include "platform/scene/scene.h"
 #include "support/headless_fixture.h"
+#include "support/main/enter_first_stage.h"
 
 namespace Quillmoor::Main {
 namespace {
@@ -66,21 +67,7 @@ TEST_F(StageListWindowTest, OpensWithTheCareerRoomsAndTheChallengeRoom) {
     context->AddInstance(profiles);
     Core::Controllers::Controller::Context = context;
     scenes().LoadScene(HomeDesign::Controllers::StartupScenes::MainMenu);
-    // Up to the entered stage, a first visit's opening dialogues tapped through.
-    auto shown = [](const Platform::Component* c) { return c && c->sceneObject().activeInHierarchy(); };
-    for (int i = 0; i < 4000; ++i) {
-        auto* meta = HomeDesign::MetaController::Instance();
-        auto* shownHub = dynamic_cast<GameUiManager*>(HomeDesign::HomeUiHub::Installed());
-        if (shownHub && shown(shownHub->DlgUiController.Get())) {
-            host().Tap({360, 640});
-            RunFrames(6);
-        }
-        if (meta && meta->CurrentStateName() == HomeDesign::MetaController::PlayingName && shownHub &&
-            shown(shownHub->SceneUiController.Get()) && !shown(shownHub->DlgUiController.Get()))
-            break;
-        Step();
-    }
-    RunFrames(2);
+    TestBoot::EnterFirstStage(host());
     auto* hub = dynamic_cast<GameUiManager*>(HomeDesign::HomeUiHub::Installed());
     ASSERT_NE(hub, nullptr);
     HomeDesign::LevelSelectionCanvas* list = hub->GetLevelSelection();
