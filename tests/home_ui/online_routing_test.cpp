@@ -1,8 +1,12 @@
 // The hub's routing of the server-backed windows: the offline gates, one's own row over the
 // blocked leaderboard, returns to the pause window during a level, the online shell and a failed
 // online entry, and the chat hub while the online window is up.
+#include "core/audio/audio_module.h"
+#include "core/di/context.h"
+#include "core/di/implicit_module_factory.h"
 #include "home_ui/online_match3_standins.h"
 #include "online_fixture.h"
+#include "platform/audio/audio_backend.h"
 
 namespace Quillmoor::HomeUiTests {
 namespace {
@@ -16,6 +20,7 @@ protected:
     void TearDown() override {
         OnlineMatch3GameplayPresentation::ResetForTests();
         OnlineHubFixture::TearDown();
+        Platform::AudioSystem::ResetForTests();  // after the scenes and their audio sources are gone
     }
     GameUiManager& Hub(bool withChatHub = false) {
         GameUiManager& h = Build();
@@ -167,6 +172,28 @@ TEST_F(OnlineRoutingTest, TheOnlineShellOpensForAControllerAndLogsAMissingOne) {
     EXPECT_EQ(
         errors,
         (std::vector<std::string>{"[OnlineMatch3] OnlineMatch3Menu has no OnlineMatch3UiController child."}));
+}
+
+TEST_F(OnlineRoutingTest, TheOnlineShellPlaysItsClipHalfASecondAfterOpening) {
+    Platform::AudioSystem::ResetForTests();
+    ASSERT_TRUE(Platform::AudioSystem::Instance().Use("recording"));
+    auto* rec = Platform::AudioSystem::Instance().BackendAs<Platform::RecordingAudioBackend>();
+    Core::DI::Context audio(std::make_shared<Core::DI::ImplicitModuleFactory>(nullptr, true));
+    audio.Register<Core::Modules::Audio::AudioModule>()->Load({});
+    Hub();
+    SceneObject& match = MakeObject("OnlineMatch3Root");
+    auto& controller = match.AddComponent<Platform::Component>();
+    rec->ClearCues();
+    auto played = [&] {
+        for (const auto& cue : rec->cues())
+            if (cue.clip == "Match3StartMenu") return true;
+        return false;
+    };
+    ASSERT_TRUE(hub->TryOpenOnlineMatch3Ui(&controller));
+    RunFrames(4);  // 0.4 s
+    EXPECT_FALSE(played());
+    RunFrames(2);
+    EXPECT_TRUE(played());
 }
 
 TEST_F(OnlineRoutingTest, ClosingTheChatHubWhileTheOnlineWindowIsUpChangesNothing) {
