@@ -11,9 +11,13 @@
 #include "economy/wallet.h"
 #include "home_design/challenge_module.h"
 #include "home_design/modules/online_shop.h"
+#include "home_design/stage_selection/level_selection_canvas.h"
 #include "match3/level/board_data.h"
 #include "meta_fixture.h"
+#include "platform/resources/resources.h"
 #include "platform/scene/scene_object.h"
+#include "platform/tasks/frame_scheduler.h"
+#include "platform/util/diag.h"
 #include "profile/game_state.h"
 
 namespace Quillmoor::HomeDesign {
@@ -23,7 +27,32 @@ using namespace Platform;
 using Testing::MetaFixture;
 using M = MetaController;
 
-class MetaControllerTest : public MetaFixture {};
+class MetaControllerTest : public MetaFixture {
+protected:
+    // The meta controller's error lines, from CaptureErrors() on.
+    std::vector<std::string> errors;
+    void CaptureErrors() {
+        Diag::SetSink([this](Diag::Level level, std::string_view category, std::string_view message) {
+            if (level == Diag::Level::Error && category == M::LogCategory) errors.emplace_back(message);
+        });
+    }
+    void TearDown() override {
+        MetaFixture::TearDown();
+        Diag::SetSink(nullptr);
+    }
+};
+
+// Holds the loader's pauses (its retry waits and download polls) until it opens, so a download
+// stays in flight for as many frames as the test steps, however fast the server is.
+struct LoaderGate {
+    bool open = false;
+    std::vector<TaskCompletionSource<>> held;
+    void Open() {
+        open = true;
+        for (auto& pause : held) pause.TrySetResult();
+        held.clear();
+    }
+};
 
 TEST_F(MetaControllerTest, MachineRunsItsStatesInOrderAndLeavesAStageInOneCall) {
     // A served room loads later, so the left stage is still there to look at after the call.
@@ -370,6 +399,193 @@ TEST_F(MetaControllerTest, NamedGameDataThatIsNeverServedFallsBackAfterABoundedW
     HomeDesign::MetaHooks::Current().gameDataWaitSeconds = 0.3;
     auto& meta = StartAndPlay();
     EXPECT_EQ(meta._gameData->MaxAvailableMatch3Level, 207);
+}
+
+TEST_F(MetaControllerTest, StageListWithoutTheStartingStageIsReportedWithARetry) {
+    // The shipped assets, less the starting stage's record.
+    const auto root = cache.Path() / "assets";
+    const auto shipped = std::filesystem::absolute(Resources::AssetRoot());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(shipped)) {
+        const auto target = root / entry.path().lexically_relative(shipped);
+        if (entry.is_directory())
+            std::filesystem::create_directories(target);
+        else
+            std::filesystem::create_symlink(entry.path(), target);
+    }
+    ASSERT_TRUE(std::filesystem::remove(root / "records" / "HomeLevelData" / "Stage_1.json"));
+    struct RestoreAssets {
+        ~RestoreAssets() { Resources::ResetForTests(); }
+    } restore;
+    Resources::SetAssetRoot(root);
+    CaptureErrors();
+    auto& meta = Start();
+    ASSERT_TRUE(StepUntil([&] { return hub.box->senderName() == M::RetryTag; }));
+    RunFrames(5);
+    EXPECT_EQ(meta.CurrentStateName(), M::InitName);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("no starting stage"), std::string::npos) << errors[0];
+
+    // With the record back, the retry finishes init and the machine goes on.
+    Resources::ResetForTests();
+    hub.box->OnOKBtnClicked();
+    ASSERT_TRUE(RunUntilState(meta, M::PlayingName));
+    EXPECT_EQ(player->State->LatestLoadedLevel, "Stage_1");
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST_F(MetaControllerTest, BuiltInStagesLoadByNameAndNeverThroughTheContentLoader) {
+    // Decoys: were a built-in name asked of the loader, these served rooms would come up instead.
+    PublishScene("Level_1", "rooms/l1.json", "Challenge_1");
+    PublishScene("Level_2", "rooms/l2.json", "Challenge_1");
+    auto& meta = StartAndPlay();
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Level_1");
+    for (const char* title : {"Stage_2", "Stage_1"}) {
+        const std::string address = *meta.FindStage(title)->Address;
+        const int before = built[address];
+        meta.Playing().ChangeStage(*meta.FindStage(title));
+        ASSERT_TRUE(RunUntilState(meta, M::PlayingName)) << title;
+        EXPECT_EQ(SceneManager::GetActiveScene()->name(), address) << title;
+        EXPECT_EQ(built[address], before + 1) << title;
+    }
+    EXPECT_EQ(built["Challenge_1"], 0);
+    EXPECT_EQ(server.RequestCount("rooms/l1.json"), 0);
+    EXPECT_EQ(server.RequestCount("rooms/l2.json"), 0);
+    EXPECT_EQ(meta.Loading().prompts(), 0);
+    EXPECT_EQ(hub.opened, 0) << "no prompt and no retry box";
+}
+
+TEST_F(MetaControllerTest, DownloadTimesOutAfter300SecondsOfFrames) {
+    PublishScene("Challenge_1", "rooms/c1.json", "Challenge_1");
+    auto& meta = StartAndPlay();
+    auto& loading = meta.Loading();
+    auto gate = std::make_shared<LoaderGate>();
+    loader->SetDelayFunction([gate](int) {
+        if (gate->open) return DelayFrames(1);
+        return gate->held.emplace_back().GetTask();
+    });
+    // The first try fails, so the download is held at its retry pause whatever the network does.
+    server.FailNext("rooms/c1.json", 1, 500);
+    meta.Playing().ChangeStage(*meta.FindStage("Challenge_1"));
+    ASSERT_TRUE(StepUntil([&] { return loading.downloadAwaitInProgress(); }));
+    ASSERT_LT(loading.downloadTimeOutTimer(), 1);
+    for (int i = 0; i < 29; ++i) Step(10);
+    EXPECT_EQ(loading.prompts(), 0) << loading.downloadTimeOutTimer();
+    EXPECT_TRUE(loading.downloading());
+    Step(10);
+    EXPECT_EQ(loading.prompts(), 1) << loading.downloadTimeOutTimer();
+    EXPECT_EQ(hub.box->senderName(), M::LoadingStageState::PromptTag);
+    EXPECT_FALSE(loading.downloading());
+
+    // The held download finishes late and loads nothing; OK then brings the room.
+    gate->Open();
+    ASSERT_TRUE(StepUntil([&] { return !loading.downloadAwaitInProgress(); }));
+    RunFrames(5);
+    EXPECT_EQ(built["Challenge_1"], 0);
+    EXPECT_EQ(loading.prompts(), 1);
+    hub.box->OnOKBtnClicked();
+    ASSERT_TRUE(RunUntilState(meta, M::PlayingName));
+    EXPECT_EQ(built["Challenge_1"], 1);
+    EXPECT_EQ(loading.prompts(), 1);
+}
+
+TEST_F(MetaControllerTest, ThrowingDownloadShowsThePrompt) {
+    PublishScene("Challenge_1", "rooms/c1.json", "Challenge_1");
+    auto& meta = StartAndPlay();
+    auto& loading = meta.Loading();
+    CaptureErrors();
+    // The first try fails; the pause before the next one throws out of the loader.
+    server.FailNext("rooms/c1.json", 1, 500);
+    loader->SetDelayFunction([](int) -> Task<void> { throw std::runtime_error("pause refused"); });
+    meta.Playing().ChangeStage(*meta.FindStage("Challenge_1"));
+    ASSERT_TRUE(StepUntil([&] { return loading.prompts() > 0; }));
+    EXPECT_EQ(hub.box->senderName(), M::LoadingStageState::PromptTag);
+    EXPECT_EQ(hub.box->shownText(), M::LoadingStageState::PromptText);
+    EXPECT_FALSE(loading.downloading());
+    EXPECT_FALSE(loading.downloadAwaitInProgress());
+    EXPECT_EQ(built["Challenge_1"], 0);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find("pause refused"), std::string::npos) << errors.back();
+
+    loader->SetDelayFunction([](int) { return DelayFrames(1); });
+    hub.box->OnOKBtnClicked();
+    ASSERT_TRUE(RunUntilState(meta, M::PlayingName));
+    EXPECT_EQ(built["Challenge_1"], 1);
+    EXPECT_EQ(loading.prompts(), 1);
+}
+
+// A hub whose stage selection is a real window.
+class SelectorHub : public Testing::AlertOnlyHub {
+public:
+    Ref<LevelSelectionCanvas> selection;
+    LevelSelectionCanvas* GetLevelSelection() const override { return selection.Get(); }
+};
+
+class MetaSelectorTest : public MetaControllerTest {
+protected:
+    SelectorHub selectorHub;
+    Profile::GameData gameData;
+    Profile::GameState shownState;
+
+    // The selection with three open normal stages: its strip rests on the third card.
+    LevelSelectionCanvas& UseSelection() {
+        selectorHub.box = hub.box;
+        HomeUiHub::Install(&selectorHub);
+        MetaHooks::Current().openHub = [this]() -> HomeUiHub* { return &selectorHub; };
+        SceneObject& root = MakeObject("Selection");
+        DontDestroyOnLoad(root);
+        auto& window = LevelSelectionCanvas::Build(root);
+        window._careerSelector.Get()->_chapterImages = std::make_shared<ChapterImageCollection>(
+            ChapterImageCollection{{{1, "art/ui/panel.svg"}}});
+        std::vector<Profile::StageData> stages;
+        for (int i = 1; i <= 3; ++i) {
+            Profile::StageData s;
+            s.Title = "Stage_" + std::to_string(i);
+            s.Address = "Level_1";
+            s.StageIndex = i;
+            s.ChapterIndex = 1;
+            stages.push_back(s);
+            Profile::StageState open;
+            open.IsLevelOpen = true;
+            open.Index = i;
+            (*shownState.StageStates)[*s.Title] = open;
+        }
+        window.Init(stages, loader.get(), &gameData);
+        window.SetState(&shownState);
+        selectorHub.selection = &window;
+        return window;
+    }
+    // The title handed to the selector, in whichever context the stage change has reached.
+    static void HandOff(const std::string& title) {
+        auto& context = M::MetaState::stateContext;
+        if (auto loading = std::dynamic_pointer_cast<LoadingStateContext>(context))
+            loading->OpenStageSelectorActiveStage = title;
+        else if (auto enter = std::dynamic_pointer_cast<EnterStageStateContext>(context))
+            enter->OpenStageSelectorActiveStage = title;
+        else
+            ADD_FAILURE() << "no stage change under way";
+    }
+};
+
+TEST_F(MetaSelectorTest, HandOffToTheFirstNormalStageMovesTheCareerStripToItsFirstCardOnce) {
+    auto& window = UseSelection();
+    auto& career = *window._careerSelector.Get();
+    ASSERT_EQ(career.Widgets().size(), 3u);
+    ASSERT_EQ(career.ActiveLevelWidgetIndex(), 2);
+    auto& meta = StartAndPlay();
+    // The strip rests on its third card until something moves it.
+    career.GoToWidget(2);
+
+    meta.Playing().ChangeStage(*meta.FindStage("Stage_1"));
+    HandOff("Stage_1");
+    ASSERT_TRUE(RunUntilState(meta, M::PlayingName));
+    EXPECT_TRUE(window.CareerOn());
+    EXPECT_EQ(career.WidgetIndex(), 0);
+
+    // The next entry leaves the strip where the player put it.
+    career.GoToWidget(2);
+    meta.Playing().ChangeStage(*meta.FindStage("Stage_2"));
+    ASSERT_TRUE(RunUntilState(meta, M::PlayingName));
+    EXPECT_EQ(career.WidgetIndex(), 2);
 }
 
 }  // namespace
