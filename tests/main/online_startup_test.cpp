@@ -235,9 +235,6 @@ TEST_F(OnlineStartupTest, MessagesInTurnThenMainMenu) {
 // The walk-through on the server program itself: the README's kind of seed, login, the messages,
 // the cloud profile, then the server killed mid-play and started again on its port and state.
 TEST_F(OnlineStartupTest, CloudProfileThenTheServerKilledAndBack) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "a request still in flight when the test ends shows as a leak under the sanitizer";
-#endif
     std::ofstream(root_ / "seed.json") << R"({"storage":[{"collection":"player_messages","key":"broadcast",
         "user_id":"00000000-0000-0000-0000-000000000000","permission_read":0,"permission_write":0,
         "value":{"messages":[{"title":"Welcome back","message":"first","showOnce":true,"createdAt":"2026-03-01T09:00:00Z"},

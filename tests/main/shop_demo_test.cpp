@@ -139,9 +139,6 @@ protected:
 };
 
 TEST_F(ShopDemoOnline, TheCoinBundleOnTheServersCatalogueAndARestartThatPublishesNothing) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "a request still in flight when the run ends shows as a leak under the sanitizer";
-#endif
     int code = -1;
     auto first = RunOnline({}, code);
     ASSERT_EQ(code, 0);

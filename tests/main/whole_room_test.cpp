@@ -212,9 +212,6 @@ TEST_F(WholeRoom, StageOneIsDecoratedByTouchesAndStaysDecoratedAfterARestart) {
 }
 
 TEST_F(WholeRoom, TheDeveloperProfilesLevelGatesTheIcons) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "a request still in flight when the test ends shows as a leak under the sanitizer";
-#endif
     Testing::FakeNakamaServer server;
     server.Core().LoadRuntime(GLIMMARK_SERVER_RUNTIME_DIR);
     const std::string address = "http://127.0.0.1:" + std::to_string(server.Start());
