@@ -15,5 +15,10 @@ namespace Quillmoor::Core::Modules::GUI {
 
 Platform::UI::RectTransform& Node(Platform::SceneObject& parent, const char* name, Platform::Vector2 anchor,
                                   Platform::Vector2 size, Platform::Vector2 pos);
+// Pinned to the parent's centre.
+inline Platform::UI::RectTransform& Node(Platform::SceneObject& parent, const char* name, Platform::Vector2 size,
+                                         Platform::Vector2 pos) {
+    return Node(parent, name, {0.5f, 0.5f}, size, pos);
+}
 
 }  // namespace Quillmoor::Core::Modules::GUI

@@ -1,4 +1,5 @@
 #include "economy/energy/energy_windows.h"
+#include "core/ui/layout_node.h"
 
 #include "core/app/game_time.h"
 #include "core/startup/startup_art.h"
@@ -19,27 +20,21 @@ namespace Quillmoor::Economy {
 
 using namespace Platform;
 using namespace Platform::UI;
+using Core::Modules::GUI::Node;
 using HomeDesign::Controllers::StartupArt;
 using UI::Image;
 
 namespace {
 
-RectTransform& Child(SceneObject& parent, const char* name, Vector2 size, Vector2 pos) {
-    RectTransform& rt = EnsureRectTransform(parent.CreateChild(name));
-    rt.SetSizeDelta(size);
-    rt.SetAnchoredPosition(pos);
-    return rt;
-}
-
 Image& Art(SceneObject& parent, const char* name, const char* art, Vector2 size, Vector2 pos) {
-    RectTransform& rt = Child(parent, name, size, pos);
+    RectTransform& rt = Node(parent, name, size, pos);
     auto& img = rt.sceneObject().AddComponent<Image>();
     img.SetSprite(StartupArt::Sprite(art, static_cast<int>(size.x), static_cast<int>(size.y)));
     return img;
 }
 
 TextLabel& Label(SceneObject& parent, const char* name, Vector2 size, Vector2 pos, float fontSize) {
-    RectTransform& rt = Child(parent, name, size, pos);
+    RectTransform& rt = Node(parent, name, size, pos);
     auto& t = rt.sceneObject().AddComponent<TextLabel>();
     t.SetFontSize(fontSize);
     t.SetColor(Color::White());

@@ -1,4 +1,5 @@
 #include "economy/shop/purchase_success_screen.h"
+#include "core/ui/layout_node.h"
 
 #include "core/startup/startup_art.h"
 #include "platform/render/particle_system.h"
@@ -10,18 +11,12 @@ namespace Quillmoor::HomeDesign::Ui_Menus {
 
 using namespace Platform;
 using namespace Platform::UI;
+using Core::Modules::GUI::Node;
 using Controllers::StartupArt;
 
 namespace {
-RectTransform& Child(SceneObject& parent, const char* name, Vector2 size, Vector2 pos) {
-    RectTransform& rt = EnsureRectTransform(parent.CreateChild(name));
-    rt.SetSizeDelta(size);
-    rt.SetAnchoredPosition(pos);
-    return rt;
-}
-
 UI::Image& Art(SceneObject& parent, const char* name, const char* art, Vector2 size, Vector2 pos) {
-    RectTransform& rt = Child(parent, name, size, pos);
+    RectTransform& rt = Node(parent, name, size, pos);
     auto& img = rt.sceneObject().AddComponent<UI::Image>();
     img.SetSprite(StartupArt::Sprite(art, static_cast<int>(size.x), static_cast<int>(size.y)));
     return img;
@@ -57,24 +52,24 @@ PurchaseSuccessScreen& PurchaseSuccessScreen::Build(SceneObject& parent, const c
     dim.sceneObject().AddComponent<UI::Image>().SetColor({0, 0, 0, 0.6f});
     UI::Image& panel = Art(root.sceneObject(), "Panel", "art/ui/panel.svg", {600, 720}, {0, 0});
     SceneObject& p = panel.sceneObject();
-    RectTransform& titleRt = Child(p, "Title", {520, 100}, {0, 270});
+    RectTransform& titleRt = Node(p, "Title", {520, 100}, {0, 270});
     auto& titleText = titleRt.sceneObject().AddComponent<TextLabel>();
     titleText.SetFontSize(44);
     titleText.SetColor(Color::White());
     titleText.SetAlignment(HorizontalAlign::Center, VerticalAlign::Middle);
     titleText.raycastTarget = false;
-    RectTransform& list = Child(p, "EarnedItems", {520, 420}, {0, 0});
+    RectTransform& list = Node(p, "EarnedItems", {520, 420}, {0, 0});
     auto& earnings = list.sceneObject().AddComponent<Economy::EarningUI>();
     UI::Image& closeImage = Art(p, "CloseButton", "art/ui/button.svg", {300, 100}, {0, -290});
     auto& close = closeImage.sceneObject().AddComponent<Button>();
-    RectTransform& okRt = Child(closeImage.sceneObject(), "Text", {280, 90}, {0, 0});
+    RectTransform& okRt = Node(closeImage.sceneObject(), "Text", {280, 90}, {0, 0});
     auto& ok = okRt.sceneObject().AddComponent<TextLabel>();
     ok.SetFontSize(38);
     ok.SetColor(Color::White());
     ok.SetAlignment(HorizontalAlign::Center, VerticalAlign::Middle);
     ok.raycastTarget = false;
     ok.SetText("باشه");
-    SceneObject& confettiObject = Child(root.sceneObject(), "Confetti", {10, 10}, {0, 620}).sceneObject();
+    SceneObject& confettiObject = Node(root.sceneObject(), "Confetti", {10, 10}, {0, 620}).sceneObject();
     Confetti(confettiObject);
     auto& wrapper = confettiObject.AddComponent<Utilities::ParticleWrapper>();
     confettiObject.SetActive(false);

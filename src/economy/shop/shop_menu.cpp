@@ -1,4 +1,5 @@
 #include "economy/shop/shop_menu.h"
+#include "core/ui/layout_node.h"
 
 #include "core/startup/startup_art.h"
 #include "economy/earning_ui.h"
@@ -16,6 +17,7 @@ namespace Quillmoor::HomeDesign::Ui_Menus {
 
 using namespace Platform;
 using namespace Platform::UI;
+using Core::Modules::GUI::Node;
 using Controllers::StartupArt;
 using Economy::CurrencyName;
 using Payment::ShopBtnImageName;
@@ -26,15 +28,8 @@ constexpr float Spacing = 50;  // between buttons of one row
 constexpr float RowGap = 20;   // between the two rows of simple buttons
 constexpr float Margin = 60;   // before the bundles and between bundles and simples
 
-RectTransform& Child(SceneObject& parent, const char* name, Vector2 size, Vector2 pos) {
-    RectTransform& rt = EnsureRectTransform(parent.CreateChild(name));
-    rt.SetSizeDelta(size);
-    rt.SetAnchoredPosition(pos);
-    return rt;
-}
-
 UI::Image& Art(SceneObject& parent, const char* name, const char* art, Vector2 size, Vector2 pos, bool raycast = false) {
-    RectTransform& rt = Child(parent, name, size, pos);
+    RectTransform& rt = Node(parent, name, size, pos);
     auto& img = rt.sceneObject().AddComponent<UI::Image>();
     img.SetSprite(StartupArt::Sprite(art, static_cast<int>(size.x), static_cast<int>(size.y)));
     img.raycastTarget = raycast;
@@ -42,7 +37,7 @@ UI::Image& Art(SceneObject& parent, const char* name, const char* art, Vector2 s
 }
 
 TextLabel& Text(SceneObject& parent, const char* name, Vector2 size, Vector2 pos, float fontSize, Color color, bool bold = false) {
-    RectTransform& rt = Child(parent, name, size, pos);
+    RectTransform& rt = Node(parent, name, size, pos);
     auto& label = rt.sceneObject().AddComponent<TextLabel>();
     label.SetFontSize(fontSize);
     label.SetColor(color);
@@ -91,9 +86,9 @@ BundleShopBtn& BuildBundleTemplate(SceneObject& parent) {
     button.Image = &Art(o, "Picture", "art/shop/pic_bundle1.svg", {280, 210}, {0, 145});
     Art(o, "GemIcon", "art/ui/icon_gem.svg", {60, 60}, {-80, 0});
     button.gemAmount = &Text(o, "GemAmount", {200, 64}, {40, 0}, 44, Ink, true);
-    RectTransform& items = Child(o, "Items", {400, 120}, {0, -110});
+    RectTransform& items = Node(o, "Items", {400, 120}, {0, -110});
     button.itemsParent = &items.sceneObject();
-    RectTransform& element = Child(items.sceneObject(), "ElementTemplate", {110, 120}, {0, 0});
+    RectTransform& element = Node(items.sceneObject(), "ElementTemplate", {110, 120}, {0, 0});
     auto& bundleElement = element.sceneObject().AddComponent<BundleElement>();
     bundleElement.icon = &Art(element.sceneObject(), "Icon", "art/ui/icon_energy.svg", {70, 70}, {0, 18});
     bundleElement.count = &Text(element.sceneObject(), "Count", {116, 40}, {0, -40}, 24, Ink, true);
@@ -164,7 +159,7 @@ ShopMenu& ShopMenu::Build(SceneObject& parent, const char* name) {
     UI::Image& closeImage = Art(f, "CloseBtn", "art/ui/icon_close.svg", {86, 86}, {300, 540}, true);
     auto& close = closeImage.sceneObject().AddComponent<Button>();
 
-    RectTransform& viewport = Child(f, "Viewport", {650, 860}, {0, 30});
+    RectTransform& viewport = Node(f, "Viewport", {650, 860}, {0, 30});
     viewport.sceneObject().AddComponent<RectMask2D>();
     auto& viewportHit = viewport.sceneObject().AddComponent<UI::Image>();
     viewportHit.SetColor({1, 1, 1, 0});
@@ -198,7 +193,7 @@ ShopMenu& ShopMenu::Build(SceneObject& parent, const char* name) {
     Text(moreImage.sceneObject(), "Label", {240, 80}, {0, 0}, 30, Color::White(), true).SetText("پیشنهادهای بیشتر");
     moreImage.sceneObject().SetActive(false);
 
-    RectTransform& templates = Child(r, "Templates", {10, 10}, {0, 0});
+    RectTransform& templates = Node(r, "Templates", {10, 10}, {0, 0});
     SimpleShopBtn& simple = BuildSimpleTemplate(templates.sceneObject());
     BundleShopBtn& bundle = BuildBundleTemplate(templates.sceneObject());
 

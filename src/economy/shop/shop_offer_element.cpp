@@ -1,4 +1,5 @@
 #include "economy/shop/shop_offer_element.h"
+#include "core/ui/layout_node.h"
 
 #include "core/content/character_cache.h"
 #include "core/startup/startup_art.h"
@@ -12,20 +13,14 @@ namespace Quillmoor::HomeDesign::Ui_Menus {
 
 using namespace Platform;
 using namespace Platform::UI;
+using Core::Modules::GUI::Node;
 using Controllers::StartupArt;
 using Core::AssetStreaming::CharacterCache;
 
 namespace {
-RectTransform& Child(SceneObject& parent, const char* name, Vector2 size, Vector2 pos) {
-    RectTransform& rt = EnsureRectTransform(parent.CreateChild(name));
-    rt.SetSizeDelta(size);
-    rt.SetAnchoredPosition(pos);
-    return rt;
-}
-
 TextLabel& Text(SceneObject& parent, const char* name, Vector2 size, Vector2 pos, float fontSize,
                 Color color) {
-    auto& label = Child(parent, name, size, pos).sceneObject().AddComponent<TextLabel>();
+    auto& label = Node(parent, name, size, pos).sceneObject().AddComponent<TextLabel>();
     label.SetFontSize(fontSize);
     label.SetColor(color);
     label.SetAlignment(HorizontalAlign::Center, VerticalAlign::Middle);
@@ -34,14 +29,14 @@ TextLabel& Text(SceneObject& parent, const char* name, Vector2 size, Vector2 pos
 }
 
 UI::Image& Picture(SceneObject& parent, const char* name, Vector2 size, Vector2 pos) {
-    auto& img = Child(parent, name, size, pos).sceneObject().AddComponent<UI::Image>();
+    auto& img = Node(parent, name, size, pos).sceneObject().AddComponent<UI::Image>();
     img.SetPreserveAspect(true);
     img.raycastTarget = false;
     return img;
 }
 
 Button& ArtButton(SceneObject& parent, const char* name, const char* art, Vector2 size, Vector2 pos) {
-    RectTransform& rt = Child(parent, name, size, pos);
+    RectTransform& rt = Node(parent, name, size, pos);
     rt.sceneObject().AddComponent<UI::Image>().SetSprite(
         StartupArt::Sprite(art, static_cast<int>(size.x), static_cast<int>(size.y)));
     return rt.sceneObject().AddComponent<Button>();
@@ -49,14 +44,14 @@ Button& ArtButton(SceneObject& parent, const char* name, const char* art, Vector
 }  // namespace
 
 ShopOfferElement& ShopOfferElement::Build(SceneObject& parent, const char* name) {
-    RectTransform& root = Child(parent, name, {600, 900}, {0, 0});
+    RectTransform& root = Node(parent, name, {600, 900}, {0, 0});
     auto& back = root.sceneObject().AddComponent<UI::Image>();
     back.SetSprite(StartupArt::Sprite("art/ui/panel.svg", 600, 900));
     SceneObject& o = root.sceneObject();
     TextLabel& header = Text(o, "Header", {520, 80}, {0, 370}, 42, Color::White());
     UI::Image& character = Picture(o, "Character", {220, 260}, {-170, 190});
     UI::Image& picture = Picture(o, "OfferPicture", {240, 240}, {120, 190});
-    RectTransform& earnedRt = Child(o, "EarnedItems", {520, 220}, {0, -20});
+    RectTransform& earnedRt = Node(o, "EarnedItems", {520, 220}, {0, -20});
     auto& earned = earnedRt.sceneObject().AddComponent<Economy::EarningUI>();
     TextLabel& timeLeft = Text(o, "TimeLeft", {300, 60}, {0, -160}, 36, Color{1.0f, 0.85f, 0.3f, 1});
     timeLeft.SetDirection(TextDirection::LeftToRight);

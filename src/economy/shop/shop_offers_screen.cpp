@@ -1,4 +1,5 @@
 #include "economy/shop/shop_offers_screen.h"
+#include "core/ui/layout_node.h"
 
 #include <algorithm>
 
@@ -10,16 +11,10 @@
 namespace Quillmoor::HomeDesign::Ui_Menus {
 using namespace Platform;
 using namespace Platform::UI;
+using Core::Modules::GUI::Node;
 using Controllers::StartupArt;
 
 namespace {
-RectTransform& Child(SceneObject& parent, const char* name, Vector2 size, Vector2 pos) {
-    RectTransform& rt = EnsureRectTransform(parent.CreateChild(name));
-    rt.SetSizeDelta(size);
-    rt.SetAnchoredPosition(pos);
-    return rt;
-}
-
 constexpr Vector2 PageSize{600, 900};
 constexpr float PageSpacing = 40;
 constexpr float PageInset = 20;
@@ -35,10 +30,10 @@ ShopOffersScreen& ShopOffersScreen::Build(SceneObject& parent, const char* name)
     // The viewport shows one page; the container's left edge sits at its centre, so sliding the
     // container to minus a page's position centres that page.
     RectTransform& viewport =
-        Child(root.sceneObject(), "Viewport", {PageSize.x + 2 * PageInset, PageSize.y + 40}, {0, 40});
+        Node(root.sceneObject(), "Viewport", {PageSize.x + 2 * PageInset, PageSize.y + 40}, {0, 40});
     viewport.sceneObject().AddComponent<UI::Image>().SetColor({1, 1, 1, 0.01f});
     auto& catcher = viewport.sceneObject().AddComponent<Core::Modules::GUI::PointerDragEventCatcher>();
-    RectTransform& container = Child(viewport.sceneObject(), "Pages", PageSize, {0, 0});
+    RectTransform& container = Node(viewport.sceneObject(), "Pages", PageSize, {0, 0});
     container.SetPivot({0, 0.5f});
     auto& layout = container.sceneObject().AddComponent<HorizontalLayoutGroup>();
     layout.spacing = PageSpacing;
@@ -56,7 +51,7 @@ ShopOffersScreen& ShopOffersScreen::Build(SceneObject& parent, const char* name)
 
     ShopOfferElement& page = ShopOfferElement::Build(root.sceneObject(), "PageTemplate");
 
-    RectTransform& dots = Child(root.sceneObject(), "Indicators", {400, 40}, {0, -520});
+    RectTransform& dots = Node(root.sceneObject(), "Indicators", {400, 40}, {0, -520});
     auto& dotsLayout = dots.sceneObject().AddComponent<HorizontalLayoutGroup>();
     dotsLayout.spacing = 24;
     dotsLayout.childAlignment = TextAnchor::MiddleCenter;
@@ -64,13 +59,13 @@ ShopOffersScreen& ShopOffersScreen::Build(SceneObject& parent, const char* name)
     dotsLayout.childForceExpandHeight = false;
     dotsLayout.childControlWidth = false;
     dotsLayout.childControlHeight = false;
-    RectTransform& dotRt = Child(root.sceneObject(), "IndicatorTemplate", {24, 24}, {0, 0});
+    RectTransform& dotRt = Node(root.sceneObject(), "IndicatorTemplate", {24, 24}, {0, 0});
     auto& dot = dotRt.sceneObject().AddComponent<UI::Image>();
     dot.SetSprite(StartupArt::Sprite("art/ui/badge.svg", 24, 24));
     dot.raycastTarget = false;
     dotRt.sceneObject().SetActive(false);
 
-    RectTransform& closeRt = Child(root.sceneObject(), "CloseButton", {90, 90}, {300, 540});
+    RectTransform& closeRt = Node(root.sceneObject(), "CloseButton", {90, 90}, {300, 540});
     closeRt.sceneObject().AddComponent<UI::Image>().SetSprite(
         StartupArt::Sprite("art/ui/icon_close.svg", 90, 90));
     auto& close = closeRt.sceneObject().AddComponent<Button>();
