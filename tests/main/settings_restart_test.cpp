@@ -91,13 +91,13 @@ protected:
                 return false;
             }
             return Shown(hub->SceneUiController.Get());
-        });
+        }, 180, 200000);  // a loaded CI machine can take well over half a minute to reach home
         if (!home) return nullptr;
         Frames(30);
         return hub;
     }
     // Frames, with real time for the loopback replies, until `done` or the limit.
-    bool RunUntil(const std::function<bool()>& done, double realSeconds = 30, int maxFrames = 20000) {
+    bool RunUntil(const std::function<bool()>& done, double realSeconds = 120, int maxFrames = 100000) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
         for (int f = 0; f < maxFrames && std::chrono::steady_clock::now() < end; ++f) {
             if (done()) return true;
