@@ -524,6 +524,9 @@ TEST_F(MetaPlayingTest, OneViewIsCountedAndSavedOnceAndRefusalsForgetTheWindow) 
 TEST_F(MetaPlayingTest, PurchaseFailuresOfTheShopModuleAndTheShopWindowReachTheHub) {
     auto& meta = StartAndPlay();
     ASSERT_NE(meta._onlineShop, nullptr);
+    // Entering play set the module up; its restore of owned purchases ends.
+    EXPECT_TRUE(meta._onlineShop->LastRestore().IsValid());
+    EXPECT_TRUE(StepUntil([&] { return meta._onlineShop->LastRestore().IsCompleted(); }));
     meta._onlineShop->PurchaseFailed.Raise("بازار پاسخ نداد");
     rec.ShopMenuPurchaseFailed.Raise("  ");
     EXPECT_EQ(rec.purchaseFailures, (std::vector<std::string>{"بازار پاسخ نداد", "  "}));
