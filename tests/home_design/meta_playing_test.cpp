@@ -639,6 +639,14 @@ TEST_F(MetaPlayingTest, ProfileEditsAreValidatedChargedSavedAndRefused) {
     EXPECT_EQ(rec.profileFailures.size(), 3u);
     EXPECT_FALSE(rec.profileFailures.back().empty());
     EXPECT_EQ(StringVar("PlayerDisplayName"), "Sara");
+
+    // An edit still in flight when the player changes stage finishes on the same state.
+    auto late = playing.ProfileSaveRequested(Server::PlayerProfileEditData{"Nima", "", 0, 1});
+    meta.Playing().ChangeStage(*meta.FindStage("Stage_2"));
+    EXPECT_TRUE(Economy::Testing::Pump(late));
+    ASSERT_TRUE(RunUntilState(meta, M::PlayingName));
+    EXPECT_EQ(StringVar("PlayerDisplayName"), "Nima");
+    EXPECT_EQ(rec.profileSuccesses, 3);
     Economy::Testing::DrainQueue();
     Economy::EconomyService::SetProfileWalletSource(nullptr);
     Networking::EconomyHubAccess::ResetForTests();
