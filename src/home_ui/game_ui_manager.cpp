@@ -189,7 +189,11 @@ void GameUiManager::WireSubscriptions() {
     Listen(icons.SettingBtnPressed, [this] { SettingMenu_Opened(); });
     Listen(icons.DailyRewardBtnPressed, [this] { SceneUiControllerOnDailyRewardBtnPressed(); });
     Listen(icons.SocialBtnPressed, [this] { SceneUiController_SocialBtnPressed(); });
-    Listen(icons.EventSwitchBtnClicked, [this] { SceneUiController_EventSwitchBtnClicked(); });
+    Listen(icons.EventSwitchBtnClicked, [this] {
+        SceneUiController_EventSwitchBtnClicked();
+        SceneUiEventSwitchBtnClicked.Raise();
+    });
+    Listen(icons.EventTimeFinished, [this] { SceneUiEventTimeFinished.Raise(); });
     Listen(icons.SeeAdsBtnClicked,
            [this](Economy::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
     Listen(icons.LeaderBoardBtnPressed, [this] { LeaderBoardMenu_Opened(); });
@@ -228,6 +232,7 @@ void GameUiManager::WireSubscriptions() {
     Listen(stages.NotEnoughGem, [this](const std::string& source) { OpenShopMenu(source); });
 
     Listen(ShopMenu->Closed, [this](UiWidget&) { ShopMenu_Closed(); });
+    Listen(ShopMenu->PurchaseFailed, [this](const std::string& m) { ShopMenuPurchaseFailed.Raise(m); });
     Listen(ShopMenu->SeeAdsBtnClicked,
            [this](Economy::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
 

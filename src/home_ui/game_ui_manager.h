@@ -182,9 +182,9 @@ public:
     void PreloadVideoAd(Match3::View::EAdZone zone) override;
 
     // ---- level routing (game_ui_manager_level_routing.cpp) ----
-    void OpenLevelSelection(const std::string& menuOption);
-    void HomeLevelCompleted(const std::string& option, const std::string& stageTitle);
-    void ShowCollectedCoins(std::uint32_t coinsWon, std::uint32_t couponsWon, std::function<void()> onDone);
+    void OpenLevelSelection(const std::string& menuOption) override;
+    void HomeLevelCompleted(const std::string& option, const std::string& stageTitle) override;
+    void ShowCollectedCoins(std::uint32_t coinsWon, std::uint32_t couponsWon, std::function<void()> onDone) override;
     void OpenPauseMenu();
     void OpenPowerUpPurchase(const Profile::PowerUpData& powerUp, bool inGame);
     Platform::Camera* ResolveMatch3GameplayCamera(Platform::Camera* camera) const;
@@ -222,6 +222,15 @@ public:
     void ShowInsufficientCoins() override;
     void ShowPurchaseFailed(const std::string& message) override;
     void EnsureShopOffersInitialized();
+
+    // ---- the playing stage's calls (game_ui_manager_meta_routing.cpp) ----
+    void CloseSceneUiController() override;
+    void StartRandomLevelTutorial() override;
+    void RefreshConnectivityGatedButtons() override;
+    void CloseCoinsAnimator() override;
+    bool HasMyProfileMenu() const override { return MyProfileMenu.Get() != nullptr; }
+    void MyProfileSaveFailed(const std::string& message) override;
+    void MyProfileSaveSucceeded(Profile::PlayerProfileV3* profile) override;
     void CheckForShopOffers();
     Economy::AdReceiverWindow* activeReceiver() const { return _activeReceiver.Get(); }
     Platform::UI::TextLabel* globalInsufficientCoinsOverlay() const { return _globalInsufficientCoinsOverlay.Get(); }
@@ -231,7 +240,7 @@ public:
         "یه هدیه خوشگل برات داریم!\nفقط با فالو کردن اینستاگرام {0}، {1} الماس رایگان بگیر و ادامه بازی رو "
         "جذاب‌تر کن.";
     void OpenSocialMenu();
-    void OpenRateUsMenu();
+    void OpenRateUsMenu() override;
     std::string GetInstagramAlertMessage() const;
     bool isSocialMenuOpen() const { return _isSocialMenuOpen; }
 

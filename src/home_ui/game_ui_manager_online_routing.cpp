@@ -96,10 +96,13 @@ void GameUiManager::WireOnlineRouting() {
     if (auto* mine = MyProfileMenu.Get())
         _subscriptions.Add(
             mine->ProfileSaveRequested.Subscribe([this](const Server::PlayerProfileEditData& edit) {
+                // During play the home game saves the edit; exactly one handler sends it.
+                if (!MyProfileSaveRequested.Empty()) return MyProfileSaveRequested.Raise(edit);
                 SaveProfileEditAsync(Ref<GameUiManager>(this), edit);
             }));
     if (auto* settings = SettingMenu.Get())
         _subscriptions.Add(settings->SoundSettingsChanged.Subscribe([this](bool music, bool sfx) {
+            if (!SettingSoundSettingsChanged.Empty()) return SettingSoundSettingsChanged.Raise(music, sfx);
             // Applied at once and kept with the profile, so the switches hold after a restart.
             if (auto* player = _audioPlayer.Get()) player->SetSoundSetting(music, sfx);
             if (_profile && _profile->State) {

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "core/startup/startup_scene_parts.h"
-#include "home_design/puzzle_meta_reactions.h"
 #include "home_ui/game_ui_manager.h"
 #include "match3/level/level_loader.h"
 #include "match3/puzzle/puzzle_controller.h"
@@ -39,25 +38,6 @@ void HomeLevelPlay::Bind(HomeDesign::Ui_Menus::GameUiManager& hub, Match3::Puzzl
     else
         _boardCamera = &Match3::View::Drawn::CreatePuzzleCamera(&sceneObject());
     Update();
-    _connections += controller.WinMatch3Level.Subscribe(
-        [this](const Match3::BoardData&, std::uint32_t coins, std::uint32_t coupons) {
-            _won = true;
-            _coinsWon = coins;
-            _couponsWon = coupons;
-        });
-    _connections += controller.Exit.Subscribe([this] { OnExit(); });
-}
-
-void HomeLevelPlay::OnExit() {
-    HomeDesign::Ui_Menus::GameUiManager* hub = _hub.Get();
-    if (!hub || !_won) return;
-    _won = false;
-    ++_coinAnimations;
-    Ref<HomeDesign::Ui_Menus::GameUiManager> keep(hub);
-    hub->ShowCollectedCoins(_coinsWon, _couponsWon, [keep] {
-        if (auto* h = keep.Get())
-            if (auto* animator = h->CoinsAnimator.Get()) animator->Close();
-    });
 }
 
 void HomeLevelPlay::Update() {

@@ -1,7 +1,7 @@
 #pragma once
 // HomeLevelPlay: the home screen's own part of a level that the meta controller's playing state
-// starts: after a won level's Next it shows the won coins flying to the header, and it lets the
-// board camera draw only while the level's cover or head-up display shows.
+// starts: it lets the board camera draw only while the level's cover or head-up display shows.
+// (The won coins' flight to the header is the playing state's.)
 
 #include <cstdint>
 
@@ -25,7 +25,6 @@ namespace Quillmoor::Main {
 class HomeLevelPlay : public Platform::Component {
 public:
     using PlayingState = HomeDesign::MetaController::PlayingStageState;
-    static constexpr const char* NoLevelText = PlayingState::NoLevelText;
     static constexpr const char* NoLevelHeader = PlayingState::NoLevelHeader;
     static constexpr const char* NoLevelTag = PlayingState::NoLevelTag;
 
@@ -34,7 +33,6 @@ public:
 
     void Bind(HomeDesign::Ui_Menus::GameUiManager& hub, Match3::PuzzleController& controller);
     Match3::PuzzleController* controller() const;
-    int coinAnimations() const { return _coinAnimations; }
 
 protected:
     // The board camera would clear over the room otherwise.
@@ -42,15 +40,10 @@ protected:
     void OnDestroy() override;
 
 private:
-    void OnExit();
-
     Platform::Ref<HomeDesign::Ui_Menus::GameUiManager> _hub;
     Platform::Ref<Match3::PuzzleController> _controller;
     Platform::Ref<Platform::Camera> _boardCamera;
     Platform::ConnectionBag _connections;
-    bool _won = false;
-    std::uint32_t _coinsWon = 0, _couponsWon = 0;
-    int _coinAnimations = 0;
 };
 
 // Binds the extras on an object of their own that outlives the scene changes (made once).

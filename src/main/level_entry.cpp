@@ -5,7 +5,6 @@
 #include "core/logging/log.h"
 #include "core/startup/startup_scenes.h"
 #include "economy/energy/energy_module.h"
-#include "home_design/puzzle_meta_reactions.h"
 #include "match3/board/board.h"
 #include "match3/level/level_loader.h"
 #include "match3/puzzle/puzzle_controller.h"
@@ -18,6 +17,8 @@
 #include "platform/scene/scene_object.h"
 #include "platform/time/time.h"
 #include "profile/game_data.h"
+#include "profile/game_state.h"
+#include "profile/player_profile.h"
 #include "profile/profile_module.h"
 
 #include <charconv>
@@ -47,8 +48,21 @@ protected:
         _hub = &hub;
         _controller = &sceneObject().AddComponent<Match3::PuzzleController>();
         _controller->SetGameUi(&hub);
-        _wins = _controller->WinMatch3Level.Subscribe([this](const Match3::BoardData&, std::uint32_t, std::uint32_t) { _won = true; });
-        _reactions = std::make_unique<HomeDesign::PuzzleMetaReactions>(*_controller, hub.profiles, [this] {
+        _profiles = hub.profiles;
+        // The developer's level run keeps the player's progress as the home game does.
+        _wins = _controller->WinMatch3Level.Subscribe([this](const Match3::BoardData& level, std::uint32_t, std::uint32_t) {
+            _won = true;
+            auto profile = _profiles ? _profiles->GetLatestActiveProfile() : nullptr;
+            if (!profile) return;
+            if (profile->State) profile->State->LastMatch3LevelWon = level.index;
+            profile->SetIntVariable("CurrentMatch3Retries", 0);
+            try {
+                _profiles->Save(true);
+            } catch (const std::exception& e) {
+                Logger::Log::Error("Match3", std::string("Saving after a won level failed: ") + e.what());
+            }
+        });
+        _exits = _controller->Exit.Subscribe([this] {
             if (_won) ++_level;
             _enterNext = true;
         });
@@ -103,8 +117,9 @@ private:
     float _startShownFor = 0;
     Match3::View::LevelWindowsHub* _hub = nullptr;
     Match3::PuzzleController* _controller = nullptr;
-    std::unique_ptr<HomeDesign::PuzzleMetaReactions> _reactions;
+    std::shared_ptr<Profile::ProfileModule> _profiles;
     ScopedConnection _wins;
+    ScopedConnection _exits;
     bool _won = false;
     bool _enterNext = false;
 };

@@ -115,7 +115,7 @@ TEST_F(MetaControllerTest, CampaignFollowsTheLastWonLevelAndItsCap) {
     }
     meta._gameData->MaxAvailableMatch3Level = 20;
     player->State->LastMatch3LevelWon = 20;
-    meta.Playing().OnPlay();
+    meta.Playing().StartMatch3ButtonPressed();
     EXPECT_EQ(hub.box->senderName(), M::CampaignCapTag);
     EXPECT_EQ(hub.box->shownText(), *meta._gameData->Match3CampaignCapMessage);
 }

@@ -25,6 +25,8 @@
 #include "platform/scene/scene_manager.h"
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
+#include "server/cloud_sync_coordinator.h"
+#include "server/connectivity_service.h"
 #include "stage_list_fixture.h"
 
 namespace Quillmoor::Testing {
@@ -73,6 +75,9 @@ protected:
         if (auto* meta = HomeDesign::MetaController::Instance()) Platform::DestroyImmediate(meta->sceneObject());
         HomeDesign::MetaHooks::Current() = {};
         HomeDesign::MetaController::ResetStatics();
+        // The playing stage made them; the next test starts without.
+        Nakama::CloudSyncCoordinator::DestroyInstance();
+        Networking::ConnectivityService::DestroyInstance();
         Payment::IapServiceRegistry::SetEnergyRewards(nullptr);
         Core::Controllers::Controller::Context.reset();
         context.reset();

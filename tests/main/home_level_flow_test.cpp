@@ -174,7 +174,7 @@ TEST_F(HomeLevelFlow, PlayButtonLevelIsWonAndNextBringsTheCoinsHome) {
         << "no win window";
     StepUntil([] { return false; }, 240);  // the counting plays out
     Tap(*hub->Match3Win->_nextButton);
-    ASSERT_TRUE(StepUntil([&] { return play->coinAnimations() == 1; }, 600)) << "the coins never flew home";
+    ASSERT_TRUE(StepUntil([&] { return Shown(hub->CoinsAnimator.Get()); }, 600)) << "the coins never flew home";
     EXPECT_FALSE(hub->isMatch3Open());
     EXPECT_FALSE(hub->UiBackground->IsMatch3PresentationActive());
     EXPECT_FALSE(Shown(hub->Match3GameUi.Get()));
@@ -222,7 +222,9 @@ TEST_F(HomeLevelFlow, CappedOrMissingNextLevelShowsItsBoxAndHomeStaysUsable) {
     hub->SceneUiController->Mach3BtnPressed.Raise();
     host->Step();
     EXPECT_TRUE(Shown(hub->AlertBox.Get()));
-    EXPECT_EQ(hub->AlertBox->shownText(), HomeLevelPlay::NoLevelText);
+    EXPECT_EQ(hub->AlertBox->shownText(),
+              HomeDesign::MetaController::Instance()->_gameData->NoMatch3Available.value_or(""));
+    EXPECT_EQ(hub->AlertBox->senderName(), HomeLevelPlay::NoLevelTag);
     EXPECT_FALSE(Shown(hub->Match3StartMenu.Get()));
     EXPECT_FALSE(hub->isMatch3Open());
     hub->AlertBox->OnCloseBtnClicked();

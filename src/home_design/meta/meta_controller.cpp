@@ -38,6 +38,7 @@ MetaController::~MetaController() {
 void MetaController::ResetStatics() {
     _instance = nullptr;
     MetaState::stateContext.reset();
+    PlayingStageState::cloudAllowedOverride = nullptr;
 }
 
 void MetaController::Start() {

@@ -269,19 +269,4 @@ void MetaController::EnterStageState::GetOrCreateStageState(const Profile::Stage
     ++_saves;
 }
 
-Task<void> AnswerShopData(MetaController* controller, std::function<void(std::shared_ptr<const ShopData>)> callBack) {
-    std::shared_ptr<const ::Quillmoor::Payment::ShopData> shop;
-    try {
-        auto retry = ::Quillmoor::Payment::ShopRemoteLoader::TryRetryLoadAsync();
-        shop = co_await retry;
-    } catch (const std::exception& e) {
-        Diag::Warn(MetaController::LogCategory, std::string("the shop catalogue retry failed: ") + e.what());
-    }
-    // The controller may have gone while the retry ran.
-    if (MetaController::Instance() != controller) co_return;
-    if (shop) controller->_shopData = shop;
-    if (!controller->_shopData) controller->_shopData = ::Quillmoor::Payment::ShopCatalog::LoadDefault();
-    if (callBack) callBack(controller->_shopData);
-}
-
 }  // namespace Quillmoor::HomeDesign

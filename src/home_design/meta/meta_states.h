@@ -11,10 +11,12 @@
 #include "home_design/meta/meta_controller.h"
 #include "platform/util/event.h"
 #include "profile/game_state.h"
+#include "economy/currency_name.h"
+#include "home_design/ui/home_ui_hub.h"
+#include "platform/render/camera.h"
+#include "server/connectivity_service.h"
 
 namespace Quillmoor::HomeDesign {
-
-class PuzzleMetaReactions;
 
 using MetaLife = std::shared_ptr<bool>;
 
@@ -141,32 +143,115 @@ private:
     MetaLife _life;
 };
 
-// Until the playing stage's own state: the next campaign level on the play button, the puzzle's
-// meta reactions for a win, and the stage's state saved whenever it changes.
+// "Meta PlayStage State": the stage being played. It has no loop of its own: it listens to the hub,
+// the stage, the puzzle, the videos, the tutorial, the wallet, the ads and the connectivity
+// while entered, and is left only when the player picks another stage.
 class MetaController::PlayingStageState : public MetaState {
 public:
-    static constexpr const char* NoLevelText = "مرحلهٔ بعدی هنوز آماده نیست!";
     static constexpr const char* NoLevelHeader = "توجه";
     static constexpr const char* NoLevelTag = "Match3StartButton";
+    static constexpr const char* AlertHeader = "توجه";
+    static constexpr const char* AppFailedText = "خطا در هنگام باز کردن ";
+    static constexpr const char* AppFailedTag = "SocialMenu";
+    static constexpr const char* InvalidProfileText = "Invalid profile data.";
+    static constexpr const char* ProfileSaveFailedText = "Could not save profile. Try again.";
 
     PlayingStageState();
     ~PlayingStageState() override;
     void OnEnter() override;
     void OnExit() override;
 
-    // The player chose another stage: the loading context is stored and the machine moves on.
+    // The chosen stage loads now (no starting video): the loading context is stored and the
+    // machine moves on before this returns.
     void ChangeStage(const Profile::StageData& next);
-    void OnPlay();
+
+    // ---- levels, stages and progress ----
+    void StartMatch3ButtonPressed();
+    void WinMatch3Level(const Match3::BoardData& level, std::uint32_t coinsWon, std::uint32_t couponsWon);
+    void PuzzleControllerOnExit();
+    void ChangeGameStage(const Profile::StageData& data);
+    Platform::Task<void> EventSwitchBtnClicked();
+    void OnStageStateUpdated();
+    void OnLevelCompleted();
+    void VideoClipFinished();
+    void VideoSceneLoaded();
+    void LevelCompletedUpdatedUI();
+    void UpdateGameUIState();
+    void ReOpenEventConfirmStuff();
+    void TutorialStepStarted(int step);
+    void TutorialStepPassed(int step);
+    void IncrementHomeLevel();
+
+    // ---- wallet, connectivity, ads, shop, profile, social and sound ----
+    void WalletUpdated(Economy::CurrencyName currency, std::uint32_t amount);
+    void OnConnectivityChanged(Networking::ConnectivityState state);
+    void PuzzleControllerOnCheckForAds();
+    void OnPreloadVideoAdZone(EAdZone zone);
+    void OnSeeRewardedAd(EAdZone zone);
+    void VideoReadyToPlay(EAdZone zone, bool ready);
+    void VideoPlayFailed(EAdZone zone, const std::string& message);
+    void OnAdRewardStatusReceived(EAdZone zone, bool granted, std::int32_t sessionId);
+    void CheckForShopData(std::function<void(std::shared_ptr<const ShopData>)> callBack);
+    void PurchaseFailed(const std::string& message);
+    // The own-profile window's save; the task ends when the edit is settled.
+    Platform::Task<void> ProfileSaveRequested(std::optional<Server::PlayerProfileEditData> editData);
+    void SocialActionDone(const SocialActionData& data);
+    void FailedToOpenApp(const SocialActionData& data);
+    void SoundSettingsChanged(bool musicOn, bool sfxOn);
+
+    // Whether cloud operations may run; the game server's own rule unless a test replaces it.
+    static inline std::function<bool()> cloudAllowedOverride;
+
+    // Tests: the state's own saves (all, and those with a cloud push) and its subscriptions.
     int stateSaves() const { return _stateSaves; }
+    int saves() const { return _saves; }
+    int pushSaves() const { return _pushSaves; }
+    bool listenersAdded() const { return _listenersAdded; }
+    const std::vector<std::string>& syncRequests() const { return _syncRequests; }
+    std::size_t subscriptionCount() const { return _connections.Size(); }
+    Platform::Camera* stageCameraHiddenForVideo() const { return _stageCameraHiddenForVideo.Get(); }
 
 private:
-    void StoreStageState();
+    void AddListeners();
+    void RemoveListeners();
+    void SubscribeConnectivity();
+    void RequestSync(const std::string& reason);
+    void InitializeShop();
+    void LoadScene(const Profile::StageData& data);
+    void StartLevel(std::shared_ptr<Match3::BoardData> level, bool random);
+    void AfterCoinAnimation(std::int32_t wonIndex);
     void ShowNoLevel();
+    void ShowAlert(const std::string& text, Controllers::AlertType type, const std::string& tag,
+                   const std::string& header);
+    void RefreshHomeUi();
+    void Save(bool push);
+    bool CloudAllowed() const;
+    std::int32_t NextLevel() const;
+    const Profile::StageData* LatestStage() const;
+    void PrepareStageCameraForVideo();
+    void RestoreStageCameraAfterVideo();
+    void RecordFirstOpening(const Profile::StageData& data);
+    static Platform::Task<void> EventSwitch(PlayingStageState* self, MetaLife life);
+    static Platform::Task<void> ProfileEdit(PlayingStageState* self, MetaLife life,
+                                            std::optional<Server::PlayerProfileEditData> editData);
+    static Platform::Task<void> PushDisplayName(std::string displayName);
 
     Platform::ConnectionBag _connections;
-    std::unique_ptr<PuzzleMetaReactions> _reactions;
+    Platform::ScopedConnection _connectivity;
     Platform::Ref<Match3::PuzzleController> _boundPuzzle;
+    Platform::Ref<Stage> _stage;
+    Platform::Ref<TutorialSegment> _tutorialSegment;
+    std::shared_ptr<EnterStageStateContext> _enterContext;
+    std::shared_ptr<Profile::PlayerProfileV3> _profile;
+    std::shared_ptr<Profile::ProfileModule> _profileModule;
+    Platform::Ref<Platform::Camera> _stageCameraHiddenForVideo;
+    bool _listenersAdded = false;
     int _stateSaves = 0;
+    int _saves = 0;
+    int _pushSaves = 0;
+    std::vector<std::string> _syncRequests;
+    // Lives as long as the state object: late continuations of edits and switches check it.
+    MetaLife _life = std::make_shared<bool>(true);
 };
 
 class MetaController::ExitStageState : public MetaState {

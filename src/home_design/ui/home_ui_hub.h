@@ -15,6 +15,7 @@
 #include "home_design/ui/home_windows.h"
 #include "platform/util/event.h"
 #include "profile/game_data.h"
+#include "server/player_profiles/player_profile_validation.h"
 
 namespace Quillmoor::Platform {
 class Camera;
@@ -47,6 +48,13 @@ public:
     Platform::Event<const SocialActionData&> FailedToOpenApp;
     Platform::Event<std::function<void(std::shared_ptr<const ShopData>)>> CheckForShopData;
     Platform::Event<EAdZone> TestingBoxOkClicked;
+    // Forwarded from the hub's windows: the icon layer's challenge button and countdown end, the
+    // shop window's purchase failure, the settings' sound switches and the own-profile save.
+    Platform::Event<> SceneUiEventSwitchBtnClicked;
+    Platform::Event<> SceneUiEventTimeFinished;
+    Platform::Event<const std::string&> ShopMenuPurchaseFailed;
+    Platform::Event<bool, bool> SettingSoundSettingsChanged;
+    Platform::Event<const Server::PlayerProfileEditData&> MyProfileSaveRequested;
 
     // The windows the home game reaches directly (nullptr before the hub's set-up).
     virtual Controllers::AlertBox* GetAlertBox() const = 0;
@@ -80,6 +88,29 @@ public:
     virtual void ShowInsufficientCoins() {}
     // The message box of a failed purchase; a blank message shows the game data's own text.
     virtual void ShowPurchaseFailed(const std::string& message) { (void)message; }
+
+    // The playing stage's calls into the home screen; stand-in hubs need not answer (the coin
+    // animation then ends at once).
+    virtual void CloseSceneUiController() {}
+    virtual void StartRandomLevelTutorial() {}
+    virtual void RefreshConnectivityGatedButtons() {}
+    virtual void ShowCollectedCoins(std::uint32_t coinsWon, std::uint32_t couponsWon, std::function<void()> onDone) {
+        (void)coinsWon;
+        (void)couponsWon;
+        if (onDone) onDone();
+    }
+    virtual void CloseCoinsAnimator() {}
+    virtual void OpenRateUsMenu() {}
+    virtual void HomeLevelCompleted(const std::string& option, const std::string& stageTitle) {
+        (void)option;
+        (void)stageTitle;
+    }
+    virtual void OpenLevelSelection(const std::string& menuOption) { (void)menuOption; }
+    // The own-profile window, when the hub has one: its save result and its refresh (with the
+    // leaderboard's, when that is shown).
+    virtual bool HasMyProfileMenu() const { return false; }
+    virtual void MyProfileSaveFailed(const std::string& message) { (void)message; }
+    virtual void MyProfileSaveSucceeded(Profile::PlayerProfileV3* profile) { (void)profile; }
 
     static void Install(HomeUiHub* hub) { Slot() = hub; }
     static HomeUiHub* Installed() { return Slot(); }
