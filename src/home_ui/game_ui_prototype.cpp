@@ -16,6 +16,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text_label.h"
+#include "core/ui/palette.h"
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
 
@@ -25,10 +26,10 @@ using Controllers::StartupArt;
 
 namespace {
 
-const Color Ink = Color::FromRGBA8(0x3A, 0x24, 0x4F);
-const Color Cream = Color::FromRGBA8(0xFF, 0xF6, 0xE5);
-const Color Gold = Color::FromRGBA8(0xF2, 0xA6, 0x3B);
-const Color Teal = Color::FromRGBA8(0x3A, 0xA7, 0x8F);
+using Core::Modules::GUI::Palette::Ink;
+using Core::Modules::GUI::Palette::Cream;
+using Core::Modules::GUI::Palette::Gold;
+using Core::Modules::GUI::Palette::Teal;
 
 using Core::Modules::GUI::Node;
 

@@ -50,14 +50,7 @@ PopupParts BuildPopup(SceneObject* parent, std::string_view canvasName, int sort
     RectTransform& rootRect = EnsureRectTransform(root);
     rootRect.Stretch();
     rootRect.SetPivot({0.5f, 0.5f});
-    auto& canvas = root.AddComponent<Canvas>();
-    canvas.SetRenderMode(RenderMode::ScreenSpaceOverlay);
-    canvas.SetSortingOrder(sortingOrder);
-    auto& scaler = root.AddComponent<CanvasScaler>();
-    scaler.uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler.referenceResolution = {1920, 1080};
-    scaler.matchWidthOrHeight = 0.5f;
-    root.AddComponent<GraphicRaycaster>();
+    Canvas& canvas = AddScreenCanvas(root, sortingOrder, {1920, 1080});
 
     RectTransform& panel = EnsureRectTransform(root.CreateChild("Panel"));
     panel.Stretch();

@@ -9,14 +9,7 @@ using namespace Platform;
 using namespace Platform::UI;
 
 Canvas& AddCanvas(SceneObject& root, int sortingOrder) {
-    auto& canvas = root.AddComponent<Canvas>();
-    canvas.SetSortingOrder(sortingOrder);
-    auto& scaler = root.AddComponent<CanvasScaler>();
-    scaler.uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler.referenceResolution = {720, 1280};
-    scaler.matchWidthOrHeight = 0.5f;
-    root.AddComponent<GraphicRaycaster>();
-    return canvas;
+    return AddScreenCanvas(root, sortingOrder);
 }
 
 RectTransform& AddPanel(SceneObject& root, Color dim) {

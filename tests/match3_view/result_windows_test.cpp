@@ -542,7 +542,7 @@ TEST_F(ResultWindowsTest, OnlineShellResolvesFitsAndExits) {
     auto& menu = OnlineMatch3Menu::Build(root);
     menu.Init();
     menu.sceneObject().SetLocalScale({0, 0, 0});
-    auto* extra = &Layout::Child(menu.sceneObject(), "Decoration", {100, 100}, {0, 0}).sceneObject();
+    auto* extra = &Layout::Node(menu.sceneObject(), "Decoration", {100, 100}, {0, 0}).sceneObject();
     menu.sceneObject().AddComponent<Platform::UI::CanvasScaler>();
     int overlayClosed = 0;
     OnlineMatch3OverlayHost::CloseHandler() = [&] { ++overlayClosed; };
@@ -587,10 +587,10 @@ TEST_F(ResultWindowsTest, OnlineShellResolvesFitsAndExits) {
 
 TEST_F(ResultWindowsTest, OnlineShellWithoutBodyOnlyHidesChildrenWithoutController) {
     auto& root = Layout::WindowRoot(Canvas(), "Shell", 0);
-    auto& inactive = Layout::Child(root, "Controller", {720, 1280}, {0, 0}).sceneObject();
+    auto& inactive = Layout::Node(root, "Controller", {720, 1280}, {0, 0}).sceneObject();
     auto& ui = inactive.AddComponent<OnlineMatch3UiController>();
     inactive.SetActive(false);
-    auto& other = Layout::Child(root, "Other", {10, 10}, {0, 0}).sceneObject();
+    auto& other = Layout::Node(root, "Other", {10, 10}, {0, 0}).sceneObject();
     auto& menu = root.AddComponent<OnlineMatch3Menu>();
     menu.Init();
     menu.ResolveRefs();

@@ -7,6 +7,7 @@
 #include "platform/scene/scene_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "core/ui/palette.h"
 
 namespace Quillmoor::HomeDesign::GUI {
 
@@ -18,9 +19,9 @@ using Controllers::StartupArt;
 
 namespace {
 
-const Color Ink = Color::FromRGBA8(0x3A, 0x24, 0x4F);
-const Color Cream = Color::FromRGBA8(0xFF, 0xF6, 0xE5);
-const Color Gold = Color::FromRGBA8(0xF2, 0xA6, 0x3B);
+using Core::Modules::GUI::Palette::Ink;
+using Core::Modules::GUI::Palette::Cream;
+using Core::Modules::GUI::Palette::Gold;
 
 using Core::Modules::GUI::Node;
 

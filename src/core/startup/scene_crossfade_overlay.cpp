@@ -34,15 +34,7 @@ SceneCrossfadeOverlay& SceneCrossfadeOverlay::GetOrCreate(const Sprite& sprite) 
     SceneObject& root = SceneObject::Create("SceneCrossfadeOverlay");
     DontDestroyOnLoad(root);
     UI::EnsureRectTransform(root);
-    auto& canvas = root.AddComponent<UI::Canvas>();
-    canvas.SetRenderMode(UI::RenderMode::ScreenSpaceOverlay);
-    canvas.SetSortingOrder(SortingOrder);
-    canvas.SetPixelPerfect(false);
-    auto& scaler = root.AddComponent<UI::CanvasScaler>();
-    scaler.uiScaleMode = UI::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler.referenceResolution = {1280, 720};
-    scaler.matchWidthOrHeight = 0.5f;
-    root.AddComponent<UI::GraphicRaycaster>();
+    UI::AddScreenCanvas(root, SortingOrder, {1280, 720});
 
     auto& overlay = root.AddComponent<SceneCrossfadeOverlay>();
     Instance() = &overlay;

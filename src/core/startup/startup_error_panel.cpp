@@ -40,13 +40,7 @@ StartupErrorPanel& StartupErrorPanel::Show(std::string_view where, std::string_v
         SceneObject& root = SceneObject::Create("StartupErrorPanel");
         DontDestroyOnLoad(root);
         EnsureRectTransform(root);
-        auto& canvas = root.AddComponent<Canvas>();
-        canvas.SetSortingOrder(20000);
-        auto& scaler = root.AddComponent<CanvasScaler>();
-        scaler.uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
-        scaler.referenceResolution = {720, 1280};
-        scaler.matchWidthOrHeight = 0.5f;
-        root.AddComponent<GraphicRaycaster>();
+        AddScreenCanvas(root, 20000);
         RectTransform& dim = EnsureRectTransform(root.CreateChild("Panel"));
         dim.Stretch();
         dim.sceneObject().AddComponent<UI::Image>().SetColor({0, 0, 0, 0.8f});

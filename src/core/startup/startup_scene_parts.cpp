@@ -727,13 +727,7 @@ void VideoManager::BuildPrototype(SceneObject& root) {
     using namespace Platform::UI;
     RectTransform& rt = EnsureRectTransform(root);
     rt.Stretch();
-    auto& canvas = root.AddComponent<Canvas>();
-    canvas.SetSortingOrder(25000);  // above the video scenes
-    auto& scaler = root.AddComponent<CanvasScaler>();
-    scaler.uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler.referenceResolution = {720, 1280};
-    scaler.matchWidthOrHeight = 0.5f;
-    root.AddComponent<GraphicRaycaster>();
+    AddScreenCanvas(root, 25000);  // above the video scenes
     auto& manager = root.AddComponent<VideoManager>();
 
     // The click panel catches the touches over the video, so nothing under it reacts.

@@ -30,13 +30,7 @@ namespace {
 SceneObject& MakeCanvas(Scene& scene, const char* name, int sortingOrder) {
     SceneObject& root = scene.CreateObject(name);
     EnsureRectTransform(root);
-    auto& canvas = root.AddComponent<Canvas>();
-    canvas.SetSortingOrder(sortingOrder);
-    auto& scaler = root.AddComponent<CanvasScaler>();
-    scaler.uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler.referenceResolution = {720, 1280};
-    scaler.matchWidthOrHeight = 0.5f;
-    root.AddComponent<GraphicRaycaster>();
+    AddScreenCanvas(root, sortingOrder);
     return root;
 }
 

@@ -19,13 +19,7 @@ using Core::AssetStreaming::CharacterCache;
 RoomDialogue& RoomDialogue::Build(Scene& scene, const std::string& stageTitle, const std::string& block) {
     SceneObject& canvasObject = scene.CreateObject("DialogueCanvas");
     UI::EnsureRectTransform(canvasObject);
-    auto& canvas = canvasObject.AddComponent<UI::Canvas>();
-    canvas.SetSortingOrder(5000);  // over the room and its panel
-    auto& scaler = canvasObject.AddComponent<UI::CanvasScaler>();
-    scaler.uiScaleMode = UI::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler.referenceResolution = {720, 1280};
-    scaler.matchWidthOrHeight = 0.5f;
-    canvasObject.AddComponent<UI::GraphicRaycaster>();
+    UI::AddScreenCanvas(canvasObject, 5000);  // over the room and its panel
     DlgUiController& window = BuildDialogueWindow(canvasObject.CreateChild("DlgUiController"));
     auto& player = scene.CreateObject("RoomDialogue").AddComponent<RoomDialogue>();
     player.record = "Dialogue/" + stageTitle;

@@ -12,6 +12,7 @@
 #include "platform/ui/text_label.h"
 #include "platform/ui/tween_shortcuts.h"
 #include "profile/player_profile.h"
+#include "core/ui/palette.h"
 
 std::shared_ptr<ChapterImageCollection> ChapterImageCollection::LoadBuiltIn() {
     auto out = std::make_shared<ChapterImageCollection>();
@@ -460,9 +461,9 @@ void LevelSelectionCanvas::OnDestroy() {
 
 namespace {
 
-const Color Ink = Color::FromRGBA8(0x3A, 0x24, 0x4F);
-const Color Gold = Color::FromRGBA8(0xF2, 0xA6, 0x3B);
-const Color Teal = Color::FromRGBA8(0x3A, 0xA7, 0x8F);
+using Core::Modules::GUI::Palette::Ink;
+using Core::Modules::GUI::Palette::Gold;
+using Core::Modules::GUI::Palette::Teal;
 
 using Core::Modules::GUI::Node;
 

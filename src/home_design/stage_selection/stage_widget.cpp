@@ -18,6 +18,7 @@
 #include "platform/time/time.h"
 #include "platform/tween/shortcuts.h"
 #include "profile/player_profile.h"
+#include "core/ui/palette.h"
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
 
@@ -549,11 +550,11 @@ void StageWidget::Update() {
 
 namespace {
 
-const Color Ink = Color::FromRGBA8(0x3A, 0x24, 0x4F);
-const Color Cream = Color::FromRGBA8(0xFF, 0xF6, 0xE5);
-const Color Gold = Color::FromRGBA8(0xF2, 0xA6, 0x3B);
-const Color Teal = Color::FromRGBA8(0x3A, 0xA7, 0x8F);
-const Color Rose = Color::FromRGBA8(0xC8, 0x4B, 0x5A);
+using Core::Modules::GUI::Palette::Ink;
+using Core::Modules::GUI::Palette::Cream;
+using Core::Modules::GUI::Palette::Gold;
+using Core::Modules::GUI::Palette::Teal;
+using Core::Modules::GUI::Palette::Rose;
 
 using Core::Modules::GUI::Node;
 

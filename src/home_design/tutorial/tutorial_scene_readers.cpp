@@ -19,10 +19,12 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text_label.h"
+#include "core/ui/palette.h"
 
 namespace Quillmoor::HomeDesign::Tutorial {
 
 using namespace Platform;
+namespace Palette = Core::Modules::GUI::Palette;
 
 namespace {
 
@@ -155,7 +157,7 @@ void RegisterTutorialReaders() {
         text.SetFontSize(f.value("fontSize", 28.0f));
         text.SetWrap(true);
         text.SetAlignment(UI::HorizontalAlign::Center, UI::VerticalAlign::Middle);
-        text.SetColor(Color::FromRGBA8(0x3A, 0x24, 0x4F));
+        text.SetColor(Palette::Ink);
         text.raycastTarget = false;
     });
 }

@@ -11,6 +11,7 @@
 #include "platform/scene/scene_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "core/ui/palette.h"
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
 
@@ -20,10 +21,10 @@ using Controllers::StartupArt;
 
 namespace {
 
-const Color Ink = Color::FromRGBA8(0x3A, 0x24, 0x4F);
-const Color Cream = Color::FromRGBA8(0xFF, 0xF6, 0xE5);
-const Color Teal = Color::FromRGBA8(0x3A, 0xA7, 0x8F);
-const Color Orange = Color::FromRGBA8(0xF3, 0x9C, 0x34);
+using Core::Modules::GUI::Palette::Ink;
+using Core::Modules::GUI::Palette::Cream;
+using Core::Modules::GUI::Palette::Teal;
+using Core::Modules::GUI::Palette::Orange;
 
 using Core::Modules::GUI::Node;
 

@@ -11,6 +11,7 @@
 #include "platform/tween/shortcuts.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "core/ui/palette.h"
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
 
@@ -20,8 +21,8 @@ using Controllers::StartupArt;
 
 namespace {
 
-const Color Ink = Color::FromRGBA8(0x3A, 0x24, 0x4F);
-const Color Cream = Color::FromRGBA8(0xFF, 0xF6, 0xE5);
+using Core::Modules::GUI::Palette::Ink;
+using Core::Modules::GUI::Palette::Cream;
 
 std::string Icon(const char* name) {
     return std::string("art/home_ui/icons/") + name + ".svg";

@@ -12,6 +12,7 @@
 #include "platform/ui/text_label.h"
 #include "platform/util/diag.h"
 #include "server/store_intents.h"
+#include "core/ui/palette.h"
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
 
@@ -164,10 +165,10 @@ void RateUsMenu::OnDestroy() {
 
 namespace {
 
-const Color Ink = Color::FromRGBA8(0x3A, 0x24, 0x4F);
-const Color Cream = Color::FromRGBA8(0xFF, 0xF6, 0xE5);
-const Color Gold = Color::FromRGBA8(0xF2, 0xA6, 0x3B);
-const Color Teal = Color::FromRGBA8(0x3A, 0xA7, 0x8F);
+using Core::Modules::GUI::Palette::Ink;
+using Core::Modules::GUI::Palette::Cream;
+using Core::Modules::GUI::Palette::Gold;
+using Core::Modules::GUI::Palette::Teal;
 
 using Core::Modules::GUI::Node;
 

@@ -8,6 +8,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "profile/player_profile.h"
+#include "core/ui/palette.h"
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
 
@@ -216,9 +217,9 @@ void SocialMenu::OnDestroy() {
 
 namespace {
 
-const Color Ink = Color::FromRGBA8(0x3A, 0x24, 0x4F);
-const Color Cream = Color::FromRGBA8(0xFF, 0xF6, 0xE5);
-const Color Gold = Color::FromRGBA8(0xF2, 0xA6, 0x3B);
+using Core::Modules::GUI::Palette::Ink;
+using Core::Modules::GUI::Palette::Cream;
+using Core::Modules::GUI::Palette::Gold;
 
 using Core::Modules::GUI::Node;
 

@@ -14,11 +14,13 @@
 #include "server/leaderboards/leaderboard_constants.h"
 #include "server/nakama_controller.h"
 #include "server/player_profiles/player_avatars.h"
+#include "core/ui/palette.h"
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
 
 using namespace Platform;
 using namespace Platform::UI;
+namespace Palette = Core::Modules::GUI::Palette;
 using Server::LeaderboardConstants;
 using Server::LeaderboardEntry;
 using Server::NakamaLeaderboardService;
@@ -63,7 +65,7 @@ Button& BuiltButton(SceneObject& parent, const char* name, const std::string& te
     RectTransform& rt = EnsureRectTransform(parent.CreateChild(name));
     rt.SetSizeDelta({180, 40});
     auto& img = rt.sceneObject().AddComponent<UI::Image>();
-    img.SetColor(Color::FromRGBA8(0x3A, 0xA7, 0x8F));
+    img.SetColor(Palette::Teal);
     auto& element = rt.sceneObject().AddComponent<LayoutElement>();
     element.SetPreferredWidth(180);
     element.SetPreferredHeight(40);
@@ -672,7 +674,7 @@ void LeaderBoardMenu::RemapRefs(const RefRemapper& r) {
 
 LeaderBoardMenu& LeaderBoardMenu::Build(SceneObject& root) {
     using Controllers::StartupArt;
-    const Color ink = Color::FromRGBA8(0x3A, 0x24, 0x4F);
+    const Color ink = Palette::Ink;
     SceneObject& o = root.CreateChild("LeaderBoardMenu");
     EnsureRectTransform(o).Stretch();
     auto& canvas = o.AddComponent<Canvas>();
@@ -681,7 +683,7 @@ LeaderBoardMenu& LeaderBoardMenu::Build(SceneObject& root) {
     o.AddComponent<GraphicRaycaster>();
     RectTransform& panel = Node(o, "Panel", {0.5f, 0.5f}, {680, 1180}, {0, 0});
     StartupArt::Picture(panel, "art/ui/panel.svg", 96, 96, {28, 28, 28, 28})
-        .SetColor(Color::FromRGBA8(0xFF, 0xF6, 0xE5));
+        .SetColor(Palette::Cream);
     RectTransform& title = Node(panel.sceneObject(), "Title", {0.5f, 1}, {560, 60}, {0, -30});
     StretchedLabel(title.sceneObject(), "Text", "جدول امتیازات", 36, ink).SetBold(true);
 

@@ -18,6 +18,7 @@
 #include "server/nakama_controller.h"
 #include "server/player_profiles/last_seen_formatter.h"
 #include "server/player_profiles/player_avatars.h"
+#include "core/ui/palette.h"
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
 
@@ -55,8 +56,9 @@ void SetInput(InputField* input, const std::string& text) {
 
 // ---- the built windows ----
 
-const Color Ink = Color::FromRGBA8(0x3A, 0x24, 0x4F);
-const Color Cream = Color::FromRGBA8(0xFF, 0xF6, 0xE5);
+using Core::Modules::GUI::Palette::Ink;
+using Core::Modules::GUI::Palette::Cream;
+using Core::Modules::GUI::Palette::Teal;
 
 using Core::Modules::GUI::Node;
 
@@ -78,7 +80,7 @@ Button& TextButton(SceneObject& parent, const char* name, const std::string& tex
     RectTransform& rt = Node(parent, name, anchor, size, pos);
     UI::Image& img = Controllers::StartupArt::Picture(rt, "art/ui/button.svg", 160, 72, {32, 32, 28, 28});
     img.raycastTarget = true;
-    img.SetColor(Color::FromRGBA8(0x3A, 0xA7, 0x8F));
+    img.SetColor(Teal);
     auto& b = rt.sceneObject().AddComponent<Button>();
     b.SetTargetGraphic(&img);
     TextLabel& l = Controllers::StartupArt::Label(rt.sceneObject(), "Label", text, 26, Color::White());

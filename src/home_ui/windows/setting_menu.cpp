@@ -9,11 +9,13 @@
 #include "profile/player_profile.h"
 #include "server/nakama_controller.h"
 #include "server/server_data_sender.h"
+#include "core/ui/palette.h"
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
 
 using namespace Platform;
 using namespace Platform::UI;
+namespace Palette = Core::Modules::GUI::Palette;
 using Quillmoor::Nakama::NakamaController;
 namespace WT = WindowText;
 
@@ -145,7 +147,7 @@ void SettingMenu::RemapRefs(const RefRemapper& r) {
 
 SettingMenu& SettingMenu::Build(SceneObject& root) {
     using Controllers::StartupArt;
-    const Color ink = Color::FromRGBA8(0x3A, 0x24, 0x4F);
+    const Color ink = Palette::Ink;
     auto node = [](SceneObject& parent, const char* name, Vector2 anchor, Vector2 size,
                    Vector2 pos) -> RectTransform& {
         RectTransform& rt = EnsureRectTransform(parent.CreateChild(name));
@@ -162,7 +164,7 @@ SettingMenu& SettingMenu::Build(SceneObject& root) {
     o.AddComponent<GraphicRaycaster>();
     RectTransform& panel = node(o, "Panel", {0.5f, 0.5f}, {620, 760}, {0, 0});
     StartupArt::Picture(panel, "art/ui/panel.svg", 96, 96, {28, 28, 28, 28})
-        .SetColor(Color::FromRGBA8(0xFF, 0xF6, 0xE5));
+        .SetColor(Palette::Cream);
     SceneObject& p = panel.sceneObject();
     RectTransform& title = node(p, "Title", {0.5f, 1}, {520, 60}, {0, -60});
     StartupArt::Label(title.sceneObject(), "Text", "تنظیمات", 38, ink).SetBold(true);
@@ -209,8 +211,8 @@ SettingMenu& SettingMenu::Build(SceneObject& root) {
         StartupArt::Label(rt.sceneObject(), "Text", label, 30, Color::White()).SetBold(true);
         return b;
     };
-    Button& prize = button("GetPrizeBtn", "دریافت جایزه", {-130, 90}, Color::FromRGBA8(0xF2, 0xA6, 0x3B));
-    Button& close = button("CloseBtn", "بستن", {130, 90}, Color::FromRGBA8(0x3A, 0xA7, 0x8F));
+    Button& prize = button("GetPrizeBtn", "دریافت جایزه", {-130, 90}, Palette::Gold);
+    Button& close = button("CloseBtn", "بستن", {130, 90}, Palette::Teal);
 
     auto& menu = o.AddComponent<SettingMenu>();
     menu.closeBtn = &close;

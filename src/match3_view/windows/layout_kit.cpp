@@ -10,26 +10,19 @@ using namespace Platform;
 using namespace Platform::UI;
 using Platform::UI::Image;
 
-RectTransform& Child(SceneObject& parent, const char* name, Vector2 size, Vector2 pos) {
-    RectTransform& rt = EnsureRectTransform(parent.CreateChild(name));
-    rt.SetSizeDelta(size);
-    rt.SetAnchoredPosition(pos);
-    return rt;
-}
-
 std::shared_ptr<UiSprite> ArtSprite(std::string_view path, Vector2 size) {
     return HomeDesign::Controllers::StartupArt::Sprite(path, static_cast<int>(size.x), static_cast<int>(size.y));
 }
 
 Image& Art(SceneObject& parent, const char* name, std::string_view art, Vector2 size, Vector2 pos) {
-    RectTransform& rt = Child(parent, name, size, pos);
+    RectTransform& rt = Node(parent, name, size, pos);
     auto& img = rt.sceneObject().AddComponent<Image>();
     if (!art.empty()) img.SetSprite(ArtSprite(art, size));
     return img;
 }
 
 TextLabel& Label(SceneObject& parent, const char* name, Vector2 size, Vector2 pos, float fontSize) {
-    RectTransform& rt = Child(parent, name, size, pos);
+    RectTransform& rt = Node(parent, name, size, pos);
     auto& t = rt.sceneObject().AddComponent<TextLabel>();
     t.SetFontSize(fontSize);
     t.SetColor(Color::White());

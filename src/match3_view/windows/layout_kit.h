@@ -2,6 +2,7 @@
 // Small builders the level windows' layouts share: a sized and placed child, an image of our own
 // SVG art, a centred label and a button on an image. Sizes are in reference pixels (720 x 1280).
 
+#include "core/ui/layout_node.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -14,8 +15,8 @@
 
 namespace Quillmoor::Match3::View::Drawn::Layout {
 
-Platform::UI::RectTransform& Child(Platform::SceneObject& parent, const char* name, Platform::Vector2 size,
-                                   Platform::Vector2 pos);
+// A child rect of that size, centred at that offset.
+using Core::Modules::GUI::Node;
 // "art/ui/panel.svg" rasterised at the given size.
 std::shared_ptr<Platform::UI::UiSprite> ArtSprite(std::string_view path, Platform::Vector2 size);
 Platform::UI::Image& Art(Platform::SceneObject& parent, const char* name, std::string_view art, Platform::Vector2 size,

@@ -274,7 +274,7 @@ Match3GameUi& Match3GameUi::Build(SceneObject& parent, const std::vector<Profile
                                   const std::vector<std::pair<Profile::PowerUpData, std::int32_t>>& tutorials) {
     SceneObject& root = Layout::WindowRoot(parent, "Match3GameUi", 0.0f);
     // The top bar: level, goals, moves.
-    RectTransform& top = Layout::Child(root, "Top", {720, 220}, {0, 0});
+    RectTransform& top = Layout::Node(root, "Top", {720, 220}, {0, 0});
     top.SetAnchors({0, 1}, {1, 1});
     top.SetPivot({0.5f, 1});
     top.SetSizeDelta({0, 220});
@@ -283,7 +283,7 @@ Match3GameUi& Match3GameUi::Build(SceneObject& parent, const std::vector<Profile
     TextLabel& level = Layout::Label(header.sceneObject(), "LevelNo", {200, 60}, {0, 0}, 36);
     Image& movesIcon = Layout::Art(top.sceneObject(), "Moves", "art/ui/icon_moves.svg", {120, 120}, {270, -120});
     TextLabel& moves = Layout::Label(movesIcon.sceneObject(), "Count", {110, 70}, {0, -4}, 48);
-    RectTransform& quests = Layout::Child(top.sceneObject(), "Quests", {420, 120}, {-20, -125});
+    RectTransform& quests = Layout::Node(top.sceneObject(), "Quests", {420, 120}, {-20, -125});
     Layout::Row(quests.sceneObject(), 12);
     SceneObject& questTemplate = BuildQuestIconTemplate(root);
     Image& coupons = Layout::Art(top.sceneObject(), "Coupons", "art/ui/icon_coupon.svg", {80, 80}, {-290, -120});
@@ -291,12 +291,12 @@ Match3GameUi& Match3GameUi::Build(SceneObject& parent, const std::vector<Profile
     Button& pause = Layout::ButtonOn(root, "PauseButton", "art/ui/icon_pause.svg", {84, 84}, {-300, 580});
 
     // The power-up row at the bottom.
-    RectTransform& row = Layout::Child(root, "PowerUps", {600, 140}, {0, -560});
-    RectTransform& header2 = Layout::Child(row.sceneObject(), "PowerUpHeader", {500, 50}, {0, 90});
+    RectTransform& row = Layout::Node(root, "PowerUps", {600, 140}, {0, -560});
+    RectTransform& header2 = Layout::Node(row.sceneObject(), "PowerUpHeader", {500, 50}, {0, 90});
     Layout::Label(header2.sceneObject(), "Text", {500, 50}, {0, 0}, 26).SetText("قدرت‌ها");
 
     auto& w = root.AddComponent<Match3GameUi>();
-    auto& effectObject = Layout::Child(movesIcon.sceneObject(), "AddMovesEffect", {10, 10}, {0, 0}).sceneObject();
+    auto& effectObject = Layout::Node(movesIcon.sceneObject(), "AddMovesEffect", {10, 10}, {0, 0}).sceneObject();
     effectObject.AddComponent<ParticleSystem>();
     w._addMovesEffect = &effectObject.AddComponent<Utilities::ParticleWrapper>();
     w._questTemplate = &questTemplate;
@@ -324,7 +324,7 @@ Match3GameUi& Match3GameUi::Build(SceneObject& parent, const std::vector<Profile
     for (std::size_t i = 0; i < inGamePowerUps.size(); ++i)
         w._powerUpButtons.push_back(
             &PowerUpButton::Build(row.sceneObject(), inGamePowerUps[i], {left + step * static_cast<float>(i), 0}));
-    SceneObject& tutorialParent = Layout::Child(root, "PowerUpTutorials", {640, 360}, {0, -300}).sceneObject();
+    SceneObject& tutorialParent = Layout::Node(root, "PowerUpTutorials", {640, 360}, {0, -300}).sceneObject();
     for (const auto& [data, lvl] : tutorials)
         w._powerUpTutorialGroups.push_back(&PowerUpTutorialGroup::Build(tutorialParent, data, lvl, true));
     return w;

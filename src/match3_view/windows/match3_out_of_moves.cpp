@@ -100,7 +100,7 @@ void ExtraMovePackPurchase::OnOkClicked() {
 
 ExtraMovePackPurchase& ExtraMovePackPurchase::Build(SceneObject& parent) {
     SceneObject& root = Layout::WindowRoot(parent, "ExtraMovePackPurchase", 0.5f);
-    RectTransform& body = Layout::Child(root, "Body", {560, 560}, {0, 40});
+    RectTransform& body = Layout::Node(root, "Body", {560, 560}, {0, 40});
     Layout::Art(body.sceneObject(), "Panel", "art/ui/panel.svg", {560, 560}, {0, 0});
     Image& header = Layout::Art(body.sceneObject(), "Header", "art/ui/header_normal.svg", {500, 120}, {0, 250});
     Layout::Label(header.sceneObject(), "Title", {460, 90}, {0, 0}, 40).SetText("بسته حرکت");
@@ -282,14 +282,14 @@ void Match3OutOfMoves::UseExtraMovePack() {
 
 Match3OutOfMoves& Match3OutOfMoves::Build(SceneObject& parent) {
     SceneObject& root = Layout::WindowRoot(parent, "Match3OutOfMoves", 0.0f);
-    RectTransform& body = Layout::Child(root, "Body", {640, 900}, {0, 20});
+    RectTransform& body = Layout::Node(root, "Body", {640, 900}, {0, 20});
     Layout::Art(body.sceneObject(), "Bg", "art/ui/start_bg_hard.svg", {640, 900}, {0, 0});
     Image& header = Layout::Art(body.sceneObject(), "Header", "art/ui/header_hard.svg", {560, 130}, {0, 405});
     Layout::Label(header.sceneObject(), "Title", {520, 100}, {0, 0}, 44).SetText("حرکت‌ها تمام شد");
     TextLabel& caption = Layout::Label(body.sceneObject(), "GoalsCaption", {500, 60}, {0, 290}, 30);
     caption.SetText("هدف‌های باقی‌مانده");
     caption.SetColor(Layout::Ink());
-    RectTransform& items = Layout::Child(body.sceneObject(), "Items", {560, 150}, {0, 180});
+    RectTransform& items = Layout::Node(body.sceneObject(), "Items", {560, 150}, {0, 180});
     Layout::Row(items.sceneObject(), 16);
     SceneObject& questTemplate = BuildQuestIconTemplate(root, true);
 

@@ -303,22 +303,22 @@ void Match3StartMenu::UnSelectPowerUp(const Profile::PowerUpData& data) {
 Match3StartMenu& Match3StartMenu::Build(SceneObject& parent, const std::vector<Profile::PowerUpData>& preGamePowerUps,
                                         const std::vector<std::pair<Profile::PowerUpData, std::int32_t>>& tutorials) {
     SceneObject& root = Layout::WindowRoot(parent, "Match3StartMenu", 0.0f);
-    RectTransform& body = Layout::Child(root, "Body", {640, 940}, {0, -40});
+    RectTransform& body = Layout::Node(root, "Body", {640, 940}, {0, -40});
     Image& bg = Layout::Art(body.sceneObject(), "Bg", "art/ui/start_bg_normal.svg", {640, 940}, {0, 0});
     Image& header = Layout::Art(body.sceneObject(), "Header", "art/ui/header_normal.svg", {560, 130}, {0, 430});
     TextLabel& title = Layout::Label(header.sceneObject(), "LevelNo", {520, 100}, {0, 0}, 46);
     TextLabel& caption = Layout::Label(body.sceneObject(), "GoalsCaption", {500, 60}, {0, 310}, 30);
     caption.SetText("هدف‌ها");
     caption.SetColor(Layout::Ink());
-    RectTransform& quests = Layout::Child(body.sceneObject(), "Quests", {560, 150}, {0, 200});
+    RectTransform& quests = Layout::Node(body.sceneObject(), "Quests", {560, 150}, {0, 200});
     Layout::Row(quests.sceneObject(), 16);
     SceneObject& questTemplate = BuildQuestIconTemplate(root, true);
 
-    RectTransform& powerHeader = Layout::Child(body.sceneObject(), "PowerUpHeader", {500, 60}, {0, 60});
+    RectTransform& powerHeader = Layout::Node(body.sceneObject(), "PowerUpHeader", {500, 60}, {0, 60});
     TextLabel& powerCaption = Layout::Label(powerHeader.sceneObject(), "Text", {500, 60}, {0, 0}, 30);
     powerCaption.SetText("قدرت‌های پیش از بازی");
     powerCaption.SetColor(Layout::Ink());
-    RectTransform& row = Layout::Child(body.sceneObject(), "PowerUps", {600, 140}, {0, -60});
+    RectTransform& row = Layout::Node(body.sceneObject(), "PowerUps", {600, 140}, {0, -60});
 
     Button& seeAds = Layout::ButtonOn(body.sceneObject(), "SeeAds", "art/ui/button.svg", {300, 80}, {0, -210});
     Layout::Label(seeAds.sceneObject(), "Text", {280, 70}, {0, 0}, 26).SetText("حرکت بیشتر با ویدیو");
@@ -360,7 +360,7 @@ Match3StartMenu& Match3StartMenu::Build(SceneObject& parent, const std::vector<P
     for (std::size_t i = 0; i < preGamePowerUps.size(); ++i)
         w._powerUpButtons.push_back(
             &PowerUpButton::Build(row.sceneObject(), preGamePowerUps[i], {left + step * static_cast<float>(i), 0}));
-    SceneObject& tutorialParent = Layout::Child(body.sceneObject(), "PowerUpTutorials", {640, 360}, {0, -60}).sceneObject();
+    SceneObject& tutorialParent = Layout::Node(body.sceneObject(), "PowerUpTutorials", {640, 360}, {0, -60}).sceneObject();
     for (const auto& [data, level] : tutorials)
         w._powerUpTutorialGroups.push_back(&PowerUpTutorialGroup::Build(tutorialParent, data, level, false));
     w._characterImages = BuiltInCharacterSets();

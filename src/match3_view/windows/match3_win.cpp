@@ -378,7 +378,7 @@ Match3Win& Match3Win::Build(SceneObject& parent) {
     bg.SetColor({0.05f, 0.04f, 0.12f, 1});
     bg.SetAlpha(0);
 
-    RectTransform& body = Layout::Child(root, "Body", {640, 760}, {0, 120});
+    RectTransform& body = Layout::Node(root, "Body", {640, 760}, {0, 120});
     Layout::Art(body.sceneObject(), "Panel", "art/ui/panel.svg", {600, 520}, {0, -40});
     Image& header = Layout::Art(body.sceneObject(), "Header", "art/ui/header_normal.svg", {560, 130}, {0, 250});
     Layout::Label(header.sceneObject(), "Title", {520, 100}, {0, 0}, 46).SetText("بردی!");
@@ -428,7 +428,7 @@ Match3Win& Match3Win::Build(SceneObject& parent) {
     couponsText.SetColor(Layout::Ink());
     couponsText.sceneObject().SetActive(false);
 
-    RectTransform& buttons = Layout::Child(root, "Buttons", {640, 260}, {0, -420});
+    RectTransform& buttons = Layout::Node(root, "Buttons", {640, 260}, {0, -420});
     Button& next = Layout::ButtonOn(buttons.sceneObject(), "NextButton", "art/ui/button.svg", {340, 110}, {0, 40});
     Layout::Label(next.sceneObject(), "Text", {300, 90}, {0, 0}, 44).SetText("ادامه");
     Button& seeAds = Layout::ButtonOn(buttons.sceneObject(), "SeeAds", "art/ui/button.svg", {300, 80}, {0, -80});
@@ -439,7 +439,7 @@ Match3Win& Match3Win::Build(SceneObject& parent) {
     buttons.SetLocalScale({0, 0, 1});
 
     // The characters stand below the panel; they come up from out of sight.
-    RectTransform& stand = Layout::Child(root, "Characters", {720, 10}, {0, -330});
+    RectTransform& stand = Layout::Node(root, "Characters", {720, 10}, {0, -330});
     auto character = [&](const char* name, float x) -> Image& {
         Image& img = Layout::Art(stand.sceneObject(), name, "", {170, 230}, {x, -460});
         img.rectTransform().SetPivot({0.5f, 0});
@@ -536,7 +536,7 @@ void HomeLevelWinning::Close() {
 
 HomeLevelWinning& HomeLevelWinning::Build(SceneObject& parent) {
     SceneObject& root = Layout::WindowRoot(parent, "HomeLevelWinning", 0.6f);
-    RectTransform& rewards = Layout::Child(root, "Rewards", {620, 640}, {0, 140});
+    RectTransform& rewards = Layout::Node(root, "Rewards", {620, 640}, {0, 140});
     auto& group = rewards.sceneObject().AddComponent<CanvasGroup>();
     group.SetAlpha(0);
     Layout::Art(rewards.sceneObject(), "Panel", "art/ui/panel.svg", {620, 640}, {0, 0});
@@ -551,7 +551,7 @@ HomeLevelWinning& HomeLevelWinning::Build(SceneObject& parent) {
     Layout::Art(rewards.sceneObject(), "Gem", "art/ui/icon_gem.svg", {110, 110}, {140, 110}).raycastTarget = false;
     TextLabel& gems = Layout::Label(rewards.sceneObject(), "AmountOfGems", {200, 80}, {140, -10}, 48);
     gems.SetColor(Layout::Ink());
-    RectTransform& characters = Layout::Child(root, "Characters", {720, 300}, {0, -400});
+    RectTransform& characters = Layout::Node(root, "Characters", {720, 300}, {0, -400});
     characters.SetAnchors({0.5f, 0}, {0.5f, 0});
     characters.SetPivot({0.5f, 0});
     characters.SetAnchoredPosition({0, -400});

@@ -134,10 +134,10 @@ void OnlineMatch3Menu::RequestExit() {
 
 OnlineMatch3Menu& OnlineMatch3Menu::Build(SceneObject& parent) {
     SceneObject& root = Layout::WindowRoot(parent, "OnlineMatch3Menu", 0.0f);
-    RectTransform& body = Layout::Child(root, "Body", {720, 160}, {0, 560});
+    RectTransform& body = Layout::Node(root, "Body", {720, 160}, {0, 560});
     Layout::Label(body.sceneObject(), "Title", {500, 80}, {0, 0}, 40).SetText("بازی آنلاین");
     Layout::ButtonOn(body.sceneObject(), "CloseBtn", "art/ui/icon_close.svg", {72, 72}, {300, 0});
-    RectTransform& controller = Layout::Child(root, "OnlineMatch3Ui", {720, 1280}, {0, 0});
+    RectTransform& controller = Layout::Node(root, "OnlineMatch3Ui", {720, 1280}, {0, 0});
     controller.sceneObject().AddComponent<OnlineMatch3UiController>();
     return root.AddComponent<OnlineMatch3Menu>();
 }

@@ -37,7 +37,7 @@ void PauseMenu::HideAndExit() {
 
 PauseMenu& PauseMenu::Build(SceneObject& parent) {
     SceneObject& root = Layout::WindowRoot(parent, "PauseMenu", 0.0f);
-    RectTransform& body = Layout::Child(root, "Body", {560, 640}, {0, 40});
+    RectTransform& body = Layout::Node(root, "Body", {560, 640}, {0, 40});
     Layout::Art(body.sceneObject(), "Panel", "art/ui/panel.svg", {560, 640}, {0, 0});
     Image& header = Layout::Art(body.sceneObject(), "Header", "art/ui/header_normal.svg", {500, 120}, {0, 290});
     Layout::Label(header.sceneObject(), "Title", {460, 90}, {0, 0}, 44).SetText("توقف");
@@ -84,7 +84,7 @@ void ExitConfirmAfterMove::Resume() {
 
 ExitConfirmAfterMove& ExitConfirmAfterMove::Build(SceneObject& parent) {
     SceneObject& root = Layout::WindowRoot(parent, "ExitConfirmAfterMove", 0.0f);
-    RectTransform& body = Layout::Child(root, "Body", {580, 520}, {0, 40});
+    RectTransform& body = Layout::Node(root, "Body", {580, 520}, {0, 40});
     Layout::Art(body.sceneObject(), "Panel", "art/ui/panel.svg", {580, 520}, {0, 0});
     Layout::Art(body.sceneObject(), "Heart", "art/ui/icon_heart.svg", {110, 110}, {0, 150}).raycastTarget = false;
     TextLabel& text = Layout::Label(body.sceneObject(), "Message", {500, 130}, {0, 20}, 30);

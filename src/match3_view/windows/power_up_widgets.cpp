@@ -250,7 +250,7 @@ PowerUpPurchase& PowerUpPurchase::Build(SceneObject& parent) {
 
 PowerUpTutorialGroup& PowerUpTutorialGroup::Build(SceneObject& parent, const Profile::PowerUpData& data,
                                                   std::int32_t level, bool inGame) {
-    RectTransform& rt = Layout::Child(parent, ("Tutorial" + Economy::CurrencyNameText(data.CurrencyName)).c_str(),
+    RectTransform& rt = Layout::Node(parent, ("Tutorial" + Economy::CurrencyNameText(data.CurrencyName)).c_str(),
                                       {640, 360}, {0, 0});
     SceneObject& o = rt.sceneObject();
     auto& group = o.AddComponent<PowerUpTutorialGroup>();

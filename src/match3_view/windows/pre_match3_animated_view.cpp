@@ -100,10 +100,10 @@ PreMatch3AnimatedView& PreMatch3AnimatedView::Build(SceneObject& parent) {
     SceneObject& root = Layout::WindowRoot(parent, "PreMatch3", 0.0f);
     Image& mainBg = Layout::Art(root, "MainBg", "art/ui/cover_bg_1.svg", {720, 1280}, {0, 0});
     mainBg.rectTransform().Stretch();
-    RectTransform& strip = Layout::Child(root, "BlackStrip", {720, 360}, {0, 0});
+    RectTransform& strip = Layout::Node(root, "BlackStrip", {720, 360}, {0, 0});
     strip.sceneObject().AddComponent<Image>().SetSprite(Layout::ArtSprite("art/ui/black_strip.svg", {720, 360}));
     strip.SetLocalScale({1, 0, 1});
-    RectTransform& quests = Layout::Child(strip.sceneObject(), "Quests", {520, 150}, {-80, 0});
+    RectTransform& quests = Layout::Node(strip.sceneObject(), "Quests", {520, 150}, {-80, 0});
     Layout::Row(quests.sceneObject(), 16);
     SceneObject& questTemplate = BuildQuestIconTemplate(root);
     Image& character = Layout::Art(root, "Character", "", {220, 300}, {250, -300});

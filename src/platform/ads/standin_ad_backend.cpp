@@ -112,13 +112,7 @@ void BuildOverlay(const std::string& adId, RewardedAdCallbacks callbacks, const 
     SceneObject& root = SceneObject::Create(StandInAdBackend::OverlayName);
     DontDestroyOnLoad(root);
     EnsureRectTransform(root);
-    auto& canvas = root.AddComponent<Canvas>();
-    canvas.SetSortingOrder(kOverlaySortingOrder);
-    auto& scaler = root.AddComponent<CanvasScaler>();
-    scaler.uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler.referenceResolution = {720, 1280};
-    scaler.matchWidthOrHeight = 0.5f;
-    root.AddComponent<GraphicRaycaster>();
+    AddScreenCanvas(root, kOverlaySortingOrder);
     if (!EventSystem::current()) root.CreateChild("EventSystem").AddComponent<EventSystem>();
 
     auto plain = UiSprite::White();

@@ -75,13 +75,7 @@ void StandInMarketDialog::Show(const StandInProduct& product, std::function<void
     SceneObject& root = SceneObject::Create(ObjectName);
     DontDestroyOnLoad(root);
     EnsureRectTransform(root);
-    auto& canvas = root.AddComponent<Canvas>();
-    canvas.SetSortingOrder(SortingOrder);
-    auto& scaler = root.AddComponent<CanvasScaler>();
-    scaler.uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler.referenceResolution = {720, 1280};
-    scaler.matchWidthOrHeight = 0.5f;
-    root.AddComponent<GraphicRaycaster>();
+    AddScreenCanvas(root, SortingOrder);
     if (!EventSystem::current()) root.CreateChild("EventSystem").AddComponent<EventSystem>();
 
     Box(root, "Backdrop", {0, 0}, {1, 1}, {0, 0, 0, 0.6f});

@@ -152,6 +152,17 @@ Vector2 Canvas::WorldToScreen(Vector3 world) const {
     return world.xy();
 }
 
+Canvas& AddScreenCanvas(SceneObject& root, int sortingOrder, Vector2 reference) {
+    auto& canvas = root.AddComponent<Canvas>();
+    canvas.SetSortingOrder(sortingOrder);
+    auto& scaler = root.AddComponent<CanvasScaler>();
+    scaler.uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler.referenceResolution = reference;
+    scaler.matchWidthOrHeight = 0.5f;
+    root.AddComponent<GraphicRaycaster>();
+    return canvas;
+}
+
 GroupState ResolveGroups(const SceneObject& object) {
     GroupState s;
     for (const SceneObject* o = &object; o; o = o->parent()) {

@@ -134,6 +134,10 @@ public:
     bool ignoreReversedGraphics = true;
 };
 
+// A screen-space canvas on `root` drawn at `sortingOrder`, scaled from `reference` with width and
+// height weighed equally, and taking touches: how every window root of ours starts.
+Canvas& AddScreenCanvas(SceneObject& root, int sortingOrder, Vector2 reference = {720, 1280});
+
 // The combined effect of the canvas groups above (and on) an object.
 struct GroupState {
     float alpha = 1;

@@ -83,12 +83,7 @@ SceneObject& BuildDemoUiScene(Scene& scene, const DemoUiOptions& options) {
 
     scene.CreateObject("EventSystem").AddComponent<EventSystem>();
     SceneObject& root = scene.CreateObject("DemoCanvas");
-    root.AddComponent<Canvas>();
-    auto& scaler = root.AddComponent<CanvasScaler>();
-    scaler.uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler.referenceResolution = {720, 1280};
-    scaler.matchWidthOrHeight = 0.5f;
-    root.AddComponent<GraphicRaycaster>();
+    AddScreenCanvas(root, 0);
 
     RectTransform& bg = Node(root, "Background");
     bg.Stretch();
