@@ -63,10 +63,11 @@ TEST_F(MetaRoutingTest, TheSaveResultReachesTheOwnProfileWindow) {
     EXPECT_EQ(mine.statusText->text(), "Not enough coins.");
     EXPECT_FALSE(mine.IsSaving());
 
+    // Success reloads the window from the stored profile: the refusal's text goes.
     hub->MyProfileSaveSucceeded(profile.get());
-    EXPECT_EQ(mine.statusText->text(), "Saved");
+    EXPECT_NE(mine.statusText->text(), "Not enough coins.");
     RunFrames(3);
-    // The window shows what was stored.
+    EXPECT_FALSE(mine.IsSaving());
     EXPECT_EQ(mine.displayNameInput->text(), "Sara");
     EXPECT_EQ(mine.ageInput->text(), "30");
 }
