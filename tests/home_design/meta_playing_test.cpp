@@ -4,24 +4,39 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 
+#include "core/app/app.h"
+#include "core/audio/audio_player.h"
 #include "core/startup/startup_art.h"
 #include "core/startup/startup_scene_parts.h"
 #include "economy/ad_receiver_window.h"
 #include "economy/ads/reward_transaction_guard.h"
 #include "economy/ads/save_transaction_guard.h"
+#include "economy/chat_error_translator.h"
 #include "economy/economy_service.h"
 #include "economy/economy_statics.h"
 #include "economy/payment/purchase_transaction_guard.h"
+#include "economy/shop/shop_menu.h"
 #include "economy/wallet.h"
 #include "home_design/challenge_module.h"
 #include "home_design/modules/online_shop.h"
+#include "home_design/stage_selection/level_selection_canvas.h"
 #include "match3/level/board_data.h"
 #include "meta_fixture.h"
+#include "platform/nakama/timer_clock.h"
+#include "platform/prefs/credential_store.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/scene/scene_tree.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
 #include "profile/game_state.h"
+#include "server/game_server_config.h"
+#include "server/nakama_controller.h"
+#include "server/nakama_controller_settings.h"
+#include "server/nakama_server_time.h"
+#include "server/player_profiles/player_profile_validation.h"
 #include "support/economy/economy_test_hub.h"
 #include "support/economy/fake_economy_server.h"
 #include "support/fake_nakama_server.h"
@@ -84,6 +99,8 @@ public:
     void ShowInsufficientCoins() override { ++coinsLow; }
     void ShowPurchaseFailed(const std::string& message) override { purchaseFailures.push_back(message); }
     bool HasMyProfileMenu() const override { return true; }
+    LevelSelectionCanvas* GetLevelSelection() const override { return selection.Get(); }
+    Ref<LevelSelectionCanvas> selection;
     void MyProfileSaveFailed(const std::string& message) override { profileFailures.push_back(message); }
     void MyProfileSaveSucceeded(Profile::PlayerProfileV3*) override { ++profileSuccesses; }
 };
@@ -149,6 +166,21 @@ protected:
         service.NotifySyncFailed(true);
         if (state == ConnectivityState::Online) service.NotifyConnectSucceeded();
     }
+    // The box's header picture, so the shown type can be read back.
+    void GiveTheBoxItsPictures() {
+        Controllers::AlertBox& box = *hub.box;
+        box._infoHeaderImage = &box.sceneObject().CreateChild("Header").AddComponent<Platform::UI::Image>();
+        box._infoHeaderBack = std::make_shared<Platform::UI::UiSprite>();
+        box._warningHeaderBack = std::make_shared<Platform::UI::UiSprite>();
+    }
+    std::optional<Controllers::AlertType> ShownType() const {
+        const Controllers::AlertBox& box = *hub.box;
+        if (!box._infoHeaderImage) return std::nullopt;
+        const auto shown = box._infoHeaderImage->sprite();
+        if (shown && shown == box._infoHeaderBack) return Controllers::AlertType::Info;
+        if (shown && shown == box._warningHeaderBack) return Controllers::AlertType::Warning;
+        return std::nullopt;
+    }
     std::shared_ptr<FixedChallenges> Challenges(M& meta, ChallengeState status) {
         auto challenges = std::make_shared<FixedChallenges>();
         challenges->status = status;
@@ -169,6 +201,7 @@ TEST_F(MetaPlayingTest, PlayButtonTable) {
     const std::int32_t last = static_cast<std::int32_t>(real.size());
     auto& data = *meta._gameData;
     data.NoMatch3Available = std::string("فعلاً مرحله‌ای نیست");
+    GiveTheBoxItsPictures();
     struct Row {
         const char* what;
         int cap, won;
@@ -209,6 +242,7 @@ TEST_F(MetaPlayingTest, PlayButtonTable) {
         if (std::string(row.tag) == Playing::NoLevelTag) {
             EXPECT_EQ(hub.box->shownHeader(), "توجه");
             EXPECT_EQ(hub.box->shownText(), "فعلاً مرحله‌ای نیست");
+            EXPECT_TRUE(ShownType() == Controllers::AlertType::Info);
         }
         puzzle->DisposeBoard();
     }
@@ -409,7 +443,7 @@ TEST_F(MetaPlayingTest, WalletSavesTable) {
         bool cloud;
         std::optional<ConnectivityState> state;  // nothing: no connectivity service
         CurrencyName currency;
-        int guard;  // 0 none, 1 purchase, 2 ad-reward save
+        int guard;  // 0 none, 1 purchase, 2 ad-reward save, 3 the server's balance written
         int saves, pushes;
         bool marked, syncRequested;
     };
@@ -417,6 +451,9 @@ TEST_F(MetaPlayingTest, WalletSavesTable) {
     const Row rows[] = {
         {"inside a purchase", true, S::Online, CurrencyName::Coin, 1, 0, 0, false, false},
         {"inside an ad-reward save", true, S::Online, CurrencyName::Gem, 2, 0, 0, false, false},
+        {"inside an authoritative balance, offline", true, S::Offline, CurrencyName::Coin, 3, 0, 0, false, false},
+        {"inside an authoritative balance, reconnecting", true, S::Reconnecting, CurrencyName::Coin, 3, 0, 0, false,
+         false},
         {"gem offline", true, S::Offline, CurrencyName::Gem, 0, 1, 1, false, false},
         {"coin offline", true, S::Offline, CurrencyName::Coin, 0, 1, 0, true, false},
         {"coin reconnecting", true, S::Reconnecting, CurrencyName::Coin, 0, 1, 0, true, true},
@@ -437,7 +474,12 @@ TEST_F(MetaPlayingTest, WalletSavesTable) {
         if (row.guard == 2) Ads::SaveTransactionGuard::ResetForRewardSession();
         const int saves = playing.saves(), pushes = playing.pushSaves();
         const auto requests = playing.syncRequests().size();
-        player->Wallet->Earn(row.currency, 5, "Test");
+        const std::uint32_t before = player->Wallet->GetAmount(row.currency);
+        if (row.guard == 3)
+            Economy::EconomyService::ApplyServerBalance(before + 5, 7, player->Wallet);
+        else
+            player->Wallet->Earn(row.currency, 5, "Test");
+        ASSERT_EQ(player->Wallet->GetAmount(row.currency), before + 5);
         EXPECT_EQ(playing.saves() - saves, row.saves);
         EXPECT_EQ(playing.pushSaves() - pushes, row.pushes);
         EXPECT_EQ(Economy::EconomyService::GetNeedsCloudSync(), row.marked);
@@ -650,6 +692,371 @@ TEST_F(MetaPlayingTest, ProfileEditsAreValidatedChargedSavedAndRefused) {
     Economy::Testing::DrainQueue();
     Economy::EconomyService::SetProfileWalletSource(nullptr);
     Networking::EconomyHubAccess::ResetForTests();
+}
+
+
+TEST_F(MetaPlayingTest, TheRateUsWindowFollowsTheWonLevelAndNeverReturnsOnceRated) {
+    auto& meta = StartAndPlay();
+    meta._match3Levels = Levels(60);
+    meta._gameData->MaxAvailableMatch3Level = 0;
+    struct Row {
+        int won;
+        std::optional<int> rateUs;  // the recorded value, if any
+        bool random;
+        bool opens;
+    };
+    const Row rows[] = {
+        {9, std::nullopt, false, false}, {10, std::nullopt, false, true}, {20, std::nullopt, false, false},
+        {30, std::nullopt, false, true}, {50, std::nullopt, false, true}, {10, 1, false, false},
+        {30, 1, false, false},           {50, 0, false, false},           {10, std::nullopt, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "level " << row.won << (row.rateUs ? " rated" : "")
+                                        << (row.random ? " random" : ""));
+        player->IntVariables->erase("RateUs");
+        if (row.rateUs) player->SetIntVariable("RateUs", *row.rateUs);
+        meta._noMatch3LevelToPlay = row.random;
+        player->State->LastMatch3LevelWon = row.random ? 60 : row.won - 1;
+        const int rates = rec.rateUs;
+        meta._puzzle->WinMatch3Level.Raise(*meta._match3Levels[row.won - 1], 0, 0);
+        EXPECT_EQ(rec.rateUs - rates, row.opens ? 1 : 0);
+    }
+}
+
+TEST_F(MetaPlayingTest, TheOnlyShopDataAnswerDuringPlaySetsUpTheShopWindow) {
+    auto& meta = StartAndPlay();
+    SceneObject& canvas = MakeObject("ShopCanvas");
+    canvas.AddComponent<Platform::UI::Canvas>();
+    DontDestroyOnLoad(canvas);
+    auto& menu = Ui_Menus::ShopMenu::Build(canvas);
+    rec.windows["ShopMenu"] = &menu;
+    const auto ask = [&] {
+        int answers = 0;
+        std::shared_ptr<const ShopData> answered;
+        EXPECT_EQ(rec.CheckForShopData.Count(), 1u);
+        rec.CheckForShopData.Raise([&](std::shared_ptr<const ShopData> data) {
+            ++answers;
+            answered = std::move(data);
+        });
+        EXPECT_TRUE(StepUntil([&] { return answers > 0; }));
+        RunFrames(5);
+        EXPECT_EQ(answers, 1);
+        return answered;
+    };
+    // Entering play hands the request from the entry's handler to the playing state's.
+    for (const char* title : {"Stage_1", "Stage_2"}) {
+        SCOPED_TRACE(title);
+        if (std::string(title) != "Stage_1") {
+            meta.Playing().ChangeStage(*meta.FindStage(title));
+            ASSERT_TRUE(RunUntilState(meta, M::PlayingName));
+        }
+        menu.ClearBtns();
+        ASSERT_TRUE(menu.ShopBtns().empty());
+        const auto answered = ask();
+        ASSERT_NE(answered, nullptr);
+        EXPECT_EQ(answered, meta._shopData);
+        // The window was set up with that catalogue before the answer.
+        EXPECT_EQ(menu.ShopBtns().size(), answered->NormalProducts.size() + answered->PackageProducts.size());
+        EXPECT_FALSE(menu.ShopBtns().empty());
+        EXPECT_TRUE(menu.LastRestore().IsValid());
+    }
+    rec.windows.clear();
+}
+
+TEST_F(MetaPlayingTest, TheEventSwitchGoesToTheChallengeOrBackAndSendsADownloadToTheStageList) {
+    auto& meta = StartAndPlay();
+    // A real stage list, so the "Challenge" tab can be seen.
+    SceneObject& root = MakeObject("Selection");
+    DontDestroyOnLoad(root);
+    auto& selection = LevelSelectionCanvas::Build(root);
+    selection._careerSelector.Get()->_chapterImages =
+        std::make_shared<ChapterImageCollection>(ChapterImageCollection{{{1, "art/ui/panel.svg"}}});
+    Profile::GameData listData;
+    std::vector<Profile::StageData> normal;
+    for (const auto& stage : meta._stageDataList)
+        if (stage.StageType == Profile::StageType::Normal) normal.push_back(stage);
+    selection.Init(normal, loader.get(), &listData);
+    selection.SetState(player->State.get());
+    rec.selection = &selection;
+    auto challenges = Challenges(meta, ChallengeState::Available);
+
+    struct Row {
+        const char* what;
+        ChallengeState status;
+        const char* from;
+        const char* to;  // the stage played after the switch
+        bool listOnChallenge;
+    };
+    using CS = ChallengeState;
+    const Row rows[] = {
+        {"challenge not downloaded: the stage list's challenge tab", CS::Available, "Stage_1", "Stage_1", true},
+        {"no challenge running: nothing", CS::NotEligible, "Stage_1", "Stage_1", false},
+        {"back from the challenge to the last normal stage", CS::Available, "Challenge_1", "Stage_1", false},
+        {"challenge downloaded: straight in", CS::InProgress, "Stage_1", "Challenge_1", false},
+        {"announced challenge, downloaded", CS::Announced, "Stage_1", "Challenge_1", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (player->State->LatestLoadedLevel != row.from) {
+            meta.Playing().ChangeGameStage(*meta.FindStage(row.from));
+            ASSERT_TRUE(RunUntilState(meta, M::PlayingName));
+        }
+        challenges->status = row.status;
+        selection.ForceClose();
+        entered.clear();
+        const int closes = rec.iconCloses;
+        auto task = meta.Playing().EventSwitchBtnClicked();
+        ASSERT_TRUE(StepUntil([&] { return task.IsCompleted(); }));
+        const bool moves = std::string(row.from) != row.to;
+        if (moves) {
+            ASSERT_TRUE(StepUntil([&] { return !entered.empty() && meta.CurrentStateName() == M::PlayingName; }));
+        }
+        RunFrames(2);
+        EXPECT_EQ(player->State->LatestLoadedLevel, row.to);
+        EXPECT_EQ(entered.empty(), !moves);
+        EXPECT_EQ(selection.sceneObject().activeSelf(), row.listOnChallenge);
+        if (row.listOnChallenge) {
+            EXPECT_FALSE(selection.CareerOn());
+        }
+        EXPECT_EQ(rec.iconCloses - closes, moves || row.listOnChallenge ? 1 : 0);
+    }
+    rec.selection = {};
+}
+
+TEST_F(MetaPlayingTest, AnOutsideAppThatFailsWarnsWithItsName) {
+    StartAndPlay();
+    GiveTheBoxItsPictures();
+    for (const char* name : {"اینستاگرام", "تلگرام"}) {
+        SCOPED_TRACE(name);
+        SocialActionData action;
+        action._actionName = SocialActionName::Telegram;
+        action.ShowName = name;
+        const int opened = rec.opened;
+        rec.FailedToOpenApp.Raise(action);
+        const Controllers::AlertBox& box = *hub.box;
+        EXPECT_EQ(box.shownText(), std::string("خطا در هنگام باز کردن ") + name);
+        EXPECT_EQ(box.senderName(), "SocialMenu");
+        EXPECT_EQ(box.shownHeader(), "توجه");
+        EXPECT_TRUE(ShownType() == Controllers::AlertType::Warning);
+        EXPECT_EQ(rec.opened, opened + 1);
+    }
+}
+
+TEST_F(MetaPlayingTest, SoundSwitchesAreAppliedStoredAndSaved) {
+    auto& meta = StartAndPlay();
+    auto& playing = meta.Playing();
+    auto& audio = MakeObject("Audio").AddComponent<Core::Modules::Audio::AudioPlayer>();
+    meta._audioPlayer = &audio;
+    for (auto [music, sfx] : {std::pair{false, true}, std::pair{true, false}, std::pair{false, false}, std::pair{true, true}}) {
+        SCOPED_TRACE(testing::Message() << "music " << music << ", effects " << sfx);
+        const int pushes = playing.pushSaves();
+        rec.SettingSoundSettingsChanged.Raise(music, sfx);
+        EXPECT_EQ(audio.GetSoundSetting(), (std::array<bool, 2>{music, sfx}));
+        EXPECT_EQ(player->State->IsMusicOn, music);
+        EXPECT_EQ(player->State->IsSfxOn, sfx);
+        EXPECT_EQ(playing.pushSaves(), pushes + 1);
+    }
+}
+
+// The own-profile edit against the game server in memory, through the economy's paid call.
+class MetaProfileEditTest : public MetaPlayingTest {
+protected:
+    Testing::FakeNakamaServer server;
+    Economy::Testing::FakeEconomyServer economy{server};
+    std::shared_ptr<Economy::Testing::EconomyTestHub> economyHub;
+
+    void SetUp() override {
+        MetaPlayingTest::SetUp();
+        Networking::EconomyHubAccess::ResetForTests();
+        economyHub = Economy::Testing::EconomyTestHub::Install(server);
+        economy.SetWallet(economyHub->SignIn(), 5000, 1);
+        Economy::EconomyService::SetProfileWalletSource([this] { return player->Wallet; });
+    }
+    void TearDown() override {
+        Economy::Testing::DrainQueue();
+        Economy::EconomyService::SetProfileWalletSource(nullptr);
+        Networking::EconomyHubAccess::ResetForTests();
+        economyHub.reset();
+        MetaPlayingTest::TearDown();
+    }
+    void Edit(Playing& playing, std::optional<Server::PlayerProfileEditData> data) {
+        auto task = playing.ProfileSaveRequested(std::move(data));
+        EXPECT_TRUE(Economy::Testing::Pump(task));
+        Step();
+    }
+    // What the player's edit may change.
+    std::vector<std::string> Stored() const {
+        return {StringVar("PlayerDisplayName"), StringVar("InstagramPageName"), std::to_string(IntVar("PlayerAge")),
+                std::to_string(IntVar("PlayerAvatarId"))};
+    }
+};
+
+TEST_F(MetaProfileEditTest, AnInvalidEditShowsTheValidationTextAndSendsNothing) {
+    auto& meta = StartAndPlay();
+    auto& playing = meta.Playing();
+    const std::vector<Server::PlayerProfileEditData> edits{
+        {"", "", 0, 1},
+        {"   ", "sara.page", 30, 1},
+        {"Sara", "not a page!", 0, 1},
+        {"Sara", "", 200, 1},
+    };
+    const auto stored = Stored();
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.DisplayName + " / " + edit.InstagramUsername + " / " + std::to_string(edit.Age));
+        auto copy = edit;
+        std::string expected;
+        ASSERT_FALSE(Server::PlayerProfileValidation::TryValidateEditData(&copy, expected));
+        const int saves = playing.saves();
+        const auto failures = rec.profileFailures.size();
+        Edit(playing, edit);
+        ASSERT_EQ(rec.profileFailures.size(), failures + 1);
+        EXPECT_EQ(rec.profileFailures.back(), expected);
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(playing.saves(), saves);
+    }
+    EXPECT_TRUE(economy.Calls("profile_apply_edit").empty());
+    EXPECT_EQ(rec.profileSuccesses, 0);
+    EXPECT_EQ(rec.coinsLow, 0);
+    EXPECT_EQ(Stored(), stored);
+}
+
+TEST_F(MetaProfileEditTest, ARefusalShowsTheServersTextOrTheGenericOneAndTheCoinsLowToastWhenCoinsAreShort) {
+    auto& meta = StartAndPlay();
+    auto& playing = meta.Playing();
+    struct Row {
+        const char* reply;
+        bool coinsLow;
+        std::string text;
+    };
+    const Row rows[] = {
+        {R"({"success":false,"error_code":"INSUFFICIENT_COINS","error":"Not enough coins.","coinBalance":3,"coinSeq":9})",
+         true, "Not enough coins."},
+        {R"({"success":false,"error_code":"INSUFFICIENT_COINS","coinBalance":3,"coinSeq":9})", true,
+         Chat::Infrastructure::ChatErrorTranslator::ErrorGeneric},
+        {R"({"success":false,"error_code":"INVALID_ACTION","message":"Name is taken."})", false, "Name is taken."},
+        {R"({"success":false})", false, Chat::Infrastructure::ChatErrorTranslator::ErrorGeneric},
+    };
+    const auto stored = Stored();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.reply);
+        economy.NextReply("profile_apply_edit", row.reply);
+        const int coinsLow = rec.coinsLow, saves = playing.saves();
+        const auto calls = economy.Calls("profile_apply_edit").size();
+        Edit(playing, Server::PlayerProfileEditData{"Reza", "reza.page", 40, 1});
+        EXPECT_EQ(economy.Calls("profile_apply_edit").size(), calls + 1);
+        EXPECT_EQ(rec.coinsLow - coinsLow, row.coinsLow ? 1 : 0);
+        ASSERT_FALSE(rec.profileFailures.empty());
+        EXPECT_EQ(rec.profileFailures.back(), row.text);
+        EXPECT_EQ(playing.saves(), saves);
+        EXPECT_EQ(Stored(), stored);
+    }
+    EXPECT_EQ(rec.profileSuccesses, 0);
+}
+
+TEST_F(MetaProfileEditTest, AServerThatDropsMidEditGivesTheFailureTextAndLeavesTheProfile) {
+    auto& meta = StartAndPlay();
+    auto& playing = meta.Playing();
+    const auto stored = Stored();
+    const int saves = playing.saves();
+    const std::uint32_t coins = player->Wallet->GetAmount(CurrencyName::Coin);
+    server.HoldRequests("POST", "/v2/rpc/profile_apply_edit");
+    auto task = playing.ProfileSaveRequested(Server::PlayerProfileEditData{"Reza", "reza.page", 40, 2});
+    ASSERT_TRUE(StepUntil([&] { return server.HeldCount() == 1; }));
+    EXPECT_FALSE(task.IsCompleted());
+    server.DropHeld();
+    EXPECT_TRUE(Economy::Testing::Pump(task));
+    Step();
+    ASSERT_EQ(rec.profileFailures.size(), 1u);
+    EXPECT_FALSE(rec.profileFailures.back().empty());
+    EXPECT_EQ(rec.profileSuccesses, 0);
+    EXPECT_EQ(Stored(), stored);
+    EXPECT_EQ(playing.saves(), saves);
+    EXPECT_EQ(player->Wallet->GetAmount(CurrencyName::Coin), coins);
+
+    // The server back: the same edit goes through.
+    Edit(playing, Server::PlayerProfileEditData{"Reza", "reza.page", 40, 2});
+    EXPECT_EQ(rec.profileSuccesses, 1);
+    EXPECT_EQ(StringVar("PlayerDisplayName"), "Reza");
+}
+
+// The game-server hub itself on the in-memory server: it carries the paid call and the name.
+class MetaDisplayNameTest : public MetaPlayingTest {
+protected:
+    Testing::FakeNakamaServer server;
+    Economy::Testing::FakeEconomyServer economy{server};
+    std::shared_ptr<Platform::Nakama::ManualTimerClock> timers = std::make_shared<Platform::Nakama::ManualTimerClock>();
+    std::unique_ptr<Quillmoor::Nakama::NakamaController> nakama;
+
+    void SetUp() override {
+        MetaPlayingTest::SetUp();
+        CredentialStore::Use(std::shared_ptr<CredentialStore>(CredentialStore::CreateInMemory()));
+        AppLifeCycle::App::SetBootstrapLaunchMode(AppLifeCycle::GameMode::RemoteHost);
+        Quillmoor::Nakama::NakamaEnvironment::ResetForTests();
+        Quillmoor::Nakama::NakamaEnvironment::UseRecord(std::nullopt);
+        Quillmoor::Nakama::NakamaControllerSettings::UseRecord(std::nullopt);
+        Quillmoor::Nakama::NakamaServerTime::ResetForTests();
+        Networking::EconomyHubAccess::ResetForTests();
+        Economy::EconomyService::SetProfileWalletSource([this] { return player->Wallet; });
+    }
+    void TearDown() override {
+        Economy::Testing::DrainQueue();
+        nakama.reset();
+        Economy::EconomyService::SetProfileWalletSource(nullptr);
+        Networking::EconomyHubAccess::ResetForTests();
+        MetaPlayingTest::TearDown();
+        AppLifeCycle::App::SetBootstrapLaunchMode(AppLifeCycle::GameMode::None);
+        Quillmoor::Nakama::NakamaEnvironment::ResetForTests();
+        Quillmoor::Nakama::NakamaControllerSettings::ResetForTests();
+        Quillmoor::Nakama::NakamaServerTime::ResetForTests();
+        CredentialStore::ResetForTests();
+    }
+    Quillmoor::Nakama::NakamaController& MakeNakama() {
+        Quillmoor::Nakama::NakamaControllerOptions o;
+        o.http = server.HttpTransport();
+        o.ws = server.WebSocketTransport();
+        o.clock = timers;
+        o.requestTimeout = std::chrono::seconds(10);
+        const auto base = std::chrono::system_clock::now();
+        o.utcNow = [base, c = timers] { return base + c->Now(); };
+        nakama = std::make_unique<Quillmoor::Nakama::NakamaController>(o);
+        nakama->serverKey = server.ServerKey();
+        return *nakama;
+    }
+    std::string ServerName(const std::string& uid) {
+        auto account = server.Core().Data().FindAccount(uid);
+        return account ? account->displayName : "(none)";
+    }
+};
+
+TEST_F(MetaDisplayNameTest, ASuccessfulEditSavesPushesTheNameAndRefreshesTheWindow) {
+    auto& meta = StartAndPlay();
+    auto& playing = meta.Playing();
+    Playing::cloudAllowedOverride = [] { return true; };
+    // Not connected yet: the paid call connects first (the first avatar costs nothing).
+    auto& h = MakeNakama();
+    ASSERT_FALSE(h.IsConnected());
+    const int pushes = playing.pushSaves();
+    auto edit = playing.ProfileSaveRequested(Server::PlayerProfileEditData{"  Sara ", "Sara.Page", 30, 1});
+    ASSERT_TRUE(Economy::Testing::Pump(edit));
+    Step();
+    EXPECT_TRUE(rec.profileFailures.empty());
+    EXPECT_EQ(rec.profileSuccesses, 1);
+    EXPECT_EQ(economy.Calls("profile_apply_edit").size(), 1u);
+    EXPECT_EQ(StringVar("PlayerDisplayName"), "Sara");
+    EXPECT_EQ(IntVar("PlayerAge"), 30);
+    EXPECT_GE(playing.pushSaves(), pushes + 1);
+    ASSERT_TRUE(h.Session());
+    EXPECT_EQ(ServerName(h.Session()->UserId()), "Sara");
+
+    // Without cloud the name stays local.
+    Playing::cloudAllowedOverride = [] { return false; };
+    auto local = playing.ProfileSaveRequested(Server::PlayerProfileEditData{"Sara Two", "", 0, 1});
+    ASSERT_TRUE(Economy::Testing::Pump(local));
+    Step();
+    EXPECT_EQ(rec.profileSuccesses, 2);
+    EXPECT_EQ(StringVar("PlayerDisplayName"), "Sara Two");
+    EXPECT_EQ(ServerName(h.Session()->UserId()), "Sara");
+    Playing::cloudAllowedOverride = nullptr;
 }
 
 }  // namespace

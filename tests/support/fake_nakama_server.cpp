@@ -361,6 +361,22 @@ void FakeNakamaServer::ReleaseHeld() {
     }
 }
 
+// The server went away mid-call: what it held never gets an answer, only a broken connection.
+void FakeNakamaServer::DropHeld() {
+    std::vector<Shared::Held> held;
+    {
+        std::lock_guard lock(shared_->mutex);
+        held.swap(shared_->held);
+        shared_->holds.clear();
+    }
+    for (auto& h : held) {
+        Net::HttpResponse out;
+        out.transport = Net::HttpTransportError::Other;
+        out.transportMessage = "the connection was reset";
+        Platform::MainThread::Post([done = h.done, out]() mutable { done.TrySetResult(std::move(out)); });
+    }
+}
+
 void FakeNakamaServer::FailNextDeviceLogins(int count) {
     std::lock_guard lock(shared_->mutex);
     shared_->failLogins = count;

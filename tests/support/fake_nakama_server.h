@@ -6,6 +6,7 @@
 //   SetRoute(method, path, status, body)   - that route answers this instead (until ClearRoutes)
 //   SetRpc(id, fn)                          - a server function written in C++ (wins over Lua)
 //   HoldRequests(method, path)              - in memory: such requests get no answer until ReleaseHeld
+//   DropHeld()                              - in memory: the held requests end as a lost connection
 //   FailNextDeviceLogins(n)                 - 500 {"code":13,"message":"Error finding or creating user
 //   account."} DropSockets()                           - in memory: every socket ends without a close frame
 //   SetIgnorePing(true)                     - `ping` gets no `pong`
@@ -68,6 +69,7 @@ public:
     void HoldRequests(const std::string& method, const std::string& path);
     std::size_t HeldCount() const;
     void ReleaseHeld();
+    void DropHeld();
     void FailNextDeviceLogins(int count);
     void DropSockets();
     void SetIgnorePing(bool ignore);
