@@ -13,11 +13,12 @@
 #include <string>
 #include <thread>
 
+#include "home_design/home_design_statics.h"
 #include "home_design/meta/meta_states.h"
 #include "home_design/stage/stage.h"
 #include "home_ui/game_ui_manager.h"
 #include "main/home_stage_entry.h"
-#include "main/startup_wiring.h"
+#include "main/app_bootstrap.h"
 #include "platform/app/headless_host.h"
 #include "platform/content/content_system.h"
 #include "platform/net/http_client.h"
@@ -47,7 +48,8 @@ protected:
         std::ifstream in(root / "catalog.json");
         const std::string catalog((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         server.SetFile("catalog.json", catalog);
-        for (const auto& entry : nlohmann::json::parse(catalog)["entries"]) {
+        const auto parsed = nlohmann::json::parse(catalog);
+        for (const auto& entry : parsed["entries"]) {
             const std::string file = entry["file"];
             std::ifstream body(root / file, std::ios::binary);
             server.SetFile(file, std::string((std::istreambuf_iterator<char>(body)), std::istreambuf_iterator<char>()));
@@ -65,6 +67,7 @@ protected:
     static void ResetStatics() {
         TestBoot::ResetBootStatics();
         HomeDesign::Ui_Menus::GameUiManager::ResetStatics();
+        HomeDesign::HomeDesignStatics::ResetForTests();
         DeveloperRoom::Current().reset();
     }
 
@@ -81,7 +84,7 @@ TEST_F(DeveloperRoomDownloadTest, DownloadableRoomIsFetchedAndEnteredThroughTheM
     options.dataDir = (dir / "data").string();
     options.developer["--auto-start"] = "1";
     options.developer["--room"] = "Challenge_1";
-    BootGame(host->engine(), options);
+    DefaultGameSetup(host->engine(), options);  // as the program starts
     MetaController* meta = nullptr;
     // The server answers on its own threads: frames go on until the room is played, in real time.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
