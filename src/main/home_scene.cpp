@@ -138,6 +138,10 @@ void RegisterHomeScene(SceneTree& tree, std::string openWindow, std::string star
     HomeDesign::StageScenes::RegisterBuiltins();
     HomeDesign::RegisterMetaPrototypes();
     InstallMetaHooks();
+    // --room: that room is entered (downloaded first when it is not on the device).
+    auto developerRoom = startingStage != kStartingStageScene ? HomeDesign::StageRecords::Find(startingStage) : std::nullopt;
+    HomeDesign::MetaHooks::Current().developerStage =
+        developerRoom && developerRoom->Title ? *developerRoom->Title : std::string();
     tree.RegisterScene(std::string(HomeDesign::Controllers::StartupScenes::MainMenu),
                        [openWindow, startingStage, devLevel](Scene& scene) {
                            // The controller first, so the boot's watch finds it.

@@ -1,20 +1,16 @@
 #include "main/home_stage_entry.h"
 
 #include "core/audio/audio_player.h"
-#include "core/content/builtin_stage_scene_keys.h"
 #include "core/controllers/controller.h"
 #include "economy/energy/energy_module.h"
 #include "economy/wallet.h"
 #include "home_design/photo/stage_reward.h"
 #include "home_design/stage/stage.h"
 #include "home_design/stage_records.h"
-#include "home_design/stage_scene/stage_scene_file.h"
 #include "home_design/ui/home_ui_hub.h"
 #include "home_design/vfx/vfx_manager.h"
 #include "main/command_line.h"
 #include "main/home_scene.h"
-#include "platform/files/safe_join.h"
-#include "platform/resources/resources.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_object.h"
@@ -79,13 +75,7 @@ std::string StartingRoom(const CommandLineOptions& options) {
         if (!parsed) throw std::runtime_error(error);
         dev.profile = *parsed;
     }
-    // A downloadable room is read from the content folder shipped with the game.
-    if (!Core::AssetStreaming::BuiltinStageSceneKeys::IsExclusive(dev.address)) {
-        auto file = SafeJoin(Resources::AssetRoot() / "content" / "rooms", dev.address + "/scene.json");
-        std::string why = file ? std::string() : file.error;
-        if (!file || !HomeDesign::StageScenes::Register(dev.address, *file.path, &why))
-            throw std::runtime_error("--room " + room->second + ": " + why);
-    }
+    // A downloadable room comes through the content loader, as a player's does.
     DeveloperRoom::Current() = dev;
     return dev.address;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/game_time.h"
+#include "core/logging/log.h"
 #include "economy/currency_name.h"
 #include "economy/energy_capacity_rules.h"
 #include "economy/payment/iap_manager.h"
@@ -17,6 +18,7 @@
 #include "platform/resources/resources.h"
 #include "platform/scene/scene_object.h"
 #include "platform/tasks/frame_scheduler.h"
+#include "platform/tween/tween.h"
 #include "platform/util/diag.h"
 #include "profile/game_state.h"
 
@@ -146,6 +148,20 @@ TEST_F(MetaControllerTest, DuringPlayExactlyOneHandlerAnswersTheShopRequest) {
     RunFrames(10);
     EXPECT_EQ(answers, 1);
     EXPECT_NE(answered, nullptr);
+}
+
+TEST_F(MetaControllerTest, InitLogsFromDebugAndKeepsRoomForTheHomeAnimations) {
+    // As the loading scene leaves them: the log silenced, no tween storage kept.
+    Logger::Log::SetLevel(Logger::Log::Level::Disable);
+    TweenManager::Default().SetCapacity(0, 0);
+    ASSERT_EQ(Logger::Log::Settings().minimumLevel, Tolme::Logging::LogLevel::Off);
+    Start();
+    Step();
+    ASSERT_EQ(entered.front(), M::InitName);
+    EXPECT_EQ(Logger::Log::Settings().minimumLevel, Tolme::Logging::LogLevel::Debug);
+    EXPECT_EQ(TweenManager::Default().TweenCapacity(), 200);
+    EXPECT_EQ(TweenManager::Default().SequenceCapacity(), 100);
+    Logger::Log::ReloadSettings();
 }
 
 TEST_F(MetaControllerTest, PlayerWithAnEnergyCapacityKeepsAnEmptyEnergy) {

@@ -76,6 +76,9 @@ struct MetaHooks {
     std::function<void(Match3::PuzzleController&, HomeUiHub&)> bindLevelExtras;
     // How long init waits for a named game-data record before it takes the built-in one.
     double gameDataWaitSeconds = 5;
+    // A developer's run into one room (a stage title): init chooses it whatever its event's dates
+    // say, and a room not on the device is downloaded by the loading state. Empty for players.
+    std::string developerStage;
 
     static MetaHooks& Current();
 };

@@ -6,6 +6,7 @@
 #include "core/audio/audio_module.h"
 #include "core/audio/audio_player.h"
 #include "core/content/asset_loader.h"
+#include "core/logging/log.h"
 #include "core/startup/startup_scene_parts.h"
 #include "core/ui/ui_module.h"
 #include "economy/ads/ads_manager.h"
@@ -29,6 +30,7 @@
 #include "platform/scene/prototypes.h"
 #include "platform/scene/scene_object.h"
 #include "platform/tasks/frame_scheduler.h"
+#include "platform/tween/tween.h"
 #include "platform/util/diag.h"
 #include "profile/game_state.h"
 #include "profile/player_profile.h"
@@ -69,6 +71,10 @@ struct GameDataReply {
 void MetaController::InitState::OnEnter() {
     _isInitialized = false;
     MetaState::OnEnter();
+    // The loading scene silenced the log while it loaded; the home game logs from Debug up.
+    Logger::Log::SetLevel(Logger::Log::Level::Debug);
+    // Room for the home screen's animations, so starting them does not allocate.
+    TweenManager::Default().SetCapacity(TweenCapacity, SequenceCapacity);
     Agent->StateEntered.Raise(Name);
     _life = std::make_shared<bool>(true);
     auto task = Init(this, _life);
@@ -327,6 +333,13 @@ Task<std::optional<Profile::StageData>> MetaController::InitState::AssignStageTo
     if (title.empty()) title = starting;
     std::optional<Profile::StageData> chosen = find(title);
     if (!chosen) chosen = startingStage;
+    if (const std::string& developer = MetaHooks::Current().developerStage; !developer.empty()) {
+        if (auto room = find(developer)) {
+            profile->State->LatestLoadedLevel = developer;
+            co_return room;
+        }
+        Diag::Error(LogCategory, "the developer's room " + developer + " is not in the stage list");
+    }
 
     const Profile::StageState* state = nullptr;
     if (chosen && profile->State->StageStates) {

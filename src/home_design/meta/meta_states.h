@@ -22,6 +22,9 @@ using MetaLife = std::shared_ptr<bool>;
 
 class MetaController::InitState : public MetaState {
 public:
+    static constexpr int TweenCapacity = 200;
+    static constexpr int SequenceCapacity = 100;
+
     void OnEnter() override;
     void OnUpdate(float deltaTime) override;
     void OnExit() override;

@@ -145,6 +145,12 @@ public:
     bool IsTweening(const void* target) const { return CountOf(target) > 0; }
     int ActiveCount() const;
 
+    // Keeps storage for this many running tweens and sequences, so starting them and the frame's
+    // update do not allocate. It is no limit: more still start and run.
+    void SetCapacity(int tweens, int sequences);
+    int TweenCapacity() const { return tweenCapacity_; }
+    int SequenceCapacity() const { return sequenceCapacity_; }
+
 private:
     friend class detail::TweenCore;
     friend class detail::SequenceCore;
@@ -152,6 +158,9 @@ private:
     void DriveByEngine();
     void Remove(detail::TweenCore* core);
     std::vector<std::shared_ptr<detail::TweenCore>> active_;
+    std::vector<std::shared_ptr<detail::TweenCore>> snapshot_;  // the frame's copy, reused
+    int tweenCapacity_ = 0;
+    int sequenceCapacity_ = 0;
     bool updating_ = false;
 };
 

@@ -61,8 +61,8 @@ void TweenManager::Remove(TweenCore* core) {
 void TweenManager::Update(double deltaTime, double unscaledDeltaTime) {
     if (updating_) return;
     updating_ = true;
-    auto snapshot = active_;
-    for (auto& t : snapshot) {
+    snapshot_.assign(active_.begin(), active_.end());
+    for (auto& t : snapshot_) {
         if (t->killed || t->parent) continue;
         if (t->link && !t->link()) {
             t->Kill(false);
@@ -73,10 +73,20 @@ void TweenManager::Update(double deltaTime, double unscaledDeltaTime) {
         if (step < 0) step = 0;
         t->Goto(t->position + step, true);
     }
+    snapshot_.clear();
     updating_ = false;
     active_.erase(
         std::remove_if(active_.begin(), active_.end(), [](auto& t) { return t->killed || t->parent; }),
         active_.end());
+}
+
+void TweenManager::SetCapacity(int tweens, int sequences) {
+    tweenCapacity_ = std::max(0, tweens);
+    sequenceCapacity_ = std::max(0, sequences);
+    // Tweens and sequences share the running list.
+    const std::size_t total = static_cast<std::size_t>(tweenCapacity_) + static_cast<std::size_t>(sequenceCapacity_);
+    active_.reserve(total);
+    snapshot_.reserve(total);
 }
 
 Tween TweenManager::Create(float duration, std::function<void()> startup, std::function<void(float)> apply) {

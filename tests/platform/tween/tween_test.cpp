@@ -135,6 +135,26 @@ TEST_F(TweenTest, KillWithAndWithoutCompleting) {
     EXPECT_FALSE(t.IsActive());
 }
 
+TEST_F(TweenTest, CapacityKeepsStorageButNeverCapsRunningTweens) {
+    manager.SetCapacity(2, 1);
+    EXPECT_EQ(manager.TweenCapacity(), 2);
+    EXPECT_EQ(manager.SequenceCapacity(), 1);
+    // Well past the capacity: every tween and sequence still runs to its end.
+    std::vector<float> values(6, 0.0f);
+    int sequencesDone = 0;
+    for (auto& v : values)
+        Tweens::To<float>(manager, [&v] { return v; }, [&v](float x) { v = x; }, 1, 0.5f).SetEase(Ease::Linear);
+    for (int i = 0; i < 3; ++i) {
+        Sequence seq = manager.CreateSequence();
+        seq.AppendInterval(0.2f).AppendCallback([&sequencesDone] { ++sequencesDone; });
+    }
+    EXPECT_EQ(manager.ActiveCount(), 9);
+    Step(6);
+    for (float v : values) EXPECT_NEAR(v, 1, 1e-4);
+    EXPECT_EQ(sequencesDone, 3);
+    EXPECT_EQ(manager.ActiveCount(), 0);
+}
+
 TEST_F(TweenTest, LoopsRestartAndYoyo) {
     struct Case {
         LoopType type;
