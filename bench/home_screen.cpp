@@ -4,12 +4,17 @@
 //   BM_HomeScreenIdle         - nothing moves: the renderer repeats the unchanged frame
 //   BM_HomeScreenIdleDrawn    - the same screen drawn in full every frame (what drawing it costs)
 //   BM_HomeScreenCounting     - the header counts an online receipt up, every frame drawn
+//   BM_BootedHomeScreen       - the same screen as the game boots to it: the real start-up on a fresh
+//                               data folder, stage 1 entered by the meta controller, its opening
+//                               dialogues tapped through, the tutorial's first pointer up
+//   BM_BootedHomeScreenDrawn  - the booted screen drawn in full every frame
 // Counters: draw_calls (the renderer's, the last frame), ui_draw_calls and graphics_drawn (the UI's),
 // shape_calls (text shaped during the run: an unchanged header shapes nothing), frames_repeated,
 // receipts_counted, markers (the editor's markers on screen).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "economy/wallet.h"
@@ -19,6 +24,8 @@
 #include "home_design/stage_scene/stage_scene_file.h"
 #include "home_ui/game_ui_manager.h"
 #include "home_ui/icons/online_wallet_feedback.h"
+#include "home_ui/icons/scene_ui_controller.h"
+#include "main/startup_wiring.h"
 #include "platform/app/headless_host.h"
 #include "platform/scene/scene_object.h"
 #include "platform/text/text_layout.h"
@@ -26,6 +33,8 @@
 #include "platform/ui/ui_renderer.h"
 #include "profile/game_state.h"
 #include "profile/player_profile.h"
+#include "support/main/boot_statics.h"
+#include "support/main/enter_first_stage.h"
 
 using namespace Quillmoor;
 using namespace Quillmoor::HomeDesign::Ui_Menus;
@@ -109,6 +118,68 @@ void BM_HomeScreenCounting(benchmark::State& state) {
     screen.Report(state);
 }
 BENCHMARK(BM_HomeScreenCounting)->Unit(benchmark::kMillisecond);
+
+// The home screen the game boots to, with the hub, the icon layer, the header and the editor up.
+struct BootedHomeScreen {
+    std::filesystem::path dataDir = std::filesystem::temp_directory_path() / "glimmark-bench-booted-home";
+    std::unique_ptr<Platform::HeadlessHost> host;
+    GameUiManager* hub = nullptr;
+
+    BootedHomeScreen() {
+        std::filesystem::remove_all(dataDir);
+        ResetStatics();
+        host = std::make_unique<Platform::HeadlessHost>(Platform::HeadlessOptions{720, 1280, 1.0 / 60});
+        Main::CommandLineOptions options;
+        options.headless = true;
+        options.dataDir = dataDir.string();
+        options.developer["--auto-start"] = "1";
+        Main::BootGame(host->engine(), options);
+        Main::TestBoot::EnterFirstStage(*host);
+        hub = dynamic_cast<GameUiManager*>(HomeDesign::HomeUiHub::Installed());
+        auto shown = [](const Platform::Component* c) { return c && c->sceneObject().activeInHierarchy(); };
+        if (!hub || !shown(hub->SceneUiController.Get()) || !shown(hub->SceneUiController->_topPanel.Get()) ||
+            !shown(hub->HomeEditorCanvas.Get()))
+            std::abort();
+        host->RunFrames(120);
+        Platform::TextStats::Reset();
+    }
+    ~BootedHomeScreen() {
+        host.reset();
+        Core::Controllers::Controller::Context.reset();
+        ResetStatics();
+        std::filesystem::remove_all(dataDir);
+    }
+    static void ResetStatics() {
+        Main::TestBoot::ResetBootStatics();
+        GameUiManager::ResetStatics();
+    }
+    void Report(benchmark::State& state) {
+        state.counters["draw_calls"] = host->engine().renderer().drawCalls();
+        state.counters["ui_draw_calls"] = Platform::UI::UiRenderer::lastDrawCalls();
+        state.counters["graphics_drawn"] = Platform::UI::UiRenderer::lastGraphicsDrawn();
+        state.counters["shape_calls"] = double(Platform::TextStats::shapeCalls.load());
+        state.counters["frames_repeated"] = double(host->engine().renderer().framesRepeated());
+        int markers = 0;
+        if (auto* editor = hub->HomeEditorCanvas.Get())
+            for (const auto& m : editor->UiElements()) markers += m && m->sceneObject().activeInHierarchy();
+        state.counters["markers"] = markers;
+    }
+};
+
+void BM_BootedHomeScreen(benchmark::State& state) {
+    BootedHomeScreen screen;
+    for (auto _ : state) screen.host->Step();
+    screen.Report(state);
+}
+BENCHMARK(BM_BootedHomeScreen)->Unit(benchmark::kMillisecond);
+
+void BM_BootedHomeScreenDrawn(benchmark::State& state) {
+    BootedHomeScreen screen;
+    screen.host->engine().renderer().SetFrameRepeat(false);
+    for (auto _ : state) screen.host->Step();
+    screen.Report(state);
+}
+BENCHMARK(BM_BootedHomeScreenDrawn)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

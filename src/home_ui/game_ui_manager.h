@@ -419,7 +419,8 @@ private:
     Economy::Wallet* _wallet = nullptr;
     Economy::EnergyModule* _energyModule = nullptr;
     ChallengeModule* _challengeModule = nullptr;
-    TutorialSegment* _tutorialSegment = nullptr;
+    // The room's own tutorial: it goes with the room's scene at a stage change.
+    Platform::Ref<TutorialSegment> _tutorialSegment;
 
     bool _isMatch3Open = false;
     bool _isSocialMenuOpen = false;

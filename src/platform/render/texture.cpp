@@ -3,18 +3,29 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/render/image.h"
 #include "platform/render/renderer.h"
 
 namespace Quillmoor::Platform {
 
+namespace {
+std::atomic<std::int64_t> g_liveTextures{0};
+}
+
+std::int64_t Texture::LiveCount() {
+    return g_liveTextures.load(std::memory_order_relaxed);
+}
+
 Texture::Texture(SDL_Texture* texture, int width, int height)
     : texture_(texture), width_(width), height_(height) {
+    g_liveTextures.fetch_add(1, std::memory_order_relaxed);
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
 }
 
 Texture::~Texture() {
+    g_liveTextures.fetch_sub(1, std::memory_order_relaxed);
     if (texture_) SDL_DestroyTexture(texture_);
 }
 

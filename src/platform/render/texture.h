@@ -57,6 +57,9 @@ public:
     // sizes asked; nullptr when SDL cannot make it.
     const std::vector<std::uint8_t>* StretchedPixels(int sx, int sy, int sw, int sh, int w, int h) const;
 
+    // Textures made and not yet freed (for leak checks in tests).
+    static std::int64_t LiveCount();
+
 private:
     SDL_Texture* texture_;
     int width_;

@@ -1,5 +1,6 @@
 #include "platform/scene/scene_object.h"
 
+#include <atomic>
 #include <cmath>
 #include <deque>
 #include <string>
@@ -79,7 +80,20 @@ SceneObject& SceneObject::Create(std::string name, SceneObject* parent) {
     return ref;
 }
 
+namespace {
+std::atomic<std::int64_t> g_liveObjects{0};
+}
+
+SceneObject::SceneObject(std::string name) : name_(std::move(name)) {
+    g_liveObjects.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::int64_t SceneObject::LiveCount() {
+    return g_liveObjects.load(std::memory_order_relaxed);
+}
+
 SceneObject::~SceneObject() {
+    g_liveObjects.fetch_sub(1, std::memory_order_relaxed);
     // Children first, then components; their hooks ran already (SceneTree::DestroyNow).
     children_.clear();
     components_.clear();

@@ -21,6 +21,7 @@
 //                Instantiate("PrototypeName", parent) builds a registered prototype (see prototypes.h)
 // Tree changes while the engine walks the tree are safe: the walks use snapshots and skip the dead.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -191,6 +192,8 @@ public:
     }
     // Pre-order over every object of every loaded scene; return false to stop.
     static void ForEachLoaded(const std::function<bool(SceneObject&)>& fn);
+    // Objects made and not yet destroyed, in any scene or none (for leak checks in tests).
+    static std::int64_t LiveCount();
 
 private:
     friend class Scene;
@@ -202,7 +205,7 @@ private:
         Cloner cloner = nullptr;
     };
 
-    explicit SceneObject(std::string name) : name_(std::move(name)) {}
+    explicit SceneObject(std::string name);
     void Attach(std::unique_ptr<Component> c, Cloner cloner);
     template <typename T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {

@@ -9,6 +9,7 @@
 // others subscribe through the sink and ask the owner's named function to raise.
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,7 +23,11 @@ class Connection;
 namespace detail {
 struct SlotBase {
     bool alive = true;
-    virtual ~SlotBase() = default;
+    SlotBase() { live.fetch_add(1, std::memory_order_relaxed); }
+    SlotBase(const SlotBase&) = delete;
+    SlotBase& operator=(const SlotBase&) = delete;
+    virtual ~SlotBase() { live.fetch_sub(1, std::memory_order_relaxed); }
+    static inline std::atomic<std::int64_t> live{0};
 };
 struct EventCore {
     virtual ~EventCore() = default;
@@ -103,6 +108,9 @@ private:
 
 template <typename... Args>
 class EventSink;
+
+// Subscriptions of every event still held (for leak checks in tests).
+inline std::int64_t LiveSubscriptionCount() { return detail::SlotBase::live.load(std::memory_order_relaxed); }
 
 template <typename... Args>
 class Event {
