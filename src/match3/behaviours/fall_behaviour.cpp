@@ -14,8 +14,15 @@ using namespace Cells::Modules;
 
 FallBehaviour::FallBehaviour(Board& board, BlockFactory& factory) : _board(board), _blockFactory(factory) {}
 
+namespace {
+std::atomic<std::uint64_t> gStretches{0};
+}  // namespace
+
+void FallBehaviour::NewStretch() { _stretch = gStretches.fetch_add(1, std::memory_order_relaxed) + 1; }
+
 void FallBehaviour::Fall() {
     _isFinished = false;
+    NewStretch();
     _board.EnforceAllBoosterExclusiveOccupancy();
     bool moved = false;
     FallBoostersUntilStable(moved);
@@ -64,7 +71,10 @@ void FallBehaviour::RunWaves() {
 
 void FallBehaviour::OnFallComplete() {
     _fallCounter -= 1;
-    if (_fallCounter == 0 && !_inWave) RunWaves();
+    if (_fallCounter == 0 && !_inWave) {
+        NewStretch();  // the board may have changed while the view animated
+        RunWaves();
+    }
 }
 
 bool FallBehaviour::FallBlockOneStep(Flow& flow, bool includeProvider) { return FallStep(flow, includeProvider, false); }
@@ -79,6 +89,10 @@ bool FallBehaviour::FallStep(Flow& flow, bool includeProvider, bool boostersOnly
 }
 
 bool FallBehaviour::FallOneStepOccupants(Flow& flow, bool includeProvider, bool boostersOnly) {
+    // A flow with every cell occupied or hidden moves nothing; while no other flow draws from
+    // it, only a move inside it could empty a cell, so it stays that way until the fall ends.
+    if (flow.settledIn == _stretch) return false;
+    bool settled = true;
     // Once a search upwards finds no occupant, none lies above any cell further up either,
     // until something in the board changes: those cells skip the search (a column emptied down
     // to the spawner was searched once per cell before).
@@ -86,6 +100,7 @@ bool FallBehaviour::FallOneStepOccupants(Flow& flow, bool includeProvider, bool 
     for (std::size_t i = flow.Cells.size(); i-- > 0;) {
         Cell* cell = flow.Cells[i];
         if (!cell->IsVisible || cell->HasTileOccupant()) continue;
+        settled = false;
         Cell* provider = noneAbove ? flow.OutsideProviderOf(i, includeProvider) : nullptr;
         if (!noneAbove) {
             for (std::size_t k = i; k-- > 0 && !provider;)
@@ -107,6 +122,7 @@ bool FallBehaviour::FallOneStepOccupants(Flow& flow, bool includeProvider, bool 
         }
         if (TryExchangeBlock(*provider, *cell)) return true;
     }
+    if (settled && !flow.FeedsAnother()) flow.settledIn = _stretch;
     return false;
 }
 
