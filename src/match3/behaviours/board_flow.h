@@ -48,8 +48,9 @@ public:
     // Whether a cell of this flow feeds another flow (or the same one from outside): only then
     // can another flow's fall empty one of its cells.
     bool FeedsAnother() const { return _feedsAnother; }
-    // The fall's stretch in which this flow was seen with every cell occupied or hidden.
-    std::uint64_t settledIn = 0;
+    // How many cells at the flow's bottom the fall's stretch `knownIn` found occupied or hidden.
+    std::uint64_t knownIn = 0;
+    std::size_t fullBelow = 0;
 
     static constexpr float offset = 0.5f;
     static const FlowColor RandomColors[8];

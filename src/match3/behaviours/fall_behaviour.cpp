@@ -89,18 +89,27 @@ bool FallBehaviour::FallStep(Flow& flow, bool includeProvider, bool boostersOnly
 }
 
 bool FallBehaviour::FallOneStepOccupants(Flow& flow, bool includeProvider, bool boostersOnly) {
-    // A flow with every cell occupied or hidden moves nothing; while no other flow draws from
-    // it, only a move inside it could empty a cell, so it stays that way until the fall ends.
-    if (flow.settledIn == _stretch) return false;
-    bool settled = true;
+    // The cells at a flow's bottom that are occupied or hidden stay so while no other flow
+    // draws from it: only a fall into an empty cell below could take their occupants. Each
+    // step starts above them (a settled flow skips every cell).
+    std::size_t start = flow.Cells.size();
+    const bool track = !flow.FeedsAnother();
+    if (track) {
+        if (flow.knownIn == _stretch) start -= flow.fullBelow;
+        else flow.fullBelow = 0, flow.knownIn = _stretch;
+    }
+    bool bottomRun = track;
     // Once a search upwards finds no occupant, none lies above any cell further up either,
     // until something in the board changes: those cells skip the search (a column emptied down
     // to the spawner was searched once per cell before).
     bool noneAbove = false;
-    for (std::size_t i = flow.Cells.size(); i-- > 0;) {
+    for (std::size_t i = start; i-- > 0;) {
         Cell* cell = flow.Cells[i];
-        if (!cell->IsVisible || cell->HasTileOccupant()) continue;
-        settled = false;
+        if (!cell->IsVisible || cell->HasTileOccupant()) {
+            if (bottomRun) ++flow.fullBelow;
+            continue;
+        }
+        bottomRun = false;
         Cell* provider = noneAbove ? flow.OutsideProviderOf(i, includeProvider) : nullptr;
         if (!noneAbove) {
             for (std::size_t k = i; k-- > 0 && !provider;)
@@ -122,7 +131,6 @@ bool FallBehaviour::FallOneStepOccupants(Flow& flow, bool includeProvider, bool 
         }
         if (TryExchangeBlock(*provider, *cell)) return true;
     }
-    if (settled && !flow.FeedsAnother()) flow.settledIn = _stretch;
     return false;
 }
 
