@@ -146,7 +146,20 @@ void BoardFlow::CreateFlows() {
         --_subFlowIterateCount;
     }
     UpdateInvisibleBlockerFlows();
+    MarkFeedingFlows();
     _allFlows = GetFlows();
+}
+
+void BoardFlow::MarkFeedingFlows() {
+    std::vector<const Cell*> providers;
+    for (auto& flow : _owned)
+        for (auto& in : flow->Incommings) providers.push_back(in.first);
+    for (auto& flow : _owned)
+        for (Cell* c : flow->Cells)
+            if (std::find(providers.begin(), providers.end(), c) != providers.end()) {
+                flow->_feedsAnother = true;
+                break;
+            }
 }
 
 namespace {

@@ -45,6 +45,12 @@ public:
     Cells::Cell* OutsideProviderOf(std::size_t index, bool includeProvider) const;
     FlowColor Color() const { return _color; }
     std::string ToString() const;
+    // Whether a cell of this flow feeds another flow (or the same one from outside): only then
+    // can another flow's fall empty one of its cells.
+    bool FeedsAnother() const { return _feedsAnother; }
+    // How many cells at the flow's bottom the fall's stretch `knownIn` found occupied or hidden.
+    std::uint64_t knownIn = 0;
+    std::size_t fullBelow = 0;
 
     static constexpr float offset = 0.5f;
     static const FlowColor RandomColors[8];
@@ -54,6 +60,7 @@ public:
 private:
     friend class BoardFlow;
     FlowColor _color;
+    bool _feedsAnother = false;
 };
 
 class BoardFlow {
@@ -92,6 +99,7 @@ private:
     bool OfferDiagonal(Flow& flow, std::int32_t h);
     bool SetDownNeighborProvider(Cells::Cell* offering, Cells::Cell* neighbour);
     void UpdateInvisibleBlockerFlows();
+    void MarkFeedingFlows();
     bool CornerClosedByWalls(const Cells::Cell* p, const Cells::Cell* r) const;
     Flow* NewFlow();
 

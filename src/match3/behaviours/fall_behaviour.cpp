@@ -14,8 +14,15 @@ using namespace Cells::Modules;
 
 FallBehaviour::FallBehaviour(Board& board, BlockFactory& factory) : _board(board), _blockFactory(factory) {}
 
+namespace {
+std::atomic<std::uint64_t> gStretches{0};
+}  // namespace
+
+void FallBehaviour::NewStretch() { _stretch = gStretches.fetch_add(1, std::memory_order_relaxed) + 1; }
+
 void FallBehaviour::Fall() {
     _isFinished = false;
+    NewStretch();
     _board.EnforceAllBoosterExclusiveOccupancy();
     bool moved = false;
     FallBoostersUntilStable(moved);
@@ -64,7 +71,10 @@ void FallBehaviour::RunWaves() {
 
 void FallBehaviour::OnFallComplete() {
     _fallCounter -= 1;
-    if (_fallCounter == 0 && !_inWave) RunWaves();
+    if (_fallCounter == 0 && !_inWave) {
+        NewStretch();  // the board may have changed while the view animated
+        RunWaves();
+    }
 }
 
 bool FallBehaviour::FallBlockOneStep(Flow& flow, bool includeProvider) { return FallStep(flow, includeProvider, false); }
@@ -79,13 +89,27 @@ bool FallBehaviour::FallStep(Flow& flow, bool includeProvider, bool boostersOnly
 }
 
 bool FallBehaviour::FallOneStepOccupants(Flow& flow, bool includeProvider, bool boostersOnly) {
+    // The cells at a flow's bottom that are occupied or hidden stay so while no other flow
+    // draws from it: only a fall into an empty cell below could take their occupants. Each
+    // step starts above them (a settled flow skips every cell).
+    std::size_t start = flow.Cells.size();
+    const bool track = !flow.FeedsAnother();
+    if (track) {
+        if (flow.knownIn == _stretch) start -= flow.fullBelow;
+        else flow.fullBelow = 0, flow.knownIn = _stretch;
+    }
+    bool bottomRun = track;
     // Once a search upwards finds no occupant, none lies above any cell further up either,
     // until something in the board changes: those cells skip the search (a column emptied down
     // to the spawner was searched once per cell before).
     bool noneAbove = false;
-    for (std::size_t i = flow.Cells.size(); i-- > 0;) {
+    for (std::size_t i = start; i-- > 0;) {
         Cell* cell = flow.Cells[i];
-        if (!cell->IsVisible || cell->HasTileOccupant()) continue;
+        if (!cell->IsVisible || cell->HasTileOccupant()) {
+            if (bottomRun) ++flow.fullBelow;
+            continue;
+        }
+        bottomRun = false;
         Cell* provider = noneAbove ? flow.OutsideProviderOf(i, includeProvider) : nullptr;
         if (!noneAbove) {
             for (std::size_t k = i; k-- > 0 && !provider;)

@@ -5,6 +5,7 @@
 #include "match3/behaviours/block_factory.h"
 #include "platform/scene/ref.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -44,6 +45,10 @@ private:
     // A fall the view completes inside the wave that started it is counted when the wave
     // ends, so immediate and animated views move the same blocks in the same order.
     bool _inWave = false;
+    // The fall's current synchronous stretch: within one, the occupied cells at a flow's bottom stay occupied.
+    // Numbered across every board, since a flow graph may outlive one behaviour.
+    std::uint64_t _stretch = 0;
+    void NewStretch();
 };
 
 }  // namespace Quillmoor::Match3
