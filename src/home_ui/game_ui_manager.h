@@ -420,7 +420,8 @@ private:
     Economy::Wallet* _wallet = nullptr;
     Economy::EnergyModule* _energyModule = nullptr;
     ChallengeModule* _challengeModule = nullptr;
-    TutorialSegment* _tutorialSegment = nullptr;
+    // A Ref: the segment belongs to the stage scene, which a stage change destroys while the hub lives on.
+    Platform::Ref<TutorialSegment> _tutorialSegment;
 
     bool _isMatch3Open = false;
     bool _isSocialMenuOpen = false;
