@@ -87,7 +87,7 @@ protected:
         Core::Controllers::Controller::Context.reset();
         ResetStatics();
     }
-    // The game's own start-up on the data folder; `room` adds the developer's room and profile.
+    // The game's own start-up on the data folder; a developer profile enters stage 1 through --room with it.
     void Boot(const std::string& devProfile = "") {
         host = std::make_unique<HeadlessHost>();
         player.host = host.get();
@@ -208,7 +208,7 @@ TEST_F(HomeGameEndToEnd, AFreshPlayerFollowsTheTutorialWinsALevelAndDecoratesThe
                          host->RunFrames(6);
                          return true;
                      }, 6000));
-    host->RunFrames(30);
+    host->RunFrames(90);  // the header's entrance plays out
     Shot("tutorial");
     // The sofa through its strip and its dialogue, until the tutorial points at the play button.
     auto* icons = hub->SceneUiController.Get();
@@ -218,6 +218,7 @@ TEST_F(HomeGameEndToEnd, AFreshPlayerFollowsTheTutorialWinsALevelAndDecoratesThe
                !player.Shown(hub->DlgUiController.Get()) && player.Tappable(icons->_mach3Btn->button());
     }, [&] { return player.HomeTouch(*hub, "Sofa"); })) << "tutorial step " << tutorial->lastStartedStep();
     ASSERT_EQ(player.pickedIndex.count("Sofa"), 1u);
+    EXPECT_GT(player.pricePaid["Sofa"], 0);
     EXPECT_TRUE(Seen("Sofa"));
     const int afterSofa = static_cast<int>(tuning.InitialCoins) - player.pricePaid["Sofa"];
     EXPECT_EQ(static_cast<int>(profile->Wallet->GetAmount(Economy::CurrencyName::Coin)), afterSofa);
