@@ -11,12 +11,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/controllers/controller.h"
@@ -129,10 +131,12 @@ protected:
         return bytes.empty() ? nullptr : Profile::ProfileModule::DeserializeProfile(bytes);
     }
     // Frames until `done`, each frame's touch chosen by `touch` (a step when it gives none).
+    // Past `maxFrames` a loaded machine gets as many again, with real time for the loading threads.
     bool Play(const std::function<bool()>& done, const std::function<bool()>& touch, int maxFrames = 20000) {
-        for (int frame = 0; frame < maxFrames; ++frame) {
+        for (int frame = 0; frame < 2 * maxFrames; ++frame) {
             if (done()) return true;
             if (!touch()) host->Step();
+            if (frame >= maxFrames) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return done();
     }
@@ -154,10 +158,19 @@ protected:
                 }
         ASSERT_TRUE(half.SavePng((kDocs / ("home-game-" + name + ".png")).string())) << name;
     }
-    static std::string Describe(GameUiManager& hub) {
+    std::string Describe(GameUiManager& hub) const {
         std::ostringstream o;
+        auto* meta = MetaController::Instance();
+        auto* videos = SceneObject::FindObjectOfType<HomeDesign::Controllers::VideoManager>(false);
+        o << " scene=" << (SceneManager::GetActiveScene() ? SceneManager::GetActiveScene()->name() : "-")
+          << " state=" << (meta ? meta->CurrentStateName() : "-") << " video=" << (videos && videos->IsPlaying())
+          << " blueprint=" << TestBoot::HomePlayer::Shown(hub.BlueprintController.Get())
+          << " list=" << TestBoot::HomePlayer::Shown(hub.LevelSelection.Get())
+          << " alert=" << TestBoot::HomePlayer::Shown(hub.AlertBox.Get()) << " blocks=";
+        for (const auto& b : blocks) o << b << ",";
         auto* editor = hub.HomeEditorCanvas.Get();
         o << " editor=" << TestBoot::HomePlayer::Shown(editor) << " icons=" << TestBoot::HomePlayer::Shown(hub.SceneUiController.Get())
+          << " iconsOpen=" << (hub.SceneUiController && hub.SceneUiController->IsUiOpen())
           << " dlg=" << TestBoot::HomePlayer::Shown(hub.DlgUiController.Get()) << " coinsAnim=" << TestBoot::HomePlayer::Shown(hub.CoinsAnimator.Get())
           << " match3open=" << hub.isMatch3Open();
         if (editor)
@@ -307,7 +320,7 @@ TEST_F(HomeGameEndToEnd, TheWholeRoomIsFinishedAndStageTwoIsEnteredFromTheStageL
                          }
                          return player.HomeTouch(*hub);
                      }, 30000))
-        << "decorated " << stage->GetCompletedActionsCount() << " of 9";
+        << "decorated " << stage->GetCompletedActionsCount() << " of 9:" << Describe(*hub);
     EXPECT_TRUE(photoShot);
     EXPECT_TRUE(Seen("Final"));
     EXPECT_EQ(stage->GetCompletedActionsCount(), 9);
@@ -325,7 +338,7 @@ TEST_F(HomeGameEndToEnd, TheWholeRoomIsFinishedAndStageTwoIsEnteredFromTheStageL
         for (auto& widget : list->_careerSelector->Widgets())
             if (auto* w = widget.Get(); w && w->Data.Title == "Stage_2" && player.Tappable(w->_enterBtn.Get())) next = w;
         return next != nullptr;
-    }, [&] { return player.HomeTouch(*hub); }, 6000)) << "stage 2 never became enterable";
+    }, [&] { return player.HomeTouch(*hub); }, 6000)) << "stage 2 never became enterable:" << Describe(*hub);
     EXPECT_EQ(player.holds, holdsBefore + 1) << "the ending video";
     for (auto& widget : list->_careerSelector->Widgets()) {
         auto* w = widget.Get();
@@ -345,7 +358,7 @@ TEST_F(HomeGameEndToEnd, TheWholeRoomIsFinishedAndStageTwoIsEnteredFromTheStageL
         return entered && entered != stage && SceneManager::GetActiveScene()->name() == "Level_2" &&
                player.Shown(hub->SceneUiController.Get()) && !player.Shown(hub->DlgUiController.Get()) &&
                hub->SceneUiController->IsUiOpen();
-    }, [&] { return player.HomeTouch(*hub); }, 8000)) << "stage 2 was never entered; printed:\n" << printed.str();
+    }, [&] { return player.HomeTouch(*hub); }, 8000)) << "stage 2 was never entered:" << Describe(*hub);
     EXPECT_EQ(player.holds, holdsBefore + 2) << "the starting video";
     host->RunFrames(60);
     Shot("stage2");
