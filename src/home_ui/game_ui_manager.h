@@ -140,6 +140,7 @@ public:
 
     // ---- home return and backdrop ----
     void OpenSceneUiController() override;
+    void OpenHomeEditorCanvas() override;
     void OpenDarkBg(std::int32_t index) override;
     void CloseDarkBg(std::int32_t index) override;
     void SuppressSceneUiIconReplay() override;

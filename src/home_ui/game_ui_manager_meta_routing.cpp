@@ -21,6 +21,10 @@ void GameUiManager::RefreshConnectivityGatedButtons() {
     if (auto* icons = SceneUiController.Get()) icons->RefreshConnectivityGatedButtons();
 }
 
+void GameUiManager::OpenHomeEditorCanvas() {
+    if (auto* editor = HomeEditorCanvas.Get()) editor->Open();
+}
+
 void GameUiManager::CloseCoinsAnimator() {
     if (auto* animator = CoinsAnimator.Get(); animator && animator->sceneObject().activeSelf()) animator->Close();
 }

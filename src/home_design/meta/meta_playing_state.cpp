@@ -551,6 +551,8 @@ void Playing::OnLevelCompleted() {
     auto& entry = (*states)[title];
     if (!entry) entry.emplace();
     entry->IsLevelCompleted = true;
+    // The stage keeps its own copy of the state, which its next update writes back over this one.
+    if (Stage* stage = _stage.Get()) stage->MarkLevelCompleted();
     Save(true);
     const Profile::StageData* data = Agent->FindStage(title);
     if (!data) return;

@@ -62,6 +62,8 @@ public:
     void Exit();
     bool PlayNextLevelDialogue();
     void MarkStageFlowFinished();
+    // The room is finished: later state updates store it as completed.
+    void MarkLevelCompleted() { _state.IsLevelCompleted = true; }
     int GetCompletedActionsCount() const;
     int GetActionsCount() const { return static_cast<int>(_itemSets.size()); }
     const Profile::StageData& StageData() const { return _data; }

@@ -151,6 +151,8 @@ public:
     virtual void OpenExitConfirmation() {}
     virtual void OpenShopMenu(const std::string& /*source*/) {}
     virtual void OpenSceneUiController() {}
+    // The home-editor canvas again after a won level (the icon layer alone leaves the room's spots hidden).
+    virtual void OpenHomeEditorCanvas() {}
     virtual void ConfirmCloseMatch3Game() {}
     virtual void EndMatch3GameplayUi(bool /*closeHud*/) {}
     virtual void OpenDarkBg(std::int32_t /*index*/) {}

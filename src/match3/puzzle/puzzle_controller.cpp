@@ -181,7 +181,10 @@ void PuzzleController::WinTheGame(std::uint32_t coinsWon, std::uint32_t couponsW
         wallet->Earn(CurrencyName::Coupon, couponsWon, "Match3Level", lastWon + 1);
     }
     if (_boardData) WinMatch3Level.Raise(*_boardData, coins, couponsWon);
-    if (_gameUi) _gameUi->OpenSceneUiController();
+    if (_gameUi) {
+        _gameUi->OpenHomeEditorCanvas();
+        _gameUi->OpenSceneUiController();
+    }
 }
 
 void PuzzleController::PlayClip(const std::string& clip, float delay) {
