@@ -378,6 +378,20 @@ Profile::ProfileSceneData* FindScene(Profile::PlayerProfileV3& p, const std::str
     return nullptr;
 }
 
+// The record named `title`, or a new one whose unlock facts read as unknown.
+template <typename Record>
+Record& RecordOrUnknown(std::vector<Profile::Nullable<Record>>& list, Profile::Nullable<std::string> Record::*name,
+                        const std::string& title) {
+    for (auto& item : list)
+        if (item && (*item).*name == title) return *item;
+    Record made;
+    made.*name = title;
+    made.CurrentMatch3LevelAtUnlock = made.CurrentPlayerSessionLengthAtUnlock = made.CurrentPlayerSessionCounAtUnlock =
+        made.TotalTriesAtUnlock = made.CurrentMatch3LvAtEnter = -1;
+    list.push_back(made);
+    return *list.back();
+}
+
 // The server's clock, when the sender answers, into the record named `title`.
 template <typename Write>
 void AskServerTime(std::weak_ptr<Profile::PlayerProfileV3> weak, Write write) {
@@ -516,29 +530,10 @@ void Playing::OnStageStateUpdated() {
     if (!p.ProfileSceneDatas) p.ProfileSceneDatas.emplace();
     const Profile::StageData* data = Agent->FindStage(title);
     const int placed = stage->GetCompletedActionsCount();
-    if (data && data->StageType == StageType::Challenge) {
-        Profile::ProfileEventData* record = FindEvent(p, title);
-        if (!record) {
-            Profile::ProfileEventData made;
-            made.EventName = title;
-            made.CurrentMatch3LevelAtUnlock = made.CurrentPlayerSessionLengthAtUnlock =
-                made.CurrentPlayerSessionCounAtUnlock = made.TotalTriesAtUnlock = made.CurrentMatch3LvAtEnter = -1;
-            p.ProfileEventDatas->push_back(made);
-            record = &*p.ProfileEventDatas->back();
-        }
-        record->NumberOfFurnituresPlaced = placed;
-    } else if (data) {
-        Profile::ProfileSceneData* record = FindScene(p, title);
-        if (!record) {
-            Profile::ProfileSceneData made;
-            made.SceneName = title;
-            made.CurrentMatch3LevelAtUnlock = made.CurrentPlayerSessionLengthAtUnlock =
-                made.CurrentPlayerSessionCounAtUnlock = made.TotalTriesAtUnlock = made.CurrentMatch3LvAtEnter = -1;
-            p.ProfileSceneDatas->push_back(made);
-            record = &*p.ProfileSceneDatas->back();
-        }
-        record->NumberOfFurnituresPlaced = placed;
-    }
+    if (data && data->StageType == StageType::Challenge)
+        RecordOrUnknown(*p.ProfileEventDatas, &Profile::ProfileEventData::EventName, title).NumberOfFurnituresPlaced = placed;
+    else if (data)
+        RecordOrUnknown(*p.ProfileSceneDatas, &Profile::ProfileSceneData::SceneName, title).NumberOfFurnituresPlaced = placed;
     Save(true);
     ++_stateSaves;
 }
