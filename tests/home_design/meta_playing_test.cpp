@@ -3,8 +3,10 @@
 // profile's edit, social actions and the sound switches.
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <array>
+#include <deque>
 #include <map>
 
 #include "core/app/app.h"
@@ -19,6 +21,7 @@
 #include "economy/economy_statics.h"
 #include "economy/payment/purchase_transaction_guard.h"
 #include "economy/shop/shop_menu.h"
+#include "economy/shop/shop_remote_loader.h"
 #include "economy/wallet.h"
 #include "home_design/challenge_module.h"
 #include "home_design/modules/online_shop.h"
@@ -761,6 +764,38 @@ TEST_F(MetaPlayingTest, TheOnlyShopDataAnswerDuringPlaySetsUpTheShopWindow) {
         EXPECT_TRUE(menu.LastRestore().IsValid());
     }
     rec.windows.clear();
+}
+
+// The server's catalogue held back until the controller is gone: its late arrival answers nobody.
+TEST_F(MetaPlayingTest, ACatalogueThatArrivesAfterTheControllerIsGoneAnswersNobody) {
+    struct HeldStorage : Payment::IShopStorageHub {
+        std::string ResolveShopStorageOwnerUserId() override { return Payment::ShopRemoteLoader::PublicSystemStorageUserId; }
+        Task<std::optional<std::string>> TryReadStorageValueForUserAsync(std::string, std::string, std::string) override {
+            pending.emplace_back();
+            return pending.back().GetTask();
+        }
+        Task<void> LogShopStorageDiagnosticAsync(std::string, std::string) override { return Platform::CompletedTask(); }
+        std::deque<Platform::TaskCompletionSource<std::optional<std::string>>> pending;
+    };
+    auto& meta = StartAndPlay();
+    auto storage = std::make_shared<HeldStorage>();
+    Payment::ShopRemoteLoaderEnvironment env;
+    env.shouldAttemptCloud = [] { return true; };
+    env.findHub = [storage]() -> std::shared_ptr<Payment::IShopStorageHub> { return storage; };
+    Payment::ShopRemoteLoader::Install(std::move(env));
+    int answers = 0;
+    rec.CheckForShopData.Raise([&](std::shared_ptr<const ShopData>) { ++answers; });
+    RunFrames(3);
+    ASSERT_EQ(storage->pending.size(), 1u) << "the answer waits on the server's catalogue";
+    EXPECT_EQ(answers, 0);
+    Platform::DestroyImmediate(meta.sceneObject());
+    const nlohmann::json document = {
+        {"version", 7},
+        {"normalProducts", nlohmann::json::array({{{"sku", "gem_500"}, {"price", 45000}, {"earn", nlohmann::json::array({{{"currency", 1}, {"amount", 500}}})}}})}};
+    storage->pending.front().TrySetResult(std::optional<std::string>(document.dump()));
+    RunFrames(5);
+    EXPECT_EQ(answers, 0);
+    Economy::ResetStatics();
 }
 
 TEST_F(MetaPlayingTest, TheEventSwitchGoesToTheChallengeOrBackAndSendsADownloadToTheStageList) {
