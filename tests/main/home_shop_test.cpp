@@ -1,6 +1,7 @@
 // The home screen's shop sells, headless and by injected touches: the shop icon opens the shop,
 // a product's buy button goes through the desktop stand-in market, what it earns reaches the
-// wallet once with the success window, and a restart on the same data folder keeps it.
+// wallet once with the success window (energy as a period of infinite energy), and a restart on
+// the same data folder keeps it.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/app/game_time.h"
 #include "economy/economy_statics.h"
 #include "economy/shop/purchase_success_screen.h"
 #include "economy/shop/shop_button.h"
@@ -17,7 +19,6 @@
 #include "economy/wallet.h"
 #include "home_design/home_design_statics.h"
 #include "home_design/meta/meta_controller.h"
-#include "home_design/dialogue/dlg_views.h"
 #include "home_ui/game_ui_manager.h"
 #include "home_ui/icons/scene_ui_controller.h"
 #include "main/app_bootstrap.h"
@@ -29,6 +30,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_renderer.h"
+#include "profile/game_state.h"
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
 #include "server/connectivity_service.h"
@@ -87,31 +89,33 @@ protected:
         host->Step();
         host->Step();
     }
-    std::uint32_t Amount(CurrencyName currency) const {
+    static std::shared_ptr<Profile::PlayerProfileV3> Profile() {
         auto context = Core::Controllers::Controller::Context;
         auto profiles = context ? context->Get<Profile::ProfileModule>() : nullptr;
-        auto profile = profiles ? profiles->GetLatestActiveProfile() : nullptr;
+        return profiles ? profiles->GetLatestActiveProfile() : nullptr;
+    }
+    static std::uint32_t Amount(CurrencyName currency) {
+        auto profile = Profile();
         return profile && profile->Wallet ? profile->Wallet->GetAmount(currency) : 0;
     }
-    // Boots to the home screen with its icons up, tapping through a first visit's dialogues.
+    // Boots to the home screen with its icons up, tapping through a visit's dialogues and closing
+    // the challenge pop-up, which a running challenge opens over the dialogue on every later visit.
     HomeDesign::Ui_Menus::SceneUiController* BootToIcons() {
         Boot();
         if (!host->RunUntil(Playing, 6000)) return nullptr;
         GameUiManager* hub = Hub();
         if (!hub) return nullptr;
         for (int frame = 0; frame < 4000 && !Shown(hub->SceneUiController.Get()); ++frame) {
-            if (Shown(hub->DlgUiController.Get())) {
-                host->Tap({360, 640});
-                host->RunFrames(6);
-            } else if (Shown(hub->LevelSelection.Get())) {
+            if (Shown(hub->EventPopUp.Get()) || Shown(hub->LevelSelection.Get())) {
                 host->BackKey();
+                host->RunFrames(6);
+            } else if (Shown(hub->DlgUiController.Get())) {
+                host->Tap({360, 640});
                 host->RunFrames(6);
             }
             host->Step();
         }
         host->RunFrames(30);
-        if (auto* d = hub->DlgUiController.Get()) std::fprintf(stderr, "DBG block %s seq %d tween %d\n", d->blockData() ? d->blockData()->BlockName.c_str() : "-", d->activeSequence(), (int)d->isBlackMaskTweening());
-        std::fprintf(stderr, "DBG icons %d dlg %d levelsel %d shop %d success %d\n", (int)Shown(hub->SceneUiController.Get()), (int)Shown(hub->DlgUiController.Get()), (int)Shown(hub->LevelSelection.Get()), (int)Shown(hub->ShopMenu.Get()), (int)Shown(hub->PurchaseSuccessScreen.Get()));
         return Shown(hub->SceneUiController.Get()) ? hub->SceneUiController.Get() : nullptr;
     }
 
@@ -141,26 +145,45 @@ TEST_F(HomeShop, AGemPackBoughtFromTheHomeShopPaysOnceAndHoldsAfterARestart) {
         }
     }
     ASSERT_NE(pick, nullptr) << "no product on the screen";
-    const auto earnings = pick->Product()->Earnings;
-    ASSERT_FALSE(earnings.empty());
+    // Every earning but Energy adds to its currency; Energy is minutes of infinite energy, which
+    // fills the energy and locks it, never energy points.
     std::map<CurrencyName, std::uint32_t> expected;
-    for (const auto& earning : earnings) expected[earning.CurrencyToGet] = Amount(earning.CurrencyToGet);
-    for (const auto& earning : earnings) expected[earning.CurrencyToGet] += earning.AmountToGet;
-    const CurrencyName first = earnings[0].CurrencyToGet;
-    const std::uint32_t before = Amount(first);
+    std::int64_t energyMinutes = 0;
+    for (const auto& earning : pick->Product()->Earnings) {
+        if (earning.CurrencyToGet == CurrencyName::Energy) {
+            energyMinutes += earning.AmountToGet;
+            continue;
+        }
+        expected.try_emplace(earning.CurrencyToGet, Amount(earning.CurrencyToGet));
+        expected[earning.CurrencyToGet] += earning.AmountToGet;
+    }
+    ASSERT_FALSE(expected.empty());
+    const auto [first, paid] = *expected.begin();
+    const std::string sku = pick->Product()->Sku;
     TapAt(*pick->buyButton);
-    ASSERT_TRUE(host->RunUntil([&] { return Amount(first) != before; }, 3000)) << pick->Product()->Sku << printed.str();
-    std::fprintf(stderr, "DBG success at pay %d\n", (int)Shown(hub->PurchaseSuccessScreen.Get()));
-    host->RunFrames(120);
-    for (const auto& [currency, amount] : expected) std::fprintf(stderr, "DBG cur %d now %u expect %u\n", (int)currency, Amount(currency), amount);
-    for (const auto& [currency, amount] : expected) EXPECT_EQ(Amount(currency), amount) << "paid once";
     auto* success = hub->PurchaseSuccessScreen.Get();
-    EXPECT_TRUE(Shown(success));
+    ASSERT_TRUE(host->RunUntil([&] { return Amount(first) == paid && Shown(success); }, 3000)) << sku << printed.str();
+    EXPECT_EQ(success->title->text(), "خرید موفق");
+    host->RunFrames(120);
+    for (const auto& [currency, amount] : expected) EXPECT_EQ(Amount(currency), amount) << "paid once";
+    const Platform::DateTime energyEnd = Profile()->State->InfiniteEnergyEndTime;
+    auto expectInfiniteEnergy = [&] {
+        if (energyMinutes == 0) return;
+        auto& wallet = *Profile()->Wallet;
+        EXPECT_EQ(wallet.GetAmount(CurrencyName::Energy), wallet.GetCapacity(CurrencyName::Energy));
+        EXPECT_TRUE(wallet.IsCurrencyLocked(CurrencyName::Energy));
+        const double left = (Profile()->State->InfiniteEnergyEndTime - Timers::GameTime::Now()).TotalMinutes();
+        EXPECT_GT(left, energyMinutes - 1.0);
+        EXPECT_LE(left, static_cast<double>(energyMinutes));
+    };
+    expectInfiniteEnergy();
 
     host.reset();
     ResetStatics();
     ASSERT_NE(BootToIcons(), nullptr) << printed.str();
     for (const auto& [currency, amount] : expected) EXPECT_EQ(Amount(currency), amount);
+    EXPECT_EQ(Profile()->State->InfiniteEnergyEndTime, energyEnd);
+    expectInfiniteEnergy();
 }
 
 }  // namespace
