@@ -147,6 +147,11 @@ void GameUiManager::Init() {
     Fetch(DailyReward, "DailyReward");
     Fetch(PurchaseSuccessScreen, "PurchaseSuccessScreen");
     Fetch(ShopOffersScreen, "ShopOffersScreen");
+    // The shop's purchases show on the hub's one success window, not the shop's stand-alone copy,
+    // which would sit inside the shop and leave the hub's closing routine out.
+    if (auto* own = ShopMenu->successScreen.Get(); own && own != PurchaseSuccessScreen.Get())
+        Destroy(own->sceneObject());
+    ShopMenu->successScreen = PurchaseSuccessScreen;
 
     // The puzzle controller's view of the level windows.
     startMenu = Match3StartMenu.Get();

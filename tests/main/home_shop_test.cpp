@@ -1,0 +1,190 @@
+// The home screen's shop sells, headless and by injected touches: the shop icon opens the shop,
+// a product's buy button goes through the desktop stand-in market, what it earns reaches the
+// wallet once with the success window (energy as a period of infinite energy), and a restart on
+// the same data folder keeps it.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "core/app/game_time.h"
+#include "economy/economy_statics.h"
+#include "economy/shop/purchase_success_screen.h"
+#include "economy/shop/shop_button.h"
+#include "economy/shop/shop_menu.h"
+#include "economy/wallet.h"
+#include "home_design/home_design_statics.h"
+#include "home_design/meta/meta_controller.h"
+#include "home_ui/game_ui_manager.h"
+#include "home_ui/icons/scene_ui_controller.h"
+#include "main/app_bootstrap.h"
+#include "main/home_stage_entry.h"
+#include "main/startup_wiring.h"
+#include "platform/app/headless_host.h"
+#include "platform/market/market_backend.h"
+#include "platform/render/screen.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_renderer.h"
+#include "profile/game_state.h"
+#include "profile/player_profile.h"
+#include "profile/profile_module.h"
+#include "server/connectivity_service.h"
+#include "server/game_server_config.h"
+#include "support/main/boot_statics.h"
+
+namespace Quillmoor::Main {
+namespace {
+
+using namespace Platform;
+using Economy::CurrencyName;
+using HomeDesign::Ui_Menus::GameUiManager;
+
+class HomeShop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dataDir = std::filesystem::temp_directory_path() / ("glimmark-home-shop-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dataDir);
+        ResetStatics();
+        SetSceneOutput(&printed);
+    }
+    void TearDown() override {
+        host.reset();
+        SetSceneOutput(nullptr);
+        ResetStatics();
+        std::filesystem::remove_all(dataDir);
+    }
+    static void ResetStatics() {
+        TestBoot::ResetBootStatics();
+        GameUiManager::ResetStatics();
+        HomeDesign::HomeDesignStatics::ResetForTests();
+        DeveloperRoom::Current().reset();
+        Networking::ConnectivityService::DestroyInstance();
+        ::Quillmoor::Nakama::NakamaEnvironment::ResetForTests();
+        MarketLibrary::ResetForTests();
+        Economy::ResetStatics();
+    }
+    void Boot() {
+        host = std::make_unique<HeadlessHost>();
+        CommandLineOptions options;
+        options.headless = true;
+        options.dataDir = dataDir.string();
+        options.developer["--auto-start"] = "1";
+        options.developer["--dev-profile"] = "level=10";  // past the level that shows the shop icon
+        BootGame(host->engine(), options);
+    }
+    static bool Shown(const Component* c) { return c && c->sceneObject().activeInHierarchy(); }
+    static bool Playing() {
+        auto* meta = HomeDesign::MetaController::Instance();
+        return meta && meta->CurrentStateName() == HomeDesign::MetaController::PlayingName;
+    }
+    GameUiManager* Hub() const { return dynamic_cast<GameUiManager*>(HomeDesign::HomeUiHub::Installed()); }
+    void TapAt(const Component& c) {
+        const Rect r = UI::ScreenRectOf(*c.GetComponent<UI::RectTransform>());
+        host->Tap({r.x + r.width / 2, static_cast<float>(Screen::height()) - (r.y + r.height / 2)});
+        host->Step();
+        host->Step();
+    }
+    static std::shared_ptr<Profile::PlayerProfileV3> Profile() {
+        auto context = Core::Controllers::Controller::Context;
+        auto profiles = context ? context->Get<Profile::ProfileModule>() : nullptr;
+        return profiles ? profiles->GetLatestActiveProfile() : nullptr;
+    }
+    static std::uint32_t Amount(CurrencyName currency) {
+        auto profile = Profile();
+        return profile && profile->Wallet ? profile->Wallet->GetAmount(currency) : 0;
+    }
+    // Boots to the home screen with its icons up, tapping through a visit's dialogues and closing
+    // the challenge pop-up, which a running challenge opens over the dialogue on every later visit.
+    HomeDesign::Ui_Menus::SceneUiController* BootToIcons() {
+        Boot();
+        if (!host->RunUntil(Playing, 6000)) return nullptr;
+        GameUiManager* hub = Hub();
+        if (!hub) return nullptr;
+        for (int frame = 0; frame < 4000 && !Shown(hub->SceneUiController.Get()); ++frame) {
+            if (Shown(hub->EventPopUp.Get()) || Shown(hub->LevelSelection.Get())) {
+                host->BackKey();
+                host->RunFrames(6);
+            } else if (Shown(hub->DlgUiController.Get())) {
+                host->Tap({360, 640});
+                host->RunFrames(6);
+            }
+            host->Step();
+        }
+        host->RunFrames(30);
+        return Shown(hub->SceneUiController.Get()) ? hub->SceneUiController.Get() : nullptr;
+    }
+
+    std::filesystem::path dataDir;
+    std::ostringstream printed;
+    std::unique_ptr<HeadlessHost> host;
+};
+
+TEST_F(HomeShop, AGemPackBoughtFromTheHomeShopPaysOnceAndHoldsAfterARestart) {
+    auto* icons = BootToIcons();
+    ASSERT_NE(icons, nullptr) << printed.str();
+    GameUiManager* hub = Hub();
+    ASSERT_TRUE(Shown(icons->_shopBtn.Get()));
+    TapAt(*icons->_shopBtn);
+    auto* shop = hub->ShopMenu.Get();
+    ASSERT_TRUE(host->RunUntil([&] { return Shown(shop) && !shop->ShopBtns().empty(); }, 600));
+
+    // The first product whose buy button is on the screen, as the shop opens.
+    HomeDesign::Ui_Menus::ShopButton* pick = nullptr;
+    for (const auto& ref : shop->ShopBtns()) {
+        auto* button = ref.Get();
+        if (!button || !button->Product() || !Shown(button->buyButton.Get())) continue;
+        const Rect r = UI::ScreenRectOf(*button->buyButton->GetComponent<UI::RectTransform>());
+        if (r.x >= 0 && r.x + r.width <= static_cast<float>(Screen::width())) {
+            pick = button;
+            break;
+        }
+    }
+    ASSERT_NE(pick, nullptr) << "no product on the screen";
+    // Every earning but Energy adds to its currency; Energy is minutes of infinite energy, which
+    // fills the energy and locks it, never energy points.
+    std::map<CurrencyName, std::uint32_t> expected;
+    std::int64_t energyMinutes = 0;
+    for (const auto& earning : pick->Product()->Earnings) {
+        if (earning.CurrencyToGet == CurrencyName::Energy) {
+            energyMinutes += earning.AmountToGet;
+            continue;
+        }
+        expected.try_emplace(earning.CurrencyToGet, Amount(earning.CurrencyToGet));
+        expected[earning.CurrencyToGet] += earning.AmountToGet;
+    }
+    ASSERT_FALSE(expected.empty());
+    const auto [first, paid] = *expected.begin();
+    const std::string sku = pick->Product()->Sku;
+    TapAt(*pick->buyButton);
+    auto* success = hub->PurchaseSuccessScreen.Get();
+    ASSERT_TRUE(host->RunUntil([&] { return Amount(first) == paid && Shown(success); }, 3000)) << sku << printed.str();
+    EXPECT_EQ(success->title->text(), "خرید موفق");
+    host->RunFrames(120);
+    for (const auto& [currency, amount] : expected) EXPECT_EQ(Amount(currency), amount) << "paid once";
+    const Platform::DateTime energyEnd = Profile()->State->InfiniteEnergyEndTime;
+    auto expectInfiniteEnergy = [&] {
+        if (energyMinutes == 0) return;
+        auto& wallet = *Profile()->Wallet;
+        EXPECT_EQ(wallet.GetAmount(CurrencyName::Energy), wallet.GetCapacity(CurrencyName::Energy));
+        EXPECT_TRUE(wallet.IsCurrencyLocked(CurrencyName::Energy));
+        const double left = (Profile()->State->InfiniteEnergyEndTime - Timers::GameTime::Now()).TotalMinutes();
+        EXPECT_GT(left, energyMinutes - 1.0);
+        EXPECT_LE(left, static_cast<double>(energyMinutes));
+    };
+    expectInfiniteEnergy();
+
+    host.reset();
+    ResetStatics();
+    ASSERT_NE(BootToIcons(), nullptr) << printed.str();
+    for (const auto& [currency, amount] : expected) EXPECT_EQ(Amount(currency), amount);
+    EXPECT_EQ(Profile()->State->InfiniteEnergyEndTime, energyEnd);
+    expectInfiniteEnergy();
+}
+
+}  // namespace
+}  // namespace Quillmoor::Main
