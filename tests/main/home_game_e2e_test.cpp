@@ -353,11 +353,10 @@ TEST_F(HomeGameEndToEnd, TheWholeRoomIsFinishedAndStageTwoIsEnteredFromTheStageL
 
     // Enter: stage 2's starting video (held), then its room.
     player.TapAt(*next->_enterBtn);
+    // Played as soon as it is entered: the touches would go on to decorate stage 2 as well.
     ASSERT_TRUE(Play([&] {
-        auto* entered = Entered();
-        return entered && entered != stage && SceneManager::GetActiveScene()->name() == "Level_2" &&
-               player.Shown(hub->SceneUiController.Get()) && !player.Shown(hub->DlgUiController.Get()) &&
-               hub->SceneUiController->IsUiOpen();
+        // By its scene: stage 2's Stage may take the freed address of stage 1's.
+        return Entered() && SceneManager::GetActiveScene()->name() == "Level_2";
     }, [&] { return player.HomeTouch(*hub); }, 8000)) << "stage 2 was never entered:" << Describe(*hub);
     EXPECT_EQ(player.holds, holdsBefore + 2) << "the starting video";
     host->RunFrames(60);
