@@ -12,6 +12,7 @@
 #include "economy/shop/shop_catalog.h"
 #include "economy/shop/shop_remote_loader.h"
 #include "home_design/challenge_module.h"
+#include "home_design/meta/meta_records.h"
 #include "home_design/meta/meta_states.h"
 #include "home_design/stage/stage.h"
 #include "home_design/tutorial/tutorial_segment.h"
@@ -228,24 +229,8 @@ void MetaController::EnterStageState::GetOrCreateStageState(const Profile::Stage
         if (record) {
             record->CurrentMatch3LvAtEnter = enterLevel;
         } else {
-            Profile::ProfileSceneData made;
-            const std::int32_t furniture = _profile->EnsureIntVariable("FurniturePlacedCount");
-            const std::int32_t retries = _profile->EnsureIntVariable("NumberOfMatch3Retries");
-            const std::int32_t minutes = _profile->EnsureIntVariable("TotalSessionsLengthMinute");
-            const std::int32_t sessions = _profile->EnsureIntVariable("TotalSessionCount");
-            const DateTime now = Timers::GameTime::Now();
-            made.UnlockedAtHour = now.Hour();
-            made.UnlockedAtMinute = now.Minute();
-            made.UnlockedAtDay = now.Day();
-            made.UnlockedAtMonth = now.Month();
-            made.UnlockedAtYear = now.Year();
+            auto made = MetaRecords::Unlocked<Profile::ProfileSceneData>(*_profile, enterLevel, Timers::GameTime::Now());
             made.SceneName = title;
-            made.CurrentMatch3LevelAtUnlock = enterLevel;
-            made.CurrentPlayerSessionCounAtUnlock = sessions;
-            made.CurrentPlayerSessionLengthAtUnlock = minutes;
-            made.CurrentMatch3LvAtEnter = enterLevel;
-            made.TotalTriesAtUnlock = retries;
-            made.NumberOfFurnituresPlaced = furniture;
             scenes->push_back(made);
             // The server's clock, when it answers, is the better unlock time.
             if (auto* sender = Server::ServerDataSender::Instance()) {
@@ -254,13 +239,7 @@ void MetaController::EnterStageState::GetOrCreateStageState(const Profile::Stage
                     auto profile = weak.lock();
                     if (!profile || !profile->ProfileSceneDatas) return;
                     for (auto& item : *profile->ProfileSceneDatas)
-                        if (item && item->SceneName == title) {
-                            item->UnlockedAtMinute = time.Minute();
-                            item->UnlockedAtHour = time.Hour();
-                            item->UnlockedAtDay = time.Day();
-                            item->UnlockedAtMonth = time.Month();
-                            item->UnlockedAtYear = time.Year();
-                        }
+                        if (item && item->SceneName == title) MetaRecords::StampUnlock(*item, time);
                 });
             }
         }

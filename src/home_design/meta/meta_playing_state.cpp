@@ -13,6 +13,7 @@
 #include "economy/shop/shop_menu.h"
 #include "economy/wallet.h"
 #include "home_design/challenge_module.h"
+#include "home_design/meta/meta_records.h"
 #include "home_design/meta/meta_states.h"
 #include "home_design/modules/online_shop.h"
 #include "home_design/stage/stage.h"
@@ -347,14 +348,7 @@ void Playing::LoadScene(const Profile::StageData& data) {
 
 namespace {
 
-template <typename Record>
-void StampUnlock(Record& r, const DateTime& now) {
-    r.UnlockedAtMinute = now.Minute();
-    r.UnlockedAtHour = now.Hour();
-    r.UnlockedAtDay = now.Day();
-    r.UnlockedAtMonth = now.Month();
-    r.UnlockedAtYear = now.Year();
-}
+using MetaRecords::StampUnlock;
 
 void StampEntered(Profile::ProfileEventData& r, const DateTime& now) {
     r.EnteredAtMinute = now.Minute();
@@ -421,17 +415,10 @@ void Playing::RecordFirstOpening(const Profile::StageData& data) {
             found->IsActive = true;
             found->CurrentMatch3LvAtEnter = next;
         } else {
-            Profile::ProfileEventData made;
             const DateTime now = Timers::GameTime::Now();
-            StampUnlock(made, now);
+            auto made = MetaRecords::Unlocked<Profile::ProfileEventData>(p, next, now);
             StampEntered(made, now);
             made.EventName = title;
-            made.CurrentMatch3LevelAtUnlock = next;
-            made.CurrentPlayerSessionCounAtUnlock = p.EnsureIntVariable("TotalSessionCount");
-            made.CurrentPlayerSessionLengthAtUnlock = p.EnsureIntVariable("TotalSessionsLengthMinute");
-            made.CurrentMatch3LvAtEnter = next;
-            made.TotalTriesAtUnlock = p.EnsureIntVariable("NumberOfMatch3Retries");
-            made.NumberOfFurnituresPlaced = p.EnsureIntVariable("FurniturePlacedCount");
             auto* puzzle = Agent->_puzzle.Get();
             made.IsRandomLevel = puzzle && puzzle->IsRandomLevel();
             p.ProfileEventDatas->push_back(made);
@@ -451,15 +438,8 @@ void Playing::RecordFirstOpening(const Profile::StageData& data) {
         if (Profile::ProfileSceneData* found = FindScene(p, title)) {
             found->CurrentMatch3LvAtEnter = next;
         } else {
-            Profile::ProfileSceneData made;
-            StampUnlock(made, Timers::GameTime::Now());
+            auto made = MetaRecords::Unlocked<Profile::ProfileSceneData>(p, next, Timers::GameTime::Now());
             made.SceneName = title;
-            made.CurrentMatch3LevelAtUnlock = next;
-            made.CurrentPlayerSessionCounAtUnlock = p.EnsureIntVariable("TotalSessionCount");
-            made.CurrentPlayerSessionLengthAtUnlock = p.EnsureIntVariable("TotalSessionsLengthMinute");
-            made.CurrentMatch3LvAtEnter = next;
-            made.TotalTriesAtUnlock = p.EnsureIntVariable("NumberOfMatch3Retries");
-            made.NumberOfFurnituresPlaced = p.EnsureIntVariable("FurniturePlacedCount");
             p.ProfileSceneDatas->push_back(made);
             AskServerTime(weak, [title](Profile::PlayerProfileV3& profile, DateTime t) {
                 if (auto* r = FindScene(profile, title)) StampUnlock(*r, t);
