@@ -94,6 +94,9 @@ void BM_MoveCycleOnly(benchmark::State& state) {
     ResetMatch3Statics();
 }
 BENCHMARK(BM_MoveCycleOnly)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// The same first 2000 moves every run: for instruction counts (callgrind), which are only
+// comparable over one sequence of moves.
+BENCHMARK(BM_MoveCycleOnly)->Name("BM_MoveCycleOnly/first2000")->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -52,6 +52,24 @@ TEST_F(CellRules, LooksUpModulesByExactClass) {
     EXPECT_EQ(cell.GetModules().size(), 2u);
 }
 
+TEST_F(CellRules, FixtureCountsFollowAddsRemovalsAndTheCellsEnd) {
+    // The board's walks for a fixture are skipped while no cell holds one.
+    const auto walls = [] { return Cells::CellContext::Holding<IronWallModule>(); };
+    const std::int64_t before = walls();
+    {
+        Cell a, b;
+        a.AddModule<IronWallModule>();
+        b.AddModule<IronWallModule>();
+        EXPECT_EQ(walls(), before + 2);
+        a.RemoveModule<IronWallModule>();
+        EXPECT_EQ(walls(), before + 1);
+        a.AddModule<IronWallModule>();
+        a.AddModule<CannonModule>();
+        EXPECT_EQ(walls(), before + 2);
+    }
+    EXPECT_EQ(walls(), before);
+}
+
 TEST_F(CellRules, VisibilityComesFromTheStoredVisibleModule) {
     Cells::CellData data;
     data.context = std::make_unique<Core::DI::SerializableContext>();

@@ -31,8 +31,13 @@ Modules::RestrictionModule* AsRestriction(Modules::BaseModule* base, std::int32_
 
 CellContext::CellContext() : Context(SharedFactory()) { _slots.reserve(6); }
 
+static_assert(CellContext::kUncountedKinds ==
+              ((1u << Modules::BlockModule::kKind) | (1u << Modules::BoosterModule::kKind)));
+
 CellContext::~CellContext() {
     if (HoldsBlockAndBooster()) s_blockAndBooster.fetch_sub(1, std::memory_order_relaxed);
+    for (std::int32_t kind = 0; kind < Modules::kUnionKeyCount; ++kind)
+        if ((_kindBits >> kind) & 1u) CountKind(kind, -1);
 }
 
 bool CellContext::HoldsBlockAndBooster() const {
@@ -82,6 +87,7 @@ void CellContext::Insert(Core::DI::ModulePtr module, Modules::BaseModule* base) 
     if (kind >= 0) {
         _byKind[static_cast<std::size_t>(kind)] = base;
         _kindBits |= 1u << kind;
+        CountKind(kind, 1);
     }
     if (!both && HoldsBlockAndBooster()) s_blockAndBooster.fetch_add(1, std::memory_order_relaxed);
     ++_count;
@@ -97,6 +103,7 @@ Core::DI::ModulePtr CellContext::EraseSlot(std::size_t slot) {
     if (s.kind >= 0) {
         _byKind[static_cast<std::size_t>(s.kind)] = nullptr;
         _kindBits &= ~(1u << s.kind);
+        CountKind(s.kind, -1);
     }
     if (both && !HoldsBlockAndBooster()) s_blockAndBooster.fetch_sub(1, std::memory_order_relaxed);
     s = Slot{};

@@ -34,6 +34,9 @@ constexpr bool HasOwnKind() {
 class CellContext : public Core::DI::Context {
 public:
     CellContext();
+    // The live counts below follow each container: a copy would count its modules twice.
+    CellContext(const CellContext&) = delete;
+    CellContext& operator=(const CellContext&) = delete;
 
     Core::DI::ModulePtr RegisterModule(const Core::DI::ModuleType& type) override;
     Core::DI::ModulePtr FindModule(std::type_index type) const override;
@@ -110,6 +113,16 @@ public:
     // How many cell containers (any thread) hold both a block and a booster: none means no
     // cell needs its block dropped from under a booster.
     static std::int64_t HoldingBlockAndBooster() { return s_blockAndBooster.load(std::memory_order_relaxed); }
+    // How many cell containers (any thread) hold a module of exactly class T: none means a walk
+    // of the board looking for one finds nothing. Kept for the fixtures, not for blocks and
+    // boosters, which move every turn.
+    // The block's and the booster's union keys (checked against their classes where they are known).
+    static constexpr std::uint32_t kUncountedKinds = (1u << 1) | (1u << 13);
+    template <typename T>
+    static std::int64_t Holding() {
+        static_assert(Modules::HasOwnKind<T>() && !((kUncountedKinds >> T::kKind) & 1u));
+        return s_holding[static_cast<std::size_t>(T::kKind)].load(std::memory_order_relaxed);
+    }
     ~CellContext() override;
     // The stored entry of the module's class (which may be another module of that class).
     Modules::ModulePtr Entry(const Modules::BaseModule& module) const;
@@ -142,6 +155,11 @@ private:
     static_assert(Modules::kUnionKeyCount <= 32);
     bool HoldsBlockAndBooster() const;
     static inline std::atomic<std::int64_t> s_blockAndBooster{0};
+    static void CountKind(std::int32_t kind, std::int64_t by) {
+        if (!((kUncountedKinds >> kind) & 1u))
+            s_holding[static_cast<std::size_t>(kind)].fetch_add(by, std::memory_order_relaxed);
+    }
+    static inline std::array<std::atomic<std::int64_t>, Modules::kUnionKeyCount> s_holding{};
 };
 
 }  // namespace Quillmoor::Match3::Cells

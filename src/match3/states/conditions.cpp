@@ -13,11 +13,13 @@ bool IfMatchFound::CheckCondition() {
     // Most boards after a fall hold no three of a colour in a line or a square: then only the
     // exits are asked.
     const bool mayMatch = _predictor.GridMayHoldMatch();
+    const bool exits = Cells::CellContext::Holding<Cells::Modules::ExitModule>() > 0;
+    if (!mayMatch && !exits) return false;
     for (std::int32_t x = 0; x < _board.Width(); ++x) {
         for (std::int32_t y = 0; y < _board.Height(); ++y) {
             Cells::Cell* cell = _board.CellAt(x, y);
             if (!cell) continue;
-            if (cell->Contains<Cells::Modules::ExitModule>()) {
+            if (exits && cell->Contains<Cells::Modules::ExitModule>()) {
                 // A plant above an exit leaves the board as a match of its own.
                 Cells::Cell* above = _board.CellAt(x, y + 1);
                 if (above && above->IsRestrictedBlock(ActionType::HitBlock) &&

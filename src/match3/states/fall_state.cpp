@@ -89,7 +89,7 @@ bool ReshuffleState::HasPossibleMatch() {
             if (!cell) continue;
             auto* block = cell->GetModule<BlockModule>();
             if (!block || cell->IsLocked(ActionType::Move, Direction::Center)) continue;
-            if (block->IdOrEmpty().find("flower") != std::string::npos ||
+            if ((block->id && block->id->find("flower") != std::string::npos) ||
                 block->blockType.color == BlockColor::None)
                 continue;
             if (fresh || std::find(reShuffleCells.begin(), reShuffleCells.end(), cell) == reShuffleCells.end())

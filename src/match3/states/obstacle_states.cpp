@@ -64,7 +64,9 @@ void CannonFireState::OnEnter() {
     FlagState::OnEnter();
     cannons.clear();
     std::vector<Cell*> cells;
-    for (std::int32_t x = 0; x < Width(); ++x)
+    // Most boards hold no cannon: then the walk would find none.
+    const std::int32_t columns = Cells::CellContext::Holding<CannonModule>() > 0 ? Width() : 0;
+    for (std::int32_t x = 0; x < columns; ++x)
         for (std::int32_t y = 0; y < Height(); ++y) {
             Cell* c = CellAt(x, y);
             if (!c || c->IsLocked(ActionType::HitBlock, Direction::Center)) continue;
@@ -339,7 +341,8 @@ void ClearIronWalls::OnEnter() {
     _counter = 0;
     _visit.DisconnectAll();
     ++_counter;
-    for (std::int32_t x = 0; x < Width(); ++x)
+    const std::int32_t columns = Cells::CellContext::Holding<IronWallModule>() > 0 ? Width() : 0;
+    for (std::int32_t x = 0; x < columns; ++x)
         for (std::int32_t y = 0; y < Height(); ++y) {
             Cell* c = CellAt(x, y);
             auto* wall = c ? c->GetModule<IronWallModule>() : nullptr;
