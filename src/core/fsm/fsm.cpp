@@ -2,6 +2,8 @@
 
 #include "core/logging/log.h"
 
+#include <atomic>
+
 namespace Quillmoor::StateMachine {
 namespace {
 
@@ -52,12 +54,18 @@ void Fsm<void>::Start() {
     _isStarted = true;
 }
 
+std::uint64_t Fsm<void>::NextSerial() {
+    static std::atomic<std::uint64_t> serials{0};
+    return serials.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void Fsm<void>::AddState(State<>* state) {
-    if (!state) return;
+    if (!state || state->listedIn_ == _serial) return;
     for (State<>* s : _states)
         if (s == state) return;
     state->SetFsm(this);
     _states.push_back(state);
+    state->listedIn_ = _serial;
 }
 
 void Fsm<void>::ChangeState(State<>* state) {

@@ -45,6 +45,8 @@ private:
     State<>* _currentState = nullptr;
     bool _isStarted = false;
     bool _autoStart;
+    std::uint64_t _serial = NextSerial();
+    static std::uint64_t NextSerial();
 };
 
 using FsmBase = Fsm<>;

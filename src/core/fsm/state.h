@@ -8,6 +8,7 @@
 //
 // State<> and Fsm<> are the plain forms; State<TAgent> and Fsm<TAgent> the generic ones.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,7 +56,11 @@ protected:
     Fsm<>* fsm_ = nullptr;
 
 private:
+    friend class Fsm<void>;
     bool isFinished_ = false;
+    // The serial of the last machine that listed this state: a machine changes state many
+    // times a move, and most targets are listed already. Serials are never reused.
+    std::uint64_t listedIn_ = 0;
 };
 
 using StateBase = State<>;
