@@ -113,6 +113,8 @@ public:
     BlockType RandomBlockType();
     bool IsInputLocked() const;
 
+    // Every cell in the grid's order (column by column, [x * height + y]); null where none is.
+    const std::vector<Cells::Cell*>& Grid() const { return _grid; }
     // The grid, indexed [x, y]; nullptr outside the board.
     Cells::Cell* CellAt(std::int32_t x, std::int32_t y) const {
         return IsInBounds(x, y) ? _grid[static_cast<std::size_t>(x) * _height + y] : nullptr;

@@ -18,23 +18,23 @@ namespace {
 }  // namespace
 
 void MatchBehaviour::ReadGrid() {
-    const std::int32_t w = _board.Width(), h = _board.Height();
-    _grid.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    for (std::int32_t x = 0; x < w; ++x)
-        for (std::int32_t y = 0; y < h; ++y) {
-            Seen& s = _grid[static_cast<std::size_t>(x) * h + y];
-            Cell* c = _board.CellAt(x, y);
-            if (!c) {
-                s = Seen{&BlockType::None(), nullptr, BlockType::None().color, true, false, false};
-                continue;
-            }
-            s.kind = &c->BlockTypeRef();
-            s.cell = c;
-            s.color = s.kind->color;
-            s.blocked = c->IsRestrictedBlock(ActionType::Match) || c->IsLocked(ActionType::Match, Direction::All);
-            s.booster = c->Contains<Cells::Modules::BoosterModule>();
-            s.exit = c->Contains<Cells::Modules::ExitModule>();
+    // The board's grid is in this grid's order.
+    const auto& cells = _board.Grid();
+    _grid.resize(cells.size());
+    for (std::size_t i = 0, n = cells.size(); i < n; ++i) {
+        Seen& s = _grid[i];
+        Cell* c = cells[i];
+        if (!c) {
+            s = Seen{&BlockType::None(), nullptr, BlockType::None().color, true, false, false};
+            continue;
         }
+        s.kind = &c->BlockTypeRef();
+        s.cell = c;
+        s.color = s.kind->color;
+        s.blocked = c->IsRestrictedBlock(ActionType::Match) || c->IsLocked(ActionType::Match, Direction::All);
+        s.booster = c->Contains<Cells::Modules::BoosterModule>();
+        s.exit = c->Contains<Cells::Modules::ExitModule>();
+    }
 }
 
 void MatchBehaviour::ScanGrid() {

@@ -69,15 +69,16 @@ MatchPredictor::BoardScan::BoardScan(MatchPredictor& predictor) : _predictor(pre
     auto& kinds = _predictor._kinds;
     auto& colors = _predictor._colors;
     const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    kinds.assign(n, &BlockType::None());
-    colors.assign(n, BlockType::None().color);
-    for (std::int32_t x = 0; x < w; ++x)
-        for (std::int32_t y = 0; y < h; ++y)
-            if (Cell* cell = _predictor._board.CellAt(x, y)) {
-                const std::size_t i = static_cast<std::size_t>(x) * h + y;
-                kinds[i] = &_predictor.Filtered(*cell, cell->GetModule<BlockModule>());
-                colors[i] = kinds[i]->color;
-            }
+    kinds.resize(n);
+    colors.resize(n);
+    // Every entry is written: the grid is in the scan's own order.
+    const auto& grid = _predictor._board.Grid();
+    const BlockType* none = &BlockType::None();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Cell* cell = grid[i];
+        kinds[i] = cell ? &_predictor.Filtered(*cell, cell->GetModule<BlockModule>()) : none;
+        colors[i] = kinds[i]->color;
+    }
 }
 
 MatchPredictor::BoardScan::~BoardScan() { --_predictor._scans; }
@@ -249,8 +250,8 @@ bool MatchPredictor::IsMatch(Cell& cell) {
     return Candidate(cell.position.x, cell.position.y, type);
 }
 
-bool MatchPredictor::GridMayHoldMatch() const {
-    if (_scans == 0) return true;
+std::int32_t MatchPredictor::FirstOpenWindow() const {
+    if (_scans == 0) return 0;
     const std::int32_t w = _board.Width(), h = _board.Height();
     const BlockType* none = &BlockType::None();
     // A match at a cell needs its own kind (not None) and the colour on every cell of a window
@@ -262,16 +263,16 @@ bool MatchPredictor::GridMayHoldMatch() const {
     for (std::int32_t x = 0; x < w; ++x)
         for (std::int32_t y = 0; y < h; ++y) {
             const std::size_t i = static_cast<std::size_t>(x) * h + y, hh = static_cast<std::size_t>(h);
-            if (y + 2 < h && open(i, i + 1, i + 2)) return true;
-            if (x + 2 < w && open(i, i + hh, i + 2 * hh)) return true;
+            if (y + 2 < h && open(i, i + 1, i + 2)) return static_cast<std::int32_t>(i);
+            if (x + 2 < w && open(i, i + hh, i + 2 * hh)) return static_cast<std::int32_t>(i);
             if (x + 1 < w && y + 1 < h) {
                 const std::size_t b = i + 1, c = i + hh, d = i + hh + 1;
                 if (_colors[i] == _colors[b] && _colors[i] == _colors[c] && _colors[i] == _colors[d] &&
                     (_kinds[i] != none || _kinds[b] != none || _kinds[c] != none || _kinds[d] != none))
-                    return true;
+                    return static_cast<std::int32_t>(i);
             }
         }
-    return false;
+    return -1;
 }
 
 bool MatchPredictor::WouldMatchAtCell(Cell& cell) { return WouldMatchHolding(cell, cell.GetModule<BlockModule>()); }

@@ -43,9 +43,11 @@ public:
     bool WallBetweenCells(const Cells::Cell& cell, const Cells::Cell& otherCell) const;
     void SetPossibleMatch(Cells::Cell& cell, Cells::Cell& otherCell, bool found);
     bool IsMatch(Cells::Cell& cell);
-    // Inside a BoardScan: false when IsMatch is false for every cell, since no three in a line
-    // and no square of the scan's grid share a colour (a true answer proves nothing).
-    bool GridMayHoldMatch() const;
+    // Inside a BoardScan: the grid index ([x * height + y]) of the first cell that starts a line
+    // of three or a square of one colour. IsMatch is false for every cell before it, since each
+    // match lies in such a window and a window starts at its lowest index; -1 when there is
+    // none, so IsMatch is false everywhere. Outside a scan 0, which proves nothing.
+    std::int32_t FirstOpenWindow() const;
     BlockType GetBlockType(std::int32_t x, std::int32_t y) const { return FilteredType(x, y); }
     const BlockType& FilteredType(std::int32_t x, std::int32_t y) const;
 

@@ -23,10 +23,9 @@ protected:
     template <typename F>
     void ForEachPlayable(F&& f) const {
         // A board keeps its size: read once, the bounds need no check per cell.
-        const std::int32_t w = Width(), h = Height();
-        for (std::int32_t x = 0; x < w; ++x)
-            for (std::int32_t y = 0; y < h; ++y)
-                if (Cells::Cell* c = Agent->CellAt(x, y); c && c->IsVisible) f(*c);
+        const auto& grid = Agent->Grid();
+        for (std::size_t i = 0, n = grid.size(); i < n; ++i)
+            if (Cells::Cell* c = grid[i]; c && c->IsVisible) f(*c);
     }
 };
 

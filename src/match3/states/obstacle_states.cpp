@@ -140,8 +140,6 @@ void FlowerState::OnEnter() {
     finalResultToPaint.clear();
     _visit.DisconnectAll();
     ForEachPlayable([&](Cell& c) {
-        c.IsCached = false;
-        _simpleCacheBlockCells.push_back(&c);
         // The cell's own flag first: most cells were not hit.
         if (c.HitType == HitType::None || c.IsLocked(ActionType::HitBlock, Direction::Center)) return;
         auto* block = c.GetModule<BlockModule>();
@@ -154,6 +152,11 @@ void FlowerState::OnEnter() {
         _finished = true;
         return;
     }
+    // Only the flowers' targets read the marks and the list: most turns hit no flower.
+    ForEachPlayable([&](Cell& c) {
+        c.IsCached = false;
+        _simpleCacheBlockCells.push_back(&c);
+    });
     auto cleared = Platform::Guarded<BaseModule*>(_visit, [this](BaseModule*) { OnClearDone(); });
     auto landed = Platform::Guarded(_visit, [this] { OnFlightLanded(); });
     // Everything is counted before any completion can report, so an instant view cannot end the
