@@ -117,5 +117,29 @@ TEST_F(Predictor, SquareCandidates) {
     EXPECT_TRUE(Swap({2, 0}, {1, 0}) == false);
 }
 
+TEST_F(Predictor, NoCellBeforeTheFirstOpenWindowMatches) {
+    // Random small boards of three colours, empty cells and holes: the walk after a fall starts
+    // at the first window of one colour, so no match may stand before it.
+    std::uint32_t seed = 7;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    const char pieces[] = "RGYRGY.#";
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::string> rows(4, std::string(4, ' '));
+        for (auto& row : rows)
+            for (char& c : row) c = pieces[next() % 8];
+        auto& b = Make(LevelBuilder::FromRows(rows));
+        auto& p = b.GetMatchPredictor();
+        MatchPredictor::BoardScan scan(p);
+        const std::int32_t first = p.FirstOpenWindow();
+        for (std::int32_t x = 0; x < b.Width(); ++x)
+            for (std::int32_t y = 0; y < b.Height(); ++y) {
+                Cells::Cell* cell = b.CellAt(x, y);
+                if (!cell || (first >= 0 && x * b.Height() + y >= first)) continue;
+                EXPECT_FALSE(p.IsMatch(*cell)) << rows[0] << "/" << rows[1] << "/" << rows[2] << "/" << rows[3]
+                                               << " at " << x << "," << y << " before " << first;
+            }
+    }
+}
+
 }  // namespace
 }  // namespace Quillmoor::Match3
