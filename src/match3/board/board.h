@@ -108,7 +108,9 @@ public:
     }
     bool HasSpawnerCell(Cells::Point p) const;
     static bool IsAdjacent(Cells::Point pos, Cells::Point otherPos);
-    static bool IsIgnoredBlockType(const BlockType& type) { return &type == &BlockType::None() || type == BlockType::None(); }
+    static bool IsIgnoredBlockType(const BlockType& type) { return IsIgnoredBlockType(type, BlockType::None()); }
+    // The same with None read once by a walk over every cell (its static's guard is a call).
+    static bool IsIgnoredBlockType(const BlockType& type, const BlockType& none) { return &type == &none || type == none; }
     BlockType GetNestedBlockType(const BlockType& type) const;
     BlockType RandomBlockType();
     bool IsInputLocked() const;

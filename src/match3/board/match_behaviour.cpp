@@ -41,6 +41,7 @@ void MatchBehaviour::ScanGrid() {
     const std::int32_t w = _board.Width(), h = _board.Height();
     const std::size_t column = static_cast<std::size_t>(h);
     const bool skipBoosters = BoardStates::MatchState::CommingFromSwap;
+    const BlockType& none = BlockType::None();
     // A line from cell i: measured on the grid, gathered (rarely) by GatherRun.
     auto run = [&](Cell* start, std::size_t i, std::int32_t x, std::int32_t y, std::int32_t dx, const BlockType& type,
                    MatchType matchType) {
@@ -63,7 +64,7 @@ void MatchBehaviour::ScanGrid() {
             if (!cell) continue;
             if (_grid[i].exit) CheckPlantToExit(x, y);
             const BlockType& type = *_grid[i].kind;
-            if (_board.IsIgnoredBlockType(type)) continue;
+            if (Board::IsIgnoredBlockType(type, none)) continue;
             if (!HasAny(cell->MatchType, MatchType::Horizontal)) run(cell, i, x, y, 1, type, MatchType::Horizontal);
             if (!HasAny(cell->MatchType, MatchType::Vertical)) run(cell, i, x, y, 0, type, MatchType::Vertical);
             // Only a whole square counts: stop at the first neighbour that does not match.

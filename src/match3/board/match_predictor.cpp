@@ -40,7 +40,8 @@ private:
     MatchPredictor& _p;
 };
 
-const BlockType& MatchPredictor::Filtered(const Cell& cell, const BlockModule* block) const {
+// Inline: the board scan asks it of every cell.
+[[gnu::always_inline]] inline const BlockType& MatchPredictor::Filtered(const Cell& cell, const BlockModule* block) const {
     // Locks, a block that refuses matching and cannons keep a cell out of any match.
     if (!block || HasAll(block->restrictionType, ActionType::Match) || cell.Contains<Cells::Modules::CannonModule>() ||
         cell.IsLocked(ActionType::Match, Direction::Center))
