@@ -165,13 +165,11 @@ void BoosterActivationService::EnqueueSwapActivation(Cell* cell) {
 }
 
 void BoosterActivationService::ScanAndEnqueueChainBoosters() {
-    for (std::int32_t x = 0; x < _board.Width(); ++x)
-        for (std::int32_t y = 0; y < _board.Height(); ++y) {
-            Cell* c = _board.CellAt(x, y);
-            if (!c->IsVisible || c->HitType != HitType::Direct || c->IsLocked(ActionType::HitBlock, Direction::Center))
-                continue;
-            if (c->Contains<BoosterModule>() || HasJumboBlock(c)) EnqueueChainActivation(c);
-        }
+    for (Cell* c : _board.Grid()) {
+        if (!c->IsVisible || c->HitType != HitType::Direct || c->IsLocked(ActionType::HitBlock, Direction::Center))
+            continue;
+        if (c->Contains<BoosterModule>() || HasJumboBlock(c)) EnqueueChainActivation(c);
+    }
 }
 
 void BoosterActivationService::EnqueueChainActivation(Cell* cell) {
@@ -330,9 +328,9 @@ void BoosterActivationService::OnBoosterRelocated(Cell* from, Cell*) {
 
 void BoosterActivationService::StabilizeForPlayerInput() {
     _queue.PurgeInvalid();
-    for (std::int32_t x = 0; x < _board.Width(); ++x)
-        for (std::int32_t y = 0; y < _board.Height(); ++y) {
-            Cell* c = _board.CellAt(x, y);
+    // Only boosters are put back to rest: with none anywhere the walk changes nothing.
+    if (BoosterModule::LiveCount() > 0)
+        for (Cell* c : _board.Grid()) {
             if (!c->IsVisible) continue;
             auto* booster = c->GetModule<BoosterModule>();
             if (booster && booster->LifecycleState == BoosterLifecycleState::PendingActivation && !_queue.IsCellQueued(c))
