@@ -38,7 +38,7 @@ void FallBehaviour::FallBoostersUntilStable(bool& movedAny) {
         std::vector<Flow*> copy;
         const std::vector<Flow*>* flows = boardFlow->CurrentFlows();
         if (!flows) flows = &(copy = boardFlow->GetFlows());
-        for (Flow* flow : *flows) moved |= FallBoosterOneStep(*flow, true);
+        for (Flow* flow : *flows) moved |= FallStep(*flow, true, true);
         movedAny |= moved;
     }
 }
@@ -53,7 +53,7 @@ void FallBehaviour::RunWaves() {
             std::vector<Flow*> copy;
             const std::vector<Flow*>* flows = boardFlow->CurrentFlows();
             if (!flows) flows = &(copy = boardFlow->GetFlows());
-            for (Flow* flow : *flows) moved |= FallBlockOneStep(*flow, true);
+            for (Flow* flow : *flows) moved |= FallStep(*flow, true, false);
         }
         _inWave = false;
         if (moved) {
@@ -77,11 +77,12 @@ void FallBehaviour::OnFallComplete() {
     }
 }
 
-bool FallBehaviour::FallBlockOneStep(Flow& flow, bool includeProvider) { return FallStep(flow, includeProvider, false); }
-bool FallBehaviour::FallBoosterOneStep(Flow& flow, bool includeProvider) { return FallStep(flow, includeProvider, true); }
-
 bool FallBehaviour::FallStep(Flow& flow, bool includeProvider, bool boostersOnly) {
-    bool moved = FallOneStepOccupants(flow, includeProvider, boostersOnly);
+    // A flow this stretch found occupied or hidden all the way up has nothing to move: the step
+    // would start above its top cell. Most flows are so in a fall's later waves.
+    const bool settled =
+        flow.knownIn == _stretch && flow.fullBelow == flow.Cells.size() && !flow.FeedsAnother();
+    bool moved = !settled && FallOneStepOccupants(flow, includeProvider, boostersOnly);
     // Straight falls come before diagonal slides: a sub flow may draw from outside only when
     // nothing above it moved in this step.
     for (std::size_t i = 0; i < flow.subFlows.size(); ++i) moved |= FallStep(*flow.subFlows[i], !moved, boostersOnly);
