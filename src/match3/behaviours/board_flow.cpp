@@ -94,11 +94,13 @@ std::vector<Flow*> BoardFlow::GetFlows() const {
 }
 
 void BoardFlow::ReadShape(const Board& board, std::vector<std::uint16_t>& shape) {
-    shape.clear();
-    shape.reserve(static_cast<std::size_t>(board.Width()) * static_cast<std::size_t>(board.Height()));
-    auto bit = [](bool b, int n) { return static_cast<std::uint16_t>(b ? 1u << n : 0u); };
-    for (std::int32_t x = 0; x < board.Width(); ++x)
-        for (std::int32_t y = 0; y < board.Height(); ++y) {
+    // Read before every fall: one pass writing in place, the bits put together without branches.
+    const std::int32_t width = board.Width(), height = board.Height();
+    shape.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::uint16_t* out = shape.data();
+    auto bit = [](bool b, int n) { return static_cast<std::uint16_t>(static_cast<unsigned>(b) << n); };
+    for (std::int32_t x = 0; x < width; ++x)
+        for (std::int32_t y = 0; y < height; ++y) {
             const Cell* c = board.CellAt(x, y);
             std::uint16_t w = bit(c->IsVisible, 0) | bit(c->Contains<SpawnerModule>(), 1) |
                               bit(c->Contains<ExitModule>(), 2) | bit(c->Contains<CannonModule>(), 3) |
@@ -112,7 +114,7 @@ void BoardFlow::ReadShape(const Board& board, std::vector<std::uint16_t>& shape)
                      bit(c->IsLocked(ActionType::Move, Direction::Top, true), 10) |
                      bit(c->IsLocked(ActionType::Move, Direction::Bottom, true), 11);
             }
-            shape.push_back(w);
+            *out++ = w;
         }
 }
 
