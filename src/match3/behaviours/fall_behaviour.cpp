@@ -148,7 +148,8 @@ bool FallBehaviour::TryExchangeBlock(Cell& provider, Cell& empty) {
     if (!block) return false;
     if (!provider.TryMoveBlockTo(&empty)) return false;
     _fallCounter += 1;
-    block->EnsureBlockView();
+    // The block's host is the cell it fell into: without a cell view, asking makes no view.
+    if (empty.View) block->EnsureBlockView();
     if (!block->BlockView()) {
         // Without a view the fall ends at once: counted here, without a completion to hand out.
         OnFallComplete();
