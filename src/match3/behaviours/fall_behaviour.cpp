@@ -143,7 +143,7 @@ void FallBehaviour::ExchangeBooster(Cell& provider, Cell& empty) {
 bool FallBehaviour::TryExchangeBlock(Cell& provider, Cell& empty) {
     if (empty.HasTileOccupant() || provider.Contains<BoosterModule>()) return false;
     if (!provider.Contains<BlockModule>() && provider.Contains<SpawnerModule>())
-        _blockFactory.CreateBlock(provider, _blockFactory.GetRandomBlockType(true), true);
+        _blockFactory.CreateFallingBlock(provider);
     auto* block = provider.GetModule<BlockModule>();
     if (!block) return false;
     if (!provider.TryMoveBlockTo(&empty)) return false;
