@@ -16,6 +16,16 @@ FallBehaviour::FallBehaviour(Board& board, BlockFactory& factory) : _board(board
 
 namespace {
 std::atomic<std::uint64_t> gStretches{0};
+
+// A flow the stretch found occupied or hidden all the way up has nothing to move: its step would
+// start above its top cell. Most flows are so in a fall's later waves.
+inline bool Settled(const Flow& flow, std::uint64_t stretch) {
+    return flow.knownIn == stretch && flow.fullBelow == flow.Cells.size() && !flow.FeedsAnother();
+}
+// Such a flow without sub flows: its whole step would move nothing, so it is not even called.
+inline bool SettledLeaf(const Flow& flow, std::uint64_t stretch) {
+    return flow.subFlows.empty() && Settled(flow, stretch);
+}
 }  // namespace
 
 void FallBehaviour::NewStretch() { _stretch = gStretches.fetch_add(1, std::memory_order_relaxed) + 1; }
@@ -38,7 +48,8 @@ void FallBehaviour::FallBoostersUntilStable(bool& movedAny) {
         std::vector<Flow*> copy;
         const std::vector<Flow*>* flows = boardFlow->CurrentFlows();
         if (!flows) flows = &(copy = boardFlow->GetFlows());
-        for (Flow* flow : *flows) moved |= FallStep(*flow, true, true);
+        for (Flow* flow : *flows)
+            if (!SettledLeaf(*flow, _stretch)) moved |= FallStep(*flow, true, true);
         movedAny |= moved;
     }
 }
@@ -53,7 +64,8 @@ void FallBehaviour::RunWaves() {
             std::vector<Flow*> copy;
             const std::vector<Flow*>* flows = boardFlow->CurrentFlows();
             if (!flows) flows = &(copy = boardFlow->GetFlows());
-            for (Flow* flow : *flows) moved |= FallStep(*flow, true, false);
+            for (Flow* flow : *flows)
+                if (!SettledLeaf(*flow, _stretch)) moved |= FallStep(*flow, true, false);
         }
         _inWave = false;
         if (moved) {
@@ -78,14 +90,11 @@ void FallBehaviour::OnFallComplete() {
 }
 
 bool FallBehaviour::FallStep(Flow& flow, bool includeProvider, bool boostersOnly) {
-    // A flow this stretch found occupied or hidden all the way up has nothing to move: the step
-    // would start above its top cell. Most flows are so in a fall's later waves.
-    const bool settled =
-        flow.knownIn == _stretch && flow.fullBelow == flow.Cells.size() && !flow.FeedsAnother();
-    bool moved = !settled && FallOneStepOccupants(flow, includeProvider, boostersOnly);
+    bool moved = !Settled(flow, _stretch) && FallOneStepOccupants(flow, includeProvider, boostersOnly);
     // Straight falls come before diagonal slides: a sub flow may draw from outside only when
     // nothing above it moved in this step.
-    for (std::size_t i = 0; i < flow.subFlows.size(); ++i) moved |= FallStep(*flow.subFlows[i], !moved, boostersOnly);
+    for (std::size_t i = 0; i < flow.subFlows.size(); ++i)
+        if (!SettledLeaf(*flow.subFlows[i], _stretch)) moved |= FallStep(*flow.subFlows[i], !moved, boostersOnly);
     return moved;
 }
 
