@@ -244,6 +244,12 @@ void Board::RepairBoardTileIntegrity() {
     // Without block views (a headless board) only boosters have something to snap.
     const bool blockViews = BlockModule::ViewCount() > 0, boosters = BoosterModule::LiveCount() > 0;
     if (!blockViews && !boosters) return;
+    if (!blockViews) {
+        // Only the boosters to snap: the kind bit first, most cells hold none.
+        for (Cell* c : _grid)
+            if (c->Contains<BoosterModule>() && c->IsVisible) c->GetModule<BoosterModule>()->SnapViewToCell(c->position);
+        return;
+    }
     // The grid in its own order (column by column), each cell's kind bits asked first.
     for (Cell* c : _grid) {
         if (!c->IsVisible) continue;
