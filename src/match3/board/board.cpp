@@ -281,7 +281,7 @@ bool Board::IsInputLocked() const { return _boosterActivation->IsInputLocked(); 
 void Board::CreateNewBoardFlow() { _boardFlow = std::make_unique<BoardFlow>(*this); }
 
 void Board::RefreshBoardFlow() {
-    BoardFlow::ReadShape(*this, _flowShape);
+    BoardFlow::ReadShape(_grid, _flowShape);
     if (_boardFlow && _boardFlow->BuiltFor(_flowShape)) {
         _boardFlow->Reuse();
         return;
