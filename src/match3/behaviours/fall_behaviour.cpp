@@ -56,6 +56,10 @@ void FallBehaviour::FallBoostersUntilStable(bool& movedAny) {
 
 void FallBehaviour::RunWaves() {
     BoardFlow* boardFlow = _board.GetBoardFlow();
+    // The flows the waves still walk, in order: the stretch stays the same through these waves,
+    // so a flow found a full leaf stays one and leaves the list.
+    std::vector<Flow*> walk;
+    const std::vector<Flow*>* walkOf = nullptr;
     for (;;) {
         _fallCounter = 0;
         bool moved = false;
@@ -64,8 +68,18 @@ void FallBehaviour::RunWaves() {
             std::vector<Flow*> copy;
             const std::vector<Flow*>* flows = boardFlow->CurrentFlows();
             if (!flows) flows = &(copy = boardFlow->GetFlows());
-            for (Flow* flow : *flows)
-                if (!SettledLeaf(*flow, _stretch)) moved |= FallStep(*flow, true, false);
+            if (flows != walkOf) {
+                walk.assign(flows->begin(), flows->end());
+                walkOf = flows == &copy ? nullptr : flows;
+            }
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < walk.size(); ++i) {
+                Flow* flow = walk[i];
+                if (SettledLeaf(*flow, _stretch)) continue;
+                walk[kept++] = flow;
+                moved |= FallStep(*flow, true, false);
+            }
+            walk.resize(kept);
         }
         _inWave = false;
         if (moved) {
