@@ -50,7 +50,8 @@ BlockModule* BlockFactory::CreateBlock(Cells::Cell& cell, const BlockType& type,
     return MakeBlock(cell, type, IdOf(type), falling);
 }
 
-BlockModule* BlockFactory::MakeBlock(Cells::Cell& cell, const BlockType& type, const std::string& typeId, bool falling) {
+BlockModule* BlockFactory::MakeBlock(Cells::Cell& cell, const BlockType& type, const std::string& typeId,
+                                     bool falling) {
     auto block = std::allocate_shared<BlockModule>(Cells::Modules::PoolAllocator<BlockModule>());
     block->Setup(type, typeId);
     block->restrictionType = RestrictionOf(type);

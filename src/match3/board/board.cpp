@@ -247,7 +247,8 @@ void Board::RepairBoardTileIntegrity() {
     if (!blockViews) {
         // Only the boosters to snap: the kind bit first, most cells hold none.
         for (Cell* c : _grid)
-            if (c->Contains<BoosterModule>() && c->IsVisible) c->GetModule<BoosterModule>()->SnapViewToCell(c->position);
+            if (c->Contains<BoosterModule>() && c->IsVisible)
+                c->GetModule<BoosterModule>()->SnapViewToCell(c->position);
         return;
     }
     // The grid in its own order (column by column), each cell's kind bits asked first.
