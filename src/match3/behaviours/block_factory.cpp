@@ -15,6 +15,8 @@ BlockFactory::BlockFactory(std::vector<BlockType> levelBlockTypes, const View::B
                            Platform::SeededRandom& random)
     : _levelBlockTypes(std::move(levelBlockTypes)), boardViewData(viewData), _rand(random) {
     if (boardViewData) _allBlockTypes = boardViewData->blockViewData.GetBlockTypes();
+    _levelIds.reserve(_levelBlockTypes.size());
+    for (const BlockType& type : _levelBlockTypes) _levelIds.push_back(type.ToString());
 }
 
 ActionType BlockFactory::RestrictionOf(const BlockType& type) const {
@@ -45,19 +47,33 @@ const std::string& BlockFactory::IdOf(const BlockType& type) {
 
 BlockModule* BlockFactory::CreateBlock(Cells::Cell& cell, const BlockType& type, bool falling) {
     if (cell.HasTileOccupant()) return nullptr;
+    return MakeBlock(cell, type, IdOf(type), falling);
+}
+
+BlockModule* BlockFactory::MakeBlock(Cells::Cell& cell, const BlockType& type, const std::string& typeId,
+                                     bool falling) {
     auto block = std::allocate_shared<BlockModule>(Cells::Modules::PoolAllocator<BlockModule>());
-    block->Setup(type, IdOf(type));
+    block->Setup(type, typeId);
     block->restrictionType = RestrictionOf(type);
     BlockModule* raw = block.get();
     cell.AddBlock(block);
     if (cell.GetModule<BlockModule>() != raw) return nullptr;
-    cell.EnsureModuleView(raw);
+    // The cell is the block's host now: without a cell view, asking makes no view.
+    if (cell.View) cell.EnsureModuleView(raw);
     if (PuzzleController::IsCouponEvent && falling) SetCoupon(*raw);
     return raw;
 }
 
 BlockModule* BlockFactory::CreateFallingBlock(Cells::Cell& cell) {
-    return CreateBlock(cell, GetRandomBlockType(true), true);
+    // CreateBlock(cell, GetRandomBlockType(true), true) with the same draws, without copying
+    // the drawn level kind or looking up its name.
+    BlockType required = QuestGiver::RequiredBlockType();
+    if (required != BlockType::None()) return CreateBlock(cell, required, true);
+    if (_levelBlockTypes.empty()) return CreateBlock(cell, BlockType::None(), true);
+    auto count = static_cast<std::int32_t>(_levelBlockTypes.size());
+    const auto index = static_cast<std::size_t>(_rand.Next(0, count));
+    if (cell.HasTileOccupant()) return nullptr;
+    return MakeBlock(cell, _levelBlockTypes[index], _levelIds[index], true);
 }
 
 BlockType BlockFactory::GetRandomBlockType(bool checkQuest) {

@@ -45,8 +45,12 @@ private:
     ActionType RestrictionOf(const BlockType& type) const;
     // The id a block of the kind takes (BlockType::ToString), kept per kind.
     const std::string& IdOf(const BlockType& type);
+    // CreateBlock for a free cell, the kind's name at hand.
+    Cells::Modules::BlockModule* MakeBlock(Cells::Cell& cell, const BlockType& type, const std::string& typeId,
+                                           bool falling);
 
     std::vector<BlockType> _levelBlockTypes;
+    std::vector<std::string> _levelIds;  // each level kind's name (ToString), made once
     std::vector<BlockType> _allBlockTypes;
     const View::BoardViewData* boardViewData;
     Platform::SeededRandom& _rand;

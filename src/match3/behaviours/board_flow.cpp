@@ -93,27 +93,38 @@ std::vector<Flow*> BoardFlow::GetFlows() const {
     return all;
 }
 
+namespace {
+// One cell's word of the shape.
+[[gnu::always_inline]] inline std::uint16_t ShapeOf(const Cell* c) {
+    auto bit = [](bool b, int n) { return static_cast<std::uint16_t>(static_cast<unsigned>(b) << n); };
+    std::uint16_t w = bit(c->IsVisible, 0) | bit(c->Contains<SpawnerModule>(), 1) | bit(c->Contains<ExitModule>(), 2) |
+                      bit(c->Contains<CannonModule>(), 3) | bit(c->Contains<InvisibleBlocker>(), 4);
+    if (c->context.HasRestrictions() || c->Contains<IronWallModule>()) {
+        w |= bit(c->IsLocked(ActionType::Move, Direction::Bottom), 5) |
+             bit(c->IsLocked(ActionType::Move, Direction::Top), 6) |
+             bit(c->IsLocked(ActionType::Move, Direction::Center), 7) |
+             bit(c->IsLocked(ActionType::Move, Direction::Left, true), 8) |
+             bit(c->IsLocked(ActionType::Move, Direction::Right, true), 9) |
+             bit(c->IsLocked(ActionType::Move, Direction::Top, true), 10) |
+             bit(c->IsLocked(ActionType::Move, Direction::Bottom, true), 11);
+    }
+    return w;
+}
+}  // namespace
+
 void BoardFlow::ReadShape(const Board& board, std::vector<std::uint16_t>& shape) {
-    shape.clear();
-    shape.reserve(static_cast<std::size_t>(board.Width()) * static_cast<std::size_t>(board.Height()));
-    auto bit = [](bool b, int n) { return static_cast<std::uint16_t>(b ? 1u << n : 0u); };
-    for (std::int32_t x = 0; x < board.Width(); ++x)
-        for (std::int32_t y = 0; y < board.Height(); ++y) {
-            const Cell* c = board.CellAt(x, y);
-            std::uint16_t w = bit(c->IsVisible, 0) | bit(c->Contains<SpawnerModule>(), 1) |
-                              bit(c->Contains<ExitModule>(), 2) | bit(c->Contains<CannonModule>(), 3) |
-                              bit(c->Contains<InvisibleBlocker>(), 4);
-            if (c->context.HasRestrictions() || c->Contains<IronWallModule>()) {
-                w |= bit(c->IsLocked(ActionType::Move, Direction::Bottom), 5) |
-                     bit(c->IsLocked(ActionType::Move, Direction::Top), 6) |
-                     bit(c->IsLocked(ActionType::Move, Direction::Center), 7) |
-                     bit(c->IsLocked(ActionType::Move, Direction::Left, true), 8) |
-                     bit(c->IsLocked(ActionType::Move, Direction::Right, true), 9) |
-                     bit(c->IsLocked(ActionType::Move, Direction::Top, true), 10) |
-                     bit(c->IsLocked(ActionType::Move, Direction::Bottom, true), 11);
-            }
-            shape.push_back(w);
-        }
+    const std::int32_t width = board.Width(), height = board.Height();
+    shape.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::uint16_t* out = shape.data();
+    for (std::int32_t x = 0; x < width; ++x)
+        for (std::int32_t y = 0; y < height; ++y) *out++ = ShapeOf(board.CellAt(x, y));
+}
+
+void BoardFlow::ReadShape(const std::vector<Cell*>& grid, std::vector<std::uint16_t>& shape) {
+    // Read before every fall: one pass writing in place.
+    shape.resize(grid.size());
+    std::uint16_t* out = shape.data();
+    for (const Cell* c : grid) *out++ = ShapeOf(c);
 }
 
 void BoardFlow::Reuse() {

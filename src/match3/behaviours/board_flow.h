@@ -84,6 +84,8 @@ public:
 
     // The board's shape as the graph reads it, one word per cell.
     static void ReadShape(const Board& board, std::vector<std::uint16_t>& shape);
+    // The same from the board's grid in its own order ([x * height + y], every cell present).
+    static void ReadShape(const std::vector<Cells::Cell*>& grid, std::vector<std::uint16_t>& shape);
     // Whether this graph is the current one and was built for `shape`.
     bool BuiltFor(const std::vector<std::uint16_t>& shape) const { return _staticsOwner == this && shape == _shape; }
     // Keeps this graph for another fall: the flows take the colours a rebuild would have given them.

@@ -16,6 +16,16 @@ FallBehaviour::FallBehaviour(Board& board, BlockFactory& factory) : _board(board
 
 namespace {
 std::atomic<std::uint64_t> gStretches{0};
+
+// A flow the stretch found occupied or hidden all the way up has nothing to move: its step would
+// start above its top cell. Most flows are so in a fall's later waves.
+inline bool Settled(const Flow& flow, std::uint64_t stretch) {
+    return flow.knownIn == stretch && flow.fullBelow == flow.Cells.size() && !flow.FeedsAnother();
+}
+// Such a flow without sub flows: its whole step would move nothing, so it is not even called.
+inline bool SettledLeaf(const Flow& flow, std::uint64_t stretch) {
+    return flow.subFlows.empty() && Settled(flow, stretch);
+}
 }  // namespace
 
 void FallBehaviour::NewStretch() { _stretch = gStretches.fetch_add(1, std::memory_order_relaxed) + 1; }
@@ -38,13 +48,18 @@ void FallBehaviour::FallBoostersUntilStable(bool& movedAny) {
         std::vector<Flow*> copy;
         const std::vector<Flow*>* flows = boardFlow->CurrentFlows();
         if (!flows) flows = &(copy = boardFlow->GetFlows());
-        for (Flow* flow : *flows) moved |= FallBoosterOneStep(*flow, true);
+        for (Flow* flow : *flows)
+            if (!SettledLeaf(*flow, _stretch)) moved |= FallStep(*flow, true, true);
         movedAny |= moved;
     }
 }
 
 void FallBehaviour::RunWaves() {
     BoardFlow* boardFlow = _board.GetBoardFlow();
+    // The flows the waves still walk, in order: the stretch stays the same through these waves,
+    // so a flow found a full leaf stays one and leaves the list.
+    std::vector<Flow*> walk;
+    const std::vector<Flow*>* walkOf = nullptr;
     for (;;) {
         _fallCounter = 0;
         bool moved = false;
@@ -53,7 +68,18 @@ void FallBehaviour::RunWaves() {
             std::vector<Flow*> copy;
             const std::vector<Flow*>* flows = boardFlow->CurrentFlows();
             if (!flows) flows = &(copy = boardFlow->GetFlows());
-            for (Flow* flow : *flows) moved |= FallBlockOneStep(*flow, true);
+            if (flows != walkOf) {
+                walk.assign(flows->begin(), flows->end());
+                walkOf = flows == &copy ? nullptr : flows;
+            }
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < walk.size(); ++i) {
+                Flow* flow = walk[i];
+                if (SettledLeaf(*flow, _stretch)) continue;
+                walk[kept++] = flow;
+                moved |= FallStep(*flow, true, false);
+            }
+            walk.resize(kept);
         }
         _inWave = false;
         if (moved) {
@@ -77,14 +103,12 @@ void FallBehaviour::OnFallComplete() {
     }
 }
 
-bool FallBehaviour::FallBlockOneStep(Flow& flow, bool includeProvider) { return FallStep(flow, includeProvider, false); }
-bool FallBehaviour::FallBoosterOneStep(Flow& flow, bool includeProvider) { return FallStep(flow, includeProvider, true); }
-
 bool FallBehaviour::FallStep(Flow& flow, bool includeProvider, bool boostersOnly) {
-    bool moved = FallOneStepOccupants(flow, includeProvider, boostersOnly);
+    bool moved = !Settled(flow, _stretch) && FallOneStepOccupants(flow, includeProvider, boostersOnly);
     // Straight falls come before diagonal slides: a sub flow may draw from outside only when
     // nothing above it moved in this step.
-    for (std::size_t i = 0; i < flow.subFlows.size(); ++i) moved |= FallStep(*flow.subFlows[i], !moved, boostersOnly);
+    for (std::size_t i = 0; i < flow.subFlows.size(); ++i)
+        if (!SettledLeaf(*flow.subFlows[i], _stretch)) moved |= FallStep(*flow.subFlows[i], !moved, boostersOnly);
     return moved;
 }
 
@@ -142,12 +166,13 @@ void FallBehaviour::ExchangeBooster(Cell& provider, Cell& empty) {
 bool FallBehaviour::TryExchangeBlock(Cell& provider, Cell& empty) {
     if (empty.HasTileOccupant() || provider.Contains<BoosterModule>()) return false;
     if (!provider.Contains<BlockModule>() && provider.Contains<SpawnerModule>())
-        _blockFactory.CreateBlock(provider, _blockFactory.GetRandomBlockType(true), true);
+        _blockFactory.CreateFallingBlock(provider);
     auto* block = provider.GetModule<BlockModule>();
     if (!block) return false;
     if (!provider.TryMoveBlockTo(&empty)) return false;
     _fallCounter += 1;
-    block->EnsureBlockView();
+    // The block's host is the cell it fell into: without a cell view, asking makes no view.
+    if (empty.View) block->EnsureBlockView();
     if (!block->BlockView()) {
         // Without a view the fall ends at once: counted here, without a completion to hand out.
         OnFallComplete();

@@ -30,8 +30,6 @@ public:
 private:
     void FallBoostersUntilStable(bool& movedAny);
     void RunWaves();
-    bool FallBlockOneStep(Flow& flow, bool includeProvider);
-    bool FallBoosterOneStep(Flow& flow, bool includeProvider);
     bool FallStep(Flow& flow, bool includeProvider, bool boostersOnly);
     bool FallOneStepOccupants(Flow& flow, bool includeProvider, bool boostersOnly);
     bool TryExchangeBlock(Cells::Cell& provider, Cells::Cell& empty);

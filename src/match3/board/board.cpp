@@ -244,6 +244,13 @@ void Board::RepairBoardTileIntegrity() {
     // Without block views (a headless board) only boosters have something to snap.
     const bool blockViews = BlockModule::ViewCount() > 0, boosters = BoosterModule::LiveCount() > 0;
     if (!blockViews && !boosters) return;
+    if (!blockViews) {
+        // Only the boosters to snap: the kind bit first, most cells hold none.
+        for (Cell* c : _grid)
+            if (c->Contains<BoosterModule>() && c->IsVisible)
+                c->GetModule<BoosterModule>()->SnapViewToCell(c->position);
+        return;
+    }
     // The grid in its own order (column by column), each cell's kind bits asked first.
     for (Cell* c : _grid) {
         if (!c->IsVisible) continue;
@@ -275,7 +282,7 @@ bool Board::IsInputLocked() const { return _boosterActivation->IsInputLocked(); 
 void Board::CreateNewBoardFlow() { _boardFlow = std::make_unique<BoardFlow>(*this); }
 
 void Board::RefreshBoardFlow() {
-    BoardFlow::ReadShape(*this, _flowShape);
+    BoardFlow::ReadShape(_grid, _flowShape);
     if (_boardFlow && _boardFlow->BuiltFor(_flowShape)) {
         _boardFlow->Reuse();
         return;

@@ -221,7 +221,9 @@ bool Cell::TryMoveBlockTo(Cell* target) {
     if (!target || !target->CanReceiveBlockModule()) return false;
     auto* current = GetModule<BlockModule>();
     if (!current) return false;
-    EnsureModuleView(current);
+    // Without a cell view, asking for one would only name this cell the block's host, which
+    // taking the block out undoes at once.
+    if (View) EnsureModuleView(current);
     auto block = RemoveBlock();
     if (!block) return false;
     BlockModule* raw = block.get();
