@@ -289,7 +289,26 @@ void Cell::Clear(CellCallback onFinished) {
         AddParquetModule();
         markForParquet = false;
     }
+    _sharedClearCallback.reset();
     OnClearCallback = std::move(onFinished);
+    StartClear();
+}
+
+void Cell::ClearShared(SharedCellCallback onFinished) {
+    if (HitType == Match3::HitType::None) {
+        if (onFinished && *onFinished) (*onFinished)(this);
+        return;
+    }
+    if (markForParquet) {
+        AddParquetModule();
+        markForParquet = false;
+    }
+    OnClearCallback = nullptr;
+    _sharedClearCallback = std::move(onFinished);
+    StartClear();
+}
+
+void Cell::StartClear() {
     auto done = [this](BaseModule* m) { OnModuleCleared(m); };
     if (HitType == Match3::HitType::Indirect) {
         _clearedModules = 1;
@@ -382,7 +401,9 @@ void Cell::OnModuleCleared(BaseModule* module) {
     if (_clearedModules == 0) {
         auto callback = std::move(OnClearCallback);
         OnClearCallback = nullptr;
+        auto shared = std::move(_sharedClearCallback);
         if (callback) callback(this);
+        else if (shared && *shared) (*shared)(this);
         Cleared.Raise(this);
     }
 }
