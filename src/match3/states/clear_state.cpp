@@ -107,9 +107,10 @@ void ClearState::OnEnter() {
         return false;
     };
     ForEachPlayable([&](Cell& cell) {
-        if (cell.IsLocked(ActionType::HitBlock, Direction::Center)) return;
+        // The kind first: nearly no cell holds a saucer.
         auto* block = cell.GetModule<BlockModule>();
         if (!block || !block->blockType.IdIs("nalbaki")) return;
+        if (cell.IsLocked(ActionType::HitBlock, Direction::Center)) return;
         for (Cell* n : cell.Adjacents) {
             if (!n || !inMatchRecord(n)) continue;
             ++_cellClearCount;
