@@ -410,7 +410,7 @@ void Cell::OnModuleCleared(BaseModule* module) {
         auto shared = std::move(_sharedClearCallback);
         if (callback) callback(this);
         else if (shared && *shared) (*shared)(this);
-        Cleared.Raise(this);
+        if (!Cleared.Empty()) Cleared.Raise(this);  // a board's cells are seldom listened to
     }
 }
 
