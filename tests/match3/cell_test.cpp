@@ -260,6 +260,28 @@ TEST_F(CellRules, ADirectHitClearsTheBlockOnceItsViewIsDone) {
     EXPECT_TRUE(env.log->Has("Block.Clear"));
 }
 
+TEST_F(CellRules, ASharedCompletionReportsOnceForEveryCellItIsHandedTo) {
+    ViewEnv env;
+    env.queue->SetMode(CompletionMode::NextFrame);
+    int reports = 0;
+    auto shared = std::make_shared<const Cells::CellCallback>([&](Cell*) { ++reports; });
+    Cell a, b, unhit;
+    for (Cell* c : {&a, &b}) {
+        c->IsVisible = true;
+        c->SetView(std::make_shared<RecordingCellView>(env));
+        c->AddBlock(NewBlock("simple", BlockColor::Red));
+        c->Hit(HitType::Direct, 1);
+        c->ClearShared(shared);
+    }
+    EXPECT_EQ(reports, 0) << "not before the views are done";
+    unhit.ClearShared(shared);
+    EXPECT_EQ(reports, 1) << "a cell without a hit reports at once";
+    env.queue->AdvanceFrame();
+    env.queue->AdvanceFrame();
+    EXPECT_EQ(reports, 3) << "once for each cell";
+    EXPECT_EQ(shared.use_count(), 1) << "no cell keeps it after reporting";
+}
+
 TEST_F(CellRules, MovesAndBoosterSwapsKeepTheSameModules) {
     auto level = LevelBuilder::FromRows({"R.HV"});
     auto& red = level.At(0, 0);

@@ -291,16 +291,41 @@ void Cell::Clear(CellCallback onFinished) {
         AddParquetModule();
         markForParquet = false;
     }
+    _sharedClearCallback.reset();
     OnClearCallback = std::move(onFinished);
+    StartClear();
+}
+
+void Cell::ClearShared(SharedCellCallback onFinished) {
+    if (HitType == Match3::HitType::None) {
+        if (onFinished && *onFinished) (*onFinished)(this);
+        return;
+    }
+    if (markForParquet) {
+        AddParquetModule();
+        markForParquet = false;
+    }
+    OnClearCallback = nullptr;
+    _sharedClearCallback = std::move(onFinished);
+    StartClear();
+}
+
+void Cell::StartClear() {
     auto done = [this](BaseModule* m) { OnModuleCleared(m); };
+    // Without damage or an obstacle there is no restriction to clear: it reports at once, as
+    // ClearTopRestriction would, without a callback made for it.
+    auto clearTop = [&](Match3::HitType type) {
+        if (damage == 0 || !context.HasRestrictions()) OnModuleCleared(nullptr);
+        else ClearTopRestriction(damage, type, done);
+    };
     if (HitType == Match3::HitType::Indirect) {
         _clearedModules = 1;
-        ClearTopRestriction(damage, Match3::HitType::Indirect, done);
+        clearTop(Match3::HitType::Indirect);
         SetBlockCombo();
         HitType = Match3::HitType::None;
     } else if (HitType == Match3::HitType::Direct) {
         _clearedModules = 2;
-        ClearTopRestriction(damage, Match3::HitType::Direct, done);
+        clearTop(Match3::HitType::Direct);
         ClearBlock(damage, HitType, done);
     }
 }
@@ -384,8 +409,10 @@ void Cell::OnModuleCleared(BaseModule* module) {
     if (_clearedModules == 0) {
         auto callback = std::move(OnClearCallback);
         OnClearCallback = nullptr;
+        auto shared = std::move(_sharedClearCallback);
         if (callback) callback(this);
-        Cleared.Raise(this);
+        else if (shared && *shared) (*shared)(this);
+        if (!Cleared.Empty()) Cleared.Raise(this);  // a board's cells are seldom listened to
     }
 }
 
@@ -394,7 +421,7 @@ void Cell::SetBlockCombo() {
     auto* block = GetModule<BlockModule>();
     if (!block || IsRestrictedBlock(ActionType::HitBlock)) return;
     if (!QuestGiver::IsInQuest(*block)) return;
-    auto id = block->IdOrEmpty();
+    const std::string_view id = block->id ? std::string_view(*block->id) : std::string_view();
     if (id == BlockIDs::Gnome || id == BlockIDs::flower) return;
     block->AddCount(1);
 }

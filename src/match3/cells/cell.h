@@ -29,6 +29,9 @@ struct CellData;
 class Cell;
 
 using CellCallback = std::function<void(Cell*)>;
+// One completion that many cells share (a state counting its clears): each cell holds a counted
+// pointer to it, so handing it out allocates nothing.
+using SharedCellCallback = std::shared_ptr<const CellCallback>;
 
 class Cell {
 public:
@@ -166,6 +169,8 @@ public:
 
     // ---- hits and clears ----
     void Clear(CellCallback onFinished);
+    // The same reporting to a shared completion.
+    void ClearShared(SharedCellCallback onFinished);
     void ClearBooster(Match3::HitType hitType, std::int32_t hitDamage, CellCallback onFinished);
     void ClearTopRestriction(std::int32_t& hitDamage, Match3::HitType type, Modules::ModuleFinished onFinished);
     void ClearBlock(std::int32_t& hitDamage, Match3::HitType type, Modules::ModuleFinished onFinished);
@@ -190,8 +195,11 @@ private:
     void OnBlockSwapRequest(Direction direction);
     void OnBlockPressRequest();
     bool CanClearBlock() const;
+    void StartClear();
 
     std::int32_t _clearedModules = 0;
+    // The shared form of OnClearCallback; at most one of the two is set.
+    SharedCellCallback _sharedClearCallback;
     BlockType _previousBlockType;
     // The block whose input this cell takes (the last one AddBlock took in); the block's
     // InputCell() names this cell exactly while this points at it.

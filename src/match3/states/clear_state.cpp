@@ -76,10 +76,12 @@ void MergeCells::OnEnter() {
 void ClearState::OnEnter() {
     BoardState::OnEnter();
     _cellClearCount = 0;
-    _visit.DisconnectAll();
-    // Every cleared cell holds a copy: one shared guarded callback, so a copy allocates once.
-    auto done = [cleared = std::make_shared<const std::function<void()>>(
-                     Platform::Guarded(_visit, [this] { --_cellClearCount; }))](auto&&...) { (*cleared)(); };
+    EndVisit();
+    _visitToken = std::make_shared<Visit>(Visit{this});
+    // Every cleared cell holds a counted pointer to this one callback.
+    const auto cleared = std::make_shared<const Cells::CellCallback>([visit = _visitToken](Cell*) {
+        if (visit->state) --visit->state->_cellClearCount;
+    });
     // Parquet spreads over every record that touches it.
     bool newParquet = false;
     for (auto& m : board().MatchInfos()) {
@@ -105,20 +107,21 @@ void ClearState::OnEnter() {
         return false;
     };
     ForEachPlayable([&](Cell& cell) {
-        if (cell.IsLocked(ActionType::HitBlock, Direction::Center)) return;
+        // The kind first: nearly no cell holds a saucer.
         auto* block = cell.GetModule<BlockModule>();
         if (!block || !block->blockType.IdIs("nalbaki")) return;
+        if (cell.IsLocked(ActionType::HitBlock, Direction::Center)) return;
         for (Cell* n : cell.Adjacents) {
             if (!n || !inMatchRecord(n)) continue;
             ++_cellClearCount;
             std::int32_t damage = 1;
-            cell.ClearBlock(damage, HitType::Direct, done);
+            cell.ClearBlock(damage, HitType::Direct, [cleared](Cells::Modules::BaseModule*) { (*cleared)(nullptr); });
         }
     });
     ForEachPlayable([&](Cell& cell) {
         if (cell.HitType == HitType::None) return;
         ++_cellClearCount;
-        cell.Clear(done);
+        cell.ClearShared(cleared);
     });
 }
 
@@ -127,7 +130,7 @@ void ClearState::OnUpdate(float) {
 }
 
 void ClearState::OnExit() {
-    _visit.DisconnectAll();
+    EndVisit();
     if (_boardView) _boardView->PlayCollectCounter();
 }
 

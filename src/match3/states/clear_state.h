@@ -32,15 +32,28 @@ class ClearState : public BoardState {
 public:
     ClearState(View::IBoardView* boardView, BlockFactory& blockFactory)
         : _boardView(boardView), _blockFactory(&blockFactory) {}
+    ClearState(const ClearState&) = delete;
+    ClearState& operator=(const ClearState&) = delete;
+    ~ClearState() override { EndVisit(); }
     void OnEnter() override;
     void OnUpdate(float) override;
     void OnExit() override;
 
 private:
+    // The clears of one visit report here; once the visit ends (the state left, entered again
+    // or gone) their late reports reach no state.
+    struct Visit {
+        ClearState* state;
+    };
+    void EndVisit() {
+        if (_visitToken) _visitToken->state = nullptr;
+        _visitToken.reset();
+    }
+
     View::IBoardView* _boardView;
     [[maybe_unused]] BlockFactory* _blockFactory;
     std::int32_t _cellClearCount = 0;
-    Platform::ConnectionBag _visit;  // the clears of this visit
+    std::shared_ptr<Visit> _visitToken;
 };
 
 }  // namespace Quillmoor::Match3::BoardStates

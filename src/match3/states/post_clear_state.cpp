@@ -36,7 +36,7 @@ void PostClearState::OnEnter() {
     ForEachPlayable([&](Cell& cell) {
         if (cell.HitType == HitType::None) return;
         if (auto removed = cell.ClearedBlock) {
-            if (removed->IdOrEmpty().find("box") != std::string::npos && !removed->_mergeIntoOther) {
+            if (removed->id && removed->id->find("box") != std::string::npos && !removed->_mergeIntoOther) {
                 BehaviourBridge::CreateBlock(board(), cell, board().GetNestedBlockType(removed->blockType),
                                              false);
             } else if (removed->IsJumbo) {
@@ -51,14 +51,15 @@ void PostClearState::OnEnter() {
                     done();
                 UpdateNeeded = true;
             }
-            cell.SetClearedBlock(nullptr);
+            cell.ClearedBlock.reset();
         }
         if (auto* block = cell.GetModule<BlockModule>();
             block && block->id && std::string_view(*block->id) == "gnome" && !cell.GetTopRestriction()) {
             std::int32_t damage = 1;
             cell.ClearBlock(damage, HitType::Direct, nullptr);
         }
-        cell.SetClearedBlock(nullptr);
+        // Most cells let go of their cleared block above.
+        if (cell.ClearedBlock) cell.ClearedBlock.reset();
     });
     if (_postClearCounter == 0) _finished = true;
 }
