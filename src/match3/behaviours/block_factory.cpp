@@ -67,8 +67,7 @@ BlockModule* BlockFactory::MakeBlock(Cells::Cell& cell, const BlockType& type, c
 BlockModule* BlockFactory::CreateFallingBlock(Cells::Cell& cell) {
     // CreateBlock(cell, GetRandomBlockType(true), true) with the same draws, without copying
     // the drawn level kind or looking up its name.
-    BlockType required = QuestGiver::RequiredBlockType();
-    if (required != BlockType::None()) return CreateBlock(cell, required, true);
+    if (const BlockType* required = QuestGiver::RequiredBlockTypeIfAny()) return CreateBlock(cell, *required, true);
     if (_levelBlockTypes.empty()) return CreateBlock(cell, BlockType::None(), true);
     auto count = static_cast<std::int32_t>(_levelBlockTypes.size());
     const auto index = static_cast<std::size_t>(_rand.Next(0, count));
@@ -78,8 +77,7 @@ BlockModule* BlockFactory::CreateFallingBlock(Cells::Cell& cell) {
 
 BlockType BlockFactory::GetRandomBlockType(bool checkQuest) {
     if (checkQuest) {
-        BlockType required = QuestGiver::RequiredBlockType();
-        if (required != BlockType::None()) return required;
+        if (const BlockType* required = QuestGiver::RequiredBlockTypeIfAny()) return *required;
     }
     if (_levelBlockTypes.empty()) return BlockType::None();
     auto count = static_cast<std::int32_t>(_levelBlockTypes.size());

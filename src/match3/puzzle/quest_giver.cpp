@@ -237,6 +237,11 @@ bool QuestGiver::BoardHasBlockType(const BlockType& type, std::int32_t maxCount)
 }
 
 BlockType QuestGiver::RequiredBlockType() {
+    const BlockType* required = RequiredBlockTypeIfAny();
+    return required ? *required : BlockType::None();
+}
+
+const BlockType* QuestGiver::RequiredBlockTypeIfAny() {
     auto& s = S();
     for (auto& goal : s.questBlockTypes) {
         if (!goal->blockViewData) continue;
@@ -248,9 +253,10 @@ BlockType QuestGiver::RequiredBlockType() {
             if (it != s.questData->end() && GetBlockTypeCountInBoard(t) >= it->count) continue;
         }
         if (BoardHasBlockType(t, goal->MaxCount)) continue;
-        return t;
+        // A goal of kind None stands for no goal, as it always has.
+        return t == BlockType::None() ? nullptr : &t;
     }
-    return BlockType::None();
+    return nullptr;
 }
 
 std::int32_t QuestGiver::GetMaxCount(const std::string& blockID) {

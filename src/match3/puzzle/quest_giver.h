@@ -56,6 +56,9 @@ public:
     static bool IsInQuest(const std::string& questName);
     static bool IsInQuest(const Cells::Modules::BaseModule& module);
     static BlockType RequiredBlockType();
+    // The same goal's kind in place, or nullptr where RequiredBlockType gives None: asked for
+    // every falling block, most of which any kind may fill.
+    static const BlockType* RequiredBlockTypeIfAny();
     static std::int32_t GetBlockTypeCountInBoard(const BlockType& type);
     static bool BoardHasBlockType(const BlockType& type, std::int32_t maxCount);
     static std::int32_t GetMaxCount(const std::string& blockID);
