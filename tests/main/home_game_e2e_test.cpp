@@ -43,7 +43,7 @@
 #include "profile/profile_module.h"
 #include "server/connectivity_service.h"
 #include "server/game_server_config.h"
-#include "support/main/boot_statics.h"
+#include "support/main/home_boot_statics.h"
 #include "support/main/home_player.h"
 
 namespace Quillmoor::Main {
@@ -73,14 +73,9 @@ protected:
         std::filesystem::remove_all(dataDir);
     }
     static void ResetStatics() {
-        TestBoot::ResetBootStatics();
-        GameUiManager::ResetStatics();
-        HomeDesign::HomeDesignStatics::ResetForTests();
-        DeveloperRoom::Current().reset();
+        TestBoot::ResetHomeGameStatics();
         Match3::ResetMatch3Statics();
         Match3::View::ResetMatch3ViewStatics();
-        Networking::ConnectivityService::DestroyInstance();
-        ::Quillmoor::Nakama::NakamaEnvironment::ResetForTests();
     }
     // The process ends: the host and everything the run left in statics go.
     void Stop() {

@@ -35,7 +35,7 @@
 #include "profile/profile_module.h"
 #include "server/connectivity_service.h"
 #include "server/game_server_config.h"
-#include "support/main/boot_statics.h"
+#include "support/main/home_boot_statics.h"
 
 namespace Quillmoor::Main {
 namespace {
@@ -59,12 +59,7 @@ protected:
         std::filesystem::remove_all(dataDir);
     }
     static void ResetStatics() {
-        TestBoot::ResetBootStatics();
-        GameUiManager::ResetStatics();
-        HomeDesign::HomeDesignStatics::ResetForTests();
-        DeveloperRoom::Current().reset();
-        Networking::ConnectivityService::DestroyInstance();
-        ::Quillmoor::Nakama::NakamaEnvironment::ResetForTests();
+        TestBoot::ResetHomeGameStatics();
         MarketLibrary::ResetForTests();
         Economy::ResetStatics();
     }

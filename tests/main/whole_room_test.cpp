@@ -38,7 +38,7 @@
 #include "server/connectivity_service.h"
 #include "server/game_server_config.h"
 #include "support/fake_nakama_server.h"
-#include "support/main/boot_statics.h"
+#include "support/main/home_boot_statics.h"
 
 namespace Quillmoor::Main {
 namespace {
@@ -62,12 +62,7 @@ protected:
         std::filesystem::remove_all(dataDir);
     }
     static void ResetStatics() {
-        TestBoot::ResetBootStatics();
-        GameUiManager::ResetStatics();
-        HomeDesign::HomeDesignStatics::ResetForTests();
-        DeveloperRoom::Current().reset();
-        Networking::ConnectivityService::DestroyInstance();
-        ::Quillmoor::Nakama::NakamaEnvironment::ResetForTests();
+        TestBoot::ResetHomeGameStatics();
     }
     // `server`: the local game server's address for an online run; empty runs offline.
     void Boot(const std::string& devProfile = "coins=20000", const std::string& server = "") {
