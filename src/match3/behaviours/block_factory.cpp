@@ -67,21 +67,24 @@ BlockModule* BlockFactory::MakeBlock(Cells::Cell& cell, const BlockType& type, c
 BlockModule* BlockFactory::CreateFallingBlock(Cells::Cell& cell) {
     // CreateBlock(cell, GetRandomBlockType(true), true) with the same draws, without copying
     // the drawn level kind or looking up its name.
-    if (const BlockType* required = QuestGiver::RequiredBlockTypeIfAny()) return CreateBlock(cell, *required, true);
-    if (_levelBlockTypes.empty()) return CreateBlock(cell, BlockType::None(), true);
-    auto count = static_cast<std::int32_t>(_levelBlockTypes.size());
-    const auto index = static_cast<std::size_t>(_rand.Next(0, count));
+    std::int32_t index = -1;
+    const BlockType& type = DrawKind(true, index);
     if (cell.HasTileOccupant()) return nullptr;
-    return MakeBlock(cell, _levelBlockTypes[index], _levelIds[index], true);
+    return MakeBlock(cell, type, index < 0 ? IdOf(type) : _levelIds[static_cast<std::size_t>(index)], true);
 }
 
 BlockType BlockFactory::GetRandomBlockType(bool checkQuest) {
-    if (checkQuest) {
+    std::int32_t index = -1;
+    return DrawKind(checkQuest, index);
+}
+
+const BlockType& BlockFactory::DrawKind(bool checkQuest, std::int32_t& index) {
+    if (checkQuest)
         if (const BlockType* required = QuestGiver::RequiredBlockTypeIfAny()) return *required;
-    }
     if (_levelBlockTypes.empty()) return BlockType::None();
-    auto count = static_cast<std::int32_t>(_levelBlockTypes.size());
-    return _levelBlockTypes[static_cast<std::size_t>(_rand.Next(0, count))];
+    const auto count = static_cast<std::int32_t>(_levelBlockTypes.size());
+    index = _rand.Next(0, count);
+    return _levelBlockTypes[static_cast<std::size_t>(index)];
 }
 
 bool BlockFactory::CouponDrawWins(std::int32_t draw) { return draw <= CreateBehaviour::Setting::FallCouponChancePercent; }

@@ -45,6 +45,9 @@ private:
     ActionType RestrictionOf(const BlockType& type) const;
     // The id a block of the kind takes (BlockType::ToString), kept per kind.
     const std::string& IdOf(const BlockType& type);
+    // The kind a new block takes: the goal's kind when one is wanted, else a level kind drawn at
+    // random (`index` tells which; -1 otherwise), None without level kinds.
+    const BlockType& DrawKind(bool checkQuest, std::int32_t& index);
     // CreateBlock for a free cell, the kind's name at hand.
     Cells::Modules::BlockModule* MakeBlock(Cells::Cell& cell, const BlockType& type, const std::string& typeId,
                                            bool falling);

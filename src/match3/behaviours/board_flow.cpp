@@ -112,14 +112,6 @@ namespace {
 }
 }  // namespace
 
-void BoardFlow::ReadShape(const Board& board, std::vector<std::uint16_t>& shape) {
-    const std::int32_t width = board.Width(), height = board.Height();
-    shape.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    std::uint16_t* out = shape.data();
-    for (std::int32_t x = 0; x < width; ++x)
-        for (std::int32_t y = 0; y < height; ++y) *out++ = ShapeOf(board.CellAt(x, y));
-}
-
 void BoardFlow::ReadShape(const std::vector<Cell*>& grid, std::vector<std::uint16_t>& shape) {
     // Read before every fall: one pass writing in place.
     shape.resize(grid.size());
@@ -139,7 +131,7 @@ void BoardFlow::Reuse() {
 }
 
 void BoardFlow::CreateFlows() {
-    ReadShape(_board, _shape);
+    ReadShape(_board.Grid(), _shape);
     _staticsOwner = this;
     _flows.clear();
     _subFlows.clear();

@@ -82,9 +82,8 @@ public:
     static const std::vector<Flow*>& SubFlows() { return _subFlows; }
     static void ResetStatics();
 
-    // The board's shape as the graph reads it, one word per cell.
-    static void ReadShape(const Board& board, std::vector<std::uint16_t>& shape);
-    // The same from the board's grid in its own order ([x * height + y], every cell present).
+    // The board's shape as the graph reads it, one word per cell, from the board's grid in its
+    // own order ([x * height + y], every cell present).
     static void ReadShape(const std::vector<Cells::Cell*>& grid, std::vector<std::uint16_t>& shape);
     // Whether this graph is the current one and was built for `shape`.
     bool BuiltFor(const std::vector<std::uint16_t>& shape) const { return _staticsOwner == this && shape == _shape; }

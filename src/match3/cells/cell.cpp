@@ -287,10 +287,6 @@ void Cell::Clear(CellCallback onFinished) {
         if (onFinished) onFinished(this);
         return;
     }
-    if (markForParquet) {
-        AddParquetModule();
-        markForParquet = false;
-    }
     _sharedClearCallback.reset();
     OnClearCallback = std::move(onFinished);
     StartClear();
@@ -301,16 +297,16 @@ void Cell::ClearShared(SharedCellCallback onFinished) {
         if (onFinished && *onFinished) (*onFinished)(this);
         return;
     }
-    if (markForParquet) {
-        AddParquetModule();
-        markForParquet = false;
-    }
     OnClearCallback = nullptr;
     _sharedClearCallback = std::move(onFinished);
     StartClear();
 }
 
 void Cell::StartClear() {
+    if (markForParquet) {
+        AddParquetModule();
+        markForParquet = false;
+    }
     auto done = [this](BaseModule* m) { OnModuleCleared(m); };
     // Without damage or an obstacle there is no restriction to clear: it reports at once, as
     // ClearTopRestriction would, without a callback made for it.
