@@ -315,6 +315,12 @@ void Renderer::Record(Command command) {
     list_.push_back(std::move(command));
 }
 
+void Renderer::BeforeTextureChange(const Texture& texture) {
+    const auto uses = [&](const Command& c) { return c.texture.get() == &texture; };
+    // The surface no longer shows what the last frame listed once a texture it drew changes.
+    if (lastFrameValid_ && std::any_of(lastFrame_.begin(), lastFrame_.end(), uses)) lastFrameValid_ = false;
+}
+
 void Renderer::Settle(bool frameEnd) const {
     auto* self = const_cast<Renderer*>(this);
     if (frameEnd && repeatFrames_ && !frameSplit_ && lastFrameValid_ && list_ == lastFrame_) {

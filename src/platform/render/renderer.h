@@ -11,8 +11,9 @@
 // A renderer made for a surface of its own (headless runs) blends tinted textures itself, with
 // SDL's exact arithmetic (SDL's software blitter does those one channel at a time in generic C),
 // and draws a frame from a list it keeps: what a later full-screen opaque drawing hides is never
-// drawn, and a frame that lists exactly what the one before listed is not drawn again (the surface
-// still holds it). Only drawing straight through SDL (Native()) steps around the list.
+// drawn, and a frame that lists exactly what the one before listed, with no texture of it changed
+// since, is not drawn again (the surface still holds it). Only drawing straight through SDL
+// (Native()) steps around the list.
 
 #include <cstdint>
 #include <memory>
@@ -92,6 +93,9 @@ public:
     void SetFrameRepeat(bool enabled) { repeatFrames_ = enabled; }
 
 private:
+    friend class Texture;
+    // A texture is about to change.
+    void BeforeTextureChange(const Texture& texture);
     // The clip rectangle as applied (clips_.back() rounded outward; empty clips nothing).
     struct IntRect {
         int x = 0, y = 0, w = 0, h = 0;

@@ -47,6 +47,8 @@ std::shared_ptr<Texture> Texture::FromPixels(Renderer& renderer, int width, int 
         return nullptr;
     }
     auto texture = std::make_shared<Texture>(t, width, height);
+    texture->owner_ = &renderer;
+    texture->ownerLife_ = renderer.LifeToken();
     const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     texture->opaque_ = true;
     for (std::size_t i = 3; i < bytes && texture->opaque_; i += 4) texture->opaque_ = rgba[i] == 255;
@@ -56,6 +58,7 @@ std::shared_ptr<Texture> Texture::FromPixels(Renderer& renderer, int width, int 
 }
 
 bool Texture::UpdatePixels(const std::uint8_t* rgba, std::string* error) {
+    BeforeChange();
     if (!rgba || SDL_UpdateTexture(texture_, nullptr, rgba, width_ * 4) != 0) {
         if (error) *error = rgba ? SDL_GetError() : "no pixels";
         return false;
@@ -83,7 +86,14 @@ std::shared_ptr<Texture> Texture::FromSurface(Renderer& renderer, SDL_Surface* s
         if (error) *error = SDL_GetError();
         return nullptr;
     }
-    return std::make_shared<Texture>(t, surface->w, surface->h);
+    auto texture = std::make_shared<Texture>(t, surface->w, surface->h);
+    texture->owner_ = &renderer;
+    texture->ownerLife_ = renderer.LifeToken();
+    return texture;
+}
+
+void Texture::BeforeChange() const {
+    if (owner_ && !ownerLife_.expired()) owner_->BeforeTextureChange(*this);
 }
 
 const std::vector<std::uint8_t>& Texture::TintedPixels(std::uint8_t r, std::uint8_t g, std::uint8_t b) const {
@@ -151,7 +161,11 @@ void Texture::SetBlendMode(BlendMode mode) {
 }
 
 void Texture::SetSmooth(bool linear) {
-    SDL_SetTextureScaleMode(texture_, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    const SDL_ScaleMode mode = linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+    SDL_ScaleMode now = mode;
+    if (SDL_GetTextureScaleMode(texture_, &now) == 0 && now == mode) return;
+    BeforeChange();
+    SDL_SetTextureScaleMode(texture_, mode);
 }
 
 }  // namespace Quillmoor::Platform

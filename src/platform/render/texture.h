@@ -61,7 +61,12 @@ public:
     static std::int64_t LiveCount();
 
 private:
+    void BeforeChange() const;
+
     SDL_Texture* texture_;
+    // The renderer that made it, which may still hold frames that draw it.
+    Renderer* owner_ = nullptr;
+    std::weak_ptr<void> ownerLife_;
     int width_;
     int height_;
     BlendMode blendMode_ = BlendMode::Blend;

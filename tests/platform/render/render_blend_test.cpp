@@ -368,3 +368,34 @@ TEST(RenderBlend, GeometryLooksAsSdlDrawsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+Image Solid(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    Image img(w, h);
+    for (std::size_t i = 0; i < img.pixels().size(); i += 4) {
+        img.pixels()[i] = r;
+        img.pixels()[i + 1] = g;
+        img.pixels()[i + 2] = b;
+        img.pixels()[i + 3] = 255;
+    }
+    return img;
+}
+
+// A texture whose pixels change between two frames that list the same (a video frame, a label
+// drawn anew) must show its new pixels.
+TEST(RenderBlend, AFrameListedAsBeforeShowsATextureWhosePixelsChanged) {
+    HeadlessHost host(HeadlessOptions{kSize, kSize, 1.0 / 60});
+    Renderer& r = host.engine().renderer();
+    auto picture = Texture::FromImage(r, Solid(kSize, kSize, 200, 10, 10));
+    const Image blue = Solid(kSize, kSize, 10, 10, 200);
+    for (int frame = 0; frame < 3; ++frame) {
+        if (frame == 2) picture->UpdatePixels(blue.pixels().data());
+        r.BeginFrame();
+        r.DrawTexture(*picture, nullptr, {0, 0, float(kSize), float(kSize)});
+        r.EndFrame();
+    }
+    EXPECT_TRUE(r.ReadPixels().pixels() == blue.pixels());
+}
+
+}  // namespace
