@@ -6,6 +6,7 @@
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cctype>
@@ -84,6 +85,19 @@ std::optional<Image> RasterizeSvg(std::span<const std::uint8_t> bytes, int width
 }
 
 namespace {
+// c * 255 / a rounded, for every alpha and premultiplied channel: three divisions a pixel made
+// rasterising a large picture slow.
+const std::array<std::array<std::uint8_t, 256>, 256>& UnpremultiplyTable() {
+    static const auto table = [] {
+        std::array<std::array<std::uint8_t, 256>, 256> t{};
+        for (std::uint32_t a = 1; a < 256; ++a)
+            for (std::uint32_t c = 0; c < 256; ++c)
+                t[a][c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
+        return t;
+    }();
+    return table;
+}
+
 std::optional<Image> RasterizeSvgUntimed(std::span<const std::uint8_t> bytes, int width, int height, std::string* error) {
     GError* gerr = nullptr;
     RsvgHandle* handle = rsvg_handle_new_from_data(bytes.data(), bytes.size(), &gerr);
@@ -131,18 +145,18 @@ std::optional<Image> RasterizeSvgUntimed(std::span<const std::uint8_t> bytes, in
     Image img(width, height);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
+    const auto& unpremultiplied = UnpremultiplyTable();
     for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
         std::uint8_t* out = img.pixels().data() + static_cast<std::size_t>(y) * width * 4;
         for (int x = 0; x < width; ++x) {
             const std::uint32_t p = row[x];
             const std::uint32_t a = p >> 24;
-            auto un = [a](std::uint32_t c) -> std::uint8_t {
-                return a == 0 ? 0 : static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
-            };
-            out[x * 4 + 0] = un((p >> 16) & 0xFF);
-            out[x * 4 + 1] = un((p >> 8) & 0xFF);
-            out[x * 4 + 2] = un(p & 0xFF);
+            if (a == 0) continue;  // the image starts clear
+            const std::uint8_t* un = unpremultiplied[a].data();
+            out[x * 4 + 0] = un[(p >> 16) & 0xFF];
+            out[x * 4 + 1] = un[(p >> 8) & 0xFF];
+            out[x * 4 + 2] = un[p & 0xFF];
             out[x * 4 + 3] = static_cast<std::uint8_t>(a);
         }
     }
