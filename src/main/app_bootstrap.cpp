@@ -82,6 +82,8 @@ EngineOptions MakeEngineOptions(const CommandLineOptions& options) {
     // A screenshot keeps to the software renderer, whose pixels every machine makes alike.
     eo.window.softwareRenderer = options.renderer == "software" || !options.screenshot.empty();
     eo.targetFrameRate = options.headless ? 0 : 60;
+    // Headless frames that no screenshot reads are not drawn: a run is paced by its frames.
+    eo.window.drawOnRead = options.headless;
     return eo;
 }
 

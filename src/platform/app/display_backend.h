@@ -25,6 +25,8 @@ struct DisplayOptions {
     // A window's renderer: SDL's accelerated one where it starts, else its software one; with
     // softwareRenderer always the software one (the pixels headless runs make).
     bool softwareRenderer = false;
+    // Headless: a frame is drawn only once its pixels are read (a screenshot), as nobody watches.
+    bool drawOnRead = false;
 };
 
 struct AppEvent {

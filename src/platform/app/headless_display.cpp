@@ -30,6 +30,7 @@ void HeadlessDisplay::Start(const DisplayOptions& options) {
     renderer_ = std::make_unique<Renderer>(r, surface_);
     size_ = {w, h};
     renderer_->SetOutputSize(size_);
+    renderer_->SetDrawOnRead(options.drawOnRead);
 }
 
 void HeadlessDisplay::Poll(PlatformEvents& out) {

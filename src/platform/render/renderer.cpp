@@ -311,25 +311,46 @@ void Renderer::Record(Command command) {
         std::vector<Command> kept;
         if (lastClip) kept.push_back(*lastClip);
         list_.swap(kept);
+        kept_ = 0;
     }
     list_.push_back(std::move(command));
+}
+
+void Renderer::SetDrawOnRead(bool enabled) {
+    if (!enabled) Settle();
+    drawOnRead_ = enabled;
 }
 
 void Renderer::BeforeTextureChange(const Texture& texture) {
     const auto uses = [&](const Command& c) { return c.texture.get() == &texture; };
     // The surface no longer shows what the last frame listed once a texture it drew changes.
     if (lastFrameValid_ && std::any_of(lastFrame_.begin(), lastFrame_.end(), uses)) lastFrameValid_ = false;
+    if (kept_ == 0 || running_) return;
+    const auto end = list_.begin() + static_cast<std::ptrdiff_t>(kept_);
+    if (std::none_of(list_.begin(), end, uses)) return;
+    // The earlier frames draw with the pixels they were listed with; this frame's part waits.
+    running_ = true;
+    for (auto it = list_.begin(); it != end; ++it) Run(*it);
+    running_ = false;
+    list_.erase(list_.begin(), end);
+    kept_ = 0;
+    frameSplit_ = true;
+    lastFrameValid_ = false;
 }
 
 void Renderer::Settle(bool frameEnd) const {
     auto* self = const_cast<Renderer*>(this);
     if (frameEnd && repeatFrames_ && !frameSplit_ && lastFrameValid_ && list_ == lastFrame_) {
         list_.clear();  // the surface already shows this frame
+        self->kept_ = 0;
         ++self->framesRepeated_;
         return;
     }
     if (list_.empty()) return;
+    self->kept_ = 0;
+    self->running_ = true;
     for (const Command& c : list_) self->Run(c);
+    self->running_ = false;
     if (frameEnd && !frameSplit_) {
         lastFrame_.swap(list_);
         lastFrameValid_ = true;
@@ -341,6 +362,14 @@ void Renderer::Settle(bool frameEnd) const {
 }
 
 void Renderer::EndFrame() {
+    if (drawOnRead_ && software_) {
+        // Kept for whoever reads next; a list no frame ever covers is drawn before it grows long.
+        constexpr std::size_t kMaxKept = 8192;
+        lastFrameValid_ = false;
+        if (list_.size() > kMaxKept) Settle();
+        kept_ = list_.size();
+        return;
+    }
     Settle(true);
 }
 

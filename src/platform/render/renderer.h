@@ -14,6 +14,8 @@
 // drawn, and a frame that lists exactly what the one before listed, with no texture of it changed
 // since, is not drawn again (the surface still holds it). Only drawing straight through SDL
 // (Native()) steps around the list.
+// With SetDrawOnRead (a headless run nobody watches) a frame's list waits until pixels are read:
+// a later frame that covers the screen drops it undrawn, so only frames someone reads get drawn.
 
 #include <cstdint>
 #include <memory>
@@ -91,10 +93,13 @@ public:
     // drawn (benchmarks measure drawing so).
     std::int64_t framesRepeated() const { return framesRepeated_; }
     void SetFrameRepeat(bool enabled) { repeatFrames_ = enabled; }
+    // Frames are drawn only when their pixels are needed (ReadPixels, a render target, Native()).
+    void SetDrawOnRead(bool enabled);
 
 private:
+    // Textures are made on renderer_ without settling the list: making one draws nothing.
     friend class Texture;
-    // A texture is about to change.
+    // A texture is about to change: frames kept from before draw first if they use it.
     void BeforeTextureChange(const Texture& texture);
     // The clip rectangle as applied (clips_.back() rounded outward; empty clips nothing).
     struct IntRect {
@@ -131,6 +136,9 @@ private:
     mutable bool frameSplit_ = false;
     std::int64_t framesRepeated_ = 0;
     bool repeatFrames_ = true;
+    bool drawOnRead_ = false;
+    std::size_t kept_ = 0;  // leading list entries that earlier frames left undrawn
+    bool running_ = false;
     std::vector<Rect> clips_;
     int drawCalls_ = 0;
     Vector2Int outputOverride_;

@@ -36,7 +36,7 @@ std::shared_ptr<Texture> Texture::FromPixels(Renderer& renderer, int width, int 
         return nullptr;
     }
     SDL_Texture* t =
-        SDL_CreateTexture(renderer.Native(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+        SDL_CreateTexture(renderer.renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!t) {
         if (error) *error = SDL_GetError();
         return nullptr;
@@ -81,7 +81,7 @@ std::shared_ptr<Texture> Texture::FromSurface(Renderer& renderer, SDL_Surface* s
         if (error) *error = "no surface";
         return nullptr;
     }
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer.Native(), surface);
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer.renderer_, surface);
     if (!t) {
         if (error) *error = SDL_GetError();
         return nullptr;

@@ -399,3 +399,61 @@ TEST(RenderBlend, AFrameListedAsBeforeShowsATextureWhosePixelsChanged) {
 }
 
 }  // namespace
+
+namespace {
+
+// Frames drawn only when read come out as frames drawn at once: frames that build on the one
+// before, and textures that change after a frame listed them.
+TEST(RenderBlend, FramesDrawnOnReadMatchFramesDrawnAtOnce) {
+    HeadlessHost atOnce(HeadlessOptions{kSize, kSize, 1.0 / 60});
+    HeadlessHost onRead(HeadlessOptions{kSize, kSize, 1.0 / 60});
+    onRead.engine().renderer().SetDrawOnRead(true);
+    struct Side {
+        Renderer& r;
+        std::shared_ptr<Texture> picture, glass;
+    };
+    std::vector<Side> sides;
+    for (HeadlessHost* host : {&atOnce, &onRead}) {
+        std::mt19937 rng(11);
+        Renderer& r = host->engine().renderer();
+        sides.push_back({r, RandomTexture(r, kSize, kSize, rng), RandomTexture(r, 24, 20, rng)});
+    }
+    const Image redder = Solid(24, 20, 250, 40, 40), greener = Solid(24, 20, 40, 250, 40);
+    enum class Step { CoveredFrame, FrameOnTop, ChangeGlass, ChangeGlassToGreen, Read };
+    const Step script[] = {Step::CoveredFrame, Step::FrameOnTop, Step::ChangeGlass, Step::FrameOnTop, Step::Read,
+                           Step::CoveredFrame, Step::ChangeGlassToGreen, Step::Read, Step::FrameOnTop,
+                           Step::CoveredFrame, Step::CoveredFrame, Step::Read};
+    float x = 2;
+    int reads = 0;
+    for (Step step : script) {
+        x += 7;
+        std::vector<Image> shown;
+        for (Side& s : sides) {
+            switch (step) {
+                case Step::CoveredFrame:
+                    s.r.BeginFrame();
+                    s.r.Clear(Color::FromRGBA8(0, 0, 90));
+                    s.r.DrawTexture(*s.picture, nullptr, {0, 0, float(kSize), float(kSize)}, Color::FromRGBA8(255, 255, 255, 140));
+                    s.r.DrawTexture(*s.glass, nullptr, {x, 5, 20, 16});
+                    s.r.EndFrame();
+                    break;
+                case Step::FrameOnTop:
+                    s.r.BeginFrame();
+                    s.r.PushClipRect({0, 0, 40, 40});
+                    s.r.DrawTexture(*s.glass, nullptr, {x - 20, 20, 24, 20}, Color::FromRGBA8(200, 220, 90, 180));
+                    s.r.PopClipRect();
+                    s.r.EndFrame();
+                    break;
+                case Step::ChangeGlass: s.glass->UpdatePixels(redder.pixels().data()); break;
+                case Step::ChangeGlassToGreen: s.glass->UpdatePixels(greener.pixels().data()); break;
+                case Step::Read: shown.push_back(s.r.ReadPixels()); break;
+            }
+        }
+        if (step == Step::Read) {
+            ++reads;
+            EXPECT_TRUE(shown[0].pixels() == shown[1].pixels()) << "read " << reads;
+        }
+    }
+}
+
+}  // namespace
