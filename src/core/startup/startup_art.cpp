@@ -2,6 +2,7 @@
 
 #include "core/logging/game_log.h"
 #include "platform/render/image_decoder.h"
+#include "platform/resources/resources.h"
 #include "platform/scene/scene_object.h"
 
 #include <map>
@@ -15,20 +16,40 @@ std::map<Key, std::shared_ptr<Platform::UI::UiSprite>>& Cache() {
     static std::map<Key, std::shared_ptr<Platform::UI::UiSprite>> cache;
     return cache;
 }
+bool IsSvg(std::string_view path) {
+    return path.size() >= 4 && path.substr(path.size() - 4) == ".svg";
+}
+
+Platform::Image Unloaded(std::string_view path, const std::string& error) {
+    Tolme::Logging::GameLog::Warning(Tolme::Logging::LogCategory::UI, "StartupArt",
+                                     "art " + std::string(path) + " not loaded: " + error);
+    return Platform::UI::UiSprite::WhiteImage();
+}
 }  // namespace
 
 std::shared_ptr<Platform::UI::UiSprite> StartupArt::Sprite(std::string_view path, int width, int height,
                                                            Platform::UI::RectOffset border) {
     Key key{std::string(path), width, height};
     if (auto it = Cache().find(key); it != Cache().end()) return it->second;
-    std::string error;
-    auto image = Platform::LoadImageResource(path, width, height, &error);
-    if (!image) {
-        Tolme::Logging::GameLog::Warning(Tolme::Logging::LogCategory::UI, "StartupArt",
-                                         "art " + std::string(path) + " not loaded: " + error);
-        image = Platform::UI::UiSprite::WhiteImage();
+    std::shared_ptr<Platform::UI::UiSprite> sprite;
+    if (width > 0 && height > 0 && IsSvg(path)) {
+        if (auto bytes = Platform::Resources::LoadBytes(path)) {
+            // Rasterised when first drawn: most windows built at start-up are not open yet.
+            sprite = Platform::UI::UiSprite::Deferred(
+                width, height, border,
+                [svg = std::make_shared<std::vector<std::uint8_t>>(std::move(*bytes)), art = std::string(path),
+                 width, height] {
+                    std::string error;
+                    auto image = Platform::RasterizeSvg(*svg, width, height, &error);
+                    return image ? std::move(*image) : Unloaded(art, error);
+                });
+        }
     }
-    auto sprite = Platform::UI::UiSprite::FromImage(std::move(*image), border);
+    if (!sprite) {
+        std::string error;
+        auto image = Platform::LoadImageResource(path, width, height, &error);
+        sprite = Platform::UI::UiSprite::FromImage(image ? std::move(*image) : Unloaded(path, error), border);
+    }
     Cache()[key] = sprite;
     return sprite;
 }

@@ -21,6 +21,30 @@ std::shared_ptr<UiSprite> UiSprite::FromImage(Platform::Image image, RectOffset 
     return s;
 }
 
+std::shared_ptr<UiSprite> UiSprite::Deferred(int width, int height, RectOffset border,
+                                             std::function<Platform::Image()> make) {
+    auto s = std::make_shared<UiSprite>();
+    s->rect = {0, 0, float(width), float(height)};
+    s->border = border;
+    s->make_ = std::move(make);
+    s->madeSize_ = {width, height};
+    return s;
+}
+
+const Platform::Image& UiSprite::Pixels() {
+    if (make_) {
+        auto make = std::move(make_);
+        make_ = nullptr;
+        pixels = make();
+    }
+    return pixels;
+}
+
+Vector2Int UiSprite::PixelSize() const {
+    if (make_) return madeSize_;
+    return {pixels.width(), pixels.height()};
+}
+
 Platform::Image UiSprite::WhiteImage() {
     Platform::Image white(4, 4);
     for (int y = 0; y < 4; ++y)
@@ -49,7 +73,7 @@ std::shared_ptr<UiSprite> UiSprite::FromSprite(const Sprite& sprite) {
 }
 
 Texture* UiSprite::TextureFor(Renderer& renderer) {
-    if (pixels.empty()) return texture.get();
+    if (Pixels().empty()) return texture.get();
     if (!texture || madeFor_ != &renderer) {
         texture = Texture::FromPixels(renderer, pixels.width(), pixels.height(), pixels.pixels().data());
         if (texture) texture->SetSmooth(false);
@@ -133,7 +157,7 @@ Texture* Image::MainTexture(Renderer& renderer) {
 }
 
 Texture* Image::ComposedTexture(Renderer& renderer, int width, int height) {
-    if (!sprite_ || sprite_->pixels.empty() || width <= 0 || height <= 0 || width > 4096 || height > 4096)
+    if (!sprite_ || sprite_->Pixels().empty() || width <= 0 || height <= 0 || width > 4096 || height > 4096)
         return nullptr;
     const UiMesh& mesh = Mesh();
     if (composed_ && composedFor_ == &renderer && composedW_ == width && composedH_ == height &&
@@ -185,10 +209,9 @@ void Image::PopulateMesh(UiMesh& mesh) {
     Rect r = rectTransform().rect();
     Vector2 uv0{0, 1}, uv1{1, 0};  // bottom-left, top-right
     if (sprite_) {
-        float tw = sprite_->pixels.empty() ? (sprite_->texture ? float(sprite_->texture->width()) : 1)
-                                           : float(sprite_->pixels.width());
-        float th = sprite_->pixels.empty() ? (sprite_->texture ? float(sprite_->texture->height()) : 1)
-                                           : float(sprite_->pixels.height());
+        const Vector2Int px = sprite_->PixelSize();
+        float tw = px.x <= 0 || px.y <= 0 ? (sprite_->texture ? float(sprite_->texture->width()) : 1) : float(px.x);
+        float th = px.x <= 0 || px.y <= 0 ? (sprite_->texture ? float(sprite_->texture->height()) : 1) : float(px.y);
         const Rect& s = sprite_->rect;
         uv0 = {s.x / tw, (s.y + s.height) / th};
         uv1 = {(s.x + s.width) / tw, s.y / th};

@@ -6,6 +6,7 @@
 // RectMask2D / Mask: clip the drawing and the hit testing of their subtree to their rectangle
 //   (Mask also shows or hides its own graphic).
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,7 +21,7 @@ namespace Quillmoor::Platform::UI {
 class Canvas;
 
 struct UiSprite {
-    Platform::Image pixels;            // source pixels (or empty when `texture` is given)
+    Platform::Image pixels;            // source pixels (or empty when `texture` is given); see Pixels()
     std::shared_ptr<Texture> texture;  // made from pixels on first draw when empty
     Rect rect;                         // in texture pixels, y down from the top-left
     RectOffset border;                 // nine-slice borders in pixels
@@ -33,12 +34,22 @@ struct UiSprite {
     static std::shared_ptr<UiSprite> White() { return FromImage(WhiteImage()); }
     // A render/ sprite (its texture, rectangle, borders and pixels per unit).
     static std::shared_ptr<UiSprite> FromSprite(const Sprite& sprite);
+    // A width x height sprite whose pixels are made when first needed: the art of windows that
+    // may never open is not rasterised at start-up. make must return pixels of that size.
+    static std::shared_ptr<UiSprite> Deferred(int width, int height, RectOffset border,
+                                              std::function<Platform::Image()> make);
+    // The source pixels, made now if they were deferred.
+    const Platform::Image& Pixels();
+    // Their size, without making them.
+    Vector2Int PixelSize() const;
     // The texture for `renderer`, made on first use.
     Texture* TextureFor(Renderer& renderer);
     Vector2 size() const { return {rect.width, rect.height}; }
 
 private:
     Renderer* madeFor_ = nullptr;
+    std::function<Platform::Image()> make_;
+    Vector2Int madeSize_;
 };
 
 // A triangle mesh in the graphic's local space (y up, origin at the pivot); uv in 0..1 of the texture.

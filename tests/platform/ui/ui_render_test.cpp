@@ -73,6 +73,31 @@ TEST_F(UiRenderTest, ImagesGroupsMasksAndFillsReachTheFrame) {
     EXPECT_TRUE(Near(At(host.CaptureFrame(), {360 + 80, 640}), Color::Black()));
 }
 
+// A deferred sprite is made once, when it is first drawn, and draws as the same pixels would.
+TEST_F(UiRenderTest, ADeferredSpriteIsMadeWhenFirstDrawn) {
+    host.engine().renderPipeline().clearColor = Color::Black();
+    Quillmoor::Platform::Image green(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) green.SetPixel(x, y, {0, 1, 0, 1});
+    int made = 0;
+    auto sprite = UiSprite::Deferred(8, 8, {}, [&] {
+        ++made;
+        return green;
+    });
+    RectTransform& box = Child("Box", {200, 200});
+    auto& img = box.sceneObject().AddComponent<Image>();
+    img.SetSprite(sprite);
+    box.sceneObject().SetActive(false);
+    host.Step();
+    EXPECT_EQ(made, 0) << "nothing draws it yet";
+    EXPECT_EQ(sprite->PixelSize(), (Vector2Int{8, 8}));
+    box.sceneObject().SetActive(true);
+    host.Step();
+    host.Step();
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(Near(At(host.CaptureFrame(), {360, 640}), Color{0, 1, 0, 1}));
+}
+
 TEST_F(UiRenderTest, LabelDrawsOnceAndOnlyRetintsOnFade) {
     RectTransform& rt = Child("Label", {600, 100});
     auto& label = rt.sceneObject().AddComponent<TextLabel>();
