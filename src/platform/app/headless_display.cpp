@@ -34,6 +34,13 @@ void HeadlessDisplay::Start(const DisplayOptions& options) {
 }
 
 void HeadlessDisplay::Poll(PlatformEvents& out) {
+    // SDL turns SIGINT and SIGTERM into a quit event once any of its subsystems runs (audio does
+    // here); with no window nothing else would read it and the run could not be stopped.
+    if (SDL_WasInit(SDL_INIT_EVENTS)) {
+        SDL_PumpEvents();
+        SDL_Event quit;
+        if (SDL_PeepEvents(&quit, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0) out.app.push_back({AppEvent::Type::Quit});
+    }
     for (auto& e : pending_.input) out.input.push_back(std::move(e));
     for (auto& e : pending_.app) {
         if (e.type == AppEvent::Type::Resized) {

@@ -1,6 +1,8 @@
+#include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -130,6 +132,17 @@ TEST_F(SmallScreen, AppEventsReachEventsAndComponents) {
     EXPECT_TRUE(engine().IsQuitting());
     EXPECT_EQ(l.log, (std::vector<std::string>{"unfocus", "pause", "quit"}));
     EXPECT_EQ(events, (std::vector<std::string>{"low memory", "100x200", "quitting"}));
+}
+
+// A headless run stops on SIGTERM (or Ctrl-C) as a windowed one does, through the quit path.
+TEST_F(SmallScreen, ATerminationSignalEndsAHeadlessRun) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    bool quitting = false;
+    engine().quitting.Subscribe([&] { quitting = true; });
+    std::raise(SIGTERM);  // SDL's handler turns it into a quit event
+    EXPECT_EQ(host().RunFrames(5), 1);
+    EXPECT_TRUE(quitting);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 TEST_F(SmallScreen, OrthographicCameraMapsScreenAndWorld) {
