@@ -173,10 +173,12 @@ bool MatchPredictor::Candidate(std::int32_t ox, std::int32_t oy, const BlockType
     if (scan) {
         // Every window and every square holds a neighbour beside, above or below the cell, and
         // a kind of another colour never matches: with none of those four in the colour (the
-        // grid shows the tried cells' old blocks, so they always count), nothing matches.
+        // tried cells in the colour of the block each holds for the try), nothing matches.
         const std::int32_t i = ox * height + oy;
         auto maybe = [&](std::int32_t j) {
-            return _colors[static_cast<std::size_t>(j)] == type.color || j == _triedA.index || j == _triedB.index;
+            if (j == _triedA.index) return Filtered(*_triedA.cell, _triedA.block).color == type.color;
+            if (j == _triedB.index) return Filtered(*_triedB.cell, _triedB.block).color == type.color;
+            return _colors[static_cast<std::size_t>(j)] == type.color;
         };
         if (!((ox > 0 && maybe(i - height)) || (ox + 1 < width && maybe(i + height)) || (oy > 0 && maybe(i - 1)) ||
               (oy + 1 < height && maybe(i + 1))))
