@@ -69,14 +69,14 @@ struct BlockType {
     }
 
     // Inline: asked of nearly every cell a scan reads, the static's guard is read in place.
-    static const BlockType& None() {
+    [[gnu::always_inline]] static const BlockType& None() {
         static const BlockType none(BlockIDs::None, BlockColor::None);
         return none;
     }
 
     // The same as `*this = other`, without copying the id when it is already the same (most
     // kinds on a board share their id and differ in colour).
-    void AssignFrom(const BlockType& other) {
+    [[gnu::always_inline]] void AssignFrom(const BlockType& other) {
         if (this == &other) return;
         if (id && other.id && SameId(other)) {
             color = other.color;

@@ -46,7 +46,8 @@ struct QuestState {
     Platform::Connection moveConnection, addMovesConnection, clearedConnection, swapEnterConnection;
 };
 
-QuestState& S() {
+// Inline: the player asks whether the level is over every frame.
+[[gnu::always_inline]] inline QuestState& S() {
     static QuestState state;
     return state;
 }
