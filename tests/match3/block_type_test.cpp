@@ -39,6 +39,47 @@ TEST(BlockType, MatchRule) {
     }
 }
 
+TEST(BlockType, IdsCompareWhole) {
+    // Short, long, absent and empty ids; ids that share their first bytes or their length.
+    struct Case {
+        BlockType a, b;
+        bool same;
+    } cases[] = {
+        {T("simple", BlockColor::Red), T("simplf", BlockColor::Red), false},
+        {T("flower1", BlockColor::Red), T("flower", BlockColor::Red), false},
+        {T("nalbaki", BlockColor::Red), T("nalbaki", BlockColor::Red), true},
+        {T("simple_long", BlockColor::Red), T("simple_long", BlockColor::Red), true},
+        {T("simple_long", BlockColor::Red), T("simple_lonG", BlockColor::Red), false},
+        {T("simple_lo", BlockColor::Red), T("simple_long", BlockColor::Red), false},
+        {T("a_kind_of_sixteen", BlockColor::Red), T("a_kind_of_sixteenX", BlockColor::Red), false},
+        {T("", BlockColor::Red), BlockType("", BlockColor::Red), true},
+        {T("", BlockColor::None), BlockType(), false},
+        {BlockType(), BlockType(), true},
+    };
+    for (auto& c : cases) {
+        const std::string what = c.a.IdOrEmpty() + " / " + c.b.IdOrEmpty();
+        EXPECT_EQ(c.a == c.b, c.same) << what;
+        EXPECT_EQ(c.b == c.a, c.same) << what;
+        EXPECT_EQ(c.a.CanMatchWith(c.b), c.same) << what;
+    }
+    // An id filled in place (as the records fill theirs), and a kind moved from and given a new
+    // id, compare by the id they hold.
+    BlockType filled;
+    filled.id = "meter";
+    filled.color = BlockColor::Red;
+    EXPECT_EQ(filled, T("meter", BlockColor::Red));
+    EXPECT_TRUE(filled.CanMatchWith(T("plant", BlockColor::Red)));
+    BlockType moved = T("flower", BlockColor::Red);
+    BlockType taken = std::move(moved);
+    moved.id = "simple";
+    EXPECT_EQ(moved, T("simple", BlockColor::Red));
+    EXPECT_FALSE(taken.CanMatchWith(T("flower", BlockColor::Red)));
+    moved = std::move(taken);
+    taken.id = "box";
+    EXPECT_EQ(taken, T("box", BlockColor::Red));
+    EXPECT_EQ(moved, T("flower", BlockColor::Red));
+}
+
 TEST(BlockType, TextForms) {
     EXPECT_EQ(BlockType::None().ToString(), "None");
     EXPECT_EQ(T("simple", BlockColor::Red).ToString(), "simple-red");

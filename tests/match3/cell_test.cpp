@@ -312,6 +312,56 @@ TEST_F(CellRules, MovesAndBoosterSwapsKeepTheSameModules) {
     EXPECT_FALSE(red.TryMoveBoosterTo(&h));
 }
 
+// A falling block goes over in one step; both cells end as RemoveBlock and AddBlock leave them:
+// the same container order (the block takes the target's most recently freed slot), counts,
+// remembered kind and host.
+TEST_F(CellRules, AMovedBlockLeavesBothCellsAsRemoveAndAddWould) {
+    struct Seen {
+        std::vector<std::string> from, to;
+        std::int64_t blockAndBooster = 0;
+        BlockType previous;
+        bool hosted = false;
+    };
+    auto play = [](bool move) {
+        const std::int64_t before = Cells::CellContext::HoldingBlockAndBooster();
+        Cell from, to;
+        from.IsVisible = to.IsVisible = true;
+        from.AddModule<GlassModule>();
+        from.AddBlock(NewBlock("simple", BlockColor::Red));
+        from.AddModule<BoosterModule>();  // a block under a booster for a moment
+        to.AddModule<IronWallModule>();
+        to.AddModule<ParquetModule>();
+        to.RemoveModule<IronWallModule>();
+        auto* block = from.GetModule<BlockModule>();
+        if (move) {
+            EXPECT_TRUE(from.TryMoveBlockTo(&to));
+        } else {
+            auto taken = from.RemoveBlock();
+            to.AddBlock(taken);
+        }
+        Seen seen;
+        seen.blockAndBooster = Cells::CellContext::HoldingBlockAndBooster() - before;
+        // A module added next takes the slot the block left.
+        from.AddModule<GrassModule>();
+        to.AddModule<IronWallModule>();
+        for (auto* m : from.GetModules()) seen.from.push_back(typeid(*m).name());
+        for (auto* m : to.GetModules()) seen.to.push_back(typeid(*m).name());
+        seen.previous = from.GetPreviousBlockType();
+        seen.hosted = block->HostCell == &to && to.GetModule<BlockModule>() == block && !from.Contains<BlockModule>();
+        return seen;
+    };
+    const Seen moved = play(true), readded = play(false);
+    EXPECT_EQ(moved.from, readded.from);
+    EXPECT_EQ(moved.to, readded.to);
+    EXPECT_EQ(moved.to.front(), typeid(BlockModule).name());
+    EXPECT_EQ(moved.blockAndBooster, readded.blockAndBooster);
+    EXPECT_EQ(moved.blockAndBooster, 0);
+    EXPECT_EQ(moved.previous, readded.previous);
+    EXPECT_EQ(moved.previous, BlockType("simple", BlockColor::Red));
+    EXPECT_TRUE(moved.hosted);
+    EXPECT_TRUE(readded.hosted);
+}
+
 TEST_F(CellRules, TooManyAdjacentsAreRefused) {
     std::vector<Logger::LogCall> calls;
     Logger::Log::SetObserver([&](const Logger::LogCall& c) { calls.push_back(c); });

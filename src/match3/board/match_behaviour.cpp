@@ -63,6 +63,11 @@ void MatchBehaviour::ScanGrid() {
             Cell* cell = _grid[i].cell;
             if (!cell) continue;
             if (_grid[i].exit) CheckPlantToExit(x, y);
+            // A line or a square from here needs the next cell up or to the right in the colour
+            // (or a booster passed over there): most cells have neither and start nothing.
+            const BlockColor colour = _grid[i].color;
+            auto next = [&](const Seen& n) { return n.color == colour || (skipBoosters && n.booster); };
+            if (!(x + 1 < w && next(_grid[i + column])) && !(y + 1 < h && next(_grid[i + 1]))) continue;
             const BlockType& type = *_grid[i].kind;
             if (Board::IsIgnoredBlockType(type, none)) continue;
             if (!HasAny(cell->MatchType, MatchType::Horizontal)) run(cell, i, x, y, 1, type, MatchType::Horizontal);

@@ -173,10 +173,12 @@ bool MatchPredictor::Candidate(std::int32_t ox, std::int32_t oy, const BlockType
     if (scan) {
         // Every window and every square holds a neighbour beside, above or below the cell, and
         // a kind of another colour never matches: with none of those four in the colour (the
-        // grid shows the tried cells' old blocks, so they always count), nothing matches.
+        // tried cells in the colour of the block each holds for the try), nothing matches.
         const std::int32_t i = ox * height + oy;
         auto maybe = [&](std::int32_t j) {
-            return _colors[static_cast<std::size_t>(j)] == type.color || j == _triedA.index || j == _triedB.index;
+            if (j == _triedA.index) return Filtered(*_triedA.cell, _triedA.block).color == type.color;
+            if (j == _triedB.index) return Filtered(*_triedB.cell, _triedB.block).color == type.color;
+            return _colors[static_cast<std::size_t>(j)] == type.color;
         };
         if (!((ox > 0 && maybe(i - height)) || (ox + 1 < width && maybe(i + height)) || (oy > 0 && maybe(i - 1)) ||
               (oy + 1 < height && maybe(i + 1))))
@@ -264,11 +266,16 @@ std::int32_t MatchPredictor::FirstOpenWindow() const {
     for (std::int32_t x = 0; x < w; ++x)
         for (std::int32_t y = 0; y < h; ++y) {
             const std::size_t i = static_cast<std::size_t>(x) * h + y, hh = static_cast<std::size_t>(h);
-            if (y + 2 < h && open(i, i + 1, i + 2)) return static_cast<std::int32_t>(i);
-            if (x + 2 < w && open(i, i + hh, i + 2 * hh)) return static_cast<std::int32_t>(i);
-            if (x + 1 < w && y + 1 < h) {
+            // Every window from here holds the cell above or the one to the right: most cells
+            // differ in colour from both.
+            const bool up = y + 1 < h && _colors[i] == _colors[i + 1];
+            const bool right = x + 1 < w && _colors[i] == _colors[i + hh];
+            if (!up && !right) continue;
+            if (up && y + 2 < h && open(i, i + 1, i + 2)) return static_cast<std::int32_t>(i);
+            if (right && x + 2 < w && open(i, i + hh, i + 2 * hh)) return static_cast<std::int32_t>(i);
+            if (up && right) {
                 const std::size_t b = i + 1, c = i + hh, d = i + hh + 1;
-                if (_colors[i] == _colors[b] && _colors[i] == _colors[c] && _colors[i] == _colors[d] &&
+                if (_colors[i] == _colors[d] &&
                     (_kinds[i] != none || _kinds[b] != none || _kinds[c] != none || _kinds[d] != none))
                     return static_cast<std::int32_t>(i);
             }

@@ -224,6 +224,17 @@ bool Cell::TryMoveBlockTo(Cell* target) {
     // Without a cell view, asking for one would only name this cell the block's host, which
     // taking the block out undoes at once.
     if (View) EnsureModuleView(current);
+    if ((current = GetModule<BlockModule>()) && target->CanReceiveBlockModule()) {
+        // RemoveBlock and then target->AddBlock, with the block's entry moved across at once.
+        context.MoveTo<BlockModule>(target->context);
+        StopRouting();
+        current->HostCell = nullptr;
+        _previousBlockType.AssignFrom(current->blockType);
+        current->HostCell = target;
+        target->StopRouting();
+        current->RouteInputTo(target);
+        return true;
+    }
     auto block = RemoveBlock();
     if (!block) return false;
     BlockModule* raw = block.get();

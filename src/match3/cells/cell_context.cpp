@@ -46,6 +46,8 @@ bool CellContext::HoldsBlockAndBooster() const {
 }
 
 std::int32_t CellContext::SlotOf(const std::type_info& type, std::int32_t kind) const {
+    if (kind >= 0)
+        return _byKind[static_cast<std::size_t>(kind)] ? static_cast<std::int32_t>(_slotOfKind[static_cast<std::size_t>(kind)]) : -1;
     for (std::size_t i = 0; i < _slots.size(); ++i) {
         const Slot& s = _slots[i];
         if (!s.module) continue;
@@ -69,14 +71,7 @@ void CellContext::Insert(Core::DI::ModulePtr module, Modules::BaseModule* base) 
     if (kind >= 0 ? _byKind[static_cast<std::size_t>(kind)] != nullptr : SlotOf(type, kind) >= 0)
         throw std::invalid_argument("An item with the same key has already been added. Key: " +
                                     Core::Util::TypeName::Full(type));
-    std::size_t slot;
-    if (!_free.empty()) {
-        slot = _free.back();
-        _free.pop_back();
-    } else {
-        slot = _slots.size();
-        _slots.emplace_back();
-    }
+    const std::size_t slot = TakeFreeSlot();
     const bool both = HoldsBlockAndBooster();
     Slot& s = _slots[slot];
     s.module = std::move(module);
@@ -86,6 +81,7 @@ void CellContext::Insert(Core::DI::ModulePtr module, Modules::BaseModule* base) 
     s.kind = kind;
     if (kind >= 0) {
         _byKind[static_cast<std::size_t>(kind)] = base;
+        _slotOfKind[static_cast<std::size_t>(kind)] = static_cast<std::uint32_t>(slot);
         _kindBits |= 1u << kind;
         CountKind(kind, 1);
     }
@@ -106,12 +102,61 @@ Core::DI::ModulePtr CellContext::EraseSlot(std::size_t slot) {
         CountKind(s.kind, -1);
     }
     if (both && !HoldsBlockAndBooster()) s_blockAndBooster.fetch_sub(1, std::memory_order_relaxed);
-    s = Slot{};
+    s.base = nullptr;  // the module is moved out already
+    s.restriction = nullptr;
+    s.type = nullptr;
+    s.kind = -1;
     _free.push_back(static_cast<std::uint32_t>(slot));
     --_count;
     ++_version;
     if (restriction) RefreshRestrictions();
     return module;
+}
+
+std::size_t CellContext::TakeFreeSlot() {
+    if (!_free.empty()) {
+        const std::size_t slot = _free.back();
+        _free.pop_back();
+        return slot;
+    }
+    _slots.emplace_back();
+    return _slots.size() - 1;
+}
+
+bool CellContext::MoveKindTo(std::int32_t kind, CellContext& target) {
+    const auto k = static_cast<std::size_t>(kind);
+    if (!_byKind[k] || target._byKind[k] || &target == this) return false;
+    // This side as EraseSlot leaves it, the target's as Insert leaves it, with the entry's class,
+    // kind and restriction carried over instead of asked again.
+    const std::size_t from = _slotOfKind[k];
+    const bool both = HoldsBlockAndBooster();
+    Slot moved = std::move(_slots[from]);
+    _slots[from].base = nullptr;
+    _slots[from].restriction = nullptr;
+    _slots[from].type = nullptr;
+    _slots[from].kind = -1;
+    _byKind[k] = nullptr;
+    _kindBits &= ~(1u << kind);
+    CountKind(kind, -1);
+    if (both && !HoldsBlockAndBooster()) s_blockAndBooster.fetch_sub(1, std::memory_order_relaxed);
+    _free.push_back(static_cast<std::uint32_t>(from));
+    --_count;
+    ++_version;
+    if (moved.restriction) RefreshRestrictions();
+
+    const std::size_t to = target.TakeFreeSlot();
+    const bool targetBoth = target.HoldsBlockAndBooster();
+    Slot& s = target._slots[to];
+    s = std::move(moved);
+    target._byKind[k] = s.base;
+    target._slotOfKind[k] = static_cast<std::uint32_t>(to);
+    target._kindBits |= 1u << kind;
+    CountKind(kind, 1);
+    if (!targetBoth && target.HoldsBlockAndBooster()) s_blockAndBooster.fetch_add(1, std::memory_order_relaxed);
+    ++target._count;
+    ++target._version;
+    if (s.restriction) target.RefreshRestrictions();
+    return true;
 }
 
 void CellContext::RefreshRestrictions() {

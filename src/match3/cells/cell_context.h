@@ -52,6 +52,14 @@ public:
     void AddModule(Modules::ModulePtr module);
     // Takes out the entry of the module's class and returns what it held (nullptr: none).
     Modules::ModulePtr Take(const Modules::BaseModule& module);
+    // Takes out the module of exactly class T (which has a kind) and adds it to `target`, as
+    // Remove<T>() and then target.AddModule would; false (and nothing moved) when this holds
+    // none or the target already holds one.
+    template <typename T>
+    bool MoveTo(CellContext& target) {
+        static_assert(Modules::HasOwnKind<T>());
+        return MoveKindTo(T::kKind, target);
+    }
 
     // Exactly class T (a subclass is not found).
     template <typename T>
@@ -140,11 +148,15 @@ private:
     std::int32_t SlotOf(const Core::DI::IModule& module) const;
     void Insert(Core::DI::ModulePtr module, Modules::BaseModule* base);
     Core::DI::ModulePtr EraseSlot(std::size_t slot);
+    // The slot a new entry takes: the most recently freed one, else a new one.
+    std::size_t TakeFreeSlot();
+    bool MoveKindTo(std::int32_t kind, CellContext& target);
     void RefreshRestrictions();
 
     std::vector<Slot> _slots;
     std::vector<std::uint32_t> _free;  // most recently freed last
     std::array<Modules::BaseModule*, Modules::kUnionKeyCount> _byKind{};
+    std::array<std::uint32_t, Modules::kUnionKeyCount> _slotOfKind{};  // where _byKind's entry is
     std::vector<Modules::RestrictionModule*> _restrictions;
     std::size_t _count = 0;
     std::uint64_t _version = 0;

@@ -66,17 +66,22 @@ bool LevelPlayer::AtRest() const {
         _restState = nullptr;
         _restSwap = nullptr;
         _stateClasses.clear();
+        _recentClasses.fill({});
     }
     if (state != _restState) {
         _restState = state;
         _restSwap = nullptr;
         if (state) {
-            auto known = std::find_if(_stateClasses.begin(), _stateClasses.end(),
-                                      [&](const auto& entry) { return entry.first == state; });
-            if (known == _stateClasses.end())
-                known = _stateClasses.insert(_stateClasses.end(),
-                                             {state, dynamic_cast<BoardStates::SwapState*>(state)});
-            _restSwap = known->second;
+            auto& recent = _recentClasses[(reinterpret_cast<std::uintptr_t>(state) >> 4) % _recentClasses.size()];
+            if (recent.first != state) {
+                auto known = std::find_if(_stateClasses.begin(), _stateClasses.end(),
+                                          [&](const auto& entry) { return entry.first == state; });
+                if (known == _stateClasses.end())
+                    known = _stateClasses.insert(_stateClasses.end(),
+                                                 {state, dynamic_cast<BoardStates::SwapState*>(state)});
+                recent = *known;
+            }
+            _restSwap = recent.second;
         }
     }
     return _restSwap && _restSwap->IsListening();

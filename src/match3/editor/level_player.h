@@ -3,6 +3,8 @@
 // feeds it swaps (scripted, or the best move the predictor finds) and reports how it ended.
 // The developer level runner, the campaign check and the move benchmark all drive this.
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -108,8 +110,10 @@ private:
     mutable const void* _restMachine = nullptr;
     mutable const void* _restState = nullptr;
     mutable BoardStates::SwapState* _restSwap = nullptr;
-    // Each state the machine entered and its swap-state class (a state keeps its class).
+    // Each state the machine entered and its swap-state class (a state keeps its class), and a
+    // few of them by address, asked first: the machine passes a score of states a move.
     mutable std::vector<std::pair<const void*, BoardStates::SwapState*>> _stateClasses;
+    mutable std::array<std::pair<const void*, BoardStates::SwapState*>, 64> _recentClasses{};
     std::string _error;
     Platform::ScopedConnection _moveConnection;
 };

@@ -46,7 +46,8 @@ struct QuestState {
     Platform::Connection moveConnection, addMovesConnection, clearedConnection, swapEnterConnection;
 };
 
-QuestState& S() {
+// Inline: the player asks whether the level is over every frame.
+[[gnu::always_inline]] inline QuestState& S() {
     static QuestState state;
     return state;
 }
@@ -155,18 +156,25 @@ void QuestGiver::OnModuleCleared(BaseModule* module) {
     if (!module) return;
     auto& s = S();
     std::int32_t n = 1;
-    if (auto* block = dynamic_cast<BlockModule*>(module)) {
+    // Nearly every cleared module is a plain block: its kind answers without a cast.
+    auto* block = module->ExactKind() == BlockModule::kKind ? static_cast<BlockModule*>(module)
+                                                             : dynamic_cast<BlockModule*>(module);
+    if (block) {
         n = block->Count;
         if (block->HasCoupon) s.coupons += 1;
         if (block->blockType.IdIs(BlockIDs::Meter)) block->id = BlockIDs::Meter;
         if (block->blockType.IdIs(BlockIDs::flower) && block->blockType.color == BlockColor::None)
             block->id = BlockIDs::flower;
-        auto cells = s.lockQuests;  // a count-down may take a cell off the list
-        for (Cell* c : cells)
-            if (auto* lock = c->GetModule<LockQuestModule>(); lock && lock->color == block->blockType.color)
-                lock->ReduceCount(n);
+        if (!s.lockQuests.empty()) {
+            auto cells = s.lockQuests;  // a count-down may take a cell off the list
+            for (Cell* c : cells)
+                if (auto* lock = c->GetModule<LockQuestModule>(); lock && lock->color == block->blockType.color)
+                    lock->ReduceCount(n);
+        }
     }
-    const std::string id = module->IdOrEmpty();
+    // Read in place: nothing below changes the module's id.
+    static const std::string kNoId;
+    const std::string& id = module->id ? *module->id : kNoId;
     for (auto& q : *s.questData)
         if (q.QuestName == id) q.count = std::max(0, q.count - n);
     InvokeBlockMatchedEvent();

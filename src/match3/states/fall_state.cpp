@@ -1,6 +1,8 @@
 #include "match3/states/fall_state.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "match3/behaviours/fall_behaviour.h"
 #include "match3/board/match_predictor.h"
@@ -40,6 +42,16 @@ void FallResolveState::OnEnter() {
 }
 
 // ---- reshuffle ----
+
+namespace {
+// `id.find("flower") != npos`, without a call for the short ids most blocks have.
+bool HoldsFlower(const std::string& id) {
+    constexpr std::string_view flower = "flower";
+    for (std::size_t at = 0; at + flower.size() <= id.size(); ++at)
+        if (id[at] == 'f' && std::string_view(id).substr(at, flower.size()) == flower) return true;
+    return false;
+}
+}  // namespace
 
 void ReshuffleState::OnEnter() {
     FlagState::OnEnter();
@@ -89,7 +101,7 @@ bool ReshuffleState::HasPossibleMatch() {
             if (!cell) continue;
             auto* block = cell->GetModule<BlockModule>();
             if (!block || cell->IsLocked(ActionType::Move, Direction::Center)) continue;
-            if ((block->id && block->id->find("flower") != std::string::npos) ||
+            if ((block->id && HoldsFlower(*block->id)) ||
                 block->blockType.color == BlockColor::None)
                 continue;
             if (fresh || std::find(reShuffleCells.begin(), reShuffleCells.end(), cell) == reShuffleCells.end())
