@@ -35,6 +35,7 @@
 #include "profile/profile_module.h"
 #include "server/connectivity_service.h"
 #include "server/game_server_config.h"
+#include "support/main/game_run_fixture.h"
 #include "support/main/home_boot_statics.h"
 
 namespace Quillmoor::Main {
@@ -44,31 +45,16 @@ using namespace Platform;
 using Economy::CurrencyName;
 using HomeDesign::Ui_Menus::GameUiManager;
 
-class HomeShop : public ::testing::Test {
+class HomeShop : public TestBoot::GameRunTest {
 protected:
-    void SetUp() override {
-        dataDir = std::filesystem::temp_directory_path() / ("glimmark-home-shop-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir);
-        ResetStatics();
-        SetSceneOutput(&printed);
-    }
-    void TearDown() override {
-        host.reset();
-        SetSceneOutput(nullptr);
-        ResetStatics();
-        std::filesystem::remove_all(dataDir);
-    }
-    static void ResetStatics() {
+    HomeShop() : GameRunTest("glimmark-home-shop") {}
+    void ResetStatics() override {
         TestBoot::ResetHomeGameStatics();
         MarketLibrary::ResetForTests();
         Economy::ResetStatics();
     }
     void Boot() {
-        host = std::make_unique<HeadlessHost>();
-        CommandLineOptions options;
-        options.headless = true;
-        options.dataDir = dataDir.string();
-        options.developer["--auto-start"] = "1";
+        CommandLineOptions options = NewRun();
         options.developer["--dev-profile"] = "level=10";  // past the level that shows the shop icon
         BootGame(host->engine(), options);
     }
@@ -114,9 +100,6 @@ protected:
         return Shown(hub->SceneUiController.Get()) ? hub->SceneUiController.Get() : nullptr;
     }
 
-    std::filesystem::path dataDir;
-    std::ostringstream printed;
-    std::unique_ptr<HeadlessHost> host;
 };
 
 TEST_F(HomeShop, AGemPackBoughtFromTheHomeShopPaysOnceAndHoldsAfterARestart) {

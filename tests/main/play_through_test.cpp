@@ -45,6 +45,7 @@
 #include "profile/game_state.h"
 #include "profile/player_profile.h"
 #include "support/main/boot_statics.h"
+#include "support/main/game_run_fixture.h"
 
 namespace Quillmoor::Main {
 namespace {
@@ -83,32 +84,20 @@ Image LoadPng(const std::filesystem::path& path) {
     return out;
 }
 
-class PlayThrough : public ::testing::Test {
+class PlayThrough : public TestBoot::GameRunTest {
 protected:
+    PlayThrough() : GameRunTest("glimmark-play") {}
     void SetUp() override {
-        dataDir = std::filesystem::temp_directory_path() / ("glimmark-play-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir);
-        ResetStatics();
-        SetSceneOutput(&printed);
-        host = std::make_unique<HeadlessHost>();
-        CommandLineOptions options;
-        options.headless = true;
-        options.dataDir = dataDir.string();
+        GameRunTest::SetUp();
+        CommandLineOptions options = NewRun();  // with the boot's own start; Play is tapped below
         options.developer["--enter-level"] = "1";
         options.developer["--seed"] = std::to_string(kSeed);
         options.developer["--print-play"] = "1";
-        options.developer["--auto-start"] = "1";  // the boot's own start; Play is tapped below
         BootGame(host->engine(), options);
         Match3::View::Drawn::InstallDrawnBoardView();  // as the executable's start does
         update = std::getenv("GLIMMARK_UPDATE_REFERENCES") != nullptr;
     }
-    void TearDown() override {
-        host.reset();
-        SetSceneOutput(nullptr);
-        ResetStatics();
-        std::filesystem::remove_all(dataDir);
-    }
-    static void ResetStatics() {
+    void ResetStatics() override {
         TestBoot::ResetBootStatics();
         Match3::ResetMatch3Statics();
         Match3::View::ResetMatch3ViewStatics();
@@ -230,9 +219,6 @@ protected:
         EXPECT_LT(differing, static_cast<std::size_t>(ref.width() * ref.height() / 50)) << name;
     }
 
-    std::filesystem::path dataDir;
-    std::ostringstream printed;
-    std::unique_ptr<HeadlessHost> host;
     LevelWindowsHub* hub = nullptr;
     Match3::PuzzleController* controller = nullptr;
     bool update = false;

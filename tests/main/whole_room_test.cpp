@@ -38,6 +38,7 @@
 #include "server/connectivity_service.h"
 #include "server/game_server_config.h"
 #include "support/fake_nakama_server.h"
+#include "support/main/game_run_fixture.h"
 #include "support/main/home_boot_statics.h"
 
 namespace Quillmoor::Main {
@@ -47,30 +48,13 @@ using namespace Platform;
 using HomeDesign::HomeEditorCanvas;
 using HomeDesign::Ui_Menus::GameUiManager;
 
-class WholeRoom : public ::testing::Test {
+class WholeRoom : public TestBoot::GameRunTest {
 protected:
-    void SetUp() override {
-        dataDir = std::filesystem::temp_directory_path() / ("glimmark-room-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir);
-        ResetStatics();
-        SetSceneOutput(&printed);
-    }
-    void TearDown() override {
-        host.reset();
-        SetSceneOutput(nullptr);
-        ResetStatics();
-        std::filesystem::remove_all(dataDir);
-    }
-    static void ResetStatics() {
-        TestBoot::ResetHomeGameStatics();
-    }
+    WholeRoom() : GameRunTest("glimmark-room") {}
+    void ResetStatics() override { TestBoot::ResetHomeGameStatics(); }
     // `server`: the local game server's address for an online run; empty runs offline.
     void Boot(const std::string& devProfile = "coins=20000", const std::string& server = "") {
-        host = std::make_unique<HeadlessHost>();
-        CommandLineOptions options;
-        options.headless = true;
-        options.dataDir = dataDir.string();
-        options.developer["--auto-start"] = "1";
+        CommandLineOptions options = NewRun();
         options.developer["--room"] = "Stage_1";
         options.developer["--dev-profile"] = devProfile;
         options.server = server;
@@ -153,9 +137,6 @@ protected:
         return Shown(hub.SceneUiController.Get()) ? hub.SceneUiController.Get() : nullptr;
     }
 
-    std::filesystem::path dataDir;
-    std::ostringstream printed;
-    std::unique_ptr<HeadlessHost> host;
     bool online = false;
 };
 
