@@ -16,10 +16,6 @@ std::map<Key, std::shared_ptr<Platform::UI::UiSprite>>& Cache() {
     static std::map<Key, std::shared_ptr<Platform::UI::UiSprite>> cache;
     return cache;
 }
-bool IsSvg(std::string_view path) {
-    return path.size() >= 4 && path.substr(path.size() - 4) == ".svg";
-}
-
 Platform::Image Unloaded(std::string_view path, const std::string& error) {
     Tolme::Logging::GameLog::Warning(Tolme::Logging::LogCategory::UI, "StartupArt",
                                      "art " + std::string(path) + " not loaded: " + error);
@@ -32,7 +28,7 @@ std::shared_ptr<Platform::UI::UiSprite> StartupArt::Sprite(std::string_view path
     Key key{std::string(path), width, height};
     if (auto it = Cache().find(key); it != Cache().end()) return it->second;
     std::shared_ptr<Platform::UI::UiSprite> sprite;
-    if (width > 0 && height > 0 && IsSvg(path)) {
+    if (width > 0 && height > 0 && Platform::EndsWithSvg(path)) {
         if (auto bytes = Platform::Resources::LoadBytes(path)) {
             // Rasterised when first drawn: most windows built at start-up are not open yet.
             sprite = Platform::UI::UiSprite::Deferred(

@@ -116,7 +116,7 @@ private:
     // Flowers match nothing, a kind matches itself, a meter matches any kind.
     bool KindsMatch(const BlockType& other) const {
         const std::uint64_t a = Key(), b = other.Key();
-        if (a == b && (!(a & kLongId) || *id == *other.id)) return a != kFlowerKey;
+        if (SameId(other)) return a != kFlowerKey;
         if (a == kFlowerKey || b == kFlowerKey) return false;
         return a == kMeterKey || b == kMeterKey;
     }

@@ -172,18 +172,26 @@ void Cell::AddBlock(std::shared_ptr<BlockModule> block) {
     if (!CanReceiveBlockModule()) return;  // a refused block keeps no link to this cell
     BlockModule* raw = block.get();
     context.AddModule(std::move(block));
-    raw->HostCell = this;
-    StopRouting();
-    raw->RouteInputTo(this);
+    HostBlock(*raw);
 }
 
 std::shared_ptr<BlockModule> Cell::RemoveBlock() {
     auto block = RemoveModule<BlockModule>();
     if (!block) return nullptr;
-    StopRouting();
-    block->HostCell = nullptr;
-    _previousBlockType.AssignFrom(block->blockType);
+    ReleaseBlock(*block);
     return block;
+}
+
+void Cell::HostBlock(BlockModule& block) {
+    block.HostCell = this;
+    StopRouting();
+    block.RouteInputTo(this);
+}
+
+void Cell::ReleaseBlock(BlockModule& block) {
+    StopRouting();
+    block.HostCell = nullptr;
+    _previousBlockType.AssignFrom(block.blockType);
 }
 
 void Cell::RemoveBlockForBoosterPlacement() {
@@ -227,12 +235,8 @@ bool Cell::TryMoveBlockTo(Cell* target) {
     if ((current = GetModule<BlockModule>()) && target->CanReceiveBlockModule()) {
         // RemoveBlock and then target->AddBlock, with the block's entry moved across at once.
         context.MoveTo<BlockModule>(target->context);
-        StopRouting();
-        current->HostCell = nullptr;
-        _previousBlockType.AssignFrom(current->blockType);
-        current->HostCell = target;
-        target->StopRouting();
-        current->RouteInputTo(target);
+        ReleaseBlock(*current);
+        target->HostBlock(*current);
         return true;
     }
     auto block = RemoveBlock();

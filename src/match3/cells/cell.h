@@ -187,6 +187,10 @@ public:
     void Dispose();
 
 private:
+    // The links a block keeps to the cell that holds it, made and dropped; the container entry
+    // is the caller's.
+    void HostBlock(BlockModule& block);
+    void ReleaseBlock(BlockModule& block);
     friend class Modules::BlockModule;  // routes its input here
     bool IsLockedByObstacle(ActionType type, Direction direction, bool onlyWall) const;
     void DropBlockUnderBooster();

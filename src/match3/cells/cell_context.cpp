@@ -102,15 +102,19 @@ Core::DI::ModulePtr CellContext::EraseSlot(std::size_t slot) {
         CountKind(s.kind, -1);
     }
     if (both && !HoldsBlockAndBooster()) s_blockAndBooster.fetch_sub(1, std::memory_order_relaxed);
-    s.base = nullptr;  // the module is moved out already
-    s.restriction = nullptr;
-    s.type = nullptr;
-    s.kind = -1;
+    Vacate(s);  // the module is moved out already
     _free.push_back(static_cast<std::uint32_t>(slot));
     --_count;
     ++_version;
     if (restriction) RefreshRestrictions();
     return module;
+}
+
+void CellContext::Vacate(Slot& slot) {
+    slot.base = nullptr;
+    slot.restriction = nullptr;
+    slot.type = nullptr;
+    slot.kind = -1;
 }
 
 std::size_t CellContext::TakeFreeSlot() {
@@ -131,10 +135,7 @@ bool CellContext::MoveKindTo(std::int32_t kind, CellContext& target) {
     const std::size_t from = _slotOfKind[k];
     const bool both = HoldsBlockAndBooster();
     Slot moved = std::move(_slots[from]);
-    _slots[from].base = nullptr;
-    _slots[from].restriction = nullptr;
-    _slots[from].type = nullptr;
-    _slots[from].kind = -1;
+    Vacate(_slots[from]);
     _byKind[k] = nullptr;
     _kindBits &= ~(1u << kind);
     CountKind(kind, -1);

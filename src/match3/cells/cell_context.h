@@ -148,6 +148,8 @@ private:
     std::int32_t SlotOf(const Core::DI::IModule& module) const;
     void Insert(Core::DI::ModulePtr module, Modules::BaseModule* base);
     Core::DI::ModulePtr EraseSlot(std::size_t slot);
+    // An entry's slot after its module has been moved out: free, with nothing of the entry left.
+    static void Vacate(Slot& slot);
     // The slot a new entry takes: the most recently freed one, else a new one.
     std::size_t TakeFreeSlot();
     bool MoveKindTo(std::int32_t kind, CellContext& target);

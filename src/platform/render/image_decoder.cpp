@@ -26,12 +26,6 @@ void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
 }
 
-bool EndsWithSvg(std::string_view path) {
-    if (path.size() < 4) return false;
-    std::string ext(path.substr(path.size() - 4));
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext == ".svg";
-}
 
 }  // namespace
 
@@ -69,6 +63,13 @@ std::atomic<std::uint64_t> svgRasterCount{0};
 std::atomic<std::uint64_t> svgRasterNanoseconds{0};
 std::optional<Image> RasterizeSvgUntimed(std::span<const std::uint8_t> bytes, int width, int height, std::string* error);
 }  // namespace
+
+bool EndsWithSvg(std::string_view path) {
+    if (path.size() < 4) return false;
+    std::string ext(path.substr(path.size() - 4));
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".svg";
+}
 
 SvgRasterTotals GetSvgRasterTotals() {
     return {svgRasterCount.load(), static_cast<double>(svgRasterNanoseconds.load()) / 1e9};

@@ -26,6 +26,9 @@ struct SvgRasterTotals {
 };
 SvgRasterTotals GetSvgRasterTotals();
 
+// A path ending in ".svg", in any case: the loaders rasterise those.
+bool EndsWithSvg(std::string_view path);
+
 // By extension: ".svg" is rasterised (at width × height), anything else decoded.
 std::optional<Image> LoadImageFile(const std::string& path, int width = 0, int height = 0,
                                    std::string* error = nullptr);
