@@ -76,7 +76,6 @@ function outside() {
   const useSSL = outsideUrl.protocol === "https:";
   const port = outsideUrl.port || (useSSL ? "443" : "80");
   return {
-    host: outsideUrl.hostname,
     port: Number(port),
     socketUrl: (path) => `${useSSL ? "wss" : "ws"}://${outsideUrl.host}${path}`,
     client: (key = serverKey) => new Client(key, outsideUrl.hostname, port, useSSL, 5000, false),
@@ -96,7 +95,6 @@ export async function startServer(extraArgs = []) {
   }
   const { child, port } = started;
   return {
-    host: "127.0.0.1",
     port,
     folder,
     socketUrl: (path) => `ws://127.0.0.1:${port}${path}`,
