@@ -147,7 +147,7 @@ local function decode(context, payload)
 end
 
 local function valid_request_id(id)
-  return type(id) == "string" and #id >= 1 and #id <= 100 and id:match("^[%w%-_]+$") ~= nil
+  return type(id) == "string" and #id >= 1 and #id <= 100 and string.match(id, "^[%w%-_]+$") ~= nil
 end
 
 local function remembered(user_id, request_id)
@@ -250,7 +250,7 @@ end
 
 local function create_group(context, payload)
   return idempotent(context, payload, function(input, user_id)
-    if type(input.name) ~= "string" or input.name:match("^%s*$") then
+    if type(input.name) ~= "string" or string.match(input.name, "^%s*$") then
       return bad_input(user_id, "The group needs a name."), false
     end
     local ok, coins, seq = M.charge(user_id, M.config().groupCreationCost, "chat_create_group")
@@ -264,7 +264,7 @@ end
 -- ---- the profile edit, checked as the game checks it ----
 
 local function trim(s)
-  return (s:gsub("^%s+", ""):gsub("%s+$", ""))
+  return (string.gsub(string.gsub(s, "^%s+", ""), "%s+$", ""))
 end
 
 -- The first n characters (code points) of a UTF-8 text.
@@ -272,9 +272,9 @@ local function cut(s, n)
   local count, i = 0, 1
   while i <= #s do
     if count == n then
-      return s:sub(1, i - 1)
+      return string.sub(s, 1, i - 1)
     end
-    local b = s:byte(i)
+    local b = string.byte(s, i)
     local len = b >= 0xF0 and 4 or b >= 0xE0 and 3 or b >= 0xC0 and 2 or 1
     i = i + len
     count = count + 1
@@ -295,7 +295,7 @@ local function validate_edit(input)
   end
   instagram = instagram and trim(instagram) or ""
   if instagram ~= "" then
-    instagram = cut(trim((instagram:gsub("^@", ""))), 30)
+    instagram = cut(trim((string.gsub(instagram, "^@", ""))), 30)
   end
   local age = input.age
   if age ~= nil and not is_whole(age, -2147483648, 2147483647) then

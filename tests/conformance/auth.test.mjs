@@ -9,8 +9,9 @@ after(async () => server.stop());
 
 test("a device authenticates twice as the same user, created then not", async () => {
   const client = server.client();
-  const first = await client.authenticateDevice("conformance-device-01", true);
-  const second = await client.authenticateDevice("conformance-device-01", true);
+  const device = newDeviceId();
+  const first = await client.authenticateDevice(device, true);
+  const second = await client.authenticateDevice(device, true);
   assert.equal(first.created, true);
   assert.equal(second.created, false);
   assert.equal(second.user_id, first.user_id);

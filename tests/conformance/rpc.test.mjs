@@ -40,3 +40,10 @@ test("an unknown function is 404 code 5 over REST and error 6 on the socket", as
   assert.deepEqual([f.status, f.body.code], [404, 5]);
   await assert.rejects(socket.rpc("no_such_function", "{}"), (e) => e.code === 6);
 });
+
+test("a method call on a string inside a function fails as on a real server", async () => {
+  const message = "attempt to index a non-table object(string) with key 'upper'";
+  const f = await failure(client.rpc(session, "conformance_string_method", {}));
+  assert.deepEqual([f.status, f.body], [500, { code: 13, error: {}, message }]);
+  await assert.rejects(socket.rpc("conformance_string_method", "{}"), (e) => e.code === 7 && e.message === message);
+});

@@ -23,9 +23,13 @@ test("a socket connects with status and a ping is answered", async () => {
 });
 
 test("an upgrade with a bad token is refused with 401", async () => {
-  const ws = new WebSocket(`ws://127.0.0.1:${server.port}/ws?token=not-a-token&status=true`);
+  const ws = new WebSocket(server.socketUrl("/ws?token=not-a-token&status=true"));
   const status = await new Promise((resolve) => {
-    ws.on("unexpected-response", (req, res) => resolve(res.statusCode));
+    // ws leaves a refused upgrade's connection open; a real server keeps it for a minute.
+    ws.on("unexpected-response", (req, res) => {
+      resolve(res.statusCode);
+      req.destroy();
+    });
     ws.on("open", () => resolve("open"));
     ws.on("error", () => {});
   });
@@ -38,7 +42,7 @@ test("an unreadable frame closes that socket only", async () => {
     ws.once("open", () => resolve(ws));
     ws.once("error", reject);
   });
-  const url = `ws://127.0.0.1:${server.port}/ws?token=${encodeURIComponent(session.token)}`;
+  const url = server.socketUrl(`/ws?token=${encodeURIComponent(session.token)}`);
   const bad = await open(url);
   const good = await open(url);
   const closed = new Promise((resolve) => bad.once("close", (code) => resolve(code)));

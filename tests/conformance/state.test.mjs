@@ -3,9 +3,9 @@ import assert from "node:assert/strict";
 import { join } from "node:path";
 import { readFileSync } from "node:fs";
 import { Client } from "@heroiclabs/nakama-js";
-import { makeRuntimeFolder, removeFolder, runServer, serverKey, newDeviceId, sleep } from "./support.mjs";
+import { makeRuntimeFolder, removeFolder, runServer, serverKey, newDeviceId, sleep, outsideServer } from "./support.mjs";
 
-test("after kill -9 during writes the restarted server loads a valid state", async (t) => {
+test("after kill -9 during writes the restarted server loads a valid state", { skip: outsideServer }, async (t) => {
   const { folder, runtime } = makeRuntimeFolder();
   t.after(() => removeFolder(folder));
   const state = join(folder, "state.json");

@@ -1,5 +1,8 @@
-// Starts glimmark-server for one test file and makes official clients for it.
+// Starts glimmark-server for one test file and makes official clients for it. With
+// GLIMMARK_CONFORMANCE_URL (and GLIMMARK_SERVER_KEY) the tests use that running server instead,
+// a real Nakama for one: it must run the game's server/ and modules/ here as its runtime.
 import { spawn } from "node:child_process";
+import { randomBytes } from "node:crypto";
 import { cpSync, mkdtempSync, readdirSync, rmSync, existsSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, dirname } from "node:path";
@@ -24,8 +27,12 @@ export const sleep = (ms) => new Promise((resolve) => realSetTimeout(resolve, ms
 const here = dirname(fileURLToPath(import.meta.url));
 export const serverProgram = process.env.GLIMMARK_SERVER;
 export const serverKey = process.env.GLIMMARK_SERVER_KEY;
+const outsideUrl = process.env.GLIMMARK_CONFORMANCE_URL ? new URL(process.env.GLIMMARK_CONFORMANCE_URL) : null;
+// Tests of glimmark-server itself (its state file, its process) skip with this as the reason.
+export const outsideServer = outsideUrl ? `runs against ${outsideUrl.origin}` : false;
 const gameModules = process.env.GLIMMARK_SERVER_RUNTIME ?? join(here, "..", "..", "server");
-if (!serverProgram || !serverKey) throw new Error("GLIMMARK_SERVER and GLIMMARK_SERVER_KEY must be set (CTest sets them)");
+if (!serverKey || (!serverProgram && !outsideUrl))
+  throw new Error("set GLIMMARK_SERVER and GLIMMARK_SERVER_KEY (CTest sets them), or GLIMMARK_CONFORMANCE_URL and GLIMMARK_SERVER_KEY");
 
 // Every folder made here goes when the process ends, whatever the tests did.
 const madeFolders = new Set();
@@ -64,7 +71,20 @@ export function removeFolder(folder) {
   madeFolders.delete(folder);
 }
 
+// A running server named by GLIMMARK_CONFORMANCE_URL: it is left running.
+function outside() {
+  const useSSL = outsideUrl.protocol === "https:";
+  const port = outsideUrl.port || (useSSL ? "443" : "80");
+  return {
+    port: Number(port),
+    socketUrl: (path) => `${useSSL ? "wss" : "ws"}://${outsideUrl.host}${path}`,
+    client: (key = serverKey) => new Client(key, outsideUrl.hostname, port, useSSL, 5000, false),
+    async stop() {},
+  };
+}
+
 export async function startServer(extraArgs = []) {
+  if (outsideUrl) return outside();
   const { folder, runtime } = makeRuntimeFolder();
   let started;
   try {
@@ -77,6 +97,7 @@ export async function startServer(extraArgs = []) {
   return {
     port,
     folder,
+    socketUrl: (path) => `ws://127.0.0.1:${port}${path}`,
     client: (key = serverKey) => new Client(key, "127.0.0.1", String(port), false, 5000, false),
     async stop() {
       if (child.exitCode === null) {
@@ -100,7 +121,9 @@ export async function failure(promise) {
   throw new Error("the call succeeded");
 }
 
+// Unique per run, so a second run against a server that kept its database starts afresh too.
+export const runId = randomBytes(6).toString("hex");
 let devices = 0;
 export function newDeviceId(prefix = "conformance") {
-  return `${prefix}-${process.pid}-${++devices}-device`;
+  return `${prefix}-${runId}-${++devices}-device`;
 }

@@ -46,6 +46,12 @@ nk.register_rpc(function(context, payload)
 end, "accounts")
 nk.register_rpc(function() return io == nil and debug == nil and os.execute == nil and type(os.time()) == "number" end, "libs")
 nk.register_rpc(function() return tostring(io == nil and debug == nil and os.execute == nil and type(os.time()) == "number") end, "libs_text")
+local loaded = ("abc"):upper()
+nk.register_rpc(function() return loaded .. string.upper("def") .. #"xyz" end, "strings_library")
+nk.register_rpc(function() return ("abc"):upper() end, "strings_method")
+nk.register_rpc(function(context, payload) return tostring(payload:match("x")) end, "strings_match")
+nk.register_rpc(function() local s = "abc"; return s[1] end, "strings_index")
+nk.register_rpc(function() return tostring(pcall(function() return getmetatable("").__index.upper end)) end, "strings_hidden")
 )";
 
 const char* kUtil = R"(
@@ -104,6 +110,25 @@ TEST_F(Modules, ContextModulesAndLibraries) {
     Json out = Json::parse(Call(core, "context", "ab", user).payload);
     EXPECT_EQ(out, Json({{"user", user}, {"mode", "rpc"}, {"echo", "abab"}, {"vars", true}}));
     EXPECT_EQ(Call(core, "libs_text").payload, "true");
+}
+
+TEST_F(Modules, StringsHaveMethodsWhileModulesLoadButNotInCalls) {
+    EXPECT_EQ(Call(core, "strings_library").payload, "ABCDEF3");
+    const std::pair<const char*, const char*> refused[] = {
+        {"strings_method", "upper"}, {"strings_match", "match"}, {"strings_index", "1"}};
+    for (int round = 0; round < 2; ++round) {  // each state of the pool
+        for (auto [id, key] : refused) {
+            RpcOutcome out = Call(core, id, "x");
+            ASSERT_TRUE(out.failure) << id;
+            EXPECT_EQ(out.failure->code, kInternal) << id;
+            EXPECT_EQ(out.failure->message, std::string("attempt to index a non-table object(string) with key '") + key + "'");
+        }
+        EXPECT_EQ(Call(core, "strings_hidden").payload, "false");
+    }
+    HttpResponse res = core.Handle({"POST", "/v2/rpc/strings_method", {{"Authorization", "Bearer " + core.IssueToken(user)}}, "\"\""});
+    EXPECT_EQ(res.status, 500);
+    EXPECT_EQ(Json::parse(res.body), Json({{"code", 13}, {"error", Json::object()},
+                                           {"message", "attempt to index a non-table object(string) with key 'upper'"}}));
 }
 
 TEST_F(Modules, NkStorageAndLeaderboardsKeepTheRestRules) {

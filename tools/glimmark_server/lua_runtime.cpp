@@ -681,6 +681,32 @@ void OpenLibraries(lua_State* L) {
     lua_pop(L, 1);
 }
 
+// Nakama runs functions, hooks and match handlers in states whose strings have no methods; only
+// module loading sees them. Indexing a string then fails in the real server's words, positioned
+// at the caller's line as a Lua error is.
+int RefuseStringIndex(lua_State* L) {
+    int type = lua_type(L, 2);
+    const char* key = type == LUA_TSTRING || type == LUA_TNUMBER ? lua_tostring(L, 2) : lua_typename(L, type);
+    luaL_where(L, 2);
+    lua_pushfstring(L, "attempt to index a non-table object(string) with key '%s'", key);
+    lua_concat(L, 2);
+    return lua_error(L);
+}
+
+// Turns a state whose modules have loaded into one that runs calls. `__metatable` keeps a call
+// from reaching the string library through getmetatable("").
+void CloseStringMethods(lua_State* L) {
+    lua_newtable(L);
+    lua_pushcfunction(L, RefuseStringIndex);
+    lua_setfield(L, -2, "__index");
+    lua_pushboolean(L, 0);
+    lua_setfield(L, -2, "__metatable");
+    lua_pushliteral(L, "");
+    lua_pushvalue(L, -2);
+    lua_setmetatable(L, -2);  // every string shares the one metatable
+    lua_pop(L, 2);
+}
+
 std::string ErrorText(lua_State* L) {
     const char* s = lua_tostring(L, -1);
     return s ? s : "(error object is not a string)";
@@ -761,6 +787,7 @@ void LuaRuntime::Load(const std::filesystem::path& folder) {
                 throw std::runtime_error(message);
             }
         }
+        CloseStringMethods(L);
         if (n > 0 && state->registered != states.front()->registered)
             throw std::runtime_error("modules registered different functions in different states");
         states.push_back(std::move(state));

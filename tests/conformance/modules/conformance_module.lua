@@ -25,3 +25,18 @@ nk.register_rpc(storage_write, "conformance_storage_write")
 
 nk.leaderboard_create("conformance_open", false, "desc", "best")
 nk.leaderboard_create("conformance_authoritative", true, "desc", "best")
+
+-- A board of the caller's choosing, so a run against a server that kept its database has boards
+-- of its own: {"id", "authoritative"}.
+local function board(context, payload)
+  local input = nk.json_decode(payload)
+  nk.leaderboard_create(input.id, input.authoritative == true, "desc", "best")
+  return ""
+end
+nk.register_rpc(board, "conformance_board")
+
+-- A method call on a string: a real server's functions run where strings have none.
+local function string_method(context, payload)
+  return ("abc"):upper()
+end
+nk.register_rpc(string_method, "conformance_string_method")

@@ -1,0 +1,104 @@
+// Every server function of the game's modules, called over REST with a valid payload, in the
+// order a new player's first session calls them; each reply's shape is checked.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { readdirSync, readFileSync } from "node:fs";
+import { join, dirname } from "node:path";
+import { fileURLToPath } from "node:url";
+import { startServer, newDeviceId } from "./support.mjs";
+
+const uuid = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/;
+const season = (board) => new RegExp(`^${board}_s\\d{4}_(spring|summer|autumn|winter)$`);
+
+const profile = {
+  launchCount: 3,
+  State: { LastMatch3LevelWon: 12 },
+  IntVariables: { PlayerAge: 30, PlayerAvatarId: 2, HighestHomeDesignLevel: 4, TotalSessionCount: 3 },
+  StringVariables: { PlayerDisplayName: "نیما", InstagramPageName: "nima" },
+};
+
+// [function, payload, check(reply)]; the calls run in this order against one new account.
+const calls = [
+  ["game_access_check", {}, (r) => assert.deepEqual(r, { success: true, allowed: true, blocked: false })],
+  ["player_message_check", {}, (r) => {
+    assert.equal(r.success, true);
+    assert.ok(Array.isArray(r.messages));
+  }],
+  ["economy_get_wallet", {}, (r) => assert.deepEqual(r, { success: true, coinBalance: 0, coinSeq: 0 })],
+  ["economy_get_config", {}, (r) => {
+    assert.deepEqual([r.success, r.coinBalance, r.coinSeq], [true, 0, 0]);
+    for (const name of ["privateMessageCost", "groupCreationCost", "groupMessageCost"])
+      assert.equal(typeof r.config[name], "number", name);
+    assert.equal(typeof r.config.avatarChangePrices, "object");
+  }],
+  ["economy_publish_wallet",
+    { requestId: "r1", lastKnownCoinSeq: 0, lastKnownCoinBalance: 0, clientCoinBalance: 1000 },
+    (r) => assert.deepEqual(r, { success: true, applied: 1000, stale: false, coinBalance: 1000, coinSeq: 1 })],
+  ["economy_publish_wallet",  // the same request again: the first answer, nothing changed
+    { requestId: "r1", lastKnownCoinSeq: 0, lastKnownCoinBalance: 0, clientCoinBalance: 1000 },
+    (r) => assert.deepEqual(r, { success: true, applied: 1000, stale: false, coinBalance: 1000, coinSeq: 1 })],
+  ["chat_send_message",
+    { requestId: "m1", channelKind: "direct", channelId: "someone", content: { text: "سلام" } },
+    (r) => {
+      assert.match(r.messageId, uuid);
+      assert.deepEqual({ ...r, messageId: 0 }, { success: true, messageId: 0, coinBalance: 995, coinSeq: 2 });
+    }],
+  ["chat_create_group", { requestId: "g1", name: "  Friends " }, (r) => {
+    assert.match(r.groupId, uuid);
+    assert.deepEqual({ ...r, groupId: 0 }, { success: true, groupId: 0, coinBalance: 495, coinSeq: 3 });
+  }],
+  ["profile_apply_edit",
+    { requestId: "e1", displayName: " نیما ", instagram: "@nima", age: 30, avatarId: 2 },
+    (r) => assert.deepEqual(r, { success: true, avatarChangeCount: 1, coinBalance: 495, coinSeq: 3 })],
+  ["profile_cloud_save", { profile }, (r) => assert.deepEqual(r, { success: true })],
+  ["leaderboard_sync", { leaderboard_id: "global_leaderboard" }, (r) => {
+    assert.deepEqual([r.success, typeof r.score], [true, "number"]);
+    assert.ok(r.score > 0 && Number.isInteger(r.rank) && r.rank >= 1, JSON.stringify(r));
+  }],
+  ["leaderboard_multiplayer_info", {}, (r) => {
+    assert.deepEqual(Object.keys(r).sort(), ["globalId", "seasonId"]);
+    assert.equal(r.globalId, "multiplayer_leaderboard");
+    assert.match(r.seasonId, season("multiplayer_leaderboard"));
+  }],
+  ["player_public_profile_get", (self) => ({ user_id: self.user_id }), (r, self) => {
+    assert.ok(r.score > 0 && r.rank >= 1 && r.last_seen_unix > 1.6e9, JSON.stringify(r));
+    assert.deepEqual({ ...r, score: 0, rank: 0, last_seen_unix: 0 }, {
+      success: true, groups: [], user_id: self.user_id, username: self.username, display_name: "نیما",
+      instagram: "nima", age: 30, match3_level: 12, avatar_id: 2, score: 0, rank: 0, last_seen_unix: 0,
+    });
+  }],
+  ["analytics_track_event", { event: "story_shared" },
+    (r) => assert.deepEqual(r, { success: true, eventCount: 1, storySharedCount: 1 })],
+  ["player_analytics_batch_v1",
+    { streamId: "0123456789abcdef0123456789abcdef", sequence: 1, events: [{ name: "level_start", level: 12 }] },
+    (r) => assert.deepEqual(r, { success: true })],
+  ["player_analytics_batch_v1",  // sent again
+    { streamId: "0123456789abcdef0123456789abcdef", sequence: 1, events: [{ name: "level_start", level: 12 }] },
+    (r) => assert.deepEqual(r, { success: true, duplicate: true })],
+];
+
+let server, client, session;
+before(async () => {
+  server = await startServer();
+  client = server.client();
+  session = await client.authenticateDevice(newDeviceId("functions"), true);
+});
+after(async () => server.stop());
+
+test("every server function answers a valid call", async (t) => {
+  for (const [id, payload, check] of calls) {
+    await t.test(id, async () => {
+      const body = typeof payload === "function" ? payload(session) : payload;
+      const reply = await client.rpc(session, id, body);
+      check(reply.payload, session);
+    });
+  }
+});
+
+test("the matrix covers every function the modules register", () => {
+  const folder = join(dirname(fileURLToPath(import.meta.url)), "..", "..", "server");
+  const registered = readdirSync(folder).filter((f) => f.endsWith(".lua"))
+    .flatMap((f) => [...readFileSync(join(folder, f), "utf8").matchAll(/register_rpc\(\s*\w+\s*,\s*"([^"]+)"\)/g)])
+    .map((m) => m[1]);
+  assert.deepEqual([...new Set(calls.map((c) => c[0]))].sort(), registered.sort());
+});
