@@ -5,6 +5,7 @@
 --   "player_analytics_batch_v1" keeps each batch under its stream and sequence. A batch sent again
 --   (the client resends until it sees success) is acknowledged without being stored twice.
 local nk = require("nakama")
+local is_whole = require("checks").is_whole
 
 local COLLECTION = "PlayerAnalytics"
 local EVENTS_KEY = "story_events"
@@ -15,8 +16,9 @@ local function refuse(message)
   return nk.json_encode({ success = false, error = message })
 end
 
-local function number_or_zero(value)
-  if type(value) == "number" then
+-- A counter read back from the stored record: a whole count, else 0.
+local function count_or_zero(value)
+  if is_whole(value, 0, 9007199254740991) then
     return value
   end
   return 0
@@ -53,8 +55,8 @@ local function analytics_track_event(context, payload)
   if objects and objects[1] and type(objects[1].value) == "table" then
     stored = objects[1].value
   end
-  local event_count = number_or_zero(stored.eventCount) + 1
-  local story_count = number_or_zero(stored.storySharedCount)
+  local event_count = count_or_zero(stored.eventCount) + 1
+  local story_count = count_or_zero(stored.storySharedCount)
   if input.event == "story_shared" then
     story_count = story_count + 1
   end

@@ -40,12 +40,21 @@ local function copy(t)
   return out
 end
 
+-- A member of the stored price list: the avatar prices an object (each price is checked where
+-- it is used), every other member a whole amount of coins.
+local function config_value_ok(key, value)
+  if key == "avatarChangePrices" then
+    return is_object(value)
+  end
+  return is_whole(value, 0, MAX_COINS)
+end
+
 function M.config()
   local config = copy(DEFAULT_CONFIG)
   local ok, objects = pcall(nk.storage_read, { { collection = CONFIG_COLLECTION, key = CONFIG_KEY, user_id = SYSTEM_USER } })
   if ok and objects and objects[1] and is_object(objects[1].value) then
     for key, value in pairs(objects[1].value) do
-      if DEFAULT_CONFIG[key] ~= nil and type(value) == type(DEFAULT_CONFIG[key]) then
+      if DEFAULT_CONFIG[key] ~= nil and config_value_ok(key, value) then
         config[key] = value
       end
     end
@@ -150,12 +159,28 @@ local function valid_request_id(id)
   return type(id) == "string" and #id >= 1 and #id <= 100 and string.match(id, "^[%w%-_]+$") ~= nil
 end
 
+-- A kept reply as this module writes it: a JSON object with "success" and a balance in range.
+local function reply_ok(reply)
+  if type(reply) ~= "string" then
+    return false
+  end
+  local ok, value = pcall(nk.json_decode, reply)
+  return ok and is_object(value) and type(value.success) == "boolean" and is_whole(value.coinBalance, 0, MAX_COINS)
+    and is_whole(value.coinSeq, 0, 9007199254740991)
+end
+
 local function remembered(user_id, request_id)
   local objects = nk.storage_read({ { collection = REQUESTS, key = request_id, user_id = user_id } })
-  if objects and objects[1] and type(objects[1].value) == "table" and type(objects[1].value.reply) == "string" then
-    return objects[1].value.reply
+  local record = objects and objects[1]
+  if not record then
+    return nil
   end
-  return nil
+  local reply = type(record.value) == "table" and record.value.reply or nil
+  if not reply_ok(reply) then
+    nk.logger_warn("economy: the kept reply of request " .. request_id .. " of " .. user_id .. " is malformed; ignored")
+    return nil
+  end
+  return reply
 end
 
 local function remember(user_id, request_id, reply)
@@ -284,9 +309,38 @@ end
 
 local AVATAR_IDS = 7
 
+-- Characters a name may hold without showing anything: white space, controls and direction marks.
+local function invisible(cp)
+  return cp <= 0x20 or (cp >= 0x7F and cp <= 0xA0) or cp == 0x61C or cp == 0x1680 or (cp >= 0x2000 and cp <= 0x200A)
+    or cp == 0x200E or cp == 0x200F or cp == 0x2028 or cp == 0x2029 or (cp >= 0x202A and cp <= 0x202F)
+    or cp == 0x205F or (cp >= 0x2066 and cp <= 0x2069) or cp == 0x3000
+end
+
+-- Blank as the game sees a name: nothing visible once the invisible characters are gone; a NUL
+-- anywhere makes the whole name unusable.
+local function blank_name(name)
+  local blank, i, n = true, 1, #name
+  while i <= n do
+    local b = string.byte(name, i)
+    local len = b >= 0xF0 and 4 or b >= 0xE0 and 3 or b >= 0xC0 and 2 or 1
+    local cp = len == 1 and b or len == 2 and b % 0x20 or len == 3 and b % 0x10 or b % 0x08
+    for k = 1, len - 1 do
+      cp = cp * 64 + (string.byte(name, i + k) or 0) % 0x40
+    end
+    if cp == 0 then
+      return true
+    end
+    if not invisible(cp) then
+      blank = false
+    end
+    i = i + len
+  end
+  return blank
+end
+
 local function validate_edit(input)
   local name = input.displayName
-  if type(name) ~= "string" or trim(name) == "" then
+  if type(name) ~= "string" or blank_name(name) then
     return nil, "Display name cannot be empty."
   end
   local instagram = input.instagram

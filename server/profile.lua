@@ -3,7 +3,8 @@
 -- (write permission 0), so the two wallet revisions stored beside the profile are the server's
 -- own: they are kept from the stored document and never taken from the payload.
 local nk = require("nakama")
-local is_object = require("checks").is_object
+local checks = require("checks")
+local is_object, is_whole = checks.is_object, checks.is_whole
 
 local COLLECTION = "PlayerData"
 local KEY = "json_profile_v3"
@@ -12,9 +13,10 @@ local function refuse(message)
   return nk.json_encode({ success = false, error_code = "INVALID_ACTION", error = message })
 end
 
+-- A revision read back from the stored document: a whole count, else 0.
 local function revision(stored, name)
   local value = stored and stored[name]
-  if type(value) == "number" then
+  if is_whole(value, 0, 9007199254740991) then
     return value
   end
   return 0

@@ -3,9 +3,11 @@
 //   arguments  - reading Lua arguments without raising
 //   values     - Lua values to and from JSON
 //   nk         - the nk functions
+//   hooks      - the REST messages whose before hooks run here, by their API field names
 #include "lua_runtime.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <regex>
 
@@ -31,6 +33,7 @@ struct LuaRuntime::State {
     lua_State* L = nullptr;
     std::mutex mutex;
     std::set<std::string> registered;  // rpc ids this state's modules registered
+    std::set<std::string> hooks;       // messages this state's modules hook before
     ~State() {
         if (L) lua_close(L);
     }
@@ -39,6 +42,7 @@ struct LuaRuntime::State {
 namespace {
 
 constexpr const char* kRpcTable = "glimmark.rpcs";
+constexpr const char* kBeforeTable = "glimmark.before";
 
 using State = LuaRuntime::State;
 
@@ -290,6 +294,21 @@ int NkRegisterRpc(lua_State* L, State& s) {
     lua_rawset(L, -3);
     lua_pop(L, 1);
     s.registered.insert(id);
+    return 0;
+}
+
+// nk.register_req_before(fn, message): names are case-insensitive, as on a real server.
+int NkRegisterReqBefore(lua_State* L, State& s) {
+    if (lua_type(L, 1) != LUA_TFUNCTION) throw LuaArgError("register_req_before expects a function");
+    std::string id = ArgString(L, 2, "the message name");
+    if (id.empty()) throw LuaArgError("expects method name");
+    std::transform(id.begin(), id.end(), id.begin(), ::tolower);
+    lua_getfield(L, LUA_REGISTRYINDEX, kBeforeTable);
+    lua_pushlstring(L, id.data(), id.size());
+    lua_pushvalue(L, 1);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+    s.hooks.insert(id);
     return 0;
 }
 
@@ -621,6 +640,7 @@ struct NkEntry {
 
 const NkEntry kNk[] = {
     {"register_rpc", Guarded<NkRegisterRpc>},
+    {"register_req_before", Guarded<NkRegisterReqBefore>},
     {"json_encode", Guarded<NkJsonEncode>},
     {"json_decode", Guarded<NkJsonDecode>},
     {"logger_debug", Guarded<NkLog<Diag::Level::Debug>>},
@@ -718,6 +738,134 @@ std::string StripPosition(const std::string& message) {
     return std::regex_replace(message, position, "", std::regex_constants::format_first_only);
 }
 
+// ---- hooks: the request messages as Nakama hands them to a before hook ----
+enum class FieldKind { Text, Int32 };
+
+struct MessageField {
+    const char* name;
+    FieldKind kind;
+};
+
+// A message that is one list of records.
+struct MessageShape {
+    const char* name;  // lower case
+    const char* list;
+    std::vector<MessageField> fields;
+};
+
+const std::vector<MessageShape>& Messages() {
+    static const std::vector<MessageShape> messages{
+        {"writestorageobjects", "objects",
+         {{"collection", FieldKind::Text}, {"key", FieldKind::Text}, {"value", FieldKind::Text},
+          {"version", FieldKind::Text}, {"permission_read", FieldKind::Int32}, {"permission_write", FieldKind::Int32}}},
+        {"deletestorageobjects", "object_ids",
+         {{"collection", FieldKind::Text}, {"key", FieldKind::Text}, {"version", FieldKind::Text}}},
+    };
+    return messages;
+}
+
+const MessageShape* ShapeOf(const std::string& name) {
+    for (const MessageShape& m : Messages())
+        if (name == m.name) return &m;
+    return nullptr;
+}
+
+// The message of `in` with only its known fields, unset ones left out. A request's unknown
+// members are dropped, as the gateway drops them; a hook's answer may hold none (`strict`).
+// Returns the reason when a member has the wrong type.
+std::optional<Json> Shaped(const MessageShape& shape, const Json& in, bool strict, std::string& why) {
+    if (!in.is_object()) {
+        why = "The request must be a JSON object.";
+        return std::nullopt;
+    }
+    Json out = Json::object();
+    for (auto it = in.begin(); it != in.end(); ++it) {
+        if (it.key() != shape.list) {
+            if (!strict) continue;
+            why = "Unknown field '" + it.key() + "'.";
+            return std::nullopt;
+        }
+        if (it->is_null()) continue;
+        if (!it->is_array()) {
+            why = std::string("Field '") + shape.list + "' must be a list.";
+            return std::nullopt;
+        }
+        Json list = Json::array();
+        for (const Json& item : *it) {
+            if (!item.is_object()) {
+                why = std::string("Each entry of '") + shape.list + "' must be a JSON object.";
+                return std::nullopt;
+            }
+            Json record = Json::object();
+            for (auto f = item.begin(); f != item.end(); ++f) {
+                auto known = std::find_if(shape.fields.begin(), shape.fields.end(),
+                                          [&](const MessageField& m) { return f.key() == m.name; });
+                if (known == shape.fields.end()) {
+                    if (!strict) continue;
+                    why = "Unknown field '" + f.key() + "'.";
+                    return std::nullopt;
+                }
+                if (f->is_null()) continue;
+                if (known->kind == FieldKind::Text) {
+                    if (!f->is_string()) {
+                        why = "Field '" + f.key() + "' must be a string.";
+                        return std::nullopt;
+                    }
+                    if (!f->get_ref<const std::string&>().empty()) record[f.key()] = *f;
+                } else {
+                    auto v = ReadInt64(*f);
+                    if (!v || *v < INT32_MIN || *v > INT32_MAX || (f->is_number_float() && std::floor(f->get<double>()) != f->get<double>())) {
+                        why = "Field '" + f.key() + "' must be a number.";
+                        return std::nullopt;
+                    }
+                    record[f.key()] = *v;
+                }
+            }
+            list.push_back(std::move(record));
+        }
+        if (!list.empty()) out[shape.list] = std::move(list);
+    }
+    return out;
+}
+
+// The context table a server function or hook gets.
+void PushContext(lua_State* L, const RpcContext& context) {
+    lua_createtable(L, 0, 6);
+    if (!context.userId.empty()) SetString(L, "user_id", context.userId);
+    if (!context.username.empty()) SetString(L, "username", context.username);
+    SetString(L, "execution_mode", context.executionMode);
+    SetString(L, "node", "glimmark");
+    lua_pushstring(L, "env");
+    lua_newtable(L);
+    lua_rawset(L, -3);
+    if (!context.vars.empty()) {
+        lua_pushstring(L, "vars");
+        lua_newtable(L);
+        for (const auto& [k, v] : context.vars) SetString(L, k.c_str(), v);
+        lua_rawset(L, -3);
+    }
+}
+
+// The error a failed call left on the stack: error({"message", code}) carries its gRPC code,
+// any other error is code 13 with the position taken off.
+RpcFailure FailureOf(lua_State* L) {
+    RpcFailure failure{kInternal, ""};
+    if (lua_type(L, -1) == LUA_TTABLE) {
+        lua_rawgeti(L, -1, 1);
+        if (lua_isstring(L, -1)) failure.message = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        lua_rawgeti(L, -1, 2);
+        if (lua_type(L, -1) == LUA_TNUMBER) {
+            int code = static_cast<int>(lua_tonumber(L, -1));
+            if (code > 0 && code <= 16) failure.code = code;
+        }
+        lua_pop(L, 1);
+    } else {
+        failure.message = StripPosition(ErrorText(L));
+    }
+    return failure;
+}
+
 }  // namespace
 
 LuaRuntime::LuaRuntime(Store& store, MillisClock nowMillis, int poolSize)
@@ -753,6 +901,8 @@ void LuaRuntime::Load(const std::filesystem::path& folder) {
         OpenLibraries(L);
         lua_newtable(L);
         lua_setfield(L, LUA_REGISTRYINDEX, kRpcTable);
+        lua_newtable(L);
+        lua_setfield(L, LUA_REGISTRYINDEX, kBeforeTable);
         lua_getglobal(L, LUA_LOADLIBNAME);
         lua_pushstring(L, (folder / "?.lua").string().c_str());
         lua_setfield(L, -2, "path");
@@ -788,12 +938,15 @@ void LuaRuntime::Load(const std::filesystem::path& folder) {
             }
         }
         CloseStringMethods(L);
-        if (n > 0 && state->registered != states.front()->registered)
+        if (n > 0 && (state->registered != states.front()->registered || state->hooks != states.front()->hooks))
             throw std::runtime_error("modules registered different functions in different states");
         states.push_back(std::move(state));
     }
     states_ = std::move(states);
     rpcIds_ = states_.front()->registered;
+    beforeIds_ = states_.front()->hooks;
+    for (const std::string& id : beforeIds_)
+        if (!ShapeOf(id)) Diag::Warn("lua", "the before hook of '" + id + "' never runs on this server");
 }
 
 bool LuaRuntime::Has(const std::string& id) const { return rpcIds_.count(id) > 0; }
@@ -812,38 +965,10 @@ RpcOutcome LuaRuntime::Call(const std::string& id, const RpcContext& context, co
     lua_pushlstring(L, id.data(), id.size());
     lua_rawget(L, -2);
     lua_remove(L, -2);
-    lua_createtable(L, 0, 6);
-    if (!context.userId.empty()) SetString(L, "user_id", context.userId);
-    if (!context.username.empty()) SetString(L, "username", context.username);
-    SetString(L, "execution_mode", context.executionMode);
-    SetString(L, "node", "glimmark");
-    lua_pushstring(L, "env");
-    lua_newtable(L);
-    lua_rawset(L, -3);
-    if (!context.vars.empty()) {
-        lua_pushstring(L, "vars");
-        lua_newtable(L);
-        for (const auto& [k, v] : context.vars) SetString(L, k.c_str(), v);
-        lua_rawset(L, -3);
-    }
+    PushContext(L, context);
     lua_pushlstring(L, payload.data(), payload.size());
     if (lua_pcall(L, 2, 1, 0) != 0) {
-        RpcFailure failure{kInternal, ""};
-        if (lua_type(L, -1) == LUA_TTABLE) {
-            // error({"message", code}): the second element is the gRPC code.
-            lua_rawgeti(L, -1, 1);
-            if (lua_isstring(L, -1)) failure.message = lua_tostring(L, -1);
-            lua_pop(L, 1);
-            lua_rawgeti(L, -1, 2);
-            if (lua_type(L, -1) == LUA_TNUMBER) {
-                int code = static_cast<int>(lua_tonumber(L, -1));
-                if (code > 0 && code <= 16) failure.code = code;
-            }
-            lua_pop(L, 1);
-        } else {
-            failure.message = StripPosition(ErrorText(L));
-        }
-        out.failure = failure;
+        out.failure = FailureOf(L);
     } else if (lua_type(L, -1) == LUA_TSTRING) {
         size_t n = 0;
         const char* s = lua_tolstring(L, -1, &n);
@@ -853,6 +978,50 @@ RpcOutcome LuaRuntime::Call(const std::string& id, const RpcContext& context, co
     }
     lua_settop(L, base);
     return out;
+}
+
+Json LuaRuntime::BeforeRequest(const std::string& message, const RpcContext& context, const Json& request) {
+    std::string id = message;
+    std::transform(id.begin(), id.end(), id.begin(), ::tolower);
+    const MessageShape* shape = ShapeOf(id);
+    if (!shape || states_.empty() || !beforeIds_.count(id)) return request;
+    std::string why;
+    std::optional<Json> passed = Shaped(*shape, request, false, why);
+    if (!passed) throw ApiError(kInvalidArgument, why);
+
+    State& state = *states_[next_++ % states_.size()];
+    std::lock_guard lock(state.mutex);
+    lua_State* L = state.L;
+    const int base = lua_gettop(L);
+    lua_getfield(L, LUA_REGISTRYINDEX, kBeforeTable);
+    lua_pushlstring(L, id.data(), id.size());
+    lua_rawget(L, -2);
+    lua_remove(L, -2);
+    RpcContext hookContext = context;
+    hookContext.executionMode = "before";
+    std::optional<Json> answer;
+    std::optional<RpcFailure> failure;
+    try {
+        PushContext(L, hookContext);
+        PushJson(L, *passed);
+        if (lua_pcall(L, 2, 1, 0) != 0) failure = FailureOf(L);
+        else if (!lua_isnil(L, -1)) answer = ToJson(L, lua_gettop(L), 0);
+    } catch (const std::exception& e) {
+        lua_settop(L, base);
+        Diag::Error("lua", "the before hook of '" + id + "' answered what no request can be: " + e.what());
+        throw ApiError(kInternal, "Could not complete runtime Before function.");
+    }
+    const bool refused = !failure && !answer;
+    lua_settop(L, base);
+    if (failure) throw ApiError(failure->code, failure->message);
+    // A hook that answers nothing turns the call off.
+    if (refused) throw ApiError(kNotFound, "Requested resource was not found.");
+    std::optional<Json> replaced = Shaped(*shape, *answer, true, why);
+    if (!replaced) {
+        Diag::Error("lua", "the before hook of '" + id + "' answered what no request can be: " + why);
+        throw ApiError(kInternal, "Could not complete runtime Before function.");
+    }
+    return *replaced;
 }
 
 }  // namespace GlimmarkServer

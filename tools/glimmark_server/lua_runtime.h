@@ -28,6 +28,12 @@ public:
     void Load(const std::filesystem::path& folder);
     bool Has(const std::string& id) const;
     RpcOutcome Call(const std::string& id, const RpcContext& context, const std::string& payload);
+    // Runs the before hook of a REST message ("WriteStorageObjects") as Nakama runs it: the hook
+    // gets the request by its API field names, unset fields left out; its error fails the call
+    // with the error's code (13 for a plain error), nil refuses it as not found, and the table it
+    // returns is the request from then on. Without a hook the request goes on as it came.
+    // Throws ApiError.
+    Json BeforeRequest(const std::string& message, const RpcContext& context, const Json& request);
     size_t PoolSize() const { return states_.size(); }
 
     struct State;
@@ -38,6 +44,7 @@ private:
     int poolSize_;
     std::vector<std::unique_ptr<State>> states_;
     std::set<std::string> rpcIds_;
+    std::set<std::string> beforeIds_;  // lower-case message names
     std::atomic<size_t> next_{0};
 };
 

@@ -516,6 +516,10 @@ HttpResponse Core::Route(const HttpRequest& req, const std::string& path, const 
         }
 
         TokenClaims me = bearer();
+        // What a module's before hook of this request sees as its caller.
+        auto hooked = [&](const char* message, const Json& body) {
+            return lua_->BeforeRequest(message, RpcContext{me.userId, me.username, me.vars, "before"}, body);
+        };
         // ---- account and users ----
         if (area == "account" && parts.size() == 2 && m == "GET") {
             auto a = store_.FindAccount(me.userId);
@@ -555,7 +559,7 @@ HttpResponse Core::Route(const HttpRequest& req, const std::string& path, const 
         // ---- storage ----
         if (area == "storage") {
             if (parts.size() == 2 && m == "PUT") {
-                Json body = BodyObject(req);
+                Json body = hooked("WriteStorageObjects", BodyObject(req));
                 std::vector<StorageWrite> writes;
                 if (body.contains("objects")) {
                     if (!body["objects"].is_array()) throw ApiError(kInvalidArgument, "Field 'objects' must be a list.");
@@ -607,7 +611,7 @@ HttpResponse Core::Route(const HttpRequest& req, const std::string& path, const 
                 return JsonResponse(200, out);
             }
             if (parts.size() == 3 && parts[2] == "delete" && m == "PUT") {
-                store_.DeleteObjects(me.userId, readIds(BodyObject(req), true));
+                store_.DeleteObjects(me.userId, readIds(hooked("DeleteStorageObjects", BodyObject(req)), true));
                 return JsonResponse(200, OJson::object());
             }
             if ((parts.size() == 3 || parts.size() == 4) && m == "GET") {
