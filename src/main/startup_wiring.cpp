@@ -191,7 +191,9 @@ void BootGame(Engine& engine, const CommandLineOptions& options) {
     if (!options.launchMode.empty()) {
         if (auto mode = HomeDesign::Controllers::ParseGameMode(options.launchMode)) sceneOptions.gameMode = *mode;
     }
-    sceneOptions.decorateSplash = [](Scene& splash) { ::Quillmoor::AppUpdate::AppUpdate::BuildInScene(splash); };
+    sceneOptions.decorateSplash = [offline = sceneOptions.gameMode == GameMode::Offline](Scene& splash) {
+        ::Quillmoor::AppUpdate::AppUpdate::BuildInScene(splash).offlineLaunch = offline;
+    };
     sceneOptions.decoratePreload = [](Scene& preload) { Quillmoor::Nakama::AppUpdate::PreloadUpdatePrompt::BuildInScene(preload); };
     HomeDesign::Controllers::StartupScenes::Register(engine.scenes(), sceneOptions);
     // --enter-level keeps the empty main scene: the home screen does not route levels yet.

@@ -17,6 +17,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/rect_transform.h"
+#include "server/connectivity_service.h"
 #include "server/game_server_config.h"
 #include "server/preload_update_prompt.h"
 #include "server/update_prompt_layout.h"
@@ -291,7 +292,9 @@ void AppUpdate::BeginCheck() {
     pending_.reset();
     checking_ = true;
     ++epoch_;
-    if (Device::Current().Reachability() == NetworkReachability::NotReachable) {
+    // Offline the game talks to no server, the release file's web host included.
+    if (offlineLaunch || Nakama::NakamaCloudPolicy::IsOfflineLaunchMode() ||
+        Device::Current().Reachability() == NetworkReachability::NotReachable) {
         FinishCheck();
         return;
     }

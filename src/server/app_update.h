@@ -87,6 +87,8 @@ public:
     int localBundleVersion = 1;
     // Where the release file is fetched; empty: the server configuration's URL for the market.
     std::string releaseFileUrl;
+    // The run plays offline (its launch mode is settled only later, in the preload scene): no fetch.
+    bool offlineLaunch = false;
 
     void BeginCheck() override;
     void AllowPopupDisplay() override;

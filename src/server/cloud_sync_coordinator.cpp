@@ -50,6 +50,27 @@ bool HasLiveSession(const NakamaController& hub) {
     return hub.IsConnected() && hub.Client() && hub.Session() && !hub.Session()->IsExpired(hub.NowUtc());
 }
 
+// The latest request of the hub got an HTTP answer: the server is up and refused what was asked.
+bool ServerAnswered() {
+    auto* hub = NakamaController::Instance();
+    return hub && hub->IsConnected() && hub->Client() && hub->Client()->LastContact() == PN::ServerContact::Answered;
+}
+
+// A refusal by a server that answers leaves the connection as it is; only a server that cannot
+// be reached (or no network) moves the state down.
+void ReportSyncFailed(std::string_view step, bool reachable) {
+    EconomyService::MarkNeedsCloudSync();
+    if (reachable && ServerAnswered()) {
+        Tolme::Logging::GameLog::Warning(Tolme::Logging::LogCategory::Nakama, "CloudSyncCoordinator",
+                                         "cloud sync: " + std::string(step) + " refused by the server; retried on the next sync.");
+        Connectivity().NotifySyncRefused();
+        return;
+    }
+    Tolme::Logging::GameLog::Warning(Tolme::Logging::LogCategory::Nakama, "CloudSyncCoordinator",
+                                     "cloud sync: " + std::string(step) + " failed: the server did not answer.");
+    Connectivity().NotifySyncFailed(reachable);
+}
+
 }  // namespace
 
 CloudSyncCoordinator::CloudSyncCoordinator() : life_(std::make_shared<Life>(Life{this})) {
@@ -135,20 +156,25 @@ Task<void> CloudSyncCoordinator::RunFrame(std::shared_ptr<Life> life, std::strin
     const CancellationToken token = self->_cts->Token();
     Trace("sync run started (" + reason + ").");
     self->runStarted_.Raise(reason);
-    bool failed = false;
+    std::optional<std::string> failure;
+    bool cancelled = false;
     try {
         auto steps = StepsFrame(life, token);
         co_await steps;
+    } catch (const Platform::TaskCanceled&) {
+        cancelled = true;
     } catch (const std::exception& e) {
-        Trace(std::string("sync run failed: ") + e.what());
-        failed = true;
+        failure = e.what();
     } catch (...) {
-        failed = true;
+        failure = "unknown failure";
     }
-    if (failed) {
+    auto reachable = [&life] { return life->self ? life->self->Reachable() : ConnectivityService::IsNetworkReachable(); };
+    if (cancelled) {
+        Trace("sync run cancelled.");
         EconomyService::MarkNeedsCloudSync();
-        const bool reachable = life->self ? life->self->Reachable() : ConnectivityService::IsNetworkReachable();
-        Connectivity().NotifySyncFailed(reachable);
+        Connectivity().NotifySyncFailed(reachable());
+    } else if (failure) {
+        ReportSyncFailed("the run (" + *failure + ")", reachable());
     }
     self = life->self;
     if (!self) co_return;
@@ -161,10 +187,7 @@ Task<void> CloudSyncCoordinator::RunFrame(std::shared_ptr<Life> life, std::strin
 
 Task<void> CloudSyncCoordinator::StepsFrame(std::shared_ptr<Life> life, CancellationToken token) {
     auto reachable = [&life] { return life->self ? life->self->Reachable() : ConnectivityService::IsNetworkReachable(); };
-    auto failSync = [&reachable] {
-        EconomyService::MarkNeedsCloudSync();
-        Connectivity().NotifySyncFailed(reachable());
-    };
+    auto failSync = [&reachable](std::string_view step) { ReportSyncFailed(step, reachable()); };
     auto lost = [] {
         EconomyService::MarkNeedsCloudSync();
         Connectivity().NotifyNetworkLost();
@@ -204,7 +227,7 @@ Task<void> CloudSyncCoordinator::StepsFrame(std::shared_ptr<Life> life, Cancella
         token.ThrowIfCancellationRequested();
         EconomyService::MarkNeedsCloudSync();
         if (!synced) {
-            Connectivity().NotifySyncFailed(reachable());
+            failSync("the wallet read");
             co_return;
         }
         if (life->self) life->self->_pendingResidualSync = true;
@@ -225,7 +248,7 @@ Task<void> CloudSyncCoordinator::StepsFrame(std::shared_ptr<Life> life, Cancella
         const bool synced = co_await sync;
         token.ThrowIfCancellationRequested();
         if (!synced) {
-            failSync();
+            failSync("the wallet sync");
             co_return;
         }
         auto reconcile = ReconcileProfileWalletFromNakamaAsync(NakamaController::Instance(), module0, snapshot, token);
@@ -240,7 +263,7 @@ Task<void> CloudSyncCoordinator::StepsFrame(std::shared_ptr<Life> life, Cancella
             const bool published = co_await publish;
             token.ThrowIfCancellationRequested();
             if (!published) {
-                failSync();
+                failSync("the wallet publish");
                 co_return;
             }
         }
@@ -253,7 +276,7 @@ Task<void> CloudSyncCoordinator::StepsFrame(std::shared_ptr<Life> life, Cancella
             const bool pushed = co_await push;
             token.ThrowIfCancellationRequested();
             if (!pushed) {
-                failSync();
+                failSync("the profile push");
                 co_return;
             }
             CloudWalletReconcile::AdvanceBaselinesToProfile(module->GetLatestActiveProfile().get());
@@ -276,7 +299,7 @@ Task<void> CloudSyncCoordinator::StepsFrame(std::shared_ptr<Life> life, Cancella
     const bool synced = co_await sync;
     token.ThrowIfCancellationRequested();
     if (!synced) {
-        failSync();
+        failSync("the wallet sync");
         co_return;
     }
     auto reconcile = ReconcileProfileWalletFromNakamaAsync(NakamaController::Instance(), module0, snapshot, token);

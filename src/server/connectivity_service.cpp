@@ -107,6 +107,10 @@ void ConnectivityService::NotifySyncFailed(bool stillReachable) {
     Set(stillReachable ? ConnectivityState::Reconnecting : ConnectivityState::Offline);
 }
 
+void ConnectivityService::NotifySyncRefused() {
+    Set(NakamaCloudPolicy::IsOfflineLaunchMode() ? ConnectivityState::Offline : ConnectivityState::Online);
+}
+
 void ConnectivityService::NotifyNetworkLost() { Set(ConnectivityState::Offline); }
 
 void ConnectivityService::BeginReconnectingIfNeeded() {

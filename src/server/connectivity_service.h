@@ -48,6 +48,8 @@ public:
     void NotifySyncStarted();
     void NotifySyncSucceeded();
     void NotifySyncFailed(bool stillReachable);
+    // The server answered and refused a sync step: it is reachable, so the state is Online.
+    void NotifySyncRefused();
     void EvaluateImmediate();
 
     // One frame: the poll, then the debounced evaluation (unscaled seconds).

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/logging/game_log.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/scene_object.h"
 #include "server/game_server_config.h"
@@ -51,7 +52,9 @@ void ApplyRestriction(const std::optional<std::string>& blockedUntil, const std:
     s.reason = reason;
     s.blockedUntil = GameAccessService::ParseBlockedUntil(blockedUntil.value_or(""));
     const std::string until = blockedUntil && !Config::TrimText(*blockedUntil).empty() ? *blockedUntil : "(permanent)";
-    NakamaDebugLog::Warn("GameAccess: user blocked. until=" + until + " reason=" + reason);
+    const std::string line = "GameAccess: user blocked. until=" + until + " reason=" + reason;
+    NakamaDebugLog::Warn(line);
+    Tolme::Logging::GameLog::Warning(Tolme::Logging::LogCategory::Nakama, "GameAccessService", line);
 }
 
 void ApplyAllowance() {
@@ -138,8 +141,10 @@ void GameAccessService::MarkUnavailable(const std::string& reason) {
     if (s.state == CheckState::Restricted) return;  // a failure never lifts a restriction
     s.state = CheckState::Unavailable;
     s.unavailableReason = reason;
-    NakamaDebugLog::Info("GameAccess: status unavailable — fail-open (" + reason +
-                         "). Player is not blocked unless game_access_check returns blocked=true.");
+    const std::string line = "GameAccess: status unavailable — fail-open (" + reason +
+                             "). Player is not blocked unless game_access_check returns blocked=true.";
+    NakamaDebugLog::Info(line);
+    Tolme::Logging::GameLog::Info(Tolme::Logging::LogCategory::Nakama, "GameAccessService", line);
 }
 
 void GameAccessService::PresentBlockingUiOnce() {

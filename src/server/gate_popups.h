@@ -67,14 +67,15 @@ private:
 class GameAccessPopupRuntimeUi {
 public:
     static constexpr std::string_view CanvasName = "GameAccessPopupCanvas";
-    static constexpr int SortingOrder = 520;
+    // Over the start-up cover (10000), which is opaque while the preload scene holds.
+    static constexpr int SortingOrder = 10001;
     static GameAccessPopup& Create(Platform::SceneObject* parent);
 };
 
 class PlayerMessagePopupRuntimeUi {
 public:
     static constexpr std::string_view CanvasName = "PlayerMessagePopupCanvas";
-    static constexpr int SortingOrder = 10001;  // above the access popup
+    static constexpr int SortingOrder = 10002;  // above the access popup
     static PlayerMessagePopup& Create(Platform::SceneObject* parent);
 };
 

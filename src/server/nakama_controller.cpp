@@ -57,6 +57,12 @@ std::string_view ReachabilityName(Platform::NetworkReachability r) {
 }
 
 void Trace(const std::string& line) { GAME_LOG_DEBUG(LogCategory::Nakama, "NakamaController", line); }
+void Warn(const std::string& line) { GameLog::Warning(LogCategory::Nakama, "NakamaController", line); }
+
+// The server no longer takes this session: a bad or outdated token, or its account is gone.
+bool IsSessionRefusal(const PN::ApiError& e) {
+    return e.Status() == 401 || (e.Status() == 404 && e.GrpcCode() == 5);
+}
 
 // Walks an error and the errors nested in it; true as soon as `test` holds for one.
 template <typename F>
@@ -413,7 +419,31 @@ Task<bool> NakamaController::ConnectLocalAsyncCore(std::shared_ptr<Life> life, i
         const std::string token = CredentialStore::Instance().Get(SessionTokenPref).value_or("");
         if (!token.empty()) {
             auto restored = PN::Session::Restore(token, "");
-            if (restored && !restored->IsExpired(hub->NowUtc() + 24h)) session = std::move(restored);
+            if (!restored)
+                Warn("[Nakama] Stored session token is unreadable; logging in by device.");
+            else if (restored->IsExpired(hub->NowUtc() + 24h))
+                GameLog::Info(LogCategory::Nakama, "NakamaController", "[Nakama] Stored session has expired or expires within a day; logging in by device.");
+            else
+                session = std::move(restored);
+        }
+        // A stored token proves nothing until the server takes it: after a key change or with the
+        // account gone it refuses every call, so it is replaced by one device login here.
+        if (session) {
+            auto check = client->GetAccountAsync(*session);
+            std::string refusal;
+            try {
+                co_await check;
+            } catch (const PN::ApiError& e) {
+                if (!IsSessionRefusal(e)) throw;
+                refusal = "HTTP " + std::to_string(e.Status()) + " code " + std::to_string(e.GrpcCode()) + ": " + e.Message();
+            }
+            hub = life->hub;
+            if (!hub) co_return false;
+            if (!refusal.empty()) {
+                Warn("[Nakama] Stored session refused by the server (" + refusal + "); logging in by device once more.");
+                CredentialStore::Instance().Delete(SessionTokenPref);
+                session.reset();
+            }
         }
         if (!session) {
             auto fresh = co_await hub->AuthenticateDeviceWithRecoveryAsync(client);
@@ -460,7 +490,11 @@ Task<bool> NakamaController::ConnectLocalAsyncCore(std::shared_ptr<Life> life, i
 void NakamaController::Fail(std::exception_ptr error, int epoch) {
     if (epoch == connectEpoch_) isConnected_ = false;
     lastConnectFailureUtc_ = NowUtc();
-    LogConnectStage("Connect", (IsTransientNetworkError(error) ? "failed transient: " : "failed: ") + MessageOf(error));
+    // A refusal (a rejected login among them) is worth a warning; a lost network is routine.
+    if (IsTransientNetworkError(error))
+        LogConnectStage("Connect", "failed transient: " + MessageOf(error));
+    else
+        Warn(FormatConnectStage("Connect", "failed: " + MessageOf(error)));
     OnConnectFailed.Raise(error);
 }
 

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/app/app.h"
+#include "core/logging/log_buffer.h"
 #include "economy/currency_name.h"
 #include "economy/economy_service.h"
 #include "economy/wallet.h"
@@ -25,6 +26,7 @@
 #include "platform/app/headless_host.h"
 #include "platform/files/file_io.h"
 #include "platform/prefs/credential_store.h"
+#include "platform/render/image.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/time/date_time.h"
@@ -44,6 +46,7 @@
 #include "support/fake_nakama_server.h"
 #include "support/main/boot_statics.h"
 #include "support/server_process.h"
+#include "tokens.h"
 
 namespace Quillmoor::Main {
 namespace {
@@ -139,6 +142,13 @@ protected:
         return s ? s->name() : "";
     }
     static bool AtMainMenu() { return ActiveScene() == "MainMenu"; }
+    static std::vector<std::string> LogLines() {
+        std::vector<Tolme::Logging::LogEntry> entries;
+        Tolme::Logging::LogBuffer::CopyTo(entries, false);
+        std::vector<std::string> lines;
+        for (auto& e : entries) lines.push_back(e.Message);
+        return lines;
+    }
     static bool MessageShowing(const std::string& title) {
         auto* p = Messages::Popup();
         return p && p->IsShowing() && p->titleText && p->titleText->text() == title;
@@ -318,6 +328,84 @@ TEST_F(OnlineStartupTest, TemporaryRestrictionStopsAtPreload) {
     Frames(300);
     EXPECT_EQ(ActiveScene(), "Preload");
     EXPECT_FALSE(Access::Popup()->IsShowing()) << "shown once while waiting";
+}
+
+// The restricted seed on the server program, a new player: the popup is drawn over the preload
+// screen's cover, with its text, and the log says why.
+TEST_F(OnlineStartupTest, RestrictedSeedDrawsThePopupOverThePreloadScreen) {
+    LocalTimeZone::SetFixedOffsetForTests(TimeSpan::FromMinutes(210));
+    TestSupport::ServerProcess program({"--runtime.path", GLIMMARK_SERVER_RUNTIME_DIR, "--seed",
+                                        (std::filesystem::path(GLIMMARK_SERVER_RUNTIME_DIR).parent_path() /
+                                         "tools/glimmark_server/seeds/start_restricted.json").string()},
+                                       0, root_ / "server-state.json");
+    ASSERT_NE(program.Port(), 0) << "glimmark-server did not start";
+    port_ = program.Port();
+    Tolme::Logging::LogBuffer::Clear();
+    Start("player-r");
+    ASSERT_TRUE(RunUntil([] { return Access::Popup() && Access::Popup()->IsShowing(); })) << "at " << ActiveScene();
+    Frames(120);  // the preload screen's cover is opaque by now
+    EXPECT_EQ(ActiveScene(), "Preload");
+    EXPECT_EQ(Access::Popup()->messageText->text(),
+              "You are temporarily not allowed to play.\n\nYou can play again after:\n21 March 2030 - 00:00");
+    const Image frame = host_->CaptureFrame();
+    ASSERT_EQ(frame.width(), 720);
+    // The box (0.12, 0.12, 0.14) and the close button (0.25, 0.4, 0.7) as laid out.
+    EXPECT_NEAR(frame.GetPixel(60, 640).R8(), 31, 2);
+    EXPECT_NEAR(frame.GetPixel(60, 640).B8(), 36, 2);
+    EXPECT_NEAR(frame.GetPixel(260, 774).B8(), 179, 3);
+    // White title letters and light message letters in their rows, none in the box's empty margin.
+    auto lightPixels = [&](int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 40; x < 680; ++x) n += frame.GetPixel(x, y).R8() > 160;
+        return n;
+    };
+    EXPECT_GT(lightPixels(480, 516), 200) << "the title";
+    EXPECT_GT(lightPixels(550, 715), 400) << "the message";
+    EXPECT_EQ(lightPixels(460, 470), 0);
+    int blocked = 0;
+    for (const auto& line : LogLines()) blocked += line.rfind("GameAccess: user blocked. until=2030-03-20T20:30:00Z", 0) == 0;
+    EXPECT_EQ(blocked, 1);
+}
+
+// A stored token the server no longer takes (signed with another key): the next run logs in by
+// device once, stores the new token, keeps the account, and is online with its socket.
+TEST_F(OnlineStartupTest, ARejectedStoredTokenIsReplacedByOneLogin) {
+    TestSupport::ServerProcess program({"--runtime.path", GLIMMARK_SERVER_RUNTIME_DIR}, 0, root_ / "server-state.json");
+    ASSERT_NE(program.Port(), 0) << "glimmark-server did not start";
+    port_ = program.Port();
+    auto connected = [] {
+        auto* hub = ::Quillmoor::Nakama::NakamaController::Instance();
+        return hub && hub->IsConnected() && hub->IsSocketConnected() && hub->Session();
+    };
+    Start("player-k");
+    ASSERT_TRUE(RunUntil(connected));
+    const std::string userId = ::Quillmoor::Nakama::NakamaController::Instance()->Session()->UserId();
+    Stop();
+
+    GlimmarkServer::TokenClaims claims;
+    claims.userId = userId;
+    claims.expiresAt = std::chrono::duration_cast<std::chrono::seconds>(
+                           (std::chrono::system_clock::now() + std::chrono::hours(72)).time_since_epoch()).count();
+    const std::string foreign = GlimmarkServer::SignToken(claims, "a-key-this-server-never-had");
+    std::ofstream(root_ / "player-k" / "credentials.json", std::ios::trunc)
+        << Json{{std::string(::Quillmoor::Nakama::NakamaController::SessionTokenPref), foreign}}.dump();
+
+    Tolme::Logging::LogBuffer::Clear();
+    Start("player-k");
+    ASSERT_TRUE(RunUntil(connected)) << "connectivity " << Networking::ToString(Networking::ConnectivityService::EnsureExists().State());
+    ASSERT_TRUE(RunUntil(AtMainMenu)) << "at " << ActiveScene();
+    auto* hub = ::Quillmoor::Nakama::NakamaController::Instance();
+    EXPECT_EQ(hub->Session()->UserId(), userId);
+    EXPECT_NE(hub->Session()->AuthToken(), foreign);
+    EXPECT_EQ(CredentialStore::Instance().Get(::Quillmoor::Nakama::NakamaController::SessionTokenPref).value_or(""),
+              hub->Session()->AuthToken());
+    EXPECT_EQ(Access::State(), Access::CheckState::Allowed);
+    EXPECT_EQ(Networking::ConnectivityService::EnsureExists().State(), Networking::ConnectivityState::Online);
+    int refused = 0;
+    for (const auto& line : LogLines()) refused += line.find("[Nakama] Stored session refused by the server (HTTP 401") == 0;
+    EXPECT_EQ(refused, 1);
+    Stop();
 }
 
 TEST_F(OnlineStartupTest, BlockingMessageNeverLetsGo) {

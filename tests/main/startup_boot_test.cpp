@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -27,6 +28,7 @@
 #include "platform/app/headless_host.h"
 #include "platform/device/device.h"
 #include "platform/files/app_paths.h"
+#include "platform/net/http_client.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene.h"
@@ -57,6 +59,7 @@ struct RunResult {
     std::uint32_t launchCount = 0;
     std::map<std::string, int> markers;
     std::map<std::string, std::set<long>> videoFrames;  // the frames each scene's player showed
+    std::vector<std::string> httpRequests;               // every URL any HTTP client was asked for
 };
 
 class StartupBootTest : public ::testing::Test {
@@ -77,6 +80,11 @@ protected:
         RunResult r;
         std::ostringstream printed;
         SetSceneOutput(&printed);
+        std::mutex requestsLock;
+        Net::HttpClient::SetSendObserverForTests([&](const Net::HttpRequest& request) {
+            std::lock_guard lock(requestsLock);
+            r.httpRequests.push_back(request.url);
+        });
         {
             auto host = std::make_unique<HeadlessHost>();
             CommandLineOptions options;
@@ -116,6 +124,7 @@ protected:
             Core::Controllers::Controller::Context.reset();
         }
         SetSceneOutput(nullptr);
+        Net::HttpClient::SetSendObserverForTests(nullptr);
         std::istringstream lines(printed.str());
         for (std::string line; std::getline(lines, line);) r.scenes.push_back(line);
         ResetStatics();
@@ -145,6 +154,8 @@ TEST_F(StartupBootTest, FirstRunAndReturningPlayerBothReachTheMainScene) {
     EXPECT_EQ(first.tutorialStepFinished, 0);
     EXPECT_EQ(first.totalSessions, 1);
     for (const auto& [key, value] : first.markers) EXPECT_EQ(value, 1) << key;
+    // Offline the game talks to no server: not even the splash's release file is fetched.
+    EXPECT_EQ(first.httpRequests, std::vector<std::string>{});
     // The splash and the intro are moving pictures, not a still poster.
     EXPECT_GT(first.videoFrames["Splash"].size(), 1u);
     EXPECT_GT(first.videoFrames["IntroVideo"].size(), 1u);
@@ -157,6 +168,7 @@ TEST_F(StartupBootTest, FirstRunAndReturningPlayerBothReachTheMainScene) {
     EXPECT_EQ(second.coins, first.coins) << "a returning player gets no initial coins";
     EXPECT_EQ(second.energy, first.energy);
     EXPECT_EQ(second.displayName, "Glimmark");
+    EXPECT_EQ(second.httpRequests, std::vector<std::string>{});
     EXPECT_EQ(second.totalSessions, 2);
     EXPECT_EQ(second.launchCount, 2u);
     for (const auto& [key, value] : second.markers) EXPECT_EQ(value, 1) << key;

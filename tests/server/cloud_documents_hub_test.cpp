@@ -24,12 +24,6 @@ using Profile::NakamaPlayerStorageMerge;
 using Profile::PlayerProfileV3;
 using Json = nlohmann::json;
 
-std::string TokenFor(const std::string& uid) {
-    const auto exp = std::chrono::duration_cast<std::chrono::seconds>((std::chrono::system_clock::now() + 72h).time_since_epoch()).count();
-    Json claims{{"uid", uid}, {"usn", "player"}, {"exp", exp}};
-    return NakamaTest::Base64Url(R"({"alg":"HS256","typ":"JWT"})") + "." + NakamaTest::Base64Url(claims.dump()) + ".sig";
-}
-
 std::string MessageOf(std::exception_ptr e) {
     try {
         std::rethrow_exception(e);
@@ -361,7 +355,9 @@ TEST_F(CloudHubTest, TheWalletIsPublishedFirst) {
 }
 
 TEST_F(CloudHubTest, ASessionUserThatIsNoUuidSavesNothing) {
-    Platform::CredentialStore::Instance().Set(NakamaController::SessionTokenPref, TokenFor("not-a-uuid"));
+    // The server knows the account, so the stored session is taken.
+    server.Core().SeedAccount("device-of-not-a-uuid", "not-a-uuid");
+    Platform::CredentialStore::Instance().Set(NakamaController::SessionTokenPref, server.Core().IssueToken("not-a-uuid"));
     auto& h = Connected();
     ASSERT_EQ(h.Session()->UserId(), "not-a-uuid");
     EXPECT_FALSE(Await(h.SavePlayerProfileAsync(Profile::Testing::MakeFilledProfile())));

@@ -431,12 +431,17 @@ TEST_F(CoordinatorTest, NothingPendingAndNoNewerCloudCurrenciesPushesNothing) {
     EXPECT_EQ(State(), ConnectivityState::Online);
 }
 
+// A step the server refuses keeps the state Online (it answered) and says so in the log; only a
+// server that does not answer gives Reconnecting.
 TEST_F(CoordinatorTest, AFailureOrCancellationInAnyStepSetsTheMark) {
     struct Case {
         const char* name;
         bool pending;
         std::function<void()> arrange;
         bool destroyDuringRun = false;
+        ConnectivityState after = ConnectivityState::Online;
+        bool dropHeld = false;
+        const char* logged = "refused by the server";
     };
     auto refuse = [this](const char* rpc) {
         return [this, rpc] {
@@ -453,8 +458,18 @@ TEST_F(CoordinatorTest, AFailureOrCancellationInAnyStepSetsTheMark) {
          }},
         {"push", true, refuse("profile_cloud_save")},
         {"leaderboard", true, refuse("leaderboard_sync")},
+        {"a server error on the publish", true,
+         [this] {
+             module->GetLatestActiveProfile()->Wallet->SetValue(CurrencyName::Coin, 450);  // the server holds 300
+             server.SetRoute("POST", "/v2/rpc/economy_publish_wallet", 500,
+                             R"({"code":13,"message":"attempt to index a non-table object(string) with key 'match'"})");
+         }},
         {"destroyed during the run", true,
-         [this] { server.HoldRequests("POST", "/v2/rpc/economy_get_wallet"); }, true},
+         [this] { server.HoldRequests("POST", "/v2/rpc/economy_get_wallet"); }, true, ConnectivityState::Reconnecting,
+         false, nullptr},
+        {"the server gone during the coin sync", true,
+         [this] { server.HoldRequests("POST", "/v2/rpc/economy_get_wallet"); }, false,
+         ConnectivityState::Reconnecting, true, "the server did not answer"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -467,15 +482,21 @@ TEST_F(CoordinatorTest, AFailureOrCancellationInAnyStepSetsTheMark) {
         c.pending ? EconomyService::MarkNeedsCloudSync() : EconomyService::ClearNeedsCloudSync();
         c.arrange();
         Coordinator().RequestSync("test");
+        Tolme::Logging::LogBuffer::Clear();
         if (c.destroyDuringRun) {
             ASSERT_TRUE(Until([&] { return server.HeldCount() == 1; }));
             CloudSyncCoordinator::DestroyInstance();
             server.ReleaseHeld();
         }
+        if (c.dropHeld) {
+            ASSERT_TRUE(Until([&] { return server.HeldCount() == 1; }));
+            server.DropHeld();
+        }
         Advance(3s);
         ASSERT_TRUE(RunEnds());
         EXPECT_TRUE(EconomyService::GetNeedsCloudSync());
-        EXPECT_EQ(State(), ConnectivityState::Reconnecting);
+        EXPECT_EQ(State(), c.after) << ToString(State());
+        if (c.logged) EXPECT_EQ(LinesContaining(c.logged), 1);
         for (const char* rpc : {"profile_cloud_save", "leaderboard_sync"}) server.SetRpc(rpc, nullptr);
     }
 }

@@ -6,6 +6,7 @@
 #include "../platform/nakama/nakama_test_util.h"
 #include "core/logging/log_export.h"
 #include "hub_fixture.h"
+#include "tokens.h"
 #include "support/economy/fake_economy_server.h"
 
 namespace {
@@ -42,19 +43,44 @@ TEST_F(HubTestF, TenCallersShareOneLogin) {
     EXPECT_EQ(DeviceLogins(), 1u);
 }
 
-TEST_F(HubTestF, StoredTokenRestoredOnlyWithADayLeft) {
+// What a stored token comes to: restored with a day left and taken by the server; otherwise one
+// device login in the same connect, after one clear line, and never a second one.
+TEST_F(HubTestF, StoredTokenRestoredOrReplacedByOneLogin) {
+    const std::string device = "0b6f2c1e-4d3a-4e8f-9a61-2f3b4c5d6e7f";
+    const std::string uid = "5f0c6a64-7d0e-4bb4-9a7e-1b7f0d1e2a3c";
+    server.Core().SeedAccount(device, uid);
+    const auto exp = [](std::chrono::seconds in) {
+        return std::chrono::duration_cast<std::chrono::seconds>((std::chrono::system_clock::now() + in).time_since_epoch()).count();
+    };
+    const auto signedBy = [&](const std::string& key, const std::string& user, std::chrono::seconds in) {
+        GlimmarkServer::TokenClaims c;
+        c.userId = user;
+        c.username = "player";
+        c.expiresAt = exp(in);
+        return GlimmarkServer::SignToken(c, key);
+    };
+    const std::string key = server.Core().Options().encryptionKey;
     const struct {
+        const char* name;
         std::string token;
         std::size_t logins;
+        const char* line;  // the one line that says what became of the token
     } cases[] = {
-        {TokenExpiringIn(25h), 0},
-        {TokenExpiringIn(23h), 1},
-        {"garbage", 1},
+        {"valid with a day left", signedBy(key, uid, 25h), 0, nullptr},
+        {"valid, expires within a day", signedBy(key, uid, 23h), 1, "[Nakama] Stored session has expired or expires within a day"},
+        {"expired", signedBy(key, uid, -1h), 1, "[Nakama] Stored session has expired or expires within a day"},
+        {"garbage", "garbage", 1, "[Nakama] Stored session token is unreadable"},
+        {"signed by another key", signedBy("another-key", uid, 72h), 1,
+         "[Nakama] Stored session refused by the server (HTTP 401 code 16: Auth token invalid)"},
+        {"for a user the server does not know", signedBy(key, "9d2b1f70-3c4e-4a5b-8c6d-7e8f9a0b1c2d", 72h), 1,
+         "[Nakama] Stored session refused by the server (HTTP 401 code 16: Auth token invalid)"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         hub.reset();
         ConnectivityService::DestroyInstance();
         server.ClearRequests();
+        Tolme::Logging::LogBuffer::Clear();
         CredentialStore::Instance().Set(NakamaController::SessionTokenPref, c.token);
         auto& h = MakeHub();
         auto t = h.ConnectLocalAsync();
@@ -63,7 +89,38 @@ TEST_F(HubTestF, StoredTokenRestoredOnlyWithADayLeft) {
         EXPECT_EQ(DeviceLogins(), c.logins);
         const auto stored = CredentialStore::Instance().Get(NakamaController::SessionTokenPref).value_or("");
         EXPECT_EQ(stored == c.token, c.logins == 0);
+        ASSERT_TRUE(h.Session());
+        EXPECT_EQ(stored, h.Session()->AuthToken());
+        EXPECT_EQ(h.Session()->UserId(), uid) << "the device's account";
+        if (c.line) EXPECT_EQ(LinesContaining(c.line), 1);
+        EXPECT_EQ(LinesContaining("[Nakama] Stored session"), c.line ? 1 : 0);
+        // The checks after the login ran with a token the server takes.
+        EXPECT_EQ(GameAccessService::UnavailableReason().find("401"), std::string::npos) << GameAccessService::UnavailableReason();
     }
+}
+
+// A server that refuses the stored token and then the device login too: the connect fails with
+// one warning, and each later connect makes one login at most.
+TEST_F(HubTestF, ARefusedTokenAndARefusedLoginEndOfflineWithoutALoop) {
+    GlimmarkServer::TokenClaims c;
+    c.userId = "5f0c6a64-7d0e-4bb4-9a7e-1b7f0d1e2a3c";
+    c.expiresAt = std::chrono::duration_cast<std::chrono::seconds>((std::chrono::system_clock::now() + 72h).time_since_epoch()).count();
+    CredentialStore::Instance().Set(NakamaController::SessionTokenPref, GlimmarkServer::SignToken(c, "another-key"));
+    server.SetRoute("POST", "/v2/account/authenticate/device", 401, R"({"code":16,"message":"Server key invalid"})");
+    auto& h = MakeHub();
+    auto start = h.StartAsync();
+    ASSERT_TRUE(Finish(start));
+    EXPECT_FALSE(h.IsConnected());
+    EXPECT_EQ(DeviceLogins(), 1u);
+    EXPECT_EQ(LinesContaining("Stored session refused by the server"), 1);
+    EXPECT_EQ(LinesContaining("detail=failed: HTTP 401"), 1);
+    EXPECT_FALSE(CredentialStore::Instance().Get(NakamaController::SessionTokenPref).has_value());
+    EXPECT_EQ(GameAccessService::UnavailableReason(), "Start ConnectLocalAsync failed");
+    Advance(10s, 500ms);
+    auto again = h.ConnectLocalAsync();
+    ASSERT_TRUE(Finish(again));
+    EXPECT_FALSE(again.Result());
+    EXPECT_EQ(DeviceLogins(), 2u);
 }
 
 TEST_F(HubTestF, CooldownAfterFailure) {
@@ -274,7 +331,8 @@ TEST_F(HubTestF, PostConnectOrder) {
     Advance(200ms);
     std::vector<std::string> http;
     for (auto& r : server.Requests("http", "")) http.push_back(r.method + " " + r.path);
-    EXPECT_EQ(http, (std::vector<std::string>{"GET /healthcheck", "PUT /v2/account", "POST /v2/storage",
+    // The restored session is checked first.
+    EXPECT_EQ(http, (std::vector<std::string>{"GET /v2/account", "GET /healthcheck", "PUT /v2/account", "POST /v2/storage",
                                               "POST /v2/rpc/game_access_check", "POST /v2/rpc/player_message_check"}));
     EXPECT_FALSE(PlayerPrefs::HasKey("PendingPlayerDisplayName." + uid));
     EXPECT_TRUE(PlayerPrefs::HasKey("PendingPlayerDisplayName.someone-else"));

@@ -226,8 +226,8 @@ TEST_F(GatesTest, PopupLayout) {
         const char* button;
         int order;
     };
-    for (const Layout& l : {Layout{&Access::Popup()->sceneObject(), "CloseButton", 520},
-                            Layout{&Messages::Popup()->sceneObject(), "OkButton", 10001}}) {
+    for (const Layout& l : {Layout{&Access::Popup()->sceneObject(), "CloseButton", 10001},
+                            Layout{&Messages::Popup()->sceneObject(), "OkButton", 10002}}) {
         auto& root = *l.root;
         auto* canvas = root.GetComponent<Platform::UI::Canvas>();
         ASSERT_NE(canvas, nullptr);

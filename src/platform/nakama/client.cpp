@@ -60,6 +60,7 @@ struct Pending {
     ITimerClock::TimerId timer = 0;
     CancellationRegistration cancelRegistration;
     std::string method, path;
+    std::shared_ptr<ServerContact> contact;
     bool finished = false;  // main thread only
 
     void Fail(std::exception_ptr error) {
@@ -163,6 +164,7 @@ Task<ApiReply> Client::SendAsync(ApiRequest request, CancellationToken cancel) {
     p->logger = logger_;
     p->method = request.method;
     p->path = request.path;
+    p->contact = contact_;
     auto task = p->done.GetTask();
     const std::string what = request.method + " " + request.path;
 
@@ -196,6 +198,7 @@ Task<ApiReply> Client::SendAsync(ApiRequest request, CancellationToken cancel) {
     p->timer = clock_->Schedule(options_.timeout, [p, transportCancel, what]() mutable {
         p->timer = 0;
         transportCancel.Cancel();
+        if (!p->finished) *p->contact = ServerContact::NoAnswer;
         p->Fail(std::make_exception_ptr(TimeoutError("Request " + what)));
     });
     if (cancel.CanBeCanceled()) {
@@ -213,6 +216,7 @@ Task<ApiReply> Client::SendAsync(ApiRequest request, CancellationToken cancel) {
         if (p->finished) return;
         const Task<Net::HttpResponse> sent(weakSent.lock());
         if (!sent.IsCompletedSuccessfully()) {
+            *p->contact = ServerContact::NoAnswer;
             try {
                 sent.Result();
                 p->Fail(std::make_exception_ptr(
@@ -229,9 +233,11 @@ Task<ApiReply> Client::SendAsync(ApiRequest request, CancellationToken cancel) {
         }
         const Net::HttpResponse& r = sent.Result();
         if (!r.Delivered()) {
+            if (r.transport != Net::HttpTransportError::Canceled) *p->contact = ServerContact::NoAnswer;
             p->logger->InfoFormat("Received: {0} {1}", {std::string("no reply"), p->path});
             return p->Fail(TransportFailure(r, what, cap));
         }
+        *p->contact = ServerContact::Answered;
         p->logger->InfoFormat("Received: {0} {1}", {std::to_string(r.status), p->path});
         if (static_cast<std::int64_t>(r.body.size()) > cap)
             return p->Fail(std::make_exception_ptr(TransportError(
@@ -396,12 +402,37 @@ Task<StorageObjectList> Client::ListStorageObjectsAsync(Session session, std::st
 
 // ---- server functions ----
 
+void LogRpcFailure(ILogger& logger, std::string_view id, std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const CancelledError&) {
+        // the caller gave up: nothing failed on the server's side
+    } catch (const ApiError& e) {
+        logger.WarnFormat("RPC {0} failed: HTTP {1} code {2}: {3}",
+                          {std::string(id), std::to_string(e.Status()), std::to_string(e.GrpcCode()),
+                           LogExcerpt(e.Message().empty() ? std::string(e.what()) : e.Message())});
+    } catch (const SocketError& e) {
+        logger.WarnFormat("RPC {0} failed: socket {1} code {2}: {3}",
+                          {std::string(id), ToString(e.Kind()), std::to_string(e.Code()), LogExcerpt(e.Message())});
+    } catch (const std::exception& e) {
+        logger.WarnFormat("RPC {0} failed: {1}", {std::string(id), LogExcerpt(e.what())});
+    } catch (...) {
+        logger.WarnFormat("RPC {0} failed", {std::string(id)});
+    }
+}
+
 Task<RpcResult> Client::RpcAsync(Session session, std::string id, std::string payload,
                                  CancellationToken cancel) {
     // The server binds the body to a string field: the payload travels as one JSON string literal.
     auto task = SendAsync(
         {"POST", "/v2/rpc/" + PercentEncode(id), "", Json(payload).dump(), BearerAuth(session)}, cancel);
-    ApiReply reply = co_await task;
+    ApiReply reply;
+    try {
+        reply = co_await task;
+    } catch (...) {
+        LogRpcFailure(*logger_, id, std::current_exception());
+        throw;
+    }
     Json json = ApiCodec::ParseObject(reply.body);
     RpcResult result;
     result.id = id;

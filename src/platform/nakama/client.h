@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
@@ -52,6 +53,14 @@ struct ApiReply {
 
 // Percent-encodes everything but unreserved characters (one path segment or query value).
 std::string PercentEncode(std::string_view text);
+
+// One warning line for a server function that failed: its id, the HTTP status and code (or the
+// socket's kind and code) and the server's message. A cancelled call is no failure and logs nothing.
+void LogRpcFailure(ILogger& logger, std::string_view id, std::exception_ptr error);
+
+// How the latest request that ended met the server: an HTTP answer of any status, or none at all
+// (no connection, a time-out). Callers use it to tell a refusal from an unreachable server.
+enum class ServerContact { None, Answered, NoAnswer };
 
 class Client {
 public:
@@ -110,6 +119,8 @@ public:
     // The request path every call takes: the reply of a 2xx, or the typed failure.
     Task<ApiReply> SendAsync(ApiRequest request, CancellationToken cancel = {});
 
+    ServerContact LastContact() const { return *contact_; }
+
 private:
     std::string BasicAuth() const;
     static std::string BearerAuth(const Session& session);
@@ -119,6 +130,8 @@ private:
     std::shared_ptr<ITimerClock> clock_;
     std::shared_ptr<ILogger> logger_;
     std::optional<std::string> refusal_;  // why the address is refused, when it is
+    // Shared with requests in flight, which may end after the client is gone (main thread only).
+    std::shared_ptr<ServerContact> contact_ = std::make_shared<ServerContact>(ServerContact::None);
 };
 
 }  // namespace Quillmoor::Platform::Nakama

@@ -396,7 +396,13 @@ void Socket::SendWithoutReply(std::string name, json body) {
 
 Task<RpcResult> Socket::RpcAsync(std::string id, std::string payload) {
     auto task = SendAsync("rpc", json{{"id", id}, {"payload", std::move(payload)}});
-    Envelope reply = co_await task;
+    Envelope reply;
+    try {
+        reply = co_await task;
+    } catch (...) {
+        LogRpcFailure(*state_->logger, id, std::current_exception());
+        throw;
+    }
     RpcResult result;
     result.id = id;
     if (reply.body.is_object()) {

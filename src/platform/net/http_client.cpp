@@ -167,7 +167,27 @@ Task<HttpResponse> HttpClient::Get(std::string url,
     return Send(std::move(r));
 }
 
+namespace {
+std::mutex& ObserverMutex() {
+    static std::mutex m;
+    return m;
+}
+HttpClient::SendObserver& Observer() {
+    static HttpClient::SendObserver o;
+    return o;
+}
+}  // namespace
+
+void HttpClient::SetSendObserverForTests(SendObserver observer) {
+    std::lock_guard lock(ObserverMutex());
+    Observer() = std::move(observer);
+}
+
 Task<HttpResponse> HttpClient::Send(HttpRequest request) {
+    {
+        std::lock_guard lock(ObserverMutex());
+        if (Observer()) Observer()(request);
+    }
     auto t = std::make_shared<Transfer>();
     t->request = std::move(request);
     auto task = t->done.GetTask();

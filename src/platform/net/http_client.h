@@ -7,6 +7,8 @@
 //   Cancellation: the request's token aborts the transfer; the task then ends with transport
 //   Canceled (not as a canceled task, so callers see one result type).
 //   HttpClient::Shared() is the process-wide client; tests may make their own.
+//   SetSendObserverForTests(fn): fn sees every request any client is asked to send, before it goes
+//   (main thread or not); tests use it to prove a run talks to nobody.
 
 #include <atomic>
 #include <chrono>
@@ -82,6 +84,9 @@ public:
                            CancellationToken cancel = {});
 
     std::size_t ActiveCount() const;
+
+    using SendObserver = std::function<void(const HttpRequest&)>;
+    static void SetSendObserverForTests(SendObserver observer);
 
     struct Transfer;
 

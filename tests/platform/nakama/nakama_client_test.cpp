@@ -353,6 +353,67 @@ TEST_F(ClientTest, NoTokenOrServerKeyInLogLinesOrErrorTexts) {
     }
 }
 
+// A failed server function gives one warning per call with its id, the status and code and the
+// server's message; a success or a cancelled call gives none. The client also remembers whether
+// the server answered at all, which tells a refusal from an unreachable server.
+TEST_F(ClientTest, FailedRpcsLogOneWarningEachAndTheContactIsKept) {
+    auto logger = std::make_shared<RecordingLogger>();
+    Client logged(fake.MemoryOptions(), fake.HttpTransport(), clock, logger);
+    auto login = logged.AuthenticateDeviceAsync("device-0010-abcdef");
+    Finish(login, false);
+    const Session s = login.Result();
+    EXPECT_EQ(logged.LastContact(), ServerContact::Answered);
+    auto warnings = [&] {
+        std::vector<std::string> out;
+        for (const auto& l : logger->lines)
+            if (l.rfind("RPC ", 0) == 0) out.push_back(l);
+        logger->lines.clear();
+        return out;
+    };
+    const std::string luaError = "attempt to index a non-table object(string) with key 'match'";
+    fake.SetRoute("POST", "/v2/rpc/economy_publish_wallet", 500,
+                  R"({"code":13,"error":{},"message":")" + luaError + R"("})");
+    struct Row {
+        const char* name;
+        std::function<Task<RpcResult>()> call;
+        std::vector<std::string> logged;
+        ServerContact contact;
+    };
+    CancellationTokenSource cancel;
+    const std::vector<Row> rows = {
+        {"refused", [&] { return logged.RpcAsync(s, "economy_publish_wallet", "{}"); },
+         {"RPC {0} failed: HTTP {1} code {2}: {3} | economy_publish_wallet | 500 | 13 | " + luaError},
+         ServerContact::Answered},
+        {"succeeded", [&] { return logged.RpcAsync(s, "echo", "x"); }, {}, ServerContact::Answered},
+        {"no answer",
+         [&] {
+             fake.HoldRequests("POST", "/v2/rpc/echo");
+             auto t = logged.RpcAsync(s, "echo", "x");
+             PumpUntil([] { return false; }, false);
+             fake.DropHeld();
+             return t;
+         },
+         {"RPC {0} failed: {1} | echo | network error: Other: the connection was reset"}, ServerContact::NoAnswer},
+        {"cancelled",
+         [&] {
+             fake.HoldRequests("POST", "/v2/rpc/echo");
+             auto t = logged.RpcAsync(s, "echo", "x", cancel.Token());
+             cancel.Cancel();
+             return t;
+         },
+         {}, ServerContact::NoAnswer},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto task = row.call();
+        Finish(task, false);
+        task.Exception();
+        EXPECT_EQ(warnings(), row.logged);
+        EXPECT_EQ(logged.LastContact(), row.contact);
+    }
+    fake.ReleaseHeld();
+}
+
 TEST(ClientTransportTest, RefusedConnectionIsATransportError) {
     ClientOptions options;
     options.port = 1;  // nothing listens there

@@ -141,6 +141,16 @@ TEST_F(ScriptedSocketTest, RepliesMatchByCidAndErrorsFailOnlyTheirRequest) {
     EXPECT_NE(logger->lines[0].find("unknown cid"), std::string::npos);
 }
 
+TEST_F(ScriptedSocketTest, AFailedRpcLogsOneWarningWithTheServersCodeAndMessage) {
+    ConnectNow();
+    auto a = socket.RpcAsync("chat_send_message", "{}");
+    transport->Say({{"cid", "1"}, {"error", {{"code", 7}, {"message", "attempt to index a non-table object(string)"}}}});
+    DrainAll();
+    ASSERT_TRUE(ErrorOf<SocketError>(a));
+    EXPECT_EQ(logger->lines, (std::vector<std::string>{
+                                 "RPC {0} failed: socket {1} code {2}: {3} | attempt to index a non-table object(string)"}));
+}
+
 TEST_F(ScriptedSocketTest, PushesArriveInOrderAndBadFramesAreDropped) {
     ConnectNow();
     std::vector<int> seen;
