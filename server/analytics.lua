@@ -74,7 +74,7 @@ end
 
 -- A stream id as the client makes it: 32 lowercase hexadecimal digits.
 local function is_stream_id(value)
-  return type(value) == "string" and #value == 32 and value:match("^[0-9a-f]+$") ~= nil
+  return type(value) == "string" and #value == 32 and string.match(value, "^[0-9a-f]+$") ~= nil
 end
 
 local function player_analytics_batch_v1(context, payload)
