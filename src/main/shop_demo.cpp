@@ -12,6 +12,7 @@
 #include "economy/ads/reward_transaction_guard.h"
 #include "economy/ads/save_transaction_guard.h"
 #include "economy/earning_ui.h"
+#include "economy/energy/energy_module.h"
 #include "economy/payment/billing_client_provider.h"
 #include "economy/payment/iap_services.h"
 #include "economy/payment/purchase_record_store.h"
@@ -25,11 +26,13 @@
 #include "platform/resources/resources.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
+#include "platform/time/time.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text_label.h"
+#include "profile/game_data.h"
 #include "profile/player_profile.h"
 #include "profile/profile_ads_access.h"
 #include "profile/profile_module.h"
@@ -72,6 +75,7 @@ const char* StateText(Payment::PurchaseRecordState state) {
 
 class ShopDemo : public Component {
 public:
+    static constexpr double ProfileWaitSeconds = 1.0;
     std::ostream* out = nullptr;
     bool headless = false;
     std::string autoBuy;
@@ -87,8 +91,8 @@ public:
 
 protected:
     void Start() override {
-        // Online, the profile arrives after the login's cloud pull, and the shop waits for the
-        // server's catalogue.
+        // Online, the profile arrives after the login's cloud pull; the shop opens on the built-in
+        // catalogue and takes the server's when it arrives.
         auto loaded = _loaded;
         if (server) server->UseWalletOf(profiles);
         profiles->Load([loaded](Core::DI::IModule&) { *loaded = true; });
@@ -97,9 +101,28 @@ protected:
     }
 
     void TrySetUp() {
-        if (_setUp || !*_loaded || (server && !server->CatalogueReady())) return;
+        if (_setUp) return;
+        // The login's cloud pull may hang on the server: past the wait the shop opens on the local
+        // profile, and takes the cloud's when the pull ends (AdoptLoadedProfile).
+        if (_startedAt < 0) _startedAt = Time::unscaledTime();
+        if (!*_loaded && Time::unscaledTime() - _startedAt < ProfileWaitSeconds) return;
         _setUp = true;
         SetUp();
+        _profileInUse = profiles->GetLatestActiveProfile();
+    }
+
+    // The pull ended after the shop opened with another profile: the windows take the new one.
+    void AdoptLoadedProfile() {
+        if (!*_loaded || _profileAdopted) return;
+        _profileAdopted = true;
+        auto profile = profiles->GetLatestActiveProfile();
+        if (!profile || profile == _profileInUse) return;
+        _profileInUse = profile;
+        if (auto energy = _context ? _context->Get<Economy::EnergyModule>() : nullptr) energy->Init(Profile::GameData::Load());
+        if (profile->Wallet)
+            _connections += profile->Wallet->CurrencyChanged.Subscribe([this](CurrencyName, std::uint32_t) { ShowWallet(); });
+        ShowWallet();
+        OpenShop();
     }
 
     void SetUp() {
@@ -143,7 +166,12 @@ protected:
 
     void Update() override {
         if (!_setUp) return TrySetUp();
+        AdoptLoadedProfile();
         ShopMenu* m = menu.Get();
+        if (server && !_catalogueTaken && server->CatalogueReady()) {
+            _catalogueTaken = true;
+            if (auto remote = server->Catalogue(); remote && m) m->ReplaceCatalogue(remote);
+        }
         if (Input::backKeyDown()) {
             // Modal back-key handling is not built: Escape goes to the shop's own handler.
             if (m && m->sceneObject().activeSelf()) {
@@ -157,6 +185,8 @@ protected:
         }
         if (_settling && !_finished) return Finish(_settleWithMenu ? m : nullptr);
         if (!headless || _finished || !m) return;
+        // A scripted run buys from and reports on the catalogue and profile the server gave.
+        if (server && (!_catalogueTaken || !_profileAdopted)) return;
         if (!m->LastRestore().IsValid() || !m->LastRestore().IsCompleted()) return;
         // The window faded in first, so a screenshot shows it whole.
         if (autoBuy.empty() && m->fadeGroup && m->fadeGroup->alpha() < 1) return;
@@ -197,6 +227,13 @@ private:
         m->Init(catalogue, Profile::ShopProfileOf(profile), _billing);
         m->VideoAvailable(_videoReady, LastWon());
         m->Open();
+        if (headless && out && !_openReported) {
+            // For scripts and tests: when the window opened and on which catalogue.
+            _openReported = true;
+            nlohmann::ordered_json line;
+            line["shopOpened"] = {{"seconds", Time::unscaledTime()}, {"catalogue", server && server->Catalogue() ? "remote" : "built-in"}};
+            *out << line.dump() << std::endl;
+        }
     }
 
     std::uint32_t Coins() const {
@@ -311,6 +348,11 @@ private:
     std::string _failure;
     std::shared_ptr<bool> _loaded = std::make_shared<bool>(false);
     bool _setUp = false;
+    bool _catalogueTaken = false;
+    bool _profileAdopted = false;
+    bool _openReported = false;
+    double _startedAt = -1;
+    std::shared_ptr<Profile::PlayerProfileV3> _profileInUse;
     bool _settling = false, _settled = false, _settleWithMenu = false;
 };
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace Quillmoor::Profile::ProfileFiles {
@@ -14,8 +15,12 @@ namespace Quillmoor::Profile::ProfileFiles {
 using Platform::FileResult;
 using Flush = Platform::AtomicReplaceOptions::Flush;
 
-// Nothing for a missing or unreadable file.
-std::optional<std::vector<std::uint8_t>> ReadAll(const std::filesystem::path& path);
+// A save larger than this is damage, never a profile.
+inline constexpr std::uintmax_t MaxSaveFileBytes = 16u << 20;
+
+// Nothing for a missing, unreadable or refused file, with the reason in `error` (when given). Only
+// regular files of at most MaxSaveFileBytes are read: a link to a device or a pipe would never end.
+std::optional<std::vector<std::uint8_t>> ReadAll(const std::filesystem::path& path, std::string* error = nullptr);
 
 // The save's writes: through the side file target + ".part" (one fixed name, so a crash leaves at
 // most one behind) and a rename, so `path` holds the old or the new content at every moment. The

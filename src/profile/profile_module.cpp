@@ -141,7 +141,7 @@ void ProfileModule::Load(std::function<void(Core::DI::IModule&)> onLoaded) {
 
 std::shared_ptr<PlayerProfileV3> ProfileModule::LoadBinary(const fs::path& path, std::string* whyNot) const {
     std::string readError;
-    auto bytes = Platform::Files::ReadBytes(path, whyNot ? &readError : nullptr);
+    auto bytes = ProfileFiles::ReadAll(path, whyNot ? &readError : nullptr);
     if (!bytes) {
         // A missing file is no refusal: a new player has none.
         if (whyNot && Platform::Files::Exists(path)) {
@@ -253,7 +253,7 @@ std::shared_ptr<PlayerProfileV3> ProfileModule::DeserializeProfile(const std::ve
     return std::shared_ptr<PlayerProfileV3>(ProfileSerializer::DeserializeProfile(bytes));
 }
 
-std::vector<std::uint8_t> ProfileModule::GetBytes() const { return ProfileSerializer::ToBytes(_profile.get()); }
+std::vector<std::uint8_t> ProfileModule::GetBytes() const { return ProfileSerializer::ToSaveFile(_profile.get()); }
 
 void ProfileModule::ApplyProfileLoadFixupsBeforeCloud() {
     if (!_profile) return;
@@ -492,7 +492,12 @@ void ProfileModule::RotateSaveFiles(const fs::path& dir) {
         // Backups are not flushed one by one: the main file is the copy that must survive a power
         // cut, and the write below flushes it.
         if (!Platform::Files::Exists(backup)) result = ProfileFiles::Write(backup, {}, Flush::None);
-        if (result) result = ProfileFiles::CopyOver(backup, backup2, Flush::None);
+        // A backup that does not read never replaces one that does: one good generation survives.
+        if (result && !LoadBinary(backup) && LoadBinary(backup2))
+            GAME_LOG_INFO(LogCategory::SaveSystem, Source,
+                          "Kept the second backup: the backup " + Quoted(backup.filename().string()) + " does not read.");
+        else if (result)
+            result = ProfileFiles::CopyOver(backup, backup2, Flush::None);
         if (result) result = ProfileFiles::CopyOver(main, backup, Flush::None);
     } else if (Platform::Files::Exists(main)) {
         // An unreadable main file must not push the good backup out at the replace below.

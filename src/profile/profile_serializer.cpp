@@ -2,6 +2,7 @@
 
 #include "profile/json_codec.h"
 #include "profile/profile_text.h"
+#include "profile/save_checksum.h"
 #include "profile/save_codec.h"
 
 namespace Quillmoor::Profile {
@@ -29,6 +30,10 @@ std::vector<std::uint8_t> ProfileSerializer::ToBytes(const PlayerProfileV3* prof
         pk.pack_nil();
     auto* p = reinterpret_cast<const std::uint8_t*>(buffer.data());
     return std::vector<std::uint8_t>(p, p + buffer.size());
+}
+
+std::vector<std::uint8_t> ProfileSerializer::ToSaveFile(const PlayerProfileV3* profile) {
+    return SaveChecksum::Seal(ToBytes(profile));
 }
 
 std::unique_ptr<PlayerProfile> ProfileSerializer::ReadV0(const std::vector<std::uint8_t>& b) { return ReadAs<PlayerProfile>(b); }
@@ -90,7 +95,13 @@ std::unique_ptr<PlayerProfileV3> ReadNewestAccepted(const std::vector<std::uint8
 std::unique_ptr<PlayerProfileV3> ProfileSerializer::DeserializeProfile(const std::vector<std::uint8_t>& bytes,
                                                                        std::string* whyNot) {
     std::string reason;
-    auto profile = ReadNewestAccepted(bytes, reason);
+    std::span<const std::uint8_t> payload;
+    if (SaveChecksum::Open(bytes, payload, &reason) == SaveChecksum::Form::Damaged) {
+        if (whyNot) *whyNot = std::move(reason);
+        return nullptr;
+    }
+    auto profile = payload.size() == bytes.size() ? ReadNewestAccepted(bytes, reason)
+                                                   : ReadNewestAccepted({payload.begin(), payload.end()}, reason);
     if (profile)
         ProfileText::MendUtf8(*profile);
     else if (whyNot)

@@ -37,6 +37,7 @@
 #include "server/game_server_config.h"
 #include "support/main/game_run_fixture.h"
 #include "support/main/home_boot_statics.h"
+#include "support/hung_http_server.h"
 
 namespace Quillmoor::Main {
 namespace {
@@ -53,9 +54,10 @@ protected:
         MarketLibrary::ResetForTests();
         Economy::ResetStatics();
     }
-    void Boot() {
+    void Boot(const std::string& server = {}) {
         CommandLineOptions options = NewRun();
         options.developer["--dev-profile"] = "level=10";  // past the level that shows the shop icon
+        if (!server.empty()) options.server = server;
         BootGame(host->engine(), options);
     }
     static bool Shown(const Component* c) { return c && c->sceneObject().activeInHierarchy(); }
@@ -81,8 +83,8 @@ protected:
     }
     // Boots to the home screen with its icons up, tapping through a visit's dialogues and closing
     // the challenge pop-up, which a running challenge opens over the dialogue on every later visit.
-    HomeDesign::Ui_Menus::SceneUiController* BootToIcons() {
-        Boot();
+    HomeDesign::Ui_Menus::SceneUiController* BootToIcons(const std::string& server = {}) {
+        Boot(server);
         if (!host->RunUntil(Playing, 6000)) return nullptr;
         GameUiManager* hub = Hub();
         if (!hub) return nullptr;
@@ -163,6 +165,24 @@ TEST_F(HomeShop, AGemPackBoughtFromTheHomeShopPaysOnceAndHoldsAfterARestart) {
     EXPECT_EQ(Profile()->State->InfiniteEnergyEndTime, energyEnd);
     expectInfiniteEnergy();
 }
+
+class HomeShopHungServer : public HomeShop, public ::testing::WithParamInterface<Testing::HungHttpServer::Mode> {};
+
+TEST_P(HomeShopHungServer, AServerThatNeverServesDoesNotHoldTheShop) {
+    Testing::HungHttpServer hung(GetParam());
+    auto* icons = BootToIcons(hung.Url());
+    ASSERT_NE(icons, nullptr) << printed.str();
+    ASSERT_TRUE(Shown(icons->_shopBtn.Get()));
+    TapAt(*icons->_shopBtn);
+    // Up within 2 s of frames: without a session the catalogue's load gives up at once.
+    auto* shop = Hub()->ShopMenu.Get();
+    EXPECT_TRUE(host->RunUntil([&] { return Shown(shop) && !shop->ShopBtns().empty(); }, 120));
+    EXPECT_GT(hung.Accepted(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, HomeShopHungServer,
+                         ::testing::Values(Testing::HungHttpServer::Mode::Silent, Testing::HungHttpServer::Mode::Error500,
+                                           Testing::HungHttpServer::Mode::Drip));
 
 }  // namespace
 }  // namespace Quillmoor::Main

@@ -15,6 +15,7 @@
 #include "server/nakama_server_time.h"
 #include "server/server_data_sender.h"
 #include "support/fake_nakama_server.h"
+#include "support/hung_http_server.h"
 #include "support/main/boot_statics.h"
 #include "support/main/shop_demo_run.h"
 #include "support/temp_dir.h"
@@ -168,6 +169,37 @@ TEST_F(ShopDemoOnline, TheCoinBundleOnTheServersCatalogueAndARestartThatPublishe
     EXPECT_EQ(again["server"]["coinBalance"], bought["server"]["coinBalance"]);
     EXPECT_EQ(again["server"]["coinSeq"], bought["server"]["coinSeq"]);
     EXPECT_EQ(Publishes(), 0u) << "a restart publishes nothing";
+}
+
+TEST_F(ShopDemoOnline, AServerThatNeverServesDoesNotHoldTheShop) {
+    using Mode = Testing::HungHttpServer::Mode;
+    for (Mode mode : {Mode::Silent, Mode::Error500, Mode::Drip}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        Testing::HungHttpServer hung(mode);
+        ResetOnlineRun();
+        int code = -1;
+        // 2.5 s of the fixed frame step; the window must be up by 2 s.
+        auto opened = Run({"--server", hung.Url(), "--market", "bazaar", "--frames", "150"}, code, "hung");
+        ResetOnlineRun();
+        ASSERT_TRUE(opened.contains("shopOpened")) << opened.dump();
+        EXPECT_LE(opened["shopOpened"]["seconds"].get<double>(), 2.0);
+        EXPECT_EQ(opened["shopOpened"]["catalogue"], "built-in");
+        EXPECT_GT(hung.Accepted(), 0);
+    }
+    // A server that answers fills in its catalogue after the window opened.
+    int code = -1;
+    auto filled = RunOnline({}, code);
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(filled["server"]["catalogue"]["source"], "remote") << filled.dump();
+}
+
+TEST_F(ShopDemoRun, AFreshRunNeverHoldsMoreEnergyThanItsCapacity) {
+    int code = -1;
+    for (int run = 0; run < 2; ++run) {
+        auto out = Run({}, code);
+        ASSERT_EQ(code, 0);
+        EXPECT_LE(out["wallet"]["Energy"].get<int>(), 5) << out.dump();
+    }
 }
 
 TEST_F(ShopDemoRun, AnUnknownSkuStopsWithExitCode2) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 
 namespace Quillmoor::Profile::Testing {
@@ -135,7 +136,7 @@ TEST_F(ProfileModuleTest, SaveKeepsSessionMinutesAndVersion) {
     EXPECT_EQ((*p->StringVariables)["version"], std::string("2.4.1"));
     // The JSON copy is in the preferences.
     auto copy = ProfileSerializer::FromJson(m.Environment().preferences->GetString("profile-json"));
-    EXPECT_EQ(BytesOf(*copy), m.GetBytes());
+    EXPECT_EQ(ProfileSerializer::ToSaveFile(copy.get()), m.GetBytes());
 }
 
 TEST_F(ProfileModuleTest, RecoveryChainFallsThroughDamagedSources) {
@@ -246,6 +247,16 @@ TEST_F(ProfileModuleTest, RefusedSourcesAreNamedInOneWarningWithoutContents) {
     outOfRange.insert(at, {0xd0, 0xff});
     Bytes tooDeep(40, 0x91);
     tooDeep.push_back(0xc0);
+    auto sealedOf = [&](std::uint32_t launches) { return ProfileSerializer::ToSaveFile(secret(launches).get()); };
+    // One bit of the launch count flipped (0x5a -> 0x4a): without the checksum it read as a smaller count.
+    auto flipped = [&](std::uint32_t launches) {
+        Bytes bytes = sealedOf(launches);
+        auto count = std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end());
+        EXPECT_NE(count, bytes.end());
+        if (count != bytes.end()) count[2] ^= 0x10;
+        return bytes;
+    };
+    using Generations = std::array<std::optional<std::uint32_t>, 3>;  // main, backup, second backup
 
     struct Case {
         const char* what;
@@ -254,6 +265,9 @@ TEST_F(ProfileModuleTest, RefusedSourcesAreNamedInOneWarningWithoutContents) {
         std::optional<std::string> json, jsonBackup;
         std::optional<std::uint32_t> expected;
         std::vector<std::string> mentions;  // empty: no warning at all
+        const char* mainLinksTo = nullptr;
+        std::uintmax_t mainSize = 0;          // a file of this many zero bytes
+        std::optional<Generations> afterSave;  // what reads after the load's save and one more (count 99)
     } cases[] = {
         {"all well", bytesOf(1), bytesOf(2), std::nullopt, false, std::nullopt, std::nullopt, 1, {}},
         {"new player", std::nullopt, std::nullopt, std::nullopt, false, std::nullopt, std::nullopt, std::nullopt, {}},
@@ -271,6 +285,23 @@ TEST_F(ProfileModuleTest, RefusedSourcesAreNamedInOneWarningWithoutContents) {
          std::string(R"({"LastVisitTime":"SECRET-TIME"})"), std::nullopt,
          {"refused \"wexor.users.profile\" (unreadable", "preference \"profile-json\" (", "preference \"profile-json-backup\" (",
           "the cloud copy or a new profile takes its place"}},
+        {"sealed", sealedOf(1), sealedOf(2), sealedOf(3), false, std::nullopt, std::nullopt, 1, {}, nullptr, 0,
+         Generations{99, 1, 1}},
+        {"old unsealed files", bytesOf(1), bytesOf(2), bytesOf(3), false, std::nullopt, std::nullopt, 1, {}, nullptr, 0,
+         Generations{99, 1, 1}},
+        {"flipped bit", flipped(0x5a5a5a5a), sealedOf(2), sealedOf(3), false, std::nullopt, std::nullopt, 2,
+         {"refused \"wexor.users.profile\" (checksum mismatch", "loaded the backup \"wexor.users.profile.backup\" instead"}},
+        {"rotation keeps the good generation", flipped(0x5a5a5a5a), flipped(0x5a5a5a5a), sealedOf(3), false, std::nullopt,
+         std::nullopt, 3,
+         {"refused \"wexor.users.profile\" (checksum mismatch", ", \"wexor.users.profile.backup\" (checksum mismatch",
+          "loaded the second backup \"wexor.users.profile.backup2\" instead"},
+         nullptr, 0, Generations{99, 3, 3}},
+        {"link to /dev/zero", std::nullopt, sealedOf(2), std::nullopt, false, std::nullopt, std::nullopt, 2,
+         {"refused \"wexor.users.profile\" (unreadable: not a regular file", "loaded the backup \"wexor.users.profile.backup\" instead"},
+         "/dev/zero", 0, Generations{99, 2, 2}},
+        {"over 16 MiB", std::nullopt, sealedOf(2), std::nullopt, false, std::nullopt, std::nullopt, 2,
+         {"refused \"wexor.users.profile\" (unreadable: larger than 16 MiB", "loaded the backup \"wexor.users.profile.backup\" instead"},
+         nullptr, (16u << 20) + 1},
     };
     for (const auto& c : cases) {
         fs::remove_all(folder.Path());
@@ -278,18 +309,38 @@ TEST_F(ProfileModuleTest, RefusedSourcesAreNamedInOneWarningWithoutContents) {
         prefs->DeleteAll();
         if (c.main) WriteFile(Main(), *c.main);
         if (c.mainIsFolder) fs::create_directories(Main() / "inside");
+        if (c.mainLinksTo) fs::create_symlink(c.mainLinksTo, Main());
+        if (c.mainSize) {
+            WriteFile(Main(), {});
+            fs::resize_file(Main(), c.mainSize);
+        }
         if (c.backup) WriteFile(Backup(), *c.backup);
         if (c.backup2) WriteFile(Backup2(), *c.backup2);
         if (c.json) prefs->SetString("profile-json", *c.json);
         if (c.jsonBackup) prefs->SetString("profile-json-backup", *c.jsonBackup);
         Tolme::Logging::LogBuffer::Clear();
-        auto p = LoadFresh(prefs);
+        ProfileModule m(Env(prefs));
+        m.Load(nullptr);  // saves once the load is done
+        auto p = m.GetLatestActiveProfile();
         ASSERT_EQ(p != nullptr, c.expected.has_value()) << c.what;
         if (p) {
             EXPECT_EQ(p->launchCount, *c.expected) << c.what;
+            // Whatever it was loaded from, the save file is now written with its checksum.
+            const Bytes saved = ProfileFiles::ReadAll(Main()).value_or(Bytes{});
+            EXPECT_EQ(std::string(saved.begin(), saved.begin() + std::min<std::size_t>(4, saved.size())), "QSV1") << c.what;
+        }
+        const auto warnings = ProfileWarnings();
+        if (c.afterSave) {
+            p->launchCount = 99;
+            m.Save(false);
+            const fs::path files[] = {Main(), Backup(), Backup2()};
+            for (int i = 0; i < 3; ++i) {
+                auto read = ProfileSerializer::DeserializeProfile(ProfileFiles::ReadAll(files[i]).value_or(Bytes{}));
+                EXPECT_EQ(read ? std::optional<std::uint32_t>(read->launchCount) : std::nullopt, (*c.afterSave)[i])
+                    << c.what << ": " << files[i].filename();
+            }
         }
 
-        const auto warnings = ProfileWarnings();
         if (c.mentions.empty()) {
             EXPECT_TRUE(warnings.empty()) << c.what << ": " << (warnings.empty() ? "" : warnings[0]);
             continue;

@@ -210,6 +210,27 @@ TEST_F(SaveFormatTest, MalformedElementFailsTheWholeRead) {
     EXPECT_FALSE(ProfileSerializer::DeserializeProfile(deep));
 }
 
+TEST_F(SaveFormatTest, EveryFlippedBitOfASealedSaveIsRefused) {
+    auto p = MakeFilledProfile();
+    const Bytes good = ProfileSerializer::ToSaveFile(p.get());
+    ASSERT_TRUE(ProfileSerializer::DeserializeProfile(good));
+    int loaded = 0;
+    for (std::size_t i = 0; i < good.size(); ++i) {
+        for (int bit = 0; bit < 8; ++bit) {
+            Bytes bad = good;
+            bad[i] ^= static_cast<std::uint8_t>(1u << bit);
+            if (ProfileSerializer::DeserializeProfile(bad)) ++loaded;
+        }
+    }
+    EXPECT_EQ(loaded, 0);
+    // Cut short or lengthened, it is refused too.
+    EXPECT_FALSE(ProfileSerializer::DeserializeProfile(Bytes(good.begin(), good.end() - 1)));
+    Bytes longer = good;
+    longer.push_back(0xc0);
+    EXPECT_FALSE(ProfileSerializer::DeserializeProfile(longer));
+    EXPECT_FALSE(ProfileSerializer::DeserializeProfile(Bytes(good.begin(), good.begin() + 6)));
+}
+
 TEST_F(SaveFormatTest, JsonFormUsesFieldNamesAndIsoTimes) {
     auto holder = std::make_shared<PlayerProfileV3>();
     PlayerProfileV3& p = *holder;

@@ -16,6 +16,7 @@
 #include "economy/shop/shop_iap_flow.h"
 #include "economy/store/store_configuration.h"
 #include "economy/wallet.h"
+#include "platform/analytics/standin_analytics_backend.h"
 #include "platform/app/headless_host.h"
 #include "platform/market/market_backend.h"
 #include "platform/market/standin_market.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <map>
 
 namespace Quillmoor::Profile::Testing {
@@ -62,6 +64,8 @@ struct Game {
         auto backend = std::make_unique<Platform::StandInMarketBackend>(std::move(options));
         market = backend.get();
         Platform::MarketLibrary::Use(std::move(backend));
+        revenueFile = dir / Platform::StandInAnalyticsBackend::FileName;
+        Platform::AnalyticsLibrary::Use(std::make_unique<Platform::StandInAnalyticsBackend>(revenueFile));
         ProfileEnvironment env;
         env.dataDir = dir;
         env.preferences = prefs;
@@ -86,6 +90,7 @@ struct Game {
         host.reset();
         Economy::ResetStatics();
         Store::StoreConfiguration::ResetForTests();
+        Platform::AnalyticsLibrary::ResetForTests();
     }
     std::shared_ptr<Payment::IPurchaseProfile> Access() { return PurchaseProfileOf(module->GetLatestActiveProfile()); }
     std::uint32_t Gems() { return module->GetLatestActiveProfile()->Wallet->GetAmount(Economy::CurrencyName::Gem); }
@@ -113,8 +118,13 @@ struct Game {
         int owned = 0;
         for (const auto& p : market->Market().Owned())
             if (p.sku == Sku) ++owned;
+        int revenues = 0;
+        std::ifstream lines(revenueFile);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("\"event\":\"revenue\"") != std::string::npos) ++revenues;
         return "gems=" + std::to_string(Gems()) + " record=" +
-               (record ? std::to_string(static_cast<int>(record->State)) : std::string("removed")) + " owned=" + std::to_string(owned);
+               (record ? std::to_string(static_cast<int>(record->State)) : std::string("removed")) + " owned=" + std::to_string(owned) +
+               " revenue=" + std::to_string(revenues);
     }
 
     std::unique_ptr<Platform::HeadlessHost> host;
@@ -124,6 +134,7 @@ struct Game {
     std::shared_ptr<const Payment::ShopData> catalogue;
     Quillmoor::Testing::ScriptedBillingClient scripted;
     Payment::ITolmeBillingClient* client = nullptr;
+    fs::path revenueFile;
 };
 
 struct Variant {
@@ -137,7 +148,8 @@ class ShopPurchaseKillTest : public ProfileTestBase, public ::testing::WithParam
 
 TEST_P(ShopPurchaseKillTest, AKillAtAnyMomentPaysThePurchaseOnce) {
     const Variant v = GetParam();
-    const std::string expected = "gems=" + std::to_string(StartGems + 500) + " record=removed owned=0";
+    // Paid once, with one revenue line however the kill fell.
+    const std::string expected = "gems=" + std::to_string(StartGems + 500) + " record=removed owned=0 revenue=1";
     auto fresh = [&](TempFolder& f) {
         ChildRun setup = KillHarness::RunClean([&] {
             Game game(f.Path(), v.client, "{}");
@@ -153,7 +165,8 @@ TEST_P(ShopPurchaseKillTest, AKillAtAnyMomentPaysThePurchaseOnce) {
             return game.Outcome();
         });
         ASSERT_EQ(setup.exitCode, 0) << setup.report;
-        ASSERT_EQ(setup.report, "gems=" + std::to_string(StartGems) + " record=removed owned=" + (v.ownedBefore ? "1" : "0"));
+        ASSERT_EQ(setup.report, "gems=" + std::to_string(StartGems) + " record=removed owned=" + (v.ownedBefore ? "1" : "0") +
+                                    " revenue=0");
     };
     auto scenario = [&](const fs::path& dir) {
         Game game(dir, v.client, v.script);
@@ -183,7 +196,7 @@ TEST_P(ShopPurchaseKillTest, AKillAtAnyMomentPaysThePurchaseOnce) {
     const auto plan = KillHarness::MakePlan(writes, cleanTime, 12, 20261228);
     std::map<std::string, int> outcomes;
     int killed = 0;
-    const std::string unpaid = "gems=" + std::to_string(StartGems) + " record=removed owned=0";
+    const std::string unpaid = "gems=" + std::to_string(StartGems) + " record=removed owned=0 revenue=0";
     auto check = [&](const ChildRun& run, TempFolder& f, const std::string& point, bool mustDie) {
         if (mustDie) EXPECT_TRUE(run.killed) << point;
         if (run.killed) ++killed;

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/logging/game_log.h"
+#include "core/logging/log_buffer.h"
 #include "hub_fixture.h"
 #include "platform/app/headless_host.h"
 #include "platform/scene/scene_object.h"
@@ -162,6 +164,76 @@ TEST_F(TelemetryTest, AnUnacknowledgedBatchIsResentUnchanged) {
     EXPECT_EQ(Batches().back(), second);
     EXPECT_FALSE(t.PendingBatch());
     EXPECT_EQ(PlayerPrefs::GetInt(Pref("sequence")), 2);
+}
+
+TEST_F(TelemetryTest, ARefusedBatchIsDroppedWithOneWarningAndServerErrorsBackOff) {
+    using namespace Tolme::Logging;
+    GameLog::SetSettingsSource([] { return std::optional<GameLogSettings>(GameLogSettings{}); });
+    auto warnings = [] {
+        std::vector<LogEntry> entries;
+        LogBuffer::CopyTo(entries, false);
+        int n = 0;
+        for (const auto& e : entries)
+            if (e.Level == LogLevel::Warning && e.SourceClass == "PlayerActivityTelemetry") ++n;
+        return n;
+    };
+    Connected();
+    auto& t = Installed();
+    const struct {
+        const char* what;
+        int status;  // 0: the server module's own refusal
+        const char* body;
+    } refusals[] = {
+        {"a reply saying it is invalid", 0, R"({"success":false,"error":"The batch needs 1 to 24 events."})"},
+        {"400", 400, R"({"code":3,"message":"bad batch"})"},
+        {"413", 413, "too large"},
+    };
+    std::size_t sent = 0;
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.what);
+        LogBuffer::Clear();
+        if (r.status) server.SetRoute("POST", BatchPath, r.status, r.body);
+        else Answer(r.body);
+        PlayerActivityTelemetry::Record("chat_sent");
+        if (sent > 0) t.Flush();
+        RunUntilBatches(++sent);
+        EXPECT_FALSE(t.PendingBatch());
+        EXPECT_FALSE(PlayerPrefs::HasKey(Pref("pending")));
+        EXPECT_EQ(warnings(), 1);
+        // The next flush sends a new batch, not the refused one again.
+        server.ClearRoutes();
+        Answer(R"({"success":true})");
+        PlayerActivityTelemetry::Record("chat_sent");
+        t.Flush();
+        RunUntilBatches(++sent);
+        ASSERT_EQ(Batches().size(), sent);
+        EXPECT_NE(Batches()[sent - 1], Batches()[sent - 2]);
+        EXPECT_EQ(Json::parse(Batches()[sent - 1]).at("sequence"), Json::parse(Batches()[sent - 2]).at("sequence").get<int>() + 1);
+        EXPECT_FALSE(t.PendingBatch());
+    }
+
+    // Server errors keep the batch and wait twice as long after each failure in a row.
+    server.SetRoute("POST", BatchPath, 503, R"({"code":14,"message":"unavailable"})");
+    PlayerActivityTelemetry::Record("chat_sent");
+    t.Flush();
+    RunUntilBatches(++sent);
+    const std::string kept = *t.PendingBatch();
+    std::vector<double> waits;
+    for (int i = 0; i < 3; ++i) {
+        waits.push_back(t.NextFlush() - Platform::Time::unscaledTime());
+        for (int f = 0; f < 4000 && Batches().size() == sent; ++f) host->Step();
+        RunUntilBatches(++sent);
+        EXPECT_EQ(Batches().back(), kept);
+    }
+    EXPECT_NEAR(waits[0], 60, 1);
+    EXPECT_NEAR(waits[1], 120, 1);
+    EXPECT_NEAR(waits[2], 240, 1);
+    server.ClearRoutes();
+    t.Flush();
+    RunUntilBatches(++sent);
+    EXPECT_EQ(Batches().back(), kept);
+    EXPECT_FALSE(t.PendingBatch());
+    GameLog::ResetForTests();
 }
 
 TEST_F(TelemetryTest, AStoredPendingBatchGoesFirstAfterARestart) {

@@ -96,13 +96,22 @@ std::int64_t EnergyModule::CalcEnergySinceLastSession() const {
 
 void EnergyModule::GetInitialEnergy() {
     if (!_wallet) return;
+    // A wallet without an energy entry has no capacity to cap with yet: the tuning's is the same.
     _capacity = _wallet->GetCapacity(_currency);
+    if (_capacity == 0) _capacity = _gameData.MaximumEnergy;
+    // A profile that never collected counts from now, not from the year 1.
+    if (CollectStart() == DateTime()) CollectStart() = GameTime::Now();
     const std::int64_t n = CalcEnergySinceLastSession();
     if (n > 0) {
         CollectStart() = CollectStart() + TimeSpan::FromTicks(n * GetInterval().Ticks());
-        // The wallet caps the earning; a count past 32 bits would only be capped anyway.
-        const auto points = static_cast<std::uint32_t>(std::min<std::int64_t>(n, UINT32_MAX));
-        _wallet->Earn(_currency, points, "Initial", -1);
+        const std::uint32_t amount = _wallet->GetAmount(_currency);
+        const std::int64_t room = amount < _capacity ? static_cast<std::int64_t>(_capacity - amount) : 0;
+        const auto points = static_cast<std::uint32_t>(std::min<std::int64_t>(n, room));
+        if (points > 0) {
+            _wallet->Earn(_currency, points, "Initial", -1);
+            // The earning made the entry: it takes the capacity now.
+            if (_wallet->GetCapacity(_currency) == 0) EnergyCapacityRules::ApplyFromGameData(_wallet, _gameData.MaximumEnergy);
+        }
     }
     ManageNextEarnTime();
 }

@@ -1,10 +1,12 @@
 #include "economy/shop/shop_iap_flow.h"
 
+#include "economy/payment/billing_client_provider.h"
 #include "economy/payment/iap_services.h"
 #include "economy/payment/purchase_record_store.h"
 #include "economy/purchase_input_overlay.h"
 #include "economy/shop/shop_catalog.h"
 #include "economy/shop/shop_reward_handler.h"
+#include "platform/analytics/analytics_backend.h"
 
 #include <exception>
 #include <utility>
@@ -184,6 +186,24 @@ Task<bool> ShopIapFlow::PurchaseProductAsync(ITolmeBillingClient* billingClient,
     co_return result.Success;
 }
 
+std::string ShopIapFlow::RevenueStoreTag() {
+    return BillingClientProvider::GetActiveMarket() == Store::StoreMarketType::CafeBazaar ? "bazaar" : "myket";
+}
+
+void ShopIapFlow::ReportRevenue(const ITolmeBillingClient* billingClient, const Product& product) {
+    // The market's order id, never the purchase token: the token must not leave the device.
+    const std::string orderId = billingClient ? billingClient->OrderIdOf(product.Sku) : std::string();
+    if (orderId.empty()) {
+        IapPurchaseLogger::Warn(Tag, "No order id for sku='" + product.Sku + "'; no revenue event.");
+        return;
+    }
+    try {
+        Platform::Metrix::NewRevenue(RevenueStoreTag(), static_cast<double>(product.Price), 0, orderId);
+    } catch (const std::exception& e) {
+        IapPurchaseLogger::Warn(Tag, "The revenue event of sku='" + product.Sku + "' failed: " + e.what());
+    }
+}
+
 std::optional<std::string> ShopIapFlow::ResolveFailureMessage(const ITolmeBillingClient* billingClient, bool wasCancelled) {
     if (!billingClient || wasCancelled) return std::nullopt;
     return billingClient->PlayerFacingFailureText();
@@ -201,12 +221,12 @@ Task<bool> ShopIapFlow::ProcessPurchaseRecordAsync(ITolmeBillingClient* billingC
     auto apply = handler->TryApplyPurchaseAsync(&product, showSuccessScreen);
     const bool granted = co_await apply;
     if (!granted) co_return false;
-    auto consume = TryConsumeAppliedRecordAsync(billingClient, sku);
+    auto consume = TryConsumeAppliedRecordAsync(billingClient, sku, shopData);
     co_await consume;
     co_return true;
 }
 
-Task<void> ShopIapFlow::TryConsumeAppliedRecordAsync(ITolmeBillingClient* billingClient, std::string sku) {
+Task<void> ShopIapFlow::TryConsumeAppliedRecordAsync(ITolmeBillingClient* billingClient, std::string sku, Catalogue shopData) {
     auto record = PurchaseRecordStore::Get(sku);
     if (!record) {
         IapPurchaseLogger::Warn(Tag, "TryConsume: no record for '" + sku + "'.");
@@ -217,6 +237,12 @@ Task<void> ShopIapFlow::TryConsumeAppliedRecordAsync(ITolmeBillingClient* billin
         co_return;
     }
     if (!billingClient) co_return;
+    // Before every consume of a granted purchase, also one that a kill interrupted: the order id
+    // makes a repeat count once.
+    if (const Product* product = ShopCatalog::FindProductBySku(sku, shopData.get()))
+        ReportRevenue(billingClient, *product);
+    else
+        IapPurchaseLogger::Warn(Tag, "No product in the catalogue for sku='" + sku + "'; no revenue event.");
     std::optional<std::string> deferred;
     try {
         auto consume = billingClient->ConsumePurchase(sku, nullptr);
@@ -261,7 +287,7 @@ Task<void> ShopIapFlow::RestorePurchasesCoreAsync(ITolmeBillingClient* billingCl
     auto handler = std::make_shared<ShopRewardHandler>(profile, successScreen);
     auto pending = ProcessPendingPurchasedRecordsAsync(billingClient, shopData, handler, false);
     co_await pending;
-    auto applied = ProcessAppliedRecordsAsync(billingClient);
+    auto applied = ProcessAppliedRecordsAsync(billingClient, shopData);
     co_await applied;
     // The market consumed these, but the game ended before the record was removed.
     for (const auto& record : PurchaseRecordStore::GetByState(PurchaseRecordState::Consumed)) {
@@ -283,16 +309,16 @@ Task<void> ShopIapFlow::ProcessPendingPurchasedRecordsAsync(ITolmeBillingClient*
         const bool granted = co_await apply;
         if (!granted) continue;
         IapPurchaseLogger::Log(Tag, "Restored the purchase of sku='" + record.Sku + "'.");
-        auto consume = TryConsumeAppliedRecordAsync(billingClient, record.Sku);
+        auto consume = TryConsumeAppliedRecordAsync(billingClient, record.Sku, shopData);
         co_await consume;
     }
 }
 
-Task<void> ShopIapFlow::ProcessAppliedRecordsAsync(ITolmeBillingClient* billingClient) {
+Task<void> ShopIapFlow::ProcessAppliedRecordsAsync(ITolmeBillingClient* billingClient, Catalogue shopData) {
     const auto records = PurchaseRecordStore::GetByState(PurchaseRecordState::Applied);
     for (const auto& record : records) {
         if (record.Sku.empty()) continue;
-        auto consume = TryConsumeAppliedRecordAsync(billingClient, record.Sku);
+        auto consume = TryConsumeAppliedRecordAsync(billingClient, record.Sku, shopData);
         co_await consume;
     }
 }

@@ -74,8 +74,16 @@ public:
     static Platform::Task<void> ProcessPendingPurchasedRecordsAsync(ITolmeBillingClient* billingClient, Catalogue shopData,
                                                                     std::shared_ptr<HomeDesign::Ui_Menus::ShopRewardHandler> rewardHandler,
                                                                     bool showSuccessScreen);
-    static Platform::Task<void> ProcessAppliedRecordsAsync(ITolmeBillingClient* billingClient);
-    static Platform::Task<void> TryConsumeAppliedRecordAsync(ITolmeBillingClient* billingClient, std::string sku);
+    static Platform::Task<void> ProcessAppliedRecordsAsync(ITolmeBillingClient* billingClient, Catalogue shopData);
+    // Reports the revenue of the granted purchase (ReportRevenue), then asks the market to consume it.
+    static Platform::Task<void> TryConsumeAppliedRecordAsync(ITolmeBillingClient* billingClient, std::string sku,
+                                                             Catalogue shopData);
+    // The revenue event of a granted purchase, fresh or restored after a restart. It is sent before
+    // each consume, so a kill never loses it; the analytics library counts an order id once. None
+    // without the market's order id.
+    static void ReportRevenue(const ITolmeBillingClient* billingClient, const Product& product);
+    // The analytics slug of the active market ("bazaar" or "myket").
+    static std::string RevenueStoreTag();
     // The client's own text for the player, unless the purchase was cancelled.
     static std::optional<std::string> ResolveFailureMessage(const ITolmeBillingClient* billingClient, bool wasCancelled);
 

@@ -254,6 +254,17 @@ void ShopMenu::Init(std::shared_ptr<const Payment::ShopData> shopData, std::shar
     RefreshAdsButton(_profileV3 ? _profileV3->LastMatch3LevelWon() : 0);
 }
 
+void ShopMenu::ReplaceCatalogue(std::shared_ptr<const Payment::ShopData> shopData) {
+    if (!shopData || shopData == _shopData) return;
+    ClearBtns();
+    ClearShopButtonParents();
+    _shopData = std::move(shopData);
+    SetUpShopBtns();
+    // Purchases of products only the new catalogue has are paid now (after the first restore).
+    _restore = Payment::ShopIapFlow::RestorePurchasesAsync(_billingClient, _shopData, _profileV3, successScreen);
+    RefreshAdsButton(_profileV3 ? _profileV3->LastMatch3LevelWon() : 0);
+}
+
 void ShopMenu::Open() {
     AdReceiverWindow::Open();
     if (auto* g = fadeGroup.Get()) {

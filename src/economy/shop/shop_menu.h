@@ -71,6 +71,9 @@ public:
     using Window::Init;
     void Init(std::shared_ptr<const Payment::ShopData> shopData, std::shared_ptr<IShopProfile> profile,
               Payment::ITolmeBillingClient* billingClient);
+    // Another catalogue for a menu Init set up (the server's, arrived after the window opened): the
+    // buttons are built again, the window stays as it is.
+    void ReplaceCatalogue(std::shared_ptr<const Payment::ShopData> shopData);
     void Open() override;
     void Close() override;
     void OnBackBtnPressed() override;

@@ -8,7 +8,6 @@
 #include "economy/payment/iap_services.h"
 #include "home_design/challenge_module.h"
 #include "match3/puzzle/level_windows.h"
-#include "platform/analytics/analytics_backend.h"
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
 #include "profile/purchase_profile_access.h"
@@ -116,12 +115,7 @@ void OnlineShop::RecordPurchaseSideEffects(const Payment::Product& product,
     if (offer && profile.IntVariables)
         profile.IntVariables->try_emplace(BoughtPrefix + offer->UniqueName.value_or(std::string()), 1);
 
-    // The market's order id, never the purchase token: the token must not leave the device.
-    if (!orderId.empty()) {
-        Platform::Metrix::NewRevenue(GetMetrixStoreTag(), static_cast<double>(product.Price), 0, orderId);
-    } else {
-        IapPurchaseLogger::Warn(Tag, "No order id for sku='" + product.Sku + "'; no revenue event.");
-    }
+    // The revenue event went out with the grant (the purchase flow's ReportRevenue).
 
     for (const char* name : {TotalGemProductPurchases, TotalBundleProductPurchases, GemPurchasesSumTooman,
                              BundlePurchasesSumTooman})
@@ -172,10 +166,7 @@ bool OnlineShop::IsChallengeEventInProgress() {
     return active;
 }
 
-std::string OnlineShop::GetMetrixStoreTag() {
-    return Payment::BillingClientProvider::GetActiveMarket() == Store::StoreMarketType::CafeBazaar ? "bazaar"
-                                                                                                   : "myket";
-}
+std::string OnlineShop::GetMetrixStoreTag() { return Payment::ShopIapFlow::RevenueStoreTag(); }
 
 void OnlineShop::ClearShopSource() {
     if (!_profile) return;

@@ -3,7 +3,7 @@
 // offers of the offers window and the extra-move pack of the out-of-moves window. Each purchase
 // runs through the purchase flow; a successful one leaves what the game keeps about purchases:
 // the offer's bought mark, the counters and price sums, a purchase record in the profile (one save
-// with a cloud push) and a revenue event for the analytics library with the market's order id.
+// with a cloud push); the purchase flow sends its revenue event with the grant.
 // The home game calls Initialize on every entry into play; a purchase still running then keeps
 // its SKU blocked until it ends. Main thread only.
 

@@ -6,7 +6,9 @@
 //   "recording" - tests: keeps every event (recording_analytics_backend.h)
 // The test backend is only made when asked for by name; nothing falls back to it.
 //
-// Contract of every backend: main thread only; NewRevenue never throws and never calls back.
+// Contract of every backend: main thread only; NewRevenue never throws and never calls back. An
+// order id counts once: the game sends a purchase's event again when a kill may have cut it off,
+// and a backend that delivers (the stand-in) drops the repeat; "recording" keeps every call.
 // Currency codes: 0 is the Iranian rial, sent as "IRR".
 
 #include <functional>

@@ -2,7 +2,7 @@
 // The desktop stand-in of the analytics library ("standin"): each event becomes one JSON line
 // appended to a file of the data folder, so a developer can read what a phone would send:
 //   {"event":"revenue","slug":"bazaar","revenue":45000.0,"currency":"IRR","orderId":"..."}
-// A file that cannot be written is reported to the device log; the event is then lost, and the
+// An order id already in the file is not written again. A file that cannot be written is reported to the device log; the event is then lost, and the
 // caller goes on as with a library that had no network.
 
 #include <filesystem>
@@ -26,6 +26,9 @@ public:
     const std::string& LastError() const { return _lastError; }
 
 private:
+    // A revenue line with this order id is in the file already.
+    bool HasOrder(const std::string& orderId) const;
+
     std::filesystem::path _file;
     std::string _lastError;
 };

@@ -16,6 +16,7 @@
 namespace Quillmoor::Platform {
 
 using nlohmann::ordered_json;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -102,8 +103,21 @@ const StandInProduct* StandInMarket::FindProduct(const std::string& sku) const {
     return nullptr;
 }
 
+void StandInMarket::RemoveStaleSideFiles() const {
+    // A kill during a write leaves its side file behind; nobody else writes this state file.
+    const std::string prefix = std::string(StateFileName) + ".tmp-";
+    std::error_code ec;
+    for (fs::directory_iterator it(options_.dataDir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        std::error_code removeError;
+        fs::remove(it->path(), removeError);
+    }
+}
+
 void StandInMarket::Load() {
     owned_.clear();
+    RemoveStaleSideFiles();
     const auto path = StatePath();
     if (!Files::Exists(path)) return;
     std::string error;

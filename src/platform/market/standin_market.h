@@ -107,6 +107,7 @@ public:
 
 private:
     void Load();
+    void RemoveStaleSideFiles() const;
     bool Persist();
 
     StandInOptions options_;

@@ -1,12 +1,15 @@
 #include "server/analytics/player_activity_telemetry.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
 
 #include "core/logging/game_log.h"
 #include "platform/device/device.h"
+#include "platform/nakama/errors.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/scene/scene_object.h"
 #include "platform/time/time.h"
@@ -183,28 +186,66 @@ Task<void> PlayerActivityTelemetry::FlushFrame(std::shared_ptr<Life> life) {
     const auto client = hub->Client();
     const auto session = *hub->Session();
     const std::string payload = *self->_pending;
+    Outcome outcome = Outcome::Retry;
+    std::string refusal;
     try {
         auto call = client->RpcAsync(session, RpcId, payload);
         const auto reply = co_await call;
-        self = life->self;
-        if (self && self->_user == user) {
-            bool acknowledged = false;
-            try {
-                const auto j = nlohmann::json::parse(reply.payload);
-                acknowledged = j.is_object() && j.contains("success") && j["success"].is_boolean() &&
-                               j["success"].get<bool>();
-            } catch (const std::exception&) {
-            }
-            if (acknowledged) {
-                self->_pending.reset();
-                PlayerPrefs::DeleteKey(self->Pref("pending"));
-                PlayerPrefs::Save();
-            }
+        outcome = ReadReply(reply.payload, refusal);
+    } catch (const Platform::Nakama::ApiError& e) {
+        // A 4xx other than an expired session or a rate limit refuses this batch for good.
+        const long status = e.Status();
+        if (status >= 400 && status < 500 && status != 401 && status != 408 && status != 429) {
+            outcome = Outcome::Refused;
+            refusal = "HTTP " + std::to_string(status);
         }
     } catch (const std::exception&) {
-        // The batch stays pending and goes again at the next flush.
+        // Network errors and timeouts: the batch stays pending and goes again.
     }
+    self = life->self;
+    if (self && self->_user == user) self->Settle(outcome, refusal);
     if (auto* s = life->self) s->_sending = false;
+}
+
+namespace {
+std::string SequenceOf(const std::string& batch) {
+    const auto j = nlohmann::json::parse(batch, nullptr, false);
+    return j.is_object() && j.contains("sequence") ? j["sequence"].dump() : std::string("?");
+}
+}  // namespace
+
+PlayerActivityTelemetry::Outcome PlayerActivityTelemetry::ReadReply(const std::string& reply, std::string& refusal) {
+    try {
+        const auto j = nlohmann::json::parse(reply);
+        if (!j.is_object() || !j.contains("success") || !j["success"].is_boolean()) return Outcome::Retry;
+        if (j["success"].get<bool>()) return Outcome::Acknowledged;
+        // The server names what is wrong with a batch it will never take.
+        if (j.contains("error") && j["error"].is_string()) {
+            refusal = j["error"].get<std::string>();
+            return Outcome::Refused;
+        }
+    } catch (const std::exception&) {
+    }
+    return Outcome::Retry;
+}
+
+void PlayerActivityTelemetry::Settle(Outcome outcome, const std::string& refusal) {
+    if (outcome == Outcome::Retry) {
+        // Each failure in a row doubles the wait after the attempt, up to MaxRetrySeconds.
+        ++_failures;
+        const double wait = std::min(MaxRetrySeconds, FlushIntervalSeconds * std::pow(2.0, std::min(_failures - 1, 8)));
+        _nextFlush = Now() + wait;
+        return;
+    }
+    if (outcome == Outcome::Refused) {
+        Tolme::Logging::GameLog::Warning(Tolme::Logging::LogCategory::Analytics, "PlayerActivityTelemetry",
+                                         "The server refused telemetry batch " + SequenceOf(*_pending) + " (" +
+                                             refusal + "); it is dropped.");
+    }
+    _failures = 0;
+    _pending.reset();
+    PlayerPrefs::DeleteKey(Pref("pending"));
+    PlayerPrefs::Save();
 }
 
 }  // namespace Quillmoor::Analytics

@@ -4,7 +4,9 @@
 // Record queues an event in memory (at most 96; more are dropped); a flush packs up to 24 into a
 // batch, stores it under the player's account until the server answers {"success":true}, and
 // resends the stored text unchanged until then, so batches are acknowledged in sequence order and
-// survive restarts. Batches are numbered per account within a stream id kept in the preferences.
+// survive restarts. A batch the server refuses (a 4xx, or {"success":false,"error":...}) is
+// dropped with one warning; after network errors and 5xx the wait before the next send doubles.
+// Batches are numbered per account within a stream id kept in the preferences.
 // Telemetry never connects by itself: without a connected hub it retries every 5 s.
 // It also keeps the start-up milestones (seconds since launch), which are sent nowhere.
 
@@ -29,6 +31,7 @@ public:
     static constexpr std::size_t MaxLevelIdUnits = 96;  // UTF-16 units
     static constexpr double RetrySeconds = 5.0;
     static constexpr double FlushIntervalSeconds = 60.0;
+    static constexpr double MaxRetrySeconds = 960.0;
 
     struct Event {
         std::string type;
@@ -75,7 +78,10 @@ private:
     struct Life {
         PlayerActivityTelemetry* self;
     };
+    enum class Outcome { Acknowledged, Refused, Retry };
     static Platform::Task<void> FlushFrame(std::shared_ptr<Life> life);
+    static Outcome ReadReply(const std::string& reply, std::string& refusal);
+    void Settle(Outcome outcome, const std::string& refusal);
     static double Now();
     void Append(const std::string& type, const std::optional<std::string>& levelId);
 
@@ -89,6 +95,7 @@ private:
     bool _sending = false;
     bool _paused = false;
     double _nextFlush = 0;
+    int _failures = 0;  // failed sends of the pending batch in a row
 };
 
 }  // namespace Quillmoor::Analytics

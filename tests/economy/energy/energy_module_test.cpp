@@ -47,6 +47,39 @@ TEST_F(EnergyModuleTest, CatchUpTable) {
     }
 }
 
+TEST_F(EnergyModuleTest, AWalletWithoutAnEnergyEntryStillGetsNoMoreThanTheCapacity) {
+    struct Case {
+        const char* what;
+        std::optional<TimeSpan> collectStartAgo;  // none: never collected
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {"never collected", std::nullopt, 0},
+        {"10 days ago", TimeSpan::FromDays(10), 5},
+        {"65 min ago", TimeSpan::FromMinutes(65), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        ASSERT_FALSE(wallet->Currencies() && wallet->Currencies()->count(CurrencyName::Energy));
+        if (c.collectStartAgo) State().EnergyCollectStartTime = clock->UtcNow() - *c.collectStartAgo;
+        module = &MakeObject("Modules").AddComponent<EnergyModule>();
+        auto timers = std::make_unique<FakeEnergyTimers>();
+        pending = timers->pending;
+        module->SetTimers(std::move(timers));
+        module->OnRegister(*context);
+        module->Init(tuning);
+        EXPECT_EQ(Energy(), c.expected);
+        if (!c.collectStartAgo) EXPECT_EQ(State().EnergyCollectStartTime, clock->UtcNow());
+        if (c.expected > 0) EXPECT_EQ(wallet->GetCapacity(CurrencyName::Energy), tuning.MaximumEnergy);
+        // More time passing never lifts it over the capacity.
+        clock->Advance(TimeSpan::FromDays(30));
+        module->Init(tuning);
+        EXPECT_EQ(Energy(), 5u);
+    }
+}
+
 TEST_F(EnergyModuleTest, FullEnergyKeepsOnlyTheLastPartialIntervalAndSpendingRestartsTheCount) {
     State().EnergyCollectStartTime = clock->UtcNow() - TimeSpan::FromMinutes(185);
     StartModule(5);

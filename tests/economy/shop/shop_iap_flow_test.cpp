@@ -108,6 +108,8 @@ TEST_F(ShopIapFlowTest, WhatEachMarketAnswerGivesTheCaller) {
         ASSERT_EQ(client.overlayDrawnAtPurchase.size(), 1u);
         EXPECT_TRUE(client.overlayDrawnAtPurchase[0]);
         EXPECT_EQ(client.consumed.size(), c.success ? 1u : 0u);
+        // One revenue event for each grant, however often the market delivered it.
+        EXPECT_EQ(Revenues().size(), c.success ? 1u : 0u);
         ExpectFree();
         if (c.answer == Answer::Throw) EXPECT_TRUE(LogHas("Billing operation threw: service disconnected"));
         for (const auto& line : log) EXPECT_EQ(line.find("tok-"), std::string::npos) << line;
@@ -217,10 +219,16 @@ TEST_F(ShopIapFlowTest, RestorePaysStoredPurchasesOnceInOrder) {
     ASSERT_TRUE(Finish(restore));
     EXPECT_EQ(Gems(), 1700u);
     EXPECT_EQ(client.calls, (std::vector<std::string>{"list", "consume gem_1200", "consume gem_500"}));
+    // A purchase paid out by the restore reports its revenue like one paid at once.
+    const Product* big = P("gem_1200");
+    const Product* small = P("gem_500");
+    ASSERT_TRUE(big && small);
+    EXPECT_EQ(Revenues(), (std::vector<std::string>{"order-1 " + std::to_string(big->Price), "order-1 " + std::to_string(small->Price)}));
     EXPECT_TRUE(PurchaseRecordStore::GetAll().empty());
     auto again = ShopIapFlow::RestorePurchasesAsync(&client, catalogue, profilePtr, {});
     ASSERT_TRUE(Finish(again));
     EXPECT_EQ(Gems(), 1700u);
+    EXPECT_EQ(Revenues().size(), 2u);
     // Without a client or a catalogue nothing happens.
     EXPECT_TRUE(ShopIapFlow::RestorePurchasesAsync(nullptr, catalogue, profilePtr, {}).IsCompleted());
     EXPECT_TRUE(ShopIapFlow::RestorePurchasesAsync(&client, nullptr, profilePtr, {}).IsCompleted());

@@ -222,6 +222,21 @@ TEST_F(StandInMarketTest, ACorruptStateFileIsMovedAsideAndTheMarketStartsEmpty) 
     }
 }
 
+TEST_F(StandInMarketTest, SideFilesLeftByAKilledWriteAreRemovedAtStart) {
+    Start();
+    ASSERT_EQ(Buy("gem_500").status, Bazaar::Status::Success);
+    const auto state = Files::ReadText(data / StandInMarket::StateFileName);
+    for (const char* name : {"standin_market.json.tmp-0123456789ab", "standin_market.json.tmp-ffffffffffff"})
+        ASSERT_TRUE(Files::WriteText(data / name, "{\"version\": 1, \"purch"));
+    ASSERT_TRUE(Files::WriteText(data / "other.json.tmp-0123456789ab", "kept"));
+    Start();
+    EXPECT_EQ(backend->Market().Owned().size(), 1u);
+    EXPECT_EQ(Files::ReadText(data / StandInMarket::StateFileName), state);
+    EXPECT_FALSE(Files::Exists(data / "standin_market.json.tmp-0123456789ab"));
+    EXPECT_FALSE(Files::Exists(data / "standin_market.json.tmp-ffffffffffff"));
+    EXPECT_TRUE(Files::Exists(data / "other.json.tmp-0123456789ab"));
+}
+
 TEST_F(StandInMarketTest, ScriptedBazaarAnswers) {
     Start(R"({"connect": [{"result": "notConnected"}, {}],
               "purchase": [{"result": "cancel"}, {"result": "fail", "error": "bank said no", "status": "LoginBazaar"},

@@ -7,6 +7,7 @@
 #include "economy/payment/iap_services.h"
 #include "economy/payment/purchase_transaction_guard.h"
 #include "economy/wallet.h"
+#include "platform/analytics/recording_analytics_backend.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/prefs/preferences.h"
 
@@ -46,6 +47,7 @@ struct PurchaseEnvironment {
     void Install() {
         Economy::ResetStatics();
         Platform::PlayerPrefs::Use(std::shared_ptr<Platform::Preferences>(Platform::Preferences::CreateInMemory()));
+        Platform::AnalyticsLibrary::Use(std::make_unique<Platform::RecordingAnalyticsBackend>());
         Payment::IapPurchaseLogger::SetSink([this](std::string_view level, std::string_view, std::string_view message) {
             log.push_back(std::string(level) + ": " + std::string(message));
         });
@@ -59,9 +61,18 @@ struct PurchaseEnvironment {
     }
     void Uninstall() {
         Economy::ResetStatics();
+        Platform::AnalyticsLibrary::ResetForTests();
         Platform::PlayerPrefs::ResetForTests();
     }
     std::uint32_t Gems() const { return profile.wallet->GetAmount(Economy::CurrencyName::Gem); }
+    // "order id amount" of each revenue event so far.
+    static std::vector<std::string> Revenues() {
+        std::vector<std::string> out;
+        auto* backend = dynamic_cast<Platform::RecordingAnalyticsBackend*>(Platform::AnalyticsLibrary::Current());
+        if (backend)
+            for (const auto& e : backend->revenues) out.push_back(e.orderId + " " + std::to_string(static_cast<long long>(e.amount)));
+        return out;
+    }
 
     FakePurchaseProfile profile;
     std::vector<std::string> log;
