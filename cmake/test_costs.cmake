@@ -1,7 +1,8 @@
 # Read by CTest once the test programs have listed their tests. The slowest tests get a COST, so
 # CTest starts them first and the short ones fill the other jobs around them, instead of the long
 # ones running last in a row. The numbers are rough seconds in the sanitizer build (the first
-# pattern that matches counts); the times of earlier runs (CTestCostData.txt, which scripts/test.sh keeps) order the rest.
+# pattern that matches counts); the times of earlier runs (CTestCostData.txt, which
+# scripts/test.sh keeps) order the rest.
 set(quill_costly_tests
   "^main\\.WholeRoom\\.TheDeveloperProfilesLevelGatesTheIcons$" 80
   "^main\\.WholeRoom\\." 60
