@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
-jobs="$(nproc)"
+# QUILLMOOR_JOBS: fewer jobs on a shared machine.
+jobs="${QUILLMOOR_JOBS:-$(nproc)}"
 
 phase_names=()
 phase_seconds=()
