@@ -42,7 +42,7 @@ phase_done "layer check"
 # Both presets' objects must fit in the compiler cache at once, or each build evicts the other's.
 # A smaller configured limit is raised for this run only; the cache's own settings stay as they are.
 if command -v ccache >/dev/null 2>&1 && [ -z "${CCACHE_MAXSIZE:-}" ]; then
-  want_gib=16
+  want_gib=10
   have_gib=$(ccache -k max_size 2>/dev/null | awk '
     /^[0-9.]+$/ { print ($1 == 0) ? 1e9 : $1 / 1073741824; exit }
     { n = $1 + 0; u = $1; sub(/^[0-9.]+/, "", u)
