@@ -29,6 +29,7 @@ if(QUILLMOOR_BUILD_TESTS AND TARGET quill_test_support)
     target_include_directories(glimmark_server_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
     target_compile_definitions(glimmark_server_tests PRIVATE
       GLIMMARK_SERVER_TEST_MODULES="${CMAKE_SOURCE_DIR}/tests/conformance/modules")
+    set_property(GLOBAL APPEND PROPERTY QUILLMOOR_TEST_PROGRAMS glimmark_server_tests)
     gtest_discover_tests(glimmark_server_tests TEST_PREFIX "glimmark_server." DISCOVERY_MODE PRE_TEST)
   endif()
 
@@ -48,6 +49,7 @@ if(QUILLMOOR_BUILD_TESTS AND TARGET quill_test_support)
     target_include_directories(nakama_conformance_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
     target_compile_definitions(nakama_conformance_tests PRIVATE
       GLIMMARK_CONFORMANCE_DIR="${CMAKE_SOURCE_DIR}/tests/conformance")
+    set_property(GLOBAL APPEND PROPERTY QUILLMOOR_TEST_PROGRAMS nakama_conformance_tests)
     gtest_discover_tests(nakama_conformance_tests TEST_PREFIX "platform.conformance." DISCOVERY_MODE PRE_TEST
       PROPERTIES LABELS conformance TIMEOUT 120)
   endif()

@@ -59,6 +59,7 @@ function(quill_test_executable exe prefix dirs libs)
   add_executable(${exe} ${found})
   target_link_libraries(${exe} PRIVATE ${libs} GTest::gtest_main GTest::gmock)
   target_include_directories(${exe} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
+  set_property(GLOBAL APPEND PROPERTY QUILLMOOR_TEST_PROGRAMS ${exe})
   gtest_discover_tests(${exe} TEST_PREFIX "${prefix}." DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT
       "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;SDL_RENDER_DRIVER=software;QUILLMOOR_ASSETS=${QUILLMOOR_ASSETS_DIR}")
@@ -102,4 +103,14 @@ function(quill_add_benchmarks)
     target_link_libraries(bench_${stem} PRIVATE quillmoor_main quillmoor_game quillmoor_platform benchmark::benchmark)
     target_include_directories(bench_${stem} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
   endforeach()
+endfunction()
+
+# The slow tests' costs (cmake/test_costs.cmake), read by CTest after every program has listed
+# its tests; called last, once every test program is declared.
+function(quill_add_test_costs)
+  get_property(programs GLOBAL PROPERTY QUILLMOOR_TEST_PROGRAMS)
+  list(TRANSFORM programs APPEND _TESTS)
+  set(file "${CMAKE_BINARY_DIR}/quill_test_costs.cmake")
+  file(WRITE "${file}" "set(quill_test_lists ${programs})\ninclude(\"${CMAKE_SOURCE_DIR}/cmake/test_costs.cmake\")\n")
+  set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
 endfunction()
