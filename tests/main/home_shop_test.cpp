@@ -21,6 +21,9 @@
 #include "home_design/meta/meta_controller.h"
 #include "home_ui/game_ui_manager.h"
 #include "home_ui/icons/scene_ui_controller.h"
+#include "match3_view/windows/match3_game_ui.h"
+#include "match3_view/windows/match3_out_of_moves.h"
+#include "profile/game_data.h"
 #include "main/app_bootstrap.h"
 #include "main/home_stage_entry.h"
 #include "main/startup_wiring.h"
@@ -53,9 +56,10 @@ protected:
         MarketLibrary::ResetForTests();
         Economy::ResetStatics();
     }
-    void Boot() {
+    void Boot(bool devButtons = false) {
         CommandLineOptions options = NewRun();
         options.developer["--dev-profile"] = "level=10";  // past the level that shows the shop icon
+        if (devButtons) options.developer["--dev-buttons"] = "1";
         BootGame(host->engine(), options);
     }
     static bool Shown(const Component* c) { return c && c->sceneObject().activeInHierarchy(); }
@@ -81,8 +85,8 @@ protected:
     }
     // Boots to the home screen with its icons up, tapping through a visit's dialogues and closing
     // the challenge pop-up, which a running challenge opens over the dialogue on every later visit.
-    HomeDesign::Ui_Menus::SceneUiController* BootToIcons() {
-        Boot();
+    HomeDesign::Ui_Menus::SceneUiController* BootToIcons(bool devButtons = false) {
+        Boot(devButtons);
         if (!host->RunUntil(Playing, 6000)) return nullptr;
         GameUiManager* hub = Hub();
         if (!hub) return nullptr;
@@ -162,6 +166,57 @@ TEST_F(HomeShop, AGemPackBoughtFromTheHomeShopPaysOnceAndHoldsAfterARestart) {
     for (const auto& [currency, amount] : expected) EXPECT_EQ(Amount(currency), amount);
     EXPECT_EQ(Profile()->State->InfiniteEnergyEndTime, energyEnd);
     expectInfiniteEnergy();
+}
+
+TEST_F(HomeShop, TheMovePackOfTheOutOfMovesWindowIsBoughtThroughTheCatalogueAndPaysOnce) {
+    ASSERT_NE(BootToIcons(), nullptr) << printed.str();
+    GameUiManager* hub = Hub();
+    auto* lost = dynamic_cast<Match3::View::Drawn::Match3OutOfMoves*>(hub->FindWindow("Match3OutOfMoves"));
+    ASSERT_NE(lost, nullptr);
+    auto* pack = lost->_movePackMenu.Get();
+    ASSERT_NE(pack, nullptr);
+    // The window sells the catalogue's pack, which the purchase run knows.
+    EXPECT_EQ(pack->_product.Sku, "move_pack");
+    ASSERT_FALSE(pack->_product.Earnings.empty());
+    const std::uint32_t granted = pack->_product.Earnings.front().AmountToGet;
+
+    // A showing of the window, as a level that ran out of moves opens it, and the pack's buy button.
+    const Profile::GameData gameData = Profile::GameData::Load();
+    Match3::BoardData level;
+    level.index = 11;
+    lost->Init(Match3::Match3Result{}, &gameData, level, Profile().get());
+    const std::uint32_t before = Amount(CurrencyName::ExtraMovePack);
+    lost->Open();
+    pack->Open();
+    host->RunFrames(30);
+    ASSERT_TRUE(Shown(pack->_purchaseBtn.Get()));
+    TapAt(*pack->_purchaseBtn);
+    auto* success = hub->PurchaseSuccessScreen.Get();
+    ASSERT_TRUE(host->RunUntil([&] { return Amount(CurrencyName::ExtraMovePack) == before + granted && Shown(success); }, 3000))
+        << printed.str();
+    host->RunFrames(120);
+    EXPECT_EQ(Amount(CurrencyName::ExtraMovePack), before + granted) << "paid once";
+    EXPECT_EQ(printed.str().find("unknown product"), std::string::npos);
+
+    // The bought pack gives its moves: the window's use-pack button pays it and confirms.
+    int confirmed = 0;
+    Platform::ScopedConnection c = lost->ExtraMoveFromPackConfirmed.Subscribe([&] { ++confirmed; });
+    EXPECT_TRUE(lost->_purchaseMovePackBtn->sceneObject().activeSelf());
+    lost->UseExtraMovePack();
+    EXPECT_EQ(confirmed, 1);
+    EXPECT_EQ(Amount(CurrencyName::ExtraMovePack), before + granted - 1);
+}
+
+TEST_F(HomeShop, TheBoardsCheatButtonsShowOnlyWithTheDeveloperFlag) {
+    for (bool flag : {false, true}) {
+        SCOPED_TRACE(flag);
+        ASSERT_NE(BootToIcons(flag), nullptr) << printed.str();
+        auto* hud = Hub()->Match3GameUi.Get();
+        ASSERT_NE(hud, nullptr);
+        EXPECT_EQ(hud->DeveloperButtonsShown(), flag);
+        host.reset();
+        ResetStatics();
+    }
 }
 
 }  // namespace

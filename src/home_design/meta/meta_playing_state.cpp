@@ -30,6 +30,8 @@
 #include "profile/profile_module.h"
 #include "server/server_data_sender.h"
 
+#include <utility>
+
 namespace Quillmoor::HomeDesign {
 
 using namespace Platform;
@@ -252,15 +254,24 @@ void Playing::WinMatch3Level(const Match3::BoardData& level, std::uint32_t coins
     if (campaign) _profile->State->LastMatch3LevelWon = level.index;
     Agent->_noMatch3LevelToPlay = Agent->GetNextCampaignMatch3Level() == nullptr;
     RefreshHomeUi();
-    const std::int32_t wonIndex = level.index;
-    MetaLife life = _life;
-    if (HomeUiHub* hub = Agent->Hub())
-        hub->ShowCollectedCoins(coinsWon, couponsWon, [this, life, wonIndex, campaign] {
-            if (*life) AfterCoinAnimation(campaign ? wonIndex : -1);
-        });
+    const std::int32_t wonIndex = campaign ? level.index : -1;
+    // The win is paid as the win window opens; the coins fly home once the player leaves it.
+    Match3::PuzzleController* puzzle = Agent->_puzzle.Get();
+    if (puzzle && !puzzle->CurrentStateName().empty())
+        _pendingCoins = PendingCoins{coinsWon, couponsWon, wonIndex};
+    else
+        ShowCollectedCoins(coinsWon, couponsWon, wonIndex);
     if (!_profile->IntVariables) _profile->IntVariables.emplace();
     (*_profile->IntVariables)["CurrentMatch3Retries"] = 0;
     Save(true);
+}
+
+void Playing::ShowCollectedCoins(std::uint32_t coinsWon, std::uint32_t couponsWon, std::int32_t wonIndex) {
+    MetaLife life = _life;
+    if (HomeUiHub* hub = Agent->Hub())
+        hub->ShowCollectedCoins(coinsWon, couponsWon, [this, life, wonIndex] {
+            if (*life) AfterCoinAnimation(wonIndex);
+        });
 }
 
 // `wonIndex` is -1 after a random level.
@@ -280,6 +291,8 @@ void Playing::AfterCoinAnimation(std::int32_t wonIndex) {
 
 void Playing::PuzzleControllerOnExit() {
     if (auto* puzzle = Agent->_puzzle.Get()) puzzle->sceneObject().SetActive(false);
+    if (auto pending = std::exchange(_pendingCoins, std::nullopt))
+        ShowCollectedCoins(pending->coins, pending->coupons, pending->wonIndex);
 }
 
 // ---- stage change ----
