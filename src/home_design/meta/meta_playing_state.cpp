@@ -132,6 +132,7 @@ void Playing::AddListeners() {
             [this](const Match3::BoardData& level, std::uint32_t coins, std::uint32_t coupons) {
                 WinMatch3Level(level, coins, coupons);
             });
+        c += puzzle->WinWindowLeft.Subscribe([this] { PresentPendingWin(); });
         c += puzzle->Exit.Subscribe([this] { PuzzleControllerOnExit(); });
         c += puzzle->CheckForAds.Subscribe([this] { PuzzleControllerOnCheckForAds(); });
     }
@@ -253,14 +254,16 @@ void Playing::WinMatch3Level(const Match3::BoardData& level, std::uint32_t coins
     const bool campaign = !Agent->_noMatch3LevelToPlay;
     if (campaign) _profile->State->LastMatch3LevelWon = level.index;
     Agent->_noMatch3LevelToPlay = Agent->GetNextCampaignMatch3Level() == nullptr;
-    RefreshHomeUi();
     const std::int32_t wonIndex = campaign ? level.index : -1;
-    // The win is paid as the win window opens; the coins fly home once the player leaves it.
+    // The win is paid and saved as the win window opens; the home screen takes it in, and the
+    // coins fly home, once the player leaves that window.
     Match3::PuzzleController* puzzle = Agent->_puzzle.Get();
-    if (puzzle && !puzzle->CurrentStateName().empty())
+    if (puzzle && !puzzle->CurrentStateName().empty()) {
         _pendingCoins = PendingCoins{coinsWon, couponsWon, wonIndex};
-    else
+    } else {
+        RefreshHomeUi();
         ShowCollectedCoins(coinsWon, couponsWon, wonIndex);
+    }
     if (!_profile->IntVariables) _profile->IntVariables.emplace();
     (*_profile->IntVariables)["CurrentMatch3Retries"] = 0;
     Save(true);
@@ -291,8 +294,14 @@ void Playing::AfterCoinAnimation(std::int32_t wonIndex) {
 
 void Playing::PuzzleControllerOnExit() {
     if (auto* puzzle = Agent->_puzzle.Get()) puzzle->sceneObject().SetActive(false);
-    if (auto pending = std::exchange(_pendingCoins, std::nullopt))
+    PresentPendingWin();
+}
+
+void Playing::PresentPendingWin() {
+    if (auto pending = std::exchange(_pendingCoins, std::nullopt)) {
+        RefreshHomeUi();
         ShowCollectedCoins(pending->coins, pending->coupons, pending->wonIndex);
+    }
 }
 
 // ---- stage change ----

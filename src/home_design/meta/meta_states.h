@@ -224,6 +224,7 @@ private:
     void StartLevel(std::shared_ptr<Match3::BoardData> level, bool random);
     void AfterCoinAnimation(std::int32_t wonIndex);
     void ShowCollectedCoins(std::uint32_t coinsWon, std::uint32_t couponsWon, std::int32_t wonIndex);
+    void PresentPendingWin();
     void ShowNoLevel();
     void ShowAlert(const std::string& text, Controllers::AlertType type, const std::string& tag,
                    const std::string& header);

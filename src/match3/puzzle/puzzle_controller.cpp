@@ -173,6 +173,7 @@ std::uint32_t PuzzleController::CalcReward(std::int32_t movesLeft) const {
 
 void PuzzleController::WinTheGame(std::uint32_t coinsWon, std::uint32_t couponsWon) {
     PayWin(coinsWon, couponsWon);
+    WinWindowLeft.Raise();
     if (_gameUi) {
         _gameUi->OpenHomeEditorCanvas();
         _gameUi->OpenSceneUiController();

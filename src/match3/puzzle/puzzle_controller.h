@@ -58,6 +58,8 @@ public:
 
     Platform::Event<const BoardData&, std::uint32_t, std::uint32_t> WinMatch3Level;  // level, coins, coupons
     Platform::Event<> CheckForAds;
+    // The player left the win window (Next): a win paid while it showed is presented now.
+    Platform::Event<> WinWindowLeft;
     Platform::Event<> Exit;
 
     bool Restart = false;
