@@ -228,6 +228,7 @@ public:
     void CloseSceneUiController() override;
     void StartRandomLevelTutorial() override;
     void RefreshConnectivityGatedButtons() override;
+    void SetIfItsAChallengeLevel(bool isChallenge) override;
     void CloseCoinsAnimator() override;
     bool HasMyProfileMenu() const override { return MyProfileMenu.Get() != nullptr; }
     void MyProfileSaveFailed(const std::string& message) override;

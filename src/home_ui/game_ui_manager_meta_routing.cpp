@@ -21,6 +21,10 @@ void GameUiManager::RefreshConnectivityGatedButtons() {
     if (auto* icons = SceneUiController.Get()) icons->RefreshConnectivityGatedButtons();
 }
 
+void GameUiManager::SetIfItsAChallengeLevel(bool isChallenge) {
+    if (auto* icons = SceneUiController.Get()) icons->SetIfItsAChallengeLevel(isChallenge);
+}
+
 void GameUiManager::OpenHomeEditorCanvas() {
     if (auto* editor = HomeEditorCanvas.Get()) editor->Open();
 }

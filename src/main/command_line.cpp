@@ -161,6 +161,11 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              return true;
          }},
 #if defined(QUILLMOOR_DEV_BUILD)
+        {"--dev-buttons", "", "developer: show the board's Win and Lose buttons (Win pays 700 coins, 700 coupons and 500 gems); the level selector and the editor's test play show them without it",
+         [](CommandLineOptions& o, const std::string&, std::string&) {
+             o.developer["--dev-buttons"] = "1";
+             return true;
+         }},
         {"--store-sample", "", "developer: the store layer's sample shop screen on the stand-in's Myket shape, with its debug log panel",
          [](CommandLineOptions& o, const std::string&, std::string&) {
              o.developer["--store-sample"] = "1";
@@ -181,7 +186,7 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--print-economy"] = "1";
              return true;
          }},
-        {"--edit-level", "ID", "developer: open the level editor on a built-in level",
+        {"--edit-level", "ID", "developer: open the level editor on a built-in level (keys: Tab layer, N/B tile, left click paint, right click erase, S save, L reload, P save and test play, back in the editor when the level ends)",
          [](CommandLineOptions& o, const std::string& v, std::string& e) {
              if (v.empty()) {
                  e = "--edit-level needs a level id";

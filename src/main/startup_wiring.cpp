@@ -11,6 +11,7 @@
 #include "main/home_stage_entry.h"
 #include "main/level_entry.h"
 #include "main/loading_screen_wiring.h"
+#include "match3_view/windows/match3_game_ui.h"
 #include "platform/time/time.h"
 #include "platform/video/ffmpeg_video_decoder.h"
 #include "platform/files/app_paths.h"
@@ -179,6 +180,8 @@ void BootGame(Engine& engine, const CommandLineOptions& options) {
                                        std::string("preferences not opened: ") + e.what());
     }
     if (auto market = options.developer.find("--market"); market != options.developer.end()) ApplyMarketFlag(market->second);
+    // The board's cheat buttons are for developers who ask for them, never for a player.
+    Match3::View::Drawn::Match3GameUi::DeveloperButtonsForAll() = options.developer.count("--dev-buttons") > 0;
     auto profileServices = std::make_shared<GameProfileServices>();
     if (options.developer.count("--print-economy")) profileServices->onPrepared = RememberEconomyContext;
     HomeDesign::Controllers::StartupServices::Install(profileServices, std::make_shared<Server::ServerStartupServices>());

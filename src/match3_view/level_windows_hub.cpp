@@ -109,6 +109,11 @@ LevelWindowsHub::~LevelWindowsHub() {
     if (GameUiManager::Installed() == this) GameUiManager::Install(nullptr);
 }
 
+void LevelWindowsHub::SetDeveloperButtons(bool shown) {
+    _developerButtons = shown;
+    if (auto* hud = _hud.Get()) hud->ShowDeveloperButtons(shown);
+}
+
 void LevelWindowsHub::Awake() {
     Drawn::Match3Win::RegisterPrototype();
     BuildWindows();
@@ -143,6 +148,7 @@ void LevelWindowsHub::BuildWindows() {
         (pre ? preGame : inGame).push_back(std::move(data));
     }
     _hud = &Drawn::Match3GameUi::Build(root, inGame, inTutorials);
+    if (_developerButtons) _hud->ShowDeveloperButtons(true);
     _start = &Drawn::Match3StartMenu::Build(root, preGame, preTutorials);
     _purchase = &Drawn::PowerUpPurchase::Build(root);
     _cover = &Drawn::PreMatch3AnimatedView::Build(root);

@@ -89,6 +89,8 @@ public:
     Platform::Event<> CurrentLevelCompleted;
     // Off in the level selector, which takes the display's power-up presses itself (free ones).
     bool routeHudPowerUps = true;
+    // The developer scenes show the head-up display's cheat buttons, now or once it is built.
+    void SetDeveloperButtons(bool shown);
 
     Drawn::Match3StartMenu* StartMenu() const { return _start.Get(); }
     Drawn::PreMatch3AnimatedView* Cover() const { return _cover.Get(); }
@@ -195,6 +197,7 @@ private:
     int _coverPasses = -1;  // UI passes seen since the display opened over the cover; -1: not waiting
     Platform::ScopedConnection _renderPass;
     Platform::ConnectionBag _wiring;
+    bool _developerButtons = false;
 };
 
 }  // namespace Quillmoor::Match3::View

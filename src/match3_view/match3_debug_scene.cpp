@@ -1,6 +1,12 @@
 #include "match3_view/match3_debug_scene.h"
+#include "match3_view/level_editor_host.h"
 
+#include "core/content/asset_loader.h"
+#include "core/controllers/controller.h"
+#include "core/di/context.h"
+#include "core/di/module_factory.h"
 #include "core/logging/log.h"
+#include "core/ui/ui_prototypes.h"
 #include "match3/board/board.h"
 #include "match3/cells/cell.h"
 #include "match3/editor/level_editor.h"
@@ -18,6 +24,7 @@
 #include "match3_view/look/editor_art.h"
 #include "match3_view/look/look_prototypes.h"
 #include "match3_view/look/look_sprites.h"
+#include "match3_view/windows/layout_kit.h"
 #include "platform/files/app_paths.h"
 #include "platform/files/file_io.h"
 #include "platform/files/safe_join.h"
@@ -35,13 +42,11 @@ namespace Quillmoor::Match3::View {
 
 namespace {
 
-constexpr float kEditorCellPixels = 64;
 using Platform::Color;
 using Platform::Input;
 using Platform::KeyCode;
 using Platform::Rect;
 
-constexpr std::string_view Channel = "Match3";
 
 // Keys for the selector: digits type the number, Return plays, R restarts, arrows step, Tab slides.
 // Plays go through the energy gate.
@@ -102,144 +107,6 @@ private:
     Platform::Ref<Platform::WorldText> _result;
 };
 
-// The editor scene's owner of the layers, the record and the test play.
-class LevelEditorHost : public Platform::Component {
-public:
-    LevelEditorHost(std::string levelId, std::string saveFolder)
-        : _levelId(std::move(levelId)), _saveFolder(std::move(saveFolder)) {}
-
-protected:
-    void Start() override {
-        auto loaded = Level::LevelLibrary::Load(_levelId);
-        if (!loaded.Ok()) {
-            Logger::Log::Error(Channel, "Level editor: cannot open level '" + _levelId + "': " + loaded.error);
-            return;
-        }
-        _editor.boardData = std::shared_ptr<BoardData>(loaded.level.release());
-        _look = LoadBoardViewData();
-        Drawn::LookSprites::SetCellPixels(static_cast<int>(kEditorCellPixels));
-        _layers.Attach(_editor);
-        _editor.allTiles = BoardEditor::PaletteFromLevel(*_editor.boardData);
-        _editor.LoadLevel(false);
-        _controller = &sceneObject().AddComponent<PuzzleController>();
-        _editor.puzzleController = _controller;
-        Logger::Log::Info(Channel, "Level editor: level " + _levelId + " loaded");
-    }
-    void OnDisable() override { _overlay = Platform::ScopedConnection(); }
-    void Update() override {
-        if (!_editor.boardData) return;
-        if (!_overlay.Connected())
-            if (auto* engine = Platform::Engine::Current())
-                _overlay = engine->renderPipeline().AddOverlay(11, [this](Platform::Renderer& r) { Draw(r); });
-        // Tab picks the layer, N and B the palette tile; a left click paints it, a right click erases.
-        auto layers = _editor.AllLayers();
-        if (Input::GetKeyDown(KeyCode::Tab)) _layer = (_layer + 1) % layers.size();
-        if (!_editor.allTiles.empty()) {
-            if (Input::GetKeyDown(KeyCode::N)) _tile = (_tile + 1) % _editor.allTiles.size();
-            if (Input::GetKeyDown(KeyCode::B))
-                _tile = (_tile + _editor.allTiles.size() - 1) % _editor.allTiles.size();
-        }
-        if (auto at = PointerCell()) {
-            if (Input::GetMouseButtonDown(0) && !_editor.allTiles.empty())
-                layers[_layer]->SetTile(*at, _editor.allTiles[_tile]);
-            if (Input::GetMouseButtonDown(1)) layers[_layer]->SetTile(*at, nullptr);
-        }
-        try {
-            if (Input::GetKeyDown(KeyCode::S)) Save();
-            if (Input::GetKeyDown(KeyCode::L)) _editor.LoadLevel(false);
-            if (Input::GetKeyDown(KeyCode::P)) _editor.SaveAndTestPlay();
-        } catch (const std::exception& e) {
-            Logger::Log::Error(Channel, std::string("Level editor: ") + e.what());
-        }
-    }
-
-private:
-    static constexpr float kCell = kEditorCellPixels;
-
-    // The painted area with a margin of one cell, centred on the screen.
-    std::pair<float, float> Origin(Platform::Vector2Int screen) const {
-        const auto& level = *_editor.boardData;
-        const float w = kCell * static_cast<float>(level.width + 2), h = kCell * static_cast<float>(level.height + 2);
-        return {(static_cast<float>(screen.x) - w) / 2 - kCell * static_cast<float>(level.boardOffset.x - 1),
-                (static_cast<float>(screen.y) - h) / 2 + kCell * static_cast<float>(level.height + level.boardOffset.y + 1)};
-    }
-    Rect TileRect(BoardEditor::TilePosition p, Platform::Vector2Int screen) const {
-        auto [ox, oy] = Origin(screen);
-        return {ox + kCell * static_cast<float>(p.x), oy - kCell * static_cast<float>(p.y + 1), kCell, kCell};
-    }
-    std::optional<BoardEditor::TilePosition> PointerCell() const {
-        auto* engine = Platform::Engine::Current();
-        if (!engine) return std::nullopt;
-        const auto screen = engine->screenSize();
-        auto [ox, oy] = Origin(screen);
-        const auto mouse = Input::mousePosition();
-        const float py = static_cast<float>(screen.y) - mouse.y;
-        return BoardEditor::TilePosition{static_cast<int>(std::floor((mouse.x - ox) / kCell)),
-                                         static_cast<int>(std::floor((oy - py) / kCell)), 0};
-    }
-    // Every layer in its drawing order, each tile as the look's sprite for what it holds; a
-    // tile the look has nothing for is outlined.
-    void Draw(Platform::Renderer& r) {
-        const auto screen = r.OutputSize();
-        auto layers = _editor.AllLayers();
-        std::stable_sort(layers.begin(), layers.end(), [this](const BoardEditor::Tilemap* a, const BoardEditor::Tilemap* b) {
-            return DrawOrder(a) < DrawOrder(b);
-        });
-        for (auto* layer : layers) {
-            for (const auto& [p, tile] : layer->Tiles()) {
-                Rect rect = TileRect(p, screen);
-                if (tile->sprite == "spawner") {
-                    r.FillRect(rect, Color::FromRGBA8(0x40, 0x60, 0x40));
-                    continue;
-                }
-                if (auto* sofa = dynamic_cast<const BoardEditor::SofaTile*>(tile.get())) {
-                    // Anchored at its top-left cell, it covers its size down and to the right.
-                    rect.width = kCell * static_cast<float>(std::max(1, sofa->size.x));
-                    rect.height = kCell * static_cast<float>(std::max(1, sofa->size.y));
-                }
-                const std::string art = Drawn::EditorArtName(*tile, _look);
-                auto sprite = art.empty() ? nullptr : Drawn::LookSprites::Get(art);
-                if (!sprite || !sprite->texture() || Drawn::LookSprites::IsPlaceholder(sprite.get())) {
-                    r.DrawRect(rect, Color::FromRGBA8(0xC8, 0xE6, 0xFF), 3);
-                    continue;
-                }
-                r.DrawTexture(*sprite->texture(), &sprite->rect(), rect);
-            }
-        }
-    }
-    int DrawOrder(const BoardEditor::Tilemap* layer) const {
-        // The cells under everything, the pieces above the floor obstacles.
-        if (layer == &_layers.cell) return -1000;
-        return layer->Order();
-    }
-
-    void Save() {
-        _editor.SaveLevel();
-        const auto record = Level::BoardDataToRecord(*_editor.boardData).dump(2);
-        const std::string name = "level-" + _levelId + ".json";
-        auto path = _saveFolder.empty() ? Platform::AppPaths::DataPath(name) : Platform::SafeJoin(_saveFolder, name);
-        if (!path) {
-            Logger::Log::Error(Channel, "Level editor: refused save name: " + path.error);
-            return;
-        }
-        auto written = Platform::Files::AtomicReplace(*path.path, record);
-        if (!written.ok)
-            Logger::Log::Error(Channel, "Level editor: save failed: " + written.error);
-        else
-            Logger::Log::Info(Channel, "Level editor: saved " + path.path->string());
-    }
-
-    std::string _levelId;
-    std::string _saveFolder;
-    BoardEditor::EditorLayers _layers;
-    BoardEditor::BoardEditor _editor;
-    BoardViewData _look;
-    PuzzleController* _controller = nullptr;
-    Platform::ScopedConnection _overlay;
-    std::size_t _layer = 0;
-    std::size_t _tile = 0;
-};
-
 }  // namespace
 
 void RegisterMatch3DebugScene(Platform::Engine& engine, const std::string& startLevel) {
@@ -247,6 +114,8 @@ void RegisterMatch3DebugScene(Platform::Engine& engine, const std::string& start
         Drawn::CreatePuzzleCamera();
         // The level windows' hub with the profile and the energy the selector plays on.
         auto& hub = scene.CreateObject("GameUiManager").AddComponent<LevelWindowsHub>();
+        // A developer scene: the board's cheat buttons are shown.
+        hub.SetDeveloperButtons(true);
         auto& root = scene.CreateObject("LevelSelector");
         auto& selector = root.AddComponent<LevelSelector>();
         auto& gate = root.AddComponent<SelectorEnergyGate>(&selector, &hub);

@@ -2,9 +2,9 @@
 // The developer scenes around levels, the board drawn by the board view through the board camera:
 //   "Match3Debug": the level selector; type a level number, Return plays it, R restarts,
 //                  Left/Right step the number, Tab slides the panel; drag on the board to swap.
-//   "LevelEditor": one level painted on the editor's layers; Tab picks a layer, N/B a tile, a click
+//   "LevelEditor": one level painted on the editor's layers (the keys shown at the top); Tab picks a layer, N/B a tile, a click
 //                  paints, a right click erases; S saves both stored forms into
-//                  the data folder, L loads it back, P plays it.
+//                  the data folder, L loads it back, P saves and test-plays it, back in the editor when it ends.
 
 #include "platform/app/engine.h"
 #include "platform/scene/component.h"

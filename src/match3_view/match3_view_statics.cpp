@@ -13,6 +13,7 @@
 #include "match3_view/module_views/object_module_views.h"
 #include "match3_view/pieces/booster_view.h"
 #include "match3_view/pieces/obstacle_shells.h"
+#include "match3_view/windows/match3_game_ui.h"
 
 namespace Quillmoor::Match3::View {
 
@@ -30,6 +31,7 @@ void ResetMatch3ViewStatics() {
     Drawn::BlockModuleView::ResetStatics();
     Drawn::BoosterView::ResetStatics();
     Drawn::ResetObstacleShellStatics();
+    Drawn::Match3GameUi::DeveloperButtonsForAll() = false;
 }
 
 }  // namespace Quillmoor::Match3::View

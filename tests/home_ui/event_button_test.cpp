@@ -3,6 +3,8 @@
 
 #include "home_ui/icons_fixture.h"
 
+#include "home_design/stage/stage.h"
+
 namespace Quillmoor::HomeUiTests {
 namespace {
 
@@ -122,6 +124,22 @@ TEST_F(EventButtonTest, PopUpRepicksItsCountdownAtEveryOpening) {
     (*profile->TimeVariable)["challenge:Stage_9_Exp"] = clock->UtcNow() + TimeSpan::FromHours(5);
     popUp.Open(Stage("Stage_9"), event, ChallengeState::InProgress, profile.get());
     EXPECT_EQ(popUp.timerText(), "5 ساعت و " + Suffix());
+}
+
+TEST_F(EventButtonTest, EnteringAStageThroughTheHubPicksTheButtonsFace) {
+    SceneUiController& layer = Ready(3, true);
+    EventButton& button = *layer._eventButton;
+    auto wallet = std::shared_ptr<Economy::Wallet>(profile->Wallet);
+    HomeDesign::Stage& stage = MakeObject("Room").AddComponent<HomeDesign::Stage>();
+    for (auto type : {Profile::StageType::Challenge, Profile::StageType::Normal, Profile::StageType::Challenge}) {
+        Profile::StageData data = Stage("Stage_9");
+        data.StageType = type;
+        stage.Enter(wallet, hub, data, nullptr, nullptr, false);
+        const bool challenge = type == Profile::StageType::Challenge;
+        EXPECT_EQ(button._careerBtn->sceneObject().activeSelf(), challenge);
+        EXPECT_EQ(button._eventsBtn->sceneObject().activeSelf(), !challenge);
+        stage.Exit();
+    }
 }
 
 }  // namespace

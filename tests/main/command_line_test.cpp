@@ -73,6 +73,11 @@ TEST(CommandLine, UsageListsEveryFlag) {
          {"--headless", "--frames", "--screenshot", "--data-dir", "--server", "--launch-mode", "--help"}) {
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     }
+    // The developer buttons' flag and the level editor's keys.
+#if defined(QUILLMOOR_DEV_BUILD)
+    EXPECT_NE(usage.find("--dev-buttons"), std::string::npos);
+#endif
+    EXPECT_NE(usage.find("P save and test play"), std::string::npos);
 }
 
 TEST(CommandLine, BadCommandLineExitsWithTwoAndHelpWithZero) {

@@ -54,6 +54,9 @@ protected:
         dataDir = std::filesystem::temp_directory_path() / ("glimmark-home-flow-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dataDir);
         ResetStatics();
+        Boot();
+    }
+    void Boot() {
         host = std::make_unique<HeadlessHost>();
         CommandLineOptions options;
         options.headless = true;
@@ -61,6 +64,14 @@ protected:
         options.developer["--auto-start"] = "1";
         BootGame(host->engine(), options);
         Match3::View::Drawn::InstallDrawnBoardView();
+    }
+    // The process goes without another frame (as a kill would) and the game starts again.
+    void Relaunch() {
+        hub = nullptr;
+        play = nullptr;
+        host.reset();
+        ResetStatics();
+        Boot();
     }
     void TearDown() override {
         host.reset();
@@ -127,6 +138,44 @@ protected:
         return profiles ? profiles->GetLatestActiveProfile() : nullptr;
     }
 
+    // Up to the home screen with its icons, a first visit's dialogues tapped through.
+    bool ReachHome() {
+        return StepUntil([&] {
+            Scene* active = SceneManager::GetActiveScene();
+            hub = dynamic_cast<GameUiManager*>(HomeDesign::HomeUiHub::Installed());
+            play = SceneObject::FindObjectOfType<HomeLevelPlay>();
+            if (hub && Shown(hub->DlgUiController.Get())) {
+                host->Tap({360, 640});
+                host->RunFrames(6);
+            }
+            return active && active->name() == kStartingStageScene && hub && play && Shown(hub->SceneUiController.Get());
+        }, 6000);
+    }
+    // The play button, the start window's Play, the predictor's moves until the win window's
+    // Next shows.
+    void PlayToTheWinWindow() {
+        hub->SceneUiController->Mach3BtnPressed.Raise();
+        ASSERT_TRUE(StepUntil([&] { return Shown(hub->Match3StartMenu.Get()); }, 300)) << "no start window";
+        EXPECT_TRUE(hub->isMatch3Open());
+        StepUntil([] { return false; }, 60);  // its opening plays out
+        Tap(*hub->Match3StartMenu->_playButton);
+        ASSERT_TRUE(StepUntil([&] { return Shown(hub->PreMatch3.Get()); }, 600)) << "no cover";
+        ASSERT_TRUE(StepUntil([&] { return AtRest(); })) << "the board never waited for a swap";
+        EXPECT_TRUE(hub->UiBackground->IsMatch3PresentationActive());
+        EXPECT_EQ(hub->UiBackground->gameplayCamera(), controller()->Match3Camera());
+        int moves = 0;
+        while (moves < 40 && !Match3::QuestGiver::IsFinished()) {
+            ASSERT_TRUE(DragMove()) << "no move at a rest";
+            ++moves;
+            ASSERT_TRUE(StepUntil([&] { return AtRest() || Match3::QuestGiver::IsFinished(); }))
+                << "no rest after move " << moves;
+        }
+        ASSERT_TRUE(Match3::QuestGiver::IsFinished());
+        ASSERT_TRUE(StepUntil([&] { return Shown(hub->Match3Win.Get()) && hub->Match3Win->_nextButton &&
+                                           Shown(hub->Match3Win->_nextButton.Get()); }, 3000))
+            << "no win window";
+    }
+
     std::filesystem::path dataDir;
     std::unique_ptr<HeadlessHost> host;
     GameUiManager* hub = nullptr;
@@ -134,44 +183,14 @@ protected:
 };
 
 TEST_F(HomeLevelFlow, PlayButtonLevelIsWonAndNextBringsTheCoinsHome) {
-    ASSERT_TRUE(StepUntil([&] {
-        Scene* active = SceneManager::GetActiveScene();
-        hub = dynamic_cast<GameUiManager*>(HomeDesign::HomeUiHub::Installed());
-        play = SceneObject::FindObjectOfType<HomeLevelPlay>();
-        // A first visit opens with its dialogues: tapped through as a player would.
-        if (hub && Shown(hub->DlgUiController.Get())) {
-            host->Tap({360, 640});
-            host->RunFrames(6);
-        }
-        return active && active->name() == kStartingStageScene && hub && play && Shown(hub->SceneUiController.Get());
-    }, 6000)) << "the home screen never came";
+    ASSERT_TRUE(ReachHome()) << "the home screen never came";
     auto profile = Profile();
     ASSERT_NE(profile, nullptr);
     ASSERT_EQ(profile->State->LastMatch3LevelWon, 0);
     EXPECT_EQ(NextLevel(), 1);
 
-    // The play button, then the start window's Play.
-    hub->SceneUiController->Mach3BtnPressed.Raise();
-    ASSERT_TRUE(StepUntil([&] { return Shown(hub->Match3StartMenu.Get()); }, 300)) << "no start window";
-    EXPECT_TRUE(hub->isMatch3Open());
-    StepUntil([] { return false; }, 60);  // its opening plays out
-    Tap(*hub->Match3StartMenu->_playButton);
-    ASSERT_TRUE(StepUntil([&] { return Shown(hub->PreMatch3.Get()); }, 600)) << "no cover";
-    ASSERT_TRUE(StepUntil([&] { return AtRest(); })) << "the board never waited for a swap";
-    EXPECT_TRUE(hub->UiBackground->IsMatch3PresentationActive());
-    EXPECT_EQ(hub->UiBackground->gameplayCamera(), controller()->Match3Camera());
-
     const std::uint32_t coinsBefore = profile->Wallet->GetAmount(Economy::CurrencyName::Coin);
-    int moves = 0;
-    while (moves < 40 && !Match3::QuestGiver::IsFinished()) {
-        ASSERT_TRUE(DragMove()) << "no move at a rest";
-        ++moves;
-        ASSERT_TRUE(StepUntil([&] { return AtRest() || Match3::QuestGiver::IsFinished(); })) << "no rest after move " << moves;
-    }
-    ASSERT_TRUE(Match3::QuestGiver::IsFinished());
-    ASSERT_TRUE(StepUntil([&] { return Shown(hub->Match3Win.Get()) && hub->Match3Win->_nextButton &&
-                                       Shown(hub->Match3Win->_nextButton.Get()); }, 3000))
-        << "no win window";
+    ASSERT_NO_FATAL_FAILURE(PlayToTheWinWindow());
     StepUntil([] { return false; }, 240);  // the counting plays out
     Tap(*hub->Match3Win->_nextButton);
     ASSERT_TRUE(StepUntil([&] { return Shown(hub->CoinsAnimator.Get()); }, 600)) << "the coins never flew home";
@@ -195,6 +214,23 @@ TEST_F(HomeLevelFlow, PlayButtonLevelIsWonAndNextBringsTheCoinsHome) {
         if (std::regex_search(text.str(), std::regex("\"LastMatch3LevelWon\"\\s*:\\s*1[^0-9]"))) saved = true;
     }
     EXPECT_TRUE(saved) << "no saved profile with the level won";
+}
+
+TEST_F(HomeLevelFlow, AGameClosedOnTheWinWindowKeepsTheWinAfterARestart) {
+    ASSERT_TRUE(ReachHome()) << "the home screen never came";
+    const std::uint32_t coinsBefore = Profile()->Wallet->GetAmount(Economy::CurrencyName::Coin);
+    ASSERT_NO_FATAL_FAILURE(PlayToTheWinWindow());
+    // The window only shows the win: it is paid and recorded already.
+    EXPECT_EQ(Profile()->State->LastMatch3LevelWon, 1);
+    const std::uint32_t coinsWon = Profile()->Wallet->GetAmount(Economy::CurrencyName::Coin);
+    EXPECT_GT(coinsWon, coinsBefore);
+
+    // Gone before "ادامه" is pressed.
+    Relaunch();
+    ASSERT_TRUE(ReachHome()) << "the home screen never came back";
+    EXPECT_EQ(Profile()->State->LastMatch3LevelWon, 1);
+    EXPECT_EQ(NextLevel(), 2);
+    EXPECT_EQ(Profile()->Wallet->GetAmount(Economy::CurrencyName::Coin), coinsWon) << "paid once, and kept";
 }
 
 TEST_F(HomeLevelFlow, CappedOrMissingNextLevelShowsItsBoxAndHomeStaysUsable) {

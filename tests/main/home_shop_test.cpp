@@ -21,6 +21,9 @@
 #include "home_design/meta/meta_controller.h"
 #include "home_ui/game_ui_manager.h"
 #include "home_ui/icons/scene_ui_controller.h"
+#include "match3_view/windows/match3_game_ui.h"
+#include "match3_view/windows/match3_out_of_moves.h"
+#include "profile/game_data.h"
 #include "main/app_bootstrap.h"
 #include "main/home_stage_entry.h"
 #include "main/startup_wiring.h"
@@ -54,10 +57,11 @@ protected:
         MarketLibrary::ResetForTests();
         Economy::ResetStatics();
     }
-    void Boot(const std::string& server = {}) {
+    void Boot(const std::string& server = {}, bool devButtons = false) {
         CommandLineOptions options = NewRun();
         options.developer["--dev-profile"] = "level=10";  // past the level that shows the shop icon
         if (!server.empty()) options.server = server;
+        if (devButtons) options.developer["--dev-buttons"] = "1";
         BootGame(host->engine(), options);
     }
     static bool Shown(const Component* c) { return c && c->sceneObject().activeInHierarchy(); }
@@ -83,8 +87,8 @@ protected:
     }
     // Boots to the home screen with its icons up, tapping through a visit's dialogues and closing
     // the challenge pop-up, which a running challenge opens over the dialogue on every later visit.
-    HomeDesign::Ui_Menus::SceneUiController* BootToIcons(const std::string& server = {}) {
-        Boot(server);
+    HomeDesign::Ui_Menus::SceneUiController* BootToIcons(const std::string& server = {}, bool devButtons = false) {
+        Boot(server, devButtons);
         if (!host->RunUntil(Playing, 6000)) return nullptr;
         GameUiManager* hub = Hub();
         if (!hub) return nullptr;
@@ -183,6 +187,57 @@ TEST_P(HomeShopHungServer, AServerThatNeverServesDoesNotHoldTheShop) {
 INSTANTIATE_TEST_SUITE_P(Modes, HomeShopHungServer,
                          ::testing::Values(Testing::HungHttpServer::Mode::Silent, Testing::HungHttpServer::Mode::Error500,
                                            Testing::HungHttpServer::Mode::Drip));
+
+TEST_F(HomeShop, TheMovePackOfTheOutOfMovesWindowIsBoughtThroughTheCatalogueAndPaysOnce) {
+    ASSERT_NE(BootToIcons(), nullptr) << printed.str();
+    GameUiManager* hub = Hub();
+    auto* lost = dynamic_cast<Match3::View::Drawn::Match3OutOfMoves*>(hub->FindWindow("Match3OutOfMoves"));
+    ASSERT_NE(lost, nullptr);
+    auto* pack = lost->_movePackMenu.Get();
+    ASSERT_NE(pack, nullptr);
+    // The window sells the catalogue's pack, which the purchase run knows.
+    EXPECT_EQ(pack->_product.Sku, "move_pack");
+    ASSERT_FALSE(pack->_product.Earnings.empty());
+    const std::uint32_t granted = pack->_product.Earnings.front().AmountToGet;
+
+    // A showing of the window, as a level that ran out of moves opens it, and the pack's buy button.
+    const Profile::GameData gameData = Profile::GameData::Load();
+    Match3::BoardData level;
+    level.index = 11;
+    lost->Init(Match3::Match3Result{}, &gameData, level, Profile().get());
+    const std::uint32_t before = Amount(CurrencyName::ExtraMovePack);
+    lost->Open();
+    pack->Open();
+    host->RunFrames(30);
+    ASSERT_TRUE(Shown(pack->_purchaseBtn.Get()));
+    TapAt(*pack->_purchaseBtn);
+    auto* success = hub->PurchaseSuccessScreen.Get();
+    ASSERT_TRUE(host->RunUntil([&] { return Amount(CurrencyName::ExtraMovePack) == before + granted && Shown(success); }, 3000))
+        << printed.str();
+    host->RunFrames(120);
+    EXPECT_EQ(Amount(CurrencyName::ExtraMovePack), before + granted) << "paid once";
+    EXPECT_EQ(printed.str().find("unknown product"), std::string::npos);
+
+    // The bought pack gives its moves: the window's use-pack button pays it and confirms.
+    int confirmed = 0;
+    Platform::ScopedConnection c = lost->ExtraMoveFromPackConfirmed.Subscribe([&] { ++confirmed; });
+    EXPECT_TRUE(lost->_purchaseMovePackBtn->sceneObject().activeSelf());
+    lost->UseExtraMovePack();
+    EXPECT_EQ(confirmed, 1);
+    EXPECT_EQ(Amount(CurrencyName::ExtraMovePack), before + granted - 1);
+}
+
+TEST_F(HomeShop, TheBoardsCheatButtonsShowOnlyWithTheDeveloperFlag) {
+    for (bool flag : {false, true}) {
+        SCOPED_TRACE(flag);
+        ASSERT_NE(BootToIcons({}, flag), nullptr) << printed.str();
+        auto* hud = Hub()->Match3GameUi.Get();
+        ASSERT_NE(hud, nullptr);
+        EXPECT_EQ(hud->DeveloperButtonsShown(), flag);
+        host.reset();
+        ResetStatics();
+    }
+}
 
 }  // namespace
 }  // namespace Quillmoor::Main

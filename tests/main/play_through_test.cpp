@@ -234,6 +234,8 @@ TEST_F(PlayThrough, LevelOneIsWonByTouchesAndNextOpensLevelTwo) {
     ProbeBoard(popIn);
     ProbeMoves();
     EXPECT_TRUE(StepUntil([&] { return Printed("rest moves=7 hud=7 best="); }, 2)) << printed.str().substr(0, 600);
+    auto* wallet = hub->ActiveProfile()->Wallet.get();
+    const auto coinsBefore = wallet->GetAmount(Economy::CurrencyName::Coin);
 
     int moves = 0;
     while (moves < 30 && !Match3::QuestGiver::IsFinished()) {
@@ -254,12 +256,12 @@ TEST_F(PlayThrough, LevelOneIsWonByTouchesAndNextOpensLevelTwo) {
     auto* win = hub->Win();
     const auto paid = std::find(hub->calls.begin(), hub->calls.end(), "OpenMatch3Win");
     ASSERT_NE(paid, hub->calls.end());
-    auto* wallet = hub->ActiveProfile()->Wallet.get();
-    const auto coinsBefore = wallet->GetAmount(Economy::CurrencyName::Coin);
     const std::string coinText = win->_winTransition->_coinsWonText->text();
     const int coins = std::stoi(coinText);
     EXPECT_GE(coins, 105);
     EXPECT_LE(coins, 105 + 31);
+    // Paid as the window opens; the window only shows it.
+    EXPECT_EQ(wallet->GetAmount(Economy::CurrencyName::Coin), coinsBefore + static_cast<std::uint32_t>(coins));
     Compare(Shot(), "win-window");
     Tap(*win->_nextButton);
     ASSERT_TRUE(StepUntil([&] { return hub->StartMenu()->sceneObject().activeInHierarchy() && Printed("window Match3StartMenu") &&

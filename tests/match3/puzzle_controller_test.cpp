@@ -35,7 +35,7 @@ TEST_F(PuzzleTest, RewardForMovesLeft) {
     }
 }
 
-TEST_F(PuzzleTest, WinPaysOnceAndRaisesWinBeforeExit) {
+TEST_F(PuzzleTest, WinPaysOnceAsTheWinWindowOpensAndRaisesWinBeforeExit) {
     for (bool random : {false, true}) {
         wallet().SetValue(CurrencyName::Coin, 0);
         wallet().SetValue(CurrencyName::Coupon, 0);
@@ -56,7 +56,10 @@ TEST_F(PuzzleTest, WinPaysOnceAndRaisesWinBeforeExit) {
         controller.Tick(0.016f);
         ASSERT_EQ(State(), "Puzzle Exit");
         EXPECT_EQ(ui.winCoins.back(), 125u);
-        EXPECT_TRUE(events.empty()) << "nothing is paid before Next";
+        // Paid as the win window opens: a game closed on that window keeps the win.
+        EXPECT_EQ(events, (std::vector<std::string>{"Win"}));
+        EXPECT_EQ(Amount(CurrencyName::Coin), random ? 0u : 125u);
+        EXPECT_EQ(Amount(CurrencyName::Coupon), 4u);
 
         ui.Match3WinNextButtonClicked.Raise();
         ui.Match3WinNextButtonClicked.Raise();

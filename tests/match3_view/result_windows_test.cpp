@@ -412,7 +412,9 @@ TEST_F(OutOfMovesTest, PackPurchaseGoesThroughTheShopAndTheStandInMarket) {
         market.Deliver();
     }
     EXPECT_EQ(market.skus.size(), 3u);
-    EXPECT_EQ(wallet->GetAmount(CurrencyName::ExtraMovePack), 3u);
+    // The built-in catalogue's pack, one extra-move pack.
+    EXPECT_EQ(market.skus.back(), "move_pack");
+    EXPECT_EQ(wallet->GetAmount(CurrencyName::ExtraMovePack), 1u);
     EXPECT_TRUE(Shown(window->_purchaseMovePackBtn));
     window->UseExtraMovePack();
     EXPECT_EQ(packs, 1);
@@ -442,6 +444,32 @@ TEST_F(OutOfMovesTest, VideoButtonAndGivingUp) {
     }
 }
 
+// A pack of three extra-move packs.
+Payment::Product ThreePacks() {
+    Payment::Product p;
+    p.Sku = "move_pack";
+    p.Earnings.push_back({Economy::CurrencyName::ExtraMovePack, 3});
+    return p;
+}
+
+TEST_F(ResultWindowsTest, TheOfferSellsTheCataloguesPack) {
+    // The built-in catalogue's pack, and the one of a catalogue handed over later.
+    EXPECT_EQ(ExtraMovePackPurchase::DefaultProduct().Sku, "move_pack");
+    Payment::ShopData catalogue;
+    Payment::Product gems;
+    gems.Sku = "gem_100";
+    gems.Earnings.push_back({Economy::CurrencyName::Gem, 100});
+    Payment::Product bundle = ThreePacks();
+    bundle.Sku = "bundle";
+    bundle.Earnings.push_back({Economy::CurrencyName::Coin, 10});
+    catalogue.NormalProducts = {gems};
+    catalogue.PackageProducts = {bundle, ThreePacks()};
+    ASSERT_TRUE(ExtraMovePackPurchase::PackIn(catalogue));
+    EXPECT_EQ(ExtraMovePackPurchase::PackIn(catalogue)->Sku, "move_pack");
+    catalogue.PackageProducts.pop_back();
+    EXPECT_FALSE(ExtraMovePackPurchase::PackIn(catalogue));
+}
+
 TEST_F(ResultWindowsTest, PackOfferPricesWithAndWithoutDiscount) {
     auto& pack = ExtraMovePackPurchase::Build(Canvas());
     pack.Init();
@@ -457,7 +485,7 @@ TEST_F(ResultWindowsTest, PackOfferPricesWithAndWithoutDiscount) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.newText);
-        pack._product = ExtraMovePackPurchase::DefaultProduct();
+        pack._product = ThreePacks();
         pack._product.Price = r.price;
         pack._product.UnDiscountedPrice = r.old;
         pack._product.DiscountPercent = r.discount;
@@ -473,7 +501,7 @@ TEST_F(ResultWindowsTest, PackOfferPricesWithAndWithoutDiscount) {
     }
     // The earning text says the moves one pack really adds.
     pack.movesPerPack = 7;
-    pack._product = ExtraMovePackPurchase::DefaultProduct();
+    pack._product = ThreePacks();
     pack.Init({});
     EXPECT_EQ(pack._earningAmount->text(), "3 X 7 حرکت");
     std::string bought;

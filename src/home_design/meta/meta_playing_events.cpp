@@ -54,9 +54,12 @@ T* HubWindow(HomeUiHub* hub, std::string_view name) {
 // ---- shop module ----
 
 void Playing::InitializeShop() {
+    HomeUiHub* hub = Agent->Hub();
+    // The pack the out-of-moves window sells is the catalogue's, so the purchase run knows it.
+    if (auto* lost = HubWindow<Match3::View::Match3OutOfMoves>(hub, "Match3OutOfMoves"); lost && Agent->_shopData)
+        lost->SetMovePackCatalogue(*Agent->_shopData);
     auto& shop = Agent->_onlineShop;
     if (!shop) return;
-    HomeUiHub* hub = Agent->Hub();
     Ref<Ui_Menus::PurchaseSuccessScreen> success(HubWindow<Ui_Menus::PurchaseSuccessScreen>(hub, "PurchaseSuccessScreen"));
     shop->Initialize(Agent->_billingClient, Agent->_shopData, success,
                      HubWindow<Ui_Menus::ShopOffersScreen>(hub, "ShopOffersScreen"),

@@ -30,6 +30,8 @@
 #include "profile/profile_module.h"
 #include "server/server_data_sender.h"
 
+#include <utility>
+
 namespace Quillmoor::HomeDesign {
 
 using namespace Platform;
@@ -130,6 +132,7 @@ void Playing::AddListeners() {
             [this](const Match3::BoardData& level, std::uint32_t coins, std::uint32_t coupons) {
                 WinMatch3Level(level, coins, coupons);
             });
+        c += puzzle->WinWindowLeft.Subscribe([this] { PresentPendingWin(); });
         c += puzzle->Exit.Subscribe([this] { PuzzleControllerOnExit(); });
         c += puzzle->CheckForAds.Subscribe([this] { PuzzleControllerOnCheckForAds(); });
     }
@@ -251,16 +254,27 @@ void Playing::WinMatch3Level(const Match3::BoardData& level, std::uint32_t coins
     const bool campaign = !Agent->_noMatch3LevelToPlay;
     if (campaign) _profile->State->LastMatch3LevelWon = level.index;
     Agent->_noMatch3LevelToPlay = Agent->GetNextCampaignMatch3Level() == nullptr;
-    RefreshHomeUi();
-    const std::int32_t wonIndex = level.index;
-    MetaLife life = _life;
-    if (HomeUiHub* hub = Agent->Hub())
-        hub->ShowCollectedCoins(coinsWon, couponsWon, [this, life, wonIndex, campaign] {
-            if (*life) AfterCoinAnimation(campaign ? wonIndex : -1);
-        });
+    const std::int32_t wonIndex = campaign ? level.index : -1;
+    // The win is paid and saved as the win window opens; the home screen takes it in, and the
+    // coins fly home, once the player leaves that window.
+    Match3::PuzzleController* puzzle = Agent->_puzzle.Get();
+    if (puzzle && !puzzle->CurrentStateName().empty()) {
+        _pendingCoins = PendingCoins{coinsWon, couponsWon, wonIndex};
+    } else {
+        RefreshHomeUi();
+        ShowCollectedCoins(coinsWon, couponsWon, wonIndex);
+    }
     if (!_profile->IntVariables) _profile->IntVariables.emplace();
     (*_profile->IntVariables)["CurrentMatch3Retries"] = 0;
     Save(true);
+}
+
+void Playing::ShowCollectedCoins(std::uint32_t coinsWon, std::uint32_t couponsWon, std::int32_t wonIndex) {
+    MetaLife life = _life;
+    if (HomeUiHub* hub = Agent->Hub())
+        hub->ShowCollectedCoins(coinsWon, couponsWon, [this, life, wonIndex] {
+            if (*life) AfterCoinAnimation(wonIndex);
+        });
 }
 
 // `wonIndex` is -1 after a random level.
@@ -280,6 +294,14 @@ void Playing::AfterCoinAnimation(std::int32_t wonIndex) {
 
 void Playing::PuzzleControllerOnExit() {
     if (auto* puzzle = Agent->_puzzle.Get()) puzzle->sceneObject().SetActive(false);
+    PresentPendingWin();
+}
+
+void Playing::PresentPendingWin() {
+    if (auto pending = std::exchange(_pendingCoins, std::nullopt)) {
+        RefreshHomeUi();
+        ShowCollectedCoins(pending->coins, pending->coupons, pending->wonIndex);
+    }
 }
 
 // ---- stage change ----

@@ -223,6 +223,8 @@ private:
     void LoadScene(const Profile::StageData& data);
     void StartLevel(std::shared_ptr<Match3::BoardData> level, bool random);
     void AfterCoinAnimation(std::int32_t wonIndex);
+    void ShowCollectedCoins(std::uint32_t coinsWon, std::uint32_t couponsWon, std::int32_t wonIndex);
+    void PresentPendingWin();
     void ShowNoLevel();
     void ShowAlert(const std::string& text, Controllers::AlertType type, const std::string& tag,
                    const std::string& header);
@@ -248,6 +250,12 @@ private:
     std::shared_ptr<Profile::PlayerProfileV3> _profile;
     std::shared_ptr<Profile::ProfileModule> _profileModule;
     Platform::Ref<Platform::Camera> _stageCameraHiddenForVideo;
+    // A win paid while its level is still on screen: its coins fly home when the level closes.
+    struct PendingCoins {
+        std::uint32_t coins = 0, coupons = 0;
+        std::int32_t wonIndex = -1;
+    };
+    std::optional<PendingCoins> _pendingCoins;
     bool _listenersAdded = false;
     int _stateSaves = 0;
     int _saves = 0;

@@ -145,6 +145,7 @@ void Stage::Enter(std::shared_ptr<Economy::Wallet> wallet, HomeUiHub* gameUiMana
         _subscriptions += hub->RayCastChanged.Subscribe([this](bool on) { _is3DClickable = !on; });
         _subscriptions +=
             hub->TutorialStateChanged.Subscribe([this](bool active) { _isTutorialActive = active; });
+        hub->SetIfItsAChallengeLevel(challenge);
     }
     _activeSetDataList.clear();
     _spotSubscriptions.DisconnectAll();

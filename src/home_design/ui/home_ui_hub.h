@@ -94,6 +94,8 @@ public:
     virtual void CloseSceneUiController() {}
     virtual void StartRandomLevelTutorial() {}
     virtual void RefreshConnectivityGatedButtons() {}
+    // Whether the entered stage is a challenge stage, for the icon layer's event button.
+    virtual void SetIfItsAChallengeLevel(bool isChallenge) { (void)isChallenge; }
     virtual void ShowCollectedCoins(std::uint32_t coinsWon, std::uint32_t couponsWon, std::function<void()> onDone) {
         (void)coinsWon;
         (void)couponsWon;

@@ -21,6 +21,9 @@ namespace Quillmoor::Economy {
 class Wallet;
 class EnergyModule;
 }  // namespace Quillmoor::Economy
+namespace Quillmoor::Payment {
+struct ShopData;
+}
 namespace Quillmoor::Profile {
 class PlayerProfileV3;
 class ProfileModule;
@@ -90,6 +93,8 @@ public:
     Platform::Event<const Payment::Product&> PurchaseMovePack;
 
     virtual void Init(const Match3Result&, const Profile::GameData*, const BoardData&, Profile::PlayerProfileV3*) {}
+    // The shop's catalogue, which holds the extra-move pack the window sells.
+    virtual void SetMovePackCatalogue(const Payment::ShopData&) {}
     virtual void VideoAvailable(bool /*available*/, std::int32_t /*levelNumber*/) {}
     virtual void Close() {}
 };

@@ -172,6 +172,15 @@ std::uint32_t PuzzleController::CalcReward(std::int32_t movesLeft) const {
 }
 
 void PuzzleController::WinTheGame(std::uint32_t coinsWon, std::uint32_t couponsWon) {
+    PayWin(coinsWon, couponsWon);
+    WinWindowLeft.Raise();
+    if (_gameUi) {
+        _gameUi->OpenHomeEditorCanvas();
+        _gameUi->OpenSceneUiController();
+    }
+}
+
+void PuzzleController::PayWin(std::uint32_t coinsWon, std::uint32_t couponsWon) {
     if (_winTheGameFinalized) return;
     _winTheGameFinalized = true;
     const std::uint32_t coins = _isRandomLevel ? 0 : coinsWon;
@@ -181,10 +190,6 @@ void PuzzleController::WinTheGame(std::uint32_t coinsWon, std::uint32_t couponsW
         wallet->Earn(CurrencyName::Coupon, couponsWon, "Match3Level", lastWon + 1);
     }
     if (_boardData) WinMatch3Level.Raise(*_boardData, coins, couponsWon);
-    if (_gameUi) {
-        _gameUi->OpenHomeEditorCanvas();
-        _gameUi->OpenSceneUiController();
-    }
 }
 
 void PuzzleController::PlayClip(const std::string& clip, float delay) {

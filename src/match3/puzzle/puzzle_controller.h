@@ -58,6 +58,8 @@ public:
 
     Platform::Event<const BoardData&, std::uint32_t, std::uint32_t> WinMatch3Level;  // level, coins, coupons
     Platform::Event<> CheckForAds;
+    // The player left the win window (Next): a win paid while it showed is presented now.
+    Platform::Event<> WinWindowLeft;
     Platform::Event<> Exit;
 
     bool Restart = false;
@@ -68,7 +70,11 @@ public:
     void Enter(std::shared_ptr<BoardData> data, const Profile::GameData* gameData, bool isChallengeAvailable,
                bool isRandomLevel);
 
+    // Pays the win (once) and opens the home layers again.
     void WinTheGame(std::uint32_t coinsWon, std::uint32_t couponsWon);
+    // Pays a won level once and raises WinMatch3Level: done as the win window opens, so that a
+    // game closed on that window keeps the win.
+    void PayWin(std::uint32_t coinsWon, std::uint32_t couponsWon);
     void DisposeBoard();
     void SetBoardBoosters(std::vector<BoosterType> boosters);
     void SetBoardFingerBooster(BoosterType booster);

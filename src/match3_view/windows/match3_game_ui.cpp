@@ -42,6 +42,21 @@ QuestIconMap& Match3GameUi::QuestItems() {
     return items;
 }
 
+bool& Match3GameUi::DeveloperButtonsForAll() {
+    static bool shown = false;
+    return shown;
+}
+
+void Match3GameUi::ShowDeveloperButtons(bool shown) {
+    for (auto* b : {_winGame.Get(), _loseGame.Get()})
+        if (b) b->sceneObject().SetActive(shown);
+}
+
+bool Match3GameUi::DeveloperButtonsShown() const {
+    const auto* b = _winGame.Get();
+    return b && b->sceneObject().activeSelf();
+}
+
 void Match3GameUi::OnEnable() {
     Window::OnEnable();
     if (auto* b = _pauseButton.Get()) _pause = b->onClick.Subscribe([this] { PauseBtnClicked.Raise(); });
@@ -319,6 +334,7 @@ Match3GameUi& Match3GameUi::Build(SceneObject& parent, const std::vector<Profile
     Layout::Label(w._winGame->sceneObject(), "Text", {110, 50}, {0, 0}, 24).SetText("Win");
     w._loseGame = &Layout::ButtonOn(root, "LoseButton", "art/ui/button.svg", {120, 56}, {80, 580});
     Layout::Label(w._loseGame->sceneObject(), "Text", {110, 50}, {0, 0}, 24).SetText("Lose");
+    w.ShowDeveloperButtons(DeveloperButtonsForAll());
 #endif
     const float step = 140, left = -step * (static_cast<float>(inGamePowerUps.size()) - 1) / 2;
     for (std::size_t i = 0; i < inGamePowerUps.size(); ++i)

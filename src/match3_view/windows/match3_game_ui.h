@@ -68,6 +68,11 @@ public:
     void SetChallengeState(bool isChallengeAvailable);
     void Close() override;
     void OnBackBtnPressed() override;
+    // The developer Win and Lose buttons are hidden unless a developer scene or flag asks for them;
+    // `DeveloperButtonsForAll` is what a newly built display starts with.
+    static bool& DeveloperButtonsForAll();
+    void ShowDeveloperButtons(bool shown);
+    bool DeveloperButtonsShown() const;
     void WinGame() { WinBtnClicked.Raise(700); }
     void LoseGame() { LoseBtnClicked.Raise(1); }
 

@@ -2,6 +2,7 @@
 
 #include "core/logging/log.h"
 #include "economy/ads/ad_flow_log.h"
+#include "economy/shop/shop_catalog.h"
 #include "economy/wallet.h"
 #include "match3_view/windows/layout_kit.h"
 #include "platform/resources/resources.h"
@@ -49,16 +50,23 @@ ExtraMovePackData ExtraMovePackData::Load() {
 
 // ---- ExtraMovePackPurchase ----
 
+std::optional<Payment::Product> ExtraMovePackPurchase::PackIn(const Payment::ShopData& catalogue) {
+    for (const auto* list : {&catalogue.NormalProducts, &catalogue.PackageProducts})
+        for (const auto& product : *list) {
+            if (product.Sku.empty() || product.Earnings.empty()) continue;
+            if (std::all_of(product.Earnings.begin(), product.Earnings.end(), [](const Payment::ProductEarning& e) {
+                    return e.CurrencyToGet == CurrencyName::ExtraMovePack;
+                }))
+                return product;
+        }
+    return std::nullopt;
+}
+
 Payment::Product ExtraMovePackPurchase::DefaultProduct() {
-    Payment::Product p;
-    p.Name = "بسته حرکت";
-    p.Sku = "glimmark.extramovepack";
-    p.Price = 35000;
-    p.UnDiscountedPrice = 50000;
-    p.DiscountPercent = 30;
-    p.ShopBtnImage = Payment::ShopBtnImageName::MovePack;
-    p.Earnings.push_back({CurrencyName::ExtraMovePack, 3});
-    return p;
+    auto catalogue = Payment::ShopCatalog::LoadDefault();
+    auto pack = catalogue ? PackIn(*catalogue) : std::nullopt;
+    if (!pack) Logger::Log::Warn("Match3", "The built-in catalogue sells no extra-move pack.");
+    return pack.value_or(Payment::Product{});
 }
 
 void ExtraMovePackPurchase::OnEnable() {
@@ -193,6 +201,11 @@ void Match3OutOfMoves::Init(const Match3Result& result, const Profile::GameData*
     CheckOwnedPacks();
 }
 
+void Match3OutOfMoves::SetMovePackCatalogue(const Payment::ShopData& catalogue) {
+    if (auto* pack = _movePackMenu.Get())
+        if (auto product = ExtraMovePackPurchase::PackIn(catalogue)) pack->_product = std::move(*product);
+}
+
 void Match3OutOfMoves::CheckOwnedPacks() {
     auto* wallet = CurrentWallet();
     const std::uint32_t n = wallet ? wallet->GetAmount(CurrencyName::ExtraMovePack) : 0;
@@ -267,7 +280,8 @@ void Match3OutOfMoves::OnPurchaseMovesByGem() {
     const bool shortOfGems = static_cast<std::int64_t>(gems) < _gameData.ExtraMovesPriceByGem;
     if (shortOfGems && std::find(offered.begin(), offered.end(), _levelIndex) != offered.end() &&
         _lastLevelWithExtraPack != _levelIndex) {
-        if (auto* pack = _movePackMenu.Get()) pack->Open();
+        // A catalogue without a pack offers none.
+        if (auto* pack = _movePackMenu.Get(); pack && pack->HasProduct()) pack->Open();
         _lastLevelWithExtraPack = _levelIndex;
     }
     PurchaseBtnClicked.Raise();

@@ -8,6 +8,7 @@
 
 #include "economy/ad_receiver_window.h"
 #include "economy/shop/product.h"
+#include "economy/shop/shop_data.h"
 #include "match3/puzzle/level_windows.h"
 #include "match3_view/windows/quest_view_generator.h"
 #include "platform/ui/graphic.h"
@@ -17,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace Quillmoor::Economy {
@@ -47,8 +49,12 @@ public:
     // The moves one pack adds, for the earning text.
     std::int32_t movesPerPack = 5;
 
-    // The pack the offer sells until the shop's catalogue provides it.
+    // The catalogue's extra-move pack: its first product that earns only extra-move packs.
+    static std::optional<Payment::Product> PackIn(const Payment::ShopData& catalogue);
+    // The built-in catalogue's pack, sold until the shop hands over its own catalogue; a product
+    // without a SKU when the catalogue has none (the offer is then not shown).
     static Payment::Product DefaultProduct();
+    bool HasProduct() const { return !_product.Sku.empty(); }
     static ExtraMovePackPurchase& Build(Platform::SceneObject& parent);
 
     using Core::Modules::GUI::Window::Init;
@@ -82,6 +88,7 @@ public:
     using AdReceiverWindow::Init;
     void Init(const Match3Result& result, const Profile::GameData* data, const BoardData& boardData,
               Profile::PlayerProfileV3* profile) override;
+    void SetMovePackCatalogue(const Payment::ShopData& catalogue) override;
     void Open() override;
     void Close() override;
     using AdReceiverWindow::Close;

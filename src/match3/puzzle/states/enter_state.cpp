@@ -69,7 +69,8 @@ void PuzzleController::EnterState::OnExit() {
 
 void PuzzleController::EnterState::OnPlayPressed() {
     auto* wallet = Agent->GetWallet();
-    if (wallet && wallet->GetAmount(CurrencyName::Energy) != 0) {
+    // Without a profile (the editor's test play) there is no energy to spend: play is free.
+    if (!wallet || wallet->GetAmount(CurrencyName::Energy) != 0) {
         _gameUi->CloseDarkBg(-1);
         if (_gameUi->startMenu) _gameUi->startMenu->ConfirmPlay();
         return;

@@ -24,6 +24,8 @@ void PuzzleController::ExitState::OnEnter() {
             const auto& result = _resultContext->PlayResult;
             _gameUi->PopTopMostWindow();
             const std::uint32_t coupons = result.TotalCoupons > 0 ? static_cast<std::uint32_t>(result.TotalCoupons) : 0;
+            // Paid and saved now; the window only shows it.
+            Agent->PayWin(Agent->CalcReward(result.RemainingMoves), coupons);
             _gameUi->OpenMatch3Win(Agent->CalcReward(result.RemainingMoves), Agent->_boardData->reward, coupons,
                                    Agent->_isRandomLevel,
                                    Agent->_gameData ? Agent->_gameData->GemsToGetByAdsAfterWinMatch3 : 0,
