@@ -15,6 +15,7 @@
 #include "economy/economy_statics.h"
 #include "home_design/meta/meta_controller.h"
 #include "home_design/tutorial/tutorial_segment.h"
+#include "home_ui/windows/exit_game.h"
 #include "home_ui/game_ui_manager.h"
 #include "home_ui/icons/scene_ui_controller.h"
 #include "main/app_bootstrap.h"
@@ -86,14 +87,14 @@ protected:
         host->RunFrames(60);
         return Shown(hub->SceneUiController.Get()) ? hub : nullptr;
     }
-    void AuditWindow(TestBoot::LayoutAudit& audit, GameUiManager& hub, const std::string& name) {
+    void AuditWindow(TestBoot::LayoutAudit& audit, GameUiManager& hub, const std::string& name, std::string shown = "") {
         Core::Modules::GUI::Window* window = hub.FindWindow(name);
         ASSERT_NE(window, nullptr) << name;
         if (!Shown(window)) {
             ASSERT_TRUE(OpenHubWindowByType(name)) << name;
             host->RunFrames(90);  // the opening tween plays out
         }
-        audit.Audit(name, window->sceneObject());
+        audit.Audit(shown.empty() ? name : shown, window->sceneObject());
         window->Close();
         host->RunFrames(60);
     }
@@ -110,6 +111,41 @@ TEST_F(WindowLayout, EveryHomeWindowFitsItsCardsAndReads) {
                              "RateUsMenu", "DailyReward", "EventPopUp", "NoEnergy",
                              "ShopOffersScreen", "PurchaseSuccessScreen", "Match3StartMenu"})
         AuditWindow(audit, *hub, name);
+    EXPECT_TRUE(audit.offences.empty()) << audit.offences.size() << " offenders:\n" << audit.Report();
+}
+
+// A new player's first visit: the daily reward opened during the opening dialogue, the tutorial's
+// bubble, and the quit window the back key opens over the tutorial.
+TEST_F(WindowLayout, WindowsOverTheOpeningDialogueAndTheTutorialRead) {
+    CommandLineOptions options = NewRun();
+    BootGame(host->engine(), options);
+    player.host = host.get();
+    ASSERT_TRUE(host->RunUntil(Playing, 6000)) << printed.str();
+    GameUiManager* hub = Hub();
+    ASSERT_NE(hub, nullptr);
+    ASSERT_TRUE(host->RunUntil([&] { return Shown(hub->DlgUiController.Get()); }, 3000));
+    host->RunFrames(60);
+    TestBoot::LayoutAudit audit(*host);
+    AuditWindow(audit, *hub, "DailyReward", "DailyReward during a dialogue");
+
+    auto* tutorial = HomeDesign::MetaController::Instance()->_tutorialSegment.Get();
+    ASSERT_NE(tutorial, nullptr);
+    SceneObject* sofaArrow = tutorial->sceneObject().FindChild("Canvas/ArrowSofa");
+    ASSERT_NE(sofaArrow, nullptr);
+    for (int frame = 0; frame < 6000 && !(sofaArrow->activeInHierarchy() && !Shown(hub->DlgUiController.Get())); ++frame) {
+        if (Shown(hub->DlgUiController.Get())) {
+            host->Tap({360, 640});
+            host->RunFrames(6);
+        }
+        host->Step();
+    }
+    ASSERT_TRUE(sofaArrow->activeInHierarchy());
+    host->RunFrames(90);
+    audit.Audit("home tutorial", tutorial->sceneObject());
+    host->BackKey();
+    host->RunFrames(60);
+    ASSERT_TRUE(Shown(hub->ExitGame.Get()));
+    audit.Audit("ExitGame during the tutorial", hub->ExitGame->sceneObject());
     EXPECT_TRUE(audit.offences.empty()) << audit.offences.size() << " offenders:\n" << audit.Report();
 }
 

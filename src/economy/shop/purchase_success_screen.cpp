@@ -18,8 +18,8 @@ using Controllers::StartupArt;
 namespace {
 UI::Image& Art(SceneObject& parent, const char* name, const char* art, Vector2 size, Vector2 pos) {
     RectTransform& rt = Node(parent, name, size, pos);
-    auto& img = rt.sceneObject().AddComponent<UI::Image>();
-    img.SetSprite(StartupArt::Sprite(art, static_cast<int>(size.x), static_cast<int>(size.y)));
+    UI::Image& img = StartupArt::Fill(rt, art, size);
+    img.raycastTarget = true;
     return img;
 }
 

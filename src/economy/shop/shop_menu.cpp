@@ -30,8 +30,7 @@ constexpr float Margin = 60;   // before the bundles and between bundles and sim
 
 UI::Image& Art(SceneObject& parent, const char* name, const char* art, Vector2 size, Vector2 pos, bool raycast = false) {
     RectTransform& rt = Node(parent, name, size, pos);
-    auto& img = rt.sceneObject().AddComponent<UI::Image>();
-    img.SetSprite(StartupArt::Sprite(art, static_cast<int>(size.x), static_cast<int>(size.y)));
+    UI::Image& img = StartupArt::Fill(rt, art, size);
     img.raycastTarget = raycast;
     return img;
 }
