@@ -13,6 +13,7 @@
 #include "core/controllers/controller.h"
 #include "core/ui/window.h"
 #include "economy/economy_statics.h"
+#include "economy/shop/shop_menu.h"
 #include "home_design/meta/meta_controller.h"
 #include "home_design/tutorial/tutorial_segment.h"
 #include "home_ui/windows/exit_game.h"
@@ -92,6 +93,8 @@ protected:
         ASSERT_NE(window, nullptr) << name;
         if (!Shown(window)) {
             ASSERT_TRUE(OpenHubWindowByType(name)) << name;
+            // A video ready, as the ad service reports it (the test boot has no ad library).
+            if (auto* shop = dynamic_cast<HomeDesign::Ui_Menus::ShopMenu*>(window)) shop->VideoAvailable(true, 10);
             host->RunFrames(90);  // the opening tween plays out
         }
         audit.Audit(shown.empty() ? name : shown, window->sceneObject());
@@ -106,6 +109,8 @@ TEST_F(WindowLayout, EveryHomeWindowFitsItsCardsAndReads) {
     GameUiManager* hub = BootToIcons(10);
     ASSERT_NE(hub, nullptr) << printed.str();
     TestBoot::LayoutAudit audit(*host);
+    hub->SceneUiController->VideoAvailable(true, 10);  // its watch-video icon shown
+    host->RunFrames(30);
     audit.Audit("home screen", hub->SceneUiController->sceneObject());
     for (const char* name : {"SettingMenu", "ShopMenu", "LevelSelection", "ExitGame", "AlertBox", "SocialMenu",
                              "RateUsMenu", "DailyReward", "EventPopUp", "NoEnergy",

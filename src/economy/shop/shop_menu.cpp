@@ -185,8 +185,8 @@ ShopMenu& ShopMenu::Build(SceneObject& parent, const char* name) {
     UI::Image& watchImage = Art(f, "WatchAdsBtn", "art/shop/btn_watch_video.svg", {460, 120}, {0, -480}, true);
     auto& watch = watchImage.sceneObject().AddComponent<Button>();
     Art(watchImage.sceneObject(), "Icon", "art/ui/icon_gem.svg", {64, 64}, {-170, 0});
-    // One line that shrinks to the button rather than wrapping out of it.
-    TextLabel& watchLabel = Text(watchImage.sceneObject(), "Label", {340, 80}, {30, 0}, 32, Color::White(), true);
+    // One line between the gem and the art's play mark, shrinking rather than wrapping out of the button.
+    TextLabel& watchLabel = Text(watchImage.sceneObject(), "Label", {260, 80}, {0, 0}, 32, Color::White(), true);
     watchLabel.SetWrap(false);
     watchLabel.SetAutoSize(true);
     watchLabel.SetAutoSizeRange(20, 32);
