@@ -17,6 +17,9 @@
 #include "home_design/meta/meta_controller.h"
 #include "home_design/tutorial/tutorial_segment.h"
 #include "home_ui/windows/exit_game.h"
+#include "home_design/editor/home_editor_canvas.h"
+#include "home_design/editor/set_ui_element.h"
+#include "home_design/editor/set_view.h"
 #include "home_ui/game_ui_manager.h"
 #include "home_ui/icons/scene_ui_controller.h"
 #include "main/app_bootstrap.h"
@@ -151,6 +154,30 @@ TEST_F(WindowLayout, WindowsOverTheOpeningDialogueAndTheTutorialRead) {
     host->RunFrames(60);
     ASSERT_TRUE(Shown(hub->ExitGame.Get()));
     audit.Audit("ExitGame during the tutorial", hub->ExitGame->sceneObject());
+    player.TapAt(*hub->ExitGame->_resumeBtn, 30);
+
+    // The sofa's marker, then its variant strip.
+    auto* editor = hub->HomeEditorCanvas.Get();
+    ASSERT_NE(editor, nullptr);
+    HomeDesign::SetView* strip = nullptr;
+    for (int frame = 0; frame < 3000 && !strip; ++frame) {
+        if (auto* view = editor->ActiveSetView(); view && Shown(view) && !view->HighlightPending()) {
+            strip = view;
+            break;
+        }
+        for (auto& marker : editor->UiElements()) {
+            auto* m = marker.Get();
+            if (m && m->_selector && Shown(m->_selector.Get()) && m->Data() && m->Data()->Info == "Sofa" &&
+                m->_selector->sceneObject().localScale().x > 0.99f) {
+                player.TapAt(*m->_selector, 3);
+                break;
+            }
+        }
+        host->Step();
+    }
+    ASSERT_NE(strip, nullptr);
+    host->RunFrames(60);
+    audit.Audit("sofa variant strip", strip->sceneObject());
     EXPECT_TRUE(audit.offences.empty()) << audit.offences.size() << " offenders:\n" << audit.Report();
 }
 

@@ -23,6 +23,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_renderer.h"
 
@@ -83,6 +84,17 @@ public:
                 shown.yMax() > c.yMax() + kSlack)
                 Add(window, *graphic, "leaves its card " + Path(card->sceneObject()) + " " + Describe(shown) + " outside " + Describe(c));
         }
+        // Two buttons on one card never cover each other: one of them could not be pressed.
+        std::vector<std::pair<Button*, const Graphic*>> buttons;
+        for (Button* b : root.GetComponentsInChildren<Button>(false))
+            if (b->isActiveAndEnabled()) buttons.emplace_back(b, CardOf(b->sceneObject(), root));
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            for (std::size_t j = i + 1; j < buttons.size(); ++j) {
+                if (!buttons[i].second || buttons[i].second != buttons[j].second) continue;
+                const Rect overlap = Intersect(ScreenRectOf(*buttons[i].first->GetComponent<RectTransform>()), ScreenRectOf(*buttons[j].first->GetComponent<RectTransform>()));
+                if (overlap.width > kSlack && overlap.height > kSlack)
+                    Add(window, *buttons[i].first, "covers the button " + Path(buttons[j].first->sceneObject()) + " " + Describe(overlap));
+            }
         Contrast(window, labels);
     }
 
@@ -93,6 +105,14 @@ public:
     }
 
 private:
+    // The nearest shown image above `o` smaller than the screen.
+    static const Platform::UI::Graphic* CardOf(Platform::SceneObject& o, Platform::SceneObject& root) {
+        for (Platform::SceneObject* p = o.parent(); p && p != root.parent(); p = p->parent())
+            if (auto* image = p->GetComponent<Platform::UI::Image>();
+                image && image->isActiveAndEnabled() && Alpha(*image) >= 0.1f && !FullScreen(Platform::UI::ScreenRectOf(image->rectTransform())))
+                return image;
+        return nullptr;
+    }
     static bool Blank(const std::string& s) {
         return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\n' || c == '\t'; });
     }
