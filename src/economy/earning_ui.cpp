@@ -204,21 +204,21 @@ const char* EarningUI::IconOf(CurrencyName currency) {
 
 namespace {
 
-TextLabel& CountLabel(SceneObject& parent, const char* name, Vector2 size, Vector2 pos, float fontSize) {
+TextLabel& CountLabel(SceneObject& parent, const char* name, Vector2 size, Vector2 pos, float fontSize, Color color) {
     RectTransform& rt = EnsureRectTransform(parent.CreateChild(name));
     rt.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     rt.SetSizeDelta(size);
     rt.SetAnchoredPosition(pos);
     auto& label = rt.sceneObject().AddComponent<TextLabel>();
     label.SetFontSize(fontSize);
-    label.SetColor(Color::White());
+    label.SetColor(color);
     label.SetAlignment(HorizontalAlign::Center, VerticalAlign::Middle);
     label.raycastTarget = false;
     return label;
 }
 
 // The plain element: its icon on its own object, the count under it.
-PowerupEarningUIElement& BuildPlainElement(SceneObject& parent) {
+PowerupEarningUIElement& BuildPlainElement(SceneObject& parent, Color countColor) {
     RectTransform& rt = EnsureRectTransform(parent.CreateChild("PowerupEarning"));
     rt.SetSizeDelta({150, 150});
     auto& icon = rt.sceneObject().AddComponent<Image>();
@@ -226,7 +226,7 @@ PowerupEarningUIElement& BuildPlainElement(SceneObject& parent) {
     icon.raycastTarget = false;
     auto& element = rt.sceneObject().AddComponent<PowerupEarningUIElement>();
     element._powerupImage = &icon;
-    element._powerupCountText = &CountLabel(rt.sceneObject(), "Count", {200, 60}, {0, -90}, 36);
+    element._powerupCountText = &CountLabel(rt.sceneObject(), "Count", {200, 60}, {0, -90}, 36, countColor);
     return element;
 }
 
@@ -250,7 +250,7 @@ void EarningUI::EnsureParts() {
         auto& icon = iconRt.sceneObject().AddComponent<Image>();
         icon.SetSprite(StartupArt::Sprite(IconOf(CurrencyName::Gem), 96, 96));
         icon.raycastTarget = false;
-        TextLabel& text = CountLabel(rt.sceneObject(), "Count", {140, 80}, {-50, 0}, 44);
+        TextLabel& text = CountLabel(rt.sceneObject(), "Count", {140, 80}, {-50, 0}, 44, countColor);
         text.sceneObject().AddComponent<LayoutElement>();
         panel._gemImage = &icon;
         panel._gemCountText = &text;
@@ -299,7 +299,7 @@ PowerupEarningUIElement& EarningUI::TakeElement(CurrencyName currency) {
         copy.SetActive(true);
         element = copy.GetComponent<PowerupEarningUIElement>();
     }
-    if (!element) element = &BuildPlainElement(container);
+    if (!element) element = &BuildPlainElement(container, countColor);
     _powerupEarningUiElements[currency] = element;
     return *element;
 }

@@ -116,7 +116,8 @@ public:
     EarningUI(const EarningUI& o)
         : Component(o), rowParent(o.rowParent), _gemEarningUi(o._gemEarningUi),
           _powerupEarningUITransform(o._powerupEarningUITransform), _spriteList(o._spriteList),
-          _powerupEarningUiElementPrefab(o._powerupEarningUiElementPrefab), _showPowerupDelay(o._showPowerupDelay) {}
+          _powerupEarningUiElementPrefab(o._powerupEarningUiElementPrefab), _showPowerupDelay(o._showPowerupDelay),
+          countColor(o.countColor) {}
 
     // Keeps the list and replays the animation.
     void Init(std::vector<Payment::ProductEarning> earnings);
@@ -136,6 +137,8 @@ public:
     std::vector<CurrencyImagePair> _spriteList;
     Platform::Ref<Platform::SceneObject> _powerupEarningUiElementPrefab;
     float _showPowerupDelay = 0.5f;
+    // The counts' colour: white on the dark pages, ink on the light panels.
+    Platform::Color countColor = Platform::Color::White();
 
     PowerupEarningUIElement* ElementFor(CurrencyName currency) const;
     int GridColumns() const;

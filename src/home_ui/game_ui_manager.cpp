@@ -9,6 +9,7 @@
 #include "platform/input/input.h"
 #include "platform/scene/scene_object.h"
 #include "platform/tween/tween.h"
+#include "home_design/tutorial/tutorial_segment.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/tween_shortcuts.h"
 #include "platform/util/diag.h"
@@ -591,8 +592,21 @@ void GameUiManager::SuppressSceneUiIconReplay() {
 // ---- back key and window stack ----
 
 void GameUiManager::Update() {
+    PresentTutorialOverLevel();
     if (Economy::PurchaseInputOverlay::BlocksGameInput()) return;
     if (Input::backKeyDown()) CloseTopMostWindow();
+}
+
+// The home tutorial's canvas draws over every window: while a level is played it stays hidden, so
+// its arrow waits for the win window's Next button instead of lying over the board.
+void GameUiManager::PresentTutorialOverLevel() {
+    TutorialSegment* tutorial = _tutorialSegment.Get();
+    SceneObject* canvasObject = tutorial ? tutorial->sceneObject().FindChild("Canvas") : nullptr;
+    auto* canvas = canvasObject ? canvasObject->GetComponent<UI::Canvas>() : nullptr;
+    if (!canvas) return;
+    auto* win = Match3Win.Get();
+    const bool show = !_isMatch3Open || (win && win->sceneObject().activeInHierarchy());
+    if (canvas->enabled() != show) canvas->SetEnabled(show);
 }
 
 void GameUiManager::PushTopMostWindow(Window& window) {

@@ -373,6 +373,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    void PresentTutorialOverLevel();
     static bool& SuppressedFlag() {
         static bool suppressed = false;
         return suppressed;

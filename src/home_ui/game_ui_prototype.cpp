@@ -33,6 +33,9 @@ using Core::Modules::GUI::Palette::Teal;
 
 using Core::Modules::GUI::Node;
 
+// Above the rooms' tutorial canvas (4): the back key asks to quit during a tutorial too.
+constexpr int ExitGameSortingOrder = 6;
+
 Button& MakeButton(SceneObject& parent, const char* name, const std::string& text, Color color, Vector2 size,
                    Vector2 pos) {
     RectTransform& rt = Node(parent, name, {0.5f, 0}, size, pos);
@@ -103,7 +106,7 @@ ExitGame& BuildExitGame(SceneObject& root) {
     SceneObject& o = WindowObject(root, "ExitGame");
     auto& canvas = o.AddComponent<Canvas>();
     canvas.SetOverrideSorting(true);
-    canvas.SetSortingOrder(2);
+    canvas.SetSortingOrder(ExitGameSortingOrder);
     o.AddComponent<GraphicRaycaster>();
     Dim(o, 0.45f);
     RectTransform& panel = Panel(o, {600, 520});

@@ -65,6 +65,12 @@ Platform::UI::Image& StartupArt::Picture(Platform::UI::RectTransform& rt, std::s
     return img;
 }
 
+Platform::UI::Image& StartupArt::Fill(Platform::UI::RectTransform& rt, std::string_view art, Platform::Vector2 size) {
+    if (art == "art/ui/panel.svg") return Picture(rt, art, 96, 96, {28, 28, 28, 28});
+    if (art == "art/ui/button.svg") return Picture(rt, art, 160, 72, {32, 32, 28, 28});
+    return Picture(rt, art, static_cast<int>(size.x), static_cast<int>(size.y));
+}
+
 Platform::UI::TextLabel& StartupArt::Label(Platform::SceneObject& parent, const char* name, const std::string& text,
                                            float size, Platform::Color color) {
     using namespace Platform::UI;

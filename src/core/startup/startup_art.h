@@ -19,6 +19,9 @@ public:
     // The art as a non-clickable image on rt; sliced when it has a border.
     static Platform::UI::Image& Picture(Platform::UI::RectTransform& rt, std::string_view art, int width, int height,
                                         Platform::UI::RectOffset border = {});
+    // The art filling rt at `size`: the UI's frames ("art/ui/panel.svg", "art/ui/button.svg") nine-sliced,
+    // so a wide button or a tall panel keeps its corners instead of shrinking to the art's own aspect.
+    static Platform::UI::Image& Fill(Platform::UI::RectTransform& rt, std::string_view art, Platform::Vector2 size);
     // A centred, wrapped, non-clickable text filling a new child of parent.
     static Platform::UI::TextLabel& Label(Platform::SceneObject& parent, const char* name, const std::string& text,
                                           float size, Platform::Color color);

@@ -2,6 +2,7 @@
 #include "core/ui/layout_node.h"
 
 #include "core/startup/startup_art.h"
+#include "core/ui/palette.h"
 #include "platform/render/particle_system.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/graphic.h"
@@ -17,8 +18,8 @@ using Controllers::StartupArt;
 namespace {
 UI::Image& Art(SceneObject& parent, const char* name, const char* art, Vector2 size, Vector2 pos) {
     RectTransform& rt = Node(parent, name, size, pos);
-    auto& img = rt.sceneObject().AddComponent<UI::Image>();
-    img.SetSprite(StartupArt::Sprite(art, static_cast<int>(size.x), static_cast<int>(size.y)));
+    UI::Image& img = StartupArt::Fill(rt, art, size);
+    img.raycastTarget = true;
     return img;
 }
 
@@ -55,11 +56,13 @@ PurchaseSuccessScreen& PurchaseSuccessScreen::Build(SceneObject& parent, const c
     RectTransform& titleRt = Node(p, "Title", {520, 100}, {0, 270});
     auto& titleText = titleRt.sceneObject().AddComponent<TextLabel>();
     titleText.SetFontSize(44);
-    titleText.SetColor(Color::White());
+    titleText.SetBold(true);
+    titleText.SetColor(Core::Modules::GUI::Palette::Ink);
     titleText.SetAlignment(HorizontalAlign::Center, VerticalAlign::Middle);
     titleText.raycastTarget = false;
     RectTransform& list = Node(p, "EarnedItems", {520, 420}, {0, 0});
     auto& earnings = list.sceneObject().AddComponent<Economy::EarningUI>();
+    earnings.countColor = Core::Modules::GUI::Palette::Ink;  // on the cream panel
     UI::Image& closeImage = Art(p, "CloseButton", "art/ui/button.svg", {300, 100}, {0, -290});
     auto& close = closeImage.sceneObject().AddComponent<Button>();
     RectTransform& okRt = Node(closeImage.sceneObject(), "Text", {280, 90}, {0, 0});

@@ -3,6 +3,7 @@
 #include "core/logging/log.h"
 #include "platform/scene/scene_object.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -180,10 +181,17 @@ void BundleShopBtn::Init(const Payment::Product& product, const std::vector<Curr
         for (std::size_t i = 0; i < parent->childCount(); ++i)
             if (parent->GetChild(i).GetComponent<BundleElement>() && &parent->GetChild(i) != &model->sceneObject())
                 items.push_back(&parent->GetChild(i));
-        const float step = 118;
-        const float start = -step * (static_cast<float>(items.size()) - 1) / 2;
+        // More items than the row holds are drawn smaller, so the last one stays on the card.
+        const float width = parent->GetComponent<RectTransform>() ? parent->GetComponent<RectTransform>()->size().x : 400;
+        const float count = static_cast<float>(items.size());
+        const float scale = count > 0 ? std::min(1.0f, width / (118 * count)) : 1.0f;
+        const float step = 118 * scale;
+        const float start = -step * (count - 1) / 2;
         for (std::size_t i = 0; i < items.size(); ++i)
-            if (auto* rt = items[i]->GetComponent<RectTransform>()) rt->SetAnchoredPosition({start + step * static_cast<float>(i), 0});
+            if (auto* rt = items[i]->GetComponent<RectTransform>()) {
+                rt->SetAnchoredPosition({start + step * static_cast<float>(i), 0});
+                items[i]->SetLocalScale({scale, scale, 1});
+            }
     }
 }
 

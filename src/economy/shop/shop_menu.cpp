@@ -30,8 +30,7 @@ constexpr float Margin = 60;   // before the bundles and between bundles and sim
 
 UI::Image& Art(SceneObject& parent, const char* name, const char* art, Vector2 size, Vector2 pos, bool raycast = false) {
     RectTransform& rt = Node(parent, name, size, pos);
-    auto& img = rt.sceneObject().AddComponent<UI::Image>();
-    img.SetSprite(StartupArt::Sprite(art, static_cast<int>(size.x), static_cast<int>(size.y)));
+    UI::Image& img = StartupArt::Fill(rt, art, size);
     img.raycastTarget = raycast;
     return img;
 }
@@ -49,7 +48,6 @@ TextLabel& Text(SceneObject& parent, const char* name, Vector2 size, Vector2 pos
 
 const Color Ink = Color::FromRGBA8(0x4A, 0x2C, 0x12);
 const Color Faded = Color::FromRGBA8(0x8A, 0x6E, 0x55);
-const Color Gold = Color::FromRGBA8(0xFF, 0xF4, 0xD6);
 
 // The price block shared by both templates: old price struck through, paid price, badge.
 void PriceBlock(ShopButton& button, SceneObject& card, float oldY, float paidY, Vector2 badgePos, float width) {
@@ -59,9 +57,10 @@ void PriceBlock(ShopButton& button, SceneObject& card, float oldY, float paidY, 
     button.discountRedLine = &line.sceneObject();
     TextLabel& paid = Text(card, "PaidPrice", {width, 52}, {0, paidY}, 32, Ink, true);
     button.paidPrice = &paid;
-    UI::Image& badge = Art(card, "DiscountBadge", "art/shop/discount_badge.svg", {100, 100}, badgePos);
+    // In the card's corner, inside its edge.
+    UI::Image& badge = Art(card, "DiscountBadge", "art/shop/discount_badge.svg", {86, 86}, badgePos);
     button.discountBadge = &badge.sceneObject();
-    button.discountText = &Text(badge.sceneObject(), "DiscountText", {90, 50}, {0, 0}, 28, Color::White(), true);
+    button.discountText = &Text(badge.sceneObject(), "DiscountText", {76, 44}, {0, 0}, 24, Color::White(), true);
 }
 
 SimpleShopBtn& BuildSimpleTemplate(SceneObject& parent) {
@@ -72,7 +71,7 @@ SimpleShopBtn& BuildSimpleTemplate(SceneObject& parent) {
     button.ShowName = &Text(o, "Name", {270, 44}, {0, 130}, 26, Ink);
     button.Image = &Art(o, "Picture", "art/shop/pic_GemShopLvl01.svg", {170, 120}, {0, 50});
     button.gemAmount = &Text(o, "GemAmount", {270, 56}, {0, -30}, 40, Ink, true);
-    PriceBlock(button, o, -82, -128, {110, 130}, 270);
+    PriceBlock(button, o, -82, -128, {104, 120}, 270);
     o.SetActive(false);
     return button;
 }
@@ -155,7 +154,7 @@ ShopMenu& ShopMenu::Build(SceneObject& parent, const char* name) {
 
     UI::Image& frame = Art(r, "Frame", "art/shop/frame.svg", {700, 1180}, {0, -10});
     SceneObject& f = frame.sceneObject();
-    Text(f, "Title", {400, 80}, {0, 520}, 46, Gold, true).SetText("فروشگاه");
+    Text(f, "Title", {400, 80}, {0, 520}, 46, Ink, true).SetText("فروشگاه");  // on the teal ribbon
     UI::Image& closeImage = Art(f, "CloseBtn", "art/ui/icon_close.svg", {86, 86}, {300, 540}, true);
     auto& close = closeImage.sceneObject().AddComponent<Button>();
 
@@ -186,11 +185,20 @@ ShopMenu& ShopMenu::Build(SceneObject& parent, const char* name) {
     UI::Image& watchImage = Art(f, "WatchAdsBtn", "art/shop/btn_watch_video.svg", {460, 120}, {0, -480}, true);
     auto& watch = watchImage.sceneObject().AddComponent<Button>();
     Art(watchImage.sceneObject(), "Icon", "art/ui/icon_gem.svg", {64, 64}, {-170, 0});
-    Text(watchImage.sceneObject(), "Label", {340, 80}, {30, 0}, 32, Color::White(), true).SetText("تماشای ویدیو، الماس رایگان");
+    // One line between the gem and the art's play mark, shrinking rather than wrapping out of the button.
+    TextLabel& watchLabel = Text(watchImage.sceneObject(), "Label", {260, 80}, {0, 0}, 32, Color::White(), true);
+    watchLabel.SetWrap(false);
+    watchLabel.SetAutoSize(true);
+    watchLabel.SetAutoSizeRange(20, 32);
+    watchLabel.SetText("تماشای ویدیو، الماس رایگان");
 
     UI::Image& moreImage = Art(f, "MoreOffersBtn", "art/ui/button.svg", {260, 90}, {0, -480}, true);
     auto& more = moreImage.sceneObject().AddComponent<Button>();
-    Text(moreImage.sceneObject(), "Label", {240, 80}, {0, 0}, 30, Color::White(), true).SetText("پیشنهادهای بیشتر");
+    TextLabel& moreLabel = Text(moreImage.sceneObject(), "Label", {240, 80}, {0, 0}, 30, Color::White(), true);
+    moreLabel.SetWrap(false);
+    moreLabel.SetAutoSize(true);
+    moreLabel.SetAutoSizeRange(20, 30);
+    moreLabel.SetText("پیشنهادهای بیشتر");
     moreImage.sceneObject().SetActive(false);
 
     RectTransform& templates = Node(r, "Templates", {10, 10}, {0, 0});

@@ -12,7 +12,8 @@ using Controllers::StartupArt;
 namespace {
 constexpr int kSlots = 4;
 constexpr float kSlotSize = 130;
-constexpr float kSlotStep = 160;
+// Three slots shown between the cancel and OK buttons (96 wide at ±280), with a gap on each side.
+constexpr float kSlotStep = 148;
 }  // namespace
 
 // ---- ItemView ----
@@ -142,7 +143,6 @@ SetView& SetView::Build(SceneObject& parent, const char* name) {
     auto& view = o.AddComponent<SetView>();
     auto& panelRt = UI::EnsureRectTransform(o.CreateChild("Items"));
     panelRt.SetSizeDelta({680, 200});
-    panelRt.SetAnchoredPosition({-40, 0});
     view._itemsPanel = &panelRt;
     auto& hlRt = UI::EnsureRectTransform(panelRt.sceneObject().CreateChild("HighLight"));
     hlRt.SetSizeDelta({kSlotSize + 10, kSlotSize + 10});
@@ -151,7 +151,7 @@ SetView& SetView::Build(SceneObject& parent, const char* name) {
         SceneObject& s = panelRt.sceneObject().CreateChild("Slot" + std::to_string(i));
         auto& srt = UI::EnsureRectTransform(s);
         srt.SetSizeDelta({kSlotSize, kSlotSize});
-        srt.SetAnchoredPosition({(i - 1) * kSlotStep - 40, 0});
+        srt.SetAnchoredPosition({(i - 1) * kSlotStep, 0});
         auto& back = StartupArt::Picture(srt, "art/home_editor/strip_slot.svg", 130, 130);
         back.raycastTarget = true;
         auto& item = s.AddComponent<ItemView>();

@@ -589,12 +589,14 @@ StageWidget& StageWidget::Build(SceneObject& o, Vector2 size) {
     const float cw = w - 40, ch = h - 40;
     auto& widget = o.AddComponent<StageWidget>();
 
-    RectTransform& photo = Node(c, "Photo", {0.5f, 1}, {cw - 60, ch * 0.42f}, {0, -ch * 0.25f});
+    // Top to bottom without overlapping: the header, the photo, the description, the progress, the
+    // challenge's countdown, the enter button.
+    RectTransform& photo = Node(c, "Photo", {0.5f, 1}, {cw - 60, 280}, {0, -235});
     UI::Image& photoImg = photo.sceneObject().AddComponent<UI::Image>();
     photoImg.raycastTarget = false;
     widget._stagePhoto = &photoImg;
     RectTransform& barRt =
-        Node(photo.sceneObject(), "DownloadBar", {0.5f, 0.5f}, {cw - 60, ch * 0.42f}, {0, 0});
+        Node(photo.sceneObject(), "DownloadBar", {0.5f, 0.5f}, {cw - 60, 280}, {0, 0});
     UI::Image& bar = barRt.sceneObject().AddComponent<UI::Image>();
     bar.SetType(UI::Image::Type::Filled);
     bar.SetFillMethod(UI::Image::FillMethod::Horizontal);
@@ -616,13 +618,13 @@ StageWidget& StageWidget::Build(SceneObject& o, Vector2 size) {
     eventHeader.sceneObject().SetActive(false);
     widget._normalPanel = &normalHeader.sceneObject();
 
-    widget._description = &Caption(c, "Description", {cw - 80, 110}, {0, -ch * 0.02f}, 28, Ink);
+    widget._description = &Caption(c, "Description", {cw - 80, 124}, {0, -ch * 0.05f}, 28, Ink);
 
     RectTransform& progress = Node(c, "Progress", {0.5f, 0.5f}, {cw - 120, 40}, {0, -ch * 0.14f});
     widget._progressBar = &StagePrizeProgressUI::Build(progress.sceneObject(), {cw - 120, 40});
     progress.sceneObject().SetActive(false);
 
-    RectTransform& badge = Node(c, "DownloadSize", {1, 1}, {130, 110}, {-90, -ch * 0.42f});
+    RectTransform& badge = Node(c, "DownloadSize", {1, 1}, {130, 110}, {-90, -ch * 0.36f});
     StartupArt::Picture(badge, "art/ui/button.svg", 160, 72, {32, 32, 28, 28}).SetColor(Teal);
     widget._downloadSize = &badge.sceneObject();
     widget._downloadSizeText =
@@ -632,6 +634,9 @@ StageWidget& StageWidget::Build(SceneObject& o, Vector2 size) {
     RectTransform& timer = Node(c, "ChallengeTimer", {0.5f, 0.5f}, {cw - 60, 70}, {0, -ch * 0.23f});
     widget._challengeTimerGroup = &timer.sceneObject();
     widget._challengeTimer = &StartupArt::Label(timer.sceneObject(), "Text", "", 30, Rose);
+    widget._challengeTimer.Get()->SetWrap(false);
+    widget._challengeTimer.Get()->SetAutoSize(true);
+    widget._challengeTimer.Get()->SetAutoSizeRange(18, 30);
     timer.sceneObject().SetActive(false);
 
     TextLabel* enterText = nullptr;

@@ -55,6 +55,11 @@ Utilities::ParticleWrapper& Particles(SceneObject& parent, const char* name, Vec
 DailyRewardUI& DailyRewardUI::Build(SceneObject& root) {
     SceneObject& o = root.CreateChild("DailyReward");
     EnsureRectTransform(o).Stretch();
+    // Over a story dialogue's letterbox bars, which would hide the title and the close button.
+    auto& canvas = o.AddComponent<Canvas>();
+    canvas.SetOverrideSorting(true);
+    canvas.SetSortingOrder(3);
+    o.AddComponent<GraphicRaycaster>();
     RectTransform& dim = EnsureRectTransform(o.CreateChild("Dim"));
     dim.Stretch();
     dim.sceneObject().AddComponent<UI::Image>().SetColor({0, 0, 0, 0.55f});
@@ -101,17 +106,21 @@ DailyRewardUI& DailyRewardUI::Build(SceneObject& root) {
         window._dailyRewardElementUis.emplace_back(&cell);
     }
 
-    RectTransform& bigRt = Node(p, "ActiveReward", {0.5f, 0.5f}, {220, 220}, {0, -60});
-    window._activeRewardImage = &StartupArt::Picture(bigRt, "art/home_ui/daily_crate_1.svg", 220, 220);
-    RectTransform& earningsRt = Node(p, "Earnings", {0.5f, 0.5f}, {420, 200}, {0, -270});
+    // Below the day cells, top to bottom without overlapping: the chosen day's crate, its earnings
+    // (drawn smaller), the countdown, the receive button.
+    RectTransform& bigRt = Node(p, "ActiveReward", {0.5f, 0.5f}, {180, 180}, {0, -45});
+    window._activeRewardImage = &StartupArt::Picture(bigRt, "art/home_ui/daily_crate_1.svg", 180, 180);
+    RectTransform& earningsRt = Node(p, "Earnings", {0.5f, 0.5f}, {420, 200}, {0, -225});
+    earningsRt.sceneObject().SetLocalScale({0.8f, 0.8f, 1});
     window._activePrizeEarningUI = &earningsRt.sceneObject().AddComponent<Economy::EarningUI>();
+    window._activePrizeEarningUI->countColor = Ink;  // on the cream panel
 
-    RectTransform& timeRt = Node(p, "TimeLeft", {0.5f, 0}, {420, 70}, {0, 250});
+    RectTransform& timeRt = Node(p, "TimeLeft", {0.5f, 0}, {420, 56}, {0, 165});
     StartupArt::Picture(timeRt, "art/ui/button.svg", 160, 72, {32, 32, 28, 28}).SetColor(Orange);
-    window._timeLeftToUnlockText = &StartupArt::Label(timeRt.sceneObject(), "Text", "", 34, Color::White());
+    window._timeLeftToUnlockText = &StartupArt::Label(timeRt.sceneObject(), "Text", "", 30, Color::White());
     window._timeLeftGO = &timeRt.sceneObject();
 
-    RectTransform& receiveRt = Node(p, "ReceiveBtn", {0.5f, 0}, {280, 100}, {0, 130});
+    RectTransform& receiveRt = Node(p, "ReceiveBtn", {0.5f, 0}, {280, 96}, {0, 80});
     UI::Image& receiveImage = StartupArt::Picture(receiveRt, "art/ui/button.svg", 160, 72, {32, 32, 28, 28});
     receiveImage.raycastTarget = true;
     receiveImage.SetColor(Teal);
@@ -120,7 +129,7 @@ DailyRewardUI& DailyRewardUI::Build(SceneObject& root) {
     StartupArt::Label(receiveRt.sceneObject(), "Text", "دریافت", 38, Color::White()).SetBold(true);
     window._receiveButton = &receive;
 
-    RectTransform& closeRt = Node(p, "CloseBtn", {1, 1}, {84, 84}, {-30, -30});
+    RectTransform& closeRt = Node(p, "CloseBtn", {1, 1}, {84, 84}, {-50, -50});  // inside the corner
     UI::Image& closeImage = StartupArt::Picture(closeRt, "art/ui/icon_close.svg", 84, 84);
     closeImage.raycastTarget = true;
     auto& close = closeRt.sceneObject().AddComponent<Button>();
@@ -134,14 +143,19 @@ DailyRewardUI& DailyRewardUI::Build(SceneObject& root) {
 
 DailyRewardButton& DailyRewardButton::Build(SceneObject& parent) {
     RectTransform& rt = EnsureRectTransform(parent.CreateChild("DailyRewardBtn"));
-    rt.SetSizeDelta({150, 150});
-    UI::Image& icon = StartupArt::Picture(rt, "art/home_ui/daily_crate_3.svg", 150, 150);
+    // The slot's size, so the crate and its caption stay on the screen and clear of the icon below.
+    rt.SetSizeDelta({112, 112});
+    UI::Image& icon = StartupArt::Picture(rt, "art/home_ui/daily_crate_3.svg", 112, 112);
     icon.raycastTarget = true;
     auto& button = rt.sceneObject().AddComponent<Button>();
     button.SetTargetGraphic(&icon);
-    RectTransform& textRt = Node(rt.sceneObject(), "TimeLeft", {0.5f, 0}, {190, 44}, {0, -6});
+    RectTransform& textRt = Node(rt.sceneObject(), "TimeLeft", {0.5f, 0}, {112, 34}, {0, 17});
     StartupArt::Picture(textRt, "art/ui/button.svg", 160, 72, {32, 32, 28, 28}).SetColor(Orange);
-    TextLabel& text = StartupArt::Label(textRt.sceneObject(), "Text", ClaimCaption, 24, Color::White());
+    TextLabel& text = StartupArt::Label(textRt.sceneObject(), "Text", ClaimCaption, 20, Color::White());
+    text.SetWrap(false);
+    text.SetMargins({6, 0, 6, 0});
+    text.SetAutoSize(true);
+    text.SetAutoSizeRange(14, 20);
     auto& widget = rt.sceneObject().AddComponent<DailyRewardButton>();
     widget._dailyRewardBtn = &button;
     widget._timeLeftToDailyText = &text;

@@ -232,7 +232,7 @@ SceneUiController& BuildSceneUiController(SceneObject& root) {
     RectTransform& playRt = Node(o, "Match3Button", {0.5f, 0}, {280, 120}, {0, 130});
     Button& playTap = Tappable(playRt, Icon("play_yellow"), 280, 120);
     (void)playTap;
-    TextLabel& level = StartupArt::Label(playRt.sceneObject(), "Level", "1", 44, Color::White());
+    TextLabel& level = StartupArt::Label(playRt.sceneObject(), "Level", "1", 44, Ink);  // on the yellow button
     level.SetBold(true);
     level.SetWrap(false);
     level.SetMargins({60, 0, 0, 0});

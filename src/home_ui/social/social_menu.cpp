@@ -270,7 +270,7 @@ SocialMenu& SocialMenu::Build(SceneObject& root) {
     model._description = &descriptionText;
     row.sceneObject().SetActive(false);
 
-    RectTransform& closeRt = Node(panel.sceneObject(), "CloseBtn", {1, 1}, {84, 84}, {-30, -30});
+    RectTransform& closeRt = Node(panel.sceneObject(), "CloseBtn", {1, 1}, {84, 84}, {-50, -50});  // inside the corner
     UI::Image& closeImage = StartupArt::Picture(closeRt, "art/ui/icon_close.svg", 84, 84);
     closeImage.raycastTarget = true;
     auto& close = closeRt.sceneObject().AddComponent<Button>();

@@ -180,7 +180,9 @@ SettingMenu& SettingMenu::Build(SceneObject& root) {
         auto& t = rt.sceneObject().AddComponent<Toggle>();
         t.SetTargetGraphic(&img);
         t.SetIsOnWithoutNotify(true);
-        RectTransform& caption = node(rt.sceneObject(), "Caption", {0.5f, 0}, {200, 40}, {0, -30});
+        // Under the speaker on the panel, not on the speaker's picture.
+        RectTransform& caption = node(p, (std::string(nameText) + "Caption").c_str(), {0.5f, 1}, {200, 40},
+                                      {pos.x, pos.y - 90});
         StartupArt::Label(caption.sceneObject(), "Text", label, 24, ink);
         return t;
     };

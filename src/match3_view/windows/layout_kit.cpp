@@ -16,8 +16,9 @@ std::shared_ptr<UiSprite> ArtSprite(std::string_view path, Vector2 size) {
 
 Image& Art(SceneObject& parent, const char* name, std::string_view art, Vector2 size, Vector2 pos) {
     RectTransform& rt = Node(parent, name, size, pos);
-    auto& img = rt.sceneObject().AddComponent<Image>();
-    if (!art.empty()) img.SetSprite(ArtSprite(art, size));
+    if (art.empty()) return rt.sceneObject().AddComponent<Image>();
+    Image& img = HomeDesign::Controllers::StartupArt::Fill(rt, art, size);
+    img.raycastTarget = true;  // as a new image is: the callers turn it off where touches pass
     return img;
 }
 

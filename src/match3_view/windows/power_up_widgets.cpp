@@ -197,11 +197,11 @@ PowerUpButton& PowerUpButton::Build(SceneObject& parent, const Profile::PowerUpD
     Image& image = Layout::Art(o, "Image", data.PowerUpImage.value_or(""), {88, 88}, {0, 4});
     image.raycastTarget = false;
     glow.raycastTarget = false;
-    Image& available = Layout::Art(o, "Available", "art/ui/badge.svg", {48, 48}, {40, -40});
-    Image& notAvailable = Layout::Art(o, "NotAvailable", "art/ui/badge_plus.svg", {48, 48}, {40, -40});
-    Image& activated = Layout::Art(o, "Activated", "art/ui/check.svg", {48, 48}, {40, -40});
+    Image& available = Layout::Art(o, "Available", "art/ui/badge.svg", {48, 48}, {34, -34});
+    Image& notAvailable = Layout::Art(o, "NotAvailable", "art/ui/badge_plus.svg", {48, 48}, {34, -34});
+    Image& activated = Layout::Art(o, "Activated", "art/ui/check.svg", {48, 48}, {34, -34});
     Image& lock = Layout::Art(o, "Lock", "art/ui/lock.svg", {64, 64}, {0, 0});
-    TextLabel& amount = Layout::Label(o, "Amount", {48, 40}, {40, -40}, 26);
+    TextLabel& amount = Layout::Label(o, "Amount", {48, 40}, {34, -34}, 26);  // on the badge, inside the button
     for (Image* i : {&available, &notAvailable, &activated, &lock}) i->raycastTarget = false;
 
     auto& b = o.AddComponent<PowerUpButton>();

@@ -87,7 +87,7 @@ void StandInMarketDialog::Show(const StandInProduct& product, std::function<void
     Label(title.sceneObject(), "Text", product.title.empty() ? product.sku : product.title, 40, {0.1f, 0.1f, 0.1f, 1});
     RectTransform& price = Node(panel.sceneObject(), "Price");
     price.SetAnchors({0.05f, 0.38f}, {0.95f, 0.55f});
-    Label(price.sceneObject(), "Text", product.price + " IRR", 34, {0.25f, 0.25f, 0.25f, 1});
+    Label(price.sceneObject(), "Text", product.price + " تومان", 34, {0.25f, 0.25f, 0.25f, 1});
 
     auto& view = root.AddComponent<MarketDialogView>();
     view.answer = std::move(answer);

@@ -236,6 +236,23 @@ Vector2 TextLabel::LayoutOrigin() {
     return {r.x + margins_.left, boxTop - (boxH - h) * f};
 }
 
+Rect TextLabel::TextRect() {
+    EnsureLayout();
+    if (!layout_ || layout_->lines.empty()) return {};
+    const Vector2 o = LayoutOrigin();
+    float x0 = 1e30f, x1 = -1e30f;
+    for (auto& l : layout_->lines) {
+        x0 = std::min(x0, l.x);
+        x1 = std::max(x1, l.x + l.width);
+    }
+    return {o.x + x0, o.y - layout_->height, std::max(0.0f, x1 - x0), layout_->height};
+}
+
+Vector2 TextLabel::BoxSize() {
+    EnsureLayout();
+    return layoutBox_;
+}
+
 Vector2 TextLabel::GetPreferredValues(float width) {
     auto& cache = TextLayoutCache::Shared();
     float inner = width > 0 ? std::max(0.0f, width - margins_.horizontal()) : 0;

@@ -77,6 +77,10 @@ public:
     // Where the box (the rectangle minus margins) starts, in local space, and its layout offset.
     Vector2 LayoutOrigin();
     bool IsTruncated();
+    // The laid-out lines' bounds in local space (what the text covers, wherever it spills), and
+    // the box they were laid out in (the rectangle minus margins).
+    Rect TextRect();
+    Vector2 BoxSize();
 
     // Preferred width (unwrapped) and the height when wrapped at `width` (margins included).
     Vector2 GetPreferredValues(float width);

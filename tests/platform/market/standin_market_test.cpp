@@ -316,7 +316,7 @@ TEST_F(StandInMarketTest, TheWindowDialogTakesThePaymentOnlyOnBuy) {
         auto* dialog = StandInMarketDialog::Active();
         EXPECT_EQ(dialog->GetComponent<UI::Canvas>()->sortingOrder(), 32768);
         EXPECT_EQ(dialog->FindChild("Panel/Title/Text")->GetComponent<UI::TextLabel>()->text(), "500 gems");
-        EXPECT_EQ(dialog->FindChild("Panel/Price/Text")->GetComponent<UI::TextLabel>()->text(), "45,000 IRR");
+        EXPECT_EQ(dialog->FindChild("Panel/Price/Text")->GetComponent<UI::TextLabel>()->text(), "45,000 تومان");
         RunFrames(20);
         EXPECT_FALSE(task.IsCompleted());  // waits for the player
         EXPECT_TRUE(backend->Market().Owned().empty());
