@@ -2,7 +2,8 @@
 //   - 500 socket clients against the glimmark-server program with a state file, each calling an
 //     RPC that counts its calls in storage, one call at a time in a loop. Targets: at least
 //     3,000 RPC/s, p99 at most 250 ms, and no lost write: after a clean stop (SIGTERM) and a start
-//     from the same state file, each client reads back the count its answers reached.
+//     from the same state file, each client reads back the count its answers reached. The
+//     environment variable GLIMMARK_SERVER_UNDER_LOAD names another build of the program to compare.
 //   - A Lua echo RPC and a storage write plus read, each as a full REST request (token check,
 //     JSON, handler). Target: at most 20 µs per call.
 #include <algorithm>
@@ -126,7 +127,9 @@ void SocketLoad() {
     TestSupport::TempDir dir{"glimmark-server-load"};
     std::ofstream(dir / "counter.lua") << kCounterModule;
     const auto state = dir.Path() / "state.json";
-    TestSupport::ServerProcess server({"--runtime.path", dir.Path().string()}, 0, state);
+    const char* other = std::getenv("GLIMMARK_SERVER_UNDER_LOAD");
+    TestSupport::ServerProcess server({"--runtime.path", dir.Path().string()}, 0, state,
+                                      other ? other : TestSupport::ServerProcess::DefaultProgram);
     const uint16_t port = server.Port();
     if (port == 0) {
         std::fprintf(stderr, "glimmark-server did not start\n");

@@ -150,24 +150,6 @@ std::string MutatedUtf8(Mutator& m) {
     return s;
 }
 
-// The bytes as a JSON string: quotes, backslashes and controls escaped, everything else raw.
-std::string JsonBytes(const std::string& bytes) {
-    std::string out = "\"";
-    for (unsigned char c : bytes) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\u%04x", c);
-            out += hex;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
 // Bytes that are not UTF-8 in every string of every route and envelope, with the state file on:
 // nothing stored may stop the state from being written, and the server answers throughout.
 TEST(BadInput, MutatedUtf8InEveryStringFieldLeavesTheServerAndItsStateFileWorking) {
@@ -190,13 +172,14 @@ end, "keep")
     auto [token, userId] = s.NewUser("utf8-device-0001");
     std::string key = BasicKey(s.core.Options().serverKey);
     Mutator m(20261229);
-    // "@" marks a string field: in a path or query it is sent URL-encoded, in a body as raw bytes.
+    // "@" marks a string field: in a path or query it is sent URL-encoded, in a body as raw bytes;
+    // "#" is a new device id, so logins create accounts throughout.
     struct Route {
         std::string method, target, body, auth;
     };
     const std::string bearer = "Bearer " + token;
     const std::vector<Route> routes = {
-        {"POST", "/v2/account/authenticate/device?create=true&username=@", R"({"id":"utf8-dev-@","vars":{"@":@}})", key},
+        {"POST", "/v2/account/authenticate/device?create=true&username=@", R"({"id":#,"vars":{@:@}})", key},
         {"POST", "/v2/account/authenticate/device?create=false&username=@", R"({"account":{"id":@}})", key},
         {"POST", "/v2/account/session/refresh", R"({"token":@,"vars":{"k":@}})", key},
         {"POST", "/v2/session/logout", R"({"token":@,"refresh_token":@})", bearer},
@@ -221,9 +204,14 @@ end, "keep")
         {"GET", "/v2/leaderboard/open/owner/@", "", bearer},
         {"GET", "/@", "", ""}};
     // Valid text stays valid half the time, so the handlers behind the parser get it too.
+    int devices = 0;
     auto fill = [&](const std::string& form, bool url, bool inJson) {
         std::string out;
         for (char c : form) {
+            if (c == '#') {
+                out += "\"utf8-device-" + std::to_string(1000 + ++devices) + "\"";
+                continue;
+            }
             if (c != '@') {
                 out += c;
                 continue;
@@ -281,7 +269,9 @@ end, "keep")
     Core again(options);
     ASSERT_NO_THROW(again.LoadState());
     EXPECT_EQ(again.Data().ReadObjects(std::nullopt, {{"after", "k", userId, ""}}).size(), 1u);
-    std::printf("mutated UTF-8: %d requests, %d envelopes\n", requests, envelopes);
+    EXPECT_GT(s.core.Data().AccountCount(), 10u);  // logins with the valid names went through
+    std::printf("mutated UTF-8: %d requests, %d envelopes, %zu accounts\n", requests, envelopes,
+                s.core.Data().AccountCount());
 }
 
 }  // namespace

@@ -21,22 +21,6 @@ TEST(HttpApi, DeviceIdsOutside10To128BytesAreRefused) {
     }
 }
 
-// A JSON string holding the bytes as they are (bytes that are not UTF-8 included).
-std::string RawJsonString(const std::string& bytes) {
-    std::string out = "\"";
-    for (unsigned char c : bytes) {
-        if (c == '"' || c == '\\') out += '\\';
-        if (c < 0x20) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\u%04x", c);
-            out += hex;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
 // The name rules of the device login and the account update, as a real server answers them: the
 // username must be 1-128 bytes of UTF-8 without control characters (spaces pass there too), and the
 // other fields fit the widths of the real server's columns (in characters), holding no NUL.
@@ -94,7 +78,7 @@ TEST(HttpApi, NameRulesOfLoginAndAccountUpdate) {
             r = s.Call("POST", "/v2/account/authenticate/device?create=true&username=" + UrlEncode(row.value),
                        Json{{"id", deviceId}}.dump(), key);
         } else {
-            r = s.As(token, "PUT", "/v2/account", "{\"" + row.field + "\":" + RawJsonString(row.value) + "}");
+            r = s.As(token, "PUT", "/v2/account", "{\"" + row.field + "\":" + JsonBytes(row.value) + "}");
         }
         bool valid = IsValidUtf8(row.value);
         EXPECT_EQ(r.status, row.field == "device" || valid ? row.status : 400) << r.body;

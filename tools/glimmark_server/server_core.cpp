@@ -255,7 +255,9 @@ void Core::ApplySeed(const std::filesystem::path& seedFile) {
     FlushState();
 }
 
-bool Core::FlushState() {
+bool Core::FlushState() { return WriteState(true); }
+
+bool Core::WriteState(bool toDevice) {
     if (options_.statePath.empty()) return true;
     std::lock_guard lock(saveMutex_);
     if (store_.Revision() == savedRevision_) return true;
@@ -265,7 +267,11 @@ bool Core::FlushState() {
         Json state = store_.ToJson(&revision);
         // A stored byte that is not UTF-8 is written as U+FFFD rather than failing every write.
         std::string text = state.dump(-1, ' ', false, Json::error_handler_t::replace);
-        auto result = Files::AtomicReplace(options_.statePath, text);
+        // The writer's own writes skip the device flush: a flush can stall for a long time on a
+        // busy disk, and the page cache keeps a renamed file through a crash of the program.
+        Quillmoor::Platform::AtomicReplaceOptions how;
+        if (!toDevice) how.flush = Quillmoor::Platform::AtomicReplaceOptions::Flush::None;
+        auto result = Files::AtomicReplace(options_.statePath, text, how);
         if (!result) error = result.error;
     } catch (const std::exception& e) {
         error = e.what();
@@ -299,7 +305,7 @@ void Core::StateWriterLoop() {
         if (writerStop_) return;
         writerWake_ = false;
         lock.unlock();
-        bool written = FlushState();
+        bool written = WriteState(false);
         lock.lock();
         // Changes made meanwhile wait for the next write; a failed one is retried after the pause.
         if (!written) writerWake_ = true;

@@ -188,8 +188,8 @@ public:
     const ServerOptions& Options() const { return options_; }
     size_t RealtimeSessionCount() const;
 
-    // Writes the state file now when anything changed since the last write (a clean stop does
-    // this after the last request). False when it could not be written.
+    // Writes the state file now, through to the disk, when anything changed since the last write
+    // (a clean stop does this after the last request). False when it could not be written.
     bool FlushState();
 
 private:
@@ -206,6 +206,8 @@ private:
     // Wakes the state writer when the data moved since it last looked.
     void StateChanged();
     void StateWriterLoop();
+    // One write of the state file when anything changed; `toDevice` waits until it is on the disk.
+    bool WriteState(bool toDevice);
 
     ServerOptions options_;
     Store store_;
