@@ -230,7 +230,6 @@ Core::~Core() {
     FlushState();
 }
 
-
 void Core::LoadRuntime(const std::filesystem::path& folder) { lua_->Load(folder); }
 
 void Core::LoadState() {
@@ -260,7 +259,7 @@ bool Core::FlushState() { return WriteState(true); }
 bool Core::WriteState(bool toDevice) {
     if (options_.statePath.empty()) return true;
     std::lock_guard lock(saveMutex_);
-    if (store_.Revision() == savedRevision_) return true;
+    if (store_.Revision() == savedRevision_ && (savedToDevice_ || !toDevice)) return true;
     std::string error;
     uint64_t revision = 0;
     try {
@@ -284,6 +283,7 @@ bool Core::WriteState(bool toDevice) {
     if (saveFailing_) Diag::Info("server", "the state is saved again");
     saveFailing_ = false;
     savedRevision_ = revision;
+    savedToDevice_ = toDevice;
     return true;
 }
 

@@ -48,7 +48,7 @@ struct ServerOptions {
     int luaPoolSize = 4;
     std::filesystem::path statePath;  // empty: nothing is kept
     // The state file is rewritten off the request path, at most this often (and at once after a
-    // quiet spell); a crash loses at most the changes of the last interval.
+    // quiet spell); a crash of the program loses at most the changes of the last interval.
     std::chrono::milliseconds stateWriteInterval{100};
     std::filesystem::path webRoot;    // empty: no static files
 };
@@ -220,9 +220,10 @@ private:
     std::optional<std::chrono::system_clock::time_point> fixedNow_;
     HttpInterceptor interceptor_;
     std::map<std::string, TokenClaims> verifiedTokens_;  // signature checks already done
-    std::mutex saveMutex_;  // one write at a time; guards the two below
+    std::mutex saveMutex_;  // one write at a time; guards the three below
     uint64_t savedRevision_ = 0;
-    bool saveFailing_ = false;  // a failed write is logged once, not at every retry
+    bool savedToDevice_ = true;  // the last write waited for the disk
+    bool saveFailing_ = false;   // a failed write is logged once, not at every retry
     std::atomic<uint64_t> notifiedRevision_{0};
     std::mutex writerMutex_;  // guards the two below
     bool writerWake_ = false, writerStop_ = false;
