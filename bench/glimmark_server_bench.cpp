@@ -1,15 +1,191 @@
-// The local game server's core without sockets: a Lua echo RPC and a storage write plus read,
-// each as a full REST request (token check, JSON, handler). Target: at most 20 µs per call.
+// The local game server under load, and its core without sockets.
+//   - 500 socket clients against the glimmark-server program with a state file, each calling an
+//     RPC that counts its calls in storage, one call at a time in a loop. Targets: at least
+//     3,000 RPC/s, p99 at most 250 ms, and no lost write: after a clean stop (SIGTERM) and a start
+//     from the same state file, each client reads back the count its answers reached. The
+//     environment variable GLIMMARK_SERVER_UNDER_LOAD names another build of the program to compare.
+//   - A Lua echo RPC and a storage write plus read, each as a full REST request (token check,
+//     JSON, handler). Target: at most 20 µs per call.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <latch>
+#include <thread>
 
 #include <benchmark/benchmark.h>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
 
 #include "server_core.h"
+#include "support/server_process.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using namespace GlimmarkServer;
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kClients = 500;
+constexpr double kSeconds = 3.0;
+
+const char* kCounterModule = R"(local nk = require("nakama")
+nk.register_rpc(function(context, payload)
+  local found = nk.storage_read({{collection = "bench", key = "counter", user_id = context.user_id}})
+  local n = 1
+  if #found > 0 then n = found[1].value.n + 1 end
+  nk.storage_write({{collection = "bench", key = "counter", user_id = context.user_id, value = {n = n},
+                     permission_read = 1, permission_write = 0}})
+  return nk.json_encode({n = n})
+end, "bench_count")
+)";
+
+std::string Request(uint16_t port, http::verb verb, const std::string& target, const std::string& body,
+                    const std::string& authorization) {
+    asio::io_context ioc;
+    beast::tcp_stream stream(ioc);
+    stream.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+    http::request<http::string_body> req{verb, target, 11};
+    req.set(http::field::host, "127.0.0.1");
+    req.set(http::field::authorization, authorization);
+    req.set(http::field::content_type, "application/json");
+    req.body() = body;
+    req.prepare_payload();
+    http::write(stream, req);
+    beast::flat_buffer buffer;
+    http::response<http::string_body> res;
+    http::read(stream, buffer, res);
+    beast::error_code ec;
+    stream.socket().shutdown(tcp::socket::shutdown_both, ec);
+    return res.body();
+}
+
+struct LoadClient {
+    std::string token, userId;
+    int64_t answered = 0;
+    std::vector<float> latenciesMs;
+    bool failed = false;
+};
+
+// `ready` counts clients logged in and connected; `go` opens once the measured time is set.
+void RunClient(uint16_t port, int index, LoadClient& c, std::latch& ready, std::latch& go,
+               const std::atomic<Clock::rep>& endAt) {
+    bool counted = false;
+    try {
+        std::string key = Base64Encode(std::string(GLIMMARK_SERVER_KEY) + ":");
+        Json session = Json::parse(Request(port, http::verb::post, "/v2/account/authenticate/device?create=true",
+                                           Json{{"id", "bench-load-device-" + std::to_string(index)}}.dump(),
+                                           "Basic " + key));
+        c.token = session.at("token");
+        Json account = Json::parse(Request(port, http::verb::get, "/v2/account", "", "Bearer " + c.token));
+        c.userId = account.at("user").at("id");
+        asio::io_context ioc;
+        websocket::stream<beast::tcp_stream> ws(ioc);
+        beast::get_lowest_layer(ws).connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+        ws.handshake("127.0.0.1", "/ws?token=" + c.token);
+        ws.text(true);
+        beast::flat_buffer buffer;
+        int64_t cid = 0;
+        auto call = [&] {
+            std::string frame = R"({"cid":")" + std::to_string(++cid) + R"(","rpc":{"id":"bench_count","payload":""}})";
+            ws.write(asio::buffer(frame));
+            buffer.clear();
+            ws.read(buffer);
+            Json reply = Json::parse(beast::buffers_to_string(buffer.data()));
+            Json count = Json::parse(reply.at("rpc").at("payload").get<std::string>());
+            if (count.at("n") != c.answered + 1) c.failed = true;
+            ++c.answered;
+        };
+        call();  // warm-up, counted like the rest
+        ready.count_down();
+        counted = true;
+        go.wait();
+        const Clock::time_point end{Clock::duration(endAt.load())};
+        while (Clock::now() < end) {
+            auto start = Clock::now();
+            call();
+            c.latenciesMs.push_back(std::chrono::duration<float, std::milli>(Clock::now() - start).count());
+        }
+        ws.close(websocket::close_code::normal);
+    } catch (const std::exception& e) {
+        if (!c.failed) std::fprintf(stderr, "client %d: %s\n", index, e.what());
+        c.failed = true;
+        if (!counted) ready.count_down();
+    }
+}
+
+void SocketLoad() {
+    TestSupport::TempDir dir{"glimmark-server-load"};
+    std::ofstream(dir / "counter.lua") << kCounterModule;
+    const auto state = dir.Path() / "state.json";
+    const char* other = std::getenv("GLIMMARK_SERVER_UNDER_LOAD");
+    TestSupport::ServerProcess server({"--runtime.path", dir.Path().string()}, 0, state,
+                                      other ? other : TestSupport::ServerProcess::DefaultProgram);
+    const uint16_t port = server.Port();
+    if (port == 0) {
+        std::fprintf(stderr, "glimmark-server did not start\n");
+        return;
+    }
+    std::vector<LoadClient> clients(kClients);
+    std::latch ready(kClients), go(1);
+    std::atomic<Clock::rep> endAt{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kClients; ++i)
+        threads.emplace_back([&, i] { RunClient(port, i, clients[i], ready, go, endAt); });
+    // Every client is logged in and connected before the clock starts.
+    ready.wait();
+    const auto measuredFrom = Clock::now();
+    endAt = (measuredFrom + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kSeconds)))
+                .time_since_epoch()
+                .count();
+    go.count_down();
+    for (auto& t : threads) t.join();
+    const double elapsed = std::chrono::duration<double>(Clock::now() - measuredFrom).count();
+
+    std::vector<float> all;
+    int failed = 0;
+    for (const auto& c : clients) {
+        all.insert(all.end(), c.latenciesMs.begin(), c.latenciesMs.end());
+        failed += c.failed;
+    }
+    std::sort(all.begin(), all.end());
+    auto percentile = [&](double p) { return all.empty() ? 0.0 : all[std::min(all.size() - 1, size_t(p * all.size()))]; };
+
+    // A clean stop, a start from the same file: every answered count must be there.
+    server.Stop();
+    const auto stateBytes = std::filesystem::exists(state) ? std::filesystem::file_size(state) : 0;
+    int64_t lost = 0;
+    if (!server.Start()) {
+        std::fprintf(stderr, "glimmark-server did not start again\n");
+        return;
+    }
+    for (const auto& c : clients) {
+        if (c.token.empty()) continue;
+        Json read = Json::parse(Request(server.Port(), http::verb::post, "/v2/storage",
+                                        Json{{"object_ids", {{{"collection", "bench"}, {"key", "counter"},
+                                                              {"user_id", c.userId}}}}}.dump(),
+                                        "Bearer " + c.token));
+        int64_t stored = 0;
+        if (read.contains("objects")) stored = Json::parse(read["objects"][0].value("value", "{}")).value("n", int64_t{0});
+        lost += std::max<int64_t>(0, c.answered - stored);
+    }
+    std::printf(
+        "%d socket clients, one counting RPC at a time each, state file on (%.0f KB): %.0f RPC/s, p50 %.1f ms, "
+        "p99 %.1f ms, max %.1f ms; lost writes after a clean stop: %lld; failed clients: %d "
+        "(targets: >= 3000 RPC/s, p99 <= 250 ms, 0 lost)\n",
+        kClients, stateBytes / 1024.0, all.size() / elapsed, percentile(0.50), percentile(0.99),
+        all.empty() ? 0.0 : all.back(), static_cast<long long>(lost), failed);
+    std::fflush(stdout);
+}
 
 struct BenchServer {
     BenchServer() {
@@ -53,4 +229,10 @@ BENCHMARK(BM_StorageWriteThenRead);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    SocketLoad();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

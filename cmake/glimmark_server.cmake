@@ -57,6 +57,8 @@ endif()
 
 if(TARGET bench_glimmark_server_bench)
   target_link_libraries(bench_glimmark_server_bench PRIVATE glimmark_server_core)
+  add_dependencies(bench_glimmark_server_bench glimmark-server)
+  target_compile_definitions(bench_glimmark_server_bench PRIVATE GLIMMARK_SERVER_PROGRAM="$<TARGET_FILE:glimmark-server>")
 endif()
 if(TARGET bench_nakama_client_bench)
   add_dependencies(bench_nakama_client_bench glimmark-server)

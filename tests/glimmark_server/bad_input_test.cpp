@@ -1,5 +1,6 @@
 // Random and mutated requests, bodies, tokens and frames into the core: no crash, no hang,
 // bounded memory, and the server still answers a valid request afterwards.
+#include <chrono>
 #include <random>
 
 #include "server_fixture.h"
@@ -127,6 +128,150 @@ TEST(BadInput, RandomRequestsTokensAndFramesLeaveTheServerWorking) {
     RecordProperty("socket_closes", static_cast<int>(closes));
     std::printf("bad input: %zu HTTP requests, %zu tokens, %zu frames (%zu closed their socket)\n", httpCount,
                 tokenCount, frameCount, closes);
+}
+
+// Valid UTF-8 with pieces broken: cut sequences, stray continuation bytes, overlong forms,
+// surrogates, bytes no UTF-8 text holds, and valid but awkward text (NUL, direction marks).
+std::string MutatedUtf8(Mutator& m) {
+    static const std::vector<std::string> texts = {"player_1", "نازنین\xe2\x80\x8c\xd8\xac\xd8\xa7\xd9\x86", "\xf0\x9f\x98\x80ok",
+                                                   "Z\xc3\xbcrich", "\xe2\x80\x8f\xe2\x80\x8f", "k"};
+    static const std::vector<std::string> breaks = {"\xff", "\xfe\xfd", "\x80", "\xbf\xbf", "\xc0\xaf", "\xe0\x80\xaf",
+                                                    "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xf8\x88\x80\x80\x80", "\xd9",
+                                                    "\xe2\x80", std::string(1, '\0'), "\x7f", "\xc2\x85"};
+    std::string s = m.Pick(texts);
+    int edits = 1 + static_cast<int>(m.Below(3));
+    for (int i = 0; i < edits; ++i) {
+        switch (m.Below(3)) {
+            case 0: s.insert(m.Below(s.size() + 1), m.Pick(breaks)); break;
+            case 1: s.resize(m.Below(s.size() + 1)); break;  // may cut a sequence in two
+            case 2: if (!s.empty()) s[m.Below(s.size())] = static_cast<char>(0x80 | m.Below(0x80)); break;
+        }
+    }
+    return s;
+}
+
+// Bytes that are not UTF-8 in every string of every route and envelope, with the state file on:
+// nothing stored may stop the state from being written, and the server answers throughout.
+TEST(BadInput, MutatedUtf8InEveryStringFieldLeavesTheServerAndItsStateFileWorking) {
+    TestSupport::TempDir stateDir{"glimmark-utf8-state"};
+    ServerOptions options;
+    options.statePath = stateDir.Path() / "state.json";
+    options.stateWriteInterval = std::chrono::milliseconds(5);
+    ServerFixture s({{"keep.lua", R"(local nk = require("nakama")
+nk.leaderboard_create("open", false)
+nk.register_rpc(function(context, payload)
+  local me = context.user_id or "00000000-0000-0000-0000-000000000000"
+  pcall(nk.storage_write, {{collection = "kept", key = "text", user_id = me, value = {text = payload}}})
+  pcall(nk.storage_write, {{collection = payload, key = payload, user_id = me, value = {}}})
+  pcall(nk.account_update_id, me, nil, payload, payload, payload, payload, nil, payload)
+  pcall(nk.leaderboard_record_write, "open", me, payload, 1)
+  return payload
+end, "keep")
+)"}},
+                    options);
+    auto [token, userId] = s.NewUser("utf8-device-0001");
+    std::string key = BasicKey(s.core.Options().serverKey);
+    Mutator m(20261229);
+    // "@" marks a string field: in a path or query it is sent URL-encoded, in a body as raw bytes;
+    // "#" is a new device id, so logins create accounts throughout.
+    struct Route {
+        std::string method, target, body, auth;
+    };
+    const std::string bearer = "Bearer " + token;
+    const std::vector<Route> routes = {
+        {"POST", "/v2/account/authenticate/device?create=true&username=@", R"({"id":#,"vars":{@:@}})", key},
+        {"POST", "/v2/account/authenticate/device?create=false&username=@", R"({"account":{"id":@}})", key},
+        {"POST", "/v2/account/session/refresh", R"({"token":@,"vars":{"k":@}})", key},
+        {"POST", "/v2/session/logout", R"({"token":@,"refresh_token":@})", bearer},
+        {"PUT", "/v2/account",
+         R"({"username":@,"display_name":@,"avatar_url":@,"lang_tag":@,"location":@,"timezone":@})", bearer},
+        {"PUT", "/v2/account", R"({"display_name":@})", bearer},
+        {"GET", "/v2/account", "", "Bearer @"},
+        {"GET", "/v2/user?ids=@&usernames=@", "", bearer},
+        {"PUT", "/v2/storage", R"({"objects":[{"collection":@,"key":@,"value":"{\"v\":1}","version":@}]})", bearer},
+        {"PUT", "/v2/storage", R"({"objects":[{"collection":"c","key":"k","value":@}]})", bearer},
+        {"POST", "/v2/storage", R"({"object_ids":[{"collection":@,"key":@,"user_id":@}]})", bearer},
+        {"PUT", "/v2/storage/delete", R"({"object_ids":[{"collection":@,"key":@,"version":@}]})", bearer},
+        {"GET", "/v2/storage/@?user_id=@&cursor=@&limit=@", "", bearer},
+        {"GET", "/v2/storage/@/@", "", bearer},
+        {"POST", "/v2/rpc/@", "@", bearer},
+        {"POST", "/v2/rpc/keep", "@", bearer},
+        {"POST", "/v2/rpc/keep?unwrap=1", "@", bearer},
+        {"GET", "/v2/rpc/keep?http_key=@&payload=@", "", ""},
+        {"GET", "/v2/rpc/keep?http_key=defaulthttpkey&payload=@", "", ""},
+        {"GET", "/v2/leaderboard/@?owner_ids=@&cursor=@&limit=@", "", bearer},
+        {"POST", "/v2/leaderboard/open", R"({"score":@,"subscore":@,"metadata":@,"operator":@})", bearer},
+        {"GET", "/v2/leaderboard/open/owner/@", "", bearer},
+        {"GET", "/@", "", ""}};
+    // Valid text stays valid half the time, so the handlers behind the parser get it too.
+    int devices = 0;
+    auto fill = [&](const std::string& form, bool url, bool inJson) {
+        std::string out;
+        for (char c : form) {
+            if (c == '#') {
+                out += "\"utf8-device-" + std::to_string(1000 + ++devices) + "\"";
+                continue;
+            }
+            if (c != '@') {
+                out += c;
+                continue;
+            }
+            std::string text = m.Below(2) ? MutatedUtf8(m) : m.Pick<std::string>({"plain", "ش", "a b"});
+            out += url ? UrlEncode(text) : inJson ? JsonBytes(text) : text;
+        }
+        return out;
+    };
+    int requests = 0;
+    for (int i = 0; i < 3000; ++i, ++requests) {
+        const Route& r = m.Pick(routes);
+        HttpRequest req;
+        req.method = r.method;
+        req.target = fill(r.target, true, false);
+        // A JSON body gets JSON strings; the RPC bodies are a JSON string, or the raw payload (unwrap).
+        if (r.body == "@") req.body = r.target.find("unwrap") == std::string::npos ? JsonBytes(MutatedUtf8(m)) : MutatedUtf8(m);
+        else req.body = fill(r.body, false, true);
+        if (!r.auth.empty()) req.headers.emplace_back("Authorization", r.auth == "Bearer @" ? "Bearer " + MutatedUtf8(m) : r.auth);
+        HttpResponse res = s.core.Handle(req);
+        ASSERT_GE(res.status, 200) << req.target;
+    }
+    // Socket envelopes, each string member mutated; a closed socket is replaced.
+    const std::vector<std::string> frames = {R"({"cid":@,"rpc":{"id":"keep","payload":@}})", R"({"cid":@,"rpc":{"id":@,"payload":@}})",
+                                             R"({"cid":@,"status_update":{"status":@}})", R"({"cid":@,"ping":{}})",
+                                             R"({@:{}})"};
+    auto connect = [&] {
+        auto sink = std::make_shared<RecordingSink>();
+        auto opened = s.core.OpenRealtime({"GET", "/ws?status=true&token=" + token, {}, ""}, sink);
+        auto conn = std::move(std::get<std::unique_ptr<RealtimeConnection>>(opened));
+        conn->OnOpened();
+        return std::make_pair(sink, std::move(conn));
+    };
+    auto [sink, conn] = connect();
+    int envelopes = 0;
+    for (int i = 0; i < 2000; ++i, ++envelopes) {
+        conn->OnText(fill(m.Pick(frames), false, true));
+        if (!sink->closes.empty()) {
+            conn->OnClosed();
+            std::tie(sink, conn) = connect();
+        }
+        sink->sent.clear();
+    }
+    conn->OnClosed();
+    // The login of the report: refused, nothing kept.
+    size_t accounts = s.core.Data().AccountCount();
+    Reply bad = s.Call("POST", "/v2/account/authenticate/device?create=true&username=%ff%fe%fd",
+                       Json{{"id", "utf8-device-0002"}}.dump(), key);
+    EXPECT_EQ(bad.status, 400);
+    EXPECT_EQ(s.core.Data().AccountCount(), accounts);
+
+    EXPECT_EQ(s.Call("GET", "/healthcheck").status, 200);
+    ASSERT_EQ(s.As(token, "PUT", "/v2/storage", R"({"objects":[{"collection":"after","key":"k","value":"{\"n\":1}"}]})").status, 200);
+    ASSERT_TRUE(s.core.FlushState());
+    Core again(options);
+    ASSERT_NO_THROW(again.LoadState());
+    EXPECT_EQ(again.Data().ReadObjects(std::nullopt, {{"after", "k", userId, ""}}).size(), 1u);
+    EXPECT_GT(s.core.Data().AccountCount(), 10u);  // logins with the valid names went through
+    std::printf("mutated UTF-8: %d requests, %d envelopes, %zu accounts\n", requests, envelopes,
+                s.core.Data().AccountCount());
 }
 
 }  // namespace

@@ -21,6 +21,89 @@ TEST(HttpApi, DeviceIdsOutside10To128BytesAreRefused) {
     }
 }
 
+// The name rules of the device login and the account update, as a real server answers them: the
+// username must be 1-128 bytes of UTF-8 without control characters (spaces pass there too), and the
+// other fields fit the widths of the real server's columns (in characters), holding no NUL.
+TEST(HttpApi, NameRulesOfLoginAndAccountUpdate) {
+    ServerFixture s;
+    auto [token, userId] = s.NewUser("names-device-0001");
+    const std::string invalid = "Username invalid, no spaces or control characters allowed.";
+    const std::string length = "Username invalid, must be 1-128 bytes.";
+    const std::string tooWide = "Error while trying to update account.";
+    auto repeat = [](const std::string& piece, size_t n) {
+        std::string out;
+        for (size_t i = 0; i < n; ++i) out += piece;
+        return out;
+    };
+    struct Row {
+        std::string field;  // "device" is the login's username
+        std::string value;
+        int status;
+        std::string message;  // "" when the body itself is refused (not UTF-8)
+    };
+    std::vector<Row> rows;
+    for (const char* field : {"device", "username"}) {
+        for (const auto& [value, status, message] : std::vector<std::tuple<std::string, int, std::string>>{
+                 {"a b", 200, ""}, {"نازنین\xe2\x80\x8c\xd8\xac\xd8\xa7\xd9\x86", 200, ""}, {repeat("x", 128), 200, ""},
+                 {repeat("x", 129), 400, length}, {std::string("a b\0c", 5), 400, invalid}, {"a\tb", 400, invalid},
+                 {"a\x7f" "b", 400, invalid}, {"\xff\xfe\xfd", 400, invalid}, {"a\xc0\xaf", 400, invalid},
+                 {"\xed\xa0\x80z", 400, invalid}, {"\xd9", 400, invalid}}) {
+            std::string v = value;
+            // Accepted names are made unique (a taken one answers 409) without changing their length class.
+            if (status == 200) {
+                std::string tag = std::to_string(rows.size());
+                if (v.size() + tag.size() > 128) v.resize(128 - tag.size());
+                v += tag;
+            }
+            rows.push_back({field, v, status, message});
+        }
+    }
+    rows.push_back({"username", "", 400, length});
+    for (const auto& [field, width] : std::vector<std::pair<std::string, size_t>>{
+             {"display_name", 255}, {"avatar_url", 512}, {"lang_tag", 18}, {"location", 255}, {"timezone", 255}}) {
+        rows.push_back({field, repeat("ش", width), 200, ""});
+        rows.push_back({field, repeat("ش", width + 1), 500, tooWide});
+        rows.push_back({field, std::string("a\0b", 3), 500, tooWide});
+    }
+
+    std::string key = BasicKey(s.core.Options().serverKey);
+    int device = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.field + " = " + Json(row.value).dump(-1, ' ', false, Json::error_handler_t::replace));
+        Reply before = s.As(token, "GET", "/v2/account");
+        size_t accounts = s.core.Data().AccountCount();
+        Reply r;
+        std::string deviceId = "names-device-" + std::to_string(1000 + ++device);
+        if (row.field == "device") {
+            r = s.Call("POST", "/v2/account/authenticate/device?create=true&username=" + UrlEncode(row.value),
+                       Json{{"id", deviceId}}.dump(), key);
+        } else {
+            r = s.As(token, "PUT", "/v2/account", "{\"" + row.field + "\":" + JsonBytes(row.value) + "}");
+        }
+        bool valid = IsValidUtf8(row.value);
+        EXPECT_EQ(r.status, row.field == "device" || valid ? row.status : 400) << r.body;
+        if (row.status == 200) {
+            if (row.field == "device") {
+                Reply account = s.As(r.body.value("token", ""), "GET", "/v2/account");
+                EXPECT_EQ(account.body["user"]["username"], row.value);
+            } else {
+                std::string shown = s.As(token, "GET", "/v2/account").body["user"].value(row.field, "");
+                EXPECT_EQ(shown, row.value);
+            }
+            continue;
+        }
+        if (row.field == "device" || valid) {
+            EXPECT_EQ(r.body, Json({{"code", row.status == 400 ? 3 : 13}, {"message", row.message}}));
+        }
+        // Nothing of a refused login or update is kept.
+        EXPECT_EQ(s.core.Data().AccountCount(), accounts);
+        EXPECT_EQ(s.As(token, "GET", "/v2/account").body, before.body);
+        if (row.field == "device") {
+            EXPECT_EQ(s.Call("POST", "/v2/account/authenticate/device?create=false", Json{{"id", deviceId}}.dump(), key).status, 404);
+        }
+    }
+}
+
 TEST(HttpApi, AuthenticationRepliesAsARealServer) {
     ServerFixture s;
     std::string body = Json{{"id", "fixture-device-01"}}.dump();

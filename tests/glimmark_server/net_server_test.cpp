@@ -5,6 +5,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <condition_variable>
+#include <thread>
+
 #include "net_server.h"
 #include "options.h"
 #include "server_fixture.h"
@@ -76,6 +79,56 @@ TEST(NetServer, ServesHttpOnAFreeLoopbackPortAndSurvivesGarbage) {
     after.Send("GET /healthcheck HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(after.Read().rfind("HTTP/1.1 200", 0), 0u);
     net.Stop();
+}
+
+// Requests on different connections run side by side: a call that waits for two others returns
+// "together" only when all three are inside the server at once.
+TEST(NetServer, ConnectionsAreServedSideBySide) {
+    Core core;
+    std::mutex mutex;
+    std::condition_variable arrived;
+    int inside = 0;
+    core.RegisterRpc("meet", [&](const RpcContext&, const std::string&) {
+        std::unique_lock lock(mutex);
+        ++inside;
+        arrived.notify_all();
+        bool met = arrived.wait_for(lock, std::chrono::seconds(3), [&] { return inside >= 3; });
+        return std::string(met ? "together" : "alone");
+    });
+    NetServer net(core, {0, "", "", 4});
+    uint16_t port = net.Start();
+    std::vector<std::string> replies(3);
+    std::vector<std::thread> callers;
+    for (size_t i = 0; i < replies.size(); ++i)
+        callers.emplace_back([&, i] {
+            Tcp c(port);
+            c.Send("POST /v2/rpc/meet?http_key=defaulthttpkey&unwrap=1 HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n"
+                   "Connection: close\r\n\r\n");
+            replies[i] = c.Read();
+        });
+    for (auto& t : callers) t.join();
+    for (const std::string& reply : replies) EXPECT_NE(reply.find("together"), std::string::npos) << reply;
+    net.Stop();
+}
+
+// Sessions signed with the built-in keys are warned about at start, without showing any key.
+TEST(NetServer, TheBuiltInSessionKeysAreWarnedAbout) {
+    struct Row {
+        std::vector<std::string> args;
+        bool warned;
+    } rows[] = {{{}, true},
+                {{"--session.encryption_key", "k1-hidden-value"}, true},
+                {{"--session.refresh_encryption_key", "k2-hidden-value"}, true},
+                {{"--session.encryption_key", "k1-hidden-value", "--session.refresh_encryption_key", "k2-hidden-value"}, false}};
+    for (const Row& row : rows) {
+        std::vector<std::string> warnings = StartWarnings(ParseCommandLine(row.args));
+        ASSERT_EQ(warnings.size(), row.warned ? 1u : 0u) << row.args.size();
+        if (!row.warned) continue;
+        EXPECT_NE(warnings[0].find("--session.encryption_key"), std::string::npos);
+        EXPECT_NE(warnings[0].find("--session.refresh_encryption_key"), std::string::npos);
+        EXPECT_EQ(warnings[0].find("hidden-value"), std::string::npos);
+        EXPECT_EQ(warnings[0].find(kDefaultEncryptionKey), std::string::npos);
+    }
 }
 
 TEST(NetServer, TheCommandLineTakesNakamasFlagNames) {

@@ -1,6 +1,7 @@
 #pragma once
 // A Core driven through its handlers, with Lua modules written from strings.
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -17,6 +18,25 @@ namespace GlimmarkServerTest {
 using namespace GlimmarkServer;
 
 inline std::string BasicKey(const std::string& key) { return "Basic " + Base64Encode(key + ":"); }
+
+// The bytes as a JSON string: quotes, backslashes and controls escaped, everything else raw (so
+// bytes that are not UTF-8 reach the server as they are).
+inline std::string JsonBytes(const std::string& bytes) {
+    std::string out = "\"";
+    for (unsigned char c : bytes) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\u%04x", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
 
 struct Reply {
     int status = 0;

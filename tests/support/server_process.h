@@ -88,8 +88,13 @@ public:
     }
     // SIGTERM and wait: the program saves its state on the way out.
     void Stop() { Signal(SIGTERM); }
-    // SIGKILL and wait: a crash, as far as the server knows.
-    void Kill() { Signal(SIGKILL); }
+    // SIGKILL and wait: a crash, as far as the server knows. The server writes its state at most
+    // every 100 ms; the pause first lets a change answered just before reach the file, so a test
+    // that kills right after a write sees the same state every run.
+    void Kill() {
+        if (pid_ > 0) usleep(250 * 1000);
+        Signal(SIGKILL);
+    }
     bool Running() const { return pid_ > 0; }
     // The port it listens on (kept across a stop, for the next start); 0 before a first start.
     std::uint16_t Port() const { return listened_ ? port_ : 0; }

@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
         std::cout << Usage();
         return 0;
     }
+    for (const std::string& warning : StartWarnings(options)) std::cerr << "glimmark-server: " << warning << "\n";
     try {
         Core core(options.server);
         core.LoadState();
@@ -37,8 +38,9 @@ int main(int argc, char** argv) {
                   << port << std::endl;
         int signal = 0;
         sigwait(&stopSignals, &signal);
+        // Every answered request's change is in the store once the I/O threads are gone.
         net.Stop();
-        core.SaveIfChanged();
+        if (!core.FlushState()) return 1;
     } catch (const std::exception& e) {
         std::cerr << "glimmark-server: " << e.what() << "\n";
         return 1;

@@ -279,10 +279,11 @@ struct NetServer::Impl {
 
     Core& core;
     NetServerOptions options;
-    asio::io_context ioc{1};
-    tcp::acceptor acceptor{ioc};
+    asio::io_context ioc;
+    // The acceptor's handlers and its close run on one strand, whichever thread takes them.
+    tcp::acceptor acceptor{asio::make_strand(ioc)};
     std::optional<asio::ssl::context> tls;
-    std::thread thread;
+    std::vector<std::thread> threads;
     uint16_t port = 0;
     // Cleared once the I/O thread stopped, so late pushes are not posted to a dead loop.
     std::shared_ptr<std::atomic<bool>> running = std::make_shared<std::atomic<bool>>(true);
@@ -311,29 +312,31 @@ uint16_t NetServer::Start() {
         throw std::runtime_error(std::string("cannot listen on port ") + std::to_string(s.options.port) + ": " + e.what());
     }
     s.port = s.acceptor.local_endpoint().port();
-    s.Accept();
-    s.thread = std::thread([&s] {
-        for (;;) {
-            try {
-                s.ioc.run();
-                return;
-            } catch (const std::exception& e) {
-                Diag::Error("server", std::string("I/O thread: ") + e.what());
+    asio::post(s.acceptor.get_executor(), [&s] { s.Accept(); });
+    for (int i = 0; i < std::max(1, s.options.threads); ++i)
+        s.threads.emplace_back([&s] {
+            for (;;) {
+                try {
+                    s.ioc.run();
+                    return;
+                } catch (const std::exception& e) {
+                    Diag::Error("server", std::string("I/O thread: ") + e.what());
+                }
             }
-        }
-    });
+        });
     return s.port;
 }
 
 void NetServer::Stop() {
     Impl& s = *impl_;
-    if (!s.thread.joinable()) return;
-    asio::post(s.ioc, [&s] {
+    if (s.threads.empty()) return;
+    asio::post(s.acceptor.get_executor(), [&s] {
         beast::error_code ec;
         s.acceptor.close(ec);
         s.ioc.stop();
     });
-    s.thread.join();
+    for (auto& t : s.threads) t.join();
+    s.threads.clear();
     *s.running = false;
 }
 

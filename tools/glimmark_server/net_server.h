@@ -1,6 +1,8 @@
 #pragma once
 // Puts a Core on real sockets: HTTP and the realtime websocket on one loopback port, plain or
-// TLS, served by one I/O thread of its own. All socket code of the server lives behind this.
+// TLS, served by a small pool of I/O threads. A connection's handlers run one at a time and in
+// order (each socket has a strand of its own); different connections run side by side, so the
+// Core must be thread-safe. All socket code of the server lives behind this.
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +15,7 @@ namespace GlimmarkServer {
 struct NetServerOptions {
     uint16_t port = 7350;  // 0 picks a free port
     std::string certificateFile, privateKeyFile;  // both set: TLS
+    int threads = 4;
 };
 
 class NetServer {

@@ -27,6 +27,16 @@ std::string Usage() {
            "  --help                            show this text\n";
 }
 
+std::vector<std::string> StartWarnings(const ProgramOptions& o) {
+    std::vector<std::string> out;
+    if (o.server.encryptionKey == kDefaultEncryptionKey || o.server.refreshEncryptionKey == kDefaultRefreshEncryptionKey)
+        out.push_back(
+            "sessions are signed with the built-in keys, so anyone can make a token for any account; set "
+            "--session.encryption_key and --session.refresh_encryption_key to secrets of this install "
+            "(scripts/server.sh does)");
+    return out;
+}
+
 ProgramOptions ParseCommandLine(const std::vector<std::string>& args) {
     ProgramOptions o;
     o.runtimePath = GLIMMARK_SERVER_RUNTIME_DIR;

@@ -21,5 +21,7 @@ struct ProgramOptions {
 
 ProgramOptions ParseCommandLine(const std::vector<std::string>& args);
 std::string Usage();
+// What the program warns about as it starts (the keys themselves are never shown).
+std::vector<std::string> StartWarnings(const ProgramOptions& options);
 
 }  // namespace GlimmarkServer

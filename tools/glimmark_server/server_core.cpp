@@ -215,9 +215,20 @@ Core::Core(ServerOptions options)
         return duration_cast<milliseconds>((fixed ? *fixed : system_clock::now()).time_since_epoch()).count();
     }, std::max(2, options_.luaPoolSize));
     InstallDefaultRealtimeHandlers();
+    if (!options_.statePath.empty()) writer_ = std::thread([this] { StateWriterLoop(); });
 }
 
-Core::~Core() = default;
+Core::~Core() {
+    if (writer_.joinable()) {
+        {
+            std::lock_guard lock(writerMutex_);
+            writerStop_ = true;
+        }
+        writerCv_.notify_one();
+        writer_.join();
+    }
+    FlushState();
+}
 
 void Core::LoadRuntime(const std::filesystem::path& folder) { lua_->Load(folder); }
 
@@ -240,21 +251,67 @@ void Core::ApplySeed(const std::filesystem::path& seedFile) {
     auto value = ParseJson(*text, &error);
     if (!value) throw std::runtime_error(seedFile.string() + ": " + error);
     store_.ApplySeed(*value);
-    SaveIfChanged();
+    FlushState();
 }
 
-void Core::SaveIfChanged() {
-    if (options_.statePath.empty()) return;
+bool Core::FlushState() { return WriteState(true); }
+
+bool Core::WriteState(bool toDevice) {
+    if (options_.statePath.empty()) return true;
     std::lock_guard lock(saveMutex_);
-    uint64_t revision = store_.Revision();
-    if (revision == savedRevision_) return;
-    std::string text = store_.ToJson().dump();
-    auto result = Files::AtomicReplace(options_.statePath, text);
-    if (!result) {
-        Diag::Error("server", "cannot save the state: " + result.error);
-        return;
+    if (store_.Revision() == savedRevision_ && (savedToDevice_ || !toDevice)) return true;
+    std::string error;
+    uint64_t revision = 0;
+    try {
+        Json state = store_.ToJson(&revision);
+        // A stored byte that is not UTF-8 is written as U+FFFD rather than failing every write.
+        std::string text = state.dump(-1, ' ', false, Json::error_handler_t::replace);
+        // The writer's own writes skip the device flush: a flush can stall for a long time on a
+        // busy disk, and the page cache keeps a renamed file through a crash of the program.
+        Quillmoor::Platform::AtomicReplaceOptions how;
+        if (!toDevice) how.flush = Quillmoor::Platform::AtomicReplaceOptions::Flush::None;
+        auto result = Files::AtomicReplace(options_.statePath, text, how);
+        if (!result) error = result.error;
+    } catch (const std::exception& e) {
+        error = e.what();
     }
+    if (!error.empty()) {
+        if (!saveFailing_) Diag::Error("server", "cannot save the state (retrying quietly): " + error);
+        saveFailing_ = true;
+        return false;
+    }
+    if (saveFailing_) Diag::Info("server", "the state is saved again");
+    saveFailing_ = false;
     savedRevision_ = revision;
+    savedToDevice_ = toDevice;
+    return true;
+}
+
+void Core::StateChanged() {
+    if (!writer_.joinable()) return;
+    uint64_t revision = store_.Revision();
+    if (notifiedRevision_.exchange(revision, std::memory_order_acq_rel) == revision) return;
+    {
+        std::lock_guard lock(writerMutex_);
+        writerWake_ = true;
+    }
+    writerCv_.notify_one();
+}
+
+void Core::StateWriterLoop() {
+    std::unique_lock lock(writerMutex_);
+    for (;;) {
+        writerCv_.wait(lock, [this] { return writerWake_ || writerStop_; });
+        if (writerStop_) return;
+        writerWake_ = false;
+        lock.unlock();
+        bool written = WriteState(false);
+        lock.lock();
+        // Changes made meanwhile wait for the next write; a failed one is retried after the pause.
+        if (!written) writerWake_ = true;
+        writerCv_.wait_for(lock, options_.stateWriteInterval, [this] { return writerStop_; });
+        if (writerStop_) return;
+    }
 }
 
 void Core::SetNow(std::optional<std::chrono::system_clock::time_point> now) {
@@ -296,7 +353,7 @@ void Core::RegisterRpc(const std::string& id, CppRpc function) {
 
 Account Core::SeedAccount(const std::string& deviceId, const std::string& userId, const std::string& username) {
     Account a = store_.PutAccount(deviceId, userId, username);
-    SaveIfChanged();
+    StateChanged();
     return a;
 }
 
@@ -374,23 +431,23 @@ HttpResponse Core::Handle(const HttpRequest& request) {
         std::lock_guard lock(mutex_);
         interceptor = interceptor_;
     }
-    std::optional<HttpResponse> replaced = interceptor ? interceptor(request) : std::nullopt;
-    if (replaced) {
-        response = std::move(*replaced);
-    } else if (request.body.size() > options_.maxRequestBytes) {
-        response = ErrorResponse(kInvalidArgument, "http: request body too large");
-    } else {
-        try {
+    try {
+        std::optional<HttpResponse> replaced = interceptor ? interceptor(request) : std::nullopt;
+        if (replaced) {
+            response = std::move(*replaced);
+        } else if (request.body.size() > options_.maxRequestBytes) {
+            response = ErrorResponse(kInvalidArgument, "http: request body too large");
+        } else {
             response = Route(request, path, ParseQuery(queryText));
-        } catch (const ApiError& e) {
-            response = ErrorResponse(e.code, e.what());
-        } catch (const std::exception& e) {
-            Diag::Error("server", std::string("request failed: ") + e.what());
-            response = ErrorResponse(kInternal, "Internal server error.");
         }
+    } catch (const ApiError& e) {
+        response = ErrorResponse(e.code, e.what());
+    } catch (const std::exception& e) {
+        Diag::Error("server", std::string("request failed: ") + e.what());
+        response = ErrorResponse(kInternal, "Internal server error.");
     }
     response.headers.emplace_back("Date", HttpDate(NowSeconds()));
-    SaveIfChanged();
+    StateChanged();
     return response;
 }
 
@@ -447,7 +504,6 @@ HttpResponse Core::Route(const HttpRequest& req, const std::string& path, const 
             if (id.size() < 10 || id.size() > 128) throw ApiError(kInvalidArgument, "Device ID invalid, must be 10-128 bytes.");
             bool create = query.Get("create").value_or("true") != "false";
             std::string username = query.Get("username").value_or("");
-            if (username.size() > 128) throw ApiError(kInvalidArgument, "Username invalid, must be 1-128 bytes.");
             bool created = false;
             Account a = store_.AuthenticateDevice(id, create, username, &created);
             auto [token, refresh] = issue(a, readVars(body));
@@ -734,14 +790,15 @@ public:
             reply = handler(call);
         } catch (const RealtimeError& e) {
             SendError(cid, e.code, e.what());
-            core_.SaveIfChanged();
+            core_.StateChanged();
             return;
         } catch (const ApiError& e) {
             SendError(cid, 3, e.what());
-            core_.SaveIfChanged();
+            core_.StateChanged();
             return;
         } catch (const std::exception& e) {
             SendError(cid, 0, e.what());
+            core_.StateChanged();
             return;
         }
         if (reply) {
@@ -751,7 +808,7 @@ public:
             info_.sink->Send(out.dump(-1, ' ', false, OJson::error_handler_t::replace));
         }
         for (auto& after : call.afterReply) after();
-        core_.SaveIfChanged();
+        core_.StateChanged();
     }
 
     void OnClosed() override {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -29,18 +31,25 @@ namespace GlimmarkServer {
 #define GLIMMARK_SERVER_KEY "defaultkey"
 #endif
 
+inline constexpr const char* kDefaultEncryptionKey = "defaultencryptionkey";
+inline constexpr const char* kDefaultRefreshEncryptionKey = "defaultrefreshencryptionkey";
+
 struct ServerOptions {
     std::string serverKey = GLIMMARK_SERVER_KEY;
     std::string httpKey = "defaulthttpkey";
-    // Fixed development defaults, so tokens outlive a restart as on a real server.
-    std::string encryptionKey = "defaultencryptionkey";
-    std::string refreshEncryptionKey = "defaultrefreshencryptionkey";
+    // Fixed development defaults, so tokens outlive a restart as on a real server. Anyone can sign
+    // a token with them: a server others reach needs keys of its own.
+    std::string encryptionKey = kDefaultEncryptionKey;
+    std::string refreshEncryptionKey = kDefaultRefreshEncryptionKey;
     int64_t tokenExpirySec = 604800;
     int64_t refreshTokenExpirySec = 2 * 604800;
     size_t maxRequestBytes = 262144;  // HTTP bodies
     size_t maxMessageBytes = 4096;    // realtime frames from a client
-    int luaPoolSize = 2;
+    int luaPoolSize = 4;
     std::filesystem::path statePath;  // empty: nothing is kept
+    // The state file is rewritten off the request path, at most this often (and at once after a
+    // quiet spell); a crash of the program loses at most the changes of the last interval.
+    std::chrono::milliseconds stateWriteInterval{100};
     std::filesystem::path webRoot;    // empty: no static files
 };
 
@@ -179,8 +188,9 @@ public:
     const ServerOptions& Options() const { return options_; }
     size_t RealtimeSessionCount() const;
 
-    // Writes the state file now when anything changed since the last save.
-    void SaveIfChanged();
+    // Writes the state file now, through to the disk, when anything changed since the last write
+    // (a clean stop does this after the last request). False when it could not be written.
+    bool FlushState();
 
 private:
     friend class RealtimeSession;
@@ -193,6 +203,11 @@ private:
     void InstallDefaultRealtimeHandlers();
     // Claims of a valid, unrevoked session token whose user exists.
     std::optional<TokenClaims> VerifySession(const std::string& token);
+    // Wakes the state writer when the data moved since it last looked.
+    void StateChanged();
+    void StateWriterLoop();
+    // One write of the state file when anything changed; `toDevice` waits until it is on the disk.
+    bool WriteState(bool toDevice);
 
     ServerOptions options_;
     Store store_;
@@ -205,8 +220,15 @@ private:
     std::optional<std::chrono::system_clock::time_point> fixedNow_;
     HttpInterceptor interceptor_;
     std::map<std::string, TokenClaims> verifiedTokens_;  // signature checks already done
-    std::mutex saveMutex_;
+    std::mutex saveMutex_;  // one write at a time; guards the three below
     uint64_t savedRevision_ = 0;
+    bool savedToDevice_ = true;  // the last write waited for the disk
+    bool saveFailing_ = false;   // a failed write is logged once, not at every retry
+    std::atomic<uint64_t> notifiedRevision_{0};
+    std::mutex writerMutex_;  // guards the two below
+    bool writerWake_ = false, writerStop_ = false;
+    std::condition_variable writerCv_;
+    std::thread writer_;
 };
 
 }  // namespace GlimmarkServer

@@ -70,6 +70,31 @@ std::optional<SortOrder> ParseSortOrder(const Json& v) {
     return std::nullopt;
 }
 
+void CheckUsername(const std::string& name) {
+    if (name.empty() || name.size() > 128) throw ApiError(kInvalidArgument, "Username invalid, must be 1-128 bytes.");
+    bool control = std::any_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    });
+    if (control || !IsValidUtf8(name))
+        throw ApiError(kInvalidArgument, "Username invalid, no spaces or control characters allowed.");
+}
+
+namespace {
+
+size_t CodePoints(const std::string& s) {
+    return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// A real server keeps these in columns of a fixed width (in characters) that hold no NUL; a value
+// that does not fit fails the update as its database fails it.
+void CheckAccountField(const std::optional<std::string>& value, size_t maxChars) {
+    if (!value) return;
+    if (CodePoints(*value) > maxChars || value->find('\0') != std::string::npos || !IsValidUtf8(*value))
+        throw ApiError(kInternal, "Error while trying to update account.");
+}
+
+}  // namespace
+
 Store::Store(Clock clock) : clock_(std::move(clock)) {}
 
 // ---- accounts ----
@@ -86,6 +111,7 @@ std::string Store::NewUsernameLocked() const {
 
 Account Store::AuthenticateDevice(const std::string& deviceId, bool create, const std::string& username,
                                   bool* created) {
+    if (!username.empty()) CheckUsername(username);
     std::unique_lock lock(mutex_);
     *created = false;
     if (auto it = deviceOwners_.find(deviceId); it != deviceOwners_.end()) return accounts_.at(it->second);
@@ -156,11 +182,14 @@ void Store::UpdateAccount(const std::string& userId, const AccountUpdate& u) {
     auto it = accounts_.find(userId);
     if (it == accounts_.end()) throw ApiError(kNotFound, "User account not found.");
     Account& a = it->second;
+    if (u.username) CheckUsername(*u.username);
+    CheckAccountField(u.displayName, 255);
+    CheckAccountField(u.avatarUrl, 512);
+    CheckAccountField(u.langTag, 18);
+    CheckAccountField(u.location, 255);
+    CheckAccountField(u.timezone, 255);
     if (u.username) {
         const std::string& name = *u.username;
-        if (name.empty() || name.size() > 128) throw ApiError(kInvalidArgument, "Username invalid, must be 1-128 bytes.");
-        for (unsigned char c : name)
-            if (c <= ' ') throw ApiError(kInvalidArgument, "Username invalid, no spaces or control characters allowed.");
         if (auto owner = usernames_.find(name); owner != usernames_.end() && owner->second != userId)
             throw ApiError(kAlreadyExists, "Username is already in use.");
         usernames_.erase(a.username);
@@ -476,10 +505,7 @@ bool Store::IsRevoked(const std::string& token) const {
     return !revoked_.empty() && revoked_.count(Md5Hex(token));
 }
 
-uint64_t Store::Revision() const {
-    std::lock_guard lock(mutex_);
-    return revision_;
-}
+uint64_t Store::Revision() const { return revision_.load(std::memory_order_acquire); }
 
 size_t Store::AccountCount() const {
     std::lock_guard lock(mutex_);
@@ -493,8 +519,9 @@ size_t Store::ObjectCount() const {
 
 // ---- persistence: one JSON document ----
 
-Json Store::ToJson() const {
+Json Store::ToJson(uint64_t* revision) const {
     std::lock_guard lock(mutex_);
+    if (revision) *revision = revision_.load();
     Json s;
     s["version"] = 1;
     Json& accounts = s["accounts"] = Json::array();
@@ -572,7 +599,7 @@ void Store::LoadJson(const Json& s) {
     } catch (const Json::exception& e) {
         throw std::runtime_error(std::string("state file is malformed: ") + e.what());
     }
-    ++revision_;
+    TouchLocked();
 }
 
 void Store::ApplySeed(const Json& seed) {

@@ -3,6 +3,7 @@
 // real server applies to them (permissions, owners, versions, ranks). REST handlers and the Lua
 // `nk` functions both come here, so the two cannot disagree. Thread-safe; every method locks.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -42,6 +43,10 @@ struct Account {
     std::vector<std::string> devices;
     int64_t createTime = 0, updateTime = 0;
 };
+
+// The username rule of every authenticate form and account update: 1-128 bytes of UTF-8 with no
+// ASCII control character (a real server lets spaces through despite its message). Throws ApiError.
+void CheckUsername(const std::string& username);
 
 struct StorageObject {
     std::string collection, key, userId;
@@ -158,7 +163,8 @@ public:
     bool IsRevoked(const std::string& token) const;
 
     // ---- persistence ----
-    Json ToJson() const;
+    // The whole state; `revision` gets the revision it holds.
+    Json ToJson(uint64_t* revision = nullptr) const;
     void LoadJson(const Json& state);  // throws std::runtime_error on a state it cannot read
     // Applies a seed file's accounts, storage objects, boards and records:
     // {"accounts":[{"device_id","user_id","username"}],
@@ -169,7 +175,7 @@ public:
     // The last are written for every account a device login creates from then on (owned by it),
     // so an operator's record for a player can be tried with a fresh install.
     void ApplySeed(const Json& seed);
-    // Grows with every change; the server saves when it moved.
+    // Grows with every change; the server saves when it moved. Takes no lock.
     uint64_t Revision() const;
 
     size_t AccountCount() const;
@@ -180,11 +186,11 @@ private:
     using ObjectKey = std::tuple<std::string, std::string, std::string>;  // collection, key, user
     std::string NewUsernameLocked() const;
     std::vector<LeaderboardRecord> RankedLocked(const std::string& boardId) const;
-    void TouchLocked() { ++revision_; }
+    void TouchLocked() { revision_.fetch_add(1, std::memory_order_release); }
 
     Clock clock_;
     mutable std::mutex mutex_;
-    uint64_t revision_ = 0;
+    std::atomic<uint64_t> revision_{0};
     std::map<std::string, Account> accounts_;            // by user id
     std::map<std::string, std::string> deviceOwners_;    // device id -> user id
     std::map<std::string, std::string> usernames_;       // username -> user id
