@@ -572,6 +572,13 @@ TEST_F(HubFixture, LoopbackServerDropsTheSocket) {
     hub->DrainMainThreadActions();
     EXPECT_EQ(connected, 1);
 
+    // The client may see the upgrade before the server has registered the socket's session.
+    auto socketSessions = [&] {
+        int n = 0;
+        for (const auto& session : server.Core().AllSessions()) n += session.sink ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(NakamaTest::PumpUntil([&] { return socketSessions() > 0; }));
     for (const auto& session : server.Core().AllSessions())
         if (session.sink) session.sink->Close(1000);
     ASSERT_TRUE(NakamaTest::PumpUntil([&] { return !hub->IsSocketConnected(); }));
