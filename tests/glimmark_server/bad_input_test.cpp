@@ -39,6 +39,16 @@ private:
     std::mt19937 rng_;
 };
 
+// A socket of the token's session, opened on the core directly, with what it is sent recorded.
+std::pair<std::shared_ptr<RecordingSink>, std::unique_ptr<RealtimeConnection>> OpenSocket(GlimmarkServer::Core& core,
+                                                                                          const std::string& token) {
+    auto sink = std::make_shared<RecordingSink>();
+    auto opened = core.OpenRealtime({"GET", "/ws?status=true&token=" + token, {}, ""}, sink);
+    auto conn = std::move(std::get<std::unique_ptr<RealtimeConnection>>(opened));
+    conn->OnOpened();
+    return {sink, std::move(conn)};
+}
+
 TEST(BadInput, RandomRequestsTokensAndFramesLeaveTheServerWorking) {
     ServerFixture s(std::vector<std::pair<std::string, std::string>>{{"echo.lua", "local nk = require('nakama')\n"
                                   "nk.register_rpc(function(c, p) return p end, 'echo')\n"
@@ -95,13 +105,7 @@ TEST(BadInput, RandomRequestsTokensAndFramesLeaveTheServerWorking) {
         R"({"cid":"1","ping":{}})", R"({"cid":"2","rpc":{"id":"echo","payload":"{\"a\":1}"}})",
         R"({"cid":"3","rpc":{"id":"rejson","payload":"[[[[1]]]]"}})", R"({"cid":"4","status_update":{"status":"x"}})",
         R"({"cid":"5","status_update":{}})", R"({"cid":"6","channel_join":{"target":"r","type":1}})"};
-    auto connect = [&] {
-        auto sink = std::make_shared<RecordingSink>();
-        auto opened = s.core.OpenRealtime({"GET", "/ws?status=true&token=" + token, {}, ""}, sink);
-        auto conn = std::move(std::get<std::unique_ptr<RealtimeConnection>>(opened));
-        conn->OnOpened();
-        return std::make_pair(sink, std::move(conn));
-    };
+    auto connect = [&] { return OpenSocket(s.core, token); };
     auto [sink, conn] = connect();
     size_t closes = 0;
     for (int i = 0; i < 20000; ++i, ++frameCount) {
@@ -238,13 +242,7 @@ end, "keep")
     const std::vector<std::string> frames = {R"({"cid":@,"rpc":{"id":"keep","payload":@}})", R"({"cid":@,"rpc":{"id":@,"payload":@}})",
                                              R"({"cid":@,"status_update":{"status":@}})", R"({"cid":@,"ping":{}})",
                                              R"({@:{}})"};
-    auto connect = [&] {
-        auto sink = std::make_shared<RecordingSink>();
-        auto opened = s.core.OpenRealtime({"GET", "/ws?status=true&token=" + token, {}, ""}, sink);
-        auto conn = std::move(std::get<std::unique_ptr<RealtimeConnection>>(opened));
-        conn->OnOpened();
-        return std::make_pair(sink, std::move(conn));
-    };
+    auto connect = [&] { return OpenSocket(s.core, token); };
     auto [sink, conn] = connect();
     int envelopes = 0;
     for (int i = 0; i < 2000; ++i, ++envelopes) {

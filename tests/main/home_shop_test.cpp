@@ -39,6 +39,7 @@
 #include "server/connectivity_service.h"
 #include "server/game_server_config.h"
 #include "support/main/game_run_fixture.h"
+#include "support/main/home_icons.h"
 #include "support/main/home_boot_statics.h"
 #include "support/hung_http_server.h"
 
@@ -92,18 +93,7 @@ protected:
         if (!host->RunUntil(Playing, 6000)) return nullptr;
         GameUiManager* hub = Hub();
         if (!hub) return nullptr;
-        for (int frame = 0; frame < 4000 && !Shown(hub->SceneUiController.Get()); ++frame) {
-            if (Shown(hub->EventPopUp.Get()) || Shown(hub->LevelSelection.Get())) {
-                host->BackKey();
-                host->RunFrames(6);
-            } else if (Shown(hub->DlgUiController.Get())) {
-                host->Tap({360, 640});
-                host->RunFrames(6);
-            }
-            host->Step();
-        }
-        host->RunFrames(30);
-        return Shown(hub->SceneUiController.Get()) ? hub->SceneUiController.Get() : nullptr;
+        return TestBoot::StepToHomeIcons(*host, *hub, 30) ? hub->SceneUiController.Get() : nullptr;
     }
 
 };

@@ -33,6 +33,7 @@
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
 #include "support/main/game_run_fixture.h"
+#include "support/main/home_icons.h"
 #include "support/main/home_boot_statics.h"
 #include "support/main/home_player.h"
 #include "support/main/layout_audit.h"
@@ -78,18 +79,7 @@ protected:
         if (!host->RunUntil(Playing, 6000)) return nullptr;
         GameUiManager* hub = Hub();
         if (!hub) return nullptr;
-        for (int frame = 0; frame < 4000 && !Shown(hub->SceneUiController.Get()); ++frame) {
-            if (Shown(hub->EventPopUp.Get()) || Shown(hub->LevelSelection.Get())) {
-                host->BackKey();
-                host->RunFrames(6);
-            } else if (Shown(hub->DlgUiController.Get())) {
-                host->Tap({360, 640});
-                host->RunFrames(6);
-            }
-            host->Step();
-        }
-        host->RunFrames(60);
-        return Shown(hub->SceneUiController.Get()) ? hub : nullptr;
+        return TestBoot::StepToHomeIcons(*host, *hub, 60) ? hub : nullptr;
     }
     void AuditWindow(TestBoot::LayoutAudit& audit, GameUiManager& hub, const std::string& name, std::string shown = "") {
         Core::Modules::GUI::Window* window = hub.FindWindow(name);
