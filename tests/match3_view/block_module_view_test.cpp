@@ -18,6 +18,7 @@
 #include "match3_view/effects/effect_pools.h"
 #include "match3_view/module_views/object_module_views.h"
 #include "match3_view/pieces/block_view.h"
+#include "platform/render/particle_system.h"
 #include "platform/scene/prototypes.h"
 #include "platform/time/time.h"
 #include "platform/scene/scene_tree.h"
@@ -258,6 +259,26 @@ TEST_F(PieceViews, FallsMovesAndTheMeterReportThroughTheShell) {
     EXPECT_NEAR(StepUntil([&] { return risen; }), 0.2, 2 * kStep);
     StepSeconds(0.5);
     EXPECT_EQ(Active("meter-move"), 0);
+}
+
+TEST_F(PieceViews, ASweptMoveLeavesNoStreakOnceItsSparksAreDone) {
+    Start({"RG", "YC"});
+    Drawn::BlockObjectLayer* blocks = nullptr;
+    for (const auto& [name, layer] : view->Layers()->Layers())
+        if (auto* b = dynamic_cast<Drawn::BlockObjectLayer*>(layer.get())) blocks = b;
+    ASSERT_NE(blocks, nullptr);
+    Platform::SceneObject* sweep = blocks->SweepObject();
+    ASSERT_NE(sweep, nullptr);
+    // Two sweeps, the second before the first is over: each streak ends after its own move and sparks.
+    for (int round = 0; round < 2; ++round) {
+        Piece(0, 1)->MoveTo(Cells::Point(round, 0), nullptr, true);
+        EXPECT_TRUE(sweep->activeSelf()) << round;
+        StepSeconds(round == 0 ? 0.1 : 0.3);
+        EXPECT_TRUE(sweep->activeSelf()) << round;
+    }
+    StepSeconds(0.2);
+    EXPECT_FALSE(sweep->activeSelf());
+    for (auto* ps : sweep->GetComponentsInChildren<Platform::ParticleSystem>(true)) EXPECT_EQ(ps->particleCount(), 0);
 }
 
 TEST_F(PieceViews, LooksComeFromTheFirstViewsSpriteMapAndThePlantAnimates) {

@@ -53,7 +53,8 @@ void ActionSet::Init() {
     _connections += changer->DecorFinalized.Subscribe([this](int i) { OnDecorFinalizedHandler(i); });
     Data();
     _items.clear();
-    for (auto* item : sceneObject().GetComponentsInChildren<Item>(false)) _items.emplace_back(item);
+    // The models hidden by the room's first look are models of the spot too.
+    for (auto* item : sceneObject().GetComponentsInChildren<Item>(true)) _items.emplace_back(item);
     changer->InitModelVariants();
     changer->InitActionObjects(State().AppliedIndex);
     changer->Init();
@@ -130,6 +131,13 @@ void ActionSet::SetState(const ActionSetState& state) {
     _state = state;
     _state->HasLuxuryVariant = Data() && Data()->HasLuxuryVariant;
     if (auto* c = _decorChanger.Get()) c->InitActionObjects(_state->AppliedIndex);
+}
+
+void ActionSet::ShowApplied(int appliedIndex) {
+    auto* changer = GetComponent<DecorChanger>();
+    if (!changer) return;
+    changer->InitModelVariants();
+    changer->InitActionObjects(appliedIndex);
 }
 
 void ActionSet::OnModelPressed(Item*) {

@@ -74,6 +74,9 @@ public:
     void CancelChange(ActionSetData* data);
     void SetState(const HomeDesign::ActionSetState& state);
     HomeDesign::ActionSetState GetState() { return State(); }
+    // The look of a saved variant before the spot is set up (no bounce, no events): the room's
+    // first frames show the save, never the scene's authored picture with every variant up.
+    void ShowApplied(int appliedIndex);
 
 protected:
     void OnDestroy() override;

@@ -263,6 +263,13 @@ void MetaController::LoadingStageState::OnSceneLoaded(const std::string& sceneNa
         });
         return;
     }
+    // The room is drawn from this frame on, while the entry still waits: it shows the player's save.
+    const Profile::StageState* saved = nullptr;
+    if (Agent->_profile && Agent->_profile->State && Agent->_profile->State->StageStates)
+        if (auto it = Agent->_profile->State->StageStates->find(title);
+            it != Agent->_profile->State->StageStates->end() && it->second)
+            saved = &*it->second;
+    stage->ShowSavedLook(saved);
     auto context = std::make_shared<EnterStageStateContext>();
     context->loadedStage = stage;
     context->tutorialSegment = SceneObject::FindObjectOfType<TutorialSegment>(true);

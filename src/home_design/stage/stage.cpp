@@ -215,6 +215,16 @@ void Stage::SetState(const Profile::StageState& state) {
     Play("HomeEditorMusic");
 }
 
+void Stage::ShowSavedLook(const Profile::StageState* state) {
+    for (auto* set : sceneObject().GetComponentsInChildren<ActionSet>(true)) {
+        int applied = 0;
+        if (state && state->ActionStates)
+            if (auto it = state->ActionStates->find(set->ActionName()); it != state->ActionStates->end() && it->second)
+                applied = it->second->AppliedIndex;
+        set->ShowApplied(applied);
+    }
+}
+
 void Stage::RestoreCompletedStageUi() {
     if (auto* reward = _reward.Get()) reward->sceneObject().SetActive(false);
     if (auto* hub = Hub()) hub->OpenSceneUiController();

@@ -57,6 +57,9 @@ public:
                const Profile::StageData& data, Core::Modules::Audio::AudioPlayer* audioPlayer,
                Economy::EnergyModule* energyModule, bool loadedBySystem);
     void SetState(const Profile::StageState& state);
+    // Before the stage is entered: every spot shows what `state` saved (a spot it does not name, or
+    // every spot without a state, shows the undecorated look).
+    void ShowSavedLook(const Profile::StageState* state);
     void CreateState();
     const Profile::StageState& GetState();
     void Exit();

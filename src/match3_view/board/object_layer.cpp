@@ -14,6 +14,7 @@
 #include "platform/time/time.h"
 #include "platform/tween/shortcuts.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -302,6 +303,37 @@ void ObjectLayer::ClearBoard() {
 
 // ---- block layer ----
 
+namespace {
+// The streak a swept piece leaves: drawn while the piece moves and its sparks live, then hidden,
+// so no streak stays over a cell once the board rests.
+class SweepTrail : public Platform::Component {
+public:
+    void Show(float seconds) { _left = seconds; }
+    float Left() const { return _left; }
+
+protected:
+    void Update() override {
+        _left -= Platform::Time::deltaTime();
+        if (_left > 0) return;
+        for (auto* ps : sceneObject().GetComponentsInChildren<Platform::ParticleSystem>(true)) {
+            ps->Stop();
+            ps->Clear();
+        }
+        sceneObject().SetActive(false);
+    }
+
+private:
+    float _left = 0;
+};
+
+// The move's time and the longest spark life after it.
+float SweepShowSeconds(Platform::SceneObject& sweep) {
+    float sparks = 0;
+    for (auto* ps : sweep.GetComponentsInChildren<Platform::ParticleSystem>(true)) sparks = std::max(sparks, ps->startLifetime);
+    return BlockView::Setting::MoveDuration + sparks;
+}
+}  // namespace
+
 BlockObjectLayer::BlockObjectLayer(std::int32_t order, const std::string& layerName, const TilemapSettings& settings,
                                    const BoardViewData& viewData, LayerStack& stack)
     : ObjectLayer(order, layerName, settings, viewData, stack) {
@@ -309,6 +341,7 @@ BlockObjectLayer::BlockObjectLayer(std::int32_t order, const std::string& layerN
     if (!viewData.layerViewData.FindTemplate("VFXSweep") || !Platform::Prototypes::Has(prototype)) return;
     SceneObject& sweep = Platform::Instantiate(prototype, Parent());
     sweep.SetLayer(kBoardRenderLayer);
+    sweep.AddComponent<SweepTrail>();
     sweep.SetActive(false);
     _sweep = &sweep;
 }
@@ -321,6 +354,7 @@ void BlockObjectLayer::Sweep(Vector3 from, Vector3 to) {
     const float degrees = std::atan2(to.y - from.y, to.x - from.x) * 180.0f / 3.14159265f;
     sweep->SetEulerAngles({0, 0, degrees});
     if (auto* ps = sweep->GetComponent<Platform::ParticleSystem>()) ps->Play();
+    if (auto* trail = sweep->GetComponent<SweepTrail>()) trail->Show(SweepShowSeconds(*sweep));
 }
 
 }  // namespace Quillmoor::Match3::View::Drawn

@@ -1,0 +1,178 @@
+// The board at rest after moves on levels 3 and 4, headless and by injected touches: a second
+// after each move the board waits for, every cell's centre shows its piece's colour, with no
+// effect of the move (a landing, a burst) left drawn over it.
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "economy/currency_name.h"
+#include "economy/wallet.h"
+#include "main/startup_wiring.h"
+#include "match3/board/board.h"
+#include "match3/editor/level_player.h"
+#include "match3/match3_statics.h"
+#include "match3/modules/block_module.h"
+#include "match3/puzzle/puzzle_controller.h"
+#include "match3/puzzle/quest_giver.h"
+#include "match3/states/swap_behaviour.h"
+#include "match3_view/board/board_view.h"
+#include "match3_view/board/puzzle_camera.h"
+#include "match3_view/level_windows_hub.h"
+#include "match3_view/match3_view_statics.h"
+#include "platform/app/engine.h"
+#include "platform/app/headless_host.h"
+#include "platform/render/camera.h"
+#include "platform/render/image.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_renderer.h"
+#include "profile/game_state.h"
+#include "profile/player_profile.h"
+#include "support/main/boot_statics.h"
+#include "support/main/game_run_fixture.h"
+
+namespace Quillmoor::Main {
+namespace {
+
+using namespace Platform;
+using Match3::View::LevelWindowsHub;
+
+// The pieces' main fills (their art's body colour), by block colour 1..6.
+constexpr std::array<std::array<int, 3>, 7> kPieceFill{{{0, 0, 0},
+                                                        {0xE8, 0x50, 0x5B},
+                                                        {0x6C, 0xC0, 0x4A},
+                                                        {0x35, 0xBC, 0xD0},
+                                                        {0x9C, 0x6A, 0xDE},
+                                                        {0xFF, 0xD8, 0x4D},
+                                                        {0xF3, 0x9C, 0x34}}};
+
+int Distance(Color c, const std::array<int, 3>& rgb) {
+    return std::abs(c.R8() - rgb[0]) + std::abs(c.G8() - rgb[1]) + std::abs(c.B8() - rgb[2]);
+}
+
+class BoardRest : public TestBoot::GameRunTest, public ::testing::WithParamInterface<int> {
+protected:
+    BoardRest() : GameRunTest("glimmark-board-rest") {}
+    void SetUp() override {
+        GameRunTest::SetUp();
+        CommandLineOptions options = NewRun();
+        options.developer["--enter-level"] = std::to_string(GetParam());
+        options.developer["--dev-profile"] = "level=" + std::to_string(GetParam() - 1);
+        options.developer["--seed"] = "3";
+        options.developer["--print-play"] = "1";
+        BootGame(host->engine(), options);
+        Match3::View::Drawn::InstallDrawnBoardView();
+    }
+    void ResetStatics() override {
+        TestBoot::ResetBootStatics();
+        Match3::ResetMatch3Statics();
+        Match3::View::ResetMatch3ViewStatics();
+    }
+    bool StepUntil(const std::function<bool()>& done, int frames = 3000) {
+        for (int i = 0; i < frames; ++i) {
+            if (!hub) hub = SceneObject::FindObjectOfType<LevelWindowsHub>();
+            if (!controller) controller = SceneObject::FindObjectOfType<Match3::PuzzleController>();
+            if (hub && done()) return true;
+            host->Step();
+        }
+        return false;
+    }
+    bool Printed(const std::string& text) const { return printed.str().find(text) != std::string::npos; }
+    void Tap(UI::Button& button) {
+        const Rect r = UI::ScreenRectOf(*button.sceneObject().GetComponent<UI::RectTransform>());
+        host->Tap({r.x + r.width / 2, 1280 - (r.y + r.height / 2)});
+        host->Step();
+        host->Step();
+    }
+    Match3::Board* Board() const { return controller ? controller->CurrentBoard() : nullptr; }
+    bool AtRest() {
+        auto* board = Board();
+        if (!board || Match3::QuestGiver::IsFinished()) return false;
+        if (controller->CurrentStateName() != "Puzzle Play") return false;
+        if (auto* view = dynamic_cast<Match3::View::Drawn::BoardView*>(board->BoardView()))
+            while (view->Tutorials().PressOk()) {
+            }
+        return Match3::Editor::BoardWaitsForSwap(*board) && hub->Hud()->sceneObject().activeInHierarchy() &&
+               !hub->Cover()->sceneObject().activeInHierarchy();
+    }
+    Vector2 CellPoint(Match3::Cells::Point cell) const {
+        auto* view = dynamic_cast<Match3::View::Drawn::BoardView*>(Board()->BoardView());
+        const Vector3 s = controller->Match3Camera()->WorldToScreenPoint(view->CellToWorld(cell));
+        return {s.x, s.y};
+    }
+    bool DragMove() {
+        auto move = Match3::Editor::BestMoveOn(*Board(), false);
+        if (!move) return false;
+        const auto to = Match3::SwapBehaviour::GetTargetCoords(move->position, move->direction);
+        host->Press(CellPoint(move->position));
+        host->Step();
+        host->Move(CellPoint(to));
+        host->Step();
+        host->Release();
+        host->Step();
+        return true;
+    }
+    // Cells whose centre shows something far whiter than the piece the board holds there.
+    std::vector<std::string> WhiteCells(const Image& shot) {
+        std::vector<std::string> out;
+        auto* board = Board();
+        for (std::int32_t x = 0; x < board->Width(); ++x)
+            for (std::int32_t y = 0; y < board->Height(); ++y) {
+                auto* cell = board->CellAt(x, y);
+                auto* block = cell ? cell->GetModule<Match3::Cells::Modules::BlockModule>() : nullptr;
+                if (!block || block->blockType.color == Match3::BlockColor::None) continue;
+                const auto want = static_cast<std::size_t>(block->blockType.color);
+                const Vector2 p = CellPoint({x, y});
+                const int px = static_cast<int>(std::lround(p.x)), py = 1280 - static_cast<int>(std::lround(p.y));
+                int near = 0, all = 0;
+                for (int dy = -16; dy <= 16; dy += 4)
+                    for (int dx = -16; dx <= 16; dx += 4) {
+                        const Color c = shot.GetPixel(std::clamp(px + dx, 0, shot.width() - 1), std::clamp(py + dy, 0, shot.height() - 1));
+                        ++all;
+                        if (Distance(c, kPieceFill[want]) < 130) ++near;
+                    }
+                if (near * 3 < all) out.push_back(std::to_string(x) + "," + std::to_string(y));
+            }
+        return out;
+    }
+
+    LevelWindowsHub* hub = nullptr;
+    Match3::PuzzleController* controller = nullptr;
+};
+
+TEST_P(BoardRest, EveryCellShowsItsPieceOnceTheBoardRests) {
+    ASSERT_TRUE(StepUntil([&] { return Printed("window Match3StartMenu"); })) << "the start window never opened";
+    Tap(*hub->StartMenu()->_playButton);
+    ASSERT_TRUE(StepUntil([&] { return AtRest(); })) << "the board never waited for a swap";
+    int moves = 0;
+    while (moves < (GetParam() == 3 ? 2 : 1) && !Match3::QuestGiver::IsFinished()) {
+        ASSERT_TRUE(DragMove()) << "no move at a rest";
+        ++moves;
+        ASSERT_TRUE(StepUntil([&] { return AtRest() || Match3::QuestGiver::IsFinished(); })) << "no rest after move " << moves;
+        if (Match3::QuestGiver::IsFinished()) break;
+        // A second at rest: every effect of the move has had its time (each move on level 4 takes long to
+        // settle headless, and its first already left the streak).
+        for (int i = 0; i < 60; ++i) host->Step();
+        ASSERT_TRUE(AtRest());
+        const Image shot = host->engine().CaptureLastFrame();
+        const auto white = WhiteCells(shot);
+        std::string list;
+        for (const auto& c : white) list += c + " ";
+        EXPECT_TRUE(white.empty()) << "level " << GetParam() << " after move " << moves << ": " << list;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, BoardRest, ::testing::Values(3, 4));
+
+}  // namespace
+}  // namespace Quillmoor::Main
