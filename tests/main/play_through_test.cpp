@@ -46,6 +46,7 @@
 #include "profile/player_profile.h"
 #include "support/main/boot_statics.h"
 #include "support/main/game_run_fixture.h"
+#include "support/main/level_touches.h"
 
 namespace Quillmoor::Main {
 namespace {
@@ -121,42 +122,11 @@ protected:
         return n;
     }
     // A finger on the button's centre.
-    void Tap(UI::Button& button) {
-        const Rect r = UI::ScreenRectOf(*button.sceneObject().GetComponent<UI::RectTransform>());
-        host->Tap({r.x + r.width / 2, 1280 - (r.y + r.height / 2)});
-        host->Step();
-        host->Step();
-    }
+    void Tap(UI::Button& button) { TestBoot::TapButton(*host, button); }
     Match3::Board* Board() const { return controller ? controller->CurrentBoard() : nullptr; }
-    bool AtRest() {
-        auto* board = Board();
-        if (!board || Match3::QuestGiver::IsFinished()) return false;
-        if (controller->CurrentStateName() != "Puzzle Play") return false;
-        if (auto* view = dynamic_cast<Match3::View::Drawn::BoardView*>(board->BoardView()))
-            while (view->Tutorials().PressOk()) {
-            }
-        return Match3::Editor::BoardWaitsForSwap(*board) && hub->Hud()->sceneObject().activeInHierarchy() &&
-               !hub->Cover()->sceneObject().activeInHierarchy();
-    }
-    Vector2 CellPoint(Match3::Cells::Point cell) const {
-        auto* view = dynamic_cast<Match3::View::Drawn::BoardView*>(Board()->BoardView());
-        const Vector3 s = controller->Match3Camera()->WorldToScreenPoint(view->CellToWorld(cell));
-        return {s.x, s.y};
-    }
-    // The best (or a goal-avoiding) swap as a drag from the piece to its neighbour.
-    bool DragMove(bool awayFromGoals) {
-        auto move = Match3::Editor::BestMoveOn(*Board(), awayFromGoals);
-        if (!move && awayFromGoals) move = Match3::Editor::BestMoveOn(*Board(), false);
-        if (!move) return false;
-        const auto to = Match3::SwapBehaviour::GetTargetCoords(move->position, move->direction);
-        host->Press(CellPoint(move->position));
-        host->Step();
-        host->Move(CellPoint(to));
-        host->Step();
-        host->Release();
-        host->Step();
-        return true;
-    }
+    bool AtRest() { return controller && hub && TestBoot::LevelAtRest(*controller, *hub); }
+    Vector2 CellPoint(Match3::Cells::Point cell) const { return TestBoot::LevelCellPoint(*controller, cell); }
+    bool DragMove(bool awayFromGoals) { return TestBoot::DragBestMove(*host, *controller, awayFromGoals); }
     Image Shot() { return host->engine().CaptureLastFrame(); }
 
     // Each cell centre shows the colour of the piece the board holds there.
