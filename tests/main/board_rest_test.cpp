@@ -61,39 +61,15 @@ int Distance(Color c, const std::array<int, 3>& rgb) {
     return std::abs(c.R8() - rgb[0]) + std::abs(c.G8() - rgb[1]) + std::abs(c.B8() - rgb[2]);
 }
 
-class BoardRest : public TestBoot::GameRunTest, public ::testing::WithParamInterface<int> {
+class BoardRest : public TestBoot::EnteredLevelRun, public ::testing::WithParamInterface<int> {
 protected:
-    BoardRest() : GameRunTest("glimmark-board-rest") {}
+    BoardRest() : EnteredLevelRun("glimmark-board-rest") {}
     void SetUp() override {
-        GameRunTest::SetUp();
+        EnteredLevelRun::SetUp();
         CommandLineOptions options = NewRun();
-        options.developer["--enter-level"] = std::to_string(GetParam());
         options.developer["--dev-profile"] = "level=" + std::to_string(GetParam() - 1);
-        options.developer["--seed"] = "3";
-        options.developer["--print-play"] = "1";
-        BootGame(host->engine(), options);
-        Match3::View::Drawn::InstallDrawnBoardView();
+        BootIntoLevel(std::move(options), GetParam(), 3);
     }
-    void ResetStatics() override {
-        TestBoot::ResetBootStatics();
-        Match3::ResetMatch3Statics();
-        Match3::View::ResetMatch3ViewStatics();
-    }
-    bool StepUntil(const std::function<bool()>& done, int frames = 3000) {
-        for (int i = 0; i < frames; ++i) {
-            if (!hub) hub = SceneObject::FindObjectOfType<LevelWindowsHub>();
-            if (!controller) controller = SceneObject::FindObjectOfType<Match3::PuzzleController>();
-            if (hub && done()) return true;
-            host->Step();
-        }
-        return false;
-    }
-    bool Printed(const std::string& text) const { return printed.str().find(text) != std::string::npos; }
-    void Tap(UI::Button& button) { TestBoot::TapButton(*host, button); }
-    Match3::Board* Board() const { return controller ? controller->CurrentBoard() : nullptr; }
-    bool AtRest() { return controller && hub && TestBoot::LevelAtRest(*controller, *hub); }
-    Vector2 CellPoint(Match3::Cells::Point cell) const { return TestBoot::LevelCellPoint(*controller, cell); }
-    bool DragMove() { return TestBoot::DragBestMove(*host, *controller, false); }
     // Cells whose centre shows something far whiter than the piece the board holds there.
     std::vector<std::string> WhiteCells(const Image& shot) {
         std::vector<std::string> out;
@@ -118,8 +94,6 @@ protected:
         return out;
     }
 
-    LevelWindowsHub* hub = nullptr;
-    Match3::PuzzleController* controller = nullptr;
 };
 
 TEST_P(BoardRest, EveryCellShowsItsPieceOnceTheBoardRests) {

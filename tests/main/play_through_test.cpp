@@ -85,48 +85,20 @@ Image LoadPng(const std::filesystem::path& path) {
     return out;
 }
 
-class PlayThrough : public TestBoot::GameRunTest {
+class PlayThrough : public TestBoot::EnteredLevelRun {
 protected:
-    PlayThrough() : GameRunTest("glimmark-play") {}
+    PlayThrough() : EnteredLevelRun("glimmark-play") {}
     void SetUp() override {
-        GameRunTest::SetUp();
-        CommandLineOptions options = NewRun();  // with the boot's own start; Play is tapped below
-        options.developer["--enter-level"] = "1";
-        options.developer["--seed"] = std::to_string(kSeed);
-        options.developer["--print-play"] = "1";
-        BootGame(host->engine(), options);
-        Match3::View::Drawn::InstallDrawnBoardView();  // as the executable's start does
+        EnteredLevelRun::SetUp();
+        BootIntoLevel(NewRun(), 1, kSeed);  // with the boot's own start; Play is tapped below
         update = std::getenv("GLIMMARK_UPDATE_REFERENCES") != nullptr;
     }
-    void ResetStatics() override {
-        TestBoot::ResetBootStatics();
-        Match3::ResetMatch3Statics();
-        Match3::View::ResetMatch3ViewStatics();
-    }
-
-    // Steps until `done`, at most `frames`; false when it never came.
-    bool StepUntil(const std::function<bool()>& done, int frames = 3000) {
-        for (int i = 0; i < frames; ++i) {
-            if (!hub) hub = SceneObject::FindObjectOfType<LevelWindowsHub>();
-            if (!controller) controller = SceneObject::FindObjectOfType<Match3::PuzzleController>();
-            if (hub && done()) return true;
-            host->Step();
-        }
-        return false;
-    }
-    bool Printed(const std::string& text) const { return printed.str().find(text) != std::string::npos; }
     std::size_t PrintedCount(const std::string& text) const {
         const std::string all = printed.str();
         std::size_t n = 0;
         for (auto at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++n;
         return n;
     }
-    // A finger on the button's centre.
-    void Tap(UI::Button& button) { TestBoot::TapButton(*host, button); }
-    Match3::Board* Board() const { return controller ? controller->CurrentBoard() : nullptr; }
-    bool AtRest() { return controller && hub && TestBoot::LevelAtRest(*controller, *hub); }
-    Vector2 CellPoint(Match3::Cells::Point cell) const { return TestBoot::LevelCellPoint(*controller, cell); }
-    bool DragMove(bool awayFromGoals) { return TestBoot::DragBestMove(*host, *controller, awayFromGoals); }
     Image Shot() { return host->engine().CaptureLastFrame(); }
 
     // Each cell centre shows the colour of the piece the board holds there.
@@ -189,8 +161,6 @@ protected:
         EXPECT_LT(differing, static_cast<std::size_t>(ref.width() * ref.height() / 50)) << name;
     }
 
-    LevelWindowsHub* hub = nullptr;
-    Match3::PuzzleController* controller = nullptr;
     bool update = false;
 };
 

@@ -1,22 +1,31 @@
 #pragma once
 // Touches on a level entered from the home game's windows, shared by the tests that play one:
 // a tap on a button's centre, whether the board rests for the player, and the predictor's swap
-// dragged from the piece to its neighbour.
+// dragged from the piece to its neighbour; `EnteredLevelRun` is the fixture of a headless run
+// that boots straight into a campaign level's start window.
 
+#include <functional>
+#include <string>
+
+#include "main/startup_wiring.h"
 #include "match3/board/board.h"
 #include "match3/editor/level_player.h"
+#include "match3/match3_statics.h"
 #include "match3/puzzle/puzzle_controller.h"
 #include "match3/puzzle/quest_giver.h"
 #include "match3/states/swap_behaviour.h"
 #include "match3_view/board/board_view.h"
 #include "match3_view/board/puzzle_camera.h"
 #include "match3_view/level_windows_hub.h"
+#include "match3_view/match3_view_statics.h"
 #include "platform/app/headless_host.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_renderer.h"
+#include "support/main/boot_statics.h"
+#include "support/main/game_run_fixture.h"
 
 namespace Quillmoor::Main::TestBoot {
 
@@ -60,5 +69,45 @@ inline bool DragBestMove(Platform::HeadlessHost& host, Match3::PuzzleController&
     host.Step();
     return true;
 }
+
+// A run entered into a level by `--enter-level`, with the level's windows and controller found as
+// they come up.
+class EnteredLevelRun : public GameRunTest {
+protected:
+    using GameRunTest::GameRunTest;
+    // Boots into `level` with the drawn board, as the executable's start does.
+    void BootIntoLevel(CommandLineOptions options, int level, int seed) {
+        options.developer["--enter-level"] = std::to_string(level);
+        options.developer["--seed"] = std::to_string(seed);
+        options.developer["--print-play"] = "1";
+        BootGame(host->engine(), options);
+        Match3::View::Drawn::InstallDrawnBoardView();
+    }
+    void ResetStatics() override {
+        ResetBootStatics();
+        Match3::ResetMatch3Statics();
+        Match3::View::ResetMatch3ViewStatics();
+    }
+    // Steps until `done`, at most `frames`; false when it never came.
+    bool StepUntil(const std::function<bool()>& done, int frames = 3000) {
+        for (int i = 0; i < frames; ++i) {
+            if (!hub) hub = Platform::SceneObject::FindObjectOfType<Match3::View::LevelWindowsHub>();
+            if (!controller) controller = Platform::SceneObject::FindObjectOfType<Match3::PuzzleController>();
+            if (hub && done()) return true;
+            host->Step();
+        }
+        return false;
+    }
+    bool Printed(const std::string& text) const { return printed.str().find(text) != std::string::npos; }
+    // A finger on the button's centre.
+    void Tap(Platform::UI::Button& button) { TapButton(*host, button); }
+    Match3::Board* Board() const { return controller ? controller->CurrentBoard() : nullptr; }
+    bool AtRest() { return controller && hub && LevelAtRest(*controller, *hub); }
+    Platform::Vector2 CellPoint(Match3::Cells::Point cell) const { return LevelCellPoint(*controller, cell); }
+    bool DragMove(bool awayFromGoals = false) { return DragBestMove(*host, *controller, awayFromGoals); }
+
+    Match3::View::LevelWindowsHub* hub = nullptr;
+    Match3::PuzzleController* controller = nullptr;
+};
 
 }  // namespace Quillmoor::Main::TestBoot
