@@ -81,6 +81,7 @@ TEST_F(CoinBalance, TheLoginBaselineStandsInForTheWallet) {
 
 TEST_F(CoinBalance, AJoinedSyncAsksTheServerOnceWhileItRuns) {
     economy.SetWallet(user, 700, 3);
+    economy.ClearCalls();
     auto first = EconomyService::JoinWalletSyncAsync();
     auto second = EconomyService::JoinWalletSyncAsync();
     EXPECT_TRUE(Await(first));
