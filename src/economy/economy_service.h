@@ -68,6 +68,9 @@ public:
     static Platform::Task<bool> SyncWalletFromServerAsync(std::optional<std::uint32_t> localCoinBaseline = std::nullopt,
                                                           Platform::CancellationToken cancel = {},
                                                           bool authorityWinsBaseline = false);
+    // A sync with the defaults, joined by every call while it runs (one request in flight); a
+    // failure is logged, and the task still reports it.
+    static Platform::Task<bool> JoinWalletSyncAsync();
     static Platform::Task<bool> PublishChunksAsync(std::shared_ptr<Wallet> wallet, Platform::CancellationToken cancel = {});
     // The cloud save's publish step; true when the save may go on.
     static Platform::Task<bool> PublishWalletBeforeCloudSaveAsync(std::shared_ptr<Wallet> wallet,

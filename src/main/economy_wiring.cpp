@@ -106,30 +106,6 @@ nlohmann::ordered_json DescribeEnergyAndMarket() {
 
 namespace {
 
-std::optional<Platform::Task<bool>>& CoinSync() {
-    static std::optional<Platform::Task<bool>> sync;
-    return sync;
-}
-
-Platform::Task<bool> StartCoinSync() {
-    auto& sync = CoinSync();
-    if (sync && !sync->IsCompleted()) return *sync;
-    sync = Economy::EconomyService::SyncWalletFromServerAsync();
-    sync->OnCompleted([] {
-        const auto& task = CoinSync();
-        if (task && task->IsFaulted()) {
-            try {
-                std::rethrow_exception(task->Exception());
-            } catch (const std::exception& e) {
-                Tolme::Logging::GameLog::Error(Tolme::Logging::LogCategory::Nakama, "EconomyWiring",
-                                               std::string("coin sync failed: ") + e.what());
-            } catch (...) {
-            }
-        }
-    });
-    return *sync;
-}
-
 class EconomyPrintout : public Platform::Component {
 public:
     std::function<void()> print;
@@ -143,7 +119,7 @@ protected:
             started_ = true;
             startedAt_ = Platform::Time::realtimeSinceStartup();
             auto* hub = Networking::EconomyHubAccess::Find();
-            if (hub && hub->ShouldAttemptNakamaCloud()) sync_ = StartCoinSync();
+            if (hub && hub->ShouldAttemptNakamaCloud()) sync_ = Economy::EconomyService::JoinWalletSyncAsync();
         }
         if (sync_ && !sync_->IsCompleted() && Platform::Time::realtimeSinceStartup() - startedAt_ < limitSeconds) return;
         done_ = true;

@@ -25,9 +25,7 @@ struct AccessState {
     std::string reason;
     std::string unavailableReason;
     bool presented = false;
-    std::optional<Task<void>> inFlight;
     Platform::Ref<GameAccessPopup> popup;
-    StartupGateWait startupWait;
 };
 
 AccessState& S() {
@@ -87,25 +85,19 @@ void ApplyPayload(const std::string& payload) {
         ApplyAllowance();
 }
 
-Task<void> RunCheck(std::shared_ptr<PN::Client> client, PN::Session session) {
-    std::string failure;
-    try {
-        auto call = client->RpcAsync(session, std::string(GameAccessService::RpcCheck), "{}");
-        const PN::RpcResult reply = co_await call;
-        ApplyPayload(reply.payload);
-    } catch (const std::exception& e) {
-        failure = e.what();
-    } catch (...) {
-        failure = "unknown failure";
-    }
-    if (!failure.empty()) GameAccessService::MarkUnavailable(failure);
-}
+class AccessGate final : public StartupGate {
+public:
+    AccessGate() : StartupGate(GameAccessService::RpcCheck) {}
 
-Task<void> AwaitRunning(Task<void> running) {
-    try {
-        co_await running;
-    } catch (...) {
-    }
+protected:
+    bool IsPending() const override { return S().state == GameAccessService::CheckState::Pending; }
+    void ApplyPayload(const std::string& payload) override { Quillmoor::Nakama::ApplyPayload(payload); }
+    void MarkUnavailable(const std::string& reason) override { GameAccessService::MarkUnavailable(reason); }
+};
+
+AccessGate& Gate() {
+    static AccessGate gate;
+    return gate;
 }
 
 }  // namespace
@@ -117,23 +109,11 @@ const std::string& GameAccessService::UnavailableReason() { return S().unavailab
 bool GameAccessService::IsBlockingUiPresented() { return S().presented; }
 GameAccessPopup* GameAccessService::Popup() { return S().popup.Get(); }
 
-void GameAccessService::EnsureResolvedForStartup() {
-    auto& s = S();
-    if (s.state != CheckState::Pending) return;
-    if (auto reason = s.startupWait.ReasonToStopWaiting()) MarkUnavailable(*reason);
-}
+void GameAccessService::EnsureResolvedForStartup() { Gate().EnsureResolvedForStartup(); }
 
+// An overlapping call waits for the running check; its result stands.
 Task<void> GameAccessService::RefreshAfterConnectAsync(NakamaController& hub) {
-    auto& s = S();
-    if (hub.IsDestroyed() || !hub.Client() || !hub.Session()) {
-        MarkUnavailable("no session");
-        return Platform::CompletedTask();
-    }
-    // An overlapping call waits for the running check; its result stands.
-    if (s.inFlight && !s.inFlight->IsCompleted()) return AwaitRunning(*s.inFlight);
-    Task<void> check = RunCheck(hub.Client(), *hub.Session());
-    s.inFlight = check;
-    return check;
+    return Gate().RefreshAfterConnectAsync(hub);
 }
 
 void GameAccessService::MarkUnavailable(const std::string& reason) {
@@ -183,6 +163,7 @@ void GameAccessService::ResetForTests() {
     auto& s = S();
     if (GameAccessPopup* popup = s.popup.Get()) Platform::DestroyImmediate(popup->sceneObject());
     s = {};
+    Gate().Reset();
 }
 
 }  // namespace Quillmoor::Nakama

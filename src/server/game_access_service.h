@@ -4,7 +4,7 @@
 // full-screen popup; every other outcome (offline, no network, no session, a failed, empty or
 // malformed reply) leaves play open, and a failure never lifts a restriction.
 // Start-up waits while the state is Pending; EnsureResolvedForStartup settles it when no check can
-// come, and gives up waiting 25 s after its first call (StartupGateWait).
+// come, and gives up waiting 25 s after its first call (StartupGate).
 // Main thread only; static state with one reset point for tests.
 
 #include <optional>

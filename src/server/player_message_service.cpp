@@ -30,10 +30,8 @@ struct MessageState {
     Platform::Ref<PlayerMessagePopup> popup;
     bool presented = false;
     bool visible = false;
-    std::optional<Task<void>> inFlight;
     std::string userId;
     std::string unavailableReason;
-    StartupGateWait startupWait;
 };
 
 MessageState& S() {
@@ -187,36 +185,22 @@ void ApplyPayload(const std::string& payload) {
     ApplyMessages(*reply);
 }
 
-Task<void> RunCheck(std::shared_ptr<PN::Client> client, PN::Session session) {
-    std::string failure;
-    try {
-        S().userId = session.UserId();
-        auto call = client->RpcAsync(session, std::string(PlayerMessageService::RpcCheck), "{}");
-        const PN::RpcResult reply = co_await call;
-        ApplyPayload(reply.payload);
-    } catch (const std::exception& e) {
-        failure = e.what();
-    } catch (...) {
-        failure = "unknown failure";
-    }
-    if (!failure.empty()) PlayerMessageService::MarkUnavailable(failure);
-}
+class MessageGate final : public StartupGate {
+public:
+    MessageGate() : StartupGate(PlayerMessageService::RpcCheck) {}
 
-// An overlapping check waits for the running one and skips its own call only when that one got an answer.
-Task<void> AfterRunning(Task<void> running, std::shared_ptr<PN::Client> client, PN::Session session) {
-    try {
-        co_await running;
-    } catch (...) {
-    }
-    if (S().state == PlayerMessageService::CheckState::Ready) co_return;
-    if (S().inFlight && !S().inFlight->IsCompleted()) {
-        auto again = AfterRunning(*S().inFlight, client, session);
-        co_await again;
-        co_return;
-    }
-    auto own = RunCheck(client, session);
-    S().inFlight = own;
-    co_await own;
+protected:
+    bool IsPending() const override { return S().state == PlayerMessageService::CheckState::Pending; }
+    void ApplyPayload(const std::string& payload) override { Quillmoor::Nakama::ApplyPayload(payload); }
+    void MarkUnavailable(const std::string& reason) override { PlayerMessageService::MarkUnavailable(reason); }
+    // An ask that waited for a running check makes its own unless that one got an answer.
+    bool SettledAfterWaiting() const override { return S().state == PlayerMessageService::CheckState::Ready; }
+    void OnCheckStarting(const PN::Session& session) override { S().userId = session.UserId(); }
+};
+
+MessageGate& Gate() {
+    static MessageGate gate;
+    return gate;
 }
 
 }  // namespace
@@ -232,22 +216,10 @@ const std::vector<PlayerMessageData>& PlayerMessageService::ActiveMessages() { r
 std::size_t PlayerMessageService::QueuedCount() { return S().queue.size(); }
 PlayerMessagePopup* PlayerMessageService::Popup() { return S().popup.Get(); }
 
-void PlayerMessageService::EnsureResolvedForStartup() {
-    auto& s = S();
-    if (s.state != CheckState::Pending) return;
-    if (auto reason = s.startupWait.ReasonToStopWaiting()) MarkUnavailable(*reason);
-}
+void PlayerMessageService::EnsureResolvedForStartup() { Gate().EnsureResolvedForStartup(); }
 
 Task<void> PlayerMessageService::RefreshAfterConnectAsync(NakamaController& hub) {
-    auto& s = S();
-    if (hub.IsDestroyed() || !hub.Client() || !hub.Session()) {
-        MarkUnavailable("no session");
-        return Platform::CompletedTask();
-    }
-    if (s.inFlight && !s.inFlight->IsCompleted()) return AfterRunning(*s.inFlight, hub.Client(), *hub.Session());
-    Task<void> check = RunCheck(hub.Client(), *hub.Session());
-    s.inFlight = check;
-    return check;
+    return Gate().RefreshAfterConnectAsync(hub);
 }
 
 void PlayerMessageService::MarkUnavailable(const std::string& reason) {
@@ -315,6 +287,7 @@ void PlayerMessageService::ResetForTests() {
     auto& s = S();
     if (PlayerMessagePopup* popup = s.popup.Get()) Platform::DestroyImmediate(popup->sceneObject());
     s = {};
+    Gate().Reset();
 }
 
 }  // namespace Quillmoor::Nakama

@@ -79,6 +79,19 @@ TEST_F(CoinBalance, TheLoginBaselineStandsInForTheWallet) {
     EXPECT_EQ(economy.Wallet(user).first, 300u);
 }
 
+TEST_F(CoinBalance, AJoinedSyncAsksTheServerOnceWhileItRuns) {
+    economy.SetWallet(user, 700, 3);
+    economy.ClearCalls();
+    auto first = EconomyService::JoinWalletSyncAsync();
+    auto second = EconomyService::JoinWalletSyncAsync();
+    EXPECT_TRUE(Await(first));
+    EXPECT_TRUE(second.IsCompleted());
+    EXPECT_EQ(economy.Calls("economy_get_wallet").size(), 1u);
+    // Once it has ended, the next call asks again.
+    EXPECT_TRUE(Await(EconomyService::JoinWalletSyncAsync()));
+    EXPECT_EQ(economy.Calls("economy_get_wallet").size(), 2u);
+}
+
 TEST_F(CoinBalance, RepliesWithoutABalanceNeverSetTheCoins) {
     wallet->SetValue(CurrencyName::Coin, 400);
     for (const char* reply : {R"({"success":true})", R"({"success":true,"coinBalance":0})", R"({"success":false,"coinBalance":0,"coinSeq":3})",

@@ -1,6 +1,6 @@
 // The older data server client against a loopback HTTP server: the inert entry points, the
 // addresses, the world-time fallback, the profile copy rules, the A/B group, the uploads' method
-// text and bodies, encoded path segments and the transport check; and the prize picture.
+// text and bodies, encoded path segments and the transport check.
 #include <chrono>
 #include <thread>
 
@@ -11,7 +11,6 @@
 #include "platform/prefs/preferences.h"
 #include "profile/profile_module.h"
 #include "profile/profile_serializer.h"
-#include "server/prize_indicator.h"
 #include "server/server_data_sender.h"
 #include "support/headless_fixture.h"
 #include "support/http_test_server.h"
@@ -269,16 +268,6 @@ TEST_F(OlderDataRequestsTest, AbGroupAndUploads) {
     EXPECT_TRUE(Local()->TimeVariable->count("ServerLastLoginTime"));
     EXPECT_TRUE(Local()->TimeVariable->count("ServerJoinTime"));
     sender->ProfileModule = nullptr;
-}
-
-TEST_F(OlderDataRequestsTest, ThePrizePictureShowsItsSprite) {
-    auto& object = MakeObject("Prize");
-    auto& image = object.AddComponent<Platform::UI::Image>();
-    auto& prize = object.AddComponent<Server::PrizeIndicator>();
-    prize._prizeImage = &image;
-    auto sprite = Platform::UI::UiSprite::FromImage(Platform::UI::UiSprite::WhiteImage());
-    prize.Init(sprite);
-    EXPECT_EQ(image.sprite(), sprite);
 }
 
 }  // namespace

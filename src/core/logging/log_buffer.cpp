@@ -1,9 +1,5 @@
 #include "core/logging/log_buffer.h"
 
-#include "core/util/shared_slot.h"
-
-#include <atomic>
-#include <memory>
 #include <mutex>
 
 namespace Tolme::Logging {
@@ -21,46 +17,9 @@ Ring& TheRing() {
     return ring;
 }
 
-struct HandlerSlot {
-    std::uint64_t id;
-    LogBuffer::Handler handler;
-};
-using HandlerList = std::vector<HandlerSlot>;
-
-Quillmoor::Core::Util::SharedSlot<HandlerList> g_handlers{std::make_shared<const HandlerList>()};
-std::atomic<std::uint64_t> g_nextHandlerId{0};
-
 }  // namespace
 
 LogBuffer::EntryAddedEvent LogBuffer::OnEntryAdded;
-
-std::uint64_t LogBuffer::EntryAddedEvent::Subscribe(Handler handler) {
-    const std::uint64_t id = ++g_nextHandlerId;
-    g_handlers.Update([&](const std::shared_ptr<const HandlerList>& current) {
-        auto next = std::make_shared<HandlerList>(*current);
-        next->push_back({id, std::move(handler)});
-        return std::shared_ptr<const HandlerList>(std::move(next));
-    });
-    return id;
-}
-
-void LogBuffer::EntryAddedEvent::Unsubscribe(std::uint64_t id) {
-    std::shared_ptr<const HandlerList> old;  // released outside the lock
-    g_handlers.Update([&](const std::shared_ptr<const HandlerList>& current) {
-        old = current;
-        auto next = std::make_shared<HandlerList>();
-        for (const auto& slot : *current)
-            if (slot.id != id) next->push_back(slot);
-        return std::shared_ptr<const HandlerList>(std::move(next));
-    });
-}
-
-bool LogBuffer::EntryAddedEvent::HasHandlers() const { return !g_handlers.Load()->empty(); }
-
-void LogBuffer::EntryAddedEvent::Raise(const LogEntry& entry) const {
-    auto handlers = g_handlers.Load();
-    for (const auto& slot : *handlers) slot.handler(entry);
-}
 
 void LogBuffer::Add(LogEntry entry) {
     Ring& ring = TheRing();

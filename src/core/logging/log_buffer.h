@@ -3,8 +3,8 @@
 // OnEntryAdded is raised after the lock is released, on the adding thread.
 
 #include "core/logging/log_entry.h"
+#include "platform/util/shared_event.h"
 
-#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -16,14 +16,8 @@ public:
 
     using Handler = std::function<void(const LogEntry&)>;
 
-    // Handlers are added and removed by swapping the whole list, so neither takes the buffer's lock.
-    class EntryAddedEvent {
-    public:
-        std::uint64_t Subscribe(Handler handler);
-        void Unsubscribe(std::uint64_t id);
-        bool HasHandlers() const;
-        void Raise(const LogEntry& entry) const;
-    };
+    // Any thread may subscribe; handlers run on the adding thread, outside the buffer's lock.
+    using EntryAddedEvent = Quillmoor::Platform::SharedEvent<const LogEntry&>;
     static EntryAddedEvent OnEntryAdded;
 
     static void Add(LogEntry entry);

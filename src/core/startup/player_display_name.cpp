@@ -3,29 +3,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/text/utf8.h"
+
 namespace Quillmoor::HomeDesign::Controllers {
 namespace {
 
-struct CodePoint {
-    char32_t value;
-    std::size_t offset;  // byte offset in the source
-    std::size_t length;  // bytes
-};
-
-std::vector<CodePoint> Decode(std::string_view s) {
-    std::vector<CodePoint> out;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        auto b = static_cast<unsigned char>(s[i]);
-        std::size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
-        if (i + len > s.size()) len = 1;
-        char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        out.push_back({cp, i, len});
-        i += len;
-    }
-    return out;
-}
+using CodePoint = Platform::Utf8CodePoint;
+constexpr auto Decode = Platform::DecodeUtf8WithOffsets;
 
 bool IsWhiteSpace(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
@@ -61,18 +45,8 @@ bool PlayerDisplayName::IsBlank(std::string_view value) {
 std::string PlayerDisplayName::Normalize(std::string_view value) {
     std::string name = Trim(value);
     if (IsBlank(name)) return std::string(Default);
-    auto cps = Decode(name);
-    int units = 0;
-    std::size_t cut = name.size();
-    for (const CodePoint& cp : cps) {
-        int w = cp.value >= 0x10000 ? 2 : 1;
-        // A pair that would straddle unit 80 is dropped whole, leaving 79.
-        if (units + w > MaxUtf16Units) {
-            cut = cp.offset;
-            break;
-        }
-        units += w;
-    }
+    // A pair that would straddle unit 80 is dropped whole, leaving 79.
+    const std::size_t cut = Platform::Utf8PrefixWithinUtf16Units(name, MaxUtf16Units);
     if (cut < name.size()) {
         name = Trim(std::string_view(name).substr(0, cut));
         if (IsBlank(name)) return std::string(Default);

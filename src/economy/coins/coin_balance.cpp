@@ -313,6 +313,31 @@ Platform::Task<bool> EconomyService::SyncWalletFromServerAsync(std::optional<std
     return SyncFrame(localCoinBaseline, std::move(cancel), authorityWinsBaseline);
 }
 
+namespace {
+std::optional<Platform::Task<bool>>& JoinedSync() {
+    static std::optional<Platform::Task<bool>> sync;
+    return sync;
+}
+}  // namespace
+
+Platform::Task<bool> EconomyService::JoinWalletSyncAsync() {
+    auto& sync = JoinedSync();
+    if (sync && !sync->IsCompleted()) return *sync;
+    sync = SyncWalletFromServerAsync();
+    sync->OnCompleted([] {
+        const auto& task = JoinedSync();
+        if (!task || !task->IsFaulted()) return;
+        try {
+            std::rethrow_exception(task->Exception());
+        } catch (const std::exception& e) {
+            Tolme::Logging::GameLog::Error(Tolme::Logging::LogCategory::Nakama, "EconomyService",
+                                           std::string("coin sync failed: ") + e.what());
+        } catch (...) {
+        }
+    });
+    return *sync;
+}
+
 Platform::Task<bool> EconomyService::PublishChunksAsync(std::shared_ptr<Wallet> wallet, Platform::CancellationToken cancel) {
     if (!wallet) return Platform::Task<bool>::FromResult(true);
     return PublishFrame(std::move(wallet), std::move(cancel));
@@ -409,6 +434,7 @@ void EconomyService::ResetForTests() {
     s.applying = false;
     s.gate = std::make_unique<WalletPublishGate>();
     s.walletSource = nullptr;
+    JoinedSync().reset();
 }
 
 }  // namespace Quillmoor::Economy

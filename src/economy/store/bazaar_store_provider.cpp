@@ -90,27 +90,7 @@ void BazaarStoreProvider::QueryInventory(const std::vector<std::string>*, Status
         return;
     }
     queryInventoryCallback_ = std::move(callback);
-    InventoryTask(shared_);
-}
-
-Platform::Task<void> BazaarStoreProvider::InventoryTask(std::shared_ptr<Shared> s) {
-    std::exception_ptr error;
-    Bz::Result<std::vector<Bz::PurchaseInfo>> result;
-    try {
-        auto task = s->payment->GetPurchases(Bz::ProductType::All);
-        result = co_await task;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    auto* self = s->self;
-    if (!self) co_return;
-    if (error) Take(self->queryInventoryCallback_, false, Message(error));
-    else if (result.status == Bz::Status::Success && result.data) {
-        self->UpdateOwnedPurchases(result.data);
-        Take(self->queryInventoryCallback_, true, std::string());
-    } else {
-        Take(self->queryInventoryCallback_, false, DescribeStatus(result.status, result.message));
-    }
+    PurchasesTask(shared_, PurchasesFor::Inventory);
 }
 
 void BazaarStoreProvider::QueryProducts(const std::vector<std::string>* skus, StatusCallback callback) {
@@ -223,10 +203,10 @@ void BazaarStoreProvider::RestorePurchases(RestoreCallback callback) {
         return;
     }
     restoreCallback_ = std::move(callback);
-    RestoreTask(shared_);
+    PurchasesTask(shared_, PurchasesFor::Restore);
 }
 
-Platform::Task<void> BazaarStoreProvider::RestoreTask(std::shared_ptr<Shared> s) {
+Platform::Task<void> BazaarStoreProvider::PurchasesTask(std::shared_ptr<Shared> s, PurchasesFor answer) {
     std::exception_ptr error;
     Bz::Result<std::vector<Bz::PurchaseInfo>> result;
     try {
@@ -237,15 +217,18 @@ Platform::Task<void> BazaarStoreProvider::RestoreTask(std::shared_ptr<Shared> s)
     }
     auto* self = s->self;
     if (!self) co_return;
-    auto callback = std::exchange(self->restoreCallback_, nullptr);
-    std::vector<PurchaseResult> answer;
-    if (error) {
-        Logger::Log::Warn(Channel, "[BazaarStoreProvider] Restore failed: " + Message(error));
-    } else if (result.status == Bz::Status::Success && result.data) {
-        self->UpdateOwnedPurchases(result.data);
-        answer = BuildRestoreResults(*result.data);
+    const bool listed = !error && result.status == Bz::Status::Success && result.data;
+    if (listed) self->UpdateOwnedPurchases(result.data);
+    if (answer == PurchasesFor::Inventory) {
+        if (error) Take(self->queryInventoryCallback_, false, Message(error));
+        else if (listed) Take(self->queryInventoryCallback_, true, std::string());
+        else Take(self->queryInventoryCallback_, false, DescribeStatus(result.status, result.message));
+        co_return;
     }
-    if (callback) callback(answer);
+    auto callback = std::exchange(self->restoreCallback_, nullptr);
+    if (error) Logger::Log::Warn(Channel, "[BazaarStoreProvider] Restore failed: " + Message(error));
+    const std::vector<PurchaseResult> restored = listed ? BuildRestoreResults(*result.data) : std::vector<PurchaseResult>();
+    if (callback) callback(restored);
 }
 
 void BazaarStoreProvider::Dispose() {

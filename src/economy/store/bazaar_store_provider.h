@@ -35,11 +35,12 @@ public:
 private:
     struct Shared;
     static Platform::Task<void> ConnectTask(std::shared_ptr<Shared> s, std::string publicKey);
-    static Platform::Task<void> InventoryTask(std::shared_ptr<Shared> s);
+    // Inventory and restore read the same list of owned purchases; only their answers differ.
+    enum class PurchasesFor { Inventory, Restore };
+    static Platform::Task<void> PurchasesTask(std::shared_ptr<Shared> s, PurchasesFor answer);
     static Platform::Task<void> ProductsTask(std::shared_ptr<Shared> s, std::vector<std::string> skus);
     static Platform::Task<void> PurchaseTask(std::shared_ptr<Shared> s, std::string sku, std::string payload);
     static Platform::Task<void> ConsumeTask(std::shared_ptr<Shared> s, std::string sku, std::string token);
-    static Platform::Task<void> RestoreTask(std::shared_ptr<Shared> s);
     bool Ready() const { return isInitialized_ && isBillingSupported_; }
     void UpdateOwnedPurchases(const std::optional<std::vector<Platform::Bazaar::PurchaseInfo>>& list);
     void RememberPurchase(const std::string& sku, const std::string& token);

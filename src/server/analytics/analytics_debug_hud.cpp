@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/scene/scene_object.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/immediate_panel.h"
@@ -18,19 +19,8 @@ namespace {
 
 // Counts UTF-16 units while cutting, so a pair is never split.
 std::string CutUnits(const std::string& text, std::size_t maximum, bool& cut) {
-    std::size_t units = 0, at = 0;
-    cut = false;
-    while (at < text.size()) {
-        const auto b = static_cast<unsigned char>(text[at]);
-        const std::size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
-        const std::size_t w = len == 4 ? 2 : 1;
-        if (units + w > maximum) {
-            cut = true;
-            break;
-        }
-        units += w;
-        at += std::min(len, text.size() - at);
-    }
+    const std::size_t at = Platform::Utf8PrefixWithinUtf16Units(text, maximum);
+    cut = at < text.size();
     return text.substr(0, at);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/nakama/errors.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/scene/scene_object.h"
+#include "platform/text/utf8.h"
 #include "platform/time/time.h"
 #include "server/nakama_controller.h"
 
@@ -68,17 +69,8 @@ void PlayerActivityTelemetry::ResetForTests() {
 }
 
 std::string PlayerActivityTelemetry::CutLevelId(const std::string& levelId) {
-    std::size_t units = 0, at = 0;
-    while (at < levelId.size()) {
-        const auto b = static_cast<unsigned char>(levelId[at]);
-        const std::size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
-        const std::size_t w = len == 4 ? 2 : 1;
-        // A pair that would straddle the limit goes whole.
-        if (units + w > MaxLevelIdUnits) break;
-        units += w;
-        at += std::min(len, levelId.size() - at);
-    }
-    return levelId.substr(0, at);
+    // A pair that would straddle the limit goes whole.
+    return levelId.substr(0, Platform::Utf8PrefixWithinUtf16Units(levelId, MaxLevelIdUnits));
 }
 
 std::string PlayerActivityTelemetry::NewStreamId() {

@@ -8,6 +8,7 @@
 #include <locale.h>
 
 #include "core/startup/player_display_name.h"
+#include "platform/text/utf8.h"
 #include "server/player_profiles/player_avatars.h"
 
 namespace Quillmoor::Server {
@@ -16,25 +17,8 @@ using HomeDesign::Controllers::PlayerDisplayName;
 
 namespace {
 
-struct CodePoint {
-    char32_t value;
-    std::size_t offset, length;
-};
-
-std::vector<CodePoint> Decode(std::string_view s) {
-    std::vector<CodePoint> out;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        auto b = static_cast<unsigned char>(s[i]);
-        std::size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
-        if (i + len > s.size()) len = 1;
-        char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        out.push_back({cp, i, len});
-        i += len;
-    }
-    return out;
-}
+using CodePoint = Platform::Utf8CodePoint;
+constexpr auto Decode = Platform::DecodeUtf8WithOffsets;
 
 // Unicode letters and digits of any script, by the C library's UTF-8 tables.
 bool IsLetterOrDigit(char32_t c) {
@@ -51,13 +35,7 @@ bool Blank(std::string_view s) { return PlayerDisplayName::Trim(s).empty(); }
 }  // namespace
 
 std::string PlayerProfileValidation::CutUtf16(std::string_view text, int maxUnits) {
-    int units = 0;
-    for (const CodePoint& cp : Decode(text)) {
-        const int w = cp.value >= 0x10000 ? 2 : 1;
-        if (units + w > maxUnits) return std::string(text.substr(0, cp.offset));
-        units += w;
-    }
-    return std::string(text);
+    return std::string(text.substr(0, Platform::Utf8PrefixWithinUtf16Units(text, maxUnits < 0 ? 0 : maxUnits)));
 }
 
 bool PlayerProfileValidation::TryValidateDisplayName(std::string_view raw, std::string& normalized, std::string& error) {
