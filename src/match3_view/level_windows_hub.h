@@ -1,10 +1,9 @@
 #pragma once
-// LevelWindowsHub: the home UI hub as far as levels need it, until the home screen exists. It
-// holds the real level windows (start window, cover, head-up display, power-up purchase, the two
-// energy windows) under its own canvas, keeps the stack of top-most windows that the back key
-// walks, routes the windows' events to the puzzle controller's (GameUiManager), and answers the
-// out-of-moves and win windows, which do not exist yet, as a player who goes on would: give up,
-// Next (one frame later).
+// LevelWindowsHub: the level windows' hub where levels run without the home screen (the level
+// selector, the level editor's test play, --enter-level and the board debug scene). It holds the
+// real level windows (start window, cover, head-up display, out-of-moves, win, power-up purchase,
+// the two energy windows) under its own canvas, keeps the stack of top-most windows that the back
+// key walks, and routes the windows' events to the puzzle controller's (IGameUiManager).
 // Rewarded videos come from RewardedVideoStandIn: ready or not per zone, and a view that pays,
 // is skipped or fails as told.
 
