@@ -17,6 +17,7 @@
 #include "platform/scene/scene_object.h"
 #include "profile/profile_module.h"
 #include "server/server_data_sender.h"
+#include "home_ui/routers/social_router.h"
 
 using namespace Quillmoor;
 using namespace Quillmoor::HomeDesign;
@@ -47,7 +48,7 @@ void CalendarFrames(benchmark::State& state, bool open, bool effects) {
         hub.SetProfile(profile.get());
         Ui_Menus::DailyRewardUI& calendar = *hub.DailyReward;
         if (open) {
-            hub.SceneUiControllerOnDailyRewardBtnPressed();
+            hub.Router<Ui_Menus::SocialRouter>().SceneUiControllerOnDailyRewardBtnPressed();
             if (effects) calendar.ReceiveReward();
         }
         host.Step();

@@ -27,11 +27,15 @@
 #include "platform/scene/scene_object.h"
 #include "platform/util/diag.h"
 #include "profile/profile_module.h"
+#include "home_ui/routers/meta_router.h"
+#include "home_ui/routers/online_router.h"
 
 namespace Quillmoor::Main {
 
 using namespace Platform;
 using HomeDesign::Ui_Menus::GameUiManager;
+using HomeDesign::Ui_Menus::MetaRouter;
+using HomeDesign::Ui_Menus::OnlineRouter;
 
 namespace {
 constexpr std::string_view Category = "HomeScene";
@@ -113,11 +117,11 @@ bool OpenHubWindowByType(std::string_view type) {
     }
     // The server-backed windows open as their icons open them (offline: nothing opens).
     if (type == "LeaderBoardMenu" || type == "MyProfileMenu" || type == "SettingMenu") {
-        if (type != "SettingMenu" && !GameUiManager::IsOnline())
+        if (type != "SettingMenu" && !OnlineRouter::IsOnline())
             Diag::Error(Category, "--open-window " + std::string(type) + ": offline, the window stays closed");
-        if (type == "LeaderBoardMenu") hub->LeaderBoardMenu_Opened();
-        if (type == "MyProfileMenu") hub->MyProfileMenu_Opened();
-        if (type == "SettingMenu") hub->SettingMenu_Opened();
+        if (type == "LeaderBoardMenu") hub->Router<OnlineRouter>().LeaderBoardMenu_Opened();
+        if (type == "MyProfileMenu") hub->Router<OnlineRouter>().MyProfileMenu_Opened();
+        if (type == "SettingMenu") hub->Router<MetaRouter>().SettingMenu_Opened();
         return true;
     }
     for (auto& [name, window] : hub->Windows()) {

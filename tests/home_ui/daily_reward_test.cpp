@@ -15,6 +15,7 @@
 #include "profile/profile_module.h"
 #include "server/nakama_server_time.h"
 #include "server/server_data_sender.h"
+#include "home_ui/routers/social_router.h"
 
 namespace Quillmoor::HomeUiTests {
 namespace {
@@ -365,7 +366,7 @@ TEST_F(DailyRewardTest, HomeButtonReadsTheCaptionWhileClaimableAndTheCountdownOt
 TEST_F(DailyRewardTest, TheHubOpensTheBuiltInCalendar) {
     bool rays = false;
     auto sub = hub->RayCastChanged.Subscribe([&](bool on) { rays = on; });
-    hub->SceneUiControllerOnDailyRewardBtnPressed();
+    hub->Router<SocialRouter>().SceneUiControllerOnDailyRewardBtnPressed();
     EXPECT_TRUE(Showing(&Calendar()));
     EXPECT_TRUE(rays);
     EXPECT_EQ(hub->openWindowCount(), 0u);  // not pushed

@@ -15,6 +15,7 @@
 #include "platform/time/clock.h"
 #include "platform/ui/ui_renderer.h"
 #include "profile/game_data.h"
+#include "home_ui/routers/level_router.h"
 
 namespace Quillmoor::HomeUiTests {
 namespace {
@@ -157,13 +158,13 @@ TEST_F(LevelRoutingTest, CoverHandsOverToTheDisplayOnTheSecondCanvasPass) {
     EXPECT_TRUE(Showing(&bg));
     EXPECT_TRUE(bg.IsMatch3PresentationActive());
     EXPECT_EQ(bg.gameplayCamera(), &cam);
-    EXPECT_TRUE(hub->isPreMatch3CloseDeferred());
+    EXPECT_TRUE(hub->Router<LevelRouter>().isPreMatch3CloseDeferred());
 
     CanvasPass();
     EXPECT_TRUE(Showing(hub->PreMatch3.Get())) << "the first pass draws the level under the cover";
     CanvasPass();
     EXPECT_FALSE(Showing(hub->PreMatch3.Get()));
-    EXPECT_FALSE(hub->isPreMatch3CloseDeferred());
+    EXPECT_FALSE(hub->Router<LevelRouter>().isPreMatch3CloseDeferred());
 }
 
 TEST_F(LevelRoutingTest, WithoutACameraTheCoverStillClosesOnCanvasPasses) {

@@ -30,6 +30,7 @@
 #include "server/game_access_service.h"
 #include "server/player_message_service.h"
 #include "support/fake_nakama_server.h"
+#include "home_ui/routers/online_router.h"
 
 namespace Quillmoor::HomeUiTests {
 
@@ -101,7 +102,7 @@ protected:
         auto c = h.ConnectLocalAsync();
         Settle(&c);
         EXPECT_TRUE(c.IsCompleted() && c.Result());
-        EXPECT_TRUE(GameUiManager::IsOnline());
+        EXPECT_TRUE(OnlineRouter::IsOnline());
         server.ClearRequests();
         return h.Session() ? h.Session()->UserId() : std::string();
     }

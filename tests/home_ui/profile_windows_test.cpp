@@ -5,6 +5,7 @@
 
 #include "online_fixture.h"
 #include "profile/game_state.h"
+#include "home_ui/routers/chat_router.h"
 
 namespace Quillmoor::HomeUiTests {
 namespace {
@@ -56,7 +57,7 @@ protected:
         other = hub->PublicProfileMenu.Get();
         auto owned = std::make_unique<ScriptedChat>();
         chat = owned.get();
-        hub->UseChatService(std::move(owned));
+        hub->Router<ChatRouter>().UseChatService(std::move(owned));
     }
     void OpenMine() {
         mine->Init();

@@ -28,12 +28,14 @@
 #include "server/game_server_config.h"
 #include "support/fake_nakama_server.h"
 #include "support/main/boot_statics.h"
+#include "home_ui/routers/online_router.h"
 
 namespace Quillmoor::Main {
 namespace {
 
 using namespace Platform;
 using HomeDesign::Ui_Menus::GameUiManager;
+using HomeDesign::Ui_Menus::OnlineRouter;
 
 void ResetAll() {
     TestBoot::ResetBootStatics();
@@ -126,7 +128,7 @@ TEST_F(SettingsRestartTest, SoundSwitchesAndASavedProfileEditHoldAfterARestart) 
     GameUiManager* hub = BootToHome();
     ASSERT_NE(hub, nullptr) << printed_.str();
     ASSERT_NE(hub->profile(), nullptr);
-    ASSERT_TRUE(GameUiManager::IsOnline());
+    ASSERT_TRUE(OnlineRouter::IsOnline());
 
     // Both switches off in the settings window.
     hub->SceneUiController->SettingBtnPressed.Raise();

@@ -10,7 +10,9 @@
 #include "core/audio/audio_player.h"
 #include "economy/wallet.h"
 #include "home_design/tutorial/tutorial_segment.h"
-#include "home_ui/game_ui_manager.h"
+#include "home_ui/routers/level_router.h"
+#include "home_ui/routers/meta_router.h"
+#include "home_ui/routers/online_router.h"
 #include "home_ui/online_match3_navigation_helper.h"
 #include "match3_view/pieces/booster_view.h"
 #include "platform/render/render_pipeline.h"
@@ -40,198 +42,243 @@ bool Shown(const Component* c) {
 }
 }  // namespace
 
-void OnlineMatch3NavigationHelper::AbandonSessionForOfflinePlayAsync(GameUiManager& hub, std::function<void()> then) {
-    hub.PrepareAfterOnlineSessionForOfflinePlay();
-    if (then) then();
-}
 
 // ---- home screen: play and the stage selection ----
 
-void GameUiManager::SceneUiController_Mach3BtnPressed() {
+void LevelRouter::Wire() {
+    Listen(_hub.NoEnergy->Closed, [this](UiWidget&) { NoEnergy_Closed(); });
+
+    Ui_Menus::SceneUiController& icons = *_hub.SceneUiController;
+    Listen(icons.LevelsBtnPressed, [this] { SceneUiController_LevelsBtnPressed(); });
+    Listen(icons.Mach3BtnPressed, [this] { SceneUiController_Mach3BtnPressed(); });
+
+    LevelSelectionCanvas& stages = *_hub.LevelSelection;
+    Listen(stages.CloseBtnClicked, [this] { LevelSelection_CloseBtnClicked(); });
+    Listen(stages.EnterButtonClicked,
+           [this](const Profile::StageData& s) { LevelSelection_EnterButtonClicked(s); });
+    Listen(stages.CurrentLevelCompleted, [this] { LevelSelection_CurrentLevelCompleted(); });
+    Listen(stages.DownloadChallenge, [this](const std::string& e) { LevelSelection_DownloadChallenge(e); });
+
+    Match3::View::Drawn::Match3StartMenu& start = *_hub.Match3StartMenu;
+    Listen(start.PlayClicked, [this] { Match3StartMenu_PlayClicked(); });
+    Listen(start.CloseBtnClicked, [this] { Match3StartMenu_CloseBtnClicked(); });
+    Listen(start.Closed, [this](UiWidget&) { Match3StartMenu_Closed(); });
+    Listen(start.PowerUpSelected, [this](const Profile::PowerUpData& p) { PreGamePowerUpSelected(p); });
+    Listen(start.PowerUpReleased, [this](const Profile::PowerUpData& p) { PreGamePowerUpReleased(p); });
+
+    Listen(_hub.PreMatch3->PreMatch3Finished, [this] { PreMatch3_PreMatch3Finished(); });
+    Listen(_hub.PreMatch3->PreMatch3Started, [this] { OnPreMatch3Started(); });
+
+    Match3::View::Drawn::Match3GameUi& hud = *_hub.Match3GameUi;
+    Listen(hud.PauseBtnClicked, [this] { Match3GameUi_PauseBtnClicked(); });
+    Listen(hud.PowerUpReleased, [this](const Profile::PowerUpData& p) { InGamePowerUpReleased(p); });
+    Listen(hud.PowerUpSelected, [this](const Profile::PowerUpData& p) { InGamePowerUpSelected(p); });
+#ifdef QUILLMOOR_DEV_BUILD
+    Listen(hud.WinBtnClicked, [this](std::int32_t amount) { Match3GameUi_WinBtnClicked(amount); });
+#endif
+    Listen(_hub.Match3OutOfMoves->ConfirmedLooseGame, [this] { Match3OutOfMoves_ConfirmedLooseGame(); });
+    Listen(_hub.Match3OutOfMoves->PurchaseBtnClicked, [this] { Match3OutOfMoves_PurchaseBtnClicked(); });
+    Listen(_hub.Match3Win->WinNextBtnClicked, [this] { Match3Win_WinNextBtnClicked(); });
+    Listen(_hub.HomeLevelWinning->OkClicked, [this] { HomeLevelWinning_OkClicked(); });
+    Listen(_hub.PauseMenu->SettingBtnPressed, [this] { PauseMenu_SettingBtnPressed(); });
+    Listen(_hub.PauseMenu->ExitBtnClicked, [this] { OnPauseMenu_ExitBtnClicked(); });
+    Listen(_hub.PauseMenu->CloseBtnClicked, [this] { PauseMenu_CloseBtnClicked(); });
+    Listen(_hub.ExitConfirmAfterMove->ConfirmExit, [this] { ExitConfirmAfterMove_ConfirmExit(); });
+    Listen(_hub.ExitConfirmAfterMove->ResumeGame, [this] { ExitConfirmAfterMove_ResumeGame(); });
+    Listen(_hub.PowerUpPurchase->CloseBtnClicked,
+           [this](Profile::PowerUpSituation s) { PowerUpPurchase_CloseBtnClicked(s); });
+}
+
+void LevelRouter::Unwire() {
+    StopPreMatch3CloseWatch();
+    HubRouter::Unwire();
+}
+
+void LevelRouter::SceneUiController_Mach3BtnPressed() {
     if (FinalPhotoSequence::IsPhotoModeActive()) return;
-    if (_tutorialSegment) {
-        _tutorialSegment->HideStep(5);
-        _tutorialSegment->ShowStep(6, false);
-        _tutorialSegment->HideStep(13);
-        _tutorialSegment->ShowStep(14, false);
+    if (_hub._tutorialSegment) {
+        _hub._tutorialSegment->HideStep(5);
+        _hub._tutorialSegment->ShowStep(6, false);
+        _hub._tutorialSegment->HideStep(13);
+        _hub._tutorialSegment->ShowStep(14, false);
     }
-    if (auto* editor = HomeEditorCanvas.Get()) editor->Close();
-    PlayClip("CloseMiniWindow");
-    PlayClip("Match3StartMenu", 0.5f);
-    StartMatch3ButtonPressed.Raise();
+    if (auto* editor = _hub.HomeEditorCanvas.Get()) editor->Close();
+    _hub.PlayClip("CloseMiniWindow");
+    _hub.PlayClip("Match3StartMenu", 0.5f);
+    _hub.StartMatch3ButtonPressed.Raise();
 }
 
-void GameUiManager::SceneUiController_LevelsBtnPressed() {
-    if (auto* editor = HomeEditorCanvas.Get()) editor->Close();
+void LevelRouter::SceneUiController_LevelsBtnPressed() {
+    if (auto* editor = _hub.HomeEditorCanvas.Get()) editor->Close();
     OpenLevelSelection("");
-    PlayClip("CloseMiniWindow");
+    _hub.PlayClip("CloseMiniWindow");
 }
 
-void GameUiManager::OpenLevelSelection(const std::string& menuOption) {
-    OpenDarkBg(0);
-    RayCastChanged.Raise(true);
-    if (auto* stages = LevelSelection.Get()) {
+void LevelRouter::OpenLevelSelection(const std::string& menuOption) {
+    _hub.OpenDarkBg(0);
+    _hub.RayCastChanged.Raise(true);
+    if (auto* stages = _hub.LevelSelection.Get()) {
         stages->Open(menuOption);
-        PushTopMostWindow(*stages);
+        _hub.PushTopMostWindow(*stages);
     }
 }
 
-void GameUiManager::HomeLevelCompleted(const std::string& option, const std::string& stageTitle) {
+void LevelRouter::HomeLevelCompleted(const std::string& option, const std::string& stageTitle) {
     OpenLevelSelection(option);
-    OpenDarkBg(0);
-    if (auto* stages = LevelSelection.Get()) stages->LevelCompleted(stageTitle);
+    _hub.OpenDarkBg(0);
+    if (auto* stages = _hub.LevelSelection.Get()) stages->LevelCompleted(stageTitle);
 }
 
-void GameUiManager::LevelSelection_CloseBtnClicked() {
-    PopTopMostWindow();
-    PlayClip("CloseMiniWindow");
-    OpenSceneUiController();
-    if (auto* editor = HomeEditorCanvas.Get()) editor->Open();
-    if (eventPopUpShown)
-        if (auto* icons = SceneUiController.Get()) icons->StartRandomLevelTutorial();
-    CloseDarkBg(-1);
+void LevelRouter::LevelSelection_CloseBtnClicked() {
+    _hub.PopTopMostWindow();
+    _hub.PlayClip("CloseMiniWindow");
+    _hub.OpenSceneUiController();
+    if (auto* editor = _hub.HomeEditorCanvas.Get()) editor->Open();
+    if (_hub.eventPopUpShown)
+        if (auto* icons = _hub.SceneUiController.Get()) icons->StartRandomLevelTutorial();
+    _hub.CloseDarkBg(-1);
 }
 
-void GameUiManager::LevelSelection_EnterButtonClicked(const Profile::StageData& stage) {
-    PlayClip("LevelSelectionOpen");
-    _levelWidget_EnterButtonClicked.Raise(stage);
-    CloseDarkBg(-1);
+void LevelRouter::LevelSelection_EnterButtonClicked(const Profile::StageData& stage) {
+    _hub.PlayClip("LevelSelectionOpen");
+    _hub._levelWidget_EnterButtonClicked.Raise(stage);
+    _hub.CloseDarkBg(-1);
 }
 
-void GameUiManager::LevelSelection_CurrentLevelCompleted() {
-    if (auto* icons = SceneUiController.Get()) icons->Close();
-    LevelCompletedUpdatedUI.Raise();
+void LevelRouter::LevelSelection_CurrentLevelCompleted() {
+    if (auto* icons = _hub.SceneUiController.Get()) icons->Close();
+    _hub.LevelCompletedUpdatedUI.Raise();
 }
 
-void GameUiManager::LevelSelection_DownloadChallenge(const std::string& eventName) {
-    DownloadChallenge.Raise(eventName);
+void LevelRouter::LevelSelection_DownloadChallenge(const std::string& eventName) {
+    _hub.DownloadChallenge.Raise(eventName);
 }
 
 // ---- the level start window ----
 
-void GameUiManager::OpenMach3StartMenu(const Match3::BoardData& board, bool isRandomLevel) {
+void LevelRouter::OpenMach3StartMenu(const Match3::BoardData& board, bool isRandomLevel) {
     if (FinalPhotoSequence::IsPhotoModeActive()) return;
-    OpenDarkBg(0);
-    auto* start = Match3StartMenu.Get();
-    if (start) start->Init(board, _profile, isRandomLevel);
-    PreloadVideoAdZone.Raise(EAdZone::Match3Start);
+    _hub.OpenDarkBg(0);
+    auto* start = _hub.Match3StartMenu.Get();
+    if (start) start->Init(board, _hub._profile, isRandomLevel);
+    _hub.PreloadVideoAdZone.Raise(EAdZone::Match3Start);
     if (start) {
         start->Open();
-        PushTopMostWindow(*start);
+        _hub.PushTopMostWindow(*start);
     }
-    _isMatch3Open = true;
-    RayCastChanged.Raise(true);
+    _hub._isMatch3Open = true;
+    _hub.RayCastChanged.Raise(true);
 }
 
-void GameUiManager::Match3StartMenu_PlayClicked() {
-    Match3StartMenuPlayBtnClicked.Raise();
+void LevelRouter::Match3StartMenu_PlayClicked() {
+    _hub.Match3StartMenuPlayBtnClicked.Raise();
 }
 
-void GameUiManager::Match3StartMenu_CloseBtnClicked() {
-    PlayClip("CloseMiniWindow");
-    _isMatch3Open = false;
-    RayCastChanged.Raise(false);
-    OpenSceneUiController();
-    if (auto* editor = HomeEditorCanvas.Get()) editor->Open();
-    PlayClip("HomeEditorMusic");
-    CloseDarkBg(-1);
+void LevelRouter::Match3StartMenu_CloseBtnClicked() {
+    _hub.PlayClip("CloseMiniWindow");
+    _hub._isMatch3Open = false;
+    _hub.RayCastChanged.Raise(false);
+    _hub.OpenSceneUiController();
+    if (auto* editor = _hub.HomeEditorCanvas.Get()) editor->Open();
+    _hub.PlayClip("HomeEditorMusic");
+    _hub.CloseDarkBg(-1);
 }
 
-void GameUiManager::Match3StartMenu_Closed() {
-    PopTopMostWindow();
+void LevelRouter::Match3StartMenu_Closed() {
+    _hub.PopTopMostWindow();
 }
 
 // ---- power-ups ----
 
-void GameUiManager::PowerUpSelectedFrom(const Profile::PowerUpData& powerUp, bool inGame) {
-    PlayClip("CloseMiniWindow");
-    if (!_wallet || _wallet->GetAmount(powerUp.CurrencyName) == 0) {
+void LevelRouter::PowerUpSelectedFrom(const Profile::PowerUpData& powerUp, bool inGame) {
+    _hub.PlayClip("CloseMiniWindow");
+    if (!_hub._wallet || _hub._wallet->GetAmount(powerUp.CurrencyName) == 0) {
         OpenPowerUpPurchase(powerUp, inGame);
         return;
     }
-    PowerUpSelected.Raise(powerUp);
+    _hub.PowerUpSelected.Raise(powerUp);
     if (inGame) {
-        if (auto* hud = Match3GameUi.Get()) hud->SelectPowerUp(powerUp);
-    } else if (auto* start = Match3StartMenu.Get()) {
+        if (auto* hud = _hub.Match3GameUi.Get()) hud->SelectPowerUp(powerUp);
+    } else if (auto* start = _hub.Match3StartMenu.Get()) {
         start->SelectPowerUp(powerUp);
     }
 }
 
-void GameUiManager::OpenPowerUpPurchase(const Profile::PowerUpData& powerUp, bool inGame) {
-    auto* purchase = PowerUpPurchase.Get();
+void LevelRouter::OpenPowerUpPurchase(const Profile::PowerUpData& powerUp, bool inGame) {
+    auto* purchase = _hub.PowerUpPurchase.Get();
     if (!purchase) return;
-    purchase->Open(powerUp, _wallet, inGame);
-    PushTopMostWindow(*purchase);
+    purchase->Open(powerUp, _hub._wallet, inGame);
+    _hub.PushTopMostWindow(*purchase);
 }
 
-void GameUiManager::PreGamePowerUpSelected(const Profile::PowerUpData& powerUp) {
+void LevelRouter::PreGamePowerUpSelected(const Profile::PowerUpData& powerUp) {
     PowerUpSelectedFrom(powerUp, false);
 }
 
-void GameUiManager::PreGamePowerUpReleased(const Profile::PowerUpData& powerUp) {
-    PowerUpReleased.Raise(powerUp);
-    if (auto* start = Match3StartMenu.Get()) start->UnSelectPowerUp(powerUp);
+void LevelRouter::PreGamePowerUpReleased(const Profile::PowerUpData& powerUp) {
+    _hub.PowerUpReleased.Raise(powerUp);
+    if (auto* start = _hub.Match3StartMenu.Get()) start->UnSelectPowerUp(powerUp);
 }
 
-void GameUiManager::InGamePowerUpSelected(const Profile::PowerUpData& powerUp) {
+void LevelRouter::InGamePowerUpSelected(const Profile::PowerUpData& powerUp) {
     PowerUpSelectedFrom(powerUp, true);
 }
 
-void GameUiManager::InGamePowerUpReleased(const Profile::PowerUpData& powerUp) {
-    if (auto* hud = Match3GameUi.Get()) hud->UnSelectPowerUp(powerUp);
-    PowerUpReleased.Raise(powerUp);
+void LevelRouter::InGamePowerUpReleased(const Profile::PowerUpData& powerUp) {
+    if (auto* hud = _hub.Match3GameUi.Get()) hud->UnSelectPowerUp(powerUp);
+    _hub.PowerUpReleased.Raise(powerUp);
 }
 
-void GameUiManager::PowerUpPurchase_CloseBtnClicked(Profile::PowerUpSituation) {
-    PopTopMostWindow();
+void LevelRouter::PowerUpPurchase_CloseBtnClicked(Profile::PowerUpSituation) {
+    _hub.PopTopMostWindow();
 }
 
 // ---- the pre-level cover and the level ----
 
-void GameUiManager::StartMatch3Game(const Match3::PuzzleQuestData& quest) {
-    std::weak_ptr<bool> alive = _alive;
+void LevelRouter::StartMatch3Game(const Match3::PuzzleQuestData& quest) {
+    std::weak_ptr<bool> alive = _hub._alive;
     Match3::PuzzleQuestData goals = quest;
     try {
-        OnlineMatch3NavigationHelper::AbandonSessionForOfflinePlayAsync(*this, [this, alive, goals] {
+        OnlineMatch3NavigationHelper::AbandonSessionForOfflinePlayAsync(_hub, [this, alive, goals] {
             if (alive.expired() || !*alive.lock()) return;
-            PopTopMostWindow();
-            RayCastChanged.Raise(true);
-            _isMatch3Open = true;
-            if (auto* cover = PreMatch3.Get()) {
+            _hub.PopTopMostWindow();
+            _hub.RayCastChanged.Raise(true);
+            _hub._isMatch3Open = true;
+            if (auto* cover = _hub.PreMatch3.Get()) {
                 const std::string stage =
-                    _profile && _profile->State ? _profile->State->LatestLoadedLevel.value_or("") : "";
-                cover->Init(goals, _audioPlayer.Get(), stage);
+                    _hub._profile && _hub._profile->State ? _hub._profile->State->LatestLoadedLevel.value_or("") : "";
+                cover->Init(goals, _hub._audioPlayer.Get(), stage);
                 cover->Open();
             }
-            PlayClip("PreMatch3Theme");
+            _hub.PlayClip("PreMatch3Theme");
         });
     } catch (const std::exception& e) {
         Diag::Error(LogCategory, std::string("unhandled task error in StartMatch3Game: ") + e.what());
     }
 }
 
-void GameUiManager::OnPreMatch3Started() {
-    PreMatch3Started.Raise();
+void LevelRouter::OnPreMatch3Started() {
+    _hub.PreMatch3Started.Raise();
 }
 
-void GameUiManager::PreMatch3_PreMatch3Finished() {
-    PlayClip("Match3Music");
-    PreMatch3Finished.Raise();
+void LevelRouter::PreMatch3_PreMatch3Finished() {
+    _hub.PlayClip("Match3Music");
+    _hub.PreMatch3Finished.Raise();
 }
 
-Camera* GameUiManager::ResolveMatch3GameplayCamera(Camera* camera) const {
+Camera* LevelRouter::ResolveMatch3GameplayCamera(Camera* camera) const {
     if (camera) return camera;
     if (Camera* level = Match3::View::Drawn::Match3GameUi::match3Camera().Get()) return level;
     return Match3::View::Drawn::OnlineMatch3CameraRig::match3Camera.Get();
 }
 
-void GameUiManager::OpenMatch3Game(const Match3::BoardData& board, bool isRandomLevel, std::int32_t extraMoves) {
-    if (auto* icons = SceneUiController.Get()) {
+void LevelRouter::OpenMatch3Game(const Match3::BoardData& board, bool isRandomLevel, std::int32_t extraMoves) {
+    if (auto* icons = _hub.SceneUiController.Get()) {
         icons->HideProgressionGatedButtons(false);
         icons->Close();
     }
-    _onlineMatch3BackgroundActive = false;
-    GameUiBackground* background = UiBackground.Get();
+    _hub.Router<OnlineRouter>().SetOnlineMatch3BackgroundActive(false);
+    GameUiBackground* background = _hub.UiBackground.Get();
     if (background) {
         SceneObject& o = background->sceneObject();
         const Vector3 scale = o.localScale();
@@ -240,22 +287,22 @@ void GameUiManager::OpenMatch3Game(const Match3::BoardData& board, bool isRandom
         background->EnterMatch3GameplayPresentation(ResolveMatch3GameplayCamera(nullptr));
         Diag::Info(LogCategory, FrameLine("UiBackground.Open()"));
     }
-    if (auto* hud = Match3GameUi.Get()) {
+    if (auto* hud = _hub.Match3GameUi.Get()) {
         hud->Open();
-        PushTopMostWindow(*hud);
-        hud->Init(board, _profile, isRandomLevel, extraMoves);
+        _hub.PushTopMostWindow(*hud);
+        hud->Init(board, _hub._profile, isRandomLevel, extraMoves);
         Diag::Info(LogCategory, FrameLine("Match3GameUi.Open()"));
     }
     if (background) background->RefreshMatch3GameplayCamera(ResolveMatch3GameplayCamera(nullptr));
     UI::Canvas::ForceUpdateCanvases();
-    _isMatch3Open = true;
-    RayCastChanged.Raise(true);
-    if (auto* editor = HomeEditorCanvas.Get()) editor->Close();
+    _hub._isMatch3Open = true;
+    _hub.RayCastChanged.Raise(true);
+    if (auto* editor = _hub.HomeEditorCanvas.Get()) editor->Close();
     SchedulePreMatch3CloseAfterGameplayRendered();
 }
 
-void GameUiManager::SchedulePreMatch3CloseAfterGameplayRendered() {
-    if (!Shown(PreMatch3.Get())) return;
+void LevelRouter::SchedulePreMatch3CloseAfterGameplayRendered() {
+    if (!Shown(_hub.PreMatch3.Get())) return;
     _deferPreMatch3CloseUntilRendered = true;
     _gameplayCanvasRenderPassSeen = false;
     _canvasPassWatch.Disconnect();
@@ -267,29 +314,29 @@ void GameUiManager::SchedulePreMatch3CloseAfterGameplayRendered() {
     }
 }
 
-void GameUiManager::ClosePreMatch3AfterGameplayRendered() {
+void LevelRouter::ClosePreMatch3AfterGameplayRendered() {
     if (!_deferPreMatch3CloseUntilRendered) return;
-    if (!Shown(UiBackground.Get()) || !Shown(Match3GameUi.Get())) return;
+    if (!Shown(_hub.UiBackground.Get()) || !Shown(_hub.Match3GameUi.Get())) return;
     if (!_gameplayCanvasRenderPassSeen) {
         _gameplayCanvasRenderPassSeen = true;
         Diag::Info(LogCategory, FrameLine("Match3 UI canvas render pass (PreMatch3 still covering)"));
         return;
     }
     StopPreMatch3CloseWatch();
-    if (auto* cover = PreMatch3.Get(); Shown(cover)) {
+    if (auto* cover = _hub.PreMatch3.Get(); Shown(cover)) {
         Diag::Info(LogCategory, FrameLine("PreMatch3.Close()"));
         cover->Close();
     }
 }
 
-void GameUiManager::LogFirstMatch3CameraRender(Camera& camera) {
+void LevelRouter::LogFirstMatch3CameraRender(Camera& camera) {
     if (&camera != _match3CameraAwaitingRenderLog.Get()) return;
     _cameraRenderWatch.Disconnect();
     _match3CameraAwaitingRenderLog = nullptr;
     Diag::Info(LogCategory, FrameLine("First gameplay render"));
 }
 
-void GameUiManager::StopPreMatch3CloseWatch() {
+void LevelRouter::StopPreMatch3CloseWatch() {
     _deferPreMatch3CloseUntilRendered = false;
     _gameplayCanvasRenderPassSeen = false;
     _canvasPassWatch.Disconnect();
@@ -297,180 +344,178 @@ void GameUiManager::StopPreMatch3CloseWatch() {
     _match3CameraAwaitingRenderLog = nullptr;
 }
 
-std::shared_ptr<UI::UiSprite> GameUiManager::CaptureGameplayBackgroundForTransition() {
-    auto* background = UiBackground.Get();
+std::shared_ptr<UI::UiSprite> LevelRouter::CaptureGameplayBackgroundForTransition() {
+    auto* background = _hub.UiBackground.Get();
     if (!background) return nullptr;
     std::shared_ptr<Sprite> view = background->CaptureCurrentGameplayView();
     return view ? UI::UiSprite::FromSprite(*view) : nullptr;
 }
 
-std::shared_ptr<UI::UiSprite> GameUiManager::ApplyRandomBackgroundSprite() {
-    auto* background = UiBackground.Get();
+std::shared_ptr<UI::UiSprite> LevelRouter::ApplyRandomBackgroundSprite() {
+    auto* background = _hub.UiBackground.Get();
     return background ? background->ApplyRandomBackgroundSprite() : nullptr;
 }
 
 // ---- during the level ----
 
-void GameUiManager::Match3GameUi_PauseBtnClicked() {
-    PlayClip("CloseMiniWindow");
+void LevelRouter::Match3GameUi_PauseBtnClicked() {
+    _hub.PlayClip("CloseMiniWindow");
     OpenPauseMenu();
-    OpenDarkBg(0);
+    _hub.OpenDarkBg(0);
 }
 
-void GameUiManager::OpenPauseMenu() {
-    if (auto* pause = PauseMenu.Get()) {
+void LevelRouter::OpenPauseMenu() {
+    if (auto* pause = _hub.PauseMenu.Get()) {
         pause->Open();
-        PushTopMostWindow(*pause);
+        _hub.PushTopMostWindow(*pause);
     }
 }
 
-void GameUiManager::PauseMenu_CloseBtnClicked() {
-    PopTopMostWindow();
-    CloseDarkBg(-1);
+void LevelRouter::PauseMenu_CloseBtnClicked() {
+    _hub.PopTopMostWindow();
+    _hub.CloseDarkBg(-1);
 }
 
-void GameUiManager::PauseMenu_SettingBtnPressed() {
-    PopTopMostWindow();
-    if (auto* pause = PauseMenu.Get()) pause->Close();
-    OpenDarkBg(0);
-    OpenSettingMenu();
-    PlayClip("CloseMiniWindow");
+void LevelRouter::PauseMenu_SettingBtnPressed() {
+    _hub.PopTopMostWindow();
+    if (auto* pause = _hub.PauseMenu.Get()) pause->Close();
+    _hub.OpenDarkBg(0);
+    _hub.Router<MetaRouter>().OpenSettingMenu();
+    _hub.PlayClip("CloseMiniWindow");
 }
 
-void GameUiManager::OnPauseMenu_ExitBtnClicked() {
-    PopTopMostWindow();
-    PauseMenuExitBtnClicked.Raise();
+void LevelRouter::OnPauseMenu_ExitBtnClicked() {
+    _hub.PopTopMostWindow();
+    _hub.PauseMenuExitBtnClicked.Raise();
 }
 
-void GameUiManager::OpenExitConfirmation() {
-    if (auto* confirm = ExitConfirmAfterMove.Get()) {
+void LevelRouter::OpenExitConfirmation() {
+    if (auto* confirm = _hub.ExitConfirmAfterMove.Get()) {
         confirm->Open();
-        PushTopMostWindow(*confirm);
+        _hub.PushTopMostWindow(*confirm);
     }
 }
 
-void GameUiManager::ExitConfirmAfterMove_ResumeGame() {
-    if (auto* pause = PauseMenu.Get(); Shown(pause)) pause->Close();
-    PopTopMostWindow();
-    CloseDarkBg(-1);
+void LevelRouter::ExitConfirmAfterMove_ResumeGame() {
+    if (auto* pause = _hub.PauseMenu.Get(); Shown(pause)) pause->Close();
+    _hub.PopTopMostWindow();
+    _hub.CloseDarkBg(-1);
 }
 
-bool GameUiManager::InfiniteEnergyEnded() const {
+bool LevelRouter::InfiniteEnergyEnded() const {
     // The puzzle controller's comparison: ended once the end is not later than now, so at the
     // end instant both agree that a notice is due.
-    return !(_profile && _profile->State && _profile->State->InfiniteEnergyEndTime > Timers::GameTime::Now());
+    return !(_hub._profile && _hub._profile->State && _hub._profile->State->InfiniteEnergyEndTime > Timers::GameTime::Now());
 }
 
-void GameUiManager::ExitConfirmAfterMove_ConfirmExit() {
-    PopTopMostWindow();
+void LevelRouter::ExitConfirmAfterMove_ConfirmExit() {
+    _hub.PopTopMostWindow();
     if (!InfiniteEnergyEnded()) return;
-    if (auto* notice = EnergyReduction.Get()) notice->Open();
+    if (auto* notice = _hub.EnergyReduction.Get()) notice->Open();
 }
 
-void GameUiManager::ConfirmCloseMatch3Game() {
-    PopTopMostWindow();
-    if (auto* hud = Match3GameUi.Get(); Shown(hud)) hud->Close();
-    if (auto* background = UiBackground.Get()) background->ForceEndMatch3PresentationAndClose();
-    PlayClip("CloseMiniWindow");
-    PlayClip("HomeEditorMusic");
-    CloseDarkBg(-1);
-    RayCastChanged.Raise(false);
-    _isMatch3Open = false;
+void LevelRouter::ConfirmCloseMatch3Game() {
+    _hub.PopTopMostWindow();
+    if (auto* hud = _hub.Match3GameUi.Get(); Shown(hud)) hud->Close();
+    if (auto* background = _hub.UiBackground.Get()) background->ForceEndMatch3PresentationAndClose();
+    _hub.PlayClip("CloseMiniWindow");
+    _hub.PlayClip("HomeEditorMusic");
+    _hub.CloseDarkBg(-1);
+    _hub.RayCastChanged.Raise(false);
+    _hub._isMatch3Open = false;
 }
 
-void GameUiManager::EndMatch3GameplayUi(bool closeHud) {
+void LevelRouter::EndMatch3GameplayUi(bool closeHud) {
     if (closeHud)
-        if (auto* hud = Match3GameUi.Get(); Shown(hud)) hud->Close();
-    if (auto* background = UiBackground.Get()) background->ForceEndMatch3PresentationAndClose();
-    _isMatch3Open = false;
-    RayCastChanged.Raise(false);
+        if (auto* hud = _hub.Match3GameUi.Get(); Shown(hud)) hud->Close();
+    if (auto* background = _hub.UiBackground.Get()) background->ForceEndMatch3PresentationAndClose();
+    _hub._isMatch3Open = false;
+    _hub.RayCastChanged.Raise(false);
 }
 
-void GameUiManager::PreloadVideoAd(EAdZone zone) {
-    PreloadVideoAdZone.Raise(zone);
+void LevelRouter::PreloadVideoAd(EAdZone zone) {
+    _hub.PreloadVideoAdZone.Raise(zone);
 }
 
-#ifdef QUILLMOOR_DEV_BUILD
-void GameUiManager::Match3GameUi_WinBtnClicked(std::int32_t amount) {
-    if (!_wallet || amount < 0) return;
+void LevelRouter::Match3GameUi_WinBtnClicked(std::int32_t amount) {
+    if (!_hub._wallet || amount < 0) return;
     const auto n = static_cast<std::uint32_t>(amount);
-    _wallet->Earn(CurrencyName::Coin, n, "Cheat", -1);
-    _wallet->Earn(CurrencyName::Coupon, n, "Cheat", -1);
-    _wallet->Earn(CurrencyName::Gem, 500, "Cheat", -1);
+    _hub._wallet->Earn(CurrencyName::Coin, n, "Cheat", -1);
+    _hub._wallet->Earn(CurrencyName::Coupon, n, "Cheat", -1);
+    _hub._wallet->Earn(CurrencyName::Gem, 500, "Cheat", -1);
 }
-#endif
 
 // ---- the level's end ----
 
-void GameUiManager::OpenNoEnergy() {
-    if (auto* window = NoEnergy.Get()) {
+void LevelRouter::OpenNoEnergy() {
+    if (auto* window = _hub.NoEnergy.Get()) {
         window->Open();
-        PushTopMostWindow(*window);
+        _hub.PushTopMostWindow(*window);
     }
 }
 
-void GameUiManager::NoEnergy_Closed() {
-    PopTopMostWindow();
+void LevelRouter::NoEnergy_Closed() {
+    _hub.PopTopMostWindow();
 }
 
-void GameUiManager::OpenMatch3OutOfMoves() {
-    PreloadVideoAdZone.Raise(EAdZone::Match3Lose);
-    if (auto* lost = Match3OutOfMoves.Get()) {
+void LevelRouter::OpenMatch3OutOfMoves() {
+    _hub.PreloadVideoAdZone.Raise(EAdZone::Match3Lose);
+    if (auto* lost = _hub.Match3OutOfMoves.Get()) {
         lost->Open();
-        PushTopMostWindow(*lost);
+        _hub.PushTopMostWindow(*lost);
     }
 }
 
-void GameUiManager::Match3OutOfMoves_PurchaseBtnClicked() {
-    PurchaseExtraMovesByGem.Raise();
+void LevelRouter::Match3OutOfMoves_PurchaseBtnClicked() {
+    _hub.PurchaseExtraMovesByGem.Raise();
 }
 
-void GameUiManager::Match3OutOfMoves_ConfirmedLooseGame() {
-    PopTopMostWindow();
-    RayCastChanged.Raise(false);
-    _isMatch3Open = false;
-    Match3OutOfMovesConfirmed.Raise();
+void LevelRouter::Match3OutOfMoves_ConfirmedLooseGame() {
+    _hub.PopTopMostWindow();
+    _hub.RayCastChanged.Raise(false);
+    _hub._isMatch3Open = false;
+    _hub.Match3OutOfMovesConfirmed.Raise();
 }
 
-void GameUiManager::OpenMatch3Win(std::uint32_t coins, std::uint32_t levelReward, std::uint32_t coupons,
+void LevelRouter::OpenMatch3Win(std::uint32_t coins, std::uint32_t levelReward, std::uint32_t coupons,
                                   bool isRandomLevel, std::uint32_t gemsForVideo, Profile::PlayerProfileV3* profile) {
-    PreloadVideoAdZone.Raise(EAdZone::Match3Finish);
-    if (auto* win = Match3Win.Get()) {
-        win->SetData(coins, levelReward, coupons, _audioPlayer.Get(), isRandomLevel, gemsForVideo,
-                     profile ? profile : _profile);
+    _hub.PreloadVideoAdZone.Raise(EAdZone::Match3Finish);
+    if (auto* win = _hub.Match3Win.Get()) {
+        win->SetData(coins, levelReward, coupons, _hub._audioPlayer.Get(), isRandomLevel, gemsForVideo,
+                     profile ? profile : _hub._profile);
         win->Open();
     }
 }
 
-void GameUiManager::Match3Win_WinNextBtnClicked() {
-    if (_tutorialSegment) {
-        _tutorialSegment->HideStep(6);
-        _tutorialSegment->HideStep(14);
-        _tutorialSegment->ShowStep(7, false);
+void LevelRouter::Match3Win_WinNextBtnClicked() {
+    if (_hub._tutorialSegment) {
+        _hub._tutorialSegment->HideStep(6);
+        _hub._tutorialSegment->HideStep(14);
+        _hub._tutorialSegment->ShowStep(7, false);
     }
-    if (auto* hud = Match3GameUi.Get(); Shown(hud)) hud->Close();
-    if (auto* background = UiBackground.Get()) background->ForceEndMatch3PresentationAndClose();
-    _isMatch3Open = false;
-    RayCastChanged.Raise(false);
-    PlayClip("HomeEditorMusic");
-    Match3WinNextButtonClicked.Raise();
+    if (auto* hud = _hub.Match3GameUi.Get(); Shown(hud)) hud->Close();
+    if (auto* background = _hub.UiBackground.Get()) background->ForceEndMatch3PresentationAndClose();
+    _hub._isMatch3Open = false;
+    _hub.RayCastChanged.Raise(false);
+    _hub.PlayClip("HomeEditorMusic");
+    _hub.Match3WinNextButtonClicked.Raise();
 }
 
-void GameUiManager::HomeLevelWinning_OkClicked() {
-    if (auto* window = HomeLevelWinning.Get()) window->Close();
-    if (_wallet && _gameData)
-        _wallet->Earn(CurrencyName::Gem, static_cast<std::uint32_t>(_gameData->HomeLevelWiningRewardGems),
+void LevelRouter::HomeLevelWinning_OkClicked() {
+    if (auto* window = _hub.HomeLevelWinning.Get()) window->Close();
+    if (_hub._wallet && _hub._gameData)
+        _hub._wallet->Earn(CurrencyName::Gem, static_cast<std::uint32_t>(_hub._gameData->HomeLevelWiningRewardGems),
                       "LevelComplete", -1);
-    CurrentLevelCompleted.Raise();
+    _hub.CurrentLevelCompleted.Raise();
 }
 
-void GameUiManager::ShowCollectedCoins(std::uint32_t coinsWon, std::uint32_t couponsWon, std::function<void()> onDone) {
-    auto* animator = CoinsAnimator.Get();
+void LevelRouter::ShowCollectedCoins(std::uint32_t coinsWon, std::uint32_t couponsWon, std::function<void()> onDone) {
+    auto* animator = _hub.CoinsAnimator.Get();
     if (!animator) {
         if (onDone) onDone();
         return;
     }
-    animator->Init(coinsWon, couponsWon, _audioPlayer.Get());
+    animator->Init(coinsWon, couponsWon, _hub._audioPlayer.Get());
     animator->Open(std::move(onDone));
 }
 

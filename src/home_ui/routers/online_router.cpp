@@ -1,12 +1,16 @@
 // The hub's routing of the windows that need the game server: the online mode's shell and its
-// return to the home screen, the online board as gameplay background, the chat hub, the
-// leaderboard, the two profile windows and the settings window (with its prize codes).
+// return to the home screen, the online board as gameplay background, the leaderboard and the two
+// profile windows.
 #include <exception>
 
 #include "core/audio/audio_player.h"
 #include "core/controllers/controller.h"
 #include "economy/economy_service.h"
-#include "home_ui/game_ui_manager.h"
+#include "home_ui/routers/chat_router.h"
+#include "home_ui/routers/online_router.h"
+#include "home_ui/routers/level_router.h"
+#include "home_ui/routers/meta_router.h"
+#include "home_ui/online_match3_navigation_helper.h"
 #include "home_ui/online_match3_standins.h"
 #include "home_ui/windows/window_text.h"
 #include "platform/scene/scene_object.h"
@@ -79,110 +83,131 @@ Task<void> SaveProfileEditAsync(Ref<GameUiManager> hub, Server::PlayerProfileEdi
 }
 }  // namespace
 
-bool GameUiManager::IsOnline() {
+void OnlineMatch3NavigationHelper::AbandonSessionForOfflinePlayAsync(GameUiManager& hub, std::function<void()> then) {
+    hub.Router<OnlineRouter>().PrepareAfterOnlineSessionForOfflinePlay();
+    if (then) then();
+}
+
+void OnlineRouter::Wire() {
+    Ui_Menus::SceneUiController& icons = *_hub.SceneUiController;
+    Listen(icons.LeaderBoardBtnPressed, [this] { LeaderBoardMenu_Opened(); });
+    Listen(icons.OnlineMultiplayerBtnPressed, [this] { SceneUiController_OnlineMultiplayerBtnPressed(); });
+    Listen(icons.ProfileBtnPressed, [this] { MyProfileMenu_Opened(); });
+    if (auto* board = _hub.LeaderBoardMenu.Get()) {
+        Listen(board->CloseBtnClicked, [this] { LeaderBoardMenu_Closed(); });
+        Listen(board->RowClicked, [this](const Server::LeaderboardEntry& e) { LeaderBoardMenu_RowClicked(e); });
+    }
+    if (auto* mine = _hub.MyProfileMenu.Get()) Listen(mine->CloseBtnClicked, [this] { MyProfileMenu_Closed(); });
+    if (auto* other = _hub.PublicProfileMenu.Get())
+        Listen(other->CloseBtnClicked, [this] { PublicProfileMenu_Closed(); });
+    if (auto* mine = _hub.MyProfileMenu.Get())
+        _subscriptions.Add(
+            mine->ProfileSaveRequested.Subscribe([this](const Server::PlayerProfileEditData& edit) {
+                // During play the home game saves the edit; exactly one handler sends it.
+                if (!_hub.MyProfileSaveRequested.Empty()) return _hub.MyProfileSaveRequested.Raise(edit);
+                SaveProfileEditAsync(Ref<GameUiManager>(&_hub), edit);
+            }));
+
+    _onlineMatch3OverlayHost = &OnlineMatch3OverlayHost::EnsureExists();
+    if (auto* root = _hub._onlineMatch3RootPrefab.Get()) _onlineMatch3OverlayHost->SetRootPrefab(root);
+    // Unsubscribed first, so one hub listens exactly once.
+    _overlayClosed.Disconnect();
+    _overlayClosed =
+        OnlineMatch3OverlayHost::OverlayClosed().Subscribe([this] { OnOnlineMatch3OverlayClosed(); });
+}
+
+void OnlineRouter::Unwire() {
+    _overlayClosed.Disconnect();
+    HubRouter::Unwire();
+}
+
+void OnlineRouter::MyProfileSaveFailed(const std::string& message) {
+    if (auto* mine = _hub.MyProfileMenu.Get()) mine->NotifySaveFailed(message);
+}
+
+void OnlineRouter::MyProfileSaveSucceeded(Profile::PlayerProfileV3* profile) {
+    if (auto* mine = _hub.MyProfileMenu.Get()) {
+        mine->NotifySaveSucceeded();
+        mine->RefreshFromProfile(profile);
+    }
+    if (auto* board = _hub.LeaderBoardMenu.Get(); board && board->sceneObject().activeInHierarchy())
+        board->RefreshLeaderboard();
+}
+
+bool OnlineRouter::IsOnline() {
     auto* connectivity = Networking::ConnectivityService::Instance();
     return connectivity && connectivity->IsOnline();
 }
 
-void GameUiManager::WireOnlineRouting() {
-    // The optional chat hub, fetched as the other optional windows are.
-    Ui_Menus::ChatHubWindow* chat = nullptr;
-    if (TryGetModal<Ui_Menus::ChatHubWindow>(chat) && chat) {
-        chat->Init();
-        ChatHubWindow = chat;
-        _fetchOrder.emplace_back("ChatHubWindow");
-        _subscriptions.Add(chat->Closed.Subscribe([this](UiWidget&) { ChatHubWindow_Closed(); }));
-    }
-    if (auto* mine = MyProfileMenu.Get())
-        _subscriptions.Add(
-            mine->ProfileSaveRequested.Subscribe([this](const Server::PlayerProfileEditData& edit) {
-                // During play the home game saves the edit; exactly one handler sends it.
-                if (!MyProfileSaveRequested.Empty()) return MyProfileSaveRequested.Raise(edit);
-                SaveProfileEditAsync(Ref<GameUiManager>(this), edit);
-            }));
-    if (auto* settings = SettingMenu.Get())
-        _subscriptions.Add(settings->SoundSettingsChanged.Subscribe([this](bool music, bool sfx) {
-            if (!SettingSoundSettingsChanged.Empty()) return SettingSoundSettingsChanged.Raise(music, sfx);
-            // Applied at once and kept with the profile, so the switches hold after a restart.
-            if (auto* player = _audioPlayer.Get()) player->SetSoundSetting(music, sfx);
-            if (_profile && _profile->State) {
-                _profile->State->IsMusicOn = music;
-                _profile->State->IsSfxOn = sfx;
-            }
-            if (auto context = Core::Controllers::Controller::Context)
-                if (auto profiles = context->Get<Profile::ProfileModule>()) profiles->Save(true);
-        }));
-}
-
 // ---- online mode ----
 
-void GameUiManager::SceneUiController_OnlineMultiplayerBtnPressed() {
-    EnterOnlineModeAsync(Ref<GameUiManager>(this));
+void OnlineRouter::SceneUiController_OnlineMultiplayerBtnPressed() {
+    EnterOnlineModeAsync(Ref<GameUiManager>(&_hub));
 }
 
-Task<void> GameUiManager::EnterOnlineModeAsync(Ref<GameUiManager> self) {
+Task<void> OnlineRouter::EnterOnlineModeAsync(Ref<GameUiManager> self) {
     if (FinalPhotoSequence::IsPhotoModeActive()) co_return;
     if (auto* editor = self->HomeEditorCanvas.Get()) editor->Close();
     self->PlayClip("CloseMiniWindow");
     auto entry = OnlineMatch3SceneLoader::TryGoToMultiplayerSceneAsync();
     const bool entered = co_await entry;
-    if (!entered && self) self->OnOnlineMatch3OverlayClosed();
+    if (!entered && self) self->Router<OnlineRouter>().OnOnlineMatch3OverlayClosed();
 }
 
-bool GameUiManager::TryOpenOnlineMatch3Ui(Component* controller) {
+bool OnlineRouter::TryOpenOnlineMatch3Ui(Component* controller) {
     if (!controller) return false;
-    if (!OnlineMatch3Menu) {
+    if (!_hub.OnlineMatch3Menu) {
         OnlineMenuWindow* window = nullptr;
-        if (!TryGetModal<OnlineMenuWindow>(window) || !window) return false;
-        OnlineMatch3Menu = window;
+        if (!_hub.TryGetModal<OnlineMenuWindow>(window) || !window) return false;
+        _hub.OnlineMatch3Menu = window;
     }
-    OnlineMenuWindow& shell = *OnlineMatch3Menu;
-    _onlineMatch3UiActive = true;
-    if (auto* icons = SceneUiController.Get()) {
+    OnlineMenuWindow& shell = *_hub.OnlineMatch3Menu;
+    _hub._onlineMatch3UiActive = true;
+    if (auto* icons = _hub.SceneUiController.Get()) {
         icons->SetOnlineMultiplayerButtonVisible(false);
         icons->CloseForMatch3Gameplay();
     }
-    if (auto* editor = HomeEditorCanvas.Get()) editor->Close();
-    OpenDarkBg(0);
+    if (auto* editor = _hub.HomeEditorCanvas.Get()) editor->Close();
+    _hub.OpenDarkBg(0);
     shell.EnsureRootVisible();
     shell.Open();
-    PushTopMostWindow(shell);
-    PlayClip("Match3StartMenu", 0.5f);
+    _hub.PushTopMostWindow(shell);
+    _hub.PlayClip("Match3StartMenu", 0.5f);
     if (auto* ui = shell.Ui())
         ui->Initialize(controller, &shell);
     else
         Diag::Error(LogCategory, OnlineMenuWindow::MissingControllerError);
-    RayCastChanged.Raise(true);
+    _hub.RayCastChanged.Raise(true);
     return true;
 }
 
-void GameUiManager::CloseOnlineMatch3Ui() {
-    _onlineMatch3UiActive = false;
-    if (auto* shell = OnlineMatch3Menu.Get()) {
+void OnlineRouter::CloseOnlineMatch3Ui() {
+    _hub._onlineMatch3UiActive = false;
+    if (auto* shell = _hub.OnlineMatch3Menu.Get()) {
         if (shell->sceneObject().activeSelf()) shell->Close();
-        CloseDarkBg(-1);
-        RayCastChanged.Raise(false);
+        _hub.CloseDarkBg(-1);
+        _hub.RayCastChanged.Raise(false);
     }
 }
 
-void GameUiManager::OnOnlineMatch3OverlayClosed() {
+void OnlineRouter::OnOnlineMatch3OverlayClosed() {
     OnlineMatch3GameplayPresentation::Exit();
     CloseOnlineMatch3Ui();
-    if (auto* editor = HomeEditorCanvas.Get()) editor->Open();
-    if (!_isMatch3Open) {
-        OpenSceneUiController();
-        if (auto* icons = SceneUiController.Get()) icons->RefreshOnlineMultiplayerButton();
+    if (auto* editor = _hub.HomeEditorCanvas.Get()) editor->Open();
+    if (!_hub._isMatch3Open) {
+        _hub.OpenSceneUiController();
+        if (auto* icons = _hub.SceneUiController.Get()) icons->RefreshOnlineMultiplayerButton();
     }
 }
 
-void GameUiManager::ShowOnlineMatch3GameplayBackground(Camera* camera) {
-    _onlineMatch3UiActive = true;
-    if (auto* chat = ChatHubWindow.Get()) chat->CloseForGameplay();
-    if (auto* icons = SceneUiController.Get()) icons->CloseForMatch3Gameplay();
-    if (auto* editor = HomeEditorCanvas.Get()) editor->Close();
-    CloseDarkBg(-1);
-    RayCastChanged.Raise(true);
-    auto* background = UiBackground.Get();
+void OnlineRouter::ShowOnlineMatch3GameplayBackground(Camera* camera) {
+    _hub._onlineMatch3UiActive = true;
+    if (auto* chat = _hub.Router<ChatRouter>().ChatHubWindow.Get()) chat->CloseForGameplay();
+    if (auto* icons = _hub.SceneUiController.Get()) icons->CloseForMatch3Gameplay();
+    if (auto* editor = _hub.HomeEditorCanvas.Get()) editor->Close();
+    _hub.CloseDarkBg(-1);
+    _hub.RayCastChanged.Raise(true);
+    auto* background = _hub.UiBackground.Get();
     if (!camera && background) camera = background->gameplayCamera();
     if (!camera || !background) return;
     if (_onlineMatch3BackgroundActive) {
@@ -195,207 +220,125 @@ void GameUiManager::ShowOnlineMatch3GameplayBackground(Camera* camera) {
     _onlineMatch3BackgroundActive = true;
 }
 
-void GameUiManager::HideOnlineMatch3GameplayBackground() {
+void OnlineRouter::HideOnlineMatch3GameplayBackground() {
     if (!_onlineMatch3BackgroundActive) return;
     _onlineMatch3BackgroundActive = false;
-    if (auto* background = UiBackground.Get()) background->Close();
+    if (auto* background = _hub.UiBackground.Get()) background->Close();
 }
 
-void GameUiManager::PrepareAfterOnlineSessionForOfflinePlay() {
+void OnlineRouter::PrepareAfterOnlineSessionForOfflinePlay() {
     _onlineMatch3BackgroundActive = false;
-    if (auto* background = UiBackground.Get()) background->Close();
-}
-
-// ---- chat hub ----
-
-void GameUiManager::SceneUiController_ChatBtnPressed() {
-    OpenChatHub();
-}
-
-void GameUiManager::OpenChatHub() {
-    auto* chat = ChatHubWindow.Get();
-    if (!IsOnline() || !chat) return;
-    chat->BindService(_chatService.get());
-    chat->Init();
-    chat->sceneObject().SetAsLastSibling();
-    auto backdropOff = [this] {
-        if (!_darkBackground.empty())
-            if (auto* image = _darkBackground[0].Get()) image->raycastTarget = false;
-    };
-    backdropOff();
-    chat->Open();
-    RayCastChanged.Raise(true);
-    PushTopMostWindow(*chat);
-    OpenDarkBg(0);
-    // The dimming shows, but every touch reaches the chat hub.
-    backdropOff();
-}
-
-void GameUiManager::OpenDirectChat(const std::string& userId) {
-    OpenChatHub();
-    if (auto* chat = ChatHubWindow.Get()) chat->OpenDirectChat(userId);
-}
-void GameUiManager::OpenGroupList() {
-    OpenChatHub();
-    if (auto* chat = ChatHubWindow.Get()) chat->OpenGroupList();
-}
-void GameUiManager::OpenCreateGroup() {
-    OpenChatHub();
-    if (auto* chat = ChatHubWindow.Get()) chat->OpenCreateGroup();
-}
-void GameUiManager::OpenGroupDetails(const std::string& groupId) {
-    OpenChatHub();
-    if (auto* chat = ChatHubWindow.Get()) chat->OpenGroupDetails(groupId);
-}
-void GameUiManager::OpenGroupChat(const std::string& groupId) {
-    OpenChatHub();
-    if (auto* chat = ChatHubWindow.Get()) chat->OpenGroupChat(groupId);
-}
-void GameUiManager::OpenFriendsList() {
-    OpenChatHub();
-    if (auto* chat = ChatHubWindow.Get()) chat->OpenFriendsList();
-}
-
-void GameUiManager::ChatHubWindow_Closed() {
-    if (_onlineMatch3UiActive) return;
-    PopTopMostWindow();
-    if (_isMatch3Open) return;
-    HomeReturn();
+    if (auto* background = _hub.UiBackground.Get()) background->Close();
 }
 
 // ---- leaderboard and profiles ----
 
-void GameUiManager::LeaderBoardMenu_Opened() {
+void OnlineRouter::LeaderBoardMenu_Opened() {
     OpenLeaderBoard();
 }
 
-void GameUiManager::OpenLeaderBoard() {
+void OnlineRouter::OpenLeaderBoard() {
     if (!IsOnline()) return;
-    if (_profile)
-        if (auto* settings = SettingMenu.Get()) settings->RefreshPlayerDisplayName(_profile);
-    auto* board = LeaderBoardMenu.Get();
+    if (_hub._profile)
+        if (auto* settings = _hub.SettingMenu.Get()) settings->RefreshPlayerDisplayName(_hub._profile);
+    auto* board = _hub.LeaderBoardMenu.Get();
     if (!board) return;
     board->Init();
     board->Open();
-    RayCastChanged.Raise(true);
-    PushTopMostWindow(*board);
+    _hub.RayCastChanged.Raise(true);
+    _hub.PushTopMostWindow(*board);
 }
 
-void GameUiManager::OpenLeaderBoardMenu() {
-    auto* board = LeaderBoardMenu.Get();
+void OnlineRouter::OpenLeaderBoardMenu() {
+    auto* board = _hub.LeaderBoardMenu.Get();
     if (!IsOnline() || !board) return;
     board->Init();
     board->Open();
-    RayCastChanged.Raise(true);
-    PushTopMostWindow(*board);
-    OpenDarkBg(0);
+    _hub.RayCastChanged.Raise(true);
+    _hub.PushTopMostWindow(*board);
+    _hub.OpenDarkBg(0);
 }
 
-bool GameUiManager::IsProfileMenuBlockingLeaderBoard() const {
-    auto* board = LeaderBoardMenu.Get();
+bool OnlineRouter::IsProfileMenuBlockingLeaderBoard() const {
+    auto* board = _hub.LeaderBoardMenu.Get();
     return board && board->IsOverlayBlocked();
 }
 
-void GameUiManager::BlockLeaderBoardUnderProfile(bool blocked) {
-    auto* board = LeaderBoardMenu.Get();
+void OnlineRouter::BlockLeaderBoardUnderProfile(bool blocked) {
+    auto* board = _hub.LeaderBoardMenu.Get();
     if (board && board->sceneObject().activeInHierarchy()) board->SetOverlayBlocked(blocked);
 }
 
 // The home screen, or the pause window during a level, once a server window has closed.
-void GameUiManager::LeaderBoardMenu_Closed() {
+void OnlineRouter::LeaderBoardMenu_Closed() {
     if (IsProfileMenuBlockingLeaderBoard()) return;
-    PopTopMostWindow();
-    if (_isMatch3Open)
-        OpenPauseMenu();
+    _hub.PopTopMostWindow();
+    if (_hub._isMatch3Open)
+        _hub.Router<LevelRouter>().OpenPauseMenu();
     else
-        HomeReturn();
+        _hub.Router<MetaRouter>().HomeReturn();
 }
 
-void GameUiManager::LeaderBoardMenu_RowClicked(const Server::LeaderboardEntry& entry) {
+void OnlineRouter::LeaderBoardMenu_RowClicked(const Server::LeaderboardEntry& entry) {
     if (entry.UserId.empty() || entry.UserId.find_first_not_of(" \t\r\n") == std::string::npos) return;
     std::string sessionUser;
     if (auto* hub = Quillmoor::Nakama::NakamaController::Instance())
         if (hub->Session()) sessionUser = hub->Session()->UserId();
-    auto* mine = MyProfileMenu.Get();
+    auto* mine = _hub.MyProfileMenu.Get();
     if (!sessionUser.empty() && sessionUser == entry.UserId && mine) {
         mine->Init();
-        mine->RefreshFromProfile(_profile);
+        mine->RefreshFromProfile(_hub._profile);
         mine->Open();
-        RayCastChanged.Raise(true);
-        PushTopMostWindow(*mine);
+        _hub.RayCastChanged.Raise(true);
+        _hub.PushTopMostWindow(*mine);
         BlockLeaderBoardUnderProfile(true);
         return;
     }
     OpenPublicProfile(entry.UserId, entry);
 }
 
-void GameUiManager::MyProfileMenu_Opened() {
-    if (auto* editor = HomeEditorCanvas.Get()) editor->Close();
+void OnlineRouter::MyProfileMenu_Opened() {
+    if (auto* editor = _hub.HomeEditorCanvas.Get()) editor->Close();
     OpenMyProfileMenu();
-    OpenDarkBg(0);
+    _hub.OpenDarkBg(0);
 }
 
-void GameUiManager::OpenMyProfileMenu() {
-    auto* mine = MyProfileMenu.Get();
+void OnlineRouter::OpenMyProfileMenu() {
+    auto* mine = _hub.MyProfileMenu.Get();
     if (!IsOnline() || !mine) return;
     mine->Init();
-    mine->RefreshFromProfile(_profile);
+    mine->RefreshFromProfile(_hub._profile);
     mine->Open();
-    RayCastChanged.Raise(true);
-    PushTopMostWindow(*mine);
-    OpenDarkBg(0);
+    _hub.RayCastChanged.Raise(true);
+    _hub.PushTopMostWindow(*mine);
+    _hub.OpenDarkBg(0);
 }
 
-void GameUiManager::OpenPublicProfile(const std::string& userId,
+void OnlineRouter::OpenPublicProfile(const std::string& userId,
                                       const Server::LeaderboardEntry& fallbackEntry) {
-    auto* other = PublicProfileMenu.Get();
+    auto* other = _hub.PublicProfileMenu.Get();
     if (!IsOnline() || !other) return;
     other->Init();
     other->ShowPlayer(userId, fallbackEntry);
     other->Open();
-    RayCastChanged.Raise(true);
-    PushTopMostWindow(*other);
+    _hub.RayCastChanged.Raise(true);
+    _hub.PushTopMostWindow(*other);
     BlockLeaderBoardUnderProfile(true);
-    OpenDarkBg(0);
+    _hub.OpenDarkBg(0);
 }
 
-void GameUiManager::MyProfileMenu_Closed() {
+void OnlineRouter::MyProfileMenu_Closed() {
     BlockLeaderBoardUnderProfile(false);
-    PopTopMostWindow();
-    if (auto* board = LeaderBoardMenu.Get(); board && board->sceneObject().activeInHierarchy()) return;
-    if (_isMatch3Open)
-        OpenPauseMenu();
+    _hub.PopTopMostWindow();
+    if (auto* board = _hub.LeaderBoardMenu.Get(); board && board->sceneObject().activeInHierarchy()) return;
+    if (_hub._isMatch3Open)
+        _hub.Router<LevelRouter>().OpenPauseMenu();
     else
-        HomeReturn();
+        _hub.Router<MetaRouter>().HomeReturn();
 }
 
-void GameUiManager::PublicProfileMenu_Closed() {
+void OnlineRouter::PublicProfileMenu_Closed() {
     MyProfileMenu_Closed();
-}
-
-// ---- settings ----
-
-void GameUiManager::SettingMenu_Opened() {
-    if (auto* editor = HomeEditorCanvas.Get()) editor->Close();
-    OpenSettingMenu();
-    OpenDarkBg(0);
-}
-
-void GameUiManager::OpenSettingMenu() {
-    auto* settings = SettingMenu.Get();
-    if (!settings) return;
-    if (_profile) settings->RefreshPlayerDisplayName(_profile);
-    settings->Open();
-    RayCastChanged.Raise(true);
-    PushTopMostWindow(*settings);
-}
-
-void GameUiManager::SettingMenu_Closed() {
-    PopTopMostWindow();
-    if (_isMatch3Open)
-        OpenPauseMenu();
-    else
-        HomeReturn();
 }
 
 }  // namespace Quillmoor::HomeDesign::Ui_Menus

@@ -7,7 +7,7 @@
 
 #include "core/audio/audio_player.h"
 #include "economy/wallet.h"
-#include "home_ui/game_ui_manager.h"
+#include "home_ui/routers/social_router.h"
 #include "profile/player_profile.h"
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
@@ -34,28 +34,47 @@ std::string ReplaceAll(std::string text, std::string_view what, const std::strin
 
 // ---- daily reward ----
 
-void GameUiManager::SceneUiControllerOnDailyRewardBtnPressed() {
+void SocialRouter::Wire() {
+    Ui_Menus::SceneUiController& icons = *_hub.SceneUiController;
+    Listen(icons.DailyRewardBtnPressed, [this] { SceneUiControllerOnDailyRewardBtnPressed(); });
+    Listen(icons.SocialBtnPressed, [this] { SceneUiController_SocialBtnPressed(); });
+    Listen(icons.InstaActionDone, [this] { SceneUiController_InstaActionDone(); });
+    Listen(icons.InstaFailedToOpenApp, [this] { SceneUiController_InstaFailedToOpenApp(); });
+    Listen(icons.NoInternetConnection, [this](const std::string& m) { NoInternetConnectionAvailable(m); });
+
+    Ui_Menus::SocialMenu& social = *_hub.SocialMenu;
+    Listen(social.NoInternetConnection, [this](const std::string& m) { NoInternetConnectionAvailable(m); });
+    Listen(social.Closed, [this](UiWidget&) { SocialMenu_CloseBtnClicked(); });
+    Listen(social.ActionStarted, [this](const SocialActionData& a) { SocialMenu_ActionStarted(a); });
+    Listen(social.ActionDone, [this](const SocialActionData& a) { SocialMenu_ActionDone(a); });
+    Listen(social.FailedToOpenApp, [this](const SocialActionData& a) { SocialMenu_FailedToOpenApp(a); });
+    Listen(_hub.RateUsMenu->RateDone, [this](const SocialActionData& a) { RateUsMenu_RateDone(a); });
+    Listen(_hub.RateUsMenu->Closed, [this](UiWidget&) { RateUsMenu_Closed(); });
+    Listen(_hub.RateUsMenu->FailedToOpenApp, [this](const SocialActionData& a) { SocialMenu_FailedToOpenApp(a); });
+}
+
+void SocialRouter::SceneUiControllerOnDailyRewardBtnPressed() {
     auto settings = DailyRewardSettings::Load();
     if (!settings) {
-        if (auto* box = AlertBox.Get()) {
+        if (auto* box = _hub.AlertBox.Get()) {
             box->SetText("جایزه روزانه موجود نیست!", AlertType::Info, "", "توجه", false);
-            OpenAlertBox(-1);
+            _hub.OpenAlertBox(-1);
         }
         return;
     }
-    auto* calendar = DailyReward.Get();
+    auto* calendar = _hub.DailyReward.Get();
     if (!calendar) return;
-    calendar->Init(std::make_shared<const DailyRewardSettings>(std::move(*settings)), DlgUiController.Get(),
-                   _energyModule, _audioPlayer.Get());
+    calendar->Init(std::make_shared<const DailyRewardSettings>(std::move(*settings)), _hub.DlgUiController.Get(),
+                   _hub._energyModule, _hub._audioPlayer.Get());
     calendar->Open();
     calendar->Show();
-    RayCastChanged.Raise(true);
+    _hub.RayCastChanged.Raise(true);
 }
 
 // ---- the Instagram gift ----
 
-std::string GameUiManager::GetInstagramAlertMessage() const {
-    const SocialActionData* record = instagramConfig();
+std::string SocialRouter::GetInstagramAlertMessage() const {
+    const SocialActionData* record = _hub.instagramConfig();
     if (record && !IsBlank(record->Description)) return record->Description;
     const std::string name = record && !IsBlank(record->ShowName) ? record->ShowName : std::string(GameTitle);
     const std::int32_t gems = record ? record->GemAmount : DefaultInstagramGems;
@@ -63,104 +82,104 @@ std::string GameUiManager::GetInstagramAlertMessage() const {
     return ReplaceAll(std::move(text), "{1}", std::to_string(gems));
 }
 
-void GameUiManager::SceneUiController_SocialBtnPressed() {
-    if (auto* editor = HomeEditorCanvas.Get()) editor->Close();
-    if (auto* box = AlertBox.Get()) {
+void SocialRouter::SceneUiController_SocialBtnPressed() {
+    if (auto* editor = _hub.HomeEditorCanvas.Get()) editor->Close();
+    if (auto* box = _hub.AlertBox.Get()) {
         box->SetText(GetInstagramAlertMessage(), AlertType::Info, "SocialActionsBtn", "هدیه ویژه", false);
-        OpenAlertBox(-1);
+        _hub.OpenAlertBox(-1);
     }
 }
 
-void GameUiManager::SceneUiController_InstaActionDone() {
-    if (_profile) {
+void SocialRouter::SceneUiController_InstaActionDone() {
+    if (_hub._profile) {
         std::int32_t done = 0;
-        if (_profile->IntVariables) {
-            auto it = _profile->IntVariables->find(ToString(SocialActionName::Instagram));
-            if (it != _profile->IntVariables->end()) done = it->second;
+        if (_hub._profile->IntVariables) {
+            auto it = _hub._profile->IntVariables->find(ToString(SocialActionName::Instagram));
+            if (it != _hub._profile->IntVariables->end()) done = it->second;
         }
         if (done != 1) {
-            _profile->SetIntVariable(ToString(SocialActionName::Instagram), 1);
-            const SocialActionData* record = instagramConfig();
+            _hub._profile->SetIntVariable(ToString(SocialActionName::Instagram), 1);
+            const SocialActionData* record = _hub.instagramConfig();
             const std::int32_t gems = record ? record->GemAmount : DefaultInstagramGems;
-            const int level = (_profile->State ? _profile->State->LastMatch3LevelWon : 0) + 1;
-            if (_wallet && gems > 0)
-                _wallet->Earn(CurrencyName::Gem, static_cast<std::uint32_t>(gems), "SocialAction", level);
+            const int level = (_hub._profile->State ? _hub._profile->State->LastMatch3LevelWon : 0) + 1;
+            if (_hub._wallet && gems > 0)
+                _hub._wallet->Earn(CurrencyName::Gem, static_cast<std::uint32_t>(gems), "SocialAction", level);
         }
     }
-    CloseDarkBg(-1);
-    OpenSceneUiController();
-    if (auto* editor = HomeEditorCanvas.Get()) editor->Open();
+    _hub.CloseDarkBg(-1);
+    _hub.OpenSceneUiController();
+    if (auto* editor = _hub.HomeEditorCanvas.Get()) editor->Open();
 }
 
-void GameUiManager::SceneUiController_InstaFailedToOpenApp() {
-    if (auto* box = AlertBox.Get()) {
+void SocialRouter::SceneUiController_InstaFailedToOpenApp() {
+    if (auto* box = _hub.AlertBox.Get()) {
         box->SetText("خطا در هنگام باز کردن اینستاگرام ", AlertType::Warning, "TempInstaAppFailed", "توجه", false);
-        OpenAlertBox(-1);
+        _hub.OpenAlertBox(-1);
     }
 }
 
-void GameUiManager::NoInternetConnectionAvailable(const std::string& message) {
-    if (auto* box = AlertBox.Get()) {
+void SocialRouter::NoInternetConnectionAvailable(const std::string& message) {
+    if (auto* box = _hub.AlertBox.Get()) {
         box->SetText(message, AlertType::Warning, "NoInternetAccess", "توجه", false);
-        OpenAlertBox(-1);
+        _hub.OpenAlertBox(-1);
     }
 }
 
 // ---- the social menu ----
 
-void GameUiManager::OpenSocialMenu() {
-    auto* menu = SocialMenu.Get();
+void SocialRouter::OpenSocialMenu() {
+    auto* menu = _hub.SocialMenu.Get();
     if (!menu) return;
     _isSocialMenuOpen = true;
     menu->Open();
-    PushTopMostWindow(*menu);
+    _hub.PushTopMostWindow(*menu);
 }
 
-void GameUiManager::SocialMenu_ActionStarted(const SocialActionData& action) {
+void SocialRouter::SocialMenu_ActionStarted(const SocialActionData& action) {
     // Other actions run inside the menu.
     if (action._actionName == SocialActionName::RateUs) OpenRateUsMenu();
 }
 
-void GameUiManager::SocialMenu_ActionDone(const SocialActionData& action) {
-    SocialActionDone.Raise(action);
+void SocialRouter::SocialMenu_ActionDone(const SocialActionData& action) {
+    _hub.SocialActionDone.Raise(action);
 }
 
-void GameUiManager::SocialMenu_FailedToOpenApp(const SocialActionData& action) {
-    FailedToOpenApp.Raise(action);
+void SocialRouter::SocialMenu_FailedToOpenApp(const SocialActionData& action) {
+    _hub.FailedToOpenApp.Raise(action);
 }
 
-void GameUiManager::SocialMenu_CloseBtnClicked() {
+void SocialRouter::SocialMenu_CloseBtnClicked() {
     _isSocialMenuOpen = false;
-    PopTopMostWindow();
-    OpenSceneUiController();
-    PlayClip("CloseMiniWindow");
-    if (auto* editor = HomeEditorCanvas.Get()) editor->Open();
-    CloseDarkBg(-1);
+    _hub.PopTopMostWindow();
+    _hub.OpenSceneUiController();
+    _hub.PlayClip("CloseMiniWindow");
+    if (auto* editor = _hub.HomeEditorCanvas.Get()) editor->Open();
+    _hub.CloseDarkBg(-1);
 }
 
 // ---- the rating window ----
 
-void GameUiManager::OpenRateUsMenu() {
-    auto* rate = RateUsMenu.Get();
+void SocialRouter::OpenRateUsMenu() {
+    auto* rate = _hub.RateUsMenu.Get();
     if (!rate) return;
     rate->Open();
-    PushTopMostWindow(*rate);
+    _hub.PushTopMostWindow(*rate);
     if (!_isSocialMenuOpen)
-        if (auto* icons = SceneUiController.Get()) icons->Close();
+        if (auto* icons = _hub.SceneUiController.Get()) icons->Close();
 }
 
-void GameUiManager::RateUsMenu_RateDone(const SocialActionData& action) {
-    SocialActionDone.Raise(action);
+void SocialRouter::RateUsMenu_RateDone(const SocialActionData& action) {
+    _hub.SocialActionDone.Raise(action);
 }
 
-void GameUiManager::RateUsMenu_Closed() {
-    PopTopMostWindow();
+void SocialRouter::RateUsMenu_Closed() {
+    _hub.PopTopMostWindow();
     if (_isSocialMenuOpen) {
         // The menu's own close handler gives the home screen back.
-        if (auto* menu = SocialMenu.Get()) menu->Close();
+        if (auto* menu = _hub.SocialMenu.Get()) menu->Close();
         return;
     }
-    OpenSceneUiController();
+    _hub.OpenSceneUiController();
 }
 
 }  // namespace Quillmoor::HomeDesign::Ui_Menus
