@@ -12,12 +12,12 @@
 #include "home_design/stage_scene/stage_scene_file.h"
 #include "home_ui/daily_reward/daily_reward_ui.h"
 #include "home_ui/game_ui_manager.h"
+#include "home_ui/routers/social_router.h"
 #include "platform/app/headless_host.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/scene/scene_object.h"
 #include "profile/profile_module.h"
 #include "server/server_data_sender.h"
-#include "home_ui/routers/social_router.h"
 
 using namespace Quillmoor;
 using namespace Quillmoor::HomeDesign;

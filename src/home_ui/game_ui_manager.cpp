@@ -6,14 +6,7 @@
 #include "economy/purchase_input_overlay.h"
 #include "economy/wallet.h"
 #include "home_design/home_trace.h"
-#include "platform/input/input.h"
-#include "platform/scene/scene_object.h"
-#include "platform/tween/tween.h"
 #include "home_design/tutorial/tutorial_segment.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/tween_shortcuts.h"
-#include "platform/util/diag.h"
-#include "profile/player_profile.h"
 #include "home_ui/routers/chat_router.h"
 #include "home_ui/routers/dialogue_router.h"
 #include "home_ui/routers/level_router.h"
@@ -21,6 +14,13 @@
 #include "home_ui/routers/online_router.h"
 #include "home_ui/routers/shop_router.h"
 #include "home_ui/routers/social_router.h"
+#include "platform/input/input.h"
+#include "platform/scene/scene_object.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/tween_shortcuts.h"
+#include "platform/util/diag.h"
+#include "profile/player_profile.h"
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
 

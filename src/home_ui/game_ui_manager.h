@@ -42,8 +42,8 @@
 #include "match3_view/windows/match3_out_of_moves.h"
 #include "match3_view/windows/match3_start_menu.h"
 #include "match3_view/windows/match3_win.h"
-#include "match3_view/windows/pause_menu.h"
 #include "match3_view/windows/online_match3_menu.h"
+#include "match3_view/windows/pause_menu.h"
 #include "match3_view/windows/power_up_widgets.h"
 #include "match3_view/windows/pre_match3_animated_view.h"
 #include "platform/scene/ref.h"
@@ -69,8 +69,29 @@ class DialogueRouter;
 class OnlineRouter;
 class ChatRouter;
 
+// What the owners handed the hub and the state its routers share.
+struct HubState {
+    const Profile::GameData* _gameData = nullptr;
+    std::vector<Profile::StageData> _stageDataList;
+    Platform::Ref<Core::Modules::Audio::AudioPlayer> _audioPlayer;
+    Core::AssetStreaming::AssetLoader* _assetLoader = nullptr;
+    Profile::PlayerProfileV3* _profile = nullptr;
+    Economy::Wallet* _wallet = nullptr;
+    Economy::EnergyModule* _energyModule = nullptr;
+    ChallengeModule* _challengeModule = nullptr;
+    // The room's own tutorial: it goes with the room's scene at a stage change.
+    Platform::Ref<TutorialSegment> _tutorialSegment;
+
+    bool _isMatch3Open = false;
+    bool _onlineMatch3UiActive = false;
+    bool _suppressSceneUiIconReplay = false;
+    std::optional<SocialActionData> _instagramConfig;
+    std::shared_ptr<ChallengeEventData> _activeChallengeEvent;
+};
+
 class GameUiManager : public Window,
                       public HubWindows,
+                      private HubState,
                       public HomeUiHub,
                       public Match3::View::GameUiManager,
                       public Match3::View::Drawn::CoverHost {
@@ -94,7 +115,7 @@ public:
     Platform::Ref<Platform::SceneObject> _onlineMatch3RootPrefab;
 
     // ---- the routers, one per subsystem ----
-    // The router of type R (registered in the constructor).
+    // The router of type R (each is registered in AddRouters).
     template <typename R>
     R& Router() const {
         for (const auto& router : _routers)
@@ -245,23 +266,6 @@ private:
 
     Core::Modules::GUI::WindowStack _openWindows;
     std::vector<std::unique_ptr<HubRouter>> _routers;
-
-    const Profile::GameData* _gameData = nullptr;
-    std::vector<Profile::StageData> _stageDataList;
-    Platform::Ref<Core::Modules::Audio::AudioPlayer> _audioPlayer;
-    Core::AssetStreaming::AssetLoader* _assetLoader = nullptr;
-    Profile::PlayerProfileV3* _profile = nullptr;
-    Economy::Wallet* _wallet = nullptr;
-    Economy::EnergyModule* _energyModule = nullptr;
-    ChallengeModule* _challengeModule = nullptr;
-    // The room's own tutorial: it goes with the room's scene at a stage change.
-    Platform::Ref<TutorialSegment> _tutorialSegment;
-
-    bool _isMatch3Open = false;
-    bool _onlineMatch3UiActive = false;
-    bool _suppressSceneUiIconReplay = false;
-    std::optional<SocialActionData> _instagramConfig;
-    std::shared_ptr<ChallengeEventData> _activeChallengeEvent;
 
     std::unique_ptr<Match3::View::NoEnergyBinding> _noEnergyBinding;
     std::unique_ptr<Match3::View::EnergyReductionBinding> _energyReductionBinding;

@@ -5,17 +5,17 @@
 
 #include "core/app/app.h"
 #include "core/app/game_time.h"
-#include "platform/resources/resources.h"
 #include "core/di/context.h"
 #include "economy/energy/energy_module.h"
 #include "home_ui/daily_reward/daily_reward_ui.h"
 #include "home_ui/hub_fixture.h"
+#include "home_ui/routers/social_router.h"
 #include "platform/prefs/player_prefs.h"
+#include "platform/resources/resources.h"
 #include "platform/time/date_time.h"
 #include "profile/profile_module.h"
 #include "server/nakama_server_time.h"
 #include "server/server_data_sender.h"
-#include "home_ui/routers/social_router.h"
 
 namespace Quillmoor::HomeUiTests {
 namespace {

@@ -4,10 +4,10 @@
 #include <set>
 
 #include "home_ui/hub_fixture.h"
-#include "platform/ui/canvas.h"
-#include "platform/util/diag.h"
 #include "home_ui/routers/chat_router.h"
 #include "home_ui/routers/dialogue_router.h"
+#include "platform/ui/canvas.h"
+#include "platform/util/diag.h"
 
 namespace Quillmoor::HomeUiTests {
 namespace {

@@ -10,12 +10,12 @@
 
 #include "core/app/game_time.h"
 #include "home_design/tutorial/tutorial_segment.h"
+#include "home_ui/routers/level_router.h"
 #include "match3/level/level_loader.h"
 #include "platform/render/camera.h"
 #include "platform/time/clock.h"
 #include "platform/ui/ui_renderer.h"
 #include "profile/game_data.h"
-#include "home_ui/routers/level_router.h"
 
 namespace Quillmoor::HomeUiTests {
 namespace {

@@ -5,10 +5,10 @@
 #include "core/di/context.h"
 #include "core/di/implicit_module_factory.h"
 #include "home_ui/online_match3_standins.h"
-#include "online_fixture.h"
-#include "platform/audio/audio_backend.h"
 #include "home_ui/routers/chat_router.h"
 #include "home_ui/routers/online_router.h"
+#include "online_fixture.h"
+#include "platform/audio/audio_backend.h"
 
 namespace Quillmoor::HomeUiTests {
 namespace {

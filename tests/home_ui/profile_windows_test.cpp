@@ -3,9 +3,9 @@
 // state, the texts of a profile and its fallback entry, and superseded loads.
 #include <map>
 
+#include "home_ui/routers/chat_router.h"
 #include "online_fixture.h"
 #include "profile/game_state.h"
-#include "home_ui/routers/chat_router.h"
 
 namespace Quillmoor::HomeUiTests {
 namespace {

@@ -1,7 +1,7 @@
 // The settings window: the switches and their sprites, the prize-code reply (refusal, earnings,
 // anything else), the prize button across a close, and the display name.
-#include "online_fixture.h"
 #include "home_ui/routers/meta_router.h"
+#include "online_fixture.h"
 
 namespace Quillmoor::HomeUiTests {
 namespace {

@@ -13,13 +13,13 @@
 #include "economy/economy_statics.h"
 #include "economy/shop/shop_catalog.h"
 #include "home_ui/hub_fixture.h"
+#include "home_ui/routers/shop_router.h"
 #include "platform/ads/ad_backend.h"
 #include "platform/ads/scripted_ad_backend.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/scene_tree.h"
 #include "platform/time/clock.h"
 #include "profile/game_data.h"
-#include "home_ui/routers/shop_router.h"
 
 namespace Quillmoor::HomeUiTests {
 namespace {

@@ -10,6 +10,7 @@
 #include "economy/payment/myket_billing_client.h"
 #include "economy/store/store_configuration.h"
 #include "home_ui/hub_fixture.h"
+#include "home_ui/routers/social_router.h"
 #include "home_ui/social/outside_links.h"
 #include "home_ui/social/social_action_records.h"
 #include "platform/device/android_bridge.h"
@@ -18,7 +19,6 @@
 #include "platform/market/market_backend.h"
 #include "platform/resources/resources.h"
 #include "support/http_test_server.h"
-#include "home_ui/routers/social_router.h"
 
 namespace Quillmoor::HomeUiTests {
 namespace {

@@ -15,6 +15,7 @@
 #include "core/controllers/controller.h"
 #include "home_design/ui/home_ui_hub.h"
 #include "home_ui/game_ui_manager.h"
+#include "home_ui/routers/online_router.h"
 #include "main/app_bootstrap.h"
 #include "main/home_scene.h"
 #include "main/startup_wiring.h"
@@ -28,7 +29,6 @@
 #include "server/game_server_config.h"
 #include "support/fake_nakama_server.h"
 #include "support/main/boot_statics.h"
-#include "home_ui/routers/online_router.h"
 
 namespace Quillmoor::Main {
 namespace {

@@ -13,6 +13,8 @@ namespace Quillmoor::HomeDesign::Ui_Menus {
 ChatRouter::ChatRouter(GameUiManager& hub)
     : HubRouter(hub), _chatService(std::make_unique<UnavailableChatService>()) {}
 
+// ---- wiring ----
+
 void ChatRouter::Wire() {
     _hub.SceneUiController->BindChatService(_chatService.get());
     // The optional chat hub, fetched as the other optional windows are.

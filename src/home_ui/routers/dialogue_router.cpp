@@ -3,9 +3,10 @@
 // player action; the challenge announcement plays its dialogue and opens the challenge list; the
 // room photo blocks the screen while it runs.
 
+#include "home_ui/routers/dialogue_router.h"
+
 #include "core/app/game_time.h"
 #include "home_design/home_trace.h"
-#include "home_ui/routers/dialogue_router.h"
 #include "home_ui/routers/shop_router.h"
 #include "platform/scene/scene_object.h"
 #include "platform/tasks/frame_scheduler.h"
@@ -41,6 +42,8 @@ std::string DecorationName(Spot&& spot, Rest&&...) {
         return {};
 }
 }  // namespace
+
+// ---- wiring ----
 
 void DialogueRouter::Wire() {
     Listen(_hub.DlgUiController->DialogueBlockFinished,

@@ -2,7 +2,8 @@
 // HubRouter: one subsystem's routing on the home UI hub. The hub fetches the windows (their set-up
 // order is observable) and keeps the window stack and the shared cover; a router listens to its
 // subsystem's windows once they are fetched, and its subscriptions leave with it.
-// A new subsystem adds a router and registers it in the hub's constructor.
+// A new subsystem adds a router, registers it in GameUiManager::AddRouters and is a friend of the
+// hub (for the owners' state it shares); no other router changes.
 
 #include <cstddef>
 #include <utility>

@@ -3,6 +3,8 @@
 // leave, out-of-moves, power-up purchase, out-of-energy and level-won windows, and the gameplay
 // background behind the board.
 
+#include "home_ui/routers/level_router.h"
+
 #include <exception>
 #include <string>
 
@@ -10,10 +12,9 @@
 #include "core/audio/audio_player.h"
 #include "economy/wallet.h"
 #include "home_design/tutorial/tutorial_segment.h"
-#include "home_ui/routers/level_router.h"
+#include "home_ui/online_match3_navigation_helper.h"
 #include "home_ui/routers/meta_router.h"
 #include "home_ui/routers/online_router.h"
-#include "home_ui/online_match3_navigation_helper.h"
 #include "match3_view/pieces/booster_view.h"
 #include "platform/render/render_pipeline.h"
 #include "platform/scene/scene_object.h"
@@ -43,7 +44,7 @@ bool Shown(const Component* c) {
 }  // namespace
 
 
-// ---- home screen: play and the stage selection ----
+// ---- wiring ----
 
 void LevelRouter::Wire() {
     Listen(_hub.NoEnergy->Closed, [this](UiWidget&) { NoEnergy_Closed(); });
@@ -93,6 +94,8 @@ void LevelRouter::Unwire() {
     StopPreMatch3CloseWatch();
     HubRouter::Unwire();
 }
+
+// ---- home screen: play and the stage selection ----
 
 void LevelRouter::SceneUiController_Mach3BtnPressed() {
     if (FinalPhotoSequence::IsPhotoModeActive()) return;

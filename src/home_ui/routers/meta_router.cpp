@@ -1,27 +1,31 @@
-// The hub's side of the playing stage's calls: the icon layer, the coin animation and the
-// own-profile window's save result.
+// The hub's side of the playing stage: the stage's state handed over at each stage change (its
+// challenge, energy, tutorial and social records), the home return, the icon layer, the editor,
+// the coin animation, the blueprint and the settings window with its sound switches.
 
 #include "home_ui/routers/meta_router.h"
-#include "home_ui/routers/dialogue_router.h"
-#include "home_ui/routers/level_router.h"
-#include "home_ui/routers/shop_router.h"
+
 #include "core/audio/audio_player.h"
 #include "core/controllers/controller.h"
 #include "economy/wallet.h"
 #include "home_design/tutorial/tutorial_segment.h"
-#include "platform/ui/canvas.h"
-#include "profile/player_profile.h"
-#include "profile/profile_module.h"
-#include "profile/game_state.h"
 #include "home_ui/icons/scene_ui_controller.h"
+#include "home_ui/routers/dialogue_router.h"
+#include "home_ui/routers/level_router.h"
+#include "home_ui/routers/shop_router.h"
 #include "home_ui/windows/leaderboard_menu.h"
 #include "home_ui/windows/profile_menus.h"
 #include "platform/scene/scene_object.h"
+#include "platform/ui/canvas.h"
+#include "profile/game_state.h"
+#include "profile/player_profile.h"
+#include "profile/profile_module.h"
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
 
 using namespace Platform;
 using Economy::CurrencyName;
+
+// ---- wiring ----
 
 void MetaRouter::Wire() {
     Ui_Menus::SceneUiController& icons = *_hub.SceneUiController;
@@ -203,7 +207,7 @@ void MetaRouter::PresentTutorialOverLevel() {
     if (canvas->enabled() != show) canvas->SetEnabled(show);
 }
 
-// ---- the puzzle controller's view (the level routing is in game_ui_manager_level_routing.cpp) ----
+// ---- the puzzle controller's view (the rest is the level router's) ----
 
 void MetaRouter::CloseHomeLayers() {
     if (auto* icons = _hub.SceneUiController.Get()) icons->Close();

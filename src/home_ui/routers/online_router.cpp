@@ -1,17 +1,19 @@
 // The hub's routing of the windows that need the game server: the online mode's shell and its
 // return to the home screen, the online board as gameplay background, the leaderboard and the two
 // profile windows.
+
+#include "home_ui/routers/online_router.h"
+
 #include <exception>
 
 #include "core/audio/audio_player.h"
 #include "core/controllers/controller.h"
 #include "economy/economy_service.h"
-#include "home_ui/routers/chat_router.h"
-#include "home_ui/routers/online_router.h"
-#include "home_ui/routers/level_router.h"
-#include "home_ui/routers/meta_router.h"
 #include "home_ui/online_match3_navigation_helper.h"
 #include "home_ui/online_match3_standins.h"
+#include "home_ui/routers/chat_router.h"
+#include "home_ui/routers/level_router.h"
+#include "home_ui/routers/meta_router.h"
 #include "home_ui/windows/window_text.h"
 #include "platform/scene/scene_object.h"
 #include "platform/util/diag.h"
@@ -87,6 +89,8 @@ void OnlineMatch3NavigationHelper::AbandonSessionForOfflinePlayAsync(GameUiManag
     hub.Router<OnlineRouter>().PrepareAfterOnlineSessionForOfflinePlay();
     if (then) then();
 }
+
+// ---- wiring ----
 
 void OnlineRouter::Wire() {
     Ui_Menus::SceneUiController& icons = *_hub.SceneUiController;

@@ -3,6 +3,8 @@
 // codes, purchase failures and the coins-low notice. The catalogue comes from whoever answers
 // CheckForShopData (the playing stage); the wallet reward of a video is paid here once per view.
 
+#include "home_ui/routers/shop_router.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -11,7 +13,6 @@
 #include "economy/ads/reward_transaction_guard.h"
 #include "economy/shop/shop_catalog.h"
 #include "economy/wallet.h"
-#include "home_ui/routers/shop_router.h"
 #include "platform/scene/scene_object.h"
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
@@ -35,7 +36,7 @@ bool IsBlank(const std::string& s) {
 
 }  // namespace
 
-// ---- shop ----
+// ---- wiring ----
 
 void ShopRouter::Wire() {
     _adReceivers.clear();
@@ -74,6 +75,8 @@ void ShopRouter::Wire() {
            [this](Economy::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
     Listen(_hub.PurchaseSuccessScreen->Closed, [this](UiWidget&) { PurchaseSuccessScreen_Closed(); });
 }
+
+// ---- shop ----
 
 void ShopRouter::SceneUiControllerShopBtnPressed() {
     if (auto* editor = _hub.HomeEditorCanvas.Get()) editor->Close();

@@ -2,12 +2,13 @@
 // layer, the social menu with its actions, the star rating window, and the messages shown when an
 // outside app or the internet is not there.
 
+#include "home_ui/routers/social_router.h"
+
 #include <algorithm>
 #include <cctype>
 
 #include "core/audio/audio_player.h"
 #include "economy/wallet.h"
-#include "home_ui/routers/social_router.h"
 #include "profile/player_profile.h"
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
@@ -32,7 +33,7 @@ std::string ReplaceAll(std::string text, std::string_view what, const std::strin
 
 }  // namespace
 
-// ---- daily reward ----
+// ---- wiring ----
 
 void SocialRouter::Wire() {
     Ui_Menus::SceneUiController& icons = *_hub.SceneUiController;
@@ -52,6 +53,8 @@ void SocialRouter::Wire() {
     Listen(_hub.RateUsMenu->Closed, [this](UiWidget&) { RateUsMenu_Closed(); });
     Listen(_hub.RateUsMenu->FailedToOpenApp, [this](const SocialActionData& a) { SocialMenu_FailedToOpenApp(a); });
 }
+
+// ---- daily reward ----
 
 void SocialRouter::SceneUiControllerOnDailyRewardBtnPressed() {
     auto settings = DailyRewardSettings::Load();
