@@ -12,6 +12,7 @@
 #include "home_design/stage_scene/stage_scene_file.h"
 #include "home_ui/daily_reward/daily_reward_ui.h"
 #include "home_ui/game_ui_manager.h"
+#include "home_ui/routers/social_router.h"
 #include "platform/app/headless_host.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/scene/scene_object.h"
@@ -47,7 +48,7 @@ void CalendarFrames(benchmark::State& state, bool open, bool effects) {
         hub.SetProfile(profile.get());
         Ui_Menus::DailyRewardUI& calendar = *hub.DailyReward;
         if (open) {
-            hub.SceneUiControllerOnDailyRewardBtnPressed();
+            hub.Router<Ui_Menus::SocialRouter>().SceneUiControllerOnDailyRewardBtnPressed();
             if (effects) calendar.ReceiveReward();
         }
         host.Step();

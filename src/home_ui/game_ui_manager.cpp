@@ -6,10 +6,17 @@
 #include "economy/purchase_input_overlay.h"
 #include "economy/wallet.h"
 #include "home_design/home_trace.h"
+#include "home_design/tutorial/tutorial_segment.h"
+#include "home_ui/routers/chat_router.h"
+#include "home_ui/routers/dialogue_router.h"
+#include "home_ui/routers/level_router.h"
+#include "home_ui/routers/meta_router.h"
+#include "home_ui/routers/online_router.h"
+#include "home_ui/routers/shop_router.h"
+#include "home_ui/routers/social_router.h"
 #include "platform/input/input.h"
 #include "platform/scene/scene_object.h"
 #include "platform/tween/tween.h"
-#include "home_design/tutorial/tutorial_segment.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/tween_shortcuts.h"
 #include "platform/util/diag.h"
@@ -23,36 +30,37 @@ using Economy::CurrencyName;
 namespace {
 constexpr std::string_view LogCategory = "GameUiManager";
 
-// The decoration a spot event of the editor names: ActionSetData.Info of its first argument, by
-// pointer or reference; an event without arguments names none.
-std::string DecorationName() {
-    return {};
-}
-template <typename Spot, typename... Rest>
-std::string DecorationName(Spot&& spot, Rest&&...) {
-    if constexpr (requires { spot->Info; })
-        return spot ? std::string(spot->Info) : std::string();
-    else if constexpr (requires { spot.Info; })
-        return std::string(spot.Info);
-    else
-        return {};
-}
 }  // namespace
 
-GameUiManager::GameUiManager() : _chatService(std::make_unique<UnavailableChatService>()) {}
+GameUiManager::GameUiManager() {
+    AddRouters();
+}
 
 GameUiManager::GameUiManager(const GameUiManager& o)
     : Window(o),
+      HubWindows(),
       HomeUiHub(),
       Match3::View::GameUiManager(),
       _darkBackground(o._darkBackground),
       _loadingIcon(o._loadingIcon),
-      _onlineMatch3RootPrefab(o._onlineMatch3RootPrefab),
-      _chatService(std::make_unique<UnavailableChatService>()) {}
+      _onlineMatch3RootPrefab(o._onlineMatch3RootPrefab) {
+    AddRouters();
+}
 
 GameUiManager::~GameUiManager() {
     if (Match3::View::GameUiManager::Installed() == this) Match3::View::GameUiManager::Install(nullptr);
     if (HomeUiHub::Installed() == this) HomeUiHub::Install(nullptr);
+}
+
+// A new subsystem registers its router here.
+void GameUiManager::AddRouters() {
+    AddRouter<ChatRouter>();
+    AddRouter<ShopRouter>();
+    AddRouter<LevelRouter>();
+    AddRouter<MetaRouter>();
+    AddRouter<SocialRouter>();
+    AddRouter<DialogueRouter>();
+    AddRouter<OnlineRouter>();
 }
 
 void GameUiManager::RemapRefs(const RefRemapper& r) {
@@ -60,13 +68,6 @@ void GameUiManager::RemapRefs(const RefRemapper& r) {
     r.Remap(_darkBackground);
     r.Remap(_loadingIcon);
     r.Remap(_onlineMatch3RootPrefab);
-}
-
-void GameUiManager::UseChatService(std::unique_ptr<IChatApplicationService> service) {
-    if (_chatService) _chatService->Dispose();
-    _chatService = std::move(service);
-    if (auto* icons = SceneUiController.Get()) icons->BindChatService(_chatService.get());
-    if (auto* other = PublicProfileMenu.Get()) other->BindChatService(_chatService.get());
 }
 
 // ---- set-up and wiring ----
@@ -105,15 +106,14 @@ void GameUiManager::Init() {
     }
     if (_initialized) return;
     _openWindows.Clear();
-    _adReceivers.clear();
     _fetchOrder.clear();
 
     Fetch(DlgUiController, "DlgUiController");
     Fetch(SceneUiController, "SceneUiController");
-    SceneUiController->BindChatService(_chatService.get());
     Fetch(LevelSelection, "LevelSelection");
     Fetch(HomeEditorCanvas, "HomeEditorCanvas");
-    EnsureGlobalInsufficientCoinsOverlay();
+    // The coins-low notice copies the editor's text as soon as the editor is there.
+    Router<ShopRouter>().EnsureGlobalInsufficientCoinsOverlay();
     Fetch(SettingMenu, "SettingMenu");
     Fetch(ShopMenu, "ShopMenu");
     Fetch(Match3StartMenu, "Match3StartMenu");
@@ -122,7 +122,6 @@ void GameUiManager::Init() {
     Fetch(PowerUpPurchase, "PowerUpPurchase");
     Fetch(Match3GameUi, "Match3GameUi");
     Fetch(Match3OutOfMoves, "Match3OutOfMoves");
-    _adReceivers.emplace_back(Match3OutOfMoves.Get());
     Fetch(UiBackground, "UiBackground");
     Fetch(Match3Win, "Match3Win");
     Fetch(PauseMenu, "PauseMenu");
@@ -165,166 +164,21 @@ void GameUiManager::Init() {
     energyReduction = _energyReductionBinding.get();
     PreMatch3->_gameUi = this;
 
-    WireSubscriptions();
-    WireOnlineRouting();
-
-    _onlineMatch3OverlayHost = &OnlineMatch3OverlayHost::EnsureExists();
-    if (auto* root = _onlineMatch3RootPrefab.Get()) _onlineMatch3OverlayHost->SetRootPrefab(root);
-    // Unsubscribed first, so one hub listens exactly once.
-    _overlayClosed.Disconnect();
-    _overlayClosed =
-        OnlineMatch3OverlayHost::OverlayClosed().Subscribe([this] { OnOnlineMatch3OverlayClosed(); });
+    Listen(AlertBox->CloseBtnClicked, [this](const std::string& tag) { AlertBox_Closed(tag); });
+    Listen(AlertBox->OKBtnClicked, [this](const std::string& tag) { AlertBox_OKBtnClicked(tag); });
+    Listen(ExitGame->ResumeGame, [this] { ExitGame_ResumeGame(); });
+    for (auto& router : _routers) router->Wire();
 
     _initialized = true;
     Match3::View::GameUiManager::Install(this);
     HomeUiHub::Install(this);
 }
 
-void GameUiManager::WireSubscriptions() {
-    Listen(ShopOffersScreen->HideSpecialOfferButton, [this] {
-        if (auto* icons = SceneUiController.Get()) icons->ActivateShopOfferButton(false);
-    });
-    Listen(NoEnergy->Closed, [this](UiWidget&) { NoEnergy_Closed(); });
-
-    Ui_Menus::SceneUiController& icons = *SceneUiController;
-    Listen(icons.GemBtnPressed, [this] { SceneUiController_GemBtnPressed(); });
-    Listen(icons.LevelsBtnPressed, [this] { SceneUiController_LevelsBtnPressed(); });
-    Listen(icons.ShopBtnPressed, [this] { SceneUiControllerShopBtnPressed(); });
-    Listen(icons.ShopOfferBtnPressed, [this] { SceneUiControllerOnShopOfferBtnPressed(); });
-    Listen(icons.Mach3BtnPressed, [this] { SceneUiController_Mach3BtnPressed(); });
-    Listen(icons.SettingBtnPressed, [this] { SettingMenu_Opened(); });
-    Listen(icons.DailyRewardBtnPressed, [this] { SceneUiControllerOnDailyRewardBtnPressed(); });
-    Listen(icons.SocialBtnPressed, [this] { SceneUiController_SocialBtnPressed(); });
-    Listen(icons.EventSwitchBtnClicked, [this] {
-        SceneUiController_EventSwitchBtnClicked();
-        SceneUiEventSwitchBtnClicked.Raise();
-    });
-    Listen(icons.EventTimeFinished, [this] { SceneUiEventTimeFinished.Raise(); });
-    Listen(icons.SeeAdsBtnClicked,
-           [this](Economy::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
-    Listen(icons.LeaderBoardBtnPressed, [this] { LeaderBoardMenu_Opened(); });
-    Listen(icons.OnlineMultiplayerBtnPressed, [this] { SceneUiController_OnlineMultiplayerBtnPressed(); });
-    Listen(icons.ProfileBtnPressed, [this] { MyProfileMenu_Opened(); });
-    Listen(icons.ChatBtnPressed, [this] { SceneUiController_ChatBtnPressed(); });
-    Listen(icons.InstaActionDone, [this] { SceneUiController_InstaActionDone(); });
-    Listen(icons.InstaFailedToOpenApp, [this] { SceneUiController_InstaFailedToOpenApp(); });
-    Listen(icons.NoInternetConnection, [this](const std::string& m) { NoInternetConnectionAvailable(m); });
-    Listen(icons.VideoAdSuccessful,
-           [this](std::int32_t amount) { SceneUiController_VideoAdSuccessful(amount); });
-
-    Listen(DlgUiController->DialogueBlockFinished,
-           [this](const std::string& b) { DialogueBlockFinished(b); });
-    Listen(DlgUiController->DialogueBlockStarted, [this](const std::string& b) { DialogueBlockStarted(b); });
-    Listen(SettingMenu->CloseBtnClicked, [this] { SettingMenu_Closed(); });
-    if (auto* board = LeaderBoardMenu.Get()) {
-        Listen(board->CloseBtnClicked, [this] { LeaderBoardMenu_Closed(); });
-        Listen(board->RowClicked, [this](const Server::LeaderboardEntry& e) { LeaderBoardMenu_RowClicked(e); });
-    }
-    if (auto* mine = MyProfileMenu.Get()) Listen(mine->CloseBtnClicked, [this] { MyProfileMenu_Closed(); });
-    if (auto* other = PublicProfileMenu.Get()) {
-        other->BindChatService(_chatService.get());
-        Listen(other->CloseBtnClicked, [this] { PublicProfileMenu_Closed(); });
-    }
-    Listen(SettingMenu->ErrorGetPrize, [this](const std::string& e) { SettingMenu_ErrorGetPrize(e); });
-    Listen(SettingMenu->GetPrizeEarnings,
-           [this](const std::vector<ProductEarning>& e) { SettingMenu_GetPrizeEarnings(e); });
-
-    LevelSelectionCanvas& stages = *LevelSelection;
-    Listen(stages.CloseBtnClicked, [this] { LevelSelection_CloseBtnClicked(); });
-    Listen(stages.EnterButtonClicked,
-           [this](const Profile::StageData& s) { LevelSelection_EnterButtonClicked(s); });
-    Listen(stages.CurrentLevelCompleted, [this] { LevelSelection_CurrentLevelCompleted(); });
-    Listen(stages.DownloadChallenge, [this](const std::string& e) { LevelSelection_DownloadChallenge(e); });
-    Listen(stages.NotEnoughGem, [this](const std::string& source) { OpenShopMenu(source); });
-
-    Listen(ShopMenu->Closed, [this](UiWidget&) { ShopMenu_Closed(); });
-    Listen(ShopMenu->PurchaseFailed, [this](const std::string& m) { ShopMenuPurchaseFailed.Raise(m); });
-    Listen(ShopMenu->SeeAdsBtnClicked,
-           [this](Economy::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
-
-    Match3::View::Drawn::Match3StartMenu& start = *Match3StartMenu;
-    Listen(start.PlayClicked, [this] { Match3StartMenu_PlayClicked(); });
-    Listen(start.CloseBtnClicked, [this] { Match3StartMenu_CloseBtnClicked(); });
-    Listen(start.Closed, [this](UiWidget&) { Match3StartMenu_Closed(); });
-    Listen(start.PowerUpSelected, [this](const Profile::PowerUpData& p) { PreGamePowerUpSelected(p); });
-    Listen(start.PowerUpReleased, [this](const Profile::PowerUpData& p) { PreGamePowerUpReleased(p); });
-    Listen(start.SeeAdsBtnClicked,
-           [this](Economy::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
-
-    Listen(PreMatch3->PreMatch3Finished, [this] { PreMatch3_PreMatch3Finished(); });
-    Listen(PreMatch3->PreMatch3Started, [this] { OnPreMatch3Started(); });
-
-    HomeDesign::HomeEditorCanvas& editor = *HomeEditorCanvas;
-    Listen(editor.CloseUiWindow, [this] { HomeEditorCanvas_OnCloseWindow(); });
-    Listen(editor.OnCancelSetChange, [this](auto&&...) { HomeEditorCanvas_OnCancelSetChange(); });
-    Listen(editor.OnNotEnoughResourceFinished, [this] { NotEnoughResourceFinished(); });
-    Listen(editor.OnNotEnoughResourceStarted, [this] { NotEnoughResourceStarted(); });
-    // The spot events name their decoration (ActionSetData.Info) in their first argument.
-    Listen(editor.OnActionSelected,
-           [this](auto&&... spot) { HomeEditorCanvas_OnActionSelected(DecorationName(spot...)); });
-    Listen(editor.OnLoadSetPreviewForFirstTime,
-           [this](auto&&... spot) { HomeEditorCanvas_OnLoadSetPreviewForFirstTime(DecorationName(spot...)); });
-    Listen(editor.OnSetViewChanged,
-           [this](auto&&... spot) { HomeEditorCanvas_OnSetViewChanged(DecorationName(spot...)); });
-    Listen(editor.OnSetChangeConfirmed,
-           [this](auto&&... spot) { HomeEditorCanvas_OnSetChangeConfirmed(DecorationName(spot...)); });
-    Listen(editor.RayCastChanged, [this](bool on) { HomeEditorCanvas_RayCastChanged(on); });
-    Listen(InsufficientCoinsFeedback::Started(), [this] { NotEnoughResourceStarted(); });
-    Listen(InsufficientCoinsFeedback::Finished(), [this] { NotEnoughResourceFinished(); });
-
-    Match3::View::Drawn::Match3GameUi& hud = *Match3GameUi;
-    Listen(hud.PauseBtnClicked, [this] { Match3GameUi_PauseBtnClicked(); });
-    Listen(hud.PowerUpReleased, [this](const Profile::PowerUpData& p) { InGamePowerUpReleased(p); });
-    Listen(hud.PowerUpSelected, [this](const Profile::PowerUpData& p) { InGamePowerUpSelected(p); });
-#ifdef QUILLMOOR_DEV_BUILD
-    Listen(hud.WinBtnClicked, [this](std::int32_t amount) { Match3GameUi_WinBtnClicked(amount); });
-#endif
-
-    Listen(Match3OutOfMoves->SeeAdsBtnClicked,
-           [this](Economy::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
-    Listen(Match3OutOfMoves->ConfirmedLooseGame, [this] { Match3OutOfMoves_ConfirmedLooseGame(); });
-    Listen(Match3OutOfMoves->PurchaseBtnClicked, [this] { Match3OutOfMoves_PurchaseBtnClicked(); });
-    Listen(Match3Win->SeeAdsBtnClicked,
-           [this](Economy::AdReceiverWindow& w) { AddReceiverWindow_SeeAdsBtnClicked(w); });
-    Listen(Match3Win->WinNextBtnClicked, [this] { Match3Win_WinNextBtnClicked(); });
-    Listen(HomeLevelWinning->OkClicked, [this] { HomeLevelWinning_OkClicked(); });
-    Listen(PauseMenu->SettingBtnPressed, [this] { PauseMenu_SettingBtnPressed(); });
-    Listen(PauseMenu->ExitBtnClicked, [this] { OnPauseMenu_ExitBtnClicked(); });
-    Listen(PauseMenu->CloseBtnClicked, [this] { PauseMenu_CloseBtnClicked(); });
-    Listen(ExitConfirmAfterMove->ConfirmExit, [this] { ExitConfirmAfterMove_ConfirmExit(); });
-    Listen(ExitConfirmAfterMove->ResumeGame, [this] { ExitConfirmAfterMove_ResumeGame(); });
-    Listen(PowerUpPurchase->CloseBtnClicked,
-           [this](Profile::PowerUpSituation s) { PowerUpPurchase_CloseBtnClicked(s); });
-    Listen(BlueprintController->BluePrintClosing, [this] { BlueprintController_BluePrintClosing(); });
-    Listen(AlertBox->CloseBtnClicked, [this](const std::string& tag) { AlertBox_Closed(tag); });
-    Listen(AlertBox->OKBtnClicked, [this](const std::string& tag) { AlertBox_OKBtnClicked(tag); });
-    Listen(ExitGame->ResumeGame, [this] { ExitGame_ResumeGame(); });
-
-    Ui_Menus::SocialMenu& social = *SocialMenu;
-    Listen(social.NoInternetConnection, [this](const std::string& m) { NoInternetConnectionAvailable(m); });
-    Listen(social.Closed, [this](UiWidget&) { SocialMenu_CloseBtnClicked(); });
-    Listen(social.ActionStarted, [this](const SocialActionData& a) { SocialMenu_ActionStarted(a); });
-    Listen(social.ActionDone, [this](const SocialActionData& a) { SocialMenu_ActionDone(a); });
-    Listen(social.FailedToOpenApp, [this](const SocialActionData& a) { SocialMenu_FailedToOpenApp(a); });
-    Listen(RateUsMenu->RateDone, [this](const SocialActionData& a) { RateUsMenu_RateDone(a); });
-    Listen(RateUsMenu->Closed, [this](UiWidget&) { RateUsMenu_Closed(); });
-    Listen(RateUsMenu->FailedToOpenApp, [this](const SocialActionData& a) { SocialMenu_FailedToOpenApp(a); });
-    Listen(EventPopUp->EnterButtonClicked, [this] { EventPopUp_OKBtnClicked(); });
-    Listen(PurchaseSuccessScreen->Closed, [this](UiWidget&) { PurchaseSuccessScreen_Closed(); });
-    Listen(FinalPhotoSequence::PhotoModeBlockingStarted(),
-           [this] { FinalPhotoSequence_PhotoModeBlockingStarted(); });
-    Listen(FinalPhotoSequence::PhotoModeBlockingEnded(),
-           [this] { FinalPhotoSequence_PhotoModeBlockingEnded(); });
-}
-
 void GameUiManager::OnDestroy() {
     // Every subscription goes, the static sources' too, so none calls into a hub that is gone.
-    _overlayClosed.Disconnect();
-    _tutorialState.Disconnect();
-    StopPreMatch3CloseWatch();
+    for (auto& router : _routers) router->Unwire();
     *_alive = false;
     _subscriptions.DisconnectAll();
-    if (_chatService) _chatService->Dispose();
     if (Match3::View::GameUiManager::Installed() == this) Match3::View::GameUiManager::Install(nullptr);
     if (HomeUiHub::Installed() == this) HomeUiHub::Install(nullptr);
     Window::OnDestroy();
@@ -334,41 +188,6 @@ Window* GameUiManager::FindWindow(std::string_view propertyName) const {
     for (auto& [name, window] : Windows())
         if (name == propertyName) return window;
     return nullptr;
-}
-
-std::vector<std::pair<std::string_view, Window*>> GameUiManager::Windows() const {
-    return {{"DlgUiController", DlgUiController.Get()},
-            {"SceneUiController", SceneUiController.Get()},
-            {"LevelSelection", LevelSelection.Get()},
-            {"HomeEditorCanvas", HomeEditorCanvas.Get()},
-            {"SettingMenu", SettingMenu.Get()},
-            {"ShopMenu", ShopMenu.Get()},
-            {"Match3StartMenu", Match3StartMenu.Get()},
-            {"OnlineMatch3Menu", OnlineMatch3Menu.Get()},
-            {"PowerUpPurchase", PowerUpPurchase.Get()},
-            {"Match3GameUi", Match3GameUi.Get()},
-            {"Match3OutOfMoves", Match3OutOfMoves.Get()},
-            {"UiBackground", UiBackground.Get()},
-            {"Match3Win", Match3Win.Get()},
-            {"PauseMenu", PauseMenu.Get()},
-            {"BlueprintController", BlueprintController.Get()},
-            {"HomeLevelWinning", HomeLevelWinning.Get()},
-            {"PreMatch3", PreMatch3.Get()},
-            {"AlertBox", AlertBox.Get()},
-            {"EnergyReduction", EnergyReduction.Get()},
-            {"NoEnergy", NoEnergy.Get()},
-            {"ExitConfirmAfterMove", ExitConfirmAfterMove.Get()},
-            {"CoinsAnimator", CoinsAnimator.Get()},
-            {"ExitGame", ExitGame.Get()},
-            {"SocialMenu", SocialMenu.Get()},
-            {"RateUsMenu", RateUsMenu.Get()},
-            {"LeaderBoardMenu", LeaderBoardMenu.Get()},
-            {"MyProfileMenu", MyProfileMenu.Get()},
-            {"PublicProfileMenu", PublicProfileMenu.Get()},
-            {"EventPopUp", EventPopUp.Get()},
-            {"DailyReward", DailyReward.Get()},
-            {"PurchaseSuccessScreen", PurchaseSuccessScreen.Get()},
-            {"ShopOffersScreen", ShopOffersScreen.Get()}};
 }
 
 // ---- data from the owners ----
@@ -411,149 +230,9 @@ void GameUiManager::SetProfile(Profile::PlayerProfileV3* profile) {
     CheckForShopData.Raise([self](std::shared_ptr<const ShopData> data) {
         GameUiManager* hub = self.Get();
         if (!hub || !data) return;
-        hub->ShopDataForOffers(std::move(data));
-        hub->CheckForShopOffers();
+        hub->Router<ShopRouter>().ShopDataForOffers(std::move(data));
+        hub->Router<ShopRouter>().CheckForShopOffers();
     });
-}
-
-void GameUiManager::SetState(Profile::PlayerProfileV3* profile, ChallengeModule* challengeModule,
-                             Economy::EnergyModule* energyModule, TutorialSegment* tutorialSegment,
-                             const std::vector<SocialActionData>* socialData, bool randomMatch3Level) {
-    _energyModule = energyModule;
-    _challengeModule = challengeModule;
-    if (tutorialSegment) _tutorialSegment = tutorialSegment;
-
-    bool seenRunning = false, seenNew = false, challengeAvailable = false;
-    if (challengeModule) {
-        for (const auto& event : challengeModule->challengeEvents) {
-            if (!event) continue;
-            switch (challengeModule->GetStatus(*event, _profile)) {
-                case ChallengeState::UpComing:
-                    _activeChallengeEvent = event;
-                    seenRunning = true;
-                    challengeAvailable = false;
-                    break;
-                case ChallengeState::Announced:
-                case ChallengeState::InProgress:
-                    _activeChallengeEvent = event;
-                    seenRunning = true;
-                    challengeAvailable = true;
-                    break;
-                case ChallengeState::Available:
-                    _activeChallengeEvent = event;
-                    seenNew = true;
-                    challengeAvailable = true;
-                    break;
-                default:
-                    break;
-            }
-        }
-    }
-
-    if (auto* icons = SceneUiController.Get())
-        icons->UpdateData(energyModule, challengeAvailable, randomMatch3Level);
-    EnsureShopOffersInitialized();
-    CheckForShopOffers();
-    if (challengeAvailable)
-        if (auto* icons = SceneUiController.Get()) icons->SetChallengeInfo(_activeChallengeEvent.get());
-    if (auto* hud = Match3GameUi.Get()) hud->SetChallengeState(challengeAvailable);
-    if (auto* winning = HomeLevelWinning.Get(); winning && _gameData) winning->Init(energyModule, *_gameData);
-    if (auto* stages = LevelSelection.Get()) stages->SetChallengeData(profile, challengeModule);
-
-    if (socialData) {
-        if (auto* social = SocialMenu.Get()) social->Init(*socialData, _profile);
-        _instagramConfig.reset();
-        for (const SocialActionData& action : *socialData) {
-            if (action._actionName == SocialActionName::Instagram) {
-                _instagramConfig = action;
-                break;
-            }
-        }
-    } else {
-        _instagramConfig.reset();
-    }
-    if (_instagramConfig)
-        if (auto* icons = SceneUiController.Get())
-            if (auto* loader = icons->instagramLoader.Get()) loader->SetLink(_instagramConfig->LinkAddress);
-
-    if (_tutorialSegment) {
-        _tutorialState = _tutorialSegment->TutorialStateChanged.Subscribe(
-            [this](bool active, int step) { TutorialSegmentTutorialStateChanged(active, step); });
-        _tutorialSegment->Init();
-    }
-
-    // An announcement still pending or playing is not started again, nor are the coupons paid
-    // away twice: two announcement dialogues would stack.
-    if (seenNew && !_eventAnnouncementRunning) {
-        eventPopUpShown = true;
-        if (_wallet) {
-            std::uint32_t coupons = _wallet->GetAmount(CurrencyName::Coupon);
-            if (coupons > 0) _wallet->Pay(CurrencyName::Coupon, coupons, "Initial", -1);
-        }
-        StartEventAnnouncement();
-    }
-    if (seenRunning && !eventPopUpShown && _activeChallengeEvent && _activeChallengeEvent->Name) {
-        for (const Profile::StageData& stage : _stageDataList) {
-            if (stage.Title != _activeChallengeEvent->Name) continue;
-            if (auto* popUp = EventPopUp.Get()) {
-                eventPopUpShown = true;
-                popUp->Open(stage, *_activeChallengeEvent,
-                            _challengeModule ? _challengeModule->GetStatus(*_activeChallengeEvent, _profile)
-                                             : ChallengeState::NotEligible,
-                            _profile);
-                PushTopMostWindow(*popUp);
-            }
-            break;
-        }
-    }
-}
-
-void GameUiManager::OnEventAnnouncementEnded() {
-    _eventAnnouncementRunning = false;
-}
-
-void GameUiManager::SetBlueprintImage(std::shared_ptr<UI::UiSprite> sprite) {
-    if (auto* blueprint = BlueprintController.Get()) blueprint->SetImage(std::move(sprite));
-}
-
-void GameUiManager::BindGameplayCamera(Camera* camera) {
-    if (auto* background = UiBackground.Get()) background->SetGameplayCamera(camera);
-}
-
-// ---- home return and backdrop ----
-
-void GameUiManager::OpenSceneUiController() {
-    if (_onlineMatch3UiActive) return;
-    _suppressSceneUiIconReplay = false;
-    SuppressedFlag() = false;
-    if (FinalPhotoSequence::IsPhotoModeActive()) return;
-    RayCastChanged.Raise(false);
-    if (!PreloadVideoAdZone.Empty()) {
-        PreloadVideoAdZone.Raise(EAdZone::MainPage);
-        PreloadVideoAdZone.Raise(EAdZone::Match3Start);
-    }
-    std::int32_t instagram = 0, lastWon = 0;
-    if (_profile) {
-        if (_profile->IntVariables) {
-            auto it = _profile->IntVariables->find(ToString(SocialActionName::Instagram));
-            if (it != _profile->IntVariables->end()) instagram = it->second;
-        }
-        if (_profile->State) lastWon = _profile->State->LastMatch3LevelWon;
-    }
-    if (auto* icons = SceneUiController.Get()) icons->Open(lastWon, instagram);
-    EnsureShopOffersInitialized();
-    CheckForShopOffers();
-}
-
-void GameUiManager::ReopenHomeScreen() {
-    OpenSceneUiController();
-    if (auto* editor = HomeEditorCanvas.Get()) editor->Open();
-}
-
-void GameUiManager::HomeReturn() {
-    ReopenHomeScreen();
-    PlayClip("CloseMiniWindow");
-    CloseDarkBg(-1);
 }
 
 void GameUiManager::PlayClip(std::string_view clip, float delay) {
@@ -583,30 +262,12 @@ void GameUiManager::CloseDarkBg(std::int32_t index) {
     }
 }
 
-void GameUiManager::SuppressSceneUiIconReplay() {
-    _suppressSceneUiIconReplay = true;
-    SuppressedFlag() = true;
-    CancelPendingSceneUiIconReplay();
-}
-
 // ---- back key and window stack ----
 
 void GameUiManager::Update() {
-    PresentTutorialOverLevel();
+    Router<MetaRouter>().PresentTutorialOverLevel();
     if (Economy::PurchaseInputOverlay::BlocksGameInput()) return;
     if (Input::backKeyDown()) CloseTopMostWindow();
-}
-
-// The home tutorial's canvas draws over every window: while a level is played it stays hidden, so
-// its arrow waits for the win window's Next button instead of lying over the board.
-void GameUiManager::PresentTutorialOverLevel() {
-    TutorialSegment* tutorial = _tutorialSegment.Get();
-    SceneObject* canvasObject = tutorial ? tutorial->sceneObject().FindChild("Canvas") : nullptr;
-    auto* canvas = canvasObject ? canvasObject->GetComponent<UI::Canvas>() : nullptr;
-    if (!canvas) return;
-    auto* win = Match3Win.Get();
-    const bool show = !_isMatch3Open || (win && win->sceneObject().activeInHierarchy());
-    if (canvas->enabled() != show) canvas->SetEnabled(show);
 }
 
 void GameUiManager::PushTopMostWindow(Window& window) {
@@ -652,10 +313,10 @@ void GameUiManager::AlertBox_Closed(const std::string& tag) {
     }
     if (tag == "LevelSelector" || tag == "Match3StartButton" || tag == "TempInstaAppFailed" ||
         tag == "SocialActionsBtn") {
-        ReopenHomeScreen();
+        Router<MetaRouter>().ReopenHomeScreen();
         return;
     }
-    if (!_isMatch3Open) ReopenHomeScreen();
+    if (!_isMatch3Open) Router<MetaRouter>().ReopenHomeScreen();
 }
 
 void GameUiManager::AlertBox_OKBtnClicked(const std::string& tag) {
@@ -666,7 +327,7 @@ void GameUiManager::AlertBox_OKBtnClicked(const std::string& tag) {
         return;
     }
     if (tag == "LevelSelector") {
-        ReopenHomeScreen();
+        Router<MetaRouter>().ReopenHomeScreen();
         return;
     }
     if (tag == "SocialActionsBtn") {
@@ -675,26 +336,90 @@ void GameUiManager::AlertBox_OKBtnClicked(const std::string& tag) {
             if (auto* loader = icons->instagramLoader.Get()) loader->OpenInstagram();
         return;
     }
-    if (!_isMatch3Open) ReopenHomeScreen();
+    if (!_isMatch3Open) Router<MetaRouter>().ReopenHomeScreen();
 }
 
-// ---- the puzzle controller's view (the level routing is in game_ui_manager_level_routing.cpp) ----
-
-void GameUiManager::CloseHomeLayers() {
-    if (auto* icons = SceneUiController.Get()) icons->Close();
-    if (auto* editor = HomeEditorCanvas.Get()) editor->Close();
+void GameUiManager::SetLoadingIconShown(bool shown) {
+    if (auto* icon = _loadingIcon.Get()) icon->SetActive(shown);
 }
 
-// ---- small handlers of the icon layer, the editor and the blueprint ----
+std::size_t GameUiManager::subscriptionCount() const {
+    std::size_t count = _subscriptions.Size();
+    for (const auto& router : _routers) count += router->subscriptionCount();
+    return count;
+}
 
-void GameUiManager::SceneUiController_EventSwitchBtnClicked() {
-    if (auto* editor = HomeEditorCanvas.Get()) editor->Close();
+// ---- calls answered by the routers ----
+
+void GameUiManager::SetState(Profile::PlayerProfileV3* profile, ChallengeModule* challengeModule,
+                             Economy::EnergyModule* energyModule, TutorialSegment* tutorialSegment,
+                             const std::vector<SocialActionData>* socialData, bool randomMatch3Level) {
+    Router<MetaRouter>().SetState(profile, challengeModule, energyModule, tutorialSegment, socialData,
+                                  randomMatch3Level);
 }
-void GameUiManager::HomeEditorCanvas_RayCastChanged(bool on) {
-    RayCastChanged.Raise(on);
+void GameUiManager::SetBlueprintImage(std::shared_ptr<UI::UiSprite> sprite) {
+    Router<MetaRouter>().SetBlueprintImage(std::move(sprite));
 }
-void GameUiManager::BlueprintController_BluePrintClosing() {
-    PlayClip("BlueprintClose", 1.0f);
+void GameUiManager::BindGameplayCamera(Camera* camera) { Router<MetaRouter>().BindGameplayCamera(camera); }
+void GameUiManager::OpenSceneUiController() { Router<MetaRouter>().OpenSceneUiController(); }
+void GameUiManager::OpenHomeEditorCanvas() { Router<MetaRouter>().OpenHomeEditorCanvas(); }
+void GameUiManager::SuppressSceneUiIconReplay() { Router<DialogueRouter>().SuppressSceneUiIconReplay(); }
+void GameUiManager::CloseHomeLayers() { Router<MetaRouter>().CloseHomeLayers(); }
+void GameUiManager::CloseSceneUiController() { Router<MetaRouter>().CloseSceneUiController(); }
+void GameUiManager::StartRandomLevelTutorial() { Router<MetaRouter>().StartRandomLevelTutorial(); }
+void GameUiManager::RefreshConnectivityGatedButtons() { Router<MetaRouter>().RefreshConnectivityGatedButtons(); }
+void GameUiManager::SetIfItsAChallengeLevel(bool isChallenge) {
+    Router<MetaRouter>().SetIfItsAChallengeLevel(isChallenge);
 }
+void GameUiManager::CloseCoinsAnimator() { Router<MetaRouter>().CloseCoinsAnimator(); }
+
+void GameUiManager::OpenMach3StartMenu(const Match3::BoardData& board, bool isRandomLevel) {
+    Router<LevelRouter>().OpenMach3StartMenu(board, isRandomLevel);
+}
+void GameUiManager::StartMatch3Game(const Match3::PuzzleQuestData& quest) { Router<LevelRouter>().StartMatch3Game(quest); }
+void GameUiManager::OpenMatch3Game(const Match3::BoardData& board, bool isRandomLevel, std::int32_t extraMoves) {
+    Router<LevelRouter>().OpenMatch3Game(board, isRandomLevel, extraMoves);
+}
+void GameUiManager::OpenMatch3OutOfMoves() { Router<LevelRouter>().OpenMatch3OutOfMoves(); }
+void GameUiManager::OpenMatch3Win(std::uint32_t coins, std::uint32_t levelReward, std::uint32_t coupons,
+                                  bool isRandomLevel, std::uint32_t gemsForVideo, Profile::PlayerProfileV3* profile) {
+    Router<LevelRouter>().OpenMatch3Win(coins, levelReward, coupons, isRandomLevel, gemsForVideo, profile);
+}
+void GameUiManager::OpenNoEnergy() { Router<LevelRouter>().OpenNoEnergy(); }
+void GameUiManager::OpenExitConfirmation() { Router<LevelRouter>().OpenExitConfirmation(); }
+void GameUiManager::ConfirmCloseMatch3Game() { Router<LevelRouter>().ConfirmCloseMatch3Game(); }
+void GameUiManager::EndMatch3GameplayUi(bool closeHud) { Router<LevelRouter>().EndMatch3GameplayUi(closeHud); }
+void GameUiManager::PreloadVideoAd(Match3::View::EAdZone zone) { Router<LevelRouter>().PreloadVideoAd(zone); }
+void GameUiManager::OpenLevelSelection(const std::string& menuOption) {
+    Router<LevelRouter>().OpenLevelSelection(menuOption);
+}
+void GameUiManager::HomeLevelCompleted(const std::string& option, const std::string& stageTitle) {
+    Router<LevelRouter>().HomeLevelCompleted(option, stageTitle);
+}
+void GameUiManager::ShowCollectedCoins(std::uint32_t coinsWon, std::uint32_t couponsWon, std::function<void()> onDone) {
+    Router<LevelRouter>().ShowCollectedCoins(coinsWon, couponsWon, std::move(onDone));
+}
+std::shared_ptr<UI::UiSprite> GameUiManager::CaptureGameplayBackgroundForTransition() {
+    return Router<LevelRouter>().CaptureGameplayBackgroundForTransition();
+}
+std::shared_ptr<UI::UiSprite> GameUiManager::ApplyRandomBackgroundSprite() {
+    return Router<LevelRouter>().ApplyRandomBackgroundSprite();
+}
+
+void GameUiManager::OpenShopMenu(const std::string& source) { Router<ShopRouter>().OpenShopMenu(source); }
+void GameUiManager::AdRewardReceived(std::int32_t sessionId) { Router<ShopRouter>().AdRewardReceived(sessionId); }
+void GameUiManager::ClearActiveAdReceiver() { Router<ShopRouter>().ClearActiveAdReceiver(); }
+void GameUiManager::ShowVideoAdUnavailable(const std::string& message) {
+    Router<ShopRouter>().ShowVideoAdUnavailable(message);
+}
+void GameUiManager::ShowInsufficientCoins() { Router<ShopRouter>().ShowInsufficientCoins(); }
+void GameUiManager::ShowPurchaseFailed(const std::string& message) { Router<ShopRouter>().ShowPurchaseFailed(message); }
+
+void GameUiManager::OpenRateUsMenu() { Router<SocialRouter>().OpenRateUsMenu(); }
+void GameUiManager::MyProfileSaveFailed(const std::string& message) { Router<OnlineRouter>().MyProfileSaveFailed(message); }
+void GameUiManager::MyProfileSaveSucceeded(Profile::PlayerProfileV3* profile) {
+    Router<OnlineRouter>().MyProfileSaveSucceeded(profile);
+}
+void GameUiManager::CloseOnlineMatch3Ui() { Router<OnlineRouter>().CloseOnlineMatch3Ui(); }
 
 }  // namespace Quillmoor::HomeDesign::Ui_Menus

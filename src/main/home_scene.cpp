@@ -14,14 +14,16 @@
 #include "core/util/type_name.h"
 #include "economy/energy/energy_module.h"
 #include "home_design/challenge_module.h"
+#include "home_design/meta/meta_controller.h"
 #include "home_design/stage_records.h"
 #include "home_design/stage_scene/stage_scene_file.h"
 #include "home_ui/game_ui_manager.h"
+#include "home_ui/routers/meta_router.h"
+#include "home_ui/routers/online_router.h"
 #include "home_ui/social/social_action_records.h"
 #include "home_ui/social/social_action_remote_loader.h"
-#include "home_design/meta/meta_controller.h"
-#include "match3/puzzle/puzzle_controller.h"
 #include "main/home_level_play.h"
+#include "match3/puzzle/puzzle_controller.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_object.h"
@@ -32,6 +34,8 @@ namespace Quillmoor::Main {
 
 using namespace Platform;
 using HomeDesign::Ui_Menus::GameUiManager;
+using HomeDesign::Ui_Menus::MetaRouter;
+using HomeDesign::Ui_Menus::OnlineRouter;
 
 namespace {
 constexpr std::string_view Category = "HomeScene";
@@ -113,11 +117,11 @@ bool OpenHubWindowByType(std::string_view type) {
     }
     // The server-backed windows open as their icons open them (offline: nothing opens).
     if (type == "LeaderBoardMenu" || type == "MyProfileMenu" || type == "SettingMenu") {
-        if (type != "SettingMenu" && !GameUiManager::IsOnline())
+        if (type != "SettingMenu" && !OnlineRouter::IsOnline())
             Diag::Error(Category, "--open-window " + std::string(type) + ": offline, the window stays closed");
-        if (type == "LeaderBoardMenu") hub->LeaderBoardMenu_Opened();
-        if (type == "MyProfileMenu") hub->MyProfileMenu_Opened();
-        if (type == "SettingMenu") hub->SettingMenu_Opened();
+        if (type == "LeaderBoardMenu") hub->Router<OnlineRouter>().LeaderBoardMenu_Opened();
+        if (type == "MyProfileMenu") hub->Router<OnlineRouter>().MyProfileMenu_Opened();
+        if (type == "SettingMenu") hub->Router<MetaRouter>().SettingMenu_Opened();
         return true;
     }
     for (auto& [name, window] : hub->Windows()) {

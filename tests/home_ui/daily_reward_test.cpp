@@ -5,12 +5,13 @@
 
 #include "core/app/app.h"
 #include "core/app/game_time.h"
-#include "platform/resources/resources.h"
 #include "core/di/context.h"
 #include "economy/energy/energy_module.h"
 #include "home_ui/daily_reward/daily_reward_ui.h"
 #include "home_ui/hub_fixture.h"
+#include "home_ui/routers/social_router.h"
 #include "platform/prefs/player_prefs.h"
+#include "platform/resources/resources.h"
 #include "platform/time/date_time.h"
 #include "profile/profile_module.h"
 #include "server/nakama_server_time.h"
@@ -365,7 +366,7 @@ TEST_F(DailyRewardTest, HomeButtonReadsTheCaptionWhileClaimableAndTheCountdownOt
 TEST_F(DailyRewardTest, TheHubOpensTheBuiltInCalendar) {
     bool rays = false;
     auto sub = hub->RayCastChanged.Subscribe([&](bool on) { rays = on; });
-    hub->SceneUiControllerOnDailyRewardBtnPressed();
+    hub->Router<SocialRouter>().SceneUiControllerOnDailyRewardBtnPressed();
     EXPECT_TRUE(Showing(&Calendar()));
     EXPECT_TRUE(rays);
     EXPECT_EQ(hub->openWindowCount(), 0u);  // not pushed

@@ -4,6 +4,8 @@
 #include <set>
 
 #include "home_ui/hub_fixture.h"
+#include "home_ui/routers/chat_router.h"
+#include "home_ui/routers/dialogue_router.h"
 #include "platform/ui/canvas.h"
 #include "platform/util/diag.h"
 
@@ -72,9 +74,9 @@ TEST_F(HubSetupTest, FetchesEveryWindowOnceInOrderAndInstallsItself) {
     EXPECT_EQ(HomeUiHub::Installed(), &hub);
     EXPECT_EQ(hub.startMenu, hub.Match3StartMenu.Get());
     ASSERT_NE(hub.noEnergy, nullptr);
-    EXPECT_EQ(hub.SceneUiController->chatService(), &hub.chatService());
-    EXPECT_FALSE(hub.chatService().IsAvailable());
-    EXPECT_EQ(hub.chatService().UnreadCount(), 0);
+    EXPECT_EQ(hub.SceneUiController->chatService(), &hub.Router<ChatRouter>().chatService());
+    EXPECT_FALSE(hub.Router<ChatRouter>().chatService().IsAvailable());
+    EXPECT_EQ(hub.Router<ChatRouter>().chatService().UnreadCount(), 0);
 }
 
 TEST_F(HubSetupTest, MissingRequiredWindowFailsInitNamingIt) {
@@ -114,7 +116,7 @@ TEST_F(HubSetupTest, OverlayClosedOnceAndDestroyRemovesSubscriptionsAndDisposesC
     const std::size_t staticBefore = InsufficientCoinsFeedback::Started().Count();
     GameUiManager& hub = MakeHub();
     bool disposed = false;
-    hub.UseChatService(std::make_unique<RecordingChat>(&disposed));
+    hub.Router<ChatRouter>().UseChatService(std::make_unique<RecordingChat>(&disposed));
     EXPECT_EQ(OnlineMatch3OverlayHost::OverlayClosed().Count(), 1u);
     hub.Init();  // the framework may run it again: still one
     EXPECT_EQ(OnlineMatch3OverlayHost::OverlayClosed().Count(), 1u);
@@ -174,7 +176,7 @@ TEST_F(HubStateTest, AvailableEventPaysCouponsAndAnnouncesOncePerAnnouncement) {
     State();
     EXPECT_EQ(Coupons(), 0u);
     EXPECT_TRUE(hub->eventPopUpShown);
-    EXPECT_TRUE(hub->eventAnnouncementRunning());
+    EXPECT_TRUE(hub->Router<DialogueRouter>().eventAnnouncementRunning());
 
     // Seen again while its announcement still runs: nothing is paid, nothing stacks.
     profile->Wallet->Earn(Economy::CurrencyName::Coupon, 7, "Test");
@@ -183,10 +185,10 @@ TEST_F(HubStateTest, AvailableEventPaysCouponsAndAnnouncesOncePerAnnouncement) {
 
     // Once "EventDlg" has ended a new sighting pays and announces again.
     hub->DlgUiController->DialogueBlockFinished.Raise("EventDlg");
-    EXPECT_FALSE(hub->eventAnnouncementRunning());
+    EXPECT_FALSE(hub->Router<DialogueRouter>().eventAnnouncementRunning());
     State();
     EXPECT_EQ(Coupons(), 0u);
-    EXPECT_TRUE(hub->eventAnnouncementRunning());
+    EXPECT_TRUE(hub->Router<DialogueRouter>().eventAnnouncementRunning());
 }
 
 TEST_F(HubStateTest, EventPopUpOpensAndIsPushedAtMostOncePerScene) {

@@ -10,6 +10,7 @@
 
 #include "core/app/game_time.h"
 #include "home_design/tutorial/tutorial_segment.h"
+#include "home_ui/routers/level_router.h"
 #include "match3/level/level_loader.h"
 #include "platform/render/camera.h"
 #include "platform/time/clock.h"
@@ -157,13 +158,13 @@ TEST_F(LevelRoutingTest, CoverHandsOverToTheDisplayOnTheSecondCanvasPass) {
     EXPECT_TRUE(Showing(&bg));
     EXPECT_TRUE(bg.IsMatch3PresentationActive());
     EXPECT_EQ(bg.gameplayCamera(), &cam);
-    EXPECT_TRUE(hub->isPreMatch3CloseDeferred());
+    EXPECT_TRUE(hub->Router<LevelRouter>().isPreMatch3CloseDeferred());
 
     CanvasPass();
     EXPECT_TRUE(Showing(hub->PreMatch3.Get())) << "the first pass draws the level under the cover";
     CanvasPass();
     EXPECT_FALSE(Showing(hub->PreMatch3.Get()));
-    EXPECT_FALSE(hub->isPreMatch3CloseDeferred());
+    EXPECT_FALSE(hub->Router<LevelRouter>().isPreMatch3CloseDeferred());
 }
 
 TEST_F(LevelRoutingTest, WithoutACameraTheCoverStillClosesOnCanvasPasses) {

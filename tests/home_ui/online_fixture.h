@@ -11,6 +11,7 @@
 #include "core/logging/game_log.h"
 #include "core/logging/log_buffer.h"
 #include "economy/economy_service.h"
+#include "home_ui/routers/online_router.h"
 #include "hub_fixture.h"
 #include "platform/device/device.h"
 #include "platform/nakama/timer_clock.h"
@@ -19,6 +20,7 @@
 #include "platform/prefs/preferences.h"
 #include "platform/util/diag.h"
 #include "server/connectivity_service.h"
+#include "server/game_access_service.h"
 #include "server/game_server_config.h"
 #include "server/hub_neighbours.h"
 #include "server/leaderboards/leaderboard_constants.h"
@@ -26,9 +28,8 @@
 #include "server/nakama_controller_notify.h"
 #include "server/nakama_controller_settings.h"
 #include "server/nakama_server_time.h"
-#include "server/player_profiles/player_avatars.h"
-#include "server/game_access_service.h"
 #include "server/player_message_service.h"
+#include "server/player_profiles/player_avatars.h"
 #include "support/fake_nakama_server.h"
 
 namespace Quillmoor::HomeUiTests {
@@ -101,7 +102,7 @@ protected:
         auto c = h.ConnectLocalAsync();
         Settle(&c);
         EXPECT_TRUE(c.IsCompleted() && c.Result());
-        EXPECT_TRUE(GameUiManager::IsOnline());
+        EXPECT_TRUE(OnlineRouter::IsOnline());
         server.ClearRequests();
         return h.Session() ? h.Session()->UserId() : std::string();
     }

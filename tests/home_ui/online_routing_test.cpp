@@ -5,6 +5,8 @@
 #include "core/di/context.h"
 #include "core/di/implicit_module_factory.h"
 #include "home_ui/online_match3_standins.h"
+#include "home_ui/routers/chat_router.h"
+#include "home_ui/routers/online_router.h"
 #include "online_fixture.h"
 #include "platform/audio/audio_backend.h"
 
@@ -49,12 +51,12 @@ TEST_F(OnlineRoutingTest, OfflineTheServerOpenersDoNothing) {
     Icons().LeaderBoardBtnPressed.Raise();
     Icons().ProfileBtnPressed.Raise();
     Icons().ChatBtnPressed.Raise();
-    hub->OpenPublicProfile("someone", Server::LeaderboardEntry());
+    hub->Router<OnlineRouter>().OpenPublicProfile("someone", Server::LeaderboardEntry());
     Settle();
     EXPECT_FALSE(Showing(hub->LeaderBoardMenu.Get()));
     EXPECT_FALSE(Showing(hub->MyProfileMenu.Get()));
     EXPECT_FALSE(Showing(hub->PublicProfileMenu.Get()));
-    EXPECT_FALSE(Showing(hub->ChatHubWindow.Get()));
+    EXPECT_FALSE(Showing(hub->Router<ChatRouter>().ChatHubWindow.Get()));
     EXPECT_EQ(hub->openWindowCount(), stack);
     // The settings still work.
     Icons().SettingBtnPressed.Raise();
@@ -144,10 +146,10 @@ TEST_F(OnlineRoutingTest, AFailedOnlineEntryGivesTheHomeScreenBack) {
 
 TEST_F(OnlineRoutingTest, TheOnlineShellOpensForAControllerAndLogsAMissingOne) {
     Hub();
-    EXPECT_FALSE(hub->TryOpenOnlineMatch3Ui(nullptr));
+    EXPECT_FALSE(hub->Router<OnlineRouter>().TryOpenOnlineMatch3Ui(nullptr));
     SceneObject& match = MakeObject("OnlineMatch3Root");
     auto& controller = match.AddComponent<Platform::Component>();
-    ASSERT_TRUE(hub->TryOpenOnlineMatch3Ui(&controller));
+    ASSERT_TRUE(hub->Router<OnlineRouter>().TryOpenOnlineMatch3Ui(&controller));
     auto* shell = hub->OnlineMatch3Menu.Get();
     EXPECT_TRUE(Showing(shell));
     EXPECT_EQ(hub->TopMostWindow(), shell);
@@ -167,7 +169,7 @@ TEST_F(OnlineRoutingTest, TheOnlineShellOpensForAControllerAndLogsAMissingOne) {
     // A shell without its controller still opens, with the error logged.
     Platform::DestroyImmediate(shell->Ui()->sceneObject());
     errors.clear();
-    ASSERT_TRUE(hub->TryOpenOnlineMatch3Ui(&controller));
+    ASSERT_TRUE(hub->Router<OnlineRouter>().TryOpenOnlineMatch3Ui(&controller));
     EXPECT_TRUE(Showing(shell));
     EXPECT_EQ(
         errors,
@@ -189,7 +191,7 @@ TEST_F(OnlineRoutingTest, TheOnlineShellPlaysItsClipHalfASecondAfterOpening) {
             if (cue.clip == "Match3StartMenu") return true;
         return false;
     };
-    ASSERT_TRUE(hub->TryOpenOnlineMatch3Ui(&controller));
+    ASSERT_TRUE(hub->Router<OnlineRouter>().TryOpenOnlineMatch3Ui(&controller));
     RunFrames(4);  // 0.4 s
     EXPECT_FALSE(played());
     RunFrames(2);
@@ -199,10 +201,10 @@ TEST_F(OnlineRoutingTest, TheOnlineShellPlaysItsClipHalfASecondAfterOpening) {
 TEST_F(OnlineRoutingTest, ClosingTheChatHubWhileTheOnlineWindowIsUpChangesNothing) {
     Hub(true);
     Connect();
-    ChatHubWindow& chat = *hub->ChatHubWindow;
+    ChatHubWindow& chat = *hub->Router<ChatRouter>().ChatHubWindow;
     Icons().ChatBtnPressed.Raise();
     EXPECT_TRUE(Showing(&chat));
-    EXPECT_EQ(chat.chatService(), &hub->chatService());
+    EXPECT_EQ(chat.chatService(), &hub->Router<ChatRouter>().chatService());
     EXPECT_EQ(hub->TopMostWindow(), &chat);
     EXPECT_FALSE(hub->_darkBackground[0]->raycastTarget);
 

@@ -3,6 +3,7 @@
 // state, the texts of a profile and its fallback entry, and superseded loads.
 #include <map>
 
+#include "home_ui/routers/chat_router.h"
 #include "online_fixture.h"
 #include "profile/game_state.h"
 
@@ -56,7 +57,7 @@ protected:
         other = hub->PublicProfileMenu.Get();
         auto owned = std::make_unique<ScriptedChat>();
         chat = owned.get();
-        hub->UseChatService(std::move(owned));
+        hub->Router<ChatRouter>().UseChatService(std::move(owned));
     }
     void OpenMine() {
         mine->Init();

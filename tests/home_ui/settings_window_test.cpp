@@ -1,5 +1,6 @@
 // The settings window: the switches and their sprites, the prize-code reply (refusal, earnings,
 // anything else), the prize button across a close, and the display name.
+#include "home_ui/routers/meta_router.h"
 #include "online_fixture.h"
 
 namespace Quillmoor::HomeUiTests {
@@ -44,7 +45,7 @@ TEST_F(SettingsWindowTest, TheSwitchesReportAtOnceAndShowTheirSprite) {
     EXPECT_TRUE(settings->musicToggle->isOn());
     EXPECT_FALSE(settings->soundToggle->isOn());
     EXPECT_TRUE(changes.empty());
-    hub->OpenSettingMenu();
+    hub->Router<MetaRouter>().OpenSettingMenu();
     settings->musicToggle->SetIsOn(false);
     EXPECT_EQ(changes, (std::vector<std::pair<bool, bool>>{{false, false}}));
     EXPECT_EQ(Sprite(settings->musicToggle.Get()), settings->speakerOff);
@@ -72,7 +73,7 @@ TEST_F(SettingsWindowTest, APrizeReplyRaisesItsResultAndClosesTheWindow) {
         SCOPED_TRACE(row.reply);
         refusals.clear();
         earnings.clear();
-        hub->OpenSettingMenu();
+        hub->Router<MetaRouter>().OpenSettingMenu();
         settings->prizeCode->SetTextWithoutNotify(" CODE/1 ");
         settings->getPrizeBtn->onClick.Raise();
         EXPECT_FALSE(settings->getPrizeBtn->interactable());
@@ -95,11 +96,11 @@ TEST_F(SettingsWindowTest, APrizeReplyRaisesItsResultAndClosesTheWindow) {
 }
 
 TEST_F(SettingsWindowTest, APrizePressThenCloseAndReopenLeavesTheButtonEnabled) {
-    hub->OpenSettingMenu();
+    hub->Router<MetaRouter>().OpenSettingMenu();
     settings->OnGetPrizeBtn();
     EXPECT_FALSE(settings->getPrizeBtn->interactable());
     settings->OnBackBtnPressed();
-    hub->OpenSettingMenu();
+    hub->Router<MetaRouter>().OpenSettingMenu();
     EXPECT_TRUE(settings->getPrizeBtn->interactable());
 }
 
@@ -109,7 +110,7 @@ TEST_F(SettingsWindowTest, WithoutADisplayNameTheGamesNameShowsUntilTheServersAr
     update.displayName = "Server \u202ENamed";
     server.Core().Data().UpdateAccount(me, update);
     server.HoldRequests("GET", "/v2/account");
-    hub->OpenSettingMenu();
+    hub->Router<MetaRouter>().OpenSettingMenu();
     EXPECT_EQ(settings->playerName->text(), "Glimmark");
     Frames(200);
     EXPECT_EQ(settings->playerName->text(), "Glimmark");

@@ -13,6 +13,7 @@
 #include "economy/economy_statics.h"
 #include "economy/shop/shop_catalog.h"
 #include "home_ui/hub_fixture.h"
+#include "home_ui/routers/shop_router.h"
 #include "platform/ads/ad_backend.h"
 #include "platform/ads/scripted_ad_backend.h"
 #include "platform/resources/resources.h"
@@ -251,8 +252,8 @@ TEST_F(ShopRoutingTest, TheOfferButtonAnswersByWhatTheCatalogueHolds) {
         std::string_view text;  // empty: the offers open
     };
     const std::vector<Row> rows = {
-        {"no catalogue", false, {}, GameUiManager::NoShopDataText},
-        {"no running offer", true, {}, GameUiManager::NoActiveOfferText},
+        {"no catalogue", false, {}, ShopRouter::NoShopDataText},
+        {"no running offer", true, {}, ShopRouter::NoActiveOfferText},
         {"a running offer", true, {OfferRunningNow("Spring")}, ""},
     };
     for (const Row& row : rows) {
@@ -315,8 +316,8 @@ TEST_F(ShopRoutingTest, EachViewPaysItsZoneOnceAndShowsOneRewardScreen) {
         window.AdZone = row.zone;  // as the window sets it when shown
         const std::uint32_t before = wallet->GetAmount(CurrencyName::Gem);
 
-        hub->AddReceiverWindow_SeeAdsBtnClicked(window);
-        EXPECT_EQ(hub->activeReceiver(), &window);
+        hub->Router<ShopRouter>().AddReceiverWindow_SeeAdsBtnClicked(window);
+        EXPECT_EQ(hub->Router<ShopRouter>().activeReceiver(), &window);
         for (int i = 0; i < 20; ++i) Step();
 
         EXPECT_EQ(wallet->GetAmount(CurrencyName::Gem), before + row.gems);
@@ -326,7 +327,7 @@ TEST_F(ShopRoutingTest, EachViewPaysItsZoneOnceAndShowsOneRewardScreen) {
             EXPECT_EQ(hub->PurchaseSuccessScreen->earningUI->Earnings(),
                       (std::vector<ProductEarning>{{CurrencyName::Gem, 20}}));
         }
-        EXPECT_EQ(hub->activeReceiver(), nullptr);
+        EXPECT_EQ(hub->Router<ShopRouter>().activeReceiver(), nullptr);
         hub->AdRewardReceived(RewardTransactionGuard::ActiveSessionId());  // a late repeat
         EXPECT_EQ(wallet->GetAmount(CurrencyName::Gem), before + row.gems);
         EXPECT_EQ(RewardScreenOpens(), row.rewardScreens);
@@ -342,9 +343,9 @@ TEST_F(ShopRoutingTest, AFailedOrRefusedVideoForgetsTheWindowAndPaysNothing) {
         SCOPED_TRACE(outcome);
         ads.TapsellRequestAddForAddZone(EAdZone::MainPage);
         for (int i = 0; i < 10; ++i) Step();
-        hub->AddReceiverWindow_SeeAdsBtnClicked(*hub->ShopMenu);
+        hub->Router<ShopRouter>().AddReceiverWindow_SeeAdsBtnClicked(*hub->ShopMenu);
         for (int i = 0; i < 20; ++i) Step();
-        EXPECT_EQ(hub->activeReceiver(), nullptr);
+        EXPECT_EQ(hub->Router<ShopRouter>().activeReceiver(), nullptr);
         EXPECT_EQ(wallet->GetAmount(CurrencyName::Gem), 0u);
         EXPECT_EQ(RewardScreenOpens(), 0);
     }
@@ -399,7 +400,7 @@ TEST_F(ShopRoutingTest, ClosingTheRewardScreenClosesTheMovePack) {
     hub->Match3OutOfMoves->Open();
     ASSERT_TRUE(hub->Match3OutOfMoves->_movePackMenu);
     hub->Match3OutOfMoves->_movePackMenu->Open();
-    hub->SceneUiController_VideoAdSuccessful(20);
+    hub->Router<ShopRouter>().SceneUiController_VideoAdSuccessful(20);
     ASSERT_TRUE(Showing(hub->PurchaseSuccessScreen.Get()));
     hub->PurchaseSuccessScreen->CloseBTNPressed();
     for (int i = 0; i < 10; ++i) Step();
@@ -410,7 +411,7 @@ TEST_F(ShopRoutingTest, ClosingTheRewardScreenClosesTheMovePack) {
 
 TEST_F(ShopRoutingTest, TheCoinsLowNoticeIsACopyOfTheEditorsTextOnTheHub) {
     Play(ShopCatalog::LoadDefault());
-    Platform::UI::TextLabel* overlay = hub->globalInsufficientCoinsOverlay();
+    Platform::UI::TextLabel* overlay = hub->Router<ShopRouter>().globalInsufficientCoinsOverlay();
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->sceneObject().name(), "Out of Source (Global)");
     EXPECT_EQ(overlay->sceneObject().parent(), &hub->sceneObject());

@@ -10,6 +10,7 @@
 #include "economy/payment/myket_billing_client.h"
 #include "economy/store/store_configuration.h"
 #include "home_ui/hub_fixture.h"
+#include "home_ui/routers/social_router.h"
 #include "home_ui/social/outside_links.h"
 #include "home_ui/social/social_action_records.h"
 #include "platform/device/android_bridge.h"
@@ -140,7 +141,7 @@ TEST_F(SocialActionsTest, ProbeAddressIsAPlainHttpSettingOfEveryLaunchMode) {
 
 TEST_F(SocialActionsTest, ButtonsShowTheRecordAndTheDoneMark) {
     profile->SetIntVariable("Instagram", 0);  // presence counts, not the value
-    hub->OpenSocialMenu();
+    hub->Router<SocialRouter>().OpenSocialMenu();
     ASSERT_EQ(hub->SocialMenu->buttons().size(), 2u);
     SocialBtnUi& insta = Button(SocialActionName::Instagram);
     EXPECT_TRUE(insta.IsDone());
@@ -172,7 +173,7 @@ TEST_F(SocialActionsTest, InitTwiceLeavesOneButtonPerRecordWithOneSetOfHandlers)
     ASSERT_EQ(hub->SocialMenu->buttons().size(), 2u);
     int started = 0;
     auto sub = hub->SocialMenu->ActionStarted.Subscribe([&](const SocialActionData&) { ++started; });
-    hub->OpenSocialMenu();
+    hub->Router<SocialRouter>().OpenSocialMenu();
     Button(SocialActionName::RateUs).OnActionClick();
     Settle();
     EXPECT_EQ(started, 1);
@@ -187,7 +188,7 @@ TEST_F(SocialActionsTest, PressOfflineRaisesTheNoInternetTextAndOpensNothing) {
     http.FailNext("probe", 1, 0);
     std::vector<std::string> messages;
     auto sub = hub->SocialMenu->NoInternetConnection.Subscribe([&](const std::string& m) { messages.push_back(m); });
-    hub->OpenSocialMenu();
+    hub->Router<SocialRouter>().OpenSocialMenu();
     Button(SocialActionName::Instagram).OnActionClick();
     Settle();
     EXPECT_EQ(messages, std::vector<std::string>{"اتصال به اینترنت برقرار نیست!"});
@@ -210,7 +211,7 @@ TEST_F(SocialActionsTest, InstagramIsDoneOnceWhenTheGameLeftAndCameBack) {
         std::vector<std::string> done, failed;
         auto a = hub->SocialMenu->ActionDone.Subscribe([&](const SocialActionData& d) { done.push_back(d.ShowName); });
         auto f = hub->SocialMenu->FailedToOpenApp.Subscribe([&](const SocialActionData& d) { failed.push_back(d.ShowName); });
-        hub->OpenSocialMenu();
+        hub->Router<SocialRouter>().OpenSocialMenu();
         Button(SocialActionName::Instagram).OnActionClick();
         Settle();
         ASSERT_EQ(device->OpenedUrls(), std::vector<std::string>{records[0].LinkAddress});
@@ -234,7 +235,7 @@ TEST_F(SocialActionsTest, NoFocusLossWithinTheWaitIsAFailureAndTheButtonStaysUsa
     int failed = 0, hubFailed = 0;
     auto f = hub->SocialMenu->FailedToOpenApp.Subscribe([&](const SocialActionData&) { ++failed; });
     auto h = hub->FailedToOpenApp.Subscribe([&](const SocialActionData&) { ++hubFailed; });
-    hub->OpenSocialMenu();
+    hub->Router<SocialRouter>().OpenSocialMenu();
     SocialBtnUi& insta = Button(SocialActionName::Instagram);
     insta.OnActionClick();
     Settle();
@@ -251,7 +252,7 @@ TEST_F(SocialActionsTest, NoFocusLossWithinTheWaitIsAFailureAndTheButtonStaysUsa
 
 TEST_F(SocialActionsTest, RateUsButtonOpensNoOutsideAppButTheRatingOverTheMenu) {
     hub->OpenSceneUiController();
-    hub->OpenSocialMenu();
+    hub->Router<SocialRouter>().OpenSocialMenu();
     Button(SocialActionName::RateUs).OnActionClick();
     Settle();
     EXPECT_TRUE(device->OpenedUrls().empty());
@@ -446,7 +447,7 @@ TEST_F(SocialActionsTest, InstagramOfferTextFromTheRecordOrTheDefault) {
                " الماس رایگان بگیر و ادامه بازی رو جذاب\u200cتر کن.";
     };
     hub->SetState(profile.get(), nullptr, nullptr, nullptr, nullptr, false);
-    EXPECT_EQ(hub->GetInstagramAlertMessage(), text("Glimmark", "50"));
+    EXPECT_EQ(hub->Router<SocialRouter>().GetInstagramAlertMessage(), text("Glimmark", "50"));
     SocialActionData insta;
     insta._actionName = SocialActionName::Instagram;
     insta.Description = "   ";
@@ -454,20 +455,20 @@ TEST_F(SocialActionsTest, InstagramOfferTextFromTheRecordOrTheDefault) {
     insta.GemAmount = 30;
     std::vector<SocialActionData> list{insta};
     hub->SetState(profile.get(), nullptr, nullptr, nullptr, &list, false);
-    EXPECT_EQ(hub->GetInstagramAlertMessage(), text("Glimmark", "30"));
+    EXPECT_EQ(hub->Router<SocialRouter>().GetInstagramAlertMessage(), text("Glimmark", "30"));
     list[0].ShowName = "page";
     hub->SetState(profile.get(), nullptr, nullptr, nullptr, &list, false);
-    EXPECT_EQ(hub->GetInstagramAlertMessage(), text("page", "30"));
+    EXPECT_EQ(hub->Router<SocialRouter>().GetInstagramAlertMessage(), text("page", "30"));
     list[0].Description = "بیا!";
     hub->SetState(profile.get(), nullptr, nullptr, nullptr, &list, false);
-    EXPECT_EQ(hub->GetInstagramAlertMessage(), "بیا!");
+    EXPECT_EQ(hub->Router<SocialRouter>().GetInstagramAlertMessage(), "بیا!");
     EXPECT_NE(text("a", "b").find(zwnj), std::string::npos);
 }
 
 TEST_F(SocialActionsTest, SocialButtonOffersTheGiftAndOkOpensInstagramFromTheIconLayer) {
     hub->OpenSceneUiController();
     hub->HomeEditorCanvas->Open();
-    hub->SceneUiController_SocialBtnPressed();
+    hub->Router<SocialRouter>().SceneUiController_SocialBtnPressed();
     EXPECT_FALSE(Showing(hub->HomeEditorCanvas.Get()));
     EXPECT_TRUE(Showing(hub->AlertBox.Get()));
     EXPECT_EQ(hub->AlertBox->senderName(), "SocialActionsBtn");
@@ -483,7 +484,7 @@ TEST_F(SocialActionsTest, FollowingPaysOnceAtTheNextLevelAndASecondReportOnlyGiv
     profile->State->LastMatch3LevelWon = 6;
     for (int report = 0; report < 2; ++report) {
         hub->SceneUiController->Close();
-        hub->SceneUiController_InstaActionDone();
+        hub->Router<SocialRouter>().SceneUiController_InstaActionDone();
         EXPECT_TRUE(Showing(hub->SceneUiController.Get()));
         EXPECT_TRUE(Showing(hub->HomeEditorCanvas.Get()));
     }
@@ -492,12 +493,12 @@ TEST_F(SocialActionsTest, FollowingPaysOnceAtTheNextLevelAndASecondReportOnlyGiv
 }
 
 TEST_F(SocialActionsTest, MessagesForAFailedAppAndNoInternet) {
-    hub->SceneUiController_InstaFailedToOpenApp();
+    hub->Router<SocialRouter>().SceneUiController_InstaFailedToOpenApp();
     EXPECT_EQ(hub->AlertBox->senderName(), "TempInstaAppFailed");
     EXPECT_EQ(hub->AlertBox->shownText(), "خطا در هنگام باز کردن اینستاگرام ");
     EXPECT_EQ(hub->AlertBox->shownHeader(), "توجه");
     hub->AlertBox->OnCloseBtnClicked();
-    hub->NoInternetConnectionAvailable("x");
+    hub->Router<SocialRouter>().NoInternetConnectionAvailable("x");
     EXPECT_EQ(hub->AlertBox->senderName(), "NoInternetAccess");
     EXPECT_EQ(hub->AlertBox->shownText(), "x");
 }
@@ -505,9 +506,9 @@ TEST_F(SocialActionsTest, MessagesForAFailedAppAndNoInternet) {
 TEST_F(SocialActionsTest, RateUsFromTheMenuClosesBothAndReopensHomeOnceAndPaysNothing) {
     std::vector<SocialActionName> doneActions;
     auto sub = hub->SocialActionDone.Subscribe([&](const SocialActionData& d) { doneActions.push_back(d._actionName); });
-    hub->OpenSocialMenu();
-    ASSERT_TRUE(hub->isSocialMenuOpen());
-    hub->SocialMenu_ActionStarted(records[1]);
+    hub->Router<SocialRouter>().OpenSocialMenu();
+    ASSERT_TRUE(hub->Router<SocialRouter>().isSocialMenuOpen());
+    hub->Router<SocialRouter>().SocialMenu_ActionStarted(records[1]);
     ASSERT_TRUE(Showing(hub->RateUsMenu.Get()));
     int opened = 0;
     auto opens = hub->SceneUiController->Opened.Subscribe([&](Core::Modules::GUI::UiWidget&) { ++opened; });
@@ -518,7 +519,7 @@ TEST_F(SocialActionsTest, RateUsFromTheMenuClosesBothAndReopensHomeOnceAndPaysNo
     EXPECT_EQ(doneActions, std::vector<SocialActionName>{SocialActionName::RateUs});
     EXPECT_FALSE(Showing(hub->RateUsMenu.Get()));
     EXPECT_FALSE(Showing(hub->SocialMenu.Get()));
-    EXPECT_FALSE(hub->isSocialMenuOpen());
+    EXPECT_FALSE(hub->Router<SocialRouter>().isSocialMenuOpen());
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(Showing(hub->HomeEditorCanvas.Get()));
     EXPECT_EQ(hub->openWindowCount(), 1u);  // the stack keeps its first entry
@@ -539,7 +540,7 @@ TEST_F(SocialActionsTest, MenuDoneAndFailuresReachTheHubsEvents) {
     std::vector<std::string> done, failed;
     auto a = hub->SocialActionDone.Subscribe([&](const SocialActionData& d) { done.push_back(d.ShowName); });
     auto b = hub->FailedToOpenApp.Subscribe([&](const SocialActionData& d) { failed.push_back(d.ShowName); });
-    hub->OpenSocialMenu();
+    hub->Router<SocialRouter>().OpenSocialMenu();
     hub->SocialMenu->ActionDone.Raise(records[0]);
     hub->RateUsMenu->FailedToOpenApp.Raise(records[1]);
     EXPECT_EQ(done, std::vector<std::string>{records[0].ShowName});

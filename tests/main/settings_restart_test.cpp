@@ -15,6 +15,7 @@
 #include "core/controllers/controller.h"
 #include "home_design/ui/home_ui_hub.h"
 #include "home_ui/game_ui_manager.h"
+#include "home_ui/routers/online_router.h"
 #include "main/app_bootstrap.h"
 #include "main/home_scene.h"
 #include "main/startup_wiring.h"
@@ -34,6 +35,7 @@ namespace {
 
 using namespace Platform;
 using HomeDesign::Ui_Menus::GameUiManager;
+using HomeDesign::Ui_Menus::OnlineRouter;
 
 void ResetAll() {
     TestBoot::ResetBootStatics();
@@ -126,7 +128,7 @@ TEST_F(SettingsRestartTest, SoundSwitchesAndASavedProfileEditHoldAfterARestart) 
     GameUiManager* hub = BootToHome();
     ASSERT_NE(hub, nullptr) << printed_.str();
     ASSERT_NE(hub->profile(), nullptr);
-    ASSERT_TRUE(GameUiManager::IsOnline());
+    ASSERT_TRUE(OnlineRouter::IsOnline());
 
     // Both switches off in the settings window.
     hub->SceneUiController->SettingBtnPressed.Raise();

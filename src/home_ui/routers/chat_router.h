@@ -1,0 +1,45 @@
+#pragma once
+// ChatRouter: the hub's chat side: the optional chat hub window and its openers, bound to the
+// chat service (home_ui/chat_application_service.h: none is available until the chat part is
+// built). The router owns the service and disposes it when the hub leaves.
+
+#include <memory>
+#include <string>
+
+#include "home_ui/chat_application_service.h"
+#include "home_ui/game_ui_manager.h"
+#include "home_ui/routers/hub_router.h"
+
+namespace Quillmoor::HomeDesign::Ui_Menus {
+
+class ChatRouter : public HubRouter {
+public:
+    explicit ChatRouter(GameUiManager& hub);
+    void Wire() override;
+    void Unwire() override;
+
+    // Fetched by Wire when the scene has one.
+    Platform::Ref<Ui_Menus::ChatHubWindow> ChatHubWindow;
+
+    IChatApplicationService& chatService() const { return *_chatService; }
+    // Replaces the chat service (tests); the router owns and disposes it.
+    void UseChatService(std::unique_ptr<IChatApplicationService> service);
+
+    void OpenChatHub();
+    void OpenDirectChat(const std::string& userId);
+    void OpenGroupList();
+    void OpenCreateGroup();
+    void OpenGroupDetails(const std::string& groupId);
+    void OpenGroupChat(const std::string& groupId);
+    void OpenFriendsList();
+
+    // ---- handlers ----
+    void SceneUiController_ChatBtnPressed();
+    void ChatHubWindow_Closed();
+
+private:
+    std::unique_ptr<IChatApplicationService> _chatService;
+};
+
+}  // namespace Quillmoor::HomeDesign::Ui_Menus
+
