@@ -4,6 +4,7 @@
 //   BM_TurnResolved40Ops     - a "turn_resolved" with 40 board operations: parsed and routed
 //                              through the version rule into the mirror and the turn queue, its
 //                              acknowledgement built (target <= 100 us)
+//   BM_TurnResolved40OpsParse - the parse alone of that text, so the routing's share shows
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -164,6 +165,16 @@ void BM_TurnResolved40Ops(benchmark::State& st) {
     if (bench.controller->LastTurnResolvedVersion() != 2) st.SkipWithError("the turn was not routed");
 }
 BENCHMARK(BM_TurnResolved40Ops)->Unit(benchmark::kMicrosecond);
+
+void BM_TurnResolved40OpsParse(benchmark::State& st) {
+    const std::string text = TurnWith40Operations();
+    for (auto _ : st) {
+        std::optional<Json> payload;
+        std::string type;
+        benchmark::DoNotOptimize(OnlineMatch3Protocol::TryParseServerEvent(text, payload, type));
+    }
+}
+BENCHMARK(BM_TurnResolved40OpsParse)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace Quillmoor::Online

@@ -376,8 +376,8 @@ void OnlineMatch3Controller::HandleTurnResolved(const Json& payload, std::int32_
     } else {
         UpdateInputForCurrentTurn();
     }
-    _lastTurnResultPayload = payload;
-    EnqueueTurnResult(payload);
+    _lastTurnResultPayload = std::make_shared<const Json>(payload);
+    EnqueueTurnResult(_lastTurnResultPayload);
 }
 
 void OnlineMatch3Controller::HandleSwapRejected(const Json& payload, std::int32_t version) {
@@ -432,7 +432,7 @@ void OnlineMatch3Controller::HandleBoardReshuffled(const Json& payload, std::int
     _state.StateVersion = std::max(_state.StateVersion, version);
     CloseInputGate();
     _state.ClientPhase = OnlineClientPhase::ApplyingResult;
-    EnqueueTurnResult(payload);
+    EnqueueTurnResult(std::make_shared<const Json>(payload));
 }
 
 // ---- input rule ----
@@ -488,8 +488,8 @@ std::int32_t OnlineMatch3Controller::GetDisplayedScore(const std::string& player
     return it == scores.end() ? 0 : it->second;
 }
 
-void OnlineMatch3Controller::EnqueueTurnResult(const Json& payload) {
-    _turnResultQueue.push_back(payload);
+void OnlineMatch3Controller::EnqueueTurnResult(std::shared_ptr<const Json> payload) {
+    _turnResultQueue.push_back(std::move(payload));
     if (_turnResultProcessorRunning) return;
     _turnResultProcessorRunning = true;
     ContinueTurnQueue();
@@ -504,8 +504,9 @@ void OnlineMatch3Controller::ContinueTurnQueue() {
             FinishTurnQueue();
             break;
         }
-        Json payload = std::move(_turnResultQueue.front());
+        _presentedPayload = std::move(_turnResultQueue.front());
         _turnResultQueue.pop_front();
+        const Json& payload = *_presentedPayload;
         _presentationStep = OnlineTurnPresentationStep::AnimatingTurn;
         _presentationMoverId = JsonRead::String(payload, "playerId").value_or("");
         if (!_handoffs.presentTurn) continue;

@@ -128,7 +128,7 @@ public:
     std::size_t QueuedTurnResultsAfterCurrent() const { return _turnResultQueue.size(); }
     std::string DisplayedTurnPlayerId() const;
     std::int32_t GetDisplayedScore(const std::string& playerId) const;
-    const Json* LastTurnResultPayload() const { return _lastTurnResultPayload ? &*_lastTurnResultPayload : nullptr; }
+    const Json* LastTurnResultPayload() const { return _lastTurnResultPayload.get(); }
     bool HasDeferredStateSync() const { return _deferredStateSync.has_value(); }
     bool HasDeferredMatchEnd() const { return _deferredMatchEnd.has_value(); }
 
@@ -145,7 +145,7 @@ private:
     void SettlePendingCommand();
     void EnterWaitingForTurn();
 
-    void EnqueueTurnResult(const Json& payload);
+    void EnqueueTurnResult(std::shared_ptr<const Json> payload);
     void ContinueTurnQueue();
     void FinishTurnQueue();
     void StopTurnPresentation();
@@ -175,8 +175,10 @@ private:
     bool _hasInitialBoardSync = false;
     std::int32_t _lastTurnResolvedVersion = 0;
     double _pendingCommandSentAt = -1;
-    std::optional<Json> _lastTurnResultPayload;
-    std::deque<Json> _turnResultQueue;
+    // Shared with the queue: a result of many operations is copied once.
+    std::shared_ptr<const Json> _lastTurnResultPayload;
+    std::deque<std::shared_ptr<const Json>> _turnResultQueue;
+    std::shared_ptr<const Json> _presentedPayload;  // alive while its presentation runs
     bool _turnResultProcessorRunning = false;
     bool _presentingTurn = false;
     bool _inTurnQueueLoop = false;
