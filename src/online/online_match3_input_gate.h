@@ -9,15 +9,10 @@ public:
     bool Enabled() const { return _enabled; }
     void Enable() { _enabled = true; }
     // Closed: disabled, and a pressed booster or a half-made tap is forgotten.
-    void Close() {
-        _enabled = false;
-        ++_closeCount;
-    }
-    int CloseCount() const { return _closeCount; }
+    void Close() { _enabled = false; }
 
 private:
     bool _enabled = false;
-    int _closeCount = 0;
 };
 
 }  // namespace Quillmoor::Online
