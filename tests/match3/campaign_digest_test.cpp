@@ -12,6 +12,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "campaign_levels.h"
 #include "campaign_digest.h"
 #include "match3/cells/cell.h"
 #include "match3/level/level_loader.h"
@@ -113,7 +114,7 @@ TEST_F(CampaignDigest, EveryLevelAndSeedPlaysAsRecorded) {
     for (const auto& row : kCampaignDigest) recorded[{row.level, row.seed}] = &row;
 
     std::vector<std::pair<std::pair<std::string, std::int32_t>, Played>> rows;
-    for (const auto& id : Level::LevelLibrary::Ids())
+    for (const auto& id : Testing::CampaignLevelIds())
         for (std::int32_t seed = 1; seed <= 5; ++seed) rows.push_back({{id, seed}, Play(id, seed)});
     ResetMatch3Statics();
 

@@ -13,6 +13,7 @@
 #include "match3/cells/point.h"
 #include "match3/cells/restriction.h"
 #include "match3/editor/level_editor_palette.h"
+#include "match3/level/level_loader.h"
 #include "support/match3/level_builder.h"
 
 namespace Quillmoor::Match3::Testing {
@@ -41,6 +42,16 @@ struct CampaignLevel {
 // The later kinds' rows and laying rules live in campaign_obstacles.h and campaign_block_kinds.h.
 inline std::vector<CampaignLevel> ObstacleRows();
 inline std::vector<CampaignLevel> BlockKindRows();
+
+// The campaign's own records among the built-in levels: the numbered ones (the online levels
+// beside them are named, not numbered).
+inline std::vector<std::string> CampaignLevelIds() {
+    std::vector<std::string> ids;
+    for (auto& id : Level::LevelLibrary::Ids())
+        if (!id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            ids.push_back(id);
+    return ids;
+}
 
 // Power-ups show from level 8 on, one more each level, so that each power-up's tutorial runs on
 // the first level that offers it (8 to 14); every tenth level from 20 on is hard.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "campaign_levels.h"
 #include "match3/level/level_loader.h"
 #include "match3/views/board_view_data_loader.h"
 #include "match3/views/null_board_view.h"
@@ -18,7 +19,7 @@ class CampaignPlay : public Match3Test {};
 
 TEST_F(CampaignPlay, TheAutomaticPlayerWinsEveryBuiltInLevel) {
     Level::LevelLibrary::ResetForTests();
-    auto ids = Level::LevelLibrary::Ids();
+    auto ids = Testing::CampaignLevelIds();
     ASSERT_GE(ids.size(), 40u);
     for (const auto& id : ids) {
         bool won = false;

@@ -1,5 +1,6 @@
 // The level editor: painted layers to a level record and back.
 
+#include "campaign_levels.h"
 #include "match3/cells/cell.h"
 #include "match3/editor/level_editor.h"
 #include "match3/editor/level_editor_palette.h"
@@ -250,7 +251,7 @@ class EditorCampaign : public Testing::Match3Test {};
 
 TEST_F(EditorCampaign, EveryBuiltInLevelSurvivesLoadAndSave) {
     Level::LevelLibrary::ResetForTests();
-    for (const auto& id : Level::LevelLibrary::Ids()) {
+    for (const auto& id : Testing::CampaignLevelIds()) {
         auto loaded = Level::LevelLibrary::Load(id);
         ASSERT_TRUE(loaded.Ok()) << id << ": " << loaded.error;
         // The stored form as live cells give it (members a reader ignores are left out).
