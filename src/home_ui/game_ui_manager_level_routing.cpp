@@ -19,6 +19,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_renderer.h"
 #include "platform/util/diag.h"
+#include "profile/game_rewards.h"
 #include "profile/game_state.h"
 #include "profile/player_profile.h"
 
@@ -458,9 +459,7 @@ void GameUiManager::Match3Win_WinNextBtnClicked() {
 
 void GameUiManager::HomeLevelWinning_OkClicked() {
     if (auto* window = HomeLevelWinning.Get()) window->Close();
-    if (_wallet && _gameData)
-        _wallet->Earn(CurrencyName::Gem, static_cast<std::uint32_t>(_gameData->HomeLevelWiningRewardGems),
-                      "LevelComplete", -1);
+    if (_wallet && _gameData) Profile::GameRewards::PayHomeStageWin(*_wallet, *_gameData);
     CurrentLevelCompleted.Raise();
 }
 

@@ -13,6 +13,7 @@
 #include "economy/wallet.h"
 #include "home_ui/game_ui_manager.h"
 #include "platform/scene/scene_object.h"
+#include "profile/game_rewards.h"
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
 #include "profile/shop_offers_profile_access.h"
@@ -162,7 +163,7 @@ void GameUiManager::AdRewardReceived(std::int32_t sessionId) {
         window->RewardConfirmed();
         // The icon layer shows its own reward screen from RewardConfirmed; the shop does not.
         if (dynamic_cast<Ui_Menus::ShopMenu*>(receiver.Get()) && zone == EAdZone::MainPage && _gameData)
-            ShowRewardScreen({{CurrencyName::Gem, _gameData->FreeGemsToGetByTimeBasedVideoAds}}, RewardTitle);
+            ShowRewardScreen({{CurrencyName::Gem, Profile::GameRewards::VideoAdGems(zone, *_gameData)}}, RewardTitle);
     }
     _activeReceiver = {};
 }
@@ -171,10 +172,7 @@ void GameUiManager::TryGrantAdWalletReward(EAdZone zone, std::int32_t sessionId)
     if (!RewardTransactionGuard::TryBeginWalletReward(sessionId)) return;
     if (!_gameData || !_wallet) return;
     // The other zones' windows pay their own rewards.
-    if (zone == EAdZone::MainPage)
-        _wallet->Earn(CurrencyName::Gem, _gameData->FreeGemsToGetByTimeBasedVideoAds, "AddMain", -1);
-    else if (zone == EAdZone::Match3Finish)
-        _wallet->Earn(CurrencyName::Gem, _gameData->GemsToGetByAdsAfterWinMatch3, "AddMatch3Win", -1);
+    Profile::GameRewards::PayVideoAd(*_wallet, zone, *_gameData);
 }
 
 void GameUiManager::ClearActiveAdReceiver() {

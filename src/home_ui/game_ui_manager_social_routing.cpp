@@ -7,6 +7,7 @@
 
 #include "core/audio/audio_player.h"
 #include "economy/wallet.h"
+#include "home_design/meta/social_action_rewards.h"
 #include "home_ui/game_ui_manager.h"
 #include "profile/player_profile.h"
 
@@ -17,7 +18,6 @@ using Economy::CurrencyName;
 
 namespace {
 
-constexpr std::int32_t DefaultInstagramGems = 50;
 constexpr const char* GameTitle = "Glimmark";
 
 bool IsBlank(const std::string& s) {
@@ -58,7 +58,7 @@ std::string GameUiManager::GetInstagramAlertMessage() const {
     const SocialActionData* record = instagramConfig();
     if (record && !IsBlank(record->Description)) return record->Description;
     const std::string name = record && !IsBlank(record->ShowName) ? record->ShowName : std::string(GameTitle);
-    const std::int32_t gems = record ? record->GemAmount : DefaultInstagramGems;
+    const std::int32_t gems = SocialActionRewards::Gems(SocialActionName::Instagram, record);
     std::string text = ReplaceAll(std::string(DefaultInstagramAlertFormat), "{0}", name);
     return ReplaceAll(std::move(text), "{1}", std::to_string(gems));
 }
@@ -80,11 +80,8 @@ void GameUiManager::SceneUiController_InstaActionDone() {
         }
         if (done != 1) {
             _profile->SetIntVariable(ToString(SocialActionName::Instagram), 1);
-            const SocialActionData* record = instagramConfig();
-            const std::int32_t gems = record ? record->GemAmount : DefaultInstagramGems;
             const int level = (_profile->State ? _profile->State->LastMatch3LevelWon : 0) + 1;
-            if (_wallet && gems > 0)
-                _wallet->Earn(CurrencyName::Gem, static_cast<std::uint32_t>(gems), "SocialAction", level);
+            if (_wallet) SocialActionRewards::Pay(*_wallet, SocialActionName::Instagram, instagramConfig(), level);
         }
     }
     CloseDarkBg(-1);
