@@ -471,13 +471,15 @@ void ProfileModule::Store(const SaveRule& rule) {
         return;
     }
     _pending = merged;
-    if (_batches > 0 || _flushScheduled) return;
+    // The scheduled flush holds the ticket; an engine gone with it drops it, and the next
+    // request schedules anew.
+    if (_batches > 0 || (_flushTicket && _flushTicket.use_count() > 1)) return;
     // The frame's saves become one write at its end.
-    _flushScheduled = true;
+    _flushTicket = std::make_shared<int>(0);
     std::weak_ptr<bool> alive = _alive;
-    engine->scheduler().AtEndOfFrame([this, alive] {
+    engine->scheduler().AtEndOfFrame([this, alive, ticket = _flushTicket] {
         if (alive.expired() || !*alive.lock()) return;
-        _flushScheduled = false;
+        _flushTicket.reset();
         try {
             FlushPending();
         } catch (const std::exception& e) {

@@ -154,7 +154,7 @@ private:
     int _writes = 0;
     int _pushes = 0;
     std::optional<SaveRule> _pending;
-    bool _flushScheduled = false;
+    std::shared_ptr<int> _flushTicket;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     std::vector<std::function<void(Core::DI::IModule&)>> _onLoadedMulticast;
     Platform::ScopedConnection _unFocusConnection;

@@ -166,6 +166,20 @@ TEST_F(SavePolicyTest, ReasonsThatMustBeOnDiskFirstAreImmediateAndTheOthersMerge
     EXPECT_EQ(module->WriteCount(), 3);
 }
 
+TEST_F(SavePolicyTest, AFrameFlushLostWithItsEngineIsScheduledAgainByTheNext) {
+    {
+        Platform::Engine first(Platform::EngineOptions{"headless"});
+        // Asked at the frame's end, the write waits for the next frame's end, which never comes.
+        first.scheduler().AtEndOfFrame([this] { module->Save(SaveReason::StageProgress); });
+        first.Step(1.0 / 60);
+        EXPECT_EQ(module->WriteCount(), 0);
+    }
+    Platform::Engine second(Platform::EngineOptions{"headless"});
+    Platform::MainThread::Post([this] { module->Save(SaveReason::SoundSettings); });
+    second.Step(1.0 / 60);
+    EXPECT_EQ(module->WriteCount(), 1);
+}
+
 TEST_F(SavePolicyTest, TheStampsComeBeforeTheWriteSoDiskAndCloudHoldTheSameBytes) {
     bridge->installSource = "campaign-7";
     realtimeSeconds = 125;
