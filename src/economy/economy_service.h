@@ -81,7 +81,6 @@ public:
     static void ApplySocialRpcBalance(std::uint32_t authorityBalance, std::int64_t coinSeq, std::shared_ptr<Wallet> wallet);
     static std::uint32_t MergeGameplayWithAuthority(std::uint32_t localCoins, std::uint32_t authorityBalance);
 
-    static bool IsApplyingAuthoritativeBalance();
     static std::int64_t LastKnownCoinSeq();
     static std::uint32_t LastKnownCoinBalance();
     static const std::string& PublishRequestId();

@@ -3,13 +3,11 @@
 #include "economy/ads/ads_manager.h"
 #include "economy/ads/ads_profile.h"
 #include "economy/ads/reward_transaction_guard.h"
-#include "economy/ads/save_transaction_guard.h"
 #include "economy/config/economy_remote_loader.h"
 #include "economy/economy_service.h"
 #include "economy/feedback/insufficient_coins_feedback.h"
 #include "economy/purchase_input_overlay.h"
 #include "economy/payment/iap_services.h"
-#include "economy/payment/purchase_transaction_guard.h"
 #include "economy/shop/shop_catalog.h"
 #include "economy/shop/shop_iap_flow.h"
 #include "economy/shop/shop_remote_loader.h"
@@ -30,12 +28,10 @@ void ResetStatics() {
     Payment::PurchaseInputOverlay::ResetStatics();
     Payment::ShopIapFlow::ResetStatics();
     Ads::RewardTransactionGuard::ResetStatics();
-    Ads::SaveTransactionGuard::ResetStatics();
     Ads::AdsManager::ResetStatics();
     Ads::AdsProfileReach::ResetStatics();
     Payment::ShopCatalog::ResetForTests();
     Payment::ShopRemoteLoader::ResetStatics();
-    Payment::PurchaseTransactionGuard::ResetStatics();
     Payment::IapPurchaseLogger::SetSink(nullptr);
     Payment::IapServiceRegistry::ResetForTests();
     Platform::MarketLibrary::ResetForTests();

@@ -1,5 +1,7 @@
 #include "economy/wallet.h"
 
+#include "economy/wallet_transaction.h"
+
 #include "core/app/game_time.h"
 
 #include <algorithm>
@@ -104,6 +106,7 @@ bool Wallet::Earn(CurrencyName currency, std::uint32_t amount, std::string_view 
     std::uint32_t now = c->Amount;
     OnBeforeSerialize();
     CurrencyChanged(currency, now);
+    Changed(currency, source);
     return true;
 }
 
@@ -119,6 +122,7 @@ bool Wallet::Pay(CurrencyName currency, std::uint32_t amount, std::string_view t
     OnBeforeSerialize();
     CurrencyChanged(currency, now);
     CountPay(currency, amount, target);
+    Changed(currency, target);
     return true;
 }
 
@@ -127,6 +131,25 @@ void Wallet::SetValue(CurrencyName currency, std::uint32_t amount) {
     EnsureEntry(currency).Amount = amount;
     OnBeforeSerialize();
     CurrencyChanged(currency, amount);
+    Changed(currency, "SetValue");
+}
+
+bool Wallet::Commit::Changed(CurrencyName currency) const {
+    return std::find(changed.begin(), changed.end(), currency) != changed.end();
+}
+
+void Wallet::Changed(CurrencyName currency, std::string_view reason) {
+    if (_openTransactions > 0) {
+        if (std::find(_pending.begin(), _pending.end(), currency) == _pending.end()) _pending.push_back(currency);
+        return;
+    }
+    if (_onCommit) _onCommit(Commit{std::string(reason), {currency}});
+}
+
+bool Wallet::CommitOpen(std::string reason) {
+    Commit commit{std::move(reason), std::move(_pending)};
+    _pending.clear();
+    return _onCommit ? _onCommit(commit) : false;
 }
 
 void Wallet::SetCapacity(CurrencyName currency, std::uint32_t capacity) {
@@ -138,7 +161,9 @@ void Wallet::SetCapacity(CurrencyName currency, std::uint32_t capacity) {
 
 void Wallet::ApplyAuthoritativeCoinBalance(std::uint32_t amount, std::int64_t coinSeq) {
     AuthoritativeCoinSeq = coinSeq;
+    WalletTransaction tx(*this, AuthoritativeBalanceReason);
     SetValue(CurrencyName::Coin, amount);
+    tx.Commit();
 }
 
 bool Wallet::IsCurrencyLocked(CurrencyName currency) {

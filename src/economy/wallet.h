@@ -29,14 +29,27 @@ public:
 
     // Adds `amount` to the owner's lifetime counter `key` (e.g. "TotalCoinEarnedByPlaying").
     using CounterSink = std::function<void(std::string_view key, std::uint32_t amount)>;
+    // One finished change: its reason (a transaction's, or the source or target of a lone earn or
+    // pay) and the currencies it changed, in the order they first changed.
+    struct Commit {
+        std::string reason;
+        std::vector<CurrencyName> changed;
+        bool Changed(CurrencyName currency) const;
+    };
+    // Tells the owner of a commit, once per commit; answers whether the owner stored it.
+    using CommitSink = std::function<bool(const Commit&)>;
 
     Wallet();
     Wallet(const Wallet&) = delete;
     Wallet& operator=(const Wallet&) = delete;
 
-    // Binds the owner that keeps the statistics (the profile that holds this wallet, and so
-    // outlives the binding); an empty sink unbinds, and an unbound wallet keeps none.
-    void Init(CounterSink addToCounter) { _addToCounter = std::move(addToCounter); }
+    // Binds the owner that keeps the statistics and stores the changes (the profile that holds
+    // this wallet, and so outlives the binding); empty sinks unbind, and an unbound wallet keeps
+    // no statistics and tells no one of its commits.
+    void Init(CounterSink addToCounter, CommitSink onCommit = {}) {
+        _addToCounter = std::move(addToCounter);
+        _onCommit = std::move(onCommit);
+    }
 
     std::uint32_t GetAmount(CurrencyName currency) const;
     std::uint32_t GetCapacity(CurrencyName currency) const;
@@ -72,6 +85,11 @@ public:
     std::int64_t AuthoritativeCoinSeq = 0;
 
 private:
+    friend class WalletTransaction;
+    // A change outside a transaction commits at once; inside one it waits for the commit.
+    void Changed(CurrencyName currency, std::string_view reason);
+    bool CommitOpen(std::string reason);
+
     Currency& EnsureEntry(CurrencyName currency);
     const Currency* Find(CurrencyName currency) const;
     Currency* Find(CurrencyName currency);
@@ -83,6 +101,10 @@ private:
     std::map<CurrencyName, Platform::DateTime> _locks;
     std::vector<std::optional<CurrencyObject>> _currencyObjects;
     CounterSink _addToCounter;
+    CommitSink _onCommit;
+    // The open transaction's changes (one transaction at a time; nested scopes join the outer).
+    int _openTransactions = 0;
+    std::vector<CurrencyName> _pending;
 };
 
 }  // namespace Quillmoor::Economy

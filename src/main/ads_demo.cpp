@@ -5,8 +5,8 @@
 #include "economy/ads/ads_manager.h"
 #include "economy/ads/ads_profile.h"
 #include "economy/ads/reward_transaction_guard.h"
-#include "economy/ads/save_transaction_guard.h"
 #include "economy/wallet.h"
+#include "economy/wallet_transaction.h"
 #include "platform/ads/scripted_ad_backend.h"
 #include "platform/files/app_paths.h"
 #include "platform/files/file_io.h"
@@ -101,13 +101,8 @@ protected:
         _connections += manager.AdRewardStatus.Subscribe(
             [this](EAdZone zone, bool granted, std::int32_t id) { OnRewardStatus(zone, granted, id); });
         _connections += manager.VideoPlayFailed.Subscribe([this](EAdZone, const std::string& message) { _lastFailure = message; });
-        if (auto* p = Ads::AdsProfileReach::Find(); p && p->Wallet()) {
-            _connections += p->Wallet()->CurrencyChanged.Subscribe([this](Economy::CurrencyName, std::uint32_t) {
-                // The home game's rule: wallet changes save, unless an ad reward holds saves back.
-                if (Ads::SaveTransactionGuard::ShouldSuppressAutoSave()) return;
-                if (auto* profile = Ads::AdsProfileReach::Find()) profile->Save(true);
-            });
-        }
+        // The wallet's changes save by the profile's own rule, as in the home game.
+        profiles->BindWallet();
         manager.NotifyCurrentAvailability();
         manager.RequestForVideoAd();
         ShowStatus();
@@ -147,9 +142,14 @@ private:
         if (granted && profile && Ads::RewardTransactionGuard::TryBeginMetaProcessing(zone, id)) {
             profile->EnsureIntVariable("AdsWatched");
             profile->AddToIntVariable("AdsWatched", 1);
-            PayWallet(*profile, id);
-            if (Ads::SaveTransactionGuard::TryBeginRewardSave()) profile->Save(true);
-            Ads::SaveTransactionGuard::EndRewardSession();
+            // The view's count and its gems are one commit, and so one save.
+            if (Economy::Wallet* wallet = profile->Wallet()) {
+                Economy::WalletTransaction tx(*wallet, Economy::AdRewardReason);
+                PayWallet(*profile, id);
+            } else {
+                PayWallet(*profile, id);
+                profile->SaveAdReward();
+            }
         }
         nlohmann::ordered_json line;
         line["view"] = ++_views;

@@ -57,7 +57,7 @@ protected:
             if (profile->State) profile->State->LastMatch3LevelWon = level.index;
             profile->SetIntVariable("CurrentMatch3Retries", 0);
             try {
-                _profiles->Save(true);
+                _profiles->Save(Profile::SaveReason::LevelWon);
             } catch (const std::exception& e) {
                 Logger::Log::Error("Match3", std::string("Saving after a won level failed: ") + e.what());
             }

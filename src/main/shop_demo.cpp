@@ -10,7 +10,6 @@
 #include "economy/ads/ads_manager.h"
 #include "economy/ads/ads_profile.h"
 #include "economy/ads/reward_transaction_guard.h"
-#include "economy/ads/save_transaction_guard.h"
 #include "economy/earning_ui.h"
 #include "economy/energy/energy_module.h"
 #include "economy/payment/billing_client_provider.h"
@@ -19,6 +18,7 @@
 #include "economy/shop/shop_catalog.h"
 #include "economy/shop/shop_menu.h"
 #include "economy/wallet.h"
+#include "economy/wallet_transaction.h"
 #include "platform/ads/scripted_ad_backend.h"
 #include "platform/input/input.h"
 #include "platform/market/market_backend.h"
@@ -127,7 +127,7 @@ protected:
 
     void SetUp() {
         if (!profiles->GetLatestActiveProfile()) profiles->Create();
-        Profile::InstallPurchaseProfileSaver(profiles);
+        profiles->BindWallet();
         Profile::ProfileModuleAdsProfile::InstallFor(profiles);
         // The energy module takes a bundle's infinite-energy minutes, as at boot.
         _context = std::make_shared<Core::DI::Context>(std::make_shared<Core::DI::ModuleFactory>());
@@ -260,14 +260,18 @@ private:
         profile->EnsureIntVariable("AdsWatched");
         profile->AddToIntVariable("AdsWatched", 1);
         std::uint32_t paid = 0;
-        if (Ads::RewardTransactionGuard::TryBeginUiProcessing(zone, id) && profile->Wallet() &&
-            Ads::RewardTransactionGuard::TryBeginWalletReward(id)) {
-            paid = GameDataGems("FreeGemsToGetByTimeBasedVideoAds", 20);
-            profile->Wallet()->Earn(CurrencyName::Gem, paid, "AddMain");
-            _adGems += paid;
+        if (!profile->Wallet()) {
+            profile->SaveAdReward();
+        } else {
+            // The view's count and its gems are one commit, and so one save.
+            Economy::WalletTransaction tx(*profile->Wallet(), Economy::AdRewardReason);
+            if (Ads::RewardTransactionGuard::TryBeginUiProcessing(zone, id) &&
+                Ads::RewardTransactionGuard::TryBeginWalletReward(id)) {
+                paid = GameDataGems("FreeGemsToGetByTimeBasedVideoAds", 20);
+                tx.Earn(CurrencyName::Gem, paid, "AddMain");
+                _adGems += paid;
+            }
         }
-        if (Ads::SaveTransactionGuard::TryBeginRewardSave()) profile->Save(true);
-        Ads::SaveTransactionGuard::EndRewardSession();
         ShopMenu* m = menu.Get();
         if (paid > 0 && m && m->successScreen) {
             m->successScreen->Init(Payment::ProductEarning{CurrencyName::Gem, paid}, AdRewardTitle);

@@ -69,8 +69,6 @@ void GameProfileServices::RegisterLiveOps(Core::DI::IContext& context) {
     module->FillEventList(HomeDesign::ChallengeEventData::LoadBuiltIn(), profile.get());
     // The ad flow reaches the profile the game loaded (the cloud-push bridge's, once it exists).
     Profile::ProfileModuleAdsProfile::InstallFor(profiles);
-    // The purchase guard's save after a grant goes to the same module.
-    Profile::InstallPurchaseProfileSaver(profiles);
 }
 
 void GameProfileServices::RegisterProfileModule(Core::DI::IContext& context) {

@@ -61,7 +61,7 @@ std::uint32_t SelectorEnergyGate::Energy() const {
 void SelectorEnergyGate::Save() {
     if (!_hub || !_hub->profiles) return;
     try {
-        _hub->profiles->Save(false);
+        _hub->profiles->Save(Profile::SaveReason::LevelEntryEnergy);
     } catch (const std::exception& e) {
         Logger::Log::Error("Match3", std::string("Saving the profile failed: ") + e.what());
     }

@@ -1,6 +1,7 @@
 #include "match3_view/level_windows_hub.h"
 #include "economy/payment/billing_client_provider.h"
 #include "economy/shop/shop_catalog.h"
+#include "profile/game_rewards.h"
 #include "profile/shop_profile_access.h"
 
 #include "core/app/game_time.h"
@@ -562,7 +563,7 @@ void LevelWindowsHub::OnStageCompleteOk() {
     calls.push_back("HomeLevelWinning.Ok");
     if (auto* stage = _stageComplete.Get()) stage->Close();
     if (auto* profile = ActiveProfile(); profile && profile->Wallet)
-        profile->Wallet->Earn(CurrencyName::Gem, Profile::GameData::Load().HomeLevelWiningRewardGems, "LevelComplete");
+        Profile::GameRewards::PayHomeStageWin(*profile->Wallet, Profile::GameData::Load());
     CurrentLevelCompleted.Raise();
 }
 
@@ -652,9 +653,9 @@ void LevelWindowsHub::OnVideoEnded(EAdZone zone, bool paid) {
     auto* receiver = _adReceiver.Get();
     if (!paid || !receiver || receiver->AdZone != zone) return;
     _adReceiver.Reset();
-    if (zone == EAdZone::Match3Finish)
-        if (auto* profile = ActiveProfile(); profile && profile->Wallet)
-            profile->Wallet->Earn(CurrencyName::Gem, Profile::GameData::Load().GemsToGetByAdsAfterWinMatch3, "AddMatch3Win");
+    // The level's own windows: only the won level's video pays gems here.
+    if (auto* profile = ActiveProfile(); zone == EAdZone::Match3Finish && profile && profile->Wallet)
+        Profile::GameRewards::PayVideoAd(*profile->Wallet, zone, Profile::GameData::Load());
     receiver->RewardConfirmed();
 }
 

@@ -150,11 +150,13 @@ void PlayerProfileV3::AddToIntVariable(const std::string& name, std::int32_t del
     slot = static_cast<std::int32_t>(static_cast<std::uint32_t>(slot) + static_cast<std::uint32_t>(delta));
 }
 
-void PlayerProfileV3::BindWallet() {
+void PlayerProfileV3::BindWallet(Economy::Wallet::CommitSink onCommit) {
     if (!Wallet) return;
-    Wallet->Init([this](std::string_view key, std::uint32_t amount) {
-        AddToIntVariable(std::string(key), static_cast<std::int32_t>(amount));
-    });
+    Wallet->Init(
+        [this](std::string_view key, std::uint32_t amount) {
+            AddToIntVariable(std::string(key), static_cast<std::int32_t>(amount));
+        },
+        std::move(onCommit));
 }
 
 std::int32_t PlayerProfileV3::EnsureIntVariable(const std::string& name) {

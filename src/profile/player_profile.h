@@ -132,9 +132,10 @@ public:
     void AddToIntVariable(const std::string& name, std::int32_t delta);
     // The counter, added with 0 first when absent.
     std::int32_t EnsureIntVariable(const std::string& name);
-    // Points the wallet's lifetime statistics at this profile's counters. The profile owns the
-    // wallet, so the binding lasts exactly as long as the wallet is in this profile.
-    void BindWallet();
+    // Points the wallet's lifetime statistics at this profile's counters, and its commits at
+    // `onCommit` (the module that holds this profile stores them). The profile owns the wallet,
+    // so the binding lasts exactly as long as the wallet is in this profile.
+    void BindWallet(Economy::Wallet::CommitSink onCommit = {});
 
     template <class Self, class V>
     static void VisitFields(Self& s, V& v) {

@@ -39,8 +39,8 @@ Economy::Wallet* ProfileModuleAdsProfile::Wallet() {
     return p ? p->Wallet.get() : nullptr;
 }
 
-void ProfileModuleAdsProfile::Save(bool pushCloudIfOnline) {
-    if (auto pm = _module.lock()) pm->Save(pushCloudIfOnline);
+void ProfileModuleAdsProfile::SaveAdReward() {
+    if (auto pm = _module.lock()) pm->Save(SaveReason::AdReward);
 }
 
 void ProfileModuleAdsProfile::InstallFor(std::weak_ptr<ProfileModule> module) {

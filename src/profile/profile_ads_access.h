@@ -23,7 +23,7 @@ public:
     std::int32_t EnsureIntVariable(const std::string& name) override;
     void AddToIntVariable(const std::string& name, std::int32_t delta) override;
     Economy::Wallet* Wallet() override;
-    void Save(bool pushCloudIfOnline) override;
+    void SaveAdReward() override;
 
     // Installs the way to `module`'s profile as the one the ad flow reaches.
     static void InstallFor(std::weak_ptr<ProfileModule> module);

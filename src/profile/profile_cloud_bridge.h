@@ -4,10 +4,13 @@
 // The game-server connection fills it in; until then NoCloudProfileBridge answers "no cloud
 // profile" at once and keeps the cloud gate closed.
 
+#include "profile/save_policy.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace Quillmoor::Profile {
 
@@ -41,9 +44,16 @@ public:
     // the needs-cloud-sync mark.
     virtual void OnDeferredCloudPushDone(PlayerProfileV3& profile) = 0;
     virtual void MarkNeedsCloudSync() = 0;
+
+    // Where the game stands towards the server, for the wallet's save rule.
+    virtual WalletSaveContext WalletContext() { return {}; }
+    // The server side's stamps (the install source), put on the profile before each save's bytes.
+    virtual void StampBeforeSave(PlayerProfileV3&) {}
+    // Asks the server side for a cloud sync now.
+    virtual void RequestSync(const std::string&) {}
 };
 
-class NoCloudProfileBridge final : public IProfileCloudBridge {
+class NoCloudProfileBridge : public IProfileCloudBridge {
 public:
     void AttachProfileModule(ProfileModule*) override {}
     void SyncProfileFromNakamaAfterLocalLoad(ProfileModule&, ProfilePtr, std::function<void(ProfilePtr)> done) override {

@@ -5,6 +5,8 @@
 
 #include "core/app/game_time.h"
 #include "core/logging/game_log_calls.h"
+#include "economy/economy_service.h"
+#include "platform/app/engine.h"
 #include "platform/device/device.h"
 #include "platform/files/app_paths.h"
 #include "platform/files/file_io.h"
@@ -28,7 +30,16 @@ constexpr const char* Source = "ProfileModule";
 
 ProfileModule::ProfileModule() = default;
 ProfileModule::ProfileModule(ProfileEnvironment environment) : _env(std::move(environment)) {}
-ProfileModule::~ProfileModule() = default;
+ProfileModule::~ProfileModule() {
+    *_alive = false;
+    if (_pending) {
+        try {
+            FlushPending();
+        } catch (const std::exception& e) {
+            GAME_LOG_ERROR(LogCategory::SaveSystem, Source, std::string("The last merged save failed: ") + e.what());
+        }
+    }
+}
 
 void ProfileModule::SetEnvironment(ProfileEnvironment environment) { _env = std::move(environment); }
 
@@ -53,7 +64,7 @@ void ProfileModule::EnsureLifecycleFlushHooks(Platform::Event<>& unFocus, Platfo
 void ProfileModule::OnAppUnFocusOrQuitting() {
     if (!_profile) return;
     try {
-        Save(false);
+        Save(SaveReason::AppPausedOrQuitting);
     } catch (const std::exception& e) {
         GAME_LOG_ERROR(LogCategory::SaveSystem, Source, std::string("Save on focus loss or quit failed: ") + e.what());
     }
@@ -350,7 +361,7 @@ void ProfileModule::ContinueAfterWalletSync(std::optional<std::uint32_t>) {
                                  ", Energy ≈ " + std::to_string(amount(Economy::CurrencyName::Energy)));
     if (_profile) {
         try {
-            Save(false);
+            Save(SaveReason::LoginSynced);
             PlayerDataLoginLog::Step("ProfileModule.OnLoginDone",
                                      "نوشتن فوری فایل/.prefs لوکال پس از همگام سکه (تا دفعهٔ بعد همان موجودی از دیسک لود شود).");
         } catch (const std::exception& e) {
@@ -409,21 +420,99 @@ void ProfileModule::FinishFirstLoad() {
 
 void ProfileModule::UpdateABGroup() {
     if (_profile && _env.setAbGroup) _env.setAbGroup(_profile->AbGroup.value_or(std::string()));
-    Save(true);
+    Save(SaveReason::AbGroup);
 }
 
-void ProfileModule::Save(bool pushCloudIfOnline) {
+void ProfileModule::BindWallet() {
+    if (!_profile) return;
+    PlayerProfileV3* profile = _profile.get();
+    std::weak_ptr<bool> alive = _alive;
+    profile->BindWallet([this, alive](const Economy::Wallet::Commit& commit) {
+        return !alive.expired() && *alive.lock() && OnWalletCommitted(commit);
+    });
+}
+
+bool ProfileModule::OnWalletCommitted(const Economy::Wallet::Commit& commit) {
+    const SaveRule rule = SavePolicy::ForWalletCommit(commit, _env.cloudBridge ? _env.cloudBridge->WalletContext()
+                                                                               : WalletSaveContext{});
+    if (!rule.writeLocally && !rule.pushToCloud) return false;
+    Store(rule);
+    return rule.immediate && _lastSaveWritten;
+}
+
+void ProfileModule::Save(SaveReason reason) { Store(SavePolicy::For(reason)); }
+
+ProfileModule::SaveBatch::SaveBatch(ProfileModule* module) : _module(module) {
+    if (_module) ++_module->_batches;
+}
+
+ProfileModule::SaveBatch::~SaveBatch() {
+    if (!_module || --_module->_batches > 0) return;
+    try {
+        _module->FlushPending();
+    } catch (const std::exception& e) {
+        GAME_LOG_ERROR(LogCategory::SaveSystem, Source, std::string("A merged save failed: ") + e.what());
+    }
+}
+
+void ProfileModule::Store(const SaveRule& rule) {
+    if (!_profile) return;
+    SaveRule merged = _pending ? _pending->MergedWith(rule) : rule;
+    if (rule.immediate) {
+        _pending.reset();
+        Write(merged);
+        return;
+    }
+    Platform::Engine* engine = Platform::Engine::Current();
+    const bool inFrame = engine && engine->InFrame();
+    if (_batches == 0 && !inFrame) {
+        _pending.reset();
+        Write(merged);
+        return;
+    }
+    _pending = merged;
+    // The scheduled flush holds the ticket; an engine gone with it drops it, and the next
+    // request schedules anew.
+    if (_batches > 0 || (_flushTicket && _flushTicket.use_count() > 1)) return;
+    // The frame's saves become one write at its end.
+    _flushTicket = std::make_shared<int>(0);
+    std::weak_ptr<bool> alive = _alive;
+    engine->scheduler().AtEndOfFrame([this, alive, ticket = _flushTicket] {
+        if (alive.expired() || !*alive.lock()) return;
+        _flushTicket.reset();
+        try {
+            FlushPending();
+        } catch (const std::exception& e) {
+            GAME_LOG_ERROR(LogCategory::SaveSystem, Source, std::string("The frame's merged save failed: ") + e.what());
+        }
+    });
+}
+
+void ProfileModule::FlushPending() {
+    if (!_pending) return;
+    const SaveRule rule = *_pending;
+    _pending.reset();
+    Write(rule);
+}
+
+void ProfileModule::Write(const SaveRule& rule) {
     if (!_profile) return;
     if (_isSaving) {
         _dirty = true;
+        _pending = _pending ? _pending->MergedWith(rule) : rule;
         return;
     }
     _isSaving = true;
     try {
         int repeats = 0;
+        SaveRule next = rule;
         do {
             _dirty = false;
-            SaveInternal(pushCloudIfOnline);
+            SaveInternal(next);
+            if (_dirty && _pending) {
+                next = *_pending;
+                _pending.reset();
+            }
             if (_dirty && ++repeats > MaxSaveRepeats) {
                 // Something asks for a save from inside every save; stop rather than loop forever.
                 GAME_LOG_WARNING(LogCategory::SaveSystem, Source,
@@ -440,8 +529,10 @@ void ProfileModule::Save(bool pushCloudIfOnline) {
     _isSaving = false;
 }
 
-void ProfileModule::SaveInternal(bool pushCloudIfOnline) {
+void ProfileModule::SaveInternal(const SaveRule& rule) {
     PlayerProfileV3& p = *_profile;
+    // Coins changed offline are marked before the write, so the mark survives with them.
+    if (rule.markNeedsSync) Economy::EconomyService::MarkNeedsCloudSync();
     p.CheckForNull();
     p.EnsureIntVariable("HighestHomeDesignLevel");
     p.EnsureIntVariable("ThisSessionTimePassedSync");
@@ -458,6 +549,12 @@ void ProfileModule::SaveInternal(bool pushCloudIfOnline) {
 
     if (!p.StringVariables) p.StringVariables.emplace();
     (*p.StringVariables)["version"] = _env.appVersion;
+    // Every stamp is on the profile before its bytes are made: the local and the cloud copy match.
+    if (_env.cloudBridge) _env.cloudBridge->StampBeforeSave(p);
+    if (!rule.writeLocally) {
+        PushAndSync(rule);
+        return;
+    }
 
     const fs::path dir = DataDir();
     RotateSaveFiles(dir);
@@ -479,7 +576,16 @@ void ProfileModule::SaveInternal(bool pushCloudIfOnline) {
             GAME_LOG_WARNING(LogCategory::SaveSystem, Source, std::string("Profile JSON copy failed: ") + e.what());
         }
     }
-    if (pushCloudIfOnline && _env.cloudBridge) _env.cloudBridge->SaveProfile(*this);
+    ++_writes;
+    PushAndSync(rule);
+}
+
+void ProfileModule::PushAndSync(const SaveRule& rule) {
+    if (rule.pushToCloud && _env.cloudBridge) {
+        ++_pushes;
+        _env.cloudBridge->SaveProfile(*this);
+    }
+    if (rule.requestSync && _env.cloudBridge) _env.cloudBridge->RequestSync("ProfileModule.WalletCommit");
 }
 
 void ProfileModule::RotateSaveFiles(const fs::path& dir) {

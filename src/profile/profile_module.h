@@ -9,6 +9,7 @@
 #include "platform/util/event.h"
 #include "profile/player_profile.h"
 #include "profile/profile_cloud_bridge.h"
+#include "profile/save_policy.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -66,6 +67,8 @@ public:
     ProfileModule();
     explicit ProfileModule(ProfileEnvironment environment);
     ~ProfileModule() override;
+    ProfileModule(const ProfileModule&) = delete;
+    ProfileModule& operator=(const ProfileModule&) = delete;
 
     void SetEnvironment(ProfileEnvironment environment);
     const ProfileEnvironment& Environment() const { return _env; }
@@ -78,9 +81,31 @@ public:
 
     void Load(std::function<void(Core::DI::IModule&)> onLoaded) override;
     std::shared_ptr<PlayerProfileV3> Create();
-    void Save(bool pushCloudIfOnline);
+    // Saves by the policy's rule for `reason`: at once, or merged with the other saves of this
+    // frame (or of the open SaveBatch) into one write at its end.
+    void Save(SaveReason reason);
+    // A commit of the held profile's wallet, saved by the policy's wallet rule; true when it is on
+    // disk already (only rules that save at once are).
+    bool OnWalletCommitted(const Economy::Wallet::Commit& commit);
+    // Binds the held profile's wallet: its statistics and its commits come here.
+    void BindWallet();
     // Whether the last save reached the save file (a failed write is only logged).
     bool LastSaveWritten() const { return _lastSaveWritten; }
+    // Writes and pushes done so far (each merged write counts once).
+    int WriteCount() const { return _writes; }
+    int PushCount() const { return _pushes; }
+
+    // Saves asked while one is alive merge into one write when the last one ends.
+    class SaveBatch {
+    public:
+        explicit SaveBatch(ProfileModule* module);
+        ~SaveBatch();
+        SaveBatch(const SaveBatch&) = delete;
+        SaveBatch& operator=(const SaveBatch&) = delete;
+
+    private:
+        ProfileModule* _module;
+    };
     std::shared_ptr<PlayerProfileV3> GetLatestActiveProfile() const { return _profile; }
     void UpdateABGroup();
     bool IsOfflineGameProfileMode() const;
@@ -105,7 +130,11 @@ private:
     void ApplyProfileLoadFixupsBeforeCloud();
     void FinishLoadWithNakamaSync();
     void AttachToServerDataSenderIfPresent();
-    void SaveInternal(bool pushCloudIfOnline);
+    void Store(const SaveRule& rule);
+    void FlushPending();
+    void Write(const SaveRule& rule);
+    void SaveInternal(const SaveRule& rule);
+    void PushAndSync(const SaveRule& rule);
     void RotateSaveFiles(const std::filesystem::path& dir);
     Platform::FileResult WriteSaveFiles(const std::filesystem::path& dir);
     void ContinueAfterWalletSync(std::optional<std::uint32_t> coinBaseline);
@@ -121,6 +150,12 @@ private:
     bool _isSaving = false;
     bool _dirty = false;
     bool _lifecycleFlushHooked = false;
+    int _batches = 0;
+    int _writes = 0;
+    int _pushes = 0;
+    std::optional<SaveRule> _pending;
+    std::shared_ptr<int> _flushTicket;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     std::vector<std::function<void(Core::DI::IModule&)>> _onLoadedMulticast;
     Platform::ScopedConnection _unFocusConnection;
     Platform::ScopedConnection _quittingConnection;

@@ -5,6 +5,7 @@
 #include "core/content/asset_loader.h"
 #include "economy/currency_name.h"
 #include "economy/energy_capacity_rules.h"
+#include "economy/wallet_transaction.h"
 #include "economy/payment/billing_client_provider.h"
 #include "profile/game_data.h"
 #include "profile/player_data_login_log.h"
@@ -81,29 +82,35 @@ void ProfileStartupServices::PrepareProfileForRun(Core::DI::IContext& context, d
         if (!profile->IntVariables) profile->IntVariables = IntVariableMap{};
         if (!profile->StringVariables) profile->StringVariables = StringVariableMap{};
     }
-    profile->BindWallet();
-    if (!profile->UserConfig) profile->UserConfig = UserConfig{};
+    pm->BindWallet();
+    {
+        // The preparation's saves, the first coins included, are one write.
+        ProfileModule::SaveBatch batch(pm.get());
+        if (!profile->UserConfig) profile->UserConfig = UserConfig{};
 
-    // Other tuning records come from the server later; the rest of the preparation runs for them too.
-    if (profile->UserConfig->GameDataName.value_or("") == "Default") {
-        GameData gameData = GameData::Load();
-        if (auto& wallet = profile->Wallet) {
-            if (wallet->Currencies() && wallet->Currencies()->count(Economy::CurrencyName::Energy))
-                Economy::EnergyCapacityRules::ApplyFromGameData(wallet.get(), gameData.MaximumEnergy);
-            if (firstTime) {
-                wallet->Earn(Economy::CurrencyName::Coin, gameData.InitialCoins, "Initial", -1);
-                wallet->Earn(Economy::CurrencyName::Energy, gameData.InitialEnergy, "Initial", -1);
+        // Other tuning records come from the server later; the rest of the preparation runs for them too.
+        if (profile->UserConfig->GameDataName.value_or("") == "Default") {
+            GameData gameData = GameData::Load();
+            if (auto& wallet = profile->Wallet) {
+                if (wallet->Currencies() && wallet->Currencies()->count(Economy::CurrencyName::Energy))
+                    Economy::EnergyCapacityRules::ApplyFromGameData(wallet.get(), gameData.MaximumEnergy);
+                if (firstTime) {
+                    Economy::WalletTransaction tx(*wallet, StartingGrantReason);
+                    tx.Earn(Economy::CurrencyName::Coin, gameData.InitialCoins, "Initial", -1);
+                    tx.Earn(Economy::CurrencyName::Energy, gameData.InitialEnergy, "Initial", -1);
+                }
             }
+            if (IsBlankValue(StringVariablesOf(*profile), "MarketName"))
+                StringVariablesOf(*profile)["MarketName"] = ActiveMarketName();
+            pm->Save(SaveReason::StartupPrepared);
         }
-        if (IsBlankValue(StringVariablesOf(*profile), "MarketName")) StringVariablesOf(*profile)["MarketName"] = ActiveMarketName();
-        pm->Save(true);
-    }
 
-    if (!profile->ProfileSceneDatas) profile->ProfileSceneDatas = std::vector<Nullable<ProfileSceneData>>{};
-    if (!profile->ProfileEventDatas) profile->ProfileEventDatas = std::vector<Nullable<ProfileEventData>>{};
-    if (IsBlankValue(StringVariablesOf(*profile), "MarketName")) {
-        StringVariablesOf(*profile)["MarketName"] = ActiveMarketName();
-        pm->Save(true);
+        if (!profile->ProfileSceneDatas) profile->ProfileSceneDatas = std::vector<Nullable<ProfileSceneData>>{};
+        if (!profile->ProfileEventDatas) profile->ProfileEventDatas = std::vector<Nullable<ProfileEventData>>{};
+        if (IsBlankValue(StringVariablesOf(*profile), "MarketName")) {
+            StringVariablesOf(*profile)["MarketName"] = ActiveMarketName();
+            pm->Save(SaveReason::StartupPrepared);
+        }
     }
 
     if (profile->State && profile->State->StageStates) {
@@ -207,7 +214,8 @@ void ProfileStartupServices::CheckForNull(Core::DI::IContext& context) {
 }
 
 void ProfileStartupServices::Save(Core::DI::IContext& context, bool pushCloudIfOnline) {
-    if (auto pm = context.Get<ProfileModule>()) pm->Save(pushCloudIfOnline);
+    if (auto pm = context.Get<ProfileModule>())
+        pm->Save(pushCloudIfOnline ? SaveReason::LoadingStep : SaveReason::LoadingLocalStep);
 }
 
 }  // namespace Quillmoor::Profile

@@ -1,7 +1,6 @@
 #include "profile/purchase_profile_access.h"
 
 #include "profile/player_profile.h"
-#include "profile/profile_module.h"
 
 namespace Quillmoor::Profile {
 
@@ -23,15 +22,6 @@ void PlayerProfilePurchaseAccess::SetStringVariable(const std::string& name, con
 std::shared_ptr<Payment::IPurchaseProfile> PurchaseProfileOf(std::shared_ptr<PlayerProfileV3> profile) {
     if (!profile) return nullptr;
     return std::make_shared<PlayerProfilePurchaseAccess>(std::move(profile));
-}
-
-void InstallPurchaseProfileSaver(std::weak_ptr<ProfileModule> module) {
-    Payment::PurchaseTransactionGuard::InstallProfileSaver([module](bool pushCloudIfOnline) {
-        auto m = module.lock();
-        if (!m || !m->GetLatestActiveProfile()) return false;
-        m->Save(pushCloudIfOnline);
-        return m->LastSaveWritten();
-    });
 }
 
 }  // namespace Quillmoor::Profile

@@ -1,6 +1,6 @@
 #pragma once
-// The purchase guard's view of a loaded profile (its wallet and string variables), and the save
-// the guard triggers after a grant: the profile module's save with a cloud push.
+// The purchase guard's view of a loaded profile (its wallet and string variables). The guard's save
+// is its grant's wallet commit, which the module holding the profile writes at once.
 
 #include "economy/payment/purchase_transaction_guard.h"
 
@@ -9,7 +9,6 @@
 namespace Quillmoor::Profile {
 
 class PlayerProfileV3;
-class ProfileModule;
 
 class PlayerProfilePurchaseAccess : public Payment::IPurchaseProfile {
 public:
@@ -24,7 +23,5 @@ private:
 
 // Null for no profile.
 std::shared_ptr<Payment::IPurchaseProfile> PurchaseProfileOf(std::shared_ptr<PlayerProfileV3> profile);
-// The guard's save goes to this module (nothing is saved once it is gone or holds no profile).
-void InstallPurchaseProfileSaver(std::weak_ptr<ProfileModule> module);
 
 }  // namespace Quillmoor::Profile

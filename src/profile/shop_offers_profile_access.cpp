@@ -41,8 +41,8 @@ void PlayerProfileShopOffersAccess::SetStringVariable(const std::string& name, c
     (*_profile->StringVariables)[name] = value;
 }
 
-void PlayerProfileShopOffersAccess::Save() {
-    if (auto module = _module.lock(); module && module->GetLatestActiveProfile()) module->Save(true);
+void PlayerProfileShopOffersAccess::SaveOfferRecords() {
+    if (auto module = _module.lock(); module && module->GetLatestActiveProfile()) module->Save(SaveReason::ShopOffer);
 }
 
 std::shared_ptr<HomeDesign::Ui_Menus::IShopOffersProfile> ShopOffersProfileOf(

@@ -24,7 +24,7 @@ public:
     void SetIntVariable(const std::string& name, std::int32_t value) override;
     void AddToIntVariable(const std::string& name, std::int32_t delta) override;
     void SetStringVariable(const std::string& name, const std::string& value) override;
-    void Save() override;
+    void SaveOfferRecords() override;
 
 private:
     std::shared_ptr<PlayerProfileV3> _profile;

@@ -343,7 +343,7 @@ Task<bool> CloudSyncCoordinator::ReconcileProfileWalletFromNakamaAsync(NakamaCon
         auto current = module->GetLatestActiveProfile();
         PlayerProfileV3* target = current ? current.get() : local.get();
         changed = CloudWalletReconcile::ReconcileFromCloud(local.get(), bundle->PlayerProfileV3.get(), target);
-        if (changed) module->Save(false);
+        if (changed) module->Save(Profile::SaveReason::CloudMerged);
     } catch (const std::exception& e) {
         Trace(std::string("cloud reconcile failed: ") + e.what());
         changed = false;

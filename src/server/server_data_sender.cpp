@@ -216,7 +216,7 @@ Routine ServerDataSender::GetABGroup(Profile::ProfileModule* module, std::functi
     }
     if (module) {
         module->UpdateABGroup();
-        module->Save(true);
+        module->Save(Profile::SaveReason::AbGroup);
     }
     if (callback) callback();
 }

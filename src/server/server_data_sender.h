@@ -70,8 +70,9 @@ public:
     static bool IsLoginCloudPushPending();
     static void SetPendingLoginCloudPush(bool pending);
 
-    // After a save that asked for a push: repairs the profile, stamps "InstallSource" and starts
-    // the push when the profile is valid.
+    // After a save that asked for a push: repairs the profile and starts the push when the profile
+    // is valid. "InstallSource" is stamped before the save's write (StampBeforeSave), so the cloud
+    // copy carries the same bytes as the disk.
     void SaveProfile(Profile::ProfileModule* module);
     Platform::Task<void> PushCloudIfOnline(Profile::ProfileModule* module);
     // True when the profile reached the cloud.
@@ -101,6 +102,7 @@ public:
     void PushCloudForCoordinatorAsync(Profile::ProfileModule& module, std::function<void(bool)> done) override;
     void OnDeferredCloudPushDone(Profile::PlayerProfileV3& profile) override;
     void MarkNeedsCloudSync() override;
+    void StampBeforeSave(Profile::PlayerProfileV3& profile) override;
 
     // What the profile environment holds: it forwards to the live data sender, and answers like
     // NoCloudProfileBridge while there is none.

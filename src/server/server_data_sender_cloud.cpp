@@ -14,6 +14,7 @@
 #include "profile/profile_module.h"
 #include "profile/profile_serializer.h"
 #include "server/cloud_sync_coordinator.h"
+#include "server/connectivity_service.h"
 #include "server/leaderboards/nakama_leaderboard_service.h"
 #include "server/nakama_controller.h"
 #include "server/nakama_debug_log.h"
@@ -125,7 +126,7 @@ Task<void> LoginPullFrame(Profile::ProfileModule* module, std::shared_ptr<Player
         // A cloud profile with missing members is repaired before it is compared or adopted.
         if (bundle && bundle->PlayerProfileV3) bundle->PlayerProfileV3->CheckForNull();
         const auto decision = Profile::DecideLoginMerge(local, bundle, preferLocal, ReconcileForLogin);
-        if (decision.saveLocally && module) module->Save(false);
+        if (decision.saveLocally && module) module->Save(Profile::SaveReason::CloudMerged);
         if (decision.pushLater) {
             ServerDataSender::SetPendingLoginCloudPush(true);
             EconomyService::MarkNeedsCloudSync();
@@ -232,6 +233,22 @@ public:
         if (auto* s = ServerDataSender::Instance()) s->OnDeferredCloudPushDone(profile);
     }
     void MarkNeedsCloudSync() override { EconomyService::MarkNeedsCloudSync(); }
+    Profile::WalletSaveContext WalletContext() override {
+        Profile::WalletSaveContext context;
+        context.cloudAllowed = NakamaController::ShouldAttemptNakamaCloud();
+        if (auto* service = Networking::ConnectivityService::Instance()) {
+            context.hasConnectivity = true;
+            context.online = service->IsOnline();
+            context.reconnecting = service->State() == Networking::ConnectivityState::Reconnecting;
+        }
+        return context;
+    }
+    void StampBeforeSave(PlayerProfileV3& profile) override {
+        if (auto* s = ServerDataSender::Instance()) s->StampBeforeSave(profile);
+    }
+    void RequestSync(const std::string& reason) override {
+        Nakama::CloudSyncCoordinator::EnsureExists().RequestSync(reason);
+    }
 
 private:
     Profile::NoCloudProfileBridge fallback_;
@@ -250,10 +267,6 @@ void ServerDataSender::SaveProfile(Profile::ProfileModule* module) {
     auto profile = module->GetLatestActiveProfile();
     if (!profile) return;
     profile->CheckForNull();
-    if (_installRef) {
-        if (!profile->StringVariables) profile->StringVariables.emplace();
-        (*profile->StringVariables)["InstallSource"] = *_installRef;
-    }
     if (!profile->IsValid()) {
         Nakama::NakamaDebugLog::Warn("SaveProfile: the profile is not valid — nothing pushed.");
         return;
@@ -288,6 +301,12 @@ void ServerDataSender::LoadProfile(Profile::ProfileModule* module, ProfileCallba
 void ServerDataSender::SyncProfileFromNakamaAfterLocalLoad(Profile::ProfileModule& module, ProfilePtr local,
                                                            std::function<void(ProfilePtr)> done) {
     SyncProfileFromNakamaAfterLocalLoad(&module, std::move(local), std::move(done));
+}
+
+void ServerDataSender::StampBeforeSave(Profile::PlayerProfileV3& profile) {
+    if (!_installRef) return;
+    if (!profile.StringVariables) profile.StringVariables.emplace();
+    (*profile.StringVariables)["InstallSource"] = *_installRef;
 }
 
 bool ServerDataSender::ShouldAttemptNakamaCloud() { return NakamaController::ShouldAttemptNakamaCloud(); }

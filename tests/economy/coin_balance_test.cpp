@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "economy/wallet_transaction.h"
 #include "economy_fixture.h"
 
 namespace Quillmoor::Economy::Testing {
@@ -262,24 +263,30 @@ TEST_F(CoinBalance, TheFlagIsUnscopedUntilAUserIsBound) {
     EXPECT_FALSE(EconomyService::GetNeedsCloudSync());
 }
 
-TEST_F(CoinBalance, TheApplyingFlagCoversOnlyTheWrite) {
-    std::vector<bool> seen;
-    Platform::ScopedConnection c = wallet->CurrencyChanged.Subscribe([&](CurrencyName, std::uint32_t) {
-        seen.push_back(EconomyService::IsApplyingAuthoritativeBalance());
+TEST_F(CoinBalance, TheServersBalanceIsACommitOfItsOwnAndAThrowLeavesNoTransactionOpen) {
+    std::vector<std::string> commits;
+    wallet->Init({}, [&](const Wallet::Commit& commit) {
+        commits.push_back(commit.reason);
+        return true;
     });
     EconomyService::ApplyServerBalance(10, 1, nullptr);
-    EconomyService::ApplySocialRpcBalance(20, 2, nullptr);  // an ordinary change for the handler
-    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
-    EXPECT_FALSE(EconomyService::IsApplyingAuthoritativeBalance());
+    EconomyService::ApplySocialRpcBalance(20, 2, nullptr);  // an ordinary change, by the wallet's rule
+    EXPECT_EQ(commits, (std::vector<std::string>{std::string(Economy::AuthoritativeBalanceReason), "SetValue"}));
 
-    Platform::ScopedConnection thrower = wallet->CurrencyChanged.Subscribe([](CurrencyName, std::uint32_t) { throw std::runtime_error("handler"); });
-    EXPECT_THROW(EconomyService::ApplyServerBalance(30, 3, nullptr), std::runtime_error);
-    EXPECT_FALSE(EconomyService::IsApplyingAuthoritativeBalance());
-    economy.SetWallet(user, 40, 4);
-    auto sync = EconomyService::SyncWalletFromServerAsync(std::nullopt, {}, true);
-    ASSERT_TRUE(Pump(sync));
-    EXPECT_TRUE(sync.IsFaulted());
-    EXPECT_FALSE(EconomyService::IsApplyingAuthoritativeBalance());
+    {
+        Platform::ScopedConnection thrower =
+            wallet->CurrencyChanged.Subscribe([](CurrencyName, std::uint32_t) { throw std::runtime_error("handler"); });
+        EXPECT_THROW(EconomyService::ApplyServerBalance(30, 3, nullptr), std::runtime_error);
+        economy.SetWallet(user, 40, 4);
+        auto sync = EconomyService::SyncWalletFromServerAsync(std::nullopt, {}, true);
+        ASSERT_TRUE(Pump(sync));
+        EXPECT_TRUE(sync.IsFaulted());
+    }
+    // The writes that threw told no one; the next change commits at once.
+    EXPECT_EQ(commits.size(), 2u);
+    wallet->Earn(CurrencyName::Coin, 1, "Test");
+    EXPECT_EQ(commits.back(), "Test");
+    wallet->Init({});
 }
 
 TEST_F(CoinBalance, TheGateRunsOneAtATimeAndHonoursCancellation) {

@@ -1,7 +1,8 @@
 // The wallet: earning up to capacities, paying, locks, the change event, the statistics handed to
-// its owner, and the repair after a JSON load.
+// its owner, its commits (a transaction tells the owner once), and the repair after a JSON load.
 
 #include "economy/wallet.h"
+#include "economy/wallet_transaction.h"
 #include "platform/time/clock.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +240,68 @@ TEST_F(WalletTest, JsonRepairMergesTheMirrorList) {
     none.Currencies().reset();
     none.RepairAfterJsonLoad();
     EXPECT_EQ(none.Currencies()->size(), 13u);
+}
+
+TEST_F(WalletTest, ATransactionCommitsOnceAndLoneChangesCommitAtOnce) {
+    std::vector<Wallet::Commit> commits;
+    bool stored = true;
+    wallet->Init({}, [&](const Wallet::Commit& commit) {
+        commits.push_back(commit);
+        return stored;
+    });
+    wallet->SetCapacity(CurrencyName::Energy, 10);
+    using C = CurrencyName;
+    {
+        WalletTransaction tx(*wallet, LevelWinReason);
+        tx.Earn(C::Coin, 40, "Match3Level");
+        tx.Earn(C::Coupon, 2, "Match3Level");
+        {
+            // A scope opened inside joins the outer one.
+            WalletTransaction inner(*wallet, AdRewardReason);
+            inner.Earn(C::Coin, 5, "Test");
+            EXPECT_FALSE(inner.Commit());
+        }
+        EXPECT_FALSE(tx.Pay(C::Gem, 1000, "EnergyRefill"));  // refused: no change to commit
+        EXPECT_TRUE(commits.empty());
+        EXPECT_TRUE(tx.Commit());
+        EXPECT_FALSE(tx.Commit());  // once
+    }
+    ASSERT_EQ(commits.size(), 1u);
+    EXPECT_EQ(commits[0].reason, LevelWinReason);
+    EXPECT_EQ(commits[0].changed, (std::vector<C>{C::Coin, C::Coupon}));
+    EXPECT_EQ(wallet->GetAmount(C::Coin), 45u);
+
+    // Outside a transaction every change is a commit of its own, named by its source or target.
+    wallet->Earn(C::Gem, 3, "SocialAction");
+    wallet->Pay(C::Gem, 1, "HammerPowerUp");
+    ASSERT_EQ(commits.size(), 3u);
+    EXPECT_EQ(commits[1].reason, "SocialAction");
+    EXPECT_EQ(commits[2].reason, "HammerPowerUp");
+
+    // A scope left without a commit commits on the way out; the owner's answer is the commit's.
+    stored = false;
+    {
+        WalletTransaction tx(*wallet, PurchaseGrantReason);
+        tx.Earn(C::Energy, 4, "Shop");
+    }
+    ASSERT_EQ(commits.size(), 4u);
+    EXPECT_EQ(commits[3].changed, std::vector<C>{C::Energy});
+    WalletTransaction empty(*wallet, PurchaseGrantReason);
+    EXPECT_FALSE(empty.Commit());
+    EXPECT_TRUE(commits.back().changed.empty());
+
+    // One left by an exception tells no one; the next change commits at once again.
+    const std::size_t before = commits.size();
+    try {
+        WalletTransaction tx(*wallet, AdRewardReason);
+        tx.Earn(C::Gem, 20, "AddMain");
+        throw std::runtime_error("window gone");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(commits.size(), before);
+    EXPECT_EQ(wallet->GetAmount(C::Gem), 22u);
+    wallet->Earn(C::Gem, 1, "Test");
+    EXPECT_EQ(commits.size(), before + 1);
 }
 
 }  // namespace

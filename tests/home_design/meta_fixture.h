@@ -53,7 +53,7 @@ protected:
         env.deviceUid = [] { return std::string("meta-device"); };
         profiles = std::make_shared<Profile::ProfileModule>(env);
         player = profiles->Create();
-        player->BindWallet();
+        profiles->BindWallet();
         context = std::make_shared<Core::DI::Context>(std::make_shared<Core::DI::ModuleFactory>());
         context->AddInstance(profiles);
         context->AddInstance(loader);

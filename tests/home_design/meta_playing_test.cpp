@@ -1,5 +1,5 @@
-// The playing stage: the play button, a won level, stage changes and completion, the progress
-// records, the wallet's save rule, connectivity, rewarded videos, purchase failures, the own
+// The playing stage: the play button, a won level (and its one save), stage changes and
+// completion, the progress records, connectivity, rewarded videos, purchase failures, the own
 // profile's edit, social actions and the sound switches.
 
 #include <gtest/gtest.h>
@@ -15,11 +15,9 @@
 #include "core/startup/startup_scene_parts.h"
 #include "economy/ad_receiver_window.h"
 #include "economy/ads/reward_transaction_guard.h"
-#include "economy/ads/save_transaction_guard.h"
 #include "economy/chat_error_translator.h"
 #include "economy/economy_service.h"
 #include "economy/economy_statics.h"
-#include "economy/payment/purchase_transaction_guard.h"
 #include "economy/shop/shop_menu.h"
 #include "economy/shop/shop_remote_loader.h"
 #include "economy/wallet.h"
@@ -28,6 +26,7 @@
 #include "home_design/stage_selection/level_selection_canvas.h"
 #include "match3/level/board_data.h"
 #include "meta_fixture.h"
+#include "platform/files/durable_writes.h"
 #include "platform/nakama/timer_clock.h"
 #include "platform/prefs/credential_store.h"
 #include "platform/prefs/player_prefs.h"
@@ -35,6 +34,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "profile/game_state.h"
+#include "profile/profile_files.h"
 #include "server/game_server_config.h"
 #include "server/nakama_controller.h"
 #include "server/nakama_controller_settings.h"
@@ -135,8 +135,6 @@ protected:
     void TearDown() override {
         MetaFixture::TearDown();
         Ads::RewardTransactionGuard::ResetStatics();
-        Ads::SaveTransactionGuard::ResetStatics();
-        Payment::PurchaseTransactionGuard::SetIsApplyingPurchaseRewards(false);
         Economy::ResetEconomyStatics();
         PlayerPrefs::ResetForTests();
         Controllers::StartupArt::ResetForTests();
@@ -438,60 +436,58 @@ TEST_F(MetaPlayingTest, StageUpdatesReopenedChallengesAndTutorialStepsAreStoredA
     EXPECT_EQ(playing.pushSaves(), pushes + 2);
 }
 
-TEST_F(MetaPlayingTest, WalletSavesTable) {
+// A cloud side that counts its pushes; the game is online.
+class OnlineBridge : public Profile::NoCloudProfileBridge {
+public:
+    void SaveProfile(Profile::ProfileModule&) override { ++pushes; }
+    Profile::WalletSaveContext WalletContext() override { return {true, true, true, false}; }
+    int pushes = 0;
+};
+
+TEST_F(MetaPlayingTest, AWinsCoinsCouponsAndProgressAreOneWriteAndOnePush) {
+    auto bridge = std::make_shared<OnlineBridge>();
+    auto env = profiles->Environment();
+    env.cloudBridge = bridge;
+    profiles->SetEnvironment(env);
     auto& meta = StartAndPlay();
-    auto& playing = meta.Playing();
-    struct Row {
-        const char* what;
-        bool cloud;
-        std::optional<ConnectivityState> state;  // nothing: no connectivity service
-        CurrencyName currency;
-        int guard;  // 0 none, 1 purchase, 2 ad-reward save, 3 the server's balance written
-        int saves, pushes;
-        bool marked, syncRequested;
-    };
-    using S = ConnectivityState;
-    const Row rows[] = {
-        {"inside a purchase", true, S::Online, CurrencyName::Coin, 1, 0, 0, false, false},
-        {"inside an ad-reward save", true, S::Online, CurrencyName::Gem, 2, 0, 0, false, false},
-        {"inside an authoritative balance, offline", true, S::Offline, CurrencyName::Coin, 3, 0, 0, false, false},
-        {"inside an authoritative balance, reconnecting", true, S::Reconnecting, CurrencyName::Coin, 3, 0, 0, false,
-         false},
-        {"gem offline", true, S::Offline, CurrencyName::Gem, 0, 1, 1, false, false},
-        {"coin offline", true, S::Offline, CurrencyName::Coin, 0, 1, 0, true, false},
-        {"coin reconnecting", true, S::Reconnecting, CurrencyName::Coin, 0, 1, 0, true, true},
-        {"coin online", true, S::Online, CurrencyName::Coin, 0, 1, 1, false, false},
-        {"coin, no service", true, std::nullopt, CurrencyName::Coin, 0, 1, 1, false, false},
-        {"coin, no cloud", false, S::Online, CurrencyName::Coin, 0, 1, 0, true, false},
-        {"gem, no cloud", false, S::Online, CurrencyName::Gem, 0, 1, 1, false, false},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        Playing::cloudAllowedOverride = [&row] { return row.cloud; };
-        if (row.state)
-            SetConnectivity(*row.state);
-        else
-            ConnectivityService::DestroyInstance();
-        Economy::EconomyService::ClearNeedsCloudSync();
-        if (row.guard == 1) Payment::PurchaseTransactionGuard::SetIsApplyingPurchaseRewards(true);
-        if (row.guard == 2) Ads::SaveTransactionGuard::ResetForRewardSession();
-        const int saves = playing.saves(), pushes = playing.pushSaves();
-        const auto requests = playing.syncRequests().size();
-        const std::uint32_t before = player->Wallet->GetAmount(row.currency);
-        if (row.guard == 3)
-            Economy::EconomyService::ApplyServerBalance(before + 5, 7, player->Wallet);
-        else
-            player->Wallet->Earn(row.currency, 5, "Test");
-        ASSERT_EQ(player->Wallet->GetAmount(row.currency), before + 5);
-        EXPECT_EQ(playing.saves() - saves, row.saves);
-        EXPECT_EQ(playing.pushSaves() - pushes, row.pushes);
-        EXPECT_EQ(Economy::EconomyService::GetNeedsCloudSync(), row.marked);
-        EXPECT_EQ(playing.syncRequests().size() - requests, row.syncRequested ? 1u : 0u);
-        if (row.syncRequested) EXPECT_EQ(playing.syncRequests().back(), "MetaController.WalletUpdated");
-        Payment::PurchaseTransactionGuard::SetIsApplyingPurchaseRewards(false);
-        Ads::SaveTransactionGuard::ResetStatics();
-    }
-    Economy::EconomyService::ClearNeedsCloudSync();
+    auto* puzzle = meta._puzzle.Get();
+    ASSERT_NE(puzzle, nullptr);
+    meta._gameData->MaxAvailableMatch3Level = 0;
+    player->State->LastMatch3LevelWon = 0;
+    meta.Playing().StartMatch3ButtonPressed();
+    ASSERT_NE(puzzle->Level(), nullptr);
+
+    // What one save writes through the file seam.
+    int replaces = 0;
+    Platform::DurableWrites::SetObserver([&](std::string_view what) { replaces += what == "replace"; });
+    profiles->Save(Profile::SaveReason::StageProgress);
+    profiles->Save(Profile::SaveReason::StageProgress);
+    replaces = 0;
+    profiles->Save(Profile::SaveReason::StageProgress);
+    const int perSave = replaces;
+    ASSERT_GT(perSave, 0);
+
+    replaces = 0;
+    const int writes = profiles->WriteCount(), pushes = bridge->pushes;
+    const std::uint32_t coins = player->Wallet->GetAmount(CurrencyName::Coin);
+    const std::uint32_t coupons = player->Wallet->GetAmount(CurrencyName::Coupon);
+    puzzle->PayWin(55, 3);
+    Platform::DurableWrites::SetObserver(nullptr);
+    EXPECT_EQ(player->Wallet->GetAmount(CurrencyName::Coin), coins + 55);
+    EXPECT_EQ(player->Wallet->GetAmount(CurrencyName::Coupon), coupons + 3);
+    EXPECT_EQ(player->State->LastMatch3LevelWon, 1);
+    EXPECT_EQ(profiles->WriteCount() - writes, 1);
+    EXPECT_EQ(replaces, perSave);
+    EXPECT_EQ(bridge->pushes - pushes, 1);
+    // What was written is the win.
+    auto bytes = Profile::ProfileFiles::ReadAll(dataDir / "wexor.users.profile");
+    ASSERT_TRUE(bytes);
+    auto saved = Profile::ProfileModule::DeserializeProfile(*bytes);
+    ASSERT_TRUE(saved && saved->State && saved->Wallet);
+    EXPECT_EQ(saved->State->LastMatch3LevelWon, 1);
+    EXPECT_EQ(saved->Wallet->GetAmount(CurrencyName::Coin), coins + 55);
+    puzzle->DisposeBoard();
+    puzzle->sceneObject().SetActive(false);
 }
 
 TEST_F(MetaPlayingTest, ConnectivityChangesRequestAPendingSyncAndRegateTheIcons) {

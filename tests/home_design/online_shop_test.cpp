@@ -80,7 +80,8 @@ protected:
         env.preferences = std::shared_ptr<Platform::Preferences>(Platform::Preferences::CreateInMemory());
         env.cloudBridge = bridge;
         profiles = std::make_shared<Profile::ProfileModule>(env);
-        profiles->Create();
+        // The grant's own save is the purchase environment's count; the bridge sees the shop's.
+        profiles->Create()->Wallet->Init({}, Testing::FakePurchaseProfile::commits);
         context = std::make_shared<Core::DI::Context>(std::make_shared<Core::DI::ModuleFactory>());
         context->AddInstance(profiles);
         shop = context->Register<OnlineShop>();

@@ -184,7 +184,7 @@ EntryRun RunToHome(const std::filesystem::path& dataDir, bool tapThroughDialogue
     }
     auto profiles = Core::Controllers::Controller::Context->Get<Profile::ProfileModule>();
     run.latest = profiles->GetLatestActiveProfile()->State->LatestLoadedLevel.value_or("");
-    profiles->Save(false);
+    profiles->Save(Profile::SaveReason::LoadingLocalStep);
     host.reset();
     Core::Controllers::Controller::Context.reset();
     return run;

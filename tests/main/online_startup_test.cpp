@@ -266,7 +266,7 @@ TEST_F(OnlineStartupTest, CloudProfileThenTheServerKilledAndBack) {
 
     // The profile went to the cloud documents after the login; a save with push sends it whole.
     ASSERT_TRUE(CloudMatches(SyncedLocal, false));
-    Profiles()->Save(true);
+    Profiles()->Save(Profile::SaveReason::LoadingStep);
     ASSERT_TRUE(CloudMatches(LocalJson));
     const auto data = root_ / "player-f";
 
@@ -275,7 +275,7 @@ TEST_F(OnlineStartupTest, CloudProfileThenTheServerKilledAndBack) {
     auto profile = Profiles()->GetLatestActiveProfile();
     const std::uint32_t gems = profile->Wallet->GetAmount(Economy::CurrencyName::Gem);
     profile->Wallet->Earn(Economy::CurrencyName::Gem, 25, "Direct");
-    Profiles()->Save(true);
+    Profiles()->Save(Profile::SaveReason::LoadingStep);
     ASSERT_TRUE(RunUntil([] { return Economy::EconomyService::GetNeedsCloudSync(); }, 20))
         << "a push that could not reach the server marks the sync as pending";
     // Play goes on (the auto-start walks into the first level).

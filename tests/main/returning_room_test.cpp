@@ -113,7 +113,7 @@ TEST_F(ReturningRoom, TheSavedRoomIsWhatTheFirstFramesShow) {
         s.AppliedIndex = index;
         (*stage.ActionStates)[spot] = s;
     }
-    profiles->Save(false);
+    profiles->Save(Profile::SaveReason::LoadingLocalStep);
     Stop();
 
     // The player comes back.

@@ -156,7 +156,7 @@ TEST_F(StageChangeRun, ASaveIntoAReadOnlyDataFolderKeepsTheGamePlayingAndTheSave
     BootToStageOne();
     auto profiles = Profiles();
     ASSERT_TRUE(profiles);
-    profiles->Save(false);
+    profiles->Save(Profile::SaveReason::LoadingLocalStep);
     ASSERT_TRUE(profiles->LastSaveWritten());
     const fs::path folder = profiles->DataDir();
     const std::vector<fs::path> saved = {Profile::ChatTestProfileIsolation::ProfilePath(folder),
@@ -190,7 +190,7 @@ TEST_F(StageChangeRun, ASaveIntoAReadOnlyDataFolderKeepsTheGamePlayingAndTheSave
 
     // Writable again, the next save carries everything played meanwhile.
     SetTreeWritable(dataDir, true);
-    profiles->Save(false);
+    profiles->Save(Profile::SaveReason::LoadingLocalStep);
     EXPECT_TRUE(profiles->LastSaveWritten());
     const auto bytes = ReadAll(saved[0]);
     auto reloaded = Profile::ProfileModule::DeserializeProfile(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));

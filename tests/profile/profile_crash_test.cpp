@@ -48,7 +48,7 @@ protected:
         std::uint32_t next = p->launchCount + 1;
         p->launchCount = next;
         (*p->IntVariables)["TotalCoinEarnedByPlaying"] = static_cast<std::int32_t>(next);
-        m.Save(false);
+        m.Save(Profile::SaveReason::LoadingLocalStep);
         // Reported only once the save has returned.
         if (::write(reportFd, &next, sizeof next) != static_cast<ssize_t>(sizeof next)) _exit(4);
     }
@@ -66,14 +66,14 @@ TEST_F(ProfileCrashTest, KilledSaveLoopAlwaysLeavesALoadableProfile) {
         filled->launchCount = 0;
         *p = *filled;
         p->Wallet = filled->Wallet;
-        first.Save(false);
+        first.Save(Profile::SaveReason::LoadingLocalStep);
     }
     // Kill anywhere between the child's start and its fifth save.
     auto t0 = Clock::now();
     {
         ProfileModule probe(FastEnv());
         probe.Load(nullptr);
-        probe.Save(false);
+        probe.Save(Profile::SaveReason::LoadingLocalStep);
     }
     auto loadAndSave = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count();
     std::mt19937 rng(20240314);

@@ -98,7 +98,7 @@ TEST_F(ProfileModuleTest, ThreeSavesLeaveTheRotatedFiles) {
     auto p = m.Create();
 
     p->launchCount = 1;
-    m.Save(false);
+    m.Save(Profile::SaveReason::LoadingLocalStep);
     Bytes first = m.GetBytes();
     auto s1 = FolderState(folder.Path());
     EXPECT_EQ(s1.size(), 2u);
@@ -106,7 +106,7 @@ TEST_F(ProfileModuleTest, ThreeSavesLeaveTheRotatedFiles) {
     EXPECT_EQ(s1["wexor.users.profile.temp"], first);  // the copy leaves it behind
 
     p->launchCount = 2;
-    m.Save(false);
+    m.Save(Profile::SaveReason::LoadingLocalStep);
     Bytes second = m.GetBytes();
     auto s2 = FolderState(folder.Path());
     EXPECT_EQ(s2.size(), 3u);
@@ -115,7 +115,7 @@ TEST_F(ProfileModuleTest, ThreeSavesLeaveTheRotatedFiles) {
     EXPECT_EQ(s2["wexor.users.profile.backup2"], Bytes{});  // the empty backup of the first rotation
 
     p->launchCount = 3;
-    m.Save(false);
+    m.Save(Profile::SaveReason::LoadingLocalStep);
     auto s3 = FolderState(folder.Path());
     EXPECT_EQ(s3.size(), 3u);
     EXPECT_EQ(s3["wexor.users.profile"], m.GetBytes());
@@ -127,11 +127,11 @@ TEST_F(ProfileModuleTest, SaveKeepsSessionMinutesAndVersion) {
     ProfileModule m(Env());
     auto p = m.Create();
     realtimeSeconds = 150;  // 2 whole minutes
-    m.Save(false);
+    m.Save(Profile::SaveReason::LoadingLocalStep);
     EXPECT_EQ((*p->IntVariables)["TotalSessionsLengthMinute"], 2);
     EXPECT_EQ((*p->IntVariables)["ThisSessionTimePassedSync"], 2);
     realtimeSeconds = 300;
-    m.Save(false);
+    m.Save(Profile::SaveReason::LoadingLocalStep);
     EXPECT_EQ((*p->IntVariables)["TotalSessionsLengthMinute"], 5);
     EXPECT_EQ((*p->StringVariables)["version"], std::string("2.4.1"));
     // The JSON copy is in the preferences.
@@ -207,7 +207,7 @@ TEST_F(ProfileModuleTest, UnreadableMainNeverPushesOutTheGoodBackup) {
 
     // From then on the rotation runs as usual.
     m.GetLatestActiveProfile()->launchCount = 3;
-    m.Save(false);
+    m.Save(Profile::SaveReason::LoadingLocalStep);
     state = FolderState(folder.Path());
     EXPECT_EQ(ProfileSerializer::DeserializeProfile(state["wexor.users.profile"])->launchCount, 3u);
     EXPECT_EQ(ProfileSerializer::DeserializeProfile(state["wexor.users.profile.backup"])->launchCount, 2u);
@@ -332,7 +332,7 @@ TEST_F(ProfileModuleTest, RefusedSourcesAreNamedInOneWarningWithoutContents) {
         const auto warnings = ProfileWarnings();
         if (c.afterSave) {
             p->launchCount = 99;
-            m.Save(false);
+            m.Save(Profile::SaveReason::LoadingLocalStep);
             const fs::path files[] = {Main(), Backup(), Backup2()};
             for (int i = 0; i < 3; ++i) {
                 auto read = ProfileSerializer::DeserializeProfile(ProfileFiles::ReadAll(files[i]).value_or(Bytes{}));
@@ -483,7 +483,7 @@ class ResavingBridge : public HeldBridge {
 public:
     void SaveProfile(ProfileModule& m) override {
         ++cloudPushes;
-        if (resaves-- > 0) m.Save(true);
+        if (resaves-- > 0) m.Save(Profile::SaveReason::LoadingStep);
     }
     int resaves = 0;
 };
@@ -500,11 +500,11 @@ TEST_F(ProfileModuleTest, SaveDuringSaveRepeatsAFewTimesAtMost) {
         env.cloudBridge = bridge;
         ProfileModule m(env);
         m.Create();
-        m.Save(true);
+        m.Save(Profile::SaveReason::LoadingStep);
         EXPECT_EQ(bridge->cloudPushes, c.expectedRuns) << c.nestedRequests;
         // Afterwards the module saves normally again.
         bridge->resaves = 0;
-        m.Save(true);
+        m.Save(Profile::SaveReason::LoadingStep);
         EXPECT_EQ(bridge->cloudPushes, c.expectedRuns + 1);
     }
 }
@@ -517,7 +517,7 @@ TEST_F(ProfileModuleTest, FailedWriteSkipsTheJsonCopyButStillPushes) {
     WriteFile(env.dataDir, Hex("00"));  // a file where the folder should be
     ProfileModule m(env);
     m.Create();
-    EXPECT_NO_THROW(m.Save(true));
+    EXPECT_NO_THROW(m.Save(Profile::SaveReason::LoadingStep));
     EXPECT_FALSE(env.preferences->HasKey("profile-json"));
     EXPECT_EQ(bridge->cloudPushes, 1);
 }

@@ -52,7 +52,7 @@ struct Game {
         env.realtimeSinceStartup = [] { return 0.0; };
         module = std::make_shared<ProfileModule>(std::move(env));
         module->Load(nullptr);
-        Profile::InstallPurchaseProfileSaver(module);
+        module->BindWallet();
         consumes = dir / "consumes.log";
     }
     PlayerProfileV3& Profile() {
@@ -89,7 +89,7 @@ std::string Prepare(const fs::path& dir) {
     Game game(dir);
     if (!game.module->GetLatestActiveProfile()) game.module->Create();
     game.Profile().Wallet->SetValue(Economy::CurrencyName::Gem, StartGems);
-    game.module->Save(false);
+    game.module->Save(SaveReason::AppPausedOrQuitting);
     PurchaseRecordStore::SyncFromStore(Sku, Token);
     return game.Outcome();
 }

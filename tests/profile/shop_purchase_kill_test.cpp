@@ -74,7 +74,7 @@ struct Game {
         module = std::make_shared<ProfileModule>(std::move(env));
         module->Load(nullptr);
         if (!module->GetLatestActiveProfile()) module->Create();
-        InstallPurchaseProfileSaver(module);
+        module->BindWallet();
         catalogue = Payment::ShopCatalog::LoadDefault();
         auto& object = Platform::SceneObject::Create("BillingClient");
         Store::StoreConfiguration::SetActiveMarketOverride(kind == Client::Myket ? Store::StoreMarketType::Myket
@@ -154,7 +154,7 @@ TEST_P(ShopPurchaseKillTest, AKillAtAnyMomentPaysThePurchaseOnce) {
         ChildRun setup = KillHarness::RunClean([&] {
             Game game(f.Path(), v.client, "{}");
             game.module->GetLatestActiveProfile()->Wallet->SetValue(Economy::CurrencyName::Gem, StartGems);
-            game.module->Save(false);
+            game.module->Save(SaveReason::AppPausedOrQuitting);
             if (v.ownedBefore) {
                 // Paid at the market; the game's record of it is gone.
                 auto task = game.client->PurchaseWithCallBack(Sku, [](const std::string&) { return Platform::CompletedTask(); },

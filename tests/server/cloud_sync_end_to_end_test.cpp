@@ -131,7 +131,7 @@ protected:
         p->CheckForNull();
         p->State->LastMatch3LevelWon = level;
         p->Wallet->SetValue(CurrencyName::Gem, gems);
-        offline.Save(false);
+        offline.Save(Profile::SaveReason::LoadingLocalStep);
     }
     // The canonical document on the server, as a profile.
     std::shared_ptr<PlayerProfileV3> ServerCopy() {
@@ -189,7 +189,7 @@ TEST_F(CloudSyncEndToEnd, AServerKilledMidPlayGetsWhatIsPendingAtTheNextFocus) {
     auto profile = module->GetLatestActiveProfile();
     profile->State->LastMatch3LevelWon = 8;
     profile->Wallet->SetValue(CurrencyName::Gem, 99);
-    module->Save(true);
+    module->Save(Profile::SaveReason::LoadingStep);
     ASSERT_TRUE(Until([] { return EconomyService::GetNeedsCloudSync(); }));
 
     ASSERT_TRUE(server->Start()) << "glimmark-server did not start again";
@@ -213,7 +213,7 @@ TEST_F(CloudSyncEndToEnd, GainsMadeWhileTheServerWasDownOutliveAnEarlierPush) {
     ASSERT_TRUE(Until([&] { return ServerCopy() != nullptr; }));
     auto profile = module->GetLatestActiveProfile();
     profile->Wallet->SetValue(CurrencyName::Gem, 30);
-    module->Save(true);
+    module->Save(Profile::SaveReason::LoadingStep);
     ASSERT_TRUE(Until([&] {
         auto copy = ServerCopy();
         return copy && copy->Wallet->GetAmount(CurrencyName::Gem) == 30u;
@@ -222,7 +222,7 @@ TEST_F(CloudSyncEndToEnd, GainsMadeWhileTheServerWasDownOutliveAnEarlierPush) {
 
     server->Kill();
     profile->Wallet->SetValue(CurrencyName::Gem, 45);
-    module->Save(true);
+    module->Save(Profile::SaveReason::LoadingStep);
     ASSERT_TRUE(Until([] { return EconomyService::GetNeedsCloudSync(); }));
 
     ASSERT_TRUE(server->Start());

@@ -38,7 +38,7 @@ TEST_F(CloudPushTest, ASavesPushClearsTheMarkTheCoordinatorsPushDoesNot) {
     Connected();
     auto local = Local(5);
     EconomyService::MarkNeedsCloudSync();
-    module->Save(true);
+    module->Save(Profile::SaveReason::LoadingStep);
     ASSERT_TRUE(Until([&] { return Calls("profile_cloud_save") == 1 && !EconomyService::GetNeedsCloudSync(); }));
     EXPECT_EQ((*local->StringVariables)["InstallSource"], " ");
     ASSERT_TRUE(Stored());
@@ -51,7 +51,7 @@ TEST_F(CloudPushTest, ASavesPushClearsTheMarkTheCoordinatorsPushDoesNot) {
 
     // The install source follows the last deferred link.
     sender->deferredDeeplink("campaign-7");
-    module->Save(true);
+    module->Save(Profile::SaveReason::LoadingStep);
     ASSERT_TRUE(Until([&] { return Calls("profile_cloud_save") == 3; }));
     EXPECT_EQ((*local->StringVariables)["InstallSource"], "campaign-7");
     EXPECT_EQ((*Stored()->StringVariables)["InstallSource"], "campaign-7");
@@ -257,7 +257,7 @@ TEST_F(HandOffTest, TheFirstWalletSyncTakesTheCoinsHeldBeforeTheCloudProfileRepl
     Connected();
     auto local = Local(3);
     local->Wallet->SetValue(CurrencyName::Coin, 700);
-    module->Save(false);
+    module->Save(Profile::SaveReason::LoadingLocalStep);
     auto cloud = PutCloud(9);  // holds 4500 coins
     economy.SetWallet(UserId(), 1000, 3);
     ASSERT_TRUE(LoadAgain());
@@ -276,7 +276,7 @@ TEST_F(HandOffTest, TheDeferredPushAdvancesTheBaselinesAndClearsTheMarkOnlyWhenI
         if (!works)
             server.SetRpc("profile_cloud_save", [](const GlimmarkServer::RpcContext&, const std::string&) { return std::string(Refused); });
         Local(5)->Wallet->SetValue(CurrencyName::Gem, 33);
-        module->Save(false);
+        module->Save(Profile::SaveReason::LoadingLocalStep);
         ASSERT_TRUE(LoadAgain());
         EXPECT_EQ(Calls("profile_cloud_save"), 1u);
         EXPECT_FALSE(ServerDataSender::IsLoginCloudPushPending());
@@ -295,7 +295,7 @@ TEST_F(HandOffTest, TheDeferredPushAdvancesTheBaselinesAndClearsTheMarkOnlyWhenI
 TEST_F(HandOffTest, TheOfflineLaunchSkipsTheWalletSyncAndTheDeferredPush) {
     Connected();
     Local(5);
-    module->Save(false);
+    module->Save(Profile::SaveReason::LoadingLocalStep);
     AppLifeCycle::App::SetBootstrapLaunchMode(GameMode::Offline);
     server.ClearRequests();
     ASSERT_TRUE(LoadAgain());

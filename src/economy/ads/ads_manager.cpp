@@ -4,7 +4,6 @@
 #include "economy/ads/ad_flow_log.h"
 #include "economy/ads/ads_profile.h"
 #include "economy/ads/reward_transaction_guard.h"
-#include "economy/ads/save_transaction_guard.h"
 #include "platform/ads/ad_backend.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/ref.h"
@@ -354,9 +353,6 @@ void AdsManager::ShouldPlayerBeRewarded(bool granted, EAdZone zone) {
     } else if (granted) {
         RewardTransactionGuard::MarkRewardGranted(zone, session);
     }
-    // A refused view has nothing to save: its hold-back ends here, or later wallet changes would
-    // go unsaved until some later reward.
-    if (!granted) SaveTransactionGuard::EndRewardSession();
     AdFlowLog::Step("Decision", std::string(Ads::ToString(zone)) + (granted ? " granted" : " refused") + " session " +
                                     std::to_string(session));
     AdRewardStatus.Raise(zone, granted, session);

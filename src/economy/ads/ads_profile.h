@@ -24,7 +24,8 @@ public:
     virtual void AddToIntVariable(const std::string& name, std::int32_t delta) = 0;
     // The profile's wallet; null when it has none.
     virtual Economy::Wallet* Wallet() = 0;
-    virtual void Save(bool pushCloudIfOnline) = 0;
+    // Stores an ad reward's count (its gems are saved by their own wallet commit).
+    virtual void SaveAdReward() = 0;
 };
 
 class AdsProfileReach {

@@ -1,7 +1,6 @@
 #include "economy/ads/reward_transaction_guard.h"
 
 #include "economy/ads/ad_flow_log.h"
-#include "economy/ads/save_transaction_guard.h"
 
 #include <string>
 
@@ -11,7 +10,6 @@ void RewardTransactionGuard::Reset(EAdZone zone) {
     _activeSessionId = _nextSessionId++;
     _sessionZone = zone;
     _rewardGranted = _walletRewardGranted = _metaProcessed = _uiProcessed = false;
-    SaveTransactionGuard::ResetForRewardSession();
     AdFlowLog::Step("RewardTransactionGuard.Reset",
                     "session " + std::to_string(_activeSessionId) + " zone " + std::string(ToString(zone)));
 }

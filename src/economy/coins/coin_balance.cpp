@@ -39,7 +39,6 @@ struct CoinState {
     std::int64_t seq = 0;
     std::uint32_t balance = 0;
     std::string requestId;
-    bool applying = false;
     std::unique_ptr<WalletPublishGate> gate = std::make_unique<WalletPublishGate>();
     EconomyService::WalletSource walletSource;
 };
@@ -137,18 +136,9 @@ void EnsurePublishRequestId() {
     PersistLastKnown();
 }
 
-// Writes a server balance into the wallet with the applying flag up only for the write.
+// Writes a server balance into the wallet as one commit its owner stores by its own rule.
 void WriteAuthoritative(Wallet& wallet, std::int64_t seq, std::uint32_t amount) {
-    auto& s = S();
-    s.applying = true;
-    wallet.AuthoritativeCoinSeq = seq;
-    try {
-        wallet.SetValue(CurrencyName::Coin, amount);
-    } catch (...) {
-        s.applying = false;
-        throw;
-    }
-    s.applying = false;
+    wallet.ApplyAuthoritativeCoinBalance(amount, seq);
 }
 
 Platform::Task<bool> PublishLoop(std::shared_ptr<Wallet> wallet, Platform::CancellationToken cancel) {
@@ -385,8 +375,6 @@ std::uint32_t EconomyService::MergeGameplayWithAuthority(std::uint32_t localCoin
     return authorityBalance == s.balance ? localCoins : authorityBalance;
 }
 
-bool EconomyService::IsApplyingAuthoritativeBalance() { return S().applying; }
-
 std::int64_t EconomyService::LastKnownCoinSeq() {
     EnsureLastKnownLoaded();
     return S().seq;
@@ -431,7 +419,6 @@ void EconomyService::ResetForTests() {
     s.seq = 0;
     s.balance = 0;
     s.requestId.clear();
-    s.applying = false;
     s.gate = std::make_unique<WalletPublishGate>();
     s.walletSource = nullptr;
     JoinedSync().reset();

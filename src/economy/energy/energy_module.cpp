@@ -208,7 +208,7 @@ void EnergyModule::OnPause() {
         const DateTime fire = _nextUpdateTime + TimeSpan::FromTicks(missingAfterNext * GetInterval().Ticks());
         SetIntVariable(EnergyNotificationKey, _notifications->Schedule(EnergyFullTitle, EnergyFullBody, fire));
     }
-    if (_profileModule) _profileModule->Save(true);
+    if (_profileModule) _profileModule->Save(Profile::SaveReason::AppPausedOrQuitting);
 }
 
 void EnergyModule::OnResume() {
@@ -221,7 +221,7 @@ void EnergyModule::OnResume() {
             DeleteIntVariable(key);
         }
     }
-    if (_profileModule) _profileModule->Save(true);
+    if (_profileModule) _profileModule->Save(Profile::SaveReason::EnergyChanged);
 }
 
 }  // namespace Quillmoor::Economy

@@ -5,6 +5,7 @@
 #include "economy/shop/product.h"
 #include "economy/shop/shop_catalog.h"
 #include "economy/wallet.h"
+#include "economy/wallet_transaction.h"
 #include "platform/content/content_system.h"
 
 namespace Quillmoor::Payment {
@@ -12,21 +13,25 @@ namespace Quillmoor::Payment {
 namespace {
 constexpr const char* Tag = "PurchaseTransactionGuard";
 
+// The commit's save; its failure is logged and leaves the record Purchased.
+bool CommitLogged(Economy::WalletTransaction& tx, const std::string& sku) {
+    try {
+        return tx.Commit();
+    } catch (const std::exception& e) {
+        IapPurchaseLogger::Error(Tag, "Profile save failed for sku='" + sku + "': " + e.what());
+    } catch (...) {
+        IapPurchaseLogger::Error(Tag, "Profile save failed for sku='" + sku + "'.");
+    }
+    return false;
+}
+
 bool Refuse(const std::string& sku, const std::string& why) {
     IapPurchaseLogger::Warn(Tag, "No rewards for sku='" + sku + "': " + why + ".");
     return false;
 }
 
 // The record is Applied only once the profile holding the grant and its marker is on disk.
-void MarkAppliedAfterSave(const std::string& sku) {
-    bool saved = false;
-    try {
-        saved = PurchaseTransactionGuard::TriggerProfileSaveOnce();
-    } catch (const std::exception& e) {
-        IapPurchaseLogger::Error(Tag, "Profile save failed for sku='" + sku + "': " + e.what());
-    } catch (...) {
-        IapPurchaseLogger::Error(Tag, "Profile save failed for sku='" + sku + "'.");
-    }
+void MarkAppliedAfterSave(const std::string& sku, bool saved) {
     if (!saved) {
         IapPurchaseLogger::Warn(Tag, "Profile not saved; the record of sku='" + sku + "' stays Purchased.");
         return;
@@ -65,7 +70,9 @@ bool PurchaseTransactionGuard::TryApplyPurchase(const Product* product, IPurchas
     if (profile->FindStringVariable(name) == marker) {
         // Paid before a kill or a failed save: only the record is behind.
         IapPurchaseLogger::Log(Tag, "Rewards of sku='" + sku + "' were granted already; finishing the record.");
-        MarkAppliedAfterSave(sku);
+        // An empty grant: its commit stores the profile as it is.
+        Economy::WalletTransaction tx(*profile->Wallet(), Economy::PurchaseGrantReason);
+        MarkAppliedAfterSave(sku, CommitLogged(tx, sku));
         return false;
     }
 
@@ -73,21 +80,20 @@ bool PurchaseTransactionGuard::TryApplyPurchase(const Product* product, IPurchas
     // Written with the grant, so what was granted is never granted again in this run, even when
     // the grant throws half-way.
     profile->SetStringVariable(name, marker);
-    SetIsApplyingPurchaseRewards(true);
+    bool saved = false;
     try {
-        GrantRewards(wallet, *product);
+        saved = GrantRewards(wallet, *product);
     } catch (...) {
-        SetIsApplyingPurchaseRewards(false);
         IapPurchaseLogger::Error(Tag, "Granting the rewards of sku='" + sku + "' threw.");
         throw;
     }
-    SetIsApplyingPurchaseRewards(false);
     IapPurchaseLogger::Log(Tag, "Rewards of sku='" + sku + "' granted.");
-    MarkAppliedAfterSave(sku);
+    MarkAppliedAfterSave(sku, saved);
     return true;
 }
 
-void PurchaseTransactionGuard::GrantRewards(Economy::Wallet& wallet, const Product& product) {
+bool PurchaseTransactionGuard::GrantRewards(Economy::Wallet& wallet, const Product& product) {
+    Economy::WalletTransaction tx(wallet, Economy::PurchaseGrantReason);
     for (const auto& earning : product.Earnings) {
         if (earning.CurrencyToGet == Economy::CurrencyName::Energy) {
             if (auto energy = IapServiceRegistry::EnergyRewards()) {
@@ -95,10 +101,9 @@ void PurchaseTransactionGuard::GrantRewards(Economy::Wallet& wallet, const Produ
                 continue;
             }
         }
-        wallet.Earn(earning.CurrencyToGet, earning.AmountToGet, "Shop", -1);
+        tx.Earn(earning.CurrencyToGet, earning.AmountToGet, "Shop", -1);
     }
+    return CommitLogged(tx, product.Sku);
 }
-
-bool PurchaseTransactionGuard::TriggerProfileSaveOnce() { return saver_ ? saver_(true) : false; }
 
 }  // namespace Quillmoor::Payment

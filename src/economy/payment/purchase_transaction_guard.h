@@ -7,7 +7,6 @@
 
 #include "platform/tasks/task.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -32,35 +31,19 @@ public:
 class PurchaseTransactionGuard {
 public:
     static constexpr const char* AppliedMarkerPrefix = "IapApplied:";
-    // Saves the profile of the cloud-push bridge's profile module; false when there is no bridge
-    // or module, or the save did not reach the disk. Installed at boot.
-    using ProfileSaver = std::function<bool(bool pushCloudIfOnline)>;
 
     // True when this call granted the rewards. Refusals give false; an exception of the grant ends
     // the task with it (the flag is cleared first).
     static Platform::Task<bool> TryApplyPurchaseAsync(const Product* product, IPurchaseProfile* profile);
     static bool TryApplyPurchase(const Product* product, IPurchaseProfile* profile);
-    static void GrantRewards(Economy::Wallet& wallet, const Product& product);
-    // One save with a cloud push; true when it was written.
-    static bool TriggerProfileSaveOnce();
-
-    static bool IsApplyingPurchaseRewards() { return applying_; }
-    static void SetIsApplyingPurchaseRewards(bool value) { applying_ = value; }
+    // The grant as one wallet transaction; true when the wallet's owner stored its commit (the
+    // profile writes a purchase grant to disk before it answers).
+    static bool GrantRewards(Economy::Wallet& wallet, const Product& product);
 
     static std::string MarkerName(const std::string& sku) { return AppliedMarkerPrefix + sku; }
     // Lower-case hexadecimal SHA-256 of the token.
     static std::string MarkerValue(const std::string& token);
 
-    static void InstallProfileSaver(ProfileSaver saver) { saver_ = std::move(saver); }
-    // Part of the economy's reset point.
-    static void ResetStatics() {
-        applying_ = false;
-        saver_ = nullptr;
-    }
-
-private:
-    static inline bool applying_ = false;
-    static inline ProfileSaver saver_;
 };
 
 }  // namespace Quillmoor::Payment

@@ -35,8 +35,8 @@ public:
     // Creates the variable with 0 first when missing.
     virtual void AddToIntVariable(const std::string& name, std::int32_t delta) = 0;
     virtual void SetStringVariable(const std::string& name, const std::string& value) = 0;
-    // The profile module's save with a cloud push.
-    virtual void Save() = 0;
+    // Stores the offers' shown and bought records (the profile's save for the shop's records).
+    virtual void SaveOfferRecords() = 0;
 };
 
 class ShopOfferElement : public Core::Modules::GUI::Window {

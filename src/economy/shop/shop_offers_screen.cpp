@@ -144,7 +144,7 @@ void ShopOffersScreen::ChangeActiveOffer() {
         _playerProfileV3->AddToIntVariable(name, 1);
     else
         _playerProfileV3->SetIntVariable(name, 0);
-    _playerProfileV3->Save();
+    _playerProfileV3->SaveOfferRecords();
 }
 
 std::int32_t ShopOffersScreen::GetActiveOffers() {

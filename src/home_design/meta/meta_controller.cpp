@@ -184,7 +184,7 @@ void MetaController::ExitStageState::OnEnter() {
     Agent->StateEntered.Raise(Name);
     _stage = Agent->_currentStage;
     _profileModule = Agent->_profileModule;
-    if (_profileModule) _profileModule->Save(true);
+    if (_profileModule) _profileModule->Save(Profile::SaveReason::StageProgress);
     if (auto* stage = _stage.Get()) stage->Exit();
     Finished();
 }

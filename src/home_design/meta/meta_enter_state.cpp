@@ -244,7 +244,7 @@ void MetaController::EnterStageState::GetOrCreateStageState(const Profile::Stage
             }
         }
     }
-    if (Agent->_profileModule) Agent->_profileModule->Save(true);
+    if (Agent->_profileModule) Agent->_profileModule->Save(Profile::SaveReason::StageProgress);
     ++_saves;
 }
 

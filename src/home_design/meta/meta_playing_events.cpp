@@ -1,5 +1,4 @@
-// "Meta PlayStage State", the economy side: saves on wallet changes (server-owned coins stay
-// consistent offline), connectivity, rewarded videos, the shop, purchase failures, the player's
+// "Meta PlayStage State", the economy side: connectivity, rewarded videos, the shop, purchase failures, the player's
 // own profile edits, social actions and the sound switches.
 
 #include "core/app/game_time.h"
@@ -8,17 +7,17 @@
 #include "economy/ads/ads_manager.h"
 #include "economy/ads/ads_settings.h"
 #include "economy/ads/reward_transaction_guard.h"
-#include "economy/ads/save_transaction_guard.h"
 #include "economy/chat_error_translator.h"
 #include "economy/economy_service.h"
-#include "economy/payment/purchase_transaction_guard.h"
 #include "economy/shop/purchase_success_screen.h"
 #include "economy/shop/shop_catalog.h"
 #include "economy/shop/shop_menu.h"
 #include "economy/shop/shop_offers_screen.h"
 #include "economy/shop/shop_remote_loader.h"
 #include "economy/wallet.h"
+#include "economy/wallet_transaction.h"
 #include "home_design/meta/meta_states.h"
+#include "home_design/meta/social_action_rewards.h"
 #include "home_design/modules/online_shop.h"
 #include "home_design/ui/home_ui_hub.h"
 #include "match3/puzzle/level_windows.h"
@@ -67,36 +66,6 @@ void Playing::InitializeShop() {
 }
 
 // ---- wallet and connectivity ----
-
-bool Playing::CloudAllowed() const {
-    if (cloudAllowedOverride) return cloudAllowedOverride();
-    return Quillmoor::Nakama::NakamaController::ShouldAttemptNakamaCloud();
-}
-
-void Playing::WalletUpdated(CurrencyName currency, std::uint32_t) {
-    // Those flows save once themselves.
-    if (Payment::PurchaseTransactionGuard::IsApplyingPurchaseRewards() ||
-        Economy::EconomyService::IsApplyingAuthoritativeBalance() || Ads::SaveTransactionGuard::ShouldSuppressAutoSave())
-        return;
-    bool online = false;
-    ConnectivityService* service = ConnectivityService::Instance();
-    if (CloudAllowed()) {
-        if (!service) {
-            Save(true);
-            return;
-        }
-        online = service->IsOnline();
-    }
-    if (currency != CurrencyName::Coin || online) {
-        Save(true);
-        return;
-    }
-    // Coins belong to the server: offline they are kept here and synced later.
-    Economy::EconomyService::MarkNeedsCloudSync();
-    Save(false);
-    if (service && service->State() == ConnectivityState::Reconnecting)
-        RequestSync("MetaController.WalletUpdated");
-}
 
 void Playing::RequestSync(const std::string& reason) {
     _syncRequests.push_back(reason);
@@ -165,10 +134,14 @@ void Playing::OnAdRewardStatusReceived(EAdZone zone, bool granted, std::int32_t 
     }
     if (!Ads::RewardTransactionGuard::TryBeginMetaProcessing(zone, sessionId)) return;
     if (_profile) _profile->AddToIntVariable("AdsWatched", 1);
-    // The hub pays the zone's reward to the waiting window.
-    if (hub) hub->AdRewardReceived(sessionId);
-    if (Ads::SaveTransactionGuard::TryBeginRewardSave()) Save(true);
-    Ads::SaveTransactionGuard::EndRewardSession();
+    // The view's count and the reward the hub pays to the waiting window are one save.
+    Profile::ProfileModule::SaveBatch batch(_profileModule.get());
+    if (hub) {
+        std::optional<Economy::WalletTransaction> tx;
+        if (_profile && _profile->Wallet) tx.emplace(*_profile->Wallet, Economy::AdRewardReason);
+        hub->AdRewardReceived(sessionId);
+    }
+    Save(Profile::SaveReason::AdReward);
 }
 
 // ---- shop ----
@@ -262,7 +235,7 @@ Task<void> Playing::ProfileEdit(PlayingStageState* self, MetaLife life,
             profile->IntVariables->erase("PlayerAge");
         (*profile->IntVariables)["PlayerAvatarId"] = Server::PlayerAvatarService::NormalizeAvatarId(editData->AvatarId);
         Server::ChatProfileAvatarBridge::SyncFromProfile(profile.get());
-        self->Save(true);
+        self->Save(Profile::SaveReason::ProfileEdit);
         auto push = PushDisplayName(name);
         co_await push;
         if (auto* h = hub()) h->MyProfileSaveSucceeded(profile.get());
@@ -312,9 +285,8 @@ void Playing::SocialActionDone(const SocialActionData& data) {
         }
         times[key] = now;
     }
-    if (data._actionName != SocialActionName::RateUs && _profile->Wallet && data.GemAmount > 0)
-        _profile->Wallet->Earn(CurrencyName::Gem, static_cast<std::uint32_t>(data.GemAmount), "SocialAction", NextLevel());
-    Save(true);
+    if (_profile->Wallet) SocialActionRewards::Pay(*_profile->Wallet, data._actionName, &data, NextLevel());
+    Save(Profile::SaveReason::SocialAction);
 }
 
 void Playing::FailedToOpenApp(const SocialActionData& data) {
@@ -327,7 +299,7 @@ void Playing::SoundSettingsChanged(bool musicOn, bool sfxOn) {
         _profile->State->IsMusicOn = musicOn;
         _profile->State->IsSfxOn = sfxOn;
     }
-    Save(true);
+    Save(Profile::SaveReason::SoundSettings);
 }
 
 }  // namespace Quillmoor::HomeDesign

@@ -76,9 +76,6 @@ void Playing::AddListeners() {
     if (_listenersAdded) return;
     _listenersAdded = true;
     auto& c = _connections;
-    if (_profile && _profile->Wallet)
-        c += _profile->Wallet->CurrencyChanged.Subscribe(
-            [this](Economy::CurrencyName currency, std::uint32_t amount) { WalletUpdated(currency, amount); });
     SubscribeConnectivity();
     if (Stage* stage = _stage.Get()) c += stage->StageStateUpdated.Subscribe([this] { OnStageStateUpdated(); });
     if (Ads::AdsManager* ads = Agent->_adsManager.Get()) {
@@ -153,12 +150,12 @@ void Playing::RemoveListeners() {
 
 // ---- shared steps ----
 
-void Playing::Save(bool push) {
+void Playing::Save(Profile::SaveReason reason) {
     ++_saves;
-    if (push) ++_pushSaves;
+    if (Profile::SavePolicy::For(reason).pushToCloud) ++_pushSaves;
     if (!_profileModule) return;
     try {
-        _profileModule->Save(push);
+        _profileModule->Save(reason);
     } catch (const std::exception& e) {
         // The game goes on; what was saved before stays.
         Diag::Error(LogCategory, std::string("saving the profile failed: ") + e.what());
@@ -266,7 +263,7 @@ void Playing::WinMatch3Level(const Match3::BoardData& level, std::uint32_t coins
     }
     if (!_profile->IntVariables) _profile->IntVariables.emplace();
     (*_profile->IntVariables)["CurrentMatch3Retries"] = 0;
-    Save(true);
+    Save(Profile::SaveReason::LevelWon);
 }
 
 void Playing::ShowCollectedCoins(std::uint32_t coinsWon, std::uint32_t couponsWon, std::int32_t wonIndex) {
@@ -357,7 +354,7 @@ void Playing::LoadScene(const Profile::StageData& data) {
             if (it == vars.end() || it->second < data.StageIndex) vars["HighestHomeDesignLevel"] = data.StageIndex;
         }
         _profile->State->LatestLoadedLevel = data.Title.value_or("");
-        Save(true);
+        Save(Profile::SaveReason::StageProgress);
     }
     auto context = std::make_shared<LoadingStateContext>();
     context->nextStageData = data;
@@ -536,7 +533,7 @@ void Playing::OnStageStateUpdated() {
         RecordOrUnknown(*p.ProfileEventDatas, &Profile::ProfileEventData::EventName, title).NumberOfFurnituresPlaced = placed;
     else if (data)
         RecordOrUnknown(*p.ProfileSceneDatas, &Profile::ProfileSceneData::SceneName, title).NumberOfFurnituresPlaced = placed;
-    Save(true);
+    Save(Profile::SaveReason::StageProgress);
     ++_stateSaves;
 }
 
@@ -550,7 +547,7 @@ void Playing::OnLevelCompleted() {
     entry->IsLevelCompleted = true;
     // The stage keeps its own copy of the state, which its next update writes back over this one.
     if (Stage* stage = _stage.Get()) stage->MarkLevelCompleted();
-    Save(true);
+    Save(Profile::SaveReason::StageProgress);
     const Profile::StageData* data = Agent->FindStage(title);
     if (!data) return;
     if (data->StageType == StageType::Challenge) {
@@ -596,7 +593,7 @@ void Playing::VideoClipFinished() {
             const std::uint32_t coupons = wallet->GetAmount(Economy::CurrencyName::Coupon);
             wallet->Pay(Economy::CurrencyName::Coupon, coupons, "Match3Level", NextLevel());
         }
-        Save(true);
+        Save(Profile::SaveReason::StageProgress);
         if (hub) hub->SetProfile(_profile.get());
         RefreshHomeUi();
         option = "Challenge";
@@ -633,7 +630,7 @@ void Playing::LevelCompletedUpdatedUI() {
         return;
     }
     IncrementHomeLevel();
-    Save(true);
+    Save(Profile::SaveReason::StageProgress);
     if (audio) audio->PlayClip("HomeEditorMusic", 0);
     if (HomeUiHub* hub = Agent->Hub()) hub->SetProfile(_profile.get());
     RefreshHomeUi();
@@ -670,7 +667,7 @@ void Playing::IncrementHomeLevel() {
 }
 
 void Playing::UpdateGameUIState() {
-    Save(true);
+    Save(Profile::SaveReason::StageProgress);
     RefreshHomeUi();
 }
 
@@ -691,19 +688,19 @@ void Playing::ReOpenEventConfirmStuff() {
         ++record->NumberOfTimesReOpened;
     }
     _profile->AddToIntVariable(name, 1);
-    Save(true);
+    Save(Profile::SaveReason::StageProgress);
 }
 
 void Playing::TutorialStepStarted(int step) {
     if (!_profile) return;
     _profile->TutorialStepStarted = step;
-    Save(true);
+    Save(Profile::SaveReason::StageProgress);
 }
 
 void Playing::TutorialStepPassed(int step) {
     if (!_profile) return;
     _profile->TutorialStepFinished = step;
-    Save(true);
+    Save(Profile::SaveReason::StageProgress);
 }
 
 }  // namespace Quillmoor::HomeDesign

@@ -11,6 +11,7 @@
 #include "home_design/meta/meta_controller.h"
 #include "platform/util/event.h"
 #include "profile/game_state.h"
+#include "profile/save_policy.h"
 #include "economy/currency_name.h"
 #include "home_design/ui/home_ui_hub.h"
 #include "platform/render/camera.h"
@@ -186,7 +187,6 @@ public:
     void IncrementHomeLevel();
 
     // ---- wallet, connectivity, ads, shop, profile, social and sound ----
-    void WalletUpdated(Economy::CurrencyName currency, std::uint32_t amount);
     void OnConnectivityChanged(Networking::ConnectivityState state);
     void PuzzleControllerOnCheckForAds();
     void OnPreloadVideoAdZone(EAdZone zone);
@@ -229,8 +229,7 @@ private:
     void ShowAlert(const std::string& text, Controllers::AlertType type, const std::string& tag,
                    const std::string& header);
     void RefreshHomeUi();
-    void Save(bool push);
-    bool CloudAllowed() const;
+    void Save(Profile::SaveReason reason);
     std::int32_t NextLevel() const;
     const Profile::StageData* LatestStage() const;
     void PrepareStageCameraForVideo();

@@ -147,7 +147,7 @@ void OnlineShop::RecordPurchaseSideEffects(const Payment::Product& product,
                 if (r && r->PurchaseNumber == number) r->SetTime(serverTime);
         });
     }
-    if (_profileModule) _profileModule->Save(true);
+    if (_profileModule) _profileModule->Save(Profile::SaveReason::ShopOffer);
 }
 
 bool OnlineShop::IsChallengeEventInProgress() {

@@ -517,7 +517,7 @@ void DailyRewardUI::CloseBTNPressed() {
 void DailyRewardUI::TrySaveDailyRewardProfile() {
     try {
         auto* sender = Server::ServerDataSender::Instance();
-        if (sender && sender->ProfileModule) sender->ProfileModule->Save(true);
+        if (sender && sender->ProfileModule) sender->ProfileModule->Save(Profile::SaveReason::DailyReward);
     } catch (const std::exception& e) {
         Diag::Warn(Category, std::string("the profile was not saved: ") + e.what());
     }

@@ -23,6 +23,7 @@
 #include "platform/ui/ui_renderer.h"
 #include "platform/util/diag.h"
 #include "profile/game_state.h"
+#include "profile/game_rewards.h"
 #include "profile/player_profile.h"
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
@@ -506,9 +507,7 @@ void LevelRouter::Match3Win_WinNextBtnClicked() {
 
 void LevelRouter::HomeLevelWinning_OkClicked() {
     if (auto* window = _hub.HomeLevelWinning.Get()) window->Close();
-    if (_hub._wallet && _hub._gameData)
-        _hub._wallet->Earn(CurrencyName::Gem, static_cast<std::uint32_t>(_hub._gameData->HomeLevelWiningRewardGems),
-                      "LevelComplete", -1);
+    if (_hub._wallet && _hub._gameData) Profile::GameRewards::PayHomeStageWin(*_hub._wallet, *_hub._gameData);
     _hub.CurrentLevelCompleted.Raise();
 }
 

@@ -50,7 +50,8 @@ void MetaRouter::Wire() {
                 _hub._profile->State->IsSfxOn = sfx;
             }
             if (auto context = Core::Controllers::Controller::Context)
-                if (auto profiles = context->Get<Profile::ProfileModule>()) profiles->Save(true);
+                if (auto profiles = context->Get<Profile::ProfileModule>())
+                    profiles->Save(Profile::SaveReason::SoundSettings);
         }));
 }
 

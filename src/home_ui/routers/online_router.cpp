@@ -72,7 +72,8 @@ Task<void> SaveProfileEditAsync(Ref<GameUiManager> hub, Server::PlayerProfileEdi
         (*profile->IntVariables)["PlayerAge"] = edit.Age;
         (*profile->IntVariables)["PlayerAvatarId"] = edit.AvatarId;
         if (auto context = Core::Controllers::Controller::Context)
-            if (auto profiles = context->Get<Profile::ProfileModule>()) profiles->Save(true);
+            if (auto profiles = context->Get<Profile::ProfileModule>())
+                profiles->Save(Profile::SaveReason::ProfileEdit);
     }
     if (auto* nakama = Quillmoor::Nakama::NakamaController::Instance())
         nakama->TryUpdateDisplayNameOnServerAsync(name);

@@ -14,6 +14,7 @@
 #include "economy/shop/shop_catalog.h"
 #include "economy/wallet.h"
 #include "platform/scene/scene_object.h"
+#include "profile/game_rewards.h"
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
 #include "profile/shop_offers_profile_access.h"
@@ -199,7 +200,8 @@ void ShopRouter::AdRewardReceived(std::int32_t sessionId) {
         window->RewardConfirmed();
         // The icon layer shows its own reward screen from RewardConfirmed; the shop does not.
         if (dynamic_cast<Ui_Menus::ShopMenu*>(receiver.Get()) && zone == EAdZone::MainPage && _hub._gameData)
-            ShowRewardScreen({{CurrencyName::Gem, _hub._gameData->FreeGemsToGetByTimeBasedVideoAds}}, RewardTitle);
+            ShowRewardScreen({{CurrencyName::Gem, Profile::GameRewards::VideoAdGems(zone, *_hub._gameData)}},
+                             RewardTitle);
     }
     _activeReceiver = {};
 }
@@ -208,10 +210,7 @@ void ShopRouter::TryGrantAdWalletReward(EAdZone zone, std::int32_t sessionId) {
     if (!RewardTransactionGuard::TryBeginWalletReward(sessionId)) return;
     if (!_hub._gameData || !_hub._wallet) return;
     // The other zones' windows pay their own rewards.
-    if (zone == EAdZone::MainPage)
-        _hub._wallet->Earn(CurrencyName::Gem, _hub._gameData->FreeGemsToGetByTimeBasedVideoAds, "AddMain", -1);
-    else if (zone == EAdZone::Match3Finish)
-        _hub._wallet->Earn(CurrencyName::Gem, _hub._gameData->GemsToGetByAdsAfterWinMatch3, "AddMatch3Win", -1);
+    Profile::GameRewards::PayVideoAd(*_hub._wallet, zone, *_hub._gameData);
 }
 
 void ShopRouter::ClearActiveAdReceiver() {

@@ -9,6 +9,7 @@
 
 #include "core/audio/audio_player.h"
 #include "economy/wallet.h"
+#include "home_design/meta/social_action_rewards.h"
 #include "profile/player_profile.h"
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
@@ -18,7 +19,6 @@ using Economy::CurrencyName;
 
 namespace {
 
-constexpr std::int32_t DefaultInstagramGems = 50;
 constexpr const char* GameTitle = "Glimmark";
 
 bool IsBlank(const std::string& s) {
@@ -80,7 +80,7 @@ std::string SocialRouter::GetInstagramAlertMessage() const {
     const SocialActionData* record = _hub.instagramConfig();
     if (record && !IsBlank(record->Description)) return record->Description;
     const std::string name = record && !IsBlank(record->ShowName) ? record->ShowName : std::string(GameTitle);
-    const std::int32_t gems = record ? record->GemAmount : DefaultInstagramGems;
+    const std::int32_t gems = SocialActionRewards::Gems(SocialActionName::Instagram, record);
     std::string text = ReplaceAll(std::string(DefaultInstagramAlertFormat), "{0}", name);
     return ReplaceAll(std::move(text), "{1}", std::to_string(gems));
 }
@@ -102,11 +102,9 @@ void SocialRouter::SceneUiController_InstaActionDone() {
         }
         if (done != 1) {
             _hub._profile->SetIntVariable(ToString(SocialActionName::Instagram), 1);
-            const SocialActionData* record = _hub.instagramConfig();
-            const std::int32_t gems = record ? record->GemAmount : DefaultInstagramGems;
             const int level = (_hub._profile->State ? _hub._profile->State->LastMatch3LevelWon : 0) + 1;
-            if (_hub._wallet && gems > 0)
-                _hub._wallet->Earn(CurrencyName::Gem, static_cast<std::uint32_t>(gems), "SocialAction", level);
+            if (_hub._wallet)
+                SocialActionRewards::Pay(*_hub._wallet, SocialActionName::Instagram, _hub.instagramConfig(), level);
         }
     }
     _hub.CloseDarkBg(-1);

@@ -5,6 +5,7 @@
 #include "core/logging/log.h"
 #include "core/serialization/message_pack_startup.h"
 #include "economy/wallet.h"
+#include "economy/wallet_transaction.h"
 #include "match3/board/board.h"
 #include "match3/puzzle/quest_giver.h"
 #include "match3/puzzle/states/enter_state.h"
@@ -184,10 +185,14 @@ void PuzzleController::PayWin(std::uint32_t coinsWon, std::uint32_t couponsWon) 
     if (_winTheGameFinalized) return;
     _winTheGameFinalized = true;
     const std::uint32_t coins = _isRandomLevel ? 0 : coinsWon;
+    // The take and the progress the win's listeners record are one save.
+    Profile::ProfileModule::SaveBatch batch(_profileModule.get());
     if (auto* wallet = GetWallet()) {
-        wallet->Earn(CurrencyName::Coin, coins, "Match3Level", -1);
+        Economy::WalletTransaction tx(*wallet, Economy::LevelWinReason);
+        tx.Earn(CurrencyName::Coin, coins, "Match3Level", -1);
         const std::int32_t lastWon = _profile && _profile->State ? _profile->State->LastMatch3LevelWon : 0;
-        wallet->Earn(CurrencyName::Coupon, couponsWon, "Match3Level", lastWon + 1);
+        tx.Earn(CurrencyName::Coupon, couponsWon, "Match3Level", lastWon + 1);
+        tx.Commit();
     }
     if (_boardData) WinMatch3Level.Raise(*_boardData, coins, couponsWon);
 }
@@ -204,7 +209,7 @@ void PuzzleController::Telemetry(const std::string& type) const {
 void PuzzleController::SaveProfile() {
     if (!_profileModule) return;
     try {
-        _profileModule->Save(true);
+        _profileModule->Save(Profile::SaveReason::LevelBookkeeping);
     } catch (const std::exception& e) {
         Logger::Log::Error(Channel, std::string("Saving the profile failed: ") + e.what());
     }

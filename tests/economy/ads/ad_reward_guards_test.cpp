@@ -1,8 +1,8 @@
 // The reward guards with the reward's consumers: once per session for every consumer, one save
-// for a reward, the save hold-back on a real-time clock, and the stand-in library end to end.
+// for a reward (its one wallet commit), no hold-back of other saves, and the stand-in library end
+// to end.
 
 #include "economy/ads/reward_transaction_guard.h"
-#include "economy/ads/save_transaction_guard.h"
 #include "platform/ads/scripted_ad_backend.h"
 #include "platform/ads/standin_ad_backend.h"
 #include "platform/scene/scene_object.h"
@@ -22,10 +22,8 @@ class AdRewardGuards : public Testing::AdsFixture {
 protected:
     void SetUp() override {
         AdsFixture::SetUp();
-        SaveTransactionGuard::SetRealtimeSource([this] { return now; });
         profile.Install();
     }
-    double now = 100;
     Testing::FakeAdsProfile profile;
 };
 
@@ -65,7 +63,6 @@ TEST_F(AdRewardGuards, MainPageRewardPaysOnceCountsOnceAndSavesOnce) {
     ads.TapsellRequestAddForAddZone(EAdZone::MainPage);
     ASSERT_TRUE(RunUntil([&] { return ads.IsAvailable(EAdZone::MainPage); }));
     ads.PlayVideoAd(EAdZone::MainPage);
-    EXPECT_TRUE(SaveTransactionGuard::ShouldSuppressAutoSave());
     RunFrames(10);
 
     EXPECT_EQ(profile.wallet->GetAmount(CurrencyName::Gem), gemsBefore + 20);
@@ -73,17 +70,14 @@ TEST_F(AdRewardGuards, MainPageRewardPaysOnceCountsOnceAndSavesOnce) {
     EXPECT_EQ(profile.GetIntVariable("AdsWatched"), 1);
     EXPECT_EQ(profile.saves, 1);
     EXPECT_EQ(profile.cloudSaves, 1);
-    EXPECT_EQ(meta.walletChangeSaves, 0);
+    EXPECT_EQ(profile.walletChangeSaves, 0);
     EXPECT_EQ(homeUi.walletRewards, 1);
     EXPECT_EQ(homeUi.confirmedWindows, 1);
 
-    // A wallet change within 2 s of the reward's save is not saved again; one after it is.
-    now += 1.5;
-    profile.wallet->Earn(CurrencyName::Coin, 5, "test");
-    EXPECT_EQ(profile.saves, 1);
-    now += 1.0;
+    // The next wallet change is a commit of its own: saved at once, nothing held back.
     profile.wallet->Earn(CurrencyName::Coin, 5, "test");
     EXPECT_EQ(profile.saves, 2);
+    EXPECT_EQ(profile.walletChangeSaves, 1);
 }
 
 TEST_F(AdRewardGuards, WinRewardPaysItsOwnGemsAndMovesZonesPayNone) {
@@ -105,23 +99,27 @@ TEST_F(AdRewardGuards, WinRewardPaysItsOwnGemsAndMovesZonesPayNone) {
     EXPECT_EQ(profile.saves, 2);
 }
 
-TEST_F(AdRewardGuards, HoldBackLastsUntilTwoSecondsAfterTheSave) {
+TEST_F(AdRewardGuards, AnOpenSessionHoldsNoSaveBackOnlyTheRewardsTransactionJoinsItsChanges) {
+    ScriptedAdBackend library;
+    AdsManager& ads = MakeManager(library);
+    Testing::HomeUiAdRewardConsumer homeUi(profile, 20, 30);
+    Testing::MetaAdRewardConsumer meta(ads, profile, homeUi);
     RewardTransactionGuard::Reset(EAdZone::MainPage);
-    EXPECT_TRUE(SaveTransactionGuard::ShouldSuppressAutoSave());
-    now = 500;
-    EXPECT_TRUE(SaveTransactionGuard::ShouldSuppressAutoSave());  // active, not yet saved: no time limit
-    EXPECT_TRUE(SaveTransactionGuard::TryBeginRewardSave());
-    EXPECT_FALSE(SaveTransactionGuard::TryBeginRewardSave());
-    SaveTransactionGuard::EndRewardSession();
-    for (auto [after, suppressed] : {std::pair{0.0, true}, {1.9, true}, {2.0, true}, {2.01, false}, {60.0, false}}) {
-        now = 500 + after;
-        EXPECT_EQ(SaveTransactionGuard::ShouldSuppressAutoSave(), suppressed) << after;
-    }
-    SaveTransactionGuard::ResetStatics();
-    EXPECT_FALSE(SaveTransactionGuard::ShouldSuppressAutoSave());
+    // A change while the view plays is its own commit.
+    profile.wallet->Earn(CurrencyName::Coin, 5, "test");
+    EXPECT_EQ(profile.saves, 1);
+    EXPECT_EQ(profile.walletChangeSaves, 1);
+    // The reward's count and gems, paid twice over by the consumers' repeats, are still one save.
+    const std::int32_t id = RewardTransactionGuard::ActiveSessionId();
+    RewardTransactionGuard::MarkRewardGranted(EAdZone::MainPage, id);
+    ads.AdRewardStatus.Raise(EAdZone::MainPage, true, id);
+    ads.AdRewardStatus.Raise(EAdZone::MainPage, true, id);
+    EXPECT_EQ(profile.saves, 2);
+    EXPECT_EQ(profile.walletChangeSaves, 1);
+    EXPECT_EQ(homeUi.walletRewards, 1);
 }
 
-TEST_F(AdRewardGuards, RefusedViewsEndTheHoldBackSoLaterWalletChangesSave) {
+TEST_F(AdRewardGuards, RefusedViewsPayNothingAndLaterWalletChangesSave) {
     ScriptedAdBackend library(AdScript::Parse(R"({"loads": [{}, {"result": "never"}],
         "shows": [{"steps": [{"event": "closed", "state": "Skipped"}]}, {"steps": ["failed"]}]})"));
     AdsManager& ads = MakeManager(library);
@@ -131,12 +129,10 @@ TEST_F(AdRewardGuards, RefusedViewsEndTheHoldBackSoLaterWalletChangesSave) {
     ASSERT_TRUE(RunUntil([&] { return ads.IsAvailable(EAdZone::MainPage); }));
     ads.PlayVideoAd(EAdZone::MainPage);  // skipped
     RunFrames(5);
-    EXPECT_FALSE(SaveTransactionGuard::ShouldSuppressAutoSave());
     ads.PlayVideoAd(EAdZone::MainPage);  // not ready: the reload never answers
-    EXPECT_FALSE(SaveTransactionGuard::ShouldSuppressAutoSave());
     EXPECT_EQ(homeUi.forgottenWindows, 2);
     profile.wallet->Earn(CurrencyName::Coin, 1, "test");
-    EXPECT_EQ(meta.walletChangeSaves, 1);
+    EXPECT_EQ(profile.walletChangeSaves, 1);
     EXPECT_EQ(profile.GetIntVariable("AdsWatched"), 0);
 }
 

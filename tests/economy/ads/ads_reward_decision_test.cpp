@@ -2,7 +2,6 @@
 // late callbacks and views with no video.
 
 #include "economy/ads/reward_transaction_guard.h"
-#include "economy/ads/save_transaction_guard.h"
 #include "platform/ads/scripted_ad_backend.h"
 #include "support/economy/ad_reward_consumers.h"
 #include "support/economy/ads_fixture.h"
@@ -68,10 +67,6 @@ TEST_F(AdsRewardDecision, TableOfViews) {
         EXPECT_EQ(profile.GetIntVariable("MainPage"), paid ? 1 : 0);
         EXPECT_EQ(profile.HasIntVariable("MainPage"), !row.decisions.empty());
         EXPECT_EQ(RewardTransactionGuard::IsRewardGranted(EAdZone::MainPage, 1), paid);
-        // A refused view ends its save hold-back at once.
-        if (!row.decisions.empty() && !paid) {
-            EXPECT_FALSE(SaveTransactionGuard::ShouldSuppressAutoSave());
-        }
         // The used video is gone and the next load started.
         EXPECT_GE(library.requestedPlacements().size(), row.decisions.empty() && row.failures == 0 ? 1u : 2u);
         DestroyImmediate(ads.sceneObject());
@@ -97,7 +92,6 @@ TEST_F(AdsRewardDecision, NoVideoRefusesWithTheNotReadyMessageAndStartsALoad) {
     EXPECT_EQ(library.requestedPlacements().size(), 1u);
     EXPECT_TRUE(ads.IsLoading(EAdZone::Match3Start));
     EXPECT_TRUE(library.shownAdIds().empty());
-    EXPECT_FALSE(SaveTransactionGuard::ShouldSuppressAutoSave());
 }
 
 TEST_F(AdsRewardDecision, SessionsNumberOnAndALateCallbackCountsOnlyForTheSameZone) {

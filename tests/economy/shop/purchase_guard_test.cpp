@@ -1,11 +1,12 @@
-// The purchase guard: every refusal, the energy reward, the one save after the grant, the flag
-// around the grant, the paid-marker that keeps a grant from being lost or repeated, and the shop's
+// The purchase guard: every refusal, the energy reward, the grant as one commit that is its save,
+// no save for a grant that throws, the paid-marker that keeps a grant from being lost or repeated, and the shop's
 // reward handler with its success window.
 
 #include "economy/payment/purchase_record_store.h"
 #include "economy/payment/purchase_transaction_guard.h"
 #include "economy/shop/shop_catalog.h"
 #include "economy/shop/shop_reward_handler.h"
+#include "economy/wallet_transaction.h"
 #include "support/economy/purchase_fakes.h"
 #include "support/headless_fixture.h"
 
@@ -70,8 +71,8 @@ TEST_F(PurchaseGuardTest, GrantsOnceSavesOnceWithCloudPushThenMarksApplied) {
     EXPECT_EQ(Gems(), 500u);
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(cloudPushes, 1);
-    EXPECT_FALSE(savedFlagDuringSave);
-    EXPECT_FALSE(Guard::IsApplyingPurchaseRewards());
+    EXPECT_EQ(lastCommit.reason, Economy::PurchaseGrantReason);
+    EXPECT_EQ(lastCommit.changed, std::vector<CurrencyName>{CurrencyName::Gem});
     EXPECT_EQ(PurchaseRecordStore::Get("gem_500")->State, State::Applied);
     // The marker is the token's digest, never the token.
     EXPECT_EQ(profile.strings.at("IapApplied:gem_500"), Guard::MarkerValue("token-1234"));
@@ -95,10 +96,10 @@ TEST_F(PurchaseGuardTest, EnergyIsInfiniteMinutesWithTheRewardRegisteredAndUnits
     EXPECT_EQ(profile.wallet->GetAmount(CurrencyName::Energy), 60u);
 }
 
-TEST_F(PurchaseGuardTest, TheFlagIsSetOnlyDuringTheGrantAndClearedWhenItThrows) {
+TEST_F(PurchaseGuardTest, AGrantThatThrowsIsNotSavedAndNotGrantedAgain) {
     struct Throwing : IPurchaseEnergyReward {
         void GrantInfiniteEnergy(std::uint32_t) override {
-            seen = Guard::IsApplyingPurchaseRewards();
+            seen = true;
             throw std::runtime_error("energy module gone");
         }
         bool seen = false;
@@ -110,7 +111,7 @@ TEST_F(PurchaseGuardTest, TheFlagIsSetOnlyDuringTheGrantAndClearedWhenItThrows) 
     ASSERT_TRUE(bundle);
     EXPECT_THROW(Guard::TryApplyPurchase(bundle, &profile), std::runtime_error);
     EXPECT_TRUE(energy->seen);
-    EXPECT_FALSE(Guard::IsApplyingPurchaseRewards());
+    EXPECT_EQ(saves, 0);
     EXPECT_EQ(Gems(), 300u);
     // What was granted before the throw is not granted again in this run.
     auto again = Guard::TryApplyPurchaseAsync(bundle, &profile);
@@ -121,8 +122,12 @@ TEST_F(PurchaseGuardTest, TheFlagIsSetOnlyDuringTheGrantAndClearedWhenItThrows) 
     Testing::FakePurchaseProfile other;
     PurchaseRecordStore::Remove("bundle_small");
     PurchaseRecordStore::SyncFromStore("bundle_small", "t10");
+    const int saved = saves;
     EXPECT_TRUE(Guard::TryApplyPurchaseAsync(bundle, &other).IsFaulted());
-    EXPECT_FALSE(Guard::IsApplyingPurchaseRewards());
+    // The half-applied grant stays in the wallet: a later commit of the same wallet stores it.
+    EXPECT_EQ(saves, saved);
+    other.Wallet()->Earn(CurrencyName::Coin, 1, "Test");
+    EXPECT_EQ(saves, saved + 1);
 }
 
 TEST_F(PurchaseGuardTest, AnUnsavedGrantKeepsTheRecordPurchasedAndIsNotPaidTwice) {
@@ -148,12 +153,12 @@ TEST_F(PurchaseGuardTest, AnUnsavedGrantKeepsTheRecordPurchasedAndIsNotPaidTwice
     }
 }
 
-TEST_F(PurchaseGuardTest, WithoutASaverNothingIsSavedAndTheRecordStaysPurchased) {
-    Guard::InstallProfileSaver(nullptr);
+TEST_F(PurchaseGuardTest, AWalletWithoutAnOwnerSavesNothingAndTheRecordStaysPurchased) {
+    Testing::FakePurchaseProfile::commits = nullptr;
     PurchaseRecordStore::SyncFromStore("gem_500", "t1");
     Product product = Gems500();
     EXPECT_TRUE(Guard::TryApplyPurchase(&product, &profile));
-    EXPECT_FALSE(Guard::TriggerProfileSaveOnce());
+    EXPECT_EQ(Gems(), 500u);
     EXPECT_EQ(PurchaseRecordStore::Get("gem_500")->State, State::Purchased);
 }
 

@@ -26,7 +26,11 @@ using Payment::ShopData;
 
 class FakeShopProfile : public IShopProfile {
 public:
-    Economy::Wallet* Wallet() override { return &wallet; }
+    // Its commits are the purchase environment's saves.
+    Economy::Wallet* Wallet() override {
+        wallet.Init({}, Testing::FakePurchaseProfile::commits);
+        return &wallet;
+    }
     std::optional<std::string> FindStringVariable(const std::string& name) const override {
         auto it = strings.find(name);
         return it == strings.end() ? std::nullopt : std::optional(it->second);

@@ -33,7 +33,7 @@ public:
     void SetStringVariable(const std::string& name, const std::string& value) override {
         strings[name] = value;
     }
-    void Save() override { ++saves; }
+    void SaveOfferRecords() override { ++saves; }
 
     std::set<std::string> hidden;
     std::map<std::string, std::int32_t> ints;

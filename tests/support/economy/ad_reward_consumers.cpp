@@ -1,15 +1,20 @@
 #include "support/economy/ad_reward_consumers.h"
 
 #include "economy/ads/reward_transaction_guard.h"
-#include "economy/ads/save_transaction_guard.h"
+#include "economy/wallet_transaction.h"
 
 namespace Quillmoor::Testing {
 
 using Ads::EAdZone;
 using Ads::RewardTransactionGuard;
-using Ads::SaveTransactionGuard;
-
-FakeAdsProfile::FakeAdsProfile() : wallet(std::make_unique<Economy::Wallet>()) { wallet->RepairAfterJsonLoad(); }
+FakeAdsProfile::FakeAdsProfile() : wallet(std::make_unique<Economy::Wallet>()) {
+    wallet->RepairAfterJsonLoad();
+    wallet->Init({}, [this](const Economy::Wallet::Commit& commit) {
+        if (commit.reason != Economy::AdRewardReason) ++walletChangeSaves;
+        SaveAdReward();
+        return true;
+    });
+}
 
 std::int32_t FakeAdsProfile::GetIntVariable(const std::string& name) const {
     auto it = ints.find(name);
@@ -38,12 +43,6 @@ MetaAdRewardConsumer::MetaAdRewardConsumer(Ads::AdsManager& manager, FakeAdsProf
     : _profile(profile), _homeUi(homeUi) {
     _connections += manager.AdRewardStatus.Subscribe(
         [this](EAdZone zone, bool granted, std::int32_t id) { OnAdRewardStatus(zone, granted, id); });
-    // The home game's rule: each wallet change is saved, except while an ad reward holds saves back.
-    _connections += profile.wallet->CurrencyChanged.Subscribe([this](Economy::CurrencyName, std::uint32_t) {
-        if (SaveTransactionGuard::ShouldSuppressAutoSave()) return;
-        ++walletChangeSaves;
-        _profile.Save(true);
-    });
 }
 
 void MetaAdRewardConsumer::OnAdRewardStatus(EAdZone zone, bool granted, std::int32_t sessionId) {
@@ -55,9 +54,9 @@ void MetaAdRewardConsumer::OnAdRewardStatus(EAdZone zone, bool granted, std::int
     ++processedRewards;
     if (_profile.HasIntVariable("AdsWatched")) _profile.AddToIntVariable("AdsWatched", 1);
     else _profile.ints["AdsWatched"] = 1;
+    Economy::WalletTransaction tx(*_profile.wallet, Economy::AdRewardReason);
     _homeUi.AdRewardReceived(sessionId);
-    if (SaveTransactionGuard::TryBeginRewardSave()) _profile.Save(true);
-    SaveTransactionGuard::EndRewardSession();
+    tx.Commit();
 }
 
 }  // namespace Quillmoor::Testing

@@ -1,12 +1,13 @@
 #pragma once
 // The consumers of an ad reward, as the meta game and the home UI act on it, over a small
 // in-memory profile:
-//   FakeAdsProfile       - int variables, a wallet and a save counter (installed as the reachable profile)
+//   FakeAdsProfile       - int variables, a wallet and a save counter (installed as the reachable
+//                          profile); each wallet commit is a save with a cloud push, as the
+//                          profile's rule saves a gem change
 //   MetaAdRewardConsumer - on AdRewardStatus: refused -> the home UI forgets its waiting window;
 //                          granted, once per session -> +1 "AdsWatched", tells the home UI
-//                          AdRewardReceived, one save through TryBeginRewardSave, EndRewardSession.
-//                          It also keeps the home game's save-on-wallet-change rule (no save while
-//                          ShouldSuppressAutoSave).
+//                          AdRewardReceived inside one wallet transaction, whose commit is the
+//                          reward's one save.
 //   HomeUiAdRewardConsumer - AdRewardReceived, once per session: MainPage pays its gems with
 //                          "AddMain", Match3Finish with "AddMatch3Win", through TryBeginWalletReward.
 
@@ -30,9 +31,9 @@ public:
     std::int32_t EnsureIntVariable(const std::string& name) override { return ints[name]; }
     void AddToIntVariable(const std::string& name, std::int32_t delta) override { ints[name] += delta; }
     Economy::Wallet* Wallet() override { return wallet.get(); }
-    void Save(bool pushCloudIfOnline) override {
+    void SaveAdReward() override {
         ++saves;
-        if (pushCloudIfOnline) ++cloudSaves;
+        ++cloudSaves;
     }
     // Makes this the profile the ad flow reaches.
     void Install();
@@ -41,6 +42,8 @@ public:
     std::unique_ptr<Economy::Wallet> wallet;
     int saves = 0;
     int cloudSaves = 0;
+    // Commits of changes made outside an ad reward's transaction.
+    int walletChangeSaves = 0;
 };
 
 class HomeUiAdRewardConsumer {
@@ -66,7 +69,6 @@ public:
     MetaAdRewardConsumer(Ads::AdsManager& manager, FakeAdsProfile& profile, HomeUiAdRewardConsumer& homeUi);
 
     int processedRewards = 0;
-    int walletChangeSaves = 0;
 
 private:
     void OnAdRewardStatus(Ads::EAdZone zone, bool granted, std::int32_t sessionId);

@@ -1,7 +1,7 @@
 #pragma once
-// Small fakes of the purchase path: a profile (a wallet and string variables) that counts its
-// saves, and an energy reward that records its grants. The fixture installs both and an in-memory
-// preferences store, and reads the purchase log.
+// Small fakes of the purchase path: a profile (a wallet and string variables) whose wallet commits
+// are counted as its saves, and an energy reward that records its grants. The fixture installs
+// both and an in-memory preferences store, and reads the purchase log.
 
 #include "economy/economy_statics.h"
 #include "economy/payment/iap_services.h"
@@ -24,7 +24,12 @@ namespace Quillmoor::Testing {
 
 class FakePurchaseProfile : public Payment::IPurchaseProfile {
 public:
-    Economy::Wallet* Wallet() override { return wallet.get(); }
+    // Where every fake profile's wallet commits go (the environment's save counter).
+    static inline Economy::Wallet::CommitSink commits;
+    Economy::Wallet* Wallet() override {
+        if (wallet) wallet->Init({}, commits);
+        return wallet.get();
+    }
     std::optional<std::string> FindStringVariable(const std::string& name) const override {
         auto it = strings.find(name);
         if (it == strings.end()) return std::nullopt;
@@ -42,7 +47,8 @@ public:
     std::vector<std::uint32_t> grants;
 };
 
-// In-memory preferences, the purchase log read into `log`, and a profile saver that counts.
+// In-memory preferences, the purchase log read into `log`, and the wallet commits, counted as saves
+// with a cloud push (a purchase grant is written and pushed at once).
 struct PurchaseEnvironment {
     void Install() {
         Economy::ResetStatics();
@@ -51,15 +57,16 @@ struct PurchaseEnvironment {
         Payment::IapPurchaseLogger::SetSink([this](std::string_view level, std::string_view, std::string_view message) {
             log.push_back(std::string(level) + ": " + std::string(message));
         });
-        Payment::PurchaseTransactionGuard::InstallProfileSaver([this](bool push) {
+        FakePurchaseProfile::commits = [this](const Economy::Wallet::Commit& commit) {
             ++saves;
-            if (push) ++cloudPushes;
-            savedFlagDuringSave = Payment::PurchaseTransactionGuard::IsApplyingPurchaseRewards();
+            ++cloudPushes;
+            lastCommit = commit;
             if (saveThrows) throw std::runtime_error("disk full");
             return saveWorks;
-        });
+        };
     }
     void Uninstall() {
+        FakePurchaseProfile::commits = nullptr;
         Economy::ResetStatics();
         Platform::AnalyticsLibrary::ResetForTests();
         Platform::PlayerPrefs::ResetForTests();
@@ -77,7 +84,8 @@ struct PurchaseEnvironment {
     FakePurchaseProfile profile;
     std::vector<std::string> log;
     int saves = 0, cloudPushes = 0;
-    bool saveWorks = true, saveThrows = false, savedFlagDuringSave = false;
+    bool saveWorks = true, saveThrows = false;
+    Economy::Wallet::Commit lastCommit;
 };
 
 class PurchaseFixture : public ::testing::Test, public PurchaseEnvironment {
