@@ -25,6 +25,7 @@ if(QUILLMOOR_BUILD_TESTS AND TARGET quill_test_support)
   file(GLOB GLIMMARK_SERVER_TESTS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/glimmark_server/*.cpp")
   if(GLIMMARK_SERVER_TESTS)
     add_executable(glimmark_server_tests ${GLIMMARK_SERVER_TESTS})
+    quill_test_code(glimmark_server_tests)
     target_link_libraries(glimmark_server_tests PRIVATE glimmark_server_core GTest::gtest_main GTest::gmock)
     target_include_directories(glimmark_server_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
     target_compile_definitions(glimmark_server_tests PRIVATE
@@ -45,6 +46,7 @@ if(QUILLMOOR_BUILD_TESTS AND TARGET quill_test_support)
 
     # Our game-server client and the official one against one server.
     add_executable(nakama_conformance_tests "${CMAKE_SOURCE_DIR}/tests/platform/nakama/conformance/nakama_client_conformance_test.cpp")
+    quill_test_code(nakama_conformance_tests)
     target_link_libraries(nakama_conformance_tests PRIVATE quill_test_support quillmoor_platform GTest::gtest_main)
     target_include_directories(nakama_conformance_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
     target_compile_definitions(nakama_conformance_tests PRIVATE

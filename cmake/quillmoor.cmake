@@ -1,6 +1,14 @@
 # Helpers that keep the top-level list short: libraries and tests pick up their sources by folder.
 
 set(QUILLMOOR_ASSETS_DIR "${CMAKE_SOURCE_DIR}/assets")
+# The source tree's path goes only to the files that read it: in every file's flags it would keep
+# ccache's direct mode from matching between clones in different folders.
+set_property(SOURCE
+    src/platform/resources/resources.cpp
+    tests/economy/shop/shop_catalog_test.cpp
+    tests/main/home_game_e2e_test.cpp
+    tests/main/play_through_test.cpp
+  APPEND PROPERTY COMPILE_DEFINITIONS QUILLMOOR_ASSETS_DIR="${QUILLMOOR_ASSETS_DIR}")
 
 # A static library of `sources`, or an interface library while there are none yet; `scope_var`
 # receives the keyword (PUBLIC or INTERFACE) its usage requirements take.
@@ -30,10 +38,20 @@ function(quill_add_library name)
   set_property(GLOBAL PROPERTY ${name}_DIRS ${ARG_DIRS})
   target_include_directories(${name} ${scope} "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${name} ${scope} ${ARG_DEPS})
-  target_compile_definitions(${name} ${scope} MSGPACK_NO_BOOST QUILLMOOR_ASSETS_DIR="${QUILLMOOR_ASSETS_DIR}")
+  target_compile_definitions(${name} ${scope} MSGPACK_NO_BOOST)
   if(QUILLMOOR_DEV_BUILD)
     target_compile_definitions(${name} ${scope} QUILLMOOR_DEV_BUILD=1 ENABLE_GAME_LOGS=1)
   endif()
+endfunction()
+
+# Test code is compiled at -O1: the optimiser's time on big test bodies is most of a test file's
+# build, and the code under test keeps its own level in its libraries.
+function(quill_test_code target)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    return()
+  endif()
+  target_compile_options(${target} PRIVATE -O1)
 endfunction()
 
 # Shared fixtures: tests/support/*.cpp for everyone, tests/support/<folder>/ for one folder's tests.
@@ -42,6 +60,7 @@ function(quill_support_library name dir deps)
   quill_static_or_interface(${name} "${found}" scope)
   target_include_directories(${name} ${scope} "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${name} ${scope} ${deps} GTest::gtest GTest::gmock)
+  quill_test_code(${name})
 endfunction()
 
 # One test program from the .cpp files under `dirs` (a list of folders of tests/).
@@ -58,6 +77,7 @@ function(quill_test_executable exe prefix dirs libs)
   endif()
   add_executable(${exe} ${found})
   target_link_libraries(${exe} PRIVATE ${libs} GTest::gtest_main GTest::gmock)
+  quill_test_code(${exe})
   target_include_directories(${exe} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
   set_property(GLOBAL APPEND PROPERTY QUILLMOOR_TEST_PROGRAMS ${exe})
   gtest_discover_tests(${exe} TEST_PREFIX "${prefix}." DISCOVERY_MODE PRE_TEST

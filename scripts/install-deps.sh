@@ -2,7 +2,7 @@
 # Installs every system package the build, the game and the tests need. Safe to run again.
 set -euo pipefail
 
-PKGS=(build-essential cmake ninja-build pkg-config ccache
+PKGS=(build-essential cmake ninja-build pkg-config ccache mold
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev
   libharfbuzz-dev libfribidi-dev libfreetype-dev librsvg2-dev libcairo2-dev
   nlohmann-json3-dev libmsgpack-cxx-dev libboost-dev libssl-dev
