@@ -41,9 +41,9 @@ void Save(benchmark::State& state, bool memory) {
     auto p = module.Create();
     auto filled = Profile::Testing::MakeFilledProfile(Scale);
     *p = *filled;
-    module.Save(false);
-    module.Save(false);  // all three files exist from here on
-    for (auto _ : state) module.Save(false);
+    module.Save(Profile::SaveReason::AppPausedOrQuitting);
+    module.Save(Profile::SaveReason::AppPausedOrQuitting);  // all three files exist from here on
+    for (auto _ : state) module.Save(Profile::SaveReason::AppPausedOrQuitting);
     state.counters["bytes"] = static_cast<double>(module.GetBytes().size());
     fs::remove_all(dir);
 }
@@ -53,7 +53,7 @@ void Load(benchmark::State& state, bool memory) {
     {
         Profile::ProfileModule module(Env(dir));
         *module.Create() = *Profile::Testing::MakeFilledProfile(Scale);
-        module.Save(false);
+        module.Save(Profile::SaveReason::AppPausedOrQuitting);
     }
     const fs::path main = dir / "wexor.users.profile";
     for (auto _ : state) {
