@@ -11,6 +11,7 @@
 #include "platform/app/headless_host.h"
 #include "platform/files/app_paths.h"
 #include "platform/resources/resources.h"
+#include "support/reset_statics.h"
 
 namespace fs = std::filesystem;
 using Quillmoor::AppLifeCycle::App;
@@ -30,10 +31,7 @@ protected:
         Quillmoor::Platform::AppPaths::Configure(root_ / "data");
     }
     void TearDown() override {
-        App::ResetStatics();
-        Quillmoor::HomeDesign::Controllers::CoreHooks::ResetForTests();
-        Quillmoor::Platform::Resources::ResetForTests();
-        Quillmoor::Platform::AppPaths::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         fs::remove_all(root_);
     }
     void Write(const std::string& name, const std::string& text) {

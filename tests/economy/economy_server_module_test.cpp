@@ -6,13 +6,13 @@
 
 #include "core/networking/economy_hub.h"
 #include "economy/economy_service.h"
-#include "economy/economy_statics.h"
 #include "economy/wallet.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/prefs/preferences.h"
 #include "support/economy/economy_test_hub.h"
 #include "support/fake_nakama_server.h"
 #include "support/temp_dir.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Economy::Testing {
 namespace {
@@ -33,15 +33,13 @@ protected:
     }
     void TearDown() override {
         DrainQueue();
-        ResetEconomyStatics();
-        Networking::EconomyHubAccess::ResetForTests();
-        PlayerPrefs::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
     }
     // The preferences of the data folder, as a new process opens them.
     void OpenPrefs() {
         PlayerPrefs::ResetForTests();
         PlayerPrefs::Use(std::make_shared<Platform::Preferences>(data / "prefs.sqlite"));
-        ResetEconomyStatics();
+        Quillmoor::Testing::ResetAllStatics();
     }
     template <typename T>
     T Await(const Platform::Task<T>& task) {

@@ -43,6 +43,7 @@
 #include "support/economy/economy_test_hub.h"
 #include "support/economy/fake_economy_server.h"
 #include "support/fake_nakama_server.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::HomeDesign {
 namespace {
@@ -121,7 +122,7 @@ protected:
     void SetUp() override {
         MetaFixture::SetUp();
         PlayerPrefs::Use(std::shared_ptr<Preferences>(Preferences::CreateInMemory()));
-        Economy::ResetEconomyStatics();
+        Quillmoor::Testing::ResetAllStatics();
         rec.box = hub.box;
         HomeUiHub::Install(&rec);
         MetaHooks::Current().openHub = [this]() -> HomeUiHub* { return &rec; };
@@ -137,9 +138,7 @@ protected:
         Ads::RewardTransactionGuard::ResetStatics();
         Ads::SaveTransactionGuard::ResetStatics();
         Payment::PurchaseTransactionGuard::SetIsApplyingPurchaseRewards(false);
-        Economy::ResetEconomyStatics();
-        PlayerPrefs::ResetForTests();
-        Controllers::StartupArt::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
     }
 
     // Synthetic campaign levels 1..count (only their numbers matter to the meta game).
@@ -405,7 +404,7 @@ TEST_F(MetaPlayingTest, StageUpdatesReopenedChallengesAndTutorialStepsAreStoredA
     stage->StageStateUpdated.Raise();
     EXPECT_TRUE(player->State->StageStates->count("Stage_1"));
     for (auto& scene : *player->ProfileSceneDatas)
-        if (scene && scene->SceneName == "Stage_1") EXPECT_EQ(scene->NumberOfFurnituresPlaced, 0);
+        if (scene && scene->SceneName == "Stage_1") { EXPECT_EQ(scene->NumberOfFurnituresPlaced, 0); }
     EXPECT_EQ(playing.pushSaves(), pushes + 1);
 
     // A challenge re-opened for gems: counted in its record and its own variable.
@@ -487,7 +486,7 @@ TEST_F(MetaPlayingTest, WalletSavesTable) {
         EXPECT_EQ(playing.pushSaves() - pushes, row.pushes);
         EXPECT_EQ(Economy::EconomyService::GetNeedsCloudSync(), row.marked);
         EXPECT_EQ(playing.syncRequests().size() - requests, row.syncRequested ? 1u : 0u);
-        if (row.syncRequested) EXPECT_EQ(playing.syncRequests().back(), "MetaController.WalletUpdated");
+        if (row.syncRequested) { EXPECT_EQ(playing.syncRequests().back(), "MetaController.WalletUpdated"); }
         Payment::PurchaseTransactionGuard::SetIsApplyingPurchaseRewards(false);
         Ads::SaveTransactionGuard::ResetStatics();
     }
@@ -512,7 +511,7 @@ TEST_F(MetaPlayingTest, ConnectivityChangesRequestAPendingSyncAndRegateTheIcons)
         const int gated = rec.gated;
         playing.OnConnectivityChanged(row.to);
         EXPECT_EQ(playing.syncRequests().size() - requests, row.requested ? 1u : 0u);
-        if (row.requested) EXPECT_EQ(playing.syncRequests().back(), "MetaController.needsCloudSync");
+        if (row.requested) { EXPECT_EQ(playing.syncRequests().back(), "MetaController.needsCloudSync"); }
         EXPECT_EQ(rec.gated, gated + 1);
     }
     // The service's own changes reach the state.
@@ -641,7 +640,7 @@ TEST_F(MetaPlayingTest, LeavingDropsEverySubscriptionAndLateEventsTouchNothing) 
         EXPECT_TRUE(rec.completed.empty());
         ASSERT_TRUE(RunUntilState(meta, M::PlayingName));
         auto [it, first] = subscriptions.emplace(title, playing.subscriptionCount());
-        if (!first) EXPECT_EQ(playing.subscriptionCount(), it->second) << title;
+        if (!first) { EXPECT_EQ(playing.subscriptionCount(), it->second) << title; }
     }
 }
 
@@ -795,7 +794,7 @@ TEST_F(MetaPlayingTest, ACatalogueThatArrivesAfterTheControllerIsGoneAnswersNobo
     storage->pending.front().TrySetResult(std::optional<std::string>(document.dump()));
     RunFrames(5);
     EXPECT_EQ(answers, 0);
-    Economy::ResetStatics();
+    Quillmoor::Testing::ResetAllStatics();
 }
 
 TEST_F(MetaPlayingTest, TheEventSwitchGoesToTheChallengeOrBackAndSendsADownloadToTheStageList) {
@@ -1040,10 +1039,7 @@ protected:
         Networking::EconomyHubAccess::ResetForTests();
         MetaPlayingTest::TearDown();
         AppLifeCycle::App::SetBootstrapLaunchMode(AppLifeCycle::GameMode::None);
-        Quillmoor::Nakama::NakamaEnvironment::ResetForTests();
-        Quillmoor::Nakama::NakamaControllerSettings::ResetForTests();
-        Quillmoor::Nakama::NakamaServerTime::ResetForTests();
-        CredentialStore::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
     }
     Quillmoor::Nakama::NakamaController& MakeNakama() {
         Quillmoor::Nakama::NakamaControllerOptions o;

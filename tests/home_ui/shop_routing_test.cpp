@@ -10,7 +10,6 @@
 
 #include "core/app/game_time.h"
 #include "economy/ads/reward_transaction_guard.h"
-#include "economy/economy_statics.h"
 #include "economy/shop/shop_catalog.h"
 #include "home_ui/hub_fixture.h"
 #include "platform/ads/ad_backend.h"
@@ -19,6 +18,7 @@
 #include "platform/scene/scene_tree.h"
 #include "platform/time/clock.h"
 #include "profile/game_data.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::HomeUiTests {
 namespace {
@@ -87,8 +87,7 @@ class ShopRoutingTest : public HubFixture {
 protected:
     void SetUp() override {
         HubFixture::SetUp();
-        Economy::ResetStatics();
-        Platform::AdLibrary::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         profile = MakeProfile();
         hub = &MakeHub();
         hub->SetData(&gameData, {}, nullptr, nullptr);
@@ -102,8 +101,7 @@ protected:
         hub = nullptr;
         HubFixture::TearDown();
         library.reset();
-        Platform::AdLibrary::ResetForTests();
-        Economy::ResetStatics();
+        Quillmoor::Testing::ResetAllStatics();
         ShopCatalog::ClearCache();
         Platform::Resources::ResetForTests();
     }

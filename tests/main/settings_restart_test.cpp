@@ -27,7 +27,7 @@
 #include "server/connectivity_service.h"
 #include "server/game_server_config.h"
 #include "support/fake_nakama_server.h"
-#include "support/main/boot_statics.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Main {
 namespace {
@@ -36,11 +36,7 @@ using namespace Platform;
 using HomeDesign::Ui_Menus::GameUiManager;
 
 void ResetAll() {
-    TestBoot::ResetBootStatics();
-    GameUiManager::ResetStatics();
-    Networking::ConnectivityService::DestroyInstance();
-    ::Quillmoor::Nakama::NakamaEnvironment::ResetForTests();
-    CredentialStore::ResetForTests();
+    Quillmoor::Testing::ResetAllStatics();
 }
 
 bool Shown(const Component* c) {

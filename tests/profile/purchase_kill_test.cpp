@@ -7,13 +7,13 @@
 
 #include "profile_test_support.h"
 
-#include "economy/economy_statics.h"
 #include "economy/payment/purchase_record_store.h"
 #include "economy/payment/purchase_transaction_guard.h"
 #include "economy/shop/shop_catalog.h"
 #include "economy/wallet.h"
 #include "profile/purchase_profile_access.h"
 #include "support/economy/kill_harness.h"
+#include "support/reset_statics.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ fs::path FastBase() {
 // The game's pieces over one data folder, as a start of the game opens them.
 struct Game {
     explicit Game(const fs::path& dir) {
-        Economy::ResetStatics();
+        Quillmoor::Testing::ResetAllStatics();
         prefs = std::make_shared<Platform::Preferences>(dir / "prefs.sqlite");
         Platform::PlayerPrefs::Use(prefs);
         ProfileEnvironment env;
@@ -141,7 +141,7 @@ TEST_F(PurchaseKillTest, AKillAtAnyMomentNeitherLosesNorRepeatsTheGems) {
     std::map<std::string, int> outcomes;  // the state a kill left, over all runs
     int killed = 0;
     auto check = [&](const ChildRun& run, TempFolder& f, const std::string& point, bool mustDie) {
-        if (mustDie) EXPECT_TRUE(run.killed) << point;
+        if (mustDie) { EXPECT_TRUE(run.killed) << point; }
         if (run.killed) ++killed;
         // What the kill left (before the restore): the gems are G or G + 500, never more.
         ChildRun peek = KillHarness::RunClean([&] {

@@ -8,7 +8,6 @@
 
 #include "profile_test_support.h"
 
-#include "economy/economy_statics.h"
 #include "economy/payment/iap_manager.h"
 #include "economy/payment/myket_billing_client.h"
 #include "economy/payment/purchase_record_store.h"
@@ -24,6 +23,7 @@
 #include "profile/purchase_profile_access.h"
 #include "support/economy/kill_harness.h"
 #include "support/economy/scripted_billing_client.h"
+#include "support/reset_statics.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ fs::path FastBase() {
 // the market's client, on a headless engine of its own.
 struct Game {
     Game(const fs::path& dir, Client kind, const std::string& script) {
-        Economy::ResetStatics();
+        Quillmoor::Testing::ResetAllStatics();
         host = std::make_unique<Platform::HeadlessHost>(Platform::HeadlessOptions{});
         prefs = std::make_shared<Platform::Preferences>(dir / "prefs.sqlite");
         Platform::PlayerPrefs::Use(prefs);
@@ -88,9 +88,7 @@ struct Game {
     }
     ~Game() {
         host.reset();
-        Economy::ResetStatics();
-        Store::StoreConfiguration::ResetForTests();
-        Platform::AnalyticsLibrary::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
     }
     std::shared_ptr<Payment::IPurchaseProfile> Access() { return PurchaseProfileOf(module->GetLatestActiveProfile()); }
     std::uint32_t Gems() { return module->GetLatestActiveProfile()->Wallet->GetAmount(Economy::CurrencyName::Gem); }
@@ -198,7 +196,7 @@ TEST_P(ShopPurchaseKillTest, AKillAtAnyMomentPaysThePurchaseOnce) {
     int killed = 0;
     const std::string unpaid = "gems=" + std::to_string(StartGems) + " record=removed owned=0 revenue=0";
     auto check = [&](const ChildRun& run, TempFolder& f, const std::string& point, bool mustDie) {
-        if (mustDie) EXPECT_TRUE(run.killed) << point;
+        if (mustDie) { EXPECT_TRUE(run.killed) << point; }
         if (run.killed) ++killed;
         // What the kill left: a kill before the market took the payment leaves nothing to pay.
         ChildRun peek = KillHarness::RunClean([&] {

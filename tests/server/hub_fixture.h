@@ -26,6 +26,7 @@
 #include "server/game_access_service.h"
 #include "server/player_message_service.h"
 #include "support/fake_nakama_server.h"
+#include "support/reset_statics.h"
 
 namespace HubTest {
 
@@ -58,10 +59,7 @@ protected:
         HubNeighbourLog::Clear();
         CloudSyncCoordinator::DestroyInstance();
         NakamaControllerSettings::UseRecord(std::nullopt);
-        NakamaServerTime::ResetForTests();
-        Nakama::GameAccessService::ResetForTests();
-        Nakama::PlayerMessageService::ResetForTests();
-        Economy::EconomyService::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
     }
     void TearDown() override {
         CloudSyncCoordinator::DestroyInstance();
@@ -69,13 +67,7 @@ protected:
         ConnectivityService::DestroyInstance();
         Drain();
         AppLifeCycle::App::SetBootstrapLaunchMode(GameMode::None);
-        Platform::Device::ResetForTests();
-        Platform::PlayerPrefs::ResetForTests();
-        Platform::CredentialStore::ResetForTests();
-        NakamaEnvironment::ResetForTests();
-        NakamaControllerSettings::ResetForTests();
-        NakamaServerTime::ResetForTests();
-        Tolme::Logging::GameLog::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         Tolme::Logging::LogBuffer::Clear();
     }
 

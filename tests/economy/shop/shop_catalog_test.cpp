@@ -6,6 +6,7 @@
 #include "economy/shop/shop_remote_loader.h"
 #include "platform/resources/resources.h"
 #include "support/temp_dir.h"
+#include "support/reset_statics.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,7 @@ class ShopCatalogTest : public ::testing::Test {
 protected:
     void SetUp() override { Economy::ResetStatics(); }
     void TearDown() override {
-        Economy::ResetStatics();
-        Platform::Resources::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
     }
     // A catalogue of our own in a temporary asset folder.
     void UseCatalogue(const ordered_json& catalogue) {
@@ -70,7 +70,7 @@ TEST_F(ShopCatalogTest, TheBuiltInCatalogueIsWhatTheStandInMarketAndTheServerSel
     // The gem packs with their pictures, three bundles (one with coins), the move pack, an offer per type.
     int gems = 0;
     for (const auto& p : data->NormalProducts)
-        if (p.Sku.rfind("gem_", 0) == 0) EXPECT_EQ(static_cast<int>(p.ShopBtnImage), gems++) << p.Sku;
+        if (p.Sku.rfind("gem_", 0) == 0) { EXPECT_EQ(static_cast<int>(p.ShopBtnImage), gems++) << p.Sku; }
     EXPECT_GE(gems, 6);
     const Product* movePack = ShopCatalog::FindProductBySku("move_pack");
     ASSERT_TRUE(movePack);
