@@ -22,7 +22,7 @@ namespace {
 class AppLifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        App::ResetStatics();
+        Quillmoor::Testing::ResetAllStatics();
         root_ = fs::temp_directory_path() / ("app_settings_" + std::to_string(::getpid()));
         fs::create_directories(root_ / "records/AppSettings");
         Write("Offline", R"({"mode": "Offline", "connectionInfo": {"Address": "offline", "Port": 0, "RetryCount": 2, "RetryInterval": 1.5}})");

@@ -93,8 +93,7 @@ protected:
         Quillmoor::Testing::ResetAllStatics();
     }
     void TearDown() override {
-        CharacterCache::ResetForTests();
-        PlayerPrefs::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
     }
 
     std::shared_ptr<AssetLoader> MakeLoader(const std::string& folder, const std::string& broken = {},

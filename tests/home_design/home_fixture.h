@@ -33,7 +33,7 @@ protected:
         return o;
     }
     void SetUp() override {
-        Utilities::ClickableObjectSystem::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         HeadlessFixture::SetUp();
         Logger::Log::SetObserver([this](const Logger::LogCall& c) { logs.push_back(c.message); });
         HomeDesign::ActionSet::TelemetrySink = [this](const std::string& type, const std::optional<std::string>& level) {

@@ -28,7 +28,7 @@ protected:
         std::ofstream(dir.Path() / "bad.svg") << "not an svg";
     }
     void TearDown() override {
-        StageScenes::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         HomeFixture::TearDown();
     }
     // Writes the file and loads it as the scene "Room"; gives the build's problems.
@@ -284,6 +284,7 @@ TEST(DevProfileTest, ParsesItsListAndRefusesBadEntries) {
 // ---- a downloaded room ----
 
 #include "platform/content/content_system.h"
+#include "support/reset_statics.h"
 
 namespace {
 
