@@ -32,7 +32,11 @@ protected:
         Platform::Resources::SetAssetRoot(assets.Path());
         ShopCatalog::ClearCache();
     }
-    static ordered_json P(const std::string& sku) { return ToJson(Product{.Name = sku, .Sku = sku}); }
+    static ordered_json P(const std::string& sku) {
+        Product product;
+        product.Name = product.Sku = sku;
+        return ToJson(product);
+    }
     TestSupport::TempDir assets{"quill-shop-assets"};
 };
 
@@ -50,7 +54,8 @@ TEST_F(ShopCatalogTest, SkuQueriesSearchProductsPackagesAndOffers) {
     // The first match wins: the normal product before the offer's.
     EXPECT_EQ(ShopCatalog::FindProductBySku("a"), &ShopCatalog::LoadDefault()->NormalProducts[0]);
     ShopData other;
-    other.PackageProducts.push_back(Product{.Name = "z", .Sku = "z"});
+    other.PackageProducts.emplace_back().Name = "z";
+    other.PackageProducts.back().Sku = "z";
     EXPECT_EQ(ShopCatalog::FindProductBySku("z", &other), &other.PackageProducts[0]);
     EXPECT_EQ(ShopCatalog::FindProductBySku("a", &other), nullptr);
     EXPECT_EQ(Product::GetAdjustPrice(125000), 12u);
