@@ -415,9 +415,14 @@ TEST_F(MetaPlayingTest, StageUpdatesReopenedChallengesAndTutorialStepsAreStoredA
     player->ProfileEventDatas->push_back(event);
     Profile::StageState challengeState;
     challengeState.ActionStates.emplace();
-    (*challengeState.ActionStates)["Junk"] = ActionSetState{true};
-    (*challengeState.ActionStates)["Bed"] = ActionSetState{false};
-    (*challengeState.ActionStates)["Rug"] = ActionSetState{true};
+    const auto bought = [](bool purchased) {
+        ActionSetState state;
+        state.IsPurchased = purchased;
+        return state;
+    };
+    (*challengeState.ActionStates)["Junk"] = bought(true);
+    (*challengeState.ActionStates)["Bed"] = bought(false);
+    (*challengeState.ActionStates)["Rug"] = bought(true);
     (*player->State->StageStates)["Challenge_1"] = challengeState;
     player->SetIntVariable("Challenge_1", 1);
     playing.ReOpenEventConfirmStuff();

@@ -222,9 +222,9 @@ TEST_F(SceneFileTest, EachRoomHasEightSpotsOfAllFourKindsInThreeGroups) {
         }
         EXPECT_EQ(kinds.size(), 4u) << address;
         EXPECT_GE(groups.size(), 3u) << address;
-        if (std::string(address) == "Level_1")
-            for (const char* tutorial : {"Sofa", "Wall", "SingleSofa"})
-                EXPECT_TRUE(names.count(tutorial)) << tutorial;
+        if (std::string(address) == "Level_1") {
+            for (const char* tutorial : {"Sofa", "Wall", "SingleSofa"}) EXPECT_TRUE(names.count(tutorial)) << tutorial;
+        }
         // Thirteen effect templates: every type but the cleaner's, which comes with the home hub.
         EXPECT_EQ(SceneObject::FindObjectsOfType<VfxParticle>(true).size(), 13u);
     }
