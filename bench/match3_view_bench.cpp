@@ -41,7 +41,7 @@
 #include "match3/match3_statics.h"
 #include "match3/puzzle/puzzle_controller.h"
 #include "match3/puzzle/quest_giver.h"
-#include "support/main/boot_statics.h"
+#include "support/reset_statics.h"
 #include "match3_view/effects/effect_pools.h"
 #include "match3_view/look/look_check.h"
 #include "match3_view/look/look_prototypes.h"
@@ -377,7 +377,7 @@ void BM_EnterLevelToPlayable(benchmark::State& state) {
     long frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Quillmoor::Main::TestBoot::ResetBootStatics();
+        Quillmoor::Testing::ResetAllStatics();
         Match3::ResetMatch3Statics();
         ResetMatch3ViewStatics();
         const auto dir = std::filesystem::temp_directory_path() / "glimmark-bench-enter";

@@ -16,7 +16,7 @@
 #include "platform/render/image_decoder.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
-#include "support/main/boot_statics.h"
+#include "support/reset_statics.h"
 
 using namespace Quillmoor;
 using namespace Quillmoor::Platform;
@@ -30,7 +30,7 @@ void BM_MetaEntryToPlay(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(dataDir);
-        Main::TestBoot::ResetBootStatics();
+        Quillmoor::Testing::ResetAllStatics();
         auto host = std::make_unique<HeadlessHost>(HeadlessOptions{720, 1280, kStep});
         Main::CommandLineOptions options;
         options.headless = true;
@@ -67,7 +67,7 @@ void BM_MetaEntryToPlay(benchmark::State& state) {
         state.counters["svg_ms"] = (svgAfter.seconds - svgBefore.seconds) * 1000;
         state.counters["svg_count"] = static_cast<double>(svgAfter.count - svgBefore.count);
         host.reset();
-        Main::TestBoot::ResetBootStatics();
+        Quillmoor::Testing::ResetAllStatics();
         std::filesystem::remove_all(dataDir);
         state.ResumeTiming();
     }

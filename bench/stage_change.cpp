@@ -17,7 +17,7 @@
 #include "home_ui/game_ui_manager.h"
 #include "main/startup_wiring.h"
 #include "platform/app/headless_host.h"
-#include "support/main/boot_statics.h"
+#include "support/reset_statics.h"
 #include "support/main/change_stage.h"
 #include "support/main/enter_first_stage.h"
 
@@ -27,7 +27,7 @@ using namespace Quillmoor::Platform;
 namespace {
 
 void ResetStatics() {
-    Main::TestBoot::ResetBootStatics();
+    Quillmoor::Testing::ResetAllStatics();
     HomeDesign::Ui_Menus::GameUiManager::ResetStatics();
 }
 

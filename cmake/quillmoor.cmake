@@ -15,7 +15,7 @@ function(quill_static_or_interface name sources scope_var)
 endfunction()
 
 # Keeps the library's reset point (src/<folder>/<folder>_statics.cpp) in every program that links
-# it, though nothing there names it: the tests' helper (tests/support/reset_statics.cpp) calls it
+# it, though nothing there names it: the tests' helper (tests/support/reset_statics.h) calls it
 # by its C name. The engine's groups share one, quillmoor_reset_platform_statics.
 function(quill_keep_reset_point name)
   string(REGEX REPLACE "^quillmoor_(platform)_.*$" "\\1" layer "${name}")

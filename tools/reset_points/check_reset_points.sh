@@ -9,7 +9,7 @@ set -euo pipefail
 
 root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
 cd "$root"
-helper="tests/support/reset_statics.cpp"
+helper="tests/support/reset_statics.h"
 faults=0
 fault() {
     echo "$1"
