@@ -106,7 +106,7 @@ void BM_PlayButtonToFirstPlayable(benchmark::State& state) {
         Main::CommandLineOptions options;
         options.headless = true;
         options.dataDir = dataDir.string();
-        options.developer["--auto-start"] = "1";
+        options.developer["--auto-start"] = std::string("1");  // g++ 12 misreads a literal here (-Wrestrict)
         Main::BootGame(host->engine(), options);
         Match3::View::Drawn::InstallDrawnBoardView();
         GameUiManager* hub = nullptr;

@@ -35,7 +35,7 @@ void BM_MetaEntryToPlay(benchmark::State& state) {
         Main::CommandLineOptions options;
         options.headless = true;
         options.dataDir = dataDir.string();
-        options.developer["--auto-start"] = "1";
+        options.developer["--auto-start"] = std::string("1");  // g++ 12 misreads a literal here (-Wrestrict)
         Main::BootGame(host->engine(), options);
         // Up to the main scene's activation, untimed.
         for (int i = 0; i < 5000; ++i) {

@@ -39,7 +39,7 @@ void BM_StageChange(benchmark::State& state) {
     Main::CommandLineOptions options;
     options.headless = true;
     options.dataDir = dataDir.string();
-    options.developer["--auto-start"] = "1";
+    options.developer["--auto-start"] = std::string("1");  // g++ 12 misreads a literal here (-Wrestrict)
     Main::BootGame(host->engine(), options);
     Main::TestBoot::EnterFirstStage(*host);
     bool ready = Main::TestBoot::PlaysStage("Stage_1") && Main::TestBoot::ChangeStage(*host, "Stage_2", false) &&
