@@ -6,13 +6,14 @@
 
 #include "core/networking/economy_hub.h"
 #include "economy/economy_service.h"
+#include "economy/economy_statics.h"
 #include "economy/wallet.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/prefs/preferences.h"
 #include "support/economy/economy_test_hub.h"
 #include "support/fake_nakama_server.h"
-#include "support/temp_dir.h"
 #include "support/reset_statics.h"
+#include "support/temp_dir.h"
 
 namespace Quillmoor::Economy::Testing {
 namespace {
@@ -39,7 +40,7 @@ protected:
     void OpenPrefs() {
         PlayerPrefs::ResetForTests();
         PlayerPrefs::Use(std::make_shared<Platform::Preferences>(data / "prefs.sqlite"));
-        Quillmoor::Testing::ResetAllStatics();
+        ResetEconomyStatics();
     }
     template <typename T>
     T Await(const Platform::Task<T>& task) {

@@ -7,13 +7,13 @@
 
 #include "profile_test_support.h"
 
+#include "economy/economy_statics.h"
 #include "economy/payment/purchase_record_store.h"
 #include "economy/payment/purchase_transaction_guard.h"
 #include "economy/shop/shop_catalog.h"
 #include "economy/wallet.h"
 #include "profile/purchase_profile_access.h"
 #include "support/economy/kill_harness.h"
-#include "support/reset_statics.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ fs::path FastBase() {
 // The game's pieces over one data folder, as a start of the game opens them.
 struct Game {
     explicit Game(const fs::path& dir) {
-        Quillmoor::Testing::ResetAllStatics();
+        Economy::ResetStatics();
         prefs = std::make_shared<Platform::Preferences>(dir / "prefs.sqlite");
         Platform::PlayerPrefs::Use(prefs);
         ProfileEnvironment env;

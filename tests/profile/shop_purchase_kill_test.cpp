@@ -8,6 +8,7 @@
 
 #include "profile_test_support.h"
 
+#include "economy/economy_statics.h"
 #include "economy/payment/iap_manager.h"
 #include "economy/payment/myket_billing_client.h"
 #include "economy/payment/purchase_record_store.h"
@@ -23,7 +24,6 @@
 #include "profile/purchase_profile_access.h"
 #include "support/economy/kill_harness.h"
 #include "support/economy/scripted_billing_client.h"
-#include "support/reset_statics.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ fs::path FastBase() {
 // the market's client, on a headless engine of its own.
 struct Game {
     Game(const fs::path& dir, Client kind, const std::string& script) {
-        Quillmoor::Testing::ResetAllStatics();
+        Economy::ResetStatics();
         host = std::make_unique<Platform::HeadlessHost>(Platform::HeadlessOptions{});
         prefs = std::make_shared<Platform::Preferences>(dir / "prefs.sqlite");
         Platform::PlayerPrefs::Use(prefs);
@@ -88,7 +88,9 @@ struct Game {
     }
     ~Game() {
         host.reset();
-        Quillmoor::Testing::ResetAllStatics();
+        Economy::ResetStatics();
+        Store::StoreConfiguration::ResetForTests();
+        Platform::AnalyticsLibrary::ResetForTests();
     }
     std::shared_ptr<Payment::IPurchaseProfile> Access() { return PurchaseProfileOf(module->GetLatestActiveProfile()); }
     std::uint32_t Gems() { return module->GetLatestActiveProfile()->Wallet->GetAmount(Economy::CurrencyName::Gem); }
