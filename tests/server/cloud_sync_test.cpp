@@ -105,7 +105,7 @@ struct PullCase {
     const char* name;
     std::function<void(CloudSyncFixture&)> arrange;
     bool pendingBefore = false;
-    std::optional<int> adoptedLevel;  // none: the local profile is kept
+    std::optional<int> adoptedLevel = std::nullopt;  // none: the local profile is kept
     bool pending = false;             // PendingLoginCloudPush afterwards
     bool mark = false;                // the needs-cloud-sync mark afterwards
 };
