@@ -122,7 +122,7 @@ protected:
     void SetUp() override {
         MetaFixture::SetUp();
         PlayerPrefs::Use(std::shared_ptr<Preferences>(Preferences::CreateInMemory()));
-        Quillmoor::Testing::ResetAllStatics();
+        Economy::ResetEconomyStatics();
         rec.box = hub.box;
         HomeUiHub::Install(&rec);
         MetaHooks::Current().openHub = [this]() -> HomeUiHub* { return &rec; };
@@ -799,7 +799,7 @@ TEST_F(MetaPlayingTest, ACatalogueThatArrivesAfterTheControllerIsGoneAnswersNobo
     storage->pending.front().TrySetResult(std::optional<std::string>(document.dump()));
     RunFrames(5);
     EXPECT_EQ(answers, 0);
-    Quillmoor::Testing::ResetAllStatics();
+    Economy::ResetStatics();
 }
 
 TEST_F(MetaPlayingTest, TheEventSwitchGoesToTheChallengeOrBackAndSendsADownloadToTheStageList) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "economy/economy_statics.h"
 #include "main/app_bootstrap.h"
 #include "main/shop_demo.h"
-#include "support/reset_statics.h"
 
 namespace Quillmoor::Main::TestBoot {
 
@@ -21,7 +21,7 @@ inline nlohmann::json RunShopDemo(const std::filesystem::path& dataDir, const st
     for (auto& a : args) argv.push_back(a.data());
     std::ostringstream out;
     SetShopDemoOutput(&out);
-    Quillmoor::Testing::ResetAllStatics();
+    Economy::ResetStatics();
     code = Main(static_cast<int>(argv.size()), argv.data());
     std::istringstream in(out.str());
     std::string line;
