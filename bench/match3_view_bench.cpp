@@ -386,7 +386,7 @@ void BM_EnterLevelToPlayable(benchmark::State& state) {
         Quillmoor::Main::CommandLineOptions options;
         options.headless = true;
         options.dataDir = dir.string();
-        options.developer["--enter-level"] = "1";
+        options.developer["--enter-level"] = std::string("1");
         options.developer["--auto-start"] = std::string("1");  // g++ 12 misreads a literal here (-Wrestrict)
         state.ResumeTiming();
         Quillmoor::Main::BootGame(host->engine(), options);
