@@ -59,7 +59,10 @@ protected:
         HubNeighbourLog::Clear();
         CloudSyncCoordinator::DestroyInstance();
         NakamaControllerSettings::UseRecord(std::nullopt);
-        Quillmoor::Testing::ResetAllStatics();
+        NakamaServerTime::ResetForTests();
+        Nakama::GameAccessService::ResetForTests();
+        Nakama::PlayerMessageService::ResetForTests();
+        Economy::EconomyService::ResetForTests();
     }
     void TearDown() override {
         CloudSyncCoordinator::DestroyInstance();
