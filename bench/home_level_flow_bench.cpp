@@ -31,7 +31,7 @@
 #include "platform/scene/scene_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
-#include "support/main/boot_statics.h"
+#include "support/reset_statics.h"
 
 using namespace Quillmoor;
 using namespace Quillmoor::Platform;
@@ -100,13 +100,13 @@ void BM_PlayButtonToFirstPlayable(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(dataDir);
-        Main::TestBoot::ResetBootStatics();
+        Quillmoor::Testing::ResetAllStatics();
         GameUiManager::ResetStatics();
         auto host = std::make_unique<HeadlessHost>(HeadlessOptions{720, 1280, kStep});
         Main::CommandLineOptions options;
         options.headless = true;
         options.dataDir = dataDir.string();
-        options.developer["--auto-start"] = "1";
+        options.developer["--auto-start"] = std::string("1");  // g++ 12 misreads a literal here (-Wrestrict)
         Main::BootGame(host->engine(), options);
         Match3::View::Drawn::InstallDrawnBoardView();
         GameUiManager* hub = nullptr;
@@ -149,7 +149,7 @@ void BM_PlayButtonToFirstPlayable(benchmark::State& state) {
         state.counters["ms_per_frame"] = frames ? seconds * 1000 / frames : 0;
         if (!playable) state.SkipWithError("the level never became playable");
         host.reset();
-        Main::TestBoot::ResetBootStatics();
+        Quillmoor::Testing::ResetAllStatics();
         std::filesystem::remove_all(dataDir);
         state.ResumeTiming();
     }

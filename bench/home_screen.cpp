@@ -33,7 +33,7 @@
 #include "platform/ui/ui_renderer.h"
 #include "profile/game_state.h"
 #include "profile/player_profile.h"
-#include "support/main/boot_statics.h"
+#include "support/reset_statics.h"
 #include "support/main/enter_first_stage.h"
 
 using namespace Quillmoor;
@@ -132,7 +132,7 @@ struct BootedHomeScreen {
         Main::CommandLineOptions options;
         options.headless = true;
         options.dataDir = dataDir.string();
-        options.developer["--auto-start"] = "1";
+        options.developer["--auto-start"] = std::string("1");  // g++ 12 misreads a literal here (-Wrestrict)
         Main::BootGame(host->engine(), options);
         Main::TestBoot::EnterFirstStage(*host);
         hub = dynamic_cast<GameUiManager*>(HomeDesign::HomeUiHub::Installed());
@@ -150,7 +150,7 @@ struct BootedHomeScreen {
         std::filesystem::remove_all(dataDir);
     }
     static void ResetStatics() {
-        Main::TestBoot::ResetBootStatics();
+        Quillmoor::Testing::ResetAllStatics();
         GameUiManager::ResetStatics();
     }
     void Report(benchmark::State& state) {

@@ -41,7 +41,7 @@
 #include "match3/match3_statics.h"
 #include "match3/puzzle/puzzle_controller.h"
 #include "match3/puzzle/quest_giver.h"
-#include "support/main/boot_statics.h"
+#include "support/reset_statics.h"
 #include "match3_view/effects/effect_pools.h"
 #include "match3_view/look/look_check.h"
 #include "match3_view/look/look_prototypes.h"
@@ -377,7 +377,7 @@ void BM_EnterLevelToPlayable(benchmark::State& state) {
     long frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Quillmoor::Main::TestBoot::ResetBootStatics();
+        Quillmoor::Testing::ResetAllStatics();
         Match3::ResetMatch3Statics();
         ResetMatch3ViewStatics();
         const auto dir = std::filesystem::temp_directory_path() / "glimmark-bench-enter";
@@ -386,8 +386,8 @@ void BM_EnterLevelToPlayable(benchmark::State& state) {
         Quillmoor::Main::CommandLineOptions options;
         options.headless = true;
         options.dataDir = dir.string();
-        options.developer["--enter-level"] = "1";
-        options.developer["--auto-start"] = "1";
+        options.developer["--enter-level"] = std::string("1");
+        options.developer["--auto-start"] = std::string("1");  // g++ 12 misreads a literal here (-Wrestrict)
         state.ResumeTiming();
         Quillmoor::Main::BootGame(host->engine(), options);
         Drawn::InstallDrawnBoardView();

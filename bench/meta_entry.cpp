@@ -16,7 +16,7 @@
 #include "platform/render/image_decoder.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
-#include "support/main/boot_statics.h"
+#include "support/reset_statics.h"
 
 using namespace Quillmoor;
 using namespace Quillmoor::Platform;
@@ -30,12 +30,12 @@ void BM_MetaEntryToPlay(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(dataDir);
-        Main::TestBoot::ResetBootStatics();
+        Quillmoor::Testing::ResetAllStatics();
         auto host = std::make_unique<HeadlessHost>(HeadlessOptions{720, 1280, kStep});
         Main::CommandLineOptions options;
         options.headless = true;
         options.dataDir = dataDir.string();
-        options.developer["--auto-start"] = "1";
+        options.developer["--auto-start"] = std::string("1");  // g++ 12 misreads a literal here (-Wrestrict)
         Main::BootGame(host->engine(), options);
         // Up to the main scene's activation, untimed.
         for (int i = 0; i < 5000; ++i) {
@@ -67,7 +67,7 @@ void BM_MetaEntryToPlay(benchmark::State& state) {
         state.counters["svg_ms"] = (svgAfter.seconds - svgBefore.seconds) * 1000;
         state.counters["svg_count"] = static_cast<double>(svgAfter.count - svgBefore.count);
         host.reset();
-        Main::TestBoot::ResetBootStatics();
+        Quillmoor::Testing::ResetAllStatics();
         std::filesystem::remove_all(dataDir);
         state.ResumeTiming();
     }

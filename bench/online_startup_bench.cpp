@@ -22,7 +22,7 @@
 #include "server/connectivity_service.h"
 #include "server/game_server_config.h"
 #include "support/server_process.h"
-#include "support/main/boot_statics.h"
+#include "support/reset_statics.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ using TestSupport::ServerProcess;
 using namespace Quillmoor;
 
 void ResetAll() {
-    Main::TestBoot::ResetBootStatics();
+    Quillmoor::Testing::ResetAllStatics();
     Networking::ConnectivityService::DestroyInstance();
     Nakama::NakamaEnvironment::ResetForTests();
     Platform::CredentialStore::ResetForTests();
@@ -47,7 +47,7 @@ bool BootToMainMenu(const std::filesystem::path& dataDir, const std::string& ser
         options.headless = true;
         options.dataDir = dataDir.string();
         options.server = server;
-        options.developer["--auto-start"] = "1";
+        options.developer["--auto-start"] = std::string("1");  // g++ 12 misreads a literal here (-Wrestrict)
         Main::InstallCoreHooks();
         Main::BootGame(host->engine(), options);
         for (int i = 0; i < 20000 && !reached; ++i) {

@@ -17,7 +17,7 @@
 #include "home_ui/game_ui_manager.h"
 #include "main/startup_wiring.h"
 #include "platform/app/headless_host.h"
-#include "support/main/boot_statics.h"
+#include "support/reset_statics.h"
 #include "support/main/change_stage.h"
 #include "support/main/enter_first_stage.h"
 
@@ -27,7 +27,7 @@ using namespace Quillmoor::Platform;
 namespace {
 
 void ResetStatics() {
-    Main::TestBoot::ResetBootStatics();
+    Quillmoor::Testing::ResetAllStatics();
     HomeDesign::Ui_Menus::GameUiManager::ResetStatics();
 }
 
@@ -39,7 +39,7 @@ void BM_StageChange(benchmark::State& state) {
     Main::CommandLineOptions options;
     options.headless = true;
     options.dataDir = dataDir.string();
-    options.developer["--auto-start"] = "1";
+    options.developer["--auto-start"] = std::string("1");  // g++ 12 misreads a literal here (-Wrestrict)
     Main::BootGame(host->engine(), options);
     Main::TestBoot::EnterFirstStage(*host);
     bool ready = Main::TestBoot::PlaysStage("Stage_1") && Main::TestBoot::ChangeStage(*host, "Stage_2", false) &&

@@ -22,6 +22,15 @@ function(quill_static_or_interface name sources scope_var)
   endif()
 endfunction()
 
+# Keeps the library's reset point (src/<folder>/<folder>_statics.cpp) in every program that links
+# it, though nothing there names it: the tests' helper (tests/support/reset_statics.h) calls it
+# by its C name. The engine's groups share one, quillmoor_reset_platform_statics.
+function(quill_keep_reset_point name)
+  string(REGEX REPLACE "^quillmoor_(platform)_.*$" "\\1" layer "${name}")
+  string(REGEX REPLACE "^quillmoor_" "" layer "${layer}")
+  target_link_options(${name} INTERFACE "LINKER:--undefined=quillmoor_reset_${layer}_statics")
+endfunction()
+
 function(quill_add_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;DEPS;EXCLUDE" ${ARGN})
   set(sources "")
@@ -38,6 +47,7 @@ function(quill_add_library name)
   set_property(GLOBAL PROPERTY ${name}_DIRS ${ARG_DIRS})
   target_include_directories(${name} ${scope} "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${name} ${scope} ${ARG_DEPS})
+  quill_keep_reset_point(${name})
   target_compile_definitions(${name} ${scope} MSGPACK_NO_BOOST)
   if(QUILLMOOR_DEV_BUILD)
     target_compile_definitions(${name} ${scope} QUILLMOOR_DEV_BUILD=1 ENABLE_GAME_LOGS=1)
@@ -87,6 +97,10 @@ endfunction()
 
 function(quill_add_tests)
   quill_support_library(quill_test_support tests/support "quillmoor_platform;quillmoor_core")
+  # The checks of the tree itself: the layer check against trees with one fault each, and every
+  # declared reset called by its folder's reset point.
+  add_test(NAME layer_check.self_test COMMAND bash "${CMAKE_SOURCE_DIR}/tools/layer_check/self_test.sh")
+  add_test(NAME reset_points.check COMMAND bash "${CMAKE_SOURCE_DIR}/tools/reset_points/check_reset_points.sh")
   # tests/platform/ mirrors src/platform/; each library group's folders make one executable.
   foreach(group base engine media net)
     get_property(dirs GLOBAL PROPERTY quillmoor_platform_${group}_DIRS)

@@ -8,16 +8,16 @@
 #include "economy/feedback/insufficient_coins_feedback.h"
 #include "economy/purchase_input_overlay.h"
 #include "economy/payment/iap_services.h"
+#include "economy/shop/shop_button.h"
 #include "economy/shop/shop_catalog.h"
 #include "economy/shop/shop_iap_flow.h"
 #include "economy/shop/shop_remote_loader.h"
+#include "economy/store/store_configuration.h"
 #include "economy/store/store_events.h"
 #include "economy/store/store_manager.h"
 #include "economy/store/store_provider_factory.h"
 #include "economy/store/ui/store_debug_log_overlay.h"
-#include "platform/analytics/analytics_backend.h"
-#include "platform/market/market_backend.h"
-#include "platform/market/standin_market.h"
+#include "platform/util/reset_point.h"
 
 namespace Quillmoor::Economy {
 
@@ -34,14 +34,14 @@ void ResetStatics() {
     Payment::ShopRemoteLoader::ResetStatics();
     Payment::IapPurchaseLogger::SetSink(nullptr);
     Payment::IapServiceRegistry::ResetForTests();
-    Platform::MarketLibrary::ResetForTests();
-    Platform::AnalyticsLibrary::ResetForTests();
-    Platform::StandInOptions::SetRunScript(std::nullopt);
-    Platform::StandInMarket::SetDialog(nullptr);
+    HomeDesign::Ui_Menus::ShopButton::ResetStatics();
     Store::StoreManager::ResetStatics();
     Store::StoreEvents::ResetForTests();
+    Store::StoreConfiguration::ResetForTests();
     Store::StoreProviderFactory::SetCreatorForTests(nullptr);
     Store::StoreDebugLogOverlay::ResetStatics();
 }
 
 }  // namespace Quillmoor::Economy
+
+QUILLMOOR_RESET_POINT(economy, Quillmoor::Economy::ResetStatics)

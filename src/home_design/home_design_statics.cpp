@@ -4,9 +4,11 @@
 #include "home_design/editor/home_editor_canvas.h"
 #include "home_design/home_design_ova_mode.h"
 #include "home_design/home_trace.h"
+#include "home_design/meta/meta_controller.h"
 #include "home_design/photo/final_photo_sequence.h"
 #include "home_design/stage_scene/stage_scene_file.h"
 #include "platform/content/content_system.h"
+#include "platform/util/reset_point.h"
 
 namespace Quillmoor::HomeDesign {
 
@@ -20,6 +22,9 @@ void HomeDesignStatics::ResetForTests() {
     HomeEditorCanvas::Icons().clear();
     HomeEditorCanvas::FurniturePlacedSink = nullptr;
     HomeDesignOvaMode::ResetForTests();
+    MetaController::ResetStatics();
 }
 
 }  // namespace Quillmoor::HomeDesign
+
+QUILLMOOR_RESET_POINT(home_design, Quillmoor::HomeDesign::HomeDesignStatics::ResetForTests)

@@ -3,6 +3,7 @@
 #include "match3/behaviours/board_flow.h"
 #include "match3/board/board.h"
 #include "match3/cells/cell.h"
+#include "match3/level/level_loader.h"
 #include "match3/modules/base_module.h"
 #include "match3/puzzle/quest_giver.h"
 #include "match3/puzzle/puzzle_controller.h"
@@ -11,6 +12,7 @@
 #include "match3/states/post_clear_state.h"
 #include "match3/states/swap_state.h"
 #include "match3/views/grid_click_detector.h"
+#include "platform/util/reset_point.h"
 
 namespace Quillmoor::Match3 {
 
@@ -20,13 +22,17 @@ void ResetMatch3Statics() {
     Cells::Modules::ResetModuleStatics();
     Cells::Modules::BoosterPointerRoutingBridge::Clear();
     BoardFlow::ResetStatics();
+    Flow::ResetStatics();
     QuestGiver::ResetStatics();
     BoardStates::MatchState::ResetStatics();
     BoardStates::SwapState::ResetStatics();
     BoardStates::FallState::ResetStatics();
     BoardStates::PostClearState::ResetStatics();
-    PuzzleController::IsCouponEvent = false;
+    PuzzleController::ResetStatics();
+    Level::LevelLibrary::ResetForTests();
     View::GridClickDetector::ResetStatics();
 }
 
 }  // namespace Quillmoor::Match3
+
+QUILLMOOR_RESET_POINT(match3, Quillmoor::Match3::ResetMatch3Statics)

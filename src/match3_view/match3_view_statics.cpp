@@ -14,6 +14,7 @@
 #include "match3_view/pieces/booster_view.h"
 #include "match3_view/pieces/obstacle_shells.h"
 #include "match3_view/windows/match3_game_ui.h"
+#include "platform/util/reset_point.h"
 
 namespace Quillmoor::Match3::View {
 
@@ -35,3 +36,5 @@ void ResetMatch3ViewStatics() {
 }
 
 }  // namespace Quillmoor::Match3::View
+
+QUILLMOOR_RESET_POINT(match3_view, Quillmoor::Match3::View::ResetMatch3ViewStatics)

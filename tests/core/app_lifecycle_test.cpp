@@ -11,6 +11,7 @@
 #include "platform/app/headless_host.h"
 #include "platform/files/app_paths.h"
 #include "platform/resources/resources.h"
+#include "support/reset_statics.h"
 
 namespace fs = std::filesystem;
 using Quillmoor::AppLifeCycle::App;
@@ -21,7 +22,7 @@ namespace {
 class AppLifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        App::ResetStatics();
+        Quillmoor::Testing::ResetAllStatics();
         root_ = fs::temp_directory_path() / ("app_settings_" + std::to_string(::getpid()));
         fs::create_directories(root_ / "records/AppSettings");
         Write("Offline", R"({"mode": "Offline", "connectionInfo": {"Address": "offline", "Port": 0, "RetryCount": 2, "RetryInterval": 1.5}})");
@@ -30,10 +31,7 @@ protected:
         Quillmoor::Platform::AppPaths::Configure(root_ / "data");
     }
     void TearDown() override {
-        App::ResetStatics();
-        Quillmoor::HomeDesign::Controllers::CoreHooks::ResetForTests();
-        Quillmoor::Platform::Resources::ResetForTests();
-        Quillmoor::Platform::AppPaths::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         fs::remove_all(root_);
     }
     void Write(const std::string& name, const std::string& text) {

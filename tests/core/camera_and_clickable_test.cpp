@@ -8,6 +8,7 @@
 #include "platform/physics/colliders.h"
 #include "platform/physics/pointer_over_ui.h"
 #include "platform/scene/scene_object.h"
+#include "support/reset_statics.h"
 
 using namespace Quillmoor::Platform;
 using Quillmoor::Cameras::CameraBounds;
@@ -63,7 +64,7 @@ TEST(CameraFitting, BoundsFollowTheCamera) {
 class ClickableTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ClickableObjectSystem::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         host_ = std::make_unique<HeadlessHost>(HeadlessOptions{100, 100});
         auto& camObj = SceneObject::Create("Main Camera");
         camObj.SetTag("MainCamera");

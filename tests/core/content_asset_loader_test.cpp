@@ -16,6 +16,7 @@
 #include "platform/scene/scene_object.h"
 #include "platform/tasks/frame_scheduler.h"
 #include "support/http_test_server.h"
+#include "support/reset_statics.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ protected:
     std::shared_ptr<RecordingDevice> device = std::make_shared<RecordingDevice>();
 
     void SetUp() override {
-        AssetLoader::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         Device::Use(device);
         Publish("Kelvra_Excited", "sprite", "characters/k.svg", kSvg, {"Characters"});
         Publish("Shop_A", "record", "shop/a.json", R"({"id":"a"})", {"ShopData"});
@@ -74,8 +75,7 @@ protected:
         });
     }
     void TearDown() override {
-        Device::ResetForTests();
-        AssetLoader::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
     }
 
     void Publish(const std::string& key, const std::string& type, const std::string& file,

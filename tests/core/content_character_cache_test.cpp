@@ -10,6 +10,7 @@
 #include "platform/files/file_io.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/tasks/frame_scheduler.h"
+#include "support/reset_statics.h"
 
 namespace {
 
@@ -89,13 +90,10 @@ protected:
     TempDir dir;
 
     void SetUp() override {
-        PlayerPrefs::ResetForTests();
-        CharacterCache::ResetForTests();
-        AssetLoader::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
     }
     void TearDown() override {
-        CharacterCache::ResetForTests();
-        PlayerPrefs::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
     }
 
     std::shared_ptr<AssetLoader> MakeLoader(const std::string& folder, const std::string& broken = {},

@@ -11,6 +11,7 @@
 #include "platform/resources/resources.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_object.h"
+#include "support/reset_statics.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ protected:
         RegisterRemoteContentTestScenes();
     }
     void TearDown() override {
-        Content::ContentSystem::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         std::filesystem::remove_all(cache);
     }
 };

@@ -4,6 +4,7 @@
 #include "core/logging/game_log.h"
 #include "core/logging/log.h"
 #include "core/logging/log_buffer.h"
+#include "support/reset_statics.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ protected:
         Tolme::Logging::LogBuffer::Clear();
     }
     void TearDown() override {
-        GameLog::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         Quillmoor::Logger::Log::SetObserver(nullptr);
         Tolme::Logging::LogBuffer::Clear();
     }

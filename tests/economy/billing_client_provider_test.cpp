@@ -81,7 +81,7 @@ TEST_F(BillingClientProviderTest, MarketChoiceTable) {
             ASSERT_EQ(logs.size(), 1u) << logs[0].message << " / " << logs.back().message;
             EXPECT_EQ(logs[0].message, c.log);
         }
-        if (c.myket) EXPECT_EQ(BillingClientProvider::FindExisting(), myket->GetComponent<MyketBillingClient>());
+        if (c.myket) { EXPECT_EQ(BillingClientProvider::FindExisting(), myket->GetComponent<MyketBillingClient>()); }
     }
 }
 

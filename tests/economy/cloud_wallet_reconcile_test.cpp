@@ -5,6 +5,7 @@
 #include "economy/cloud/cloud_wallet_reconcile.h"
 #include "economy_fixture.h"
 #include "platform/time/clock.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Economy::Testing {
 namespace {
@@ -33,7 +34,7 @@ protected:
         EconomyService::EnsureUserScope(user);
     }
     void TearDown() override {
-        Platform::Clock::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         EconomyFixture::TearDown();
     }
     std::string Baseline(const char* name) const { return "economy.lastKnownCurrency." + user + "." + name; }

@@ -14,6 +14,7 @@
 #include "platform/ui/text_label.h"
 #include "support/headless_fixture.h"
 #include "support/temp_dir.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Economy::Testing {
 namespace {
@@ -87,7 +88,7 @@ TEST_F(PriceList, ConcurrentLoadsShareOneCallAndOnlyServerAnswersAreCached) {
 class CoinsLowToast : public Quillmoor::Testing::HeadlessFixture {
 protected:
     void TearDown() override {
-        ResetEconomyStatics();
+        Quillmoor::Testing::ResetAllStatics();
         Platform::TweenManager::ResetDefault();
         HeadlessFixture::TearDown();
     }

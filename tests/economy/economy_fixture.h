@@ -9,13 +9,13 @@
 
 #include "core/networking/economy_hub.h"
 #include "economy/economy_service.h"
-#include "economy/economy_statics.h"
 #include "economy/wallet.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/prefs/preferences.h"
 #include "support/economy/economy_test_hub.h"
 #include "support/economy/fake_economy_server.h"
 #include "support/fake_nakama_server.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Economy::Testing {
 
@@ -23,8 +23,7 @@ class EconomyFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         Platform::PlayerPrefs::Use(std::shared_ptr<Platform::Preferences>(Platform::Preferences::CreateInMemory()));
-        ResetEconomyStatics();
-        Networking::EconomyHubAccess::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         hub = EconomyTestHub::Install(server);
         user = hub->SignIn();
         wallet = std::make_shared<Wallet>();
@@ -33,9 +32,7 @@ protected:
     }
     void TearDown() override {
         DrainQueue();
-        ResetEconomyStatics();
-        Networking::EconomyHubAccess::ResetForTests();
-        Platform::PlayerPrefs::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
     }
 
     template <typename T>

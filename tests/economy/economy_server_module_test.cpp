@@ -12,6 +12,7 @@
 #include "platform/prefs/preferences.h"
 #include "support/economy/economy_test_hub.h"
 #include "support/fake_nakama_server.h"
+#include "support/reset_statics.h"
 #include "support/temp_dir.h"
 
 namespace Quillmoor::Economy::Testing {
@@ -33,9 +34,7 @@ protected:
     }
     void TearDown() override {
         DrainQueue();
-        ResetEconomyStatics();
-        Networking::EconomyHubAccess::ResetForTests();
-        PlayerPrefs::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
     }
     // The preferences of the data folder, as a new process opens them.
     void OpenPrefs() {

@@ -65,7 +65,9 @@ TEST_F(IapManagerTest, PurchaseOutcomes) {
             EXPECT_EQ(iap.OrderIdOf(c.sku), market->Market().Owned()[0].orderId);
             EXPECT_TRUE(iap.IsReady());
         }
-        if (c.sku == "not_in_catalogue" || c.sku.empty()) EXPECT_TRUE(market->Market().Owned().empty());  // not contacted
+        if (c.sku == "not_in_catalogue" || c.sku.empty()) {
+            EXPECT_TRUE(market->Market().Owned().empty());  // not contacted
+        }
         for (const auto& line : logs) EXPECT_EQ(line.find(record ? record->Token : "\x01"), std::string::npos) << line;
     }
 }

@@ -64,7 +64,7 @@ TEST_F(MyketClientTest, PurchaseOutcomes) {
             EXPECT_EQ(myket.OrderIdOf(c.sku), market->Market().Owned().at(0).orderId);
         }
         EXPECT_EQ(myket.LastError(), c.lastError);
-        if (c.sku == "not_in_catalogue") EXPECT_TRUE(market->Market().Owned().empty());
+        if (c.sku == "not_in_catalogue") { EXPECT_TRUE(market->Market().Owned().empty()); }
     }
 }
 

@@ -1,7 +1,6 @@
 // The purchase input overlay: what Show builds, how long game input stays blocked, the render
 // wait, the selection and navigation it hands back, and a scene change under it.
 
-#include "economy/economy_statics.h"
 #include "economy/purchase_input_overlay.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "support/headless_fixture.h"
+#include "support/reset_statics.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +24,11 @@ class PurchaseInputOverlayTest : public Testing::HeadlessFixture {
 protected:
     void SetUp() override {
         HeadlessFixture::SetUp();
-        Economy::ResetStatics();
+        Quillmoor::Testing::ResetAllStatics();
     }
     void TearDown() override {
         HeadlessFixture::TearDown();
-        Economy::ResetStatics();
+        Quillmoor::Testing::ResetAllStatics();
     }
 };
 

@@ -75,7 +75,7 @@ TEST_F(PurchaseVerificationTest, OnThePurchasePath) {
             EXPECT_EQ(bought.successes, 0);
             EXPECT_EQ(bought.failure, false);
             ExpectOneRedactedRefusal(market->Market().Owned().at(0).token);
-            if (myket) EXPECT_EQ(static_cast<MyketBillingClient&>(client).LastError(), "Myket purchase could not be verified.");
+            if (myket) { EXPECT_EQ(static_cast<MyketBillingClient&>(client).LastError(), "Myket purchase could not be verified."); }
         }
     }
 }
@@ -101,7 +101,7 @@ TEST_F(PurchaseVerificationTest, OnTheListingPath) {
             Finish(client.GetPurchases());
             EXPECT_EQ(PurchaseRecordStore::Get("gem_500").has_value(), r.recorded);
             // Myket's provider itself leaves purchases of other states out of the restore.
-            if (myket && r.refund) EXPECT_TRUE(LogsWith("refused").empty());
+            if (myket && r.refund) { EXPECT_TRUE(LogsWith("refused").empty()); }
             else if (!r.recorded) ExpectOneRedactedRefusal(market->Market().Owned().at(0).token);
         }
     }

@@ -233,7 +233,7 @@ TEST_F(StoreProviderTest, MyketPurchaseAnswers) {
 
     std::vector<std::string> skus{"a"};
     p->QueryProducts(&skus, first.Status());
-    e.querySkuDetailsSucceeded.Raise(Mk::SkuInfos{{Mk::SkuInfo{"gem_500"}, std::nullopt}});
+    e.querySkuDetailsSucceeded.Raise(Mk::SkuInfos{{Mk::SkuInfo{"gem_500", "", "", ""}, std::nullopt}});
     EXPECT_TRUE(Logged("[MyketStoreProvider] querySkuDetails succeeded (2): gem_500, ?"));
     p->QueryProducts(&skus, first.Status());
     e.querySkuDetailsSucceeded.Raise(std::nullopt);

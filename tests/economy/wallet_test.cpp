@@ -4,6 +4,7 @@
 #include "economy/wallet.h"
 #include "economy/wallet_transaction.h"
 #include "platform/time/clock.h"
+#include "support/reset_statics.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ protected:
         wallet->Init([this](std::string_view key, std::uint32_t amount) { counters[std::string(key)] += static_cast<std::int32_t>(amount); });
         events = wallet->CurrencyChanged.Subscribe([this](CurrencyName c, std::uint32_t a) { seen.emplace_back(c, a); });
     }
-    void TearDown() override { Platform::Clock::ResetForTests(); }
+    void TearDown() override { Quillmoor::Testing::ResetAllStatics(); }
     std::int32_t Stat(const char* key) { return counters.count(key) ? counters.at(key) : -999; }
 
     std::shared_ptr<Platform::FakeClock> clock;

@@ -255,8 +255,8 @@ TEST(HttpApi, ASeedCanGiveEveryNewAccountItsOwnObjects) {
     // Written for the new account (and only once), owned by it, unreadable by it.
     EXPECT_EQ(s.core.Data().ObjectCount(), 1u);
     EXPECT_TRUE(s.As(token, "POST", "/v2/storage", ids + userId + "\"}]}").body["objects"].empty());
-    EXPECT_EQ(s.core.Data().ReadObjects(std::nullopt, {{"player_access", "restriction", userId}}).size(), 1u);
-    EXPECT_TRUE(s.core.Data().ReadObjects(std::nullopt, {{"player_access", "restriction", oldUser}}).empty());
+    EXPECT_EQ(s.core.Data().ReadObjects(std::nullopt, {{"player_access", "restriction", userId, ""}}).size(), 1u);
+    EXPECT_TRUE(s.core.Data().ReadObjects(std::nullopt, {{"player_access", "restriction", oldUser, ""}}).empty());
     std::ofstream(s.dir / "bad.json") << R"({"new_account_storage":[{"collection":"c","key":"k","value":[1]}]})";
     EXPECT_THROW(s.core.ApplySeed(s.dir / "bad.json"), std::runtime_error);
 }

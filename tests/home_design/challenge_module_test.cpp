@@ -9,6 +9,7 @@
 #include "home_design/live_ops.h"
 #include "platform/time/clock.h"
 #include "profile/player_profile.h"
+#include "support/reset_statics.h"
 
 using namespace Quillmoor;
 using namespace Quillmoor::HomeDesign;
@@ -46,7 +47,7 @@ protected:
         profile.State = std::make_shared<Profile::GameState>();
         profile.State->LastMatch3LevelWon = 10;
     }
-    void TearDown() override { Platform::Clock::ResetForTests(); }
+    void TearDown() override { Quillmoor::Testing::ResetAllStatics(); }
 
     std::optional<std::string> Text(const std::string& name) {
         auto it = profile.StringVariables->find("challenge:" + name);

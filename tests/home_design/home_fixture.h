@@ -12,7 +12,6 @@
 #include "core/ui/clickable_object.h"
 #include "core/ui/particle_wrapper.h"
 #include "home_design/decor/action_set.h"
-#include "home_design/home_design_statics.h"
 #include "home_design/vfx/vfx_manager.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/pointer_over_ui.h"
@@ -22,6 +21,7 @@
 #include "platform/scene/scene_object.h"
 #include "platform/tween/tween.h"
 #include "support/headless_fixture.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Testing {
 
@@ -33,7 +33,7 @@ protected:
         return o;
     }
     void SetUp() override {
-        Utilities::ClickableObjectSystem::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         HeadlessFixture::SetUp();
         Logger::Log::SetObserver([this](const Logger::LogCall& c) { logs.push_back(c.message); });
         HomeDesign::ActionSet::TelemetrySink = [this](const std::string& type, const std::optional<std::string>& level) {
@@ -41,7 +41,7 @@ protected:
         };
     }
     void TearDown() override {
-        HomeDesign::HomeDesignStatics::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         Logger::Log::SetObserver(nullptr);
         Platform::PointerOverUi::SetQuery(nullptr);
         HomeDesign::Controllers::CoreHooks::ResetForTests();

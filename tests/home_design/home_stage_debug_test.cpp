@@ -1,6 +1,7 @@
 #include "home_design/debug/home_stage_debug.h"
 #include "home_design/stage_scene/stage_scene_file.h"
 #include "home_fixture.h"
+#include "support/reset_statics.h"
 
 using namespace Quillmoor;
 using namespace Quillmoor::HomeDesign;
@@ -11,7 +12,7 @@ namespace {
 class HomeStageDebugTest : public Testing::HomeFixture {
 protected:
     void TearDown() override {
-        StageScenes::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         HomeFixture::TearDown();
     }
     void Key(KeyCode k) {

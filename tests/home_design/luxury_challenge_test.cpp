@@ -4,6 +4,7 @@
 #include "match3/level/board_data.h"
 #include "platform/time/clock.h"
 #include "profile/player_profile.h"
+#include "support/reset_statics.h"
 
 using namespace Quillmoor;
 using namespace Quillmoor::HomeDesign::LuxuryFurniture;
@@ -33,7 +34,7 @@ protected:
         profile.State->LastMatch3LevelWon = 20;
     }
     void TearDown() override {
-        Notifications::NotificationManager::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         Platform::LocalTimeZone::SetFixedOffsetForTests(std::nullopt);
         Platform::Clock::ResetForTests();
         HomeFixture::TearDown();

@@ -43,6 +43,7 @@
 #include "support/economy/economy_test_hub.h"
 #include "support/economy/fake_economy_server.h"
 #include "support/fake_nakama_server.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::HomeDesign {
 namespace {
@@ -135,9 +136,7 @@ protected:
     void TearDown() override {
         MetaFixture::TearDown();
         Ads::RewardTransactionGuard::ResetStatics();
-        Economy::ResetEconomyStatics();
-        PlayerPrefs::ResetForTests();
-        Controllers::StartupArt::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
     }
 
     // Synthetic campaign levels 1..count (only their numbers matter to the meta game).
@@ -403,7 +402,7 @@ TEST_F(MetaPlayingTest, StageUpdatesReopenedChallengesAndTutorialStepsAreStoredA
     stage->StageStateUpdated.Raise();
     EXPECT_TRUE(player->State->StageStates->count("Stage_1"));
     for (auto& scene : *player->ProfileSceneDatas)
-        if (scene && scene->SceneName == "Stage_1") EXPECT_EQ(scene->NumberOfFurnituresPlaced, 0);
+        if (scene && scene->SceneName == "Stage_1") { EXPECT_EQ(scene->NumberOfFurnituresPlaced, 0); }
     EXPECT_EQ(playing.pushSaves(), pushes + 1);
 
     // A challenge re-opened for gems: counted in its record and its own variable.
@@ -414,9 +413,14 @@ TEST_F(MetaPlayingTest, StageUpdatesReopenedChallengesAndTutorialStepsAreStoredA
     player->ProfileEventDatas->push_back(event);
     Profile::StageState challengeState;
     challengeState.ActionStates.emplace();
-    (*challengeState.ActionStates)["Junk"] = ActionSetState{true};
-    (*challengeState.ActionStates)["Bed"] = ActionSetState{false};
-    (*challengeState.ActionStates)["Rug"] = ActionSetState{true};
+    const auto bought = [](bool purchased) {
+        ActionSetState state;
+        state.IsPurchased = purchased;
+        return state;
+    };
+    (*challengeState.ActionStates)["Junk"] = bought(true);
+    (*challengeState.ActionStates)["Bed"] = bought(false);
+    (*challengeState.ActionStates)["Rug"] = bought(true);
     (*player->State->StageStates)["Challenge_1"] = challengeState;
     player->SetIntVariable("Challenge_1", 1);
     playing.ReOpenEventConfirmStuff();
@@ -508,7 +512,7 @@ TEST_F(MetaPlayingTest, ConnectivityChangesRequestAPendingSyncAndRegateTheIcons)
         const int gated = rec.gated;
         playing.OnConnectivityChanged(row.to);
         EXPECT_EQ(playing.syncRequests().size() - requests, row.requested ? 1u : 0u);
-        if (row.requested) EXPECT_EQ(playing.syncRequests().back(), "MetaController.needsCloudSync");
+        if (row.requested) { EXPECT_EQ(playing.syncRequests().back(), "MetaController.needsCloudSync"); }
         EXPECT_EQ(rec.gated, gated + 1);
     }
     // The service's own changes reach the state.
@@ -637,7 +641,7 @@ TEST_F(MetaPlayingTest, LeavingDropsEverySubscriptionAndLateEventsTouchNothing) 
         EXPECT_TRUE(rec.completed.empty());
         ASSERT_TRUE(RunUntilState(meta, M::PlayingName));
         auto [it, first] = subscriptions.emplace(title, playing.subscriptionCount());
-        if (!first) EXPECT_EQ(playing.subscriptionCount(), it->second) << title;
+        if (!first) { EXPECT_EQ(playing.subscriptionCount(), it->second) << title; }
     }
 }
 
@@ -1036,10 +1040,7 @@ protected:
         Networking::EconomyHubAccess::ResetForTests();
         MetaPlayingTest::TearDown();
         AppLifeCycle::App::SetBootstrapLaunchMode(AppLifeCycle::GameMode::None);
-        Quillmoor::Nakama::NakamaEnvironment::ResetForTests();
-        Quillmoor::Nakama::NakamaControllerSettings::ResetForTests();
-        Quillmoor::Nakama::NakamaServerTime::ResetForTests();
-        CredentialStore::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
     }
     Quillmoor::Nakama::NakamaController& MakeNakama() {
         Quillmoor::Nakama::NakamaControllerOptions o;

@@ -20,6 +20,7 @@
 #include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
 #include "support/temp_dir.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Testing {
 
@@ -67,8 +68,7 @@ protected:
         Platform::Device::Use(device);
     }
     void TearDown() override {
-        Platform::AsyncGPUReadback::ResetForTests();
-        Platform::Device::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         HomeFixture::TearDown();
         Platform::AppPaths::ResetForTests();
     }

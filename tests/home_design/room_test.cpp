@@ -10,6 +10,7 @@
 #include "platform/render/image_decoder.h"
 #include "platform/resources/resources.h"
 #include "platform/tween/shortcuts.h"
+#include "support/reset_statics.h"
 
 using namespace Quillmoor;
 using namespace Quillmoor::HomeDesign;
@@ -25,7 +26,7 @@ protected:
         return o;
     }
     void TearDown() override {
-        StageScenes::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         HomeFixture::TearDown();
     }
     // Loads the room and initialises its spots as the stage does.

@@ -9,6 +9,7 @@
 #include "platform/scene/scene_object.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text_label.h"
+#include "support/reset_statics.h"
 
 using namespace Quillmoor;
 using namespace Quillmoor::HomeDesign;
@@ -19,7 +20,7 @@ namespace {
 class Stage1TutorialTest : public Testing::HomeFixture {
 protected:
     void TearDown() override {
-        StageScenes::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         HomeFixture::TearDown();
     }
     Tutorial::TutorialSegment& Load() {

@@ -28,6 +28,7 @@
 #include "support/headless_fixture.h"
 #include "support/http_test_server.h"
 #include "support/temp_dir.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Testing {
 
@@ -97,9 +98,7 @@ protected:
         loader.reset();
         system.reset();
         HeadlessFixture::TearDown();
-        Platform::Device::ResetForTests();
-        Core::AssetStreaming::AssetLoader::ResetForTests();
-        Platform::Clock::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
     }
 
     void Publish(const std::string& key, const std::string& file, const std::string& body) {

@@ -28,7 +28,7 @@ protected:
         std::ofstream(dir.Path() / "bad.svg") << "not an svg";
     }
     void TearDown() override {
-        StageScenes::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         HomeFixture::TearDown();
     }
     // Writes the file and loads it as the scene "Room"; gives the build's problems.
@@ -222,9 +222,9 @@ TEST_F(SceneFileTest, EachRoomHasEightSpotsOfAllFourKindsInThreeGroups) {
         }
         EXPECT_EQ(kinds.size(), 4u) << address;
         EXPECT_GE(groups.size(), 3u) << address;
-        if (std::string(address) == "Level_1")
-            for (const char* tutorial : {"Sofa", "Wall", "SingleSofa"})
-                EXPECT_TRUE(names.count(tutorial)) << tutorial;
+        if (std::string(address) == "Level_1") {
+            for (const char* tutorial : {"Sofa", "Wall", "SingleSofa"}) EXPECT_TRUE(names.count(tutorial)) << tutorial;
+        }
         // Thirteen effect templates: every type but the cleaner's, which comes with the home hub.
         EXPECT_EQ(SceneObject::FindObjectsOfType<VfxParticle>(true).size(), 13u);
     }
@@ -284,6 +284,7 @@ TEST(DevProfileTest, ParsesItsListAndRefusesBadEntries) {
 // ---- a downloaded room ----
 
 #include "platform/content/content_system.h"
+#include "support/reset_statics.h"
 
 namespace {
 

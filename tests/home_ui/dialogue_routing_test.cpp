@@ -98,7 +98,9 @@ TEST_F(DialogueRoutingTest, AnnouncementPlaysAfterASecondAndItsEndOpensTheChalle
     DialogueSystem::DlgBlockData block;
     block.BlockName = "EventDlg";
     block.SequenceDataList.emplace_back();
-    block.SequenceDataList.back().LineDataList.push_back({.CharacterName = "Neda", .DlgLineText = "چالش تازه!"});
+    auto& line = block.SequenceDataList.back().LineDataList.emplace_back();
+    line.CharacterName = "Neda";
+    line.DlgLineText = "چالش تازه!";
     dialogue->Init({block});
     event->AnnounceDialogue = dialogue;
 

@@ -67,7 +67,7 @@ TEST_F(IconButtonsTest, ChatBadgeShowsTheCountCappedAndHidesAtZero) {
         chat.SetBadgeCount(row.count);
         ASSERT_NE(chat.badgeImage(), nullptr);
         EXPECT_EQ(chat.badgeImage()->sceneObject().activeSelf(), row.shown);
-        if (row.shown) EXPECT_EQ(chat.badgeText()->text(), row.text);
+        if (row.shown) { EXPECT_EQ(chat.badgeText()->text(), row.text); }
     }
     auto* rt = chat.badgeImage()->GetComponent<UI::RectTransform>();
     EXPECT_EQ(rt->sizeDelta(), (Vector2{30, 30}));

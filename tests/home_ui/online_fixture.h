@@ -31,6 +31,7 @@
 #include "server/player_message_service.h"
 #include "server/player_profiles/player_avatars.h"
 #include "support/fake_nakama_server.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::HomeUiTests {
 
@@ -56,11 +57,7 @@ protected:
         Nakama::NakamaEnvironment::ResetForTests();
         Nakama::NakamaEnvironment::UseRecord(std::nullopt);
         Nakama::NakamaControllerSettings::UseRecord(std::nullopt);
-        Nakama::NakamaServerTime::ResetForTests();
-        Quillmoor::Nakama::GameAccessService::ResetForTests();
-        Quillmoor::Nakama::PlayerMessageService::ResetForTests();
-        Economy::EconomyService::ResetForTests();
-        Server::PlayerAvatarService::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         server.Core().LoadRuntime(GLIMMARK_SERVER_RUNTIME_DIR);
         Platform::Diag::SetSink(
             [this](Platform::Diag::Level level, std::string_view, std::string_view message) {
@@ -73,14 +70,7 @@ protected:
         nakama.reset();
         ConnectivityService::DestroyInstance();
         AppLifeCycle::App::SetBootstrapLaunchMode(GameMode::None);
-        Platform::Device::ResetForTests();
-        Platform::PlayerPrefs::ResetForTests();
-        Platform::CredentialStore::ResetForTests();
-        Nakama::NakamaEnvironment::ResetForTests();
-        Nakama::NakamaControllerSettings::ResetForTests();
-        Nakama::NakamaServerTime::ResetForTests();
-        Server::PlayerAvatarService::ResetForTests();
-        Tolme::Logging::GameLog::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         Tolme::Logging::LogBuffer::Clear();
     }
 

@@ -9,6 +9,7 @@
 #include "home_ui/routers/online_router.h"
 #include "online_fixture.h"
 #include "platform/audio/audio_backend.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::HomeUiTests {
 namespace {
@@ -20,7 +21,7 @@ protected:
         OnlineMatch3GameplayPresentation::ResetForTests();
     }
     void TearDown() override {
-        OnlineMatch3GameplayPresentation::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         OnlineHubFixture::TearDown();
         Platform::AudioSystem::ResetForTests();  // after the scenes and their audio sources are gone
     }

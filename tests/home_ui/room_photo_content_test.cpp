@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "home_design/decor/action_set.h"
-#include "home_design/home_design_statics.h"
 #include "home_design/photo/final_photo_sequence.h"
 #include "home_design/photo/stage_reward.h"
 #include "home_design/stage_scene/stage_scene_file.h"
@@ -17,6 +16,7 @@
 #include "platform/tween/tween.h"
 #include "platform/ui/selectable.h"
 #include "support/temp_dir.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Testing {
 namespace {
@@ -31,7 +31,7 @@ protected:
         Platform::Device::Use(device);
     }
     void TearDown() override {
-        HomeDesign::HomeDesignStatics::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         Platform::TweenManager::ResetDefault();
         Platform::Device::ResetForTests();
         Platform::AppPaths::ResetForTests();

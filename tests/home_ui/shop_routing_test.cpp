@@ -10,7 +10,6 @@
 
 #include "core/app/game_time.h"
 #include "economy/ads/reward_transaction_guard.h"
-#include "economy/economy_statics.h"
 #include "economy/shop/shop_catalog.h"
 #include "home_ui/hub_fixture.h"
 #include "home_ui/routers/shop_router.h"
@@ -20,6 +19,7 @@
 #include "platform/scene/scene_tree.h"
 #include "platform/time/clock.h"
 #include "profile/game_data.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::HomeUiTests {
 namespace {
@@ -88,8 +88,7 @@ class ShopRoutingTest : public HubFixture {
 protected:
     void SetUp() override {
         HubFixture::SetUp();
-        Economy::ResetStatics();
-        Platform::AdLibrary::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         profile = MakeProfile();
         hub = &MakeHub();
         hub->SetData(&gameData, {}, nullptr, nullptr);
@@ -103,8 +102,7 @@ protected:
         hub = nullptr;
         HubFixture::TearDown();
         library.reset();
-        Platform::AdLibrary::ResetForTests();
-        Economy::ResetStatics();
+        Quillmoor::Testing::ResetAllStatics();
         ShopCatalog::ClearCache();
         Platform::Resources::ResetForTests();
     }

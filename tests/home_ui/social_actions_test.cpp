@@ -19,6 +19,7 @@
 #include "platform/market/market_backend.h"
 #include "platform/resources/resources.h"
 #include "support/http_test_server.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::HomeUiTests {
 namespace {
@@ -49,10 +50,7 @@ protected:
         hub = nullptr;
         HubFixture::TearDown();
         Social::InternetProbe::OverrideAddress(std::nullopt);
-        Store::StoreConfiguration::ResetForTests();
-        Platform::Intents::ResetForTests();
-        Platform::Device::ResetForTests();
-        Platform::MarketLibrary::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
     }
     // Frames until the loopback probe has answered (bounded by the wall clock).
     void Settle() {

@@ -2,11 +2,11 @@
 // data folder, and a script that cannot be used stops the run with exit code 2.
 
 #include "economy/ads/ads_manager.h"
-#include "economy/economy_statics.h"
 #include "main/ads_demo.h"
 #include "main/app_bootstrap.h"
 #include "platform/ads/ad_backend.h"
 #include "support/temp_dir.h"
+#include "support/reset_statics.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -21,8 +21,7 @@ class AdsDemoRun : public ::testing::Test {
 protected:
     void TearDown() override {
         SetAdsDemoOutput(nullptr);
-        Platform::AdLibrary::ResetForTests();
-        Economy::ResetStatics();
+        Quillmoor::Testing::ResetAllStatics();
     }
     std::string WriteScript(const std::string& text) {
         auto path = dir / "script.json";
@@ -37,7 +36,7 @@ protected:
         for (auto& a : args) argv.push_back(a.data());
         std::ostringstream out;
         SetAdsDemoOutput(&out);
-        Economy::ResetStatics();
+        Quillmoor::Testing::ResetAllStatics();
         code = Main(static_cast<int>(argv.size()), argv.data());
         std::vector<nlohmann::json> lines;
         std::istringstream in(out.str());

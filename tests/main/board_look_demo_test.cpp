@@ -7,8 +7,8 @@
 #include <set>
 
 #include "main/app_bootstrap.h"
-#include "match3_view/match3_view_statics.h"
 #include "support/temp_dir.h"
+#include "support/reset_statics.h"
 
 using namespace Quillmoor::Main;
 
@@ -26,7 +26,7 @@ TEST(BoardLookDemo, BothPagesDrawHeadless) {
         o.developer["--demo-board-look"] = "1";
         o.developer["--demo-page"] = page;
         ASSERT_EQ(RunApp(o), 0);
-        Quillmoor::Match3::View::ResetMatch3ViewStatics();
+        Quillmoor::Testing::ResetAllStatics();
         SDL_Surface* s = IMG_Load(path.c_str());
         ASSERT_NE(s, nullptr) << IMG_GetError();
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);

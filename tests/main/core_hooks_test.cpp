@@ -16,6 +16,7 @@
 #include "platform/physics/colliders.h"
 #include "platform/scene/scene_object.h"
 #include "server/nakama_controller_notify.h"
+#include "support/reset_statics.h"
 
 namespace {
 
@@ -35,10 +36,7 @@ protected:
         App::ResetStatics();
     }
     void TearDown() override {
-        PurchaseInputOverlay::ResetStatics();
-        ClickableObjectSystem::ResetForTests();
-        App::ResetStatics();
-        CoreHooks::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
     }
 };
 

@@ -13,7 +13,6 @@
 #include <string>
 #include <thread>
 
-#include "home_design/home_design_statics.h"
 #include "home_design/meta/meta_states.h"
 #include "home_design/stage/stage.h"
 #include "home_ui/game_ui_manager.h"
@@ -29,7 +28,7 @@
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
 #include "support/http_test_server.h"
-#include "support/main/boot_statics.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Main {
 namespace {
@@ -65,10 +64,7 @@ protected:
         std::filesystem::remove_all(dir);
     }
     static void ResetStatics() {
-        TestBoot::ResetBootStatics();
-        HomeDesign::Ui_Menus::GameUiManager::ResetStatics();
-        HomeDesign::HomeDesignStatics::ResetForTests();
-        DeveloperRoom::Current().reset();
+        Quillmoor::Testing::ResetAllStatics();
     }
 
     Tests::HttpTestServer server;

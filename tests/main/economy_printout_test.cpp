@@ -8,10 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "economy/economy_statics.h"
+#include "core/controllers/controller.h"
 #include "main/startup_wiring.h"
 #include "platform/app/headless_host.h"
-#include "support/main/boot_statics.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Main {
 namespace {
@@ -19,8 +19,7 @@ namespace {
 TEST(EconomyPrintout, AnOfflineBootPrintsTheCoinMembers) {
     const auto dataDir = std::filesystem::temp_directory_path() / ("glimmark-economy-print-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dataDir);
-    TestBoot::ResetBootStatics();
-    Economy::ResetEconomyStatics();
+    Quillmoor::Testing::ResetAllStatics();
     std::ostringstream printed;
     SetSceneOutput(&printed);
     bool quit = false;
@@ -39,8 +38,7 @@ TEST(EconomyPrintout, AnOfflineBootPrintsTheCoinMembers) {
         Core::Controllers::Controller::Context.reset();
     }
     SetSceneOutput(nullptr);
-    TestBoot::ResetBootStatics();
-    Economy::ResetEconomyStatics();
+    Quillmoor::Testing::ResetAllStatics();
     std::filesystem::remove_all(dataDir);
 
     ASSERT_TRUE(quit);

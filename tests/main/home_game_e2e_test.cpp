@@ -24,15 +24,12 @@
 #include "core/controllers/controller.h"
 #include "economy/currency_name.h"
 #include "economy/wallet.h"
-#include "home_design/home_design_statics.h"
 #include "home_design/stage/stage.h"
 #include "home_design/tutorial/tutorial_segment.h"
 #include "main/app_bootstrap.h"
 #include "main/home_scene.h"
 #include "main/home_stage_entry.h"
 #include "main/startup_wiring.h"
-#include "match3/match3_statics.h"
-#include "match3_view/match3_view_statics.h"
 #include "match3_view/windows/match3_win.h"
 #include "platform/render/image.h"
 #include "platform/scene/scene.h"
@@ -43,8 +40,8 @@
 #include "profile/profile_module.h"
 #include "server/connectivity_service.h"
 #include "server/game_server_config.h"
-#include "support/main/home_boot_statics.h"
 #include "support/main/home_player.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Main {
 namespace {
@@ -73,9 +70,7 @@ protected:
         std::filesystem::remove_all(dataDir);
     }
     static void ResetStatics() {
-        TestBoot::ResetHomeGameStatics();
-        Match3::ResetMatch3Statics();
-        Match3::View::ResetMatch3ViewStatics();
+        Quillmoor::Testing::ResetAllStatics();
     }
     // The process ends: the host and everything the run left in statics go.
     void Stop() {

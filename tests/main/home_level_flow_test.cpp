@@ -24,13 +24,11 @@
 #include "main/startup_wiring.h"
 #include "match3/board/board.h"
 #include "match3/editor/level_player.h"
-#include "match3/match3_statics.h"
 #include "match3/puzzle/puzzle_controller.h"
 #include "match3/puzzle/quest_giver.h"
 #include "match3/states/swap_behaviour.h"
 #include "match3_view/board/board_view.h"
 #include "match3_view/board/puzzle_camera.h"
-#include "match3_view/match3_view_statics.h"
 #include "platform/app/headless_host.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene_manager.h"
@@ -40,7 +38,7 @@
 #include "profile/game_state.h"
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
-#include "support/main/boot_statics.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Main {
 namespace {
@@ -79,10 +77,7 @@ protected:
         std::filesystem::remove_all(dataDir);
     }
     static void ResetStatics() {
-        TestBoot::ResetBootStatics();
-        GameUiManager::ResetStatics();
-        Match3::ResetMatch3Statics();
-        Match3::View::ResetMatch3ViewStatics();
+        Quillmoor::Testing::ResetAllStatics();
     }
     bool StepUntil(const std::function<bool()>& done, int frames = 3000) {
         for (int i = 0; i < frames; ++i) {

@@ -25,7 +25,6 @@
 #include "profile/profile_module.h"
 #include "platform/scene/scene_object.h"
 #include "platform/util/diag.h"
-#include "support/main/boot_statics.h"
 #include "main/home_scene.h"
 #include "main/startup_wiring.h"
 #include "platform/app/headless_host.h"
@@ -35,6 +34,7 @@
 #include "platform/scene/scene_manager.h"
 #include "server/game_access_service.h"
 #include "server/player_message_service.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Main {
 namespace {
@@ -44,8 +44,7 @@ using HomeDesign::Ui_Menus::ExitGame;
 using HomeDesign::Ui_Menus::GameUiManager;
 
 void ResetStatics() {
-    TestBoot::ResetBootStatics();
-    GameUiManager::ResetStatics();
+    Quillmoor::Testing::ResetAllStatics();
 }
 
 class HomeSceneBootTest : public ::testing::Test {

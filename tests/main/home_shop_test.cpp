@@ -17,7 +17,6 @@
 #include "economy/shop/shop_button.h"
 #include "economy/shop/shop_menu.h"
 #include "economy/wallet.h"
-#include "home_design/home_design_statics.h"
 #include "home_design/meta/meta_controller.h"
 #include "home_ui/game_ui_manager.h"
 #include "home_ui/icons/scene_ui_controller.h"
@@ -40,8 +39,8 @@
 #include "server/game_server_config.h"
 #include "support/main/game_run_fixture.h"
 #include "support/main/home_icons.h"
-#include "support/main/home_boot_statics.h"
 #include "support/hung_http_server.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Main {
 namespace {
@@ -54,9 +53,7 @@ class HomeShop : public TestBoot::GameRunTest {
 protected:
     HomeShop() : GameRunTest("glimmark-home-shop") {}
     void ResetStatics() override {
-        TestBoot::ResetHomeGameStatics();
-        MarketLibrary::ResetForTests();
-        Economy::ResetStatics();
+        Quillmoor::Testing::ResetAllStatics();
     }
     void Boot(const std::string& server = {}, bool devButtons = false) {
         CommandLineOptions options = NewRun();

@@ -19,13 +19,10 @@
 #include "core/ui/ui_prototypes.h"
 #include "economy/currency_name.h"
 #include "economy/wallet.h"
-#include "support/main/boot_statics.h"
 #include "main/startup_wiring.h"
-#include "match3/match3_statics.h"
 #include "match3/puzzle/puzzle_controller.h"
 #include "match3/puzzle/quest_giver.h"
 #include "match3_view/level_windows_hub.h"
-#include "match3_view/match3_view_statics.h"
 #include "platform/app/headless_host.h"
 #include "platform/device/device.h"
 #include "platform/files/app_paths.h"
@@ -35,6 +32,7 @@
 #include "profile/profile_module.h"
 #include "server/game_access_service.h"
 #include "server/player_message_service.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Main {
 namespace {
@@ -42,8 +40,7 @@ namespace {
 using namespace Platform;
 
 void ResetStatics() {
-    TestBoot::ResetBootStatics();
-    Match3::ResetMatch3Statics();
+    Quillmoor::Testing::ResetAllStatics();
 }
 
 TEST(LevelEntry, EnterLevelOneRunsStartWindowCoverAndDisplay) {

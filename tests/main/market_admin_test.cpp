@@ -80,7 +80,7 @@ TEST(MarketAdmin, BadCommandsAndScripts) {
         auto parsed = ParseCommandLine({"--headless", "--market-script", (dir / "script.json").string()});
         ASSERT_TRUE(parsed.ok);
         std::string error = SetUpMarket(parsed.options);
-        if (c.error.empty()) EXPECT_EQ(error, "");
+        if (c.error.empty()) { EXPECT_EQ(error, ""); }
         else EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
     auto missing = ParseCommandLine({"--headless", "--market-script", (dir / "none.json").string()});

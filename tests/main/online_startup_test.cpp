@@ -44,9 +44,9 @@
 #include "server/nakama_controller.h"
 #include "server/player_message_service.h"
 #include "support/fake_nakama_server.h"
-#include "support/main/boot_statics.h"
 #include "support/server_process.h"
 #include "tokens.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Main {
 namespace {
@@ -60,12 +60,7 @@ using Check = ::Quillmoor::AppUpdate::AppUpdate;
 constexpr const char* SystemUser = "00000000-0000-0000-0000-000000000000";
 
 void ResetAll() {
-    TestBoot::ResetBootStatics();
-    ::Quillmoor::Nakama::CloudSyncCoordinator::DestroyInstance();
-    Networking::ConnectivityService::DestroyInstance();
-    Economy::EconomyService::ResetForTests();
-    ::Quillmoor::Nakama::NakamaEnvironment::ResetForTests();
-    CredentialStore::ResetForTests();
+    Quillmoor::Testing::ResetAllStatics();
 }
 
 class OnlineStartupTest : public ::testing::Test {

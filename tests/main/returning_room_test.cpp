@@ -18,8 +18,6 @@
 #include "main/app_bootstrap.h"
 #include "main/home_scene.h"
 #include "main/startup_wiring.h"
-#include "match3/match3_statics.h"
-#include "match3_view/match3_view_statics.h"
 #include "platform/app/headless_host.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
@@ -27,8 +25,8 @@
 #include "profile/game_state.h"
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
-#include "support/main/home_boot_statics.h"
 #include "support/main/home_player.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Main {
 namespace {
@@ -50,9 +48,7 @@ protected:
         std::filesystem::remove_all(dataDir);
     }
     static void ResetStatics() {
-        TestBoot::ResetHomeGameStatics();
-        Match3::ResetMatch3Statics();
-        Match3::View::ResetMatch3ViewStatics();
+        Quillmoor::Testing::ResetAllStatics();
     }
     void Stop() {
         host.reset();

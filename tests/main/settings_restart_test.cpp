@@ -28,7 +28,7 @@
 #include "server/connectivity_service.h"
 #include "server/game_server_config.h"
 #include "support/fake_nakama_server.h"
-#include "support/main/boot_statics.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Main {
 namespace {
@@ -38,11 +38,7 @@ using HomeDesign::Ui_Menus::GameUiManager;
 using HomeDesign::Ui_Menus::OnlineRouter;
 
 void ResetAll() {
-    TestBoot::ResetBootStatics();
-    GameUiManager::ResetStatics();
-    Networking::ConnectivityService::DestroyInstance();
-    ::Quillmoor::Nakama::NakamaEnvironment::ResetForTests();
-    CredentialStore::ResetForTests();
+    Quillmoor::Testing::ResetAllStatics();
 }
 
 bool Shown(const Component* c) {

@@ -8,13 +8,13 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "economy/economy_statics.h"
 #include "main/app_bootstrap.h"
 #include "main/shop_demo.h"
 #include "platform/ads/ad_backend.h"
 #include "platform/time/clock.h"
 #include "support/main/shop_demo_run.h"
 #include "support/temp_dir.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Main {
 namespace {
@@ -27,9 +27,7 @@ protected:
     }
     void TearDown() override {
         SetShopDemoOutput(nullptr);
-        Platform::AdLibrary::ResetForTests();
-        Economy::ResetStatics();
-        Platform::Clock::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
     }
     nlohmann::json Run(std::vector<std::string> extra, int& code) {
         return TestBoot::RunShopDemo(dir.Path() / "data", extra, code);

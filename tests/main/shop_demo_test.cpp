@@ -4,7 +4,6 @@
 // loopback: the server's catalogue, the coin bundle's coins on the server, and a restart that
 // shows the same and publishes nothing.
 
-#include "economy/economy_statics.h"
 #include "main/app_bootstrap.h"
 #include "main/shop_demo.h"
 #include "platform/ads/ad_backend.h"
@@ -16,9 +15,9 @@
 #include "server/server_data_sender.h"
 #include "support/fake_nakama_server.h"
 #include "support/hung_http_server.h"
-#include "support/main/boot_statics.h"
 #include "support/main/shop_demo_run.h"
 #include "support/temp_dir.h"
+#include "support/reset_statics.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -33,8 +32,7 @@ class ShopDemoRun : public ::testing::Test {
 protected:
     void TearDown() override {
         SetShopDemoOutput(nullptr);
-        Platform::AdLibrary::ResetForTests();
-        Economy::ResetStatics();
+        Quillmoor::Testing::ResetAllStatics();
     }
     nlohmann::json Run(std::vector<std::string> extra, int& code, const std::string& data = "data") {
         return TestBoot::RunShopDemo(dir.Path() / data, extra, code);
@@ -84,12 +82,7 @@ TEST_F(ShopDemoRun, AWatchedMainPageClipPaysItsGemsOnce) {
 
 // What one run of the program leaves in statics; a new process starts without it.
 void ResetOnlineRun() {
-    TestBoot::ResetBootStatics();
-    ::Quillmoor::Nakama::CloudSyncCoordinator::DestroyInstance();
-    Networking::ConnectivityService::DestroyInstance();
-    ::Quillmoor::Nakama::NakamaEnvironment::ResetForTests();
-    ::Quillmoor::Nakama::NakamaServerTime::ResetForTests();
-    Platform::CredentialStore::ResetForTests();
+    Quillmoor::Testing::ResetAllStatics();
     Server::ServerDataSender::SetPendingLoginCloudPush(false);
 }
 

@@ -29,9 +29,9 @@
 #include "profile/game_state.h"
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
-#include "support/main/boot_statics.h"
 #include "support/main/change_stage.h"
 #include "support/main/enter_first_stage.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Main {
 namespace {
@@ -112,8 +112,7 @@ protected:
         fs::remove_all(dataDir, ec);
     }
     static void ResetStatics() {
-        TestBoot::ResetBootStatics();
-        GameUiManager::ResetStatics();
+        Quillmoor::Testing::ResetAllStatics();
     }
     // Boots on the test's data folder to stage 1's home screen.
     void BootToStageOne() {

@@ -23,7 +23,6 @@
 #include "core/ui/ui_prototypes.h"
 #include "core/util/type_name.h"
 #include "economy/currency_name.h"
-#include "support/main/boot_statics.h"
 #include "main/startup_wiring.h"
 #include "platform/app/headless_host.h"
 #include "platform/device/device.h"
@@ -37,6 +36,7 @@
 #include "profile/profile_module.h"
 #include "server/game_access_service.h"
 #include "server/player_message_service.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Main {
 namespace {
@@ -44,7 +44,7 @@ namespace {
 using namespace Platform;
 
 void ResetStatics() {
-    TestBoot::ResetBootStatics();
+    Quillmoor::Testing::ResetAllStatics();
 }
 
 struct RunResult {

@@ -17,7 +17,6 @@
 #include "economy/shop/purchase_success_screen.h"
 #include "economy/wallet.h"
 #include "home_design/editor/home_editor_canvas.h"
-#include "home_design/home_design_statics.h"
 #include "home_design/stage/stage.h"
 #include "home_ui/game_ui_manager.h"
 #include "home_ui/icons/scene_ui_controller.h"
@@ -39,7 +38,7 @@
 #include "server/game_server_config.h"
 #include "support/fake_nakama_server.h"
 #include "support/main/game_run_fixture.h"
-#include "support/main/home_boot_statics.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Main {
 namespace {
@@ -51,7 +50,7 @@ using HomeDesign::Ui_Menus::GameUiManager;
 class WholeRoom : public TestBoot::GameRunTest {
 protected:
     WholeRoom() : GameRunTest("glimmark-room") {}
-    void ResetStatics() override { TestBoot::ResetHomeGameStatics(); }
+    void ResetStatics() override { Quillmoor::Testing::ResetAllStatics(); }
     // `server`: the local game server's address for an online run; empty runs offline.
     void Boot(const std::string& devProfile = "coins=20000", const std::string& server = "") {
         CommandLineOptions options = NewRun();
@@ -223,7 +222,7 @@ TEST_F(WholeRoom, TheDeveloperProfilesLevelGatesTheIcons) {
         EXPECT_TRUE(Shown(layer->_topPanel.Get()));
         EXPECT_EQ(Shown(layer->_dailyRewardBtn.Get()), row.daily);
         EXPECT_EQ(Shown(layer->_socialButton.Get()), row.gift);
-        if (row.level == 1) EXPECT_FALSE(Shown(layer->_seeAdsBtn.Get()));
+        if (row.level == 1) { EXPECT_FALSE(Shown(layer->_seeAdsBtn.Get())); }
         EXPECT_EQ(Shown(layer->_leaderBoardBtn.Get()), row.leaderboardAndProfile);
         EXPECT_EQ(Shown(layer->_profileBtn.Get()), row.leaderboardAndProfile);
         EXPECT_EQ(Shown(layer->_chatBtn.Get()), row.chatAndOnline);

@@ -34,9 +34,9 @@
 #include "profile/profile_module.h"
 #include "support/main/game_run_fixture.h"
 #include "support/main/home_icons.h"
-#include "support/main/home_boot_statics.h"
 #include "support/main/home_player.h"
 #include "support/main/layout_audit.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Main {
 namespace {
@@ -48,9 +48,7 @@ class WindowLayout : public TestBoot::GameRunTest {
 protected:
     WindowLayout() : GameRunTest("glimmark-window-layout") {}
     void ResetStatics() override {
-        TestBoot::ResetHomeGameStatics();
-        MarketLibrary::ResetForTests();
-        Economy::ResetStatics();
+        Quillmoor::Testing::ResetAllStatics();
     }
     static bool Shown(const Component* c) { return c && c->sceneObject().activeInHierarchy(); }
     static bool Playing() {

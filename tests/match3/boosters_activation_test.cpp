@@ -2,6 +2,7 @@
 
 #include "behaviour_fixture.h"
 #include "match3/boosters/booster.h"
+#include "support/reset_statics.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,7 @@ TEST_F(ActivationTest, SquareAndJumboFireOnlyOnADoubleTap) {
                           {"jumbo 0.45", true, 0.45, true},
                           {"jumbo 0.5", true, 0.5, false}};
     for (const auto& c : cases) {
-        ResetMatch3Statics();
+        Quillmoor::Testing::ResetAllStatics();
         LevelBuilder b(2, 1);
         if (c.jumbo) b.Block(0, 0, LevelBuilder::Simple(BlockColor::Red))->ApplyJumboCount(4);
         else Put(b, 0, 0, BoosterType::Square);
@@ -131,7 +132,7 @@ TEST_F(ActivationTest, ChainHitsQueueButBoostersMadeThisPassDoNot) {
 
 TEST_F(ActivationTest, PendingSwapFiresOnlyWhenTheSwapMatched) {
     for (bool matched : {false, true}) {
-        ResetMatch3Statics();
+        Quillmoor::Testing::ResetAllStatics();
         LevelBuilder b(2, 1);
         Put(b, 0, 0, BoosterType::Horizontal);
         Make(b);
@@ -172,7 +173,7 @@ TEST_F(ActivationTest, SwappedBoosterDestroyedBeforeFiringStillFiresFromItsSnaps
 
 TEST_F(ActivationTest, ExecuteAlwaysCallsBackOnce) {
     for (auto mode : {CompletionMode::Immediate, CompletionMode::NextFrame}) {
-        ResetMatch3Statics();
+        Quillmoor::Testing::ResetAllStatics();
         LevelBuilder b(3, 1);
         Put(b, 1, 0, BoosterType::Horizontal);
         view.Queue().SetMode(mode);

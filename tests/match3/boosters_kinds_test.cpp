@@ -3,6 +3,7 @@
 #include "behaviour_fixture.h"
 #include "match3/boosters/booster.h"
 #include "match3/modules/feature_modules.h"
+#include "support/reset_statics.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +126,7 @@ TEST_F(BoosterKindsTest, LineSpreadsParquetBeyondTheDistributingCells) {
         {6, {true, true, true, true, true, true, true, true, true}},
     };
     for (const auto& c : cases) {
-        ResetMatch3Statics();
+        Quillmoor::Testing::ResetAllStatics();
         services.sounds.clear();
         LevelBuilder b(9, 1);
         for (int x : {1, 6, 8}) b.Add<ParquetModule>(x, 0)->Setup("parquet");

@@ -18,6 +18,7 @@
 #include "match3/level/level_loader.h"
 #include "platform/random/seeded_random.h"
 #include "states_fixture.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Match3 {
 namespace {
@@ -69,7 +70,7 @@ struct Played {
 };
 
 Played Play(const std::string& id, std::int32_t seed) {
-    ResetMatch3Statics();
+    Quillmoor::Testing::ResetAllStatics();
     // Some goals aim at a random cell with the app's generator; the level runner seeds it too.
     Platform::AppRandom::Instance().Reseed(seed);
     auto loaded = Level::LevelLibrary::Load(id);
@@ -116,7 +117,7 @@ TEST_F(CampaignDigest, EveryLevelAndSeedPlaysAsRecorded) {
     std::vector<std::pair<std::pair<std::string, std::int32_t>, Played>> rows;
     for (const auto& id : Testing::CampaignLevelIds())
         for (std::int32_t seed = 1; seed <= 5; ++seed) rows.push_back({{id, seed}, Play(id, seed)});
-    ResetMatch3Statics();
+    Quillmoor::Testing::ResetAllStatics();
 
     if (const char* path = std::getenv("QUILLMOOR_WRITE_DIGEST")) {
         WriteTable(path, rows);

@@ -24,6 +24,7 @@
 #include "match3/modules/feature_modules.h"
 #include "match3/puzzle/board_tutorial_steps.h"
 #include "states_fixture.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Match3 {
 namespace {
@@ -132,7 +133,7 @@ nlohmann::ordered_json BuildRecord(const CampaignLevel& spec, std::int32_t index
 // The board a level shows at its first turn on a seed, and the move the automatic player makes there.
 std::pair<FrozenBlocks, std::optional<Editor::PlayerMove>> FirstTurn(const nlohmann::ordered_json& record,
                                                                      std::int32_t seed) {
-    ResetMatch3Statics();
+    Quillmoor::Testing::ResetAllStatics();
     auto loaded = Level::LevelLoader::LoadRecord(record);
     if (!loaded.Ok()) return {};
     Editor::LevelPlayer player(*loaded.level, nullptr, seed);
@@ -145,7 +146,7 @@ std::pair<FrozenBlocks, std::optional<Editor::PlayerMove>> FirstTurn(const nlohm
                 block && board.CellAt(x, y)->IsVisible)
                 blocks.emplace_back(Cells::Point(x, y), block->blockType);
     auto move = player.BestMove();
-    ResetMatch3Statics();
+    Quillmoor::Testing::ResetAllStatics();
     return {blocks, move};
 }
 
@@ -197,7 +198,7 @@ TEST(Campaign, DISABLED_WriteLevels) {
             // The budget comes from the median of seeds 1-5, so most seeds win, not just a lucky one.
             std::vector<std::int32_t> needed;
             for (std::int32_t seed = 1; seed <= 5; ++seed) {
-                ResetMatch3Statics();
+                Quillmoor::Testing::ResetAllStatics();
                 auto probe = Level::LevelLoader::LoadRecord(BuildRecord(table[i], index, 1000, blocks));
                 ASSERT_TRUE(probe.Ok()) << "level " << index << ": " << probe.error;
                 Editor::LevelPlayer player(*probe.level, nullptr, seed);
@@ -225,7 +226,7 @@ TEST(Campaign, DISABLED_WriteLevels) {
         }
         std::ofstream file(std::string(out) + "/" + std::to_string(index) + ".json");
         file << BuildRecord(table[i], index, moves, frozen).dump(2) << "\n";
-        ResetMatch3Statics();
+        Quillmoor::Testing::ResetAllStatics();
     }
 }
 
@@ -243,7 +244,7 @@ TEST(Campaign, DISABLED_PlaySeeds) {
         std::int32_t wins = 0;
         std::string line;
         for (std::int32_t seed = 1; seed <= 5; ++seed) {
-            ResetMatch3Statics();
+            Quillmoor::Testing::ResetAllStatics();
             auto loaded = Level::LevelLoader::LoadRecord(record);
             ASSERT_TRUE(loaded.Ok()) << id << ": " << loaded.error;
             Editor::LevelPlayer player(*loaded.level, nullptr, seed);
@@ -254,7 +255,7 @@ TEST(Campaign, DISABLED_PlaySeeds) {
         }
         std::printf("level %s:%s (%d of 5)\n", id.c_str(), line.c_str(), wins);
     }
-    ResetMatch3Statics();
+    Quillmoor::Testing::ResetAllStatics();
 }
 
 }  // namespace
@@ -273,7 +274,7 @@ TEST(Campaign, DISABLED_Trace) {
     const char* seedText = std::getenv("QUILLMOOR_SEED");
     std::ifstream file(path);
     ASSERT_TRUE(file) << path;
-    ResetMatch3Statics();
+    Quillmoor::Testing::ResetAllStatics();
     auto loaded = Level::LevelLoader::LoadRecord(nlohmann::ordered_json::parse(file));
     ASSERT_TRUE(loaded.Ok()) << loaded.error;
     Editor::LevelPlayer player(*loaded.level, nullptr, seedText ? std::atoi(seedText) : 1);
@@ -304,7 +305,7 @@ TEST(Campaign, DISABLED_Trace) {
         std::printf("  swap %s %s\n", best->position.ToString().c_str(), ToString(best->direction).c_str());
     }
     player.RunUntilRest();
-    ResetMatch3Statics();
+    Quillmoor::Testing::ResetAllStatics();
 }
 
 }  // namespace

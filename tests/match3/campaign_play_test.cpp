@@ -9,6 +9,7 @@
 #include "match3/views/board_view_data_loader.h"
 #include "match3/views/null_board_view.h"
 #include "states_fixture.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Match3 {
 namespace {
@@ -25,7 +26,7 @@ TEST_F(CampaignPlay, TheAutomaticPlayerWinsEveryBuiltInLevel) {
         bool won = false;
         std::string tried;
         for (std::int32_t seed = 1; seed <= 5 && !won; ++seed) {
-            ResetMatch3Statics();
+            Quillmoor::Testing::ResetAllStatics();
             auto loaded = Level::LevelLibrary::Load(id);
             ASSERT_TRUE(loaded.Ok()) << id << ": " << loaded.error;
             Editor::LevelPlayer player(*loaded.level, nullptr, seed);

@@ -4,6 +4,7 @@
 #include "match3/modules/feature_modules.h"
 #include "match3/modules/restriction_module.h"
 #include "match3/puzzle/puzzle_controller.h"
+#include "support/reset_statics.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ protected:
 
 TEST_F(CreationTest, InitialFillMakesNoLineOfThreeAndNoSquare) {
     for (std::int32_t seed : {1, 2, 3, 99, 4242}) {
-        ResetMatch3Statics();
+        Quillmoor::Testing::ResetAllStatics();
         MakeFed(FourColours(), seed);
         bool done = false;
         board->GetCreateBehaviour().CreateBoard([&] { done = true; });
@@ -105,7 +106,7 @@ TEST_F(CreationTest, InitialCouponsNeedEnoughSimpleBlocks) {
         bool some;
     };
     for (auto c : {Case{1, false}, Case{9, true}}) {
-        ResetMatch3Statics();
+        Quillmoor::Testing::ResetAllStatics();
         PuzzleController::IsCouponEvent = true;
         LevelBuilder b(c.width, 10);
         std::vector<std::int32_t> columns;

@@ -3,6 +3,7 @@
 #include "behaviour_fixture.h"
 #include "match3/modules/feature_modules.h"
 #include "match3/modules/restriction_module.h"
+#include "support/reset_statics.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +94,7 @@ TEST_F(GravityTest, IronWallsClosingACornerStopADiagonalSlide) {
         {"top of receiver only", Direction::Top, Direction::None, false},
     };
     for (const auto& c : cases) {
-        ResetMatch3Statics();
+        Quillmoor::Testing::ResetAllStatics();
         LevelBuilder b(2, 2);
         // Provider (0,1) is top-left of the receiver (1,0); B is (0,0) beside the receiver.
         if (c.receiverWall != Direction::None) b.Lock<IronWallModule>(1, 0, ActionType::Move, c.receiverWall);
@@ -177,7 +178,7 @@ TEST_F(GravityTest, BoosterDropsBeforeBlocksAndLeavesItsQueuedActivation) {
 class GravityDeterminism : public BehaviourTest {
 protected:
     std::string Run(CompletionMode mode) {
-        ResetMatch3Statics();
+        Quillmoor::Testing::ResetAllStatics();
         board.reset();
         view.Queue().SetMode(mode);
         LevelBuilder b(6, 7);

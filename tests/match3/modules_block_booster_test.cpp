@@ -4,6 +4,7 @@
 #include "behaviour_fixture.h"
 #include "match3/boosters/booster.h"
 #include "match3/states/match_state.h"
+#include "support/reset_statics.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ TEST_F(ModulesTest, BlockClearRaisesTheGoalEventWithItsCouponStillOn) {
         {"box", BlockType(BlockIDs::Box, BlockColor::None), false, false},
     };
     for (const auto& c : cases) {
-        ResetMatch3Statics();
+        Quillmoor::Testing::ResetAllStatics();
         LevelBuilder b(1, 1);
         auto* block = b.Block(0, 0, c.type);
         Make(b);
@@ -96,7 +97,7 @@ TEST_F(ModulesTest, LineBoosterTurnsOnlyOnAParallelHit) {
         {BoosterType::Square, BoosterType::Horizontal, BoosterType::Square},
     };
     for (const auto& c : cases) {
-        ResetMatch3Statics();
+        Quillmoor::Testing::ResetAllStatics();
         LevelBuilder b(3, 3);
         auto* booster = b.Booster(1, 1, c.booster);
         Make(b);

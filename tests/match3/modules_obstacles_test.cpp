@@ -3,6 +3,7 @@
 #include "behaviour_fixture.h"
 #include "match3/modules/feature_modules.h"
 #include "match3/modules/restriction_module.h"
+#include "support/reset_statics.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ TEST_F(ObstaclesTest, CoverHealthAndDamagePassThrough) {
     EXPECT_EQ(damage, 2);
     EXPECT_EQ(cleared, std::vector<std::string>{"glass1"});
 
-    ResetMatch3Statics();
+    Quillmoor::Testing::ResetAllStatics();
     LevelBuilder b2(1, 1);
     auto* grass = Cover<GrassModule>(b2, 3, false);
     Make(b2);
@@ -85,7 +86,7 @@ TEST_F(ObstaclesTest, BucketActivatesOnEveryThirdFill) {
 
 TEST_F(ObstaclesTest, LockOpensOnlyAtDamageTen) {
     for (std::int32_t d : {9, 11, 10}) {
-        ResetMatch3Statics();
+        Quillmoor::Testing::ResetAllStatics();
         LevelBuilder b(1, 1);
         auto* lock = b.Lock<LockModule>(0, 0, ActionType::Swap, Direction::Center);
         lock->Setup("lock1");

@@ -4,6 +4,7 @@
 #include "puzzle_fixture.h"
 #include "platform/resources/resources.h"
 #include "support/temp_dir.h"
+#include "support/reset_statics.h"
 
 #include <fstream>
 
@@ -15,7 +16,7 @@ using namespace Testing;
 class PuzzleLook : public PuzzleTest {
 protected:
     void TearDown() override {
-        Platform::Resources::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         PuzzleTest::TearDown();
     }
 };

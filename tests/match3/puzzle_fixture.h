@@ -24,6 +24,7 @@
 #include "platform/render/camera.h"
 #include "platform/scene/scene_object.h"
 #include "support/match3/recording_views.h"
+#include "support/reset_statics.h"
 
 #include <gtest/gtest.h>
 
@@ -164,7 +165,7 @@ protected:
         controller.SetBoardView(&view);
     }
     void TearDown() override {
-        Core::Controllers::Controller::ResetStatics();
+        Quillmoor::Testing::ResetAllStatics();
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
         Match3Test::TearDown();

@@ -5,6 +5,7 @@
 
 #include "match3/states/obstacle_states.h"
 #include "states_fixture.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Match3 {
 namespace {
@@ -14,7 +15,7 @@ using namespace Cells::Modules;
 using Cells::Point;
 
 TEST(FlowerHeadless, ASpreadFlowerKeepsItsNextStageWithoutViewData) {
-    ResetMatch3Statics();
+    Quillmoor::Testing::ResetAllStatics();
     for (BlockColor stage : {BlockColor::Green, BlockColor::Red}) {
         SCOPED_TRACE(ToString(stage));
         auto b = LevelBuilder::FromRows({"R.R"});
@@ -37,7 +38,7 @@ TEST(FlowerHeadless, ASpreadFlowerKeepsItsNextStageWithoutViewData) {
             EXPECT_EQ(block->blockType, next) << "at " << x;
         }
         board.Dispose();
-        ResetMatch3Statics();
+        Quillmoor::Testing::ResetAllStatics();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "match3/states/match_state.h"
 #include "match3/states/swap_behaviour.h"
 #include "states_fixture.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Match3 {
 namespace {
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Merger, LongLinesBecomeRainbowsAtTheirMiddleWhateverTheOrigin) {
-    ResetMatch3Statics();
+    Quillmoor::Testing::ResetAllStatics();
     auto level = LevelBuilder::FromRows({"RRRRRR"}).Build();
     Board board(*level, nullptr);
     for (std::size_t length : {5u, 6u}) {
@@ -121,11 +122,11 @@ TEST(Merger, LongLinesBecomeRainbowsAtTheirMiddleWhateverTheOrigin) {
         EXPECT_EQ(list[0].OriginCell, board.CellAt(static_cast<int>(length / 2), 0)) << length;
     }
     board.Dispose();
-    ResetMatch3Statics();
+    Quillmoor::Testing::ResetAllStatics();
 }
 
 TEST(SquareToBomb, NeedsAFullSquareAndACellBesideIt) {
-    ResetMatch3Statics();
+    Quillmoor::Testing::ResetAllStatics();
     auto level = LevelBuilder::FromRows({"RRRR", "RRRR", "RRRR"}).Build();
     Board board(*level, nullptr);
     auto cells = [&](std::vector<Point> ps) {
@@ -142,7 +143,7 @@ TEST(SquareToBomb, NeedsAFullSquareAndACellBesideIt) {
         DetectBoosterState::ShouldConvertSquareToBomb(cells({{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 2}})));
     EXPECT_FALSE(DetectBoosterState::ShouldConvertSquareToBomb(cells({{0, 0}, {1, 0}, {0, 1}, {1, 1}})));
     board.Dispose();
-    ResetMatch3Statics();
+    Quillmoor::Testing::ResetAllStatics();
 }
 
 class MovesTest : public Match3Test {};

@@ -12,6 +12,7 @@
 #include "match3/views/grid_click_detector.h"
 #include "platform/input/input.h"
 #include "states_fixture.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Match3 {
 namespace {
@@ -116,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SwapRules, FarCellsAreNotAdjacentAndBadDirectionsThrow) {
-    ResetMatch3Statics();
+    Quillmoor::Testing::ResetAllStatics();
     auto level = LevelBuilder::FromRows(kNoMatch).Build();
     Board board(*level, nullptr);
     EXPECT_EQ(board.GetSwapBehaviour().IsAValidSwap(*board.CellAt(0, 0), *board.CellAt(2, 0)),
@@ -124,7 +125,7 @@ TEST(SwapRules, FarCellsAreNotAdjacentAndBadDirectionsThrow) {
     EXPECT_THROW(SwapBehaviour::GetTargetCoords(Point(0, 0), static_cast<Direction>(2)), std::out_of_range);
     EXPECT_THROW(SwapBehaviour::GetOppositeDirection(Direction::Center), std::out_of_range);
     board.Dispose();
-    ResetMatch3Statics();
+    Quillmoor::Testing::ResetAllStatics();
 }
 
 // A running board at rest, with recording views.
@@ -210,7 +211,7 @@ TEST_F(SwapStateTest, ABoosterDragUnderEightyPixelsIsATap) {
     using Ev = Platform::InputEvent;
     for (float dx : {79.0f, 81.0f}) {
         SCOPED_TRACE(dx);
-        ResetMatch3Statics();
+        Quillmoor::Testing::ResetAllStatics();
         Start({"RGCP", "GCPR", "CPRG", "PRGC"});
         auto& board = player->GetBoard();
         board.GetOrAddBoosterModule(*board.CellAt(1, 1), BoosterType::Horizontal, false, false);

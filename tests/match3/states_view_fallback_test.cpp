@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "states_fixture.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Match3 {
 namespace {
@@ -38,7 +39,7 @@ TEST_F(ViewFallback, ALevelPlaysToTheSameEndWhenNoViewCanPlay) {
     ASSERT_TRUE(fallback.finished) << ToString(fallback);
     EXPECT_EQ(fallback.status, WinStatus::Win);
     EXPECT_GT(unplayed, 0u);
-    ResetMatch3Statics();
+    Quillmoor::Testing::ResetAllStatics();
     EXPECT_EQ(ToString(fallback), ToString(PlayWith(CompletionMode::Immediate)));
 }
 

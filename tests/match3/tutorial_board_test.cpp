@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "match3/match3_statics.h"
 #include "match3/puzzle/board_tutorial.h"
 #include "match3/states/fall_state.h"
 #include "match3/states/swap_state.h"
 #include "platform/render/tilemap.h"
 #include "support/headless_fixture.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Match3 {
 namespace {
@@ -21,14 +21,14 @@ class TutorialTest : public Testing::HeadlessFixture {
 protected:
     void SetUp() override {
         HeadlessFixture::SetUp();
-        ResetMatch3Statics();
+        Quillmoor::Testing::ResetAllStatics();
         BoardTutorial::Telemetry() = [this](const std::string& e, const std::string& name) {
             events.push_back(e + ":" + name);
         };
     }
     void TearDown() override {
         BoardTutorial::Telemetry() = nullptr;
-        ResetMatch3Statics();
+        Quillmoor::Testing::ResetAllStatics();
         HeadlessFixture::TearDown();
     }
     // A step with arrow tiles at the given tilemap cells.

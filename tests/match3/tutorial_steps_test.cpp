@@ -15,6 +15,7 @@
 #include "platform/ui/text_label.h"
 #include "states_fixture.h"
 #include "support/headless_fixture.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Match3 {
 namespace {
@@ -33,10 +34,10 @@ class TutorialSteps : public Quillmoor::Testing::HeadlessFixture {
 protected:
     void SetUp() override {
         HeadlessFixture::SetUp();
-        ResetMatch3Statics();
+        Quillmoor::Testing::ResetAllStatics();
     }
     void TearDown() override {
-        ResetMatch3Statics();
+        Quillmoor::Testing::ResetAllStatics();
         HeadlessFixture::TearDown();
     }
 };

@@ -172,7 +172,7 @@ TEST_F(PieceViews, TheClearPlaysItsSoundEffectAndFlights) {
         int done = 0;
         piece->Clear([&] { ++done; });
         EXPECT_EQ(Active("collect") - flightsBefore, row.flights);
-        if (row.effect) EXPECT_EQ(Active(row.effect) - effectBefore, 1);
+        if (row.effect) { EXPECT_EQ(Active(row.effect) - effectBefore, 1); }
         EXPECT_EQ(Active("plant"), 0);
         EXPECT_EQ(done, 0);
         const double t = StepUntil([&] { return done > 0; }, 2);
@@ -370,7 +370,7 @@ TEST_F(PieceViews, PoolsAreReusedOverManyMoves) {
     StepSeconds(2);
     EXPECT_EQ(blocks->Pool().CountActive(), blocks->ActiveCells());
     for (const char* id : effects)
-        if (const auto* pool = Drawn::EffectPools::Find(id)) EXPECT_EQ(pool->CountActive(), 0) << id;
+        if (const auto* pool = Drawn::EffectPools::Find(id)) { EXPECT_EQ(pool->CountActive(), 0) << id; }
 }
 
 // A red piece sends a flight to each red lock quest, and each lock plays its impact where it

@@ -21,7 +21,6 @@
 #include "match3_view/effects/effect.h"
 #include "match3_view/effects/effect_pools.h"
 #include "match3_view/look/look_prototypes.h"
-#include "match3_view/match3_view_statics.h"
 #include "match3_view/module_views/booster_module_view.h"
 #include "match3_view/module_views/object_module_views.h"
 #include "match3_view/module_views/obstacle_module_views.h"
@@ -34,6 +33,7 @@
 #include "platform/scene/scene_tree.h"
 #include "support/match3/level_builder.h"
 #include "support/match3_view/board_look_fixture.h"
+#include "support/reset_statics.h"
 
 #include <gtest/gtest.h>
 
@@ -494,7 +494,7 @@ TEST_F(DrawnBoard, FlightsCallBackOnceAndAMissingFlightAtOnce) {
     EXPECT_EQ(view.Layers()->OwnedEffects(), 0u);
 
     // A look without the flights: the engine is not kept waiting.
-    ResetMatch3ViewStatics();
+    Quillmoor::Testing::ResetAllStatics();
     auto& bare = MakeObject("Bare").AddComponent<BoardView>();
     BoardViewData look = BuiltInLook();
     look.layerViewData.effects.clear();

@@ -100,9 +100,10 @@ TEST_F(BoosterViews, ASwipeNeedsTheBoardsThreshold) {
         } else {
             Drawn::OnlineMatch3CameraRig::match3Camera.Reset();
         }
-        if (row.online && row.cellPixels > 0)
+        if (row.online && row.cellPixels > 0) {
             EXPECT_NEAR(booster.SwipeThreshold(), std::clamp(0.22f * row.cellPixels, 8.0f, 28.0f), 1e-3f);
-        if (row.online && row.cellPixels == 0) EXPECT_FLOAT_EQ(booster.SwipeThreshold(), 16);
+        }
+        if (row.online && row.cellPixels == 0) { EXPECT_FLOAT_EQ(booster.SwipeThreshold(), 16); }
         int presses = 0;
         std::vector<Direction> swaps;
         auto p = booster.PressRequest.Subscribe([&] { ++presses; });

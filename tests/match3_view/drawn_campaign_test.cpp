@@ -5,7 +5,6 @@
 
 #include "match3/editor/level_player.h"
 #include "match3/level/level_loader.h"
-#include "match3/match3_statics.h"
 #include "match3/puzzle/board_tutorial_steps.h"
 #include "match3/states/swap_behaviour.h"
 #include "match3_view/board/board_view.h"
@@ -13,6 +12,7 @@
 #include "match3_view/board/object_layer.h"
 #include "platform/scene/scene_object.h"
 #include "support/match3_view/board_look_fixture.h"
+#include "support/reset_statics.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ PlayOutcome PlayOnDrawnBoard(LevelPlayer& player, BoardView& view, std::vector<P
 class DrawnCampaign : public BoardLookTest, public ::testing::WithParamInterface<std::string> {
 protected:
     PlayOutcome Play(const std::string& id, std::int32_t seed, std::vector<PlayerMove>& taken) {
-        ResetMatch3Statics();
+        Quillmoor::Testing::ResetAllStatics();
         Drawn::ObjectLayer::ShuffleRandom().Reseed(seed);
         auto loaded = Level::LevelLibrary::Load(id);
         EXPECT_TRUE(loaded.Ok()) << loaded.error;

@@ -22,6 +22,7 @@
 #include "platform/time/clock.h"
 #include "platform/ui/ui_renderer.h"
 #include "platform/scene/scene_object.h"
+#include "support/reset_statics.h"
 
 #include <gtest/gtest.h>
 
@@ -416,7 +417,7 @@ protected:
         Step();
     }
     void TearDown() override {
-        Core::Controllers::Controller::ResetStatics();
+        Quillmoor::Testing::ResetAllStatics();
         LevelWindowsTest::TearDown();
     }
     std::uint32_t Energy() const { return wallet->GetAmount(CurrencyName::Energy); }

@@ -14,7 +14,6 @@
 #include "match3_view/look/look_check.h"
 #include "match3_view/look/look_prototypes.h"
 #include "match3_view/look/look_sprites.h"
-#include "match3_view/match3_view_statics.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/resources/resources.h"
@@ -22,6 +21,7 @@
 #include "platform/scene/scene_object.h"
 #include "support/match3_view/board_look_fixture.h"
 #include "support/temp_dir.h"
+#include "support/reset_statics.h"
 
 #include <gtest/gtest.h>
 
@@ -222,7 +222,7 @@ TEST_F(LookRecord, TheResetPointForgetsPoolsSpritesCamerasAndListeners) {
     Drawn::AnimationCallbacks::EnterState().Subscribe([](auto&, auto&, auto&) {});
     GridClickDetector::OnClick().Subscribe([](Cells::Point) {});
 
-    ResetMatch3ViewStatics();
+    Quillmoor::Testing::ResetAllStatics();
     EXPECT_FALSE(Drawn::EffectPools::Has("fx"));
     EXPECT_EQ(Drawn::LookSprites::Count(), 0u);
     EXPECT_EQ(Drawn::LookSprites::CellPixels(), Drawn::LookSprites::kDefaultCellPixels);

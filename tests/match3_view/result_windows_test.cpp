@@ -495,8 +495,8 @@ TEST_F(ResultWindowsTest, PackOfferPricesWithAndWithoutDiscount) {
         EXPECT_EQ(pack._price->sceneObject().activeSelf(), r.oldText != nullptr);
         EXPECT_EQ(pack._redLine->activeSelf(), r.oldText != nullptr);
         EXPECT_EQ(pack._discountBadge->activeSelf(), r.badge != nullptr);
-        if (r.oldText) EXPECT_EQ(pack._price->text(), r.oldText);
-        if (r.badge) EXPECT_EQ(pack._discountAmount->text(), r.badge);
+        if (r.oldText) { EXPECT_EQ(pack._price->text(), r.oldText); }
+        if (r.badge) { EXPECT_EQ(pack._discountAmount->text(), r.badge); }
         EXPECT_EQ(pack._earningAmount->text(), r.earning);
     }
     // The earning text says the moves one pack really adds.

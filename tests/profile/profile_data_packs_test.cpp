@@ -4,6 +4,7 @@
 
 #include "core/di/context.h"
 #include "profile/profile_data_packs.h"
+#include "support/reset_statics.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ public:
 class ProfileDataPacksTest : public ProfileTestBase {
 protected:
     void TearDown() override {
-        PackDefaults::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         ProfileTestBase::TearDown();
     }
 };

@@ -11,6 +11,7 @@
 #include "profile/profile_serializer.h"
 #include "profile/save_codec.h"
 #include "filled_profile.h"
+#include "support/reset_statics.h"
 
 #include <gtest/gtest.h>
 
@@ -77,8 +78,7 @@ protected:
         LuxurySaveMigration::ResetForTests();
     }
     void TearDown() override {
-        LuxurySaveMigration::ResetForTests();
-        Platform::PlayerPrefs::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         Platform::LocalTimeZone::SetFixedOffsetForTests(std::nullopt);
         Platform::Clock::ResetForTests();
     }

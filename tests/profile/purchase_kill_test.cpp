@@ -141,7 +141,7 @@ TEST_F(PurchaseKillTest, AKillAtAnyMomentNeitherLosesNorRepeatsTheGems) {
     std::map<std::string, int> outcomes;  // the state a kill left, over all runs
     int killed = 0;
     auto check = [&](const ChildRun& run, TempFolder& f, const std::string& point, bool mustDie) {
-        if (mustDie) EXPECT_TRUE(run.killed) << point;
+        if (mustDie) { EXPECT_TRUE(run.killed) << point; }
         if (run.killed) ++killed;
         // What the kill left (before the restore): the gems are G or G + 500, never more.
         ChildRun peek = KillHarness::RunClean([&] {

@@ -198,7 +198,7 @@ TEST_P(ShopPurchaseKillTest, AKillAtAnyMomentPaysThePurchaseOnce) {
     int killed = 0;
     const std::string unpaid = "gems=" + std::to_string(StartGems) + " record=removed owned=0 revenue=0";
     auto check = [&](const ChildRun& run, TempFolder& f, const std::string& point, bool mustDie) {
-        if (mustDie) EXPECT_TRUE(run.killed) << point;
+        if (mustDie) { EXPECT_TRUE(run.killed) << point; }
         if (run.killed) ++killed;
         // What the kill left: a kill before the market took the payment leaves nothing to pay.
         ChildRun peek = KillHarness::RunClean([&] {

@@ -8,6 +8,7 @@
 #include "profile/game_data.h"
 #include "server/analytics/analytics.h"
 #include "server/analytics/analytics_service.h"
+#include "support/reset_statics.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ protected:
         Platform::DeviceLog::SetSink([this](Platform::DeviceLogLevel, const std::string& line) { log.push_back(line); });
     }
     void TearDown() override {
-        Platform::DeviceLog::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         ResetAnalyticsForTests();
         HubFixture::TearDown();
     }

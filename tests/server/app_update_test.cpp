@@ -17,6 +17,7 @@
 #include "platform/resources/resources.h"
 #include "platform/scene/scene_object.h"
 #include "support/http_test_server.h"
+#include "support/reset_statics.h"
 
 namespace {
 
@@ -43,9 +44,7 @@ protected:
     void TearDown() override {
         engine.reset();
         Check::SetInstalledBuildNumberForTests(std::nullopt);
-        Store::StoreConfiguration::ResetForTests();
-        Platform::Device::ResetForTests();
-        PlayerPrefs::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
     }
     Check& Make() {
         auto& check = Check::BuildInScene(engine->engine().scenes().TargetScene());

@@ -15,6 +15,7 @@
 #include "profile/profile_serializer.h"
 #include "profile/filled_profile.h"
 #include "server/nakama_debug_log.h"
+#include "support/reset_statics.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ protected:
         });
     }
     void TearDown() override {
-        NakamaDebugLog::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         HubFixture::TearDown();
     }
 

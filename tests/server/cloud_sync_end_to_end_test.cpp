@@ -32,6 +32,7 @@
 #include "server/player_message_service.h"
 #include "support/server_process.h"
 #include "support/temp_dir.h"
+#include "support/reset_statics.h"
 
 namespace {
 
@@ -61,9 +62,7 @@ protected:
         Nakama::NakamaEnvironment::ResetForTests();
         Nakama::NakamaEnvironment::UseRecord(std::nullopt);
         Nakama::NakamaControllerSettings::UseRecord(std::nullopt);
-        Nakama::NakamaServerTime::ResetForTests();
-        Quillmoor::Nakama::GameAccessService::ResetForTests();
-        Quillmoor::Nakama::PlayerMessageService::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         server = std::make_unique<ServerProcess>(std::vector<std::string>{"--runtime.path", GLIMMARK_SERVER_RUNTIME_DIR}, 0,
                                                  folder.Path() / "server-state.json");
         ASSERT_NE(server->Port(), 0) << "glimmark-server did not start";
@@ -74,13 +73,7 @@ protected:
         StopGame();
         server.reset();
         AppLifeCycle::App::SetBootstrapLaunchMode(GameMode::None);
-        Nakama::NakamaEnvironment::ResetForTests();
-        Nakama::NakamaControllerSettings::ResetForTests();
-        Nakama::NakamaServerTime::ResetForTests();
-        Platform::Device::ResetForTests();
-        Platform::PlayerPrefs::ResetForTests();
-        Platform::CredentialStore::ResetForTests();
-        Tolme::Logging::GameLog::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
     }
 
     static bool Until(const std::function<bool()>& done, std::chrono::seconds limit = 15s) {

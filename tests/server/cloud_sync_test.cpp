@@ -105,7 +105,7 @@ struct PullCase {
     const char* name;
     std::function<void(CloudSyncFixture&)> arrange;
     bool pendingBefore = false;
-    std::optional<int> adoptedLevel;  // none: the local profile is kept
+    std::optional<int> adoptedLevel = std::nullopt;  // none: the local profile is kept
     bool pending = false;             // PendingLoginCloudPush afterwards
     bool mark = false;                // the needs-cloud-sync mark afterwards
 };
@@ -496,7 +496,7 @@ TEST_F(CoordinatorTest, AFailureOrCancellationInAnyStepSetsTheMark) {
         ASSERT_TRUE(RunEnds());
         EXPECT_TRUE(EconomyService::GetNeedsCloudSync());
         EXPECT_EQ(State(), c.after) << ToString(State());
-        if (c.logged) EXPECT_EQ(LinesContaining(c.logged), 1);
+        if (c.logged) { EXPECT_EQ(LinesContaining(c.logged), 1); }
         for (const char* rpc : {"profile_cloud_save", "leaderboard_sync"}) server.SetRpc(rpc, nullptr);
     }
 }
@@ -539,7 +539,7 @@ TEST_F(CoordinatorTest, TriggersFromConnectivityAndFocus) {
         AppLifeCycle::App::Focus().Raise();
         ASSERT_TRUE(RunEnds());
         EXPECT_EQ(runs.size(), c.runs ? 1u : 0u);
-        if (c.runs && !runs.empty()) EXPECT_EQ(runs.front(), "App.Focus");
+        if (c.runs && !runs.empty()) { EXPECT_EQ(runs.front(), "App.Focus"); }
         AppLifeCycle::App::SetBootstrapLaunchMode(GameMode::RemoteHost);
     }
 }

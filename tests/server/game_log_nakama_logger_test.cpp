@@ -6,6 +6,7 @@
 
 #include "core/logging/game_log.h"
 #include "core/logging/log_buffer.h"
+#include "support/reset_statics.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ protected:
         Tolme::Logging::LogBuffer::Clear();
     }
     void TearDown() override {
-        GameLog::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         Tolme::Logging::LogBuffer::Clear();
     }
     static std::vector<Tolme::Logging::LogEntry> Entries() {

@@ -8,6 +8,7 @@
 #include "core/logging/log_buffer.h"
 #include "platform/resources/resources.h"
 #include "support/temp_dir.h"
+#include "support/reset_statics.h"
 
 namespace {
 
@@ -16,10 +17,9 @@ using namespace Quillmoor::Nakama;
 
 class ServerConfigTest : public ::testing::Test {
 protected:
-    void SetUp() override { NakamaEnvironment::ResetForTests(); }
+    void SetUp() override { Quillmoor::Testing::ResetAllStatics(); }
     void TearDown() override {
-        NakamaEnvironment::ResetForTests();
-        Tolme::Logging::GameLog::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         Tolme::Logging::LogBuffer::Clear();
     }
 };

@@ -113,7 +113,7 @@ TEST_F(GateModulesTest, PlayersCannotReadOrWriteTheirRestriction) {
     auto& h = Connected();
     const std::string me = h.Session()->UserId();
     Seed("player_access", "restriction", me, R"({"blocked":true,"reason":"r"})");
-    auto read = h.Client()->ReadStorageObjectsAsync(*h.Session(), {{"player_access", "restriction", me}});
+    auto read = h.Client()->ReadStorageObjectsAsync(*h.Session(), {{"player_access", "restriction", me, ""}});
     ASSERT_TRUE(Finish(read));
     EXPECT_TRUE(read.Result().empty());
 
@@ -124,7 +124,7 @@ TEST_F(GateModulesTest, PlayersCannotReadOrWriteTheirRestriction) {
     auto write = h.Client()->WriteStorageObjectsAsync(*h.Session(), {lift});
     ASSERT_TRUE(Finish(write));
     EXPECT_TRUE(write.IsFaulted());
-    auto remove = h.Client()->DeleteStorageObjectsAsync(*h.Session(), {{"player_access", "restriction", me}});
+    auto remove = h.Client()->DeleteStorageObjectsAsync(*h.Session(), {{"player_access", "restriction", me, ""}});
     ASSERT_TRUE(Finish(remove));
     EXPECT_TRUE(remove.IsFaulted());
     EXPECT_EQ(Call(h, "game_access_check").value("blocked", false), true);

@@ -26,6 +26,7 @@
 #include "server/game_access_service.h"
 #include "server/player_message_service.h"
 #include "support/fake_nakama_server.h"
+#include "support/reset_statics.h"
 
 namespace HubTest {
 
@@ -69,13 +70,7 @@ protected:
         ConnectivityService::DestroyInstance();
         Drain();
         AppLifeCycle::App::SetBootstrapLaunchMode(GameMode::None);
-        Platform::Device::ResetForTests();
-        Platform::PlayerPrefs::ResetForTests();
-        Platform::CredentialStore::ResetForTests();
-        NakamaEnvironment::ResetForTests();
-        NakamaControllerSettings::ResetForTests();
-        NakamaServerTime::ResetForTests();
-        Tolme::Logging::GameLog::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         Tolme::Logging::LogBuffer::Clear();
     }
 

@@ -10,6 +10,7 @@
 #include "server/leaderboards/nakama_leaderboard_service.h"
 #include "server/player_profiles/nakama_player_profile_service.h"
 #include "server/player_profiles/player_avatars.h"
+#include "support/reset_statics.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ protected:
         server.Core().LoadRuntime(GLIMMARK_SERVER_RUNTIME_DIR);
     }
     void TearDown() override {
-        PlayerAvatarService::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         HubFixture::TearDown();
     }
     NakamaController& Connected() {

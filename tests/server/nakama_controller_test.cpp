@@ -92,7 +92,7 @@ TEST_F(HubTestF, StoredTokenRestoredOrReplacedByOneLogin) {
         ASSERT_TRUE(h.Session());
         EXPECT_EQ(stored, h.Session()->AuthToken());
         EXPECT_EQ(h.Session()->UserId(), uid) << "the device's account";
-        if (c.line) EXPECT_EQ(LinesContaining(c.line), 1);
+        if (c.line) { EXPECT_EQ(LinesContaining(c.line), 1); }
         EXPECT_EQ(LinesContaining("[Nakama] Stored session"), c.line ? 1 : 0);
         // The checks after the login ran with a token the server takes.
         EXPECT_EQ(GameAccessService::UnavailableReason().find("401"), std::string::npos) << GameAccessService::UnavailableReason();

@@ -227,7 +227,7 @@ TEST_F(OlderDataRequestsTest, LoadingTheCopyCallsBackOnce) {
         }));
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(got != nullptr, r.loads);
-        if (got) EXPECT_EQ(got->State->LastMatch3LevelWon, 12);
+        if (got) { EXPECT_EQ(got->State->LastMatch3LevelWon, 12); }
     }
     http.FailNext("saveData", 1, 0);
     int calls = 0;

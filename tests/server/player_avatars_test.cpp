@@ -10,6 +10,7 @@
 #include "profile/player_profile.h"
 #include "server/player_profiles/player_avatar_selector.h"
 #include "server/player_profiles/player_avatars.h"
+#include "support/reset_statics.h"
 
 namespace {
 
@@ -28,8 +29,7 @@ std::shared_ptr<PlayerAvatarCatalog> CatalogOf(const std::vector<std::pair<int, 
 class AvatarTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        PlayerAvatarService::ResetForTests();
-        ChatProfileAvatarBridge::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
     }
 };
 

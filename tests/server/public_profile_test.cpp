@@ -8,6 +8,7 @@
 #include "server/player_profiles/nakama_player_profile_service.h"
 #include "server/player_profiles/player_avatars.h"
 #include "server/player_profiles/player_profile_validation.h"
+#include "support/reset_statics.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ LeaderboardEntry EntryFor(const std::string& id) {
 class PublicProfileTest : public HubFixture {
 protected:
     void TearDown() override {
-        PlayerAvatarService::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         HubFixture::TearDown();
     }
     PublicPlayerProfile Get(const std::string& id, std::optional<LeaderboardEntry> entry) {

@@ -4,6 +4,7 @@
 #include "../platform/nakama/nakama_test_util.h"
 #include "hub_fixture.h"
 #include "platform/time/clock.h"
+#include "support/reset_statics.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ using Platform::TimeSpan;
 class ServerTimeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        NakamaServerTime::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         device = Platform::Clock::InstallFake(DateTime(2030, 5, 5, 3, 0, 0, DateTimeKind::Utc));
         NakamaServerTime::SetRealtimeSource([this] { return realtime; });
         NakamaServerTime::SetHealthCheck([this](std::string scheme, std::string host, int port) {
@@ -25,8 +26,7 @@ protected:
         });
     }
     void TearDown() override {
-        NakamaServerTime::ResetForTests();
-        Platform::Clock::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         Platform::LocalTimeZone::SetFixedOffsetForTests(std::nullopt);
     }
     void SyncAt(double counter, DateTime server) {

@@ -4,11 +4,11 @@
 
 #include "hub_fixture.h"
 
-#include "economy/economy_statics.h"
 #include "economy/shop/shop_catalog.h"
 #include "economy/shop/shop_remote_loader.h"
 #include "platform/files/file_io.h"
 #include "server/shop_storage_access.h"
+#include "support/reset_statics.h"
 
 namespace {
 
@@ -19,10 +19,10 @@ class ShopCatalogueHubTest : public HubFixture {
 protected:
     void SetUp() override {
         HubFixture::SetUp();
-        Economy::ResetStatics();
+        Quillmoor::Testing::ResetAllStatics();
     }
     void TearDown() override {
-        Economy::ResetStatics();
+        Quillmoor::Testing::ResetAllStatics();
         HubFixture::TearDown();
     }
     // Waits that never end: the time limit is not what this test looks at.

@@ -10,6 +10,7 @@
 #include "platform/market/market_backend.h"
 #include "platform/resources/resources.h"
 #include "support/headless_fixture.h"
+#include "support/reset_statics.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ protected:
         Platform::Intents::Use(intents);
     }
     void TearDown() override {
-        Platform::Intents::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         Logger::Log::SetObserver(nullptr);
         Store::StoreConfiguration::ResetForTests();
         Platform::Resources::ResetForTests();

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Keeps the folders one-way: checks every project include of src/ and tests/, and the DIRS and
-# DEPS of each quill_add_library in CMakeLists.txt, against the folder order in layers.txt.
+# Keeps the folders one-way: checks every project include of src/, tests/ and tools/ (also those
+# written with ../ or found through another folder's include path), the DIRS and DEPS of each
+# quill_add_library in CMakeLists.txt, and every target_link_libraries of CMakeLists.txt and
+# cmake/*.cmake, against the folder order in layers.txt.
 # Prints one "file:line: ..." per fault and exits 1 when there is any; bash and grep only.
+# tools/layer_check/self_test.sh runs it on small trees with one fault each.
 #   usage: tools/layer_check/check_layers.sh [repository root]
 set -euo pipefail
 
@@ -45,13 +48,25 @@ while IFS= read -r line || [ -n "$line" ]; do
     done
 done <"$order_file"
 
+# The files beside the engine's groups (its reset point) stand on all of them.
+for layer in "${layers[@]}"; do
+    if [[ "$layer" == platform_* ]] && { [ -z "${folder_layer[platform]:-}" ] ||
+        [ "${layer_rank[$layer]}" -gt "${layer_rank[${folder_layer[platform]}]}" ]; }; then
+        folder_layer[platform]="$layer"
+        folder_pos[platform]=999
+    fi
+done
+
 # Sets `folder` to the folder a path inside src/ (or an include path) belongs to: platform/<sub>
 # or <top>.
 folder_of() {
     local rel="$1" top rest
     top="${rel%%/*}"
     rest="${rel#*/}"
-    if [ "$top" = platform ]; then
+    if [ "$top" = platform ] && [[ "$rest" != */* ]]; then
+        # Beside the groups (the engine's reset point): it stands on all of them.
+        folder="platform"
+    elif [ "$top" = platform ]; then
         folder="platform/${rest%%/*}"
     elif [ "$rest" != "$rel" ] && [[ "$rest" == */* ]] && [ -n "${folder_layer[$top/${rest%%/*}]:-}" ]; then
         folder="$top/${rest%%/*}"
@@ -110,6 +125,10 @@ place() {
             folder_of "${path#src/}"
             judge_name="$folder"
             ;;
+        tools/*)
+            rel="${path#tools/}"
+            judge_name="tools/${rel%%/*}"
+            ;;
         tests/platform/*)
             rel="${path#tests/platform/}"
             sub="${rel%%/*}"
@@ -132,6 +151,10 @@ place() {
         tests/*/*)
             folder_of "${path#tests/}"
             judge_name="$folder"
+            # Tests of a developer program (tests/glimmark_server) mirror its folder in tools/.
+            if [ -z "${folder_layer[$folder]:-}" ] && [ -n "${folder_layer[tools/$folder]:-}" ]; then
+                judge_name="tools/$folder"
+            fi
             ;;
         *)
             return
@@ -144,6 +167,61 @@ place() {
         return
     fi
     case "$path" in tests/*) judge_name="tests of $judge_name" ;; esac
+}
+
+# Folds ./ and ../ out of a relative path; prints nothing when it climbs out of the tree.
+normalise() {
+    local -a parts=() out=()
+    local part
+    IFS=/ read -r -a parts <<<"$1"
+    for part in "${parts[@]}"; do
+        case "$part" in
+            "" | .) ;;
+            ..)
+                [ ${#out[@]} -eq 0 ] && return
+                unset 'out[${#out[@]}-1]'
+                ;;
+            *) out+=("$part") ;;
+        esac
+    done
+    (IFS=/; echo "${out[*]}")
+}
+
+# Sets `target` to the folder an include written from src/ (or tests/) names; fails when it
+# names no project folder.
+target_of_include() {
+    local inc="$1" top="${1%%/*}" sub
+    if [ "$top" = support ]; then
+        # Shared fixtures are free to use; a folder's own fixtures count as that folder.
+        sub="${inc#support/}"
+        [[ "$sub" == */* ]] || return 1
+        target="${sub%%/*}"
+    elif [ "$top" = platform ] || [ -n "${folder_layer[$top]:-}" ]; then
+        folder_of "$inc"
+        target="$folder"
+    else
+        return 1
+    fi
+}
+
+# Sets `target` to the folder a file of the tree belongs to; fails outside src/, tests/, tools/.
+target_of_path() {
+    local p="$1" rel
+    case "$p" in
+        src/*/*) target_of_include "${p#src/}" ;;
+        tests/support/*) target_of_include "${p#tests/}" ;;
+        tests/*/*)
+            rel="${p#tests/}"
+            target_of_include "$rel" && return 0
+            [ -n "${folder_layer[tools/${rel%%/*}]:-}" ] || return 1
+            target="tools/${rel%%/*}"
+            ;;
+        tools/*/*)
+            rel="${p#tools/}"
+            target="tools/${rel%%/*}"
+            ;;
+        *) return 1 ;;
+    esac
 }
 
 current=""
@@ -159,23 +237,33 @@ while IFS= read -r hit; do
     [ -z "$judge_layer" ] && continue
     [[ "$text" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"\<]([^\"\>]+)[\"\>] ]] || continue
     inc="${BASH_REMATCH[1]}"
-    [[ "$inc" == */* ]] || continue  # beside the file
-    top="${inc%%/*}"
-    if [ "$top" = support ]; then
-        # Shared fixtures are free to use; a folder's own fixtures count as that folder.
-        sub="${inc#support/}"
-        [[ "$sub" == */* ]] || continue
-        target="${sub%%/*}"
-    elif [ "$top" = platform ] || [ -n "${folder_layer[$top]:-}" ]; then
-        folder_of "$inc"
-        target="$folder"
-    else
+    dir="${path%/*}"
+    if [[ "$inc" == ./* || "$inc" == ../* || "$inc" == */../* ]]; then
+        # Written from the file's own folder: judged by where it lands.
+        if ! target_of_path "$(normalise "$dir/$inc")"; then
+            continue
+        fi
+    elif [[ "$inc" != */* ]]; then
+        [ -e "$dir/$inc" ] && continue  # beside the file
+        # Found through the include path of a developer program (tools/glimmark_server).
+        target=""
+        for tool_dir in tools/*/; do
+            if [ -e "$tool_dir$inc" ]; then
+                target="${tool_dir%/}"
+                break
+            fi
+        done
+        [ -z "$target" ] && continue
+    elif [ "${inc%%/*}" = tools ]; then
+        rest="${inc#tools/}"
+        target="tools/${rest%%/*}"
+    elif ! target_of_include "$inc"; then
         continue
     fi
     if ! allowed "$judge_layer" "$judge_pos" "$target"; then
         fault "$path:$lineno: $judge_name includes $target (\"$inc\"): $reason"
     fi
-done < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include' src tests)
+done < <(grep -rnE --include='*.h' --include='*.cpp' --exclude-dir=layer_check '^[[:space:]]*#[[:space:]]*include' src tests tools)
 
 # ---- the libraries in CMakeLists.txt ----
 
@@ -190,7 +278,9 @@ dep_layers() {
             for l in "${layers[@]}"; do [[ "$l" == platform_* ]] && echo "$l"; done
             ;;
         quillmoor_game)
-            for l in "${layers[@]}"; do [[ "$l" != platform_* && "$l" != main ]] && echo "$l"; done
+            for l in "${layers[@]}"; do
+                case "$l" in platform_* | main | tools | glimmark_server) ;; *) echo "$l" ;; esac
+            done
             ;;
         quillmoor_*)
             echo "${dep#quillmoor_}"
@@ -267,6 +357,115 @@ while IFS= read -r line || [ -n "$line" ]; do
         call+=" $line"
     fi
 done <"$cmake_file"
+
+# ---- every other target_link_libraries ----
+
+# The layer a target of the build stands for, and whether it is a library of that layer (which
+# may link only lower layers) or a program or fixture (which may link its own layer's library too).
+# Empty for targets outside the layers (benchmarks, third-party helpers).
+target_layer=""
+target_is_library=0
+layer_of_target() {
+    local t="$1"
+    target_layer=""
+    target_is_library=0
+    case "$t" in
+        quillmoor_platform | quillmoor_game) target_layer="$t" ;;
+        quillmoor_*)
+            target_layer="${t#quillmoor_}"
+            target_is_library=1
+            ;;
+        glimmark) target_layer=main ;;
+        glimmark_server_core | glimmark-server | glimmark_server_tests) target_layer=glimmark_server ;;
+        quill_test_support) target_layer=core ;;
+        quill_test_support_*) target_layer="${t#quill_test_support_}" ;;
+        platform_*_tests) target_layer="${t%_tests}" ;;
+        nakama_conformance_tests) target_layer=platform_net ;;
+        bench_*) ;;
+        *_tests) target_layer="${t%_tests}" ;;
+        *)
+            if [ -n "${layer_rank[$t]:-}" ]; then target_layer="$t"; fi
+            ;;
+    esac
+}
+
+# The layers a linked item stands for; nothing for third-party libraries.
+linked_layers() {
+    case "$1" in
+        glimmark_server_core) echo glimmark_server ;;
+        quillmoor_*) dep_layers "$1" ;;
+    esac
+}
+
+check_link() {
+    local file="$1" at="$2" call="$3" target word dl members
+    read -r -a words <<<"$call"
+    target="${words[0]}"
+    [[ "$target" == *'$'* ]] && return  # inside a helper: its callers' DEPS are checked above
+    layer_of_target "$target"
+    for word in "${words[@]:1}"; do
+        case "$word" in PUBLIC | PRIVATE | INTERFACE) continue ;; esac
+        [[ "$word" == *'$'* ]] && continue
+        for dl in $(linked_layers "$word"); do
+            if [ -z "$target_layer" ]; then
+                [[ "$target" == bench_* ]] && continue
+                fault "$file:$at: $target links $word but has no layer in $order_file"
+                continue
+            fi
+            if [ -z "${layer_rank[$dl]:-}" ]; then
+                fault "$file:$at: $target links $word, which has no layer in $order_file"
+                continue
+            fi
+            case "$target_layer" in
+                quillmoor_platform | quillmoor_game)
+                    # An umbrella links only the layers it stands for.
+                    members=" $(dep_layers "$target_layer" | tr '\n' ' ' || true) "
+                    [[ "$members" == *" $dl "* ]] || fault "$file:$at: $target links $word, which it does not stand for"
+                    continue
+                    ;;
+            esac
+            if [ -z "${layer_rank[$target_layer]:-}" ]; then
+                fault "$file:$at: $target has no layer in $order_file"
+                continue
+            fi
+            if [ "$dl" = "$target_layer" ] && [ "$target_is_library" = 0 ]; then
+                continue
+            fi
+            if [ "${layer_rank[$dl]}" -ge "${layer_rank[$target_layer]}" ]; then
+                fault "$file:$at: $target links $word, but $dl is not below $target_layer in $order_file"
+            fi
+        done
+    done
+}
+
+for link_file in CMakeLists.txt cmake/*.cmake; do
+    [ -f "$link_file" ] || continue
+    call=""
+    start=0
+    depth=0
+    line_no=0
+    while IFS= read -r line || [ -n "$line" ]; do
+        line_no=$((line_no + 1))
+        line="${line%%#*}"
+        if [ -z "$call" ]; then
+            [[ "$line" =~ ^[[:space:]]*target_link_libraries[[:space:]]*\((.*)$ ]] || continue
+            start=$line_no
+            line="${BASH_REMATCH[1]}"
+            call=" "
+            depth=1
+        fi
+        opens="${line//[^(]/}"
+        closes="${line//[^)]/}"
+        depth=$((depth + ${#opens} - ${#closes}))
+        if [ "$depth" -le 0 ]; then
+            call+=" ${line%)*}"
+            check_link "$link_file" "$start" "$call"
+            call=""
+        else
+            call+=" $line"
+        fi
+    done <"$link_file"
+done
 
 # A folder that exists must be built by something.
 for layer in "${layers[@]}"; do

@@ -29,7 +29,7 @@ void SetEditorTutorialActive(Editor& editor, bool state) {
 
 // The decoration a spot event of the editor names: ActionSetData.Info of its first argument, by
 // pointer or reference; an event without arguments names none.
-std::string DecorationName() {
+[[maybe_unused]] std::string DecorationName() {
     return {};
 }
 template <typename Spot, typename... Rest>

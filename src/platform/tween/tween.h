@@ -168,7 +168,7 @@ private:
 inline float TweenLerp(float a, float b, float t) {
     return a + (b - a) * t;
 }
-inline double TweenLerp(double a, double b, double t) {
+inline double TweenLerp(double a, double b, float t) {
     return a + (b - a) * t;
 }
 inline Vector2 TweenLerp(Vector2 a, Vector2 b, float t) {

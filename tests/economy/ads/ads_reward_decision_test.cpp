@@ -5,6 +5,7 @@
 #include "platform/ads/scripted_ad_backend.h"
 #include "support/economy/ad_reward_consumers.h"
 #include "support/economy/ads_fixture.h"
+#include "support/reset_statics.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ TEST_F(AdsRewardDecision, TableOfViews) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Economy::ResetStatics();
+        Quillmoor::Testing::ResetAllStatics();
         profile = Testing::FakeAdsProfile();
         profile.Install();
         statuses.clear();

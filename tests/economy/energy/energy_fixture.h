@@ -13,6 +13,7 @@
 #include "profile/game_state.h"
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
+#include "support/reset_statics.h"
 
 #include <gtest/gtest.h>
 
@@ -69,8 +70,7 @@ protected:
         tuning.EnergyRefillPrice = 20;
     }
     void TearDown() override {
-        Notifications::NotificationManager::ResetForTests();
-        Platform::Clock::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
         HeadlessFixture::TearDown();

@@ -71,8 +71,8 @@ TEST_F(EnergyModuleTest, AWalletWithoutAnEnergyEntryStillGetsNoMoreThanTheCapaci
         module->OnRegister(*context);
         module->Init(tuning);
         EXPECT_EQ(Energy(), c.expected);
-        if (!c.collectStartAgo) EXPECT_EQ(State().EnergyCollectStartTime, clock->UtcNow());
-        if (c.expected > 0) EXPECT_EQ(wallet->GetCapacity(CurrencyName::Energy), tuning.MaximumEnergy);
+        if (!c.collectStartAgo) { EXPECT_EQ(State().EnergyCollectStartTime, clock->UtcNow()); }
+        if (c.expected > 0) { EXPECT_EQ(wallet->GetCapacity(CurrencyName::Energy), tuning.MaximumEnergy); }
         // More time passing never lifts it over the capacity.
         clock->Advance(TimeSpan::FromDays(30));
         module->Init(tuning);

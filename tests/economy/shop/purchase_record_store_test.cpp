@@ -5,6 +5,7 @@
 #include "platform/prefs/player_prefs.h"
 #include "platform/prefs/preferences.h"
 #include "support/temp_dir.h"
+#include "support/reset_statics.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ using State = PurchaseRecordState;
 class PurchaseRecordStoreTest : public ::testing::Test {
 protected:
     void SetUp() override { Reopen(); }
-    void TearDown() override { PlayerPrefs::ResetForTests(); }
+    void TearDown() override { Quillmoor::Testing::ResetAllStatics(); }
     void Reopen() {
         PlayerPrefs::ResetForTests();
         PlayerPrefs::Use(std::make_shared<Platform::Preferences>(dir.Path() / "prefs.sqlite"));

@@ -6,6 +6,7 @@
 #include "economy/shop/shop_remote_loader.h"
 #include "platform/resources/resources.h"
 #include "support/temp_dir.h"
+#include "support/reset_statics.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,7 @@ class ShopCatalogTest : public ::testing::Test {
 protected:
     void SetUp() override { Economy::ResetStatics(); }
     void TearDown() override {
-        Economy::ResetStatics();
-        Platform::Resources::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
     }
     // A catalogue of our own in a temporary asset folder.
     void UseCatalogue(const ordered_json& catalogue) {
@@ -32,7 +32,11 @@ protected:
         Platform::Resources::SetAssetRoot(assets.Path());
         ShopCatalog::ClearCache();
     }
-    static ordered_json P(const std::string& sku) { return ToJson(Product{.Name = sku, .Sku = sku}); }
+    static ordered_json P(const std::string& sku) {
+        Product product;
+        product.Name = product.Sku = sku;
+        return ToJson(product);
+    }
     TestSupport::TempDir assets{"quill-shop-assets"};
 };
 
@@ -50,7 +54,8 @@ TEST_F(ShopCatalogTest, SkuQueriesSearchProductsPackagesAndOffers) {
     // The first match wins: the normal product before the offer's.
     EXPECT_EQ(ShopCatalog::FindProductBySku("a"), &ShopCatalog::LoadDefault()->NormalProducts[0]);
     ShopData other;
-    other.PackageProducts.push_back(Product{.Name = "z", .Sku = "z"});
+    other.PackageProducts.emplace_back().Name = "z";
+    other.PackageProducts.back().Sku = "z";
     EXPECT_EQ(ShopCatalog::FindProductBySku("z", &other), &other.PackageProducts[0]);
     EXPECT_EQ(ShopCatalog::FindProductBySku("a", &other), nullptr);
     EXPECT_EQ(Product::GetAdjustPrice(125000), 12u);
@@ -70,7 +75,7 @@ TEST_F(ShopCatalogTest, TheBuiltInCatalogueIsWhatTheStandInMarketAndTheServerSel
     // The gem packs with their pictures, three bundles (one with coins), the move pack, an offer per type.
     int gems = 0;
     for (const auto& p : data->NormalProducts)
-        if (p.Sku.rfind("gem_", 0) == 0) EXPECT_EQ(static_cast<int>(p.ShopBtnImage), gems++) << p.Sku;
+        if (p.Sku.rfind("gem_", 0) == 0) { EXPECT_EQ(static_cast<int>(p.ShopBtnImage), gems++) << p.Sku; }
     EXPECT_GE(gems, 6);
     const Product* movePack = ShopCatalog::FindProductBySku("move_pack");
     ASSERT_TRUE(movePack);

@@ -111,7 +111,7 @@ TEST_F(ShopIapFlowTest, WhatEachMarketAnswerGivesTheCaller) {
         // One revenue event for each grant, however often the market delivered it.
         EXPECT_EQ(Revenues().size(), c.success ? 1u : 0u);
         ExpectFree();
-        if (c.answer == Answer::Throw) EXPECT_TRUE(LogHas("Billing operation threw: service disconnected"));
+        if (c.answer == Answer::Throw) { EXPECT_TRUE(LogHas("Billing operation threw: service disconnected")); }
         for (const auto& line : log) EXPECT_EQ(line.find("tok-"), std::string::npos) << line;
     }
 }

@@ -4,6 +4,7 @@
 #include "economy/economy_statics.h"
 #include "economy/shop/shop_catalog.h"
 #include "economy/shop/shop_remote_loader.h"
+#include "support/reset_statics.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +96,7 @@ json Document(json normal, json bundles = json::array(), int version = 7) {
 class ShopRemoteLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Economy::ResetStatics();
+        Quillmoor::Testing::ResetAllStatics();
         storage = std::make_shared<FakeStorage>();
         storage->clock = &clock;
         ShopRemoteLoaderEnvironment env;
@@ -160,7 +161,7 @@ TEST_F(ShopRemoteLoaderTest, WrappedAndPascalCaseDocumentsLoadLikeThePlainOne) {
     const json plain = Document(json::array({ProductJson("gem_500"), ProductJson("gem_1200")}), json::array({ProductJson("bundle_small")}));
     json pascal = {{"version", 7}, {"NormalProducts", plain["normalProducts"]}, {"BundleProducts", plain["bundleProducts"]}};
     for (const std::string& text : {plain.dump(), json(plain.dump()).dump(), "  " + pascal.dump() + "\n"}) {
-        Economy::ResetStatics();
+        Quillmoor::Testing::ResetAllStatics();
         SetUp();
         auto data = LoadWith(text);
         ASSERT_TRUE(data) << text << " " << ShopRemoteLoader::LastFailureReason();
@@ -180,7 +181,7 @@ TEST_F(ShopRemoteLoaderTest, DisabledProductsDropAndAllDroppedFallsBack) {
     ASSERT_TRUE(data);
     EXPECT_EQ(Skus(data->NormalProducts), (std::vector<std::string>{"a", "d"}));
 
-    Economy::ResetStatics();
+    Quillmoor::Testing::ResetAllStatics();
     SetUp();
     EXPECT_FALSE(LoadWith(Document(json::array({b, c})).dump()));
     EXPECT_EQ(ShopRemoteLoader::LastFailureReason(),
@@ -224,7 +225,7 @@ TEST_F(ShopRemoteLoaderTest, PrioritiesComeFirstSmallestFirstAndOffersAreBuiltIn
     for (std::size_t i = 0; i < builtIn->ShopOfferDatas.size(); ++i)
         EXPECT_EQ(data->ShopOfferDatas[i].ShopOfferProduct, builtIn->ShopOfferDatas[i].ShopOfferProduct);
     // Without priorities the server's order stays.
-    Economy::ResetStatics();
+    Quillmoor::Testing::ResetAllStatics();
     SetUp();
     data = LoadWith(Document(json::array({d, a})).dump());
     EXPECT_EQ(Skus(data->NormalProducts), (std::vector<std::string>{"D", "A"}));
@@ -259,14 +260,14 @@ TEST_F(ShopRemoteLoaderTest, BadInputFailsAsAnInvalidPayloadAndTheBuiltInCatalog
                 {"beyond 1 MiB", big.dump()},         {"products not a list", notAList.dump()},
                 {"no products", Document(json::array()).dump()}};
     for (const auto& row : rows) {
-        Economy::ResetStatics();
+        Quillmoor::Testing::ResetAllStatics();
         SetUp();
         EXPECT_FALSE(LoadWith(row.text)) << row.what;
         EXPECT_EQ(ShopRemoteLoader::LastFailureReason(), zero) << row.what;
         EXPECT_EQ(ShopRemoteLoader::State(), ShopRemoteLoadState::Failed) << row.what;
         EXPECT_TRUE(ShopCatalog::IsKnownSku("gem_500")) << row.what;
     }
-    Economy::ResetStatics();
+    Quillmoor::Testing::ResetAllStatics();
     SetUp();
     EXPECT_FALSE(LoadWith(json{{"normalProducts", json::array()}, {"bundleProducts", json::array()}}.dump()));
     EXPECT_EQ(ShopRemoteLoader::LastFailureReason(), zero);
@@ -277,7 +278,7 @@ TEST_F(ShopRemoteLoaderTest, BadInputFailsAsAnInvalidPayloadAndTheBuiltInCatalog
         (*at)["n"] = json::object();
         at = &(*at)["n"];
     }
-    Economy::ResetStatics();
+    Quillmoor::Testing::ResetAllStatics();
     SetUp();
     EXPECT_TRUE(LoadWith(ok.dump())) << ShopRemoteLoader::LastFailureReason();
 }

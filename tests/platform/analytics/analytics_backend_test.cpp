@@ -10,6 +10,7 @@
 #include "platform/device/device_log.h"
 #include "platform/files/file_io.h"
 #include "support/temp_dir.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Platform {
 namespace {
@@ -17,8 +18,7 @@ namespace {
 class AnalyticsTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        AnalyticsLibrary::ResetForTests();
-        DeviceLog::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
     }
     TestSupport::TempDir dir{"analytics"};
 };

@@ -8,6 +8,7 @@
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/audio_source.h"
 #include "platform/resources/resources.h"
+#include "support/reset_statics.h"
 
 using namespace Quillmoor::Platform;
 
@@ -30,13 +31,13 @@ struct Audio : ::testing::Test {
     double now = 0;
     RecordingAudioBackend* rec = nullptr;
     void SetUp() override {
-        AudioSystem::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
         AudioSystem::Instance().SetClock([this] { return now; });
         ASSERT_TRUE(AudioSystem::Instance().Use("recording"));
         rec = AudioSystem::Instance().BackendAs<RecordingAudioBackend>();
         ASSERT_NE(rec, nullptr);
     }
-    void TearDown() override { AudioSystem::ResetForTests(); }
+    void TearDown() override { Quillmoor::Testing::ResetAllStatics(); }
 };
 
 }  // namespace

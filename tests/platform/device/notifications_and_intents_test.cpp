@@ -2,6 +2,7 @@
 #include "platform/device/device_intents.h"
 #include "platform/device/device_log.h"
 #include "platform/device/local_notifications.h"
+#include "support/reset_statics.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ using Platform::DateTimeKind;
 class NotificationManagerTest : public ::testing::Test {
 protected:
     void SetUp() override { NotificationManager::Use(platform); }
-    void TearDown() override { NotificationManager::ResetForTests(); }
+    void TearDown() override { Quillmoor::Testing::ResetAllStatics(); }
     std::shared_ptr<RecordingLocalNotifications> platform = std::make_shared<RecordingLocalNotifications>();
 };
 

@@ -6,6 +6,7 @@
 #include "platform/files/app_paths.h"
 #include "platform/files/file_io.h"
 #include "platform/files/safe_join.h"
+#include "support/reset_statics.h"
 
 using namespace Quillmoor::Platform;
 namespace fs = std::filesystem;
@@ -181,7 +182,7 @@ TEST(Files, ReplaceWithRenamesAWrittenFileAndKeepsTheReplacedOne) {
 
 class AppPathsTest : public ::testing::Test {
 protected:
-    void TearDown() override { AppPaths::ResetForTests(); }
+    void TearDown() override { Quillmoor::Testing::ResetAllStatics(); }
     BaseTest::TempDir dir_;
 };
 

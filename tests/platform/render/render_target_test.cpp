@@ -10,6 +10,7 @@
 #include "platform/render/render_texture.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/scene_object.h"
+#include "support/reset_statics.h"
 
 using namespace Quillmoor::Platform;
 
@@ -18,12 +19,10 @@ namespace {
 class RenderTargetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RenderTexture::ResetForTests();
-        AsyncGPUReadback::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
     }
     void TearDown() override {
-        AsyncGPUReadback::ResetForTests();
-        RenderTexture::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
     }
     // A camera over a red square on a blue background, the square filling the left half.
     Camera& Scene() {

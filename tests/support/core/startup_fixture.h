@@ -10,6 +10,7 @@
 #include "core/ui/ui_prototypes.h"
 #include "platform/prefs/player_prefs.h"
 #include "support/headless_fixture.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Testing {
 
@@ -25,14 +26,7 @@ protected:
         Reset();
     }
     static void Reset() {
-        Core::Controllers::Controller::ResetStatics();
-        HomeDesign::Controllers::PreloadController::ResetStatics();
-        HomeDesign::Controllers::StartupServices::ResetForTests();
-        AppLifeCycle::App::ResetStatics();
-        Core::AssetStreaming::CharacterCache::ResetForTests();
-        Core::AssetStreaming::AssetLoader::ResetForTests();
-        Core::Modules::GUI::UiPrototypes::ResetForTests();
-        Platform::PlayerPrefs::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
     }
 };
 

@@ -3,21 +3,20 @@
 #include "platform/resources/resources.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/scene_tree.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Testing {
 
 void AdsFixture::SetUp() {
     HeadlessFixture::SetUp();
-    Economy::ResetStatics();
-    Platform::AdLibrary::ResetForTests();
+    Quillmoor::Testing::ResetAllStatics();
 }
 
 void AdsFixture::TearDown() {
     _connections.DisconnectAll();
     Platform::AdLibrary::ResetForTests();
     HeadlessFixture::TearDown();
-    Economy::ResetStatics();
-    Platform::Resources::ResetForTests();
+    Quillmoor::Testing::ResetAllStatics();
 }
 
 Ads::AdsManager& AdsFixture::MakeManager(Platform::AdBackend& library, std::optional<Ads::AdsSettings> settings) {

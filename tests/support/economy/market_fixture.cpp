@@ -1,7 +1,6 @@
 #include "support/economy/market_fixture.h"
 
 #include "core/logging/log.h"
-#include "economy/economy_statics.h"
 #include "economy/shop/shop_catalog.h"
 #include "economy/store/store_configuration.h"
 #include "platform/market/market_backend.h"
@@ -9,6 +8,7 @@
 #include "platform/prefs/preferences.h"
 #include "platform/resources/resources.h"
 #include "platform/util/diag.h"
+#include "support/reset_statics.h"
 
 #include <filesystem>
 #include <fstream>
@@ -20,7 +20,7 @@ const std::vector<std::string> MarketFixture::Skus{"gem_100", "gem_500", "gem_12
 
 void MarketFixture::SetUp() {
     HeadlessFixture::SetUp();
-    Economy::ResetStatics();
+    Quillmoor::Testing::ResetAllStatics();
     dataDir = std::make_unique<TestSupport::TempDir>("quill-market-data");
     assetDir = std::make_unique<TestSupport::TempDir>("quill-market-assets");
     logs.clear();
@@ -46,10 +46,7 @@ void MarketFixture::TearDown() {
     Platform::Diag::SetSink(nullptr);
     Logger::Log::SetObserver(nullptr);
     HeadlessFixture::TearDown();
-    Economy::ResetStatics();
-    Platform::PlayerPrefs::ResetForTests();
-    Store::StoreConfiguration::ResetForTests();
-    Platform::Resources::ResetForTests();
+    Quillmoor::Testing::ResetAllStatics();
 }
 
 void MarketFixture::WriteRecord(const std::string& path, const nlohmann::ordered_json& json) {

@@ -3,13 +3,13 @@
 // are counted as its saves, and an energy reward that records its grants. The fixture installs
 // both and an in-memory preferences store, and reads the purchase log.
 
-#include "economy/economy_statics.h"
 #include "economy/payment/iap_services.h"
 #include "economy/payment/purchase_transaction_guard.h"
 #include "economy/wallet.h"
 #include "platform/analytics/recording_analytics_backend.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/prefs/preferences.h"
+#include "support/reset_statics.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ public:
 // with a cloud push (a purchase grant is written and pushed at once).
 struct PurchaseEnvironment {
     void Install() {
-        Economy::ResetStatics();
+        Quillmoor::Testing::ResetAllStatics();
         Platform::PlayerPrefs::Use(std::shared_ptr<Platform::Preferences>(Platform::Preferences::CreateInMemory()));
         Platform::AnalyticsLibrary::Use(std::make_unique<Platform::RecordingAnalyticsBackend>());
         Payment::IapPurchaseLogger::SetSink([this](std::string_view level, std::string_view, std::string_view message) {
@@ -67,9 +67,7 @@ struct PurchaseEnvironment {
     }
     void Uninstall() {
         FakePurchaseProfile::commits = nullptr;
-        Economy::ResetStatics();
-        Platform::AnalyticsLibrary::ResetForTests();
-        Platform::PlayerPrefs::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
     }
     std::uint32_t Gems() const { return profile.wallet->GetAmount(Economy::CurrencyName::Gem); }
     // "order id amount" of each revenue event so far.

@@ -1,10 +1,10 @@
 #include "support/economy/store_fixture.h"
 
 #include "core/logging/log_buffer.h"
-#include "economy/economy_statics.h"
 #include "economy/store/store_events.h"
 #include "economy/store/store_provider_factory.h"
 #include "platform/market/market_backend.h"
+#include "support/reset_statics.h"
 
 #include <algorithm>
 
@@ -46,7 +46,7 @@ void FakeStoreProvider::AnswerInit(bool success, const std::string& error) {
 
 void StoreFixture::SetUp() {
     HeadlessFixture::SetUp();
-    Economy::ResetStatics();
+    Quillmoor::Testing::ResetAllStatics();
     auto backend = std::make_unique<Platform::RecordingMarketBackend>();
     recording = backend.get();
     Platform::MarketLibrary::Use(std::move(backend));
@@ -74,7 +74,7 @@ void StoreFixture::SetUp() {
 void StoreFixture::TearDown() {
     Tolme::Logging::LogBuffer::OnEntryAdded.Unsubscribe(logSubscription_);
     HeadlessFixture::TearDown();
-    Economy::ResetStatics();
+    Quillmoor::Testing::ResetAllStatics();
 }
 
 void StoreFixture::UseFakeProviders() {

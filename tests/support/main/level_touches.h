@@ -10,22 +10,20 @@
 #include "main/startup_wiring.h"
 #include "match3/board/board.h"
 #include "match3/editor/level_player.h"
-#include "match3/match3_statics.h"
 #include "match3/puzzle/puzzle_controller.h"
 #include "match3/puzzle/quest_giver.h"
 #include "match3/states/swap_behaviour.h"
 #include "match3_view/board/board_view.h"
 #include "match3_view/board/puzzle_camera.h"
 #include "match3_view/level_windows_hub.h"
-#include "match3_view/match3_view_statics.h"
 #include "platform/app/headless_host.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_renderer.h"
-#include "support/main/boot_statics.h"
 #include "support/main/game_run_fixture.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Main::TestBoot {
 
@@ -84,9 +82,7 @@ protected:
         Match3::View::Drawn::InstallDrawnBoardView();
     }
     void ResetStatics() override {
-        ResetBootStatics();
-        Match3::ResetMatch3Statics();
-        Match3::View::ResetMatch3ViewStatics();
+        Quillmoor::Testing::ResetAllStatics();
     }
     // Steps until `done`, at most `frames`; false when it never came.
     bool StepUntil(const std::function<bool()>& done, int frames = 3000) {

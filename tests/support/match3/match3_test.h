@@ -3,8 +3,8 @@
 // a fixed clock, so boards, goals and static events never leak from one test to the next.
 
 #include "match3/cells/point.h"
-#include "match3/match3_statics.h"
 #include "platform/time/clock.h"
+#include "support/reset_statics.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +23,11 @@ namespace Quillmoor::Match3::Testing {
 class Match3Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetMatch3Statics();
+        Quillmoor::Testing::ResetAllStatics();
         clock = Platform::Clock::InstallFake();
     }
     void TearDown() override {
-        ResetMatch3Statics();
-        Platform::Clock::ResetForTests();
+        Quillmoor::Testing::ResetAllStatics();
     }
     std::shared_ptr<Platform::FakeClock> clock;
 };

@@ -1,25 +1,21 @@
 #include "support/match3_view/board_look_fixture.h"
 
-#include "match3/match3_statics.h"
 #include "match3/views/board_view_data_loader.h"
-#include "match3_view/match3_view_statics.h"
 #include "platform/scene/scene_object.h"
+#include "support/reset_statics.h"
 
 namespace Quillmoor::Match3::View::Testing {
 
 void BoardLookTest::SetUp() {
     HeadlessFixture::SetUp();
-    ResetMatch3Statics();
-    ResetMatch3ViewStatics();
-    Platform::AudioSystem::ResetForTests();
+    Quillmoor::Testing::ResetAllStatics();
     ASSERT_TRUE(Platform::AudioSystem::Instance().Use("recording"));
     audio = Platform::AudioSystem::Instance().BackendAs<Platform::RecordingAudioBackend>();
 }
 
 void BoardLookTest::TearDown() {
     // Before the engine: the look's textures belong to its renderer.
-    ResetMatch3ViewStatics();
-    ResetMatch3Statics();
+    Quillmoor::Testing::ResetAllStatics();
     HeadlessFixture::TearDown();
     Platform::AudioSystem::ResetForTests();
 }

@@ -1,0 +1,18 @@
+#include "home_ui/home_ui_statics.h"
+
+#include "home_ui/game_ui_manager.h"
+#include "home_ui/online_match3_standins.h"
+#include "home_ui/social/social_action_remote_loader.h"
+#include "platform/util/reset_point.h"
+
+namespace Quillmoor::HomeDesign::Ui_Menus {
+
+void ResetHomeUiStatics() {
+    GameUiManager::ResetStatics();
+    OnlineMatch3GameplayPresentation::ResetForTests();
+    Social::SocialActionRemoteLoader::ResetForTests();
+}
+
+}  // namespace Quillmoor::HomeDesign::Ui_Menus
+
+QUILLMOOR_RESET_POINT(home_ui, Quillmoor::HomeDesign::Ui_Menus::ResetHomeUiStatics)
