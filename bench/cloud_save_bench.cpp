@@ -11,7 +11,7 @@
 #include "profile/filled_profile.h"
 #include "profile/nakama_player_storage_merge.h"
 #include "profile/profile_serializer.h"
-#include "server/nakama_controller.h"
+#include "server/hub/nakama_controller.h"
 #include "local_server_client.h"
 #include "support/server_process.h"
 

@@ -17,7 +17,7 @@
 #include "platform/prefs/player_prefs.h"
 #include "platform/scene/scene_object.h"
 #include "profile/profile_module.h"
-#include "server/server_data_sender.h"
+#include "server/cloud/server_data_sender.h"
 
 using namespace Quillmoor;
 using namespace Quillmoor::HomeDesign;

@@ -12,9 +12,9 @@
 #include "platform/prefs/player_prefs.h"
 #include "platform/prefs/preferences.h"
 #include "platform/tasks/main_thread_queue.h"
-#include "server/game_server_config.h"
-#include "server/nakama_controller.h"
-#include "server/nakama_server_time.h"
+#include "server/hub/game_server_config.h"
+#include "server/hub/nakama_controller.h"
+#include "server/hub/nakama_server_time.h"
 #include "support/server_process.h"
 
 namespace {

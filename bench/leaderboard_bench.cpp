@@ -15,7 +15,7 @@
 #include "profile/filled_profile.h"
 #include "server/leaderboards/nakama_leaderboard_service.h"
 #include "server/leaderboards/player_score_calculator.h"
-#include "server/nakama_controller.h"
+#include "server/hub/nakama_controller.h"
 #include "support/server_process.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/prefs/player_prefs.h"
 #include "platform/prefs/preferences.h"
 #include "platform/tasks/main_thread_queue.h"
-#include "server/game_server_config.h"
+#include "server/hub/game_server_config.h"
 
 inline void UseLocalServer(int port) {
     using namespace Quillmoor;

@@ -19,8 +19,8 @@
 #include "platform/prefs/credential_store.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
-#include "server/connectivity_service.h"
-#include "server/game_server_config.h"
+#include "server/cloud/connectivity_service.h"
+#include "server/hub/game_server_config.h"
 #include "support/server_process.h"
 #include "support/reset_statics.h"
 

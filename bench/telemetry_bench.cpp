@@ -14,8 +14,8 @@
 #include "platform/prefs/preferences.h"
 #include "platform/tasks/main_thread_queue.h"
 #include "server/analytics/player_activity_telemetry.h"
-#include "server/game_server_config.h"
-#include "server/nakama_controller.h"
+#include "server/hub/game_server_config.h"
+#include "server/hub/nakama_controller.h"
 #include "support/server_process.h"
 
 namespace {

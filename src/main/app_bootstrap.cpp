@@ -12,17 +12,17 @@
 #include "home_design/story_videos.h"
 #include "home_design/stage_scene/stage_scene_file.h"
 #include "home_ui/photo/room_photo_prototype.h"
-#include "main/ads_demo.h"
+#include "main/dev/ads_demo.h"
 #include "main/home_stage_entry.h"
 #include "main/level_entry.h"
-#include "main/level_runner.h"
-#include "main/market_admin.h"
-#include "main/shop_demo.h"
+#include "main/dev/level_runner.h"
+#include "main/dev/market_admin.h"
+#include "main/dev/shop_demo.h"
 #include "main/startup_wiring.h"
 #include "match3_view/board/puzzle_camera.h"
 #include "match3_view/demo/board_look_demo.h"
 #include "match3_view/match3_debug_scene.h"
-#include "server/nakama_controller_notify.h"
+#include "server/hub/nakama_controller_notify.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 
 #include "core/app/game_mode.h"
 #include "home_design/debug/home_stage_debug.h"
-#include "server/game_server_config.h"
+#include "server/hub/game_server_config.h"
 
 namespace Quillmoor::Main {
 

@@ -9,7 +9,7 @@
 #include "match3/level/level_loader.h"
 #include "match3/puzzle/puzzle_controller.h"
 #include "match3_view/board/puzzle_camera.h"
-#include "main/play_printer.h"
+#include "main/dev/play_printer.h"
 #include "match3_view/level_windows_hub.h"
 #include "platform/random/seeded_random.h"
 #include "platform/scene/scene.h"

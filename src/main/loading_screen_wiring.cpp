@@ -6,7 +6,7 @@
 #include "core/startup/startup_scene_parts.h"
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
-#include "server/server_data_sender.h"
+#include "server/cloud/server_data_sender.h"
 
 namespace Quillmoor::Main {
 

@@ -7,7 +7,7 @@
 #include "match3/views/board_view_data_loader.h"
 #include "online/online_log.h"
 #include "platform/time/time.h"
-#include "server/nakama_controller.h"
+#include "server/hub/nakama_controller.h"
 
 namespace Quillmoor::Online {
 

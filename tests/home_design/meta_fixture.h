@@ -25,8 +25,8 @@
 #include "platform/scene/scene_manager.h"
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
-#include "server/cloud_sync_coordinator.h"
-#include "server/connectivity_service.h"
+#include "server/cloud/cloud_sync_coordinator.h"
+#include "server/cloud/connectivity_service.h"
 #include "stage_list_fixture.h"
 
 namespace Quillmoor::Testing {

@@ -14,8 +14,8 @@
 #include "platform/resources/resources.h"
 #include "platform/time/date_time.h"
 #include "profile/profile_module.h"
-#include "server/nakama_server_time.h"
-#include "server/server_data_sender.h"
+#include "server/hub/nakama_server_time.h"
+#include "server/cloud/server_data_sender.h"
 
 namespace Quillmoor::HomeUiTests {
 namespace {

@@ -11,7 +11,7 @@
 #include "home_ui/social/social_action_remote_loader.h"
 #include "platform/time/clock.h"
 #include "profile/game_data.h"
-#include "server/connectivity_service.h"
+#include "server/cloud/connectivity_service.h"
 
 namespace Quillmoor::HomeUiTests {
 

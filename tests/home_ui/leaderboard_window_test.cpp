@@ -5,7 +5,7 @@
 
 #include "home_ui/windows/window_text.h"
 #include "online_fixture.h"
-#include "server/nakama_controller_notify.h"
+#include "server/hub/nakama_controller_notify.h"
 
 namespace Quillmoor::HomeUiTests {
 namespace {

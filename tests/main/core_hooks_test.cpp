@@ -15,7 +15,7 @@
 #include "platform/app/headless_host.h"
 #include "platform/physics/colliders.h"
 #include "platform/scene/scene_object.h"
-#include "server/nakama_controller_notify.h"
+#include "server/hub/nakama_controller_notify.h"
 #include "support/reset_statics.h"
 
 namespace {

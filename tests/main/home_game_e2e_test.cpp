@@ -38,8 +38,8 @@
 #include "profile/game_state.h"
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
-#include "server/connectivity_service.h"
-#include "server/game_server_config.h"
+#include "server/cloud/connectivity_service.h"
+#include "server/hub/game_server_config.h"
 #include "support/main/home_player.h"
 #include "support/reset_statics.h"
 

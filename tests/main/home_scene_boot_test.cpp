@@ -32,8 +32,8 @@
 #include "platform/files/app_paths.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/scene/scene_manager.h"
-#include "server/game_access_service.h"
-#include "server/player_message_service.h"
+#include "server/gates/game_access_service.h"
+#include "server/gates/player_message_service.h"
 #include "support/reset_statics.h"
 
 namespace Quillmoor::Main {

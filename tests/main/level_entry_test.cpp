@@ -30,8 +30,8 @@
 #include "platform/scene/scene_object.h"
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
-#include "server/game_access_service.h"
-#include "server/player_message_service.h"
+#include "server/gates/game_access_service.h"
+#include "server/gates/player_message_service.h"
 #include "support/reset_statics.h"
 
 namespace Quillmoor::Main {

@@ -25,8 +25,8 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/graphic.h"
 #include "profile/player_profile.h"
-#include "server/connectivity_service.h"
-#include "server/game_server_config.h"
+#include "server/cloud/connectivity_service.h"
+#include "server/hub/game_server_config.h"
 #include "support/fake_nakama_server.h"
 #include "support/reset_statics.h"
 

@@ -34,8 +34,8 @@
 #include "platform/video/video_player.h"
 #include "profile/game_data.h"
 #include "profile/profile_module.h"
-#include "server/game_access_service.h"
-#include "server/player_message_service.h"
+#include "server/gates/game_access_service.h"
+#include "server/gates/player_message_service.h"
 #include "support/reset_statics.h"
 
 namespace Quillmoor::Main {

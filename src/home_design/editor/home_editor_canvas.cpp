@@ -9,7 +9,7 @@
 #include "platform/ui/event_system.h"
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
-#include "server/server_data_sender.h"
+#include "server/cloud/server_data_sender.h"
 
 namespace Quillmoor::HomeDesign {
 

@@ -26,7 +26,7 @@
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
 #include "server/player_profiles/player_avatars.h"
-#include "server/server_data_sender.h"
+#include "server/cloud/server_data_sender.h"
 
 namespace Quillmoor::HomeDesign {
 

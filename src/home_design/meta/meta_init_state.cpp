@@ -35,7 +35,7 @@
 #include "profile/game_state.h"
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
-#include "server/server_data_sender.h"
+#include "server/cloud/server_data_sender.h"
 // Last: it opens a HomeDesign::Payment namespace that would hide the shop's own.
 #include "economy/energy/energy_purchase_reward.h"
 

@@ -26,8 +26,8 @@
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
 #include "profile/shop_profile_access.h"
-#include "server/cloud_sync_coordinator.h"
-#include "server/nakama_controller.h"
+#include "server/cloud/cloud_sync_coordinator.h"
+#include "server/hub/nakama_controller.h"
 #include "server/player_profiles/player_avatars.h"
 #include "server/player_profiles/player_profile_validation.h"
 

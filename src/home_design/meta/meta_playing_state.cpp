@@ -28,7 +28,7 @@
 #include "profile/game_state.h"
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
-#include "server/server_data_sender.h"
+#include "server/cloud/server_data_sender.h"
 
 #include <utility>
 

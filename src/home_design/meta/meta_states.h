@@ -15,7 +15,7 @@
 #include "economy/currency_name.h"
 #include "home_design/ui/home_ui_hub.h"
 #include "platform/render/camera.h"
-#include "server/connectivity_service.h"
+#include "server/cloud/connectivity_service.h"
 
 namespace Quillmoor::HomeDesign {
 

@@ -11,7 +11,7 @@
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
 #include "profile/purchase_profile_access.h"
-#include "server/server_data_sender.h"
+#include "server/cloud/server_data_sender.h"
 
 namespace Quillmoor::HomeDesign::Modules {
 

@@ -17,8 +17,8 @@
 #include "platform/util/diag.h"
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
-#include "server/nakama_server_time.h"
-#include "server/server_data_sender.h"
+#include "server/hub/nakama_server_time.h"
+#include "server/cloud/server_data_sender.h"
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
 

@@ -10,7 +10,7 @@
 #include "profile/game_data.h"
 #include "profile/game_state.h"
 #include "profile/player_profile.h"
-#include "server/connectivity_service.h"
+#include "server/cloud/connectivity_service.h"
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
 

@@ -19,8 +19,8 @@
 #include "platform/util/diag.h"
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
-#include "server/connectivity_service.h"
-#include "server/nakama_controller.h"
+#include "server/cloud/connectivity_service.h"
+#include "server/hub/nakama_controller.h"
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
 

@@ -11,7 +11,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text_label.h"
 #include "platform/util/diag.h"
-#include "server/store_intents.h"
+#include "server/shop/store_intents.h"
 #include "core/ui/palette.h"
 
 namespace Quillmoor::HomeDesign::Ui_Menus {

@@ -8,7 +8,7 @@
 #include "core/networking/storage_document.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/tasks/frame_scheduler.h"
-#include "server/nakama_controller.h"
+#include "server/hub/nakama_controller.h"
 
 namespace Quillmoor::HomeDesign::Social {
 

@@ -12,7 +12,7 @@
 #include "platform/ui/scroll_rect.h"
 #include "platform/util/diag.h"
 #include "server/leaderboards/leaderboard_constants.h"
-#include "server/nakama_controller.h"
+#include "server/hub/nakama_controller.h"
 #include "server/player_profiles/player_avatars.h"
 #include "core/ui/palette.h"
 

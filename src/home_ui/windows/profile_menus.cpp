@@ -15,7 +15,7 @@
 #include "server/leaderboards/leaderboard_constants.h"
 #include "server/leaderboards/nakama_leaderboard_service.h"
 #include "server/leaderboards/player_score_calculator.h"
-#include "server/nakama_controller.h"
+#include "server/hub/nakama_controller.h"
 #include "server/player_profiles/last_seen_formatter.h"
 #include "server/player_profiles/player_avatars.h"
 #include "core/ui/palette.h"

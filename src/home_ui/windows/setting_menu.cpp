@@ -7,8 +7,8 @@
 #include "platform/tasks/task.h"
 #include "platform/ui/canvas.h"
 #include "profile/player_profile.h"
-#include "server/nakama_controller.h"
-#include "server/server_data_sender.h"
+#include "server/hub/nakama_controller.h"
+#include "server/cloud/server_data_sender.h"
 #include "core/ui/palette.h"
 
 namespace Quillmoor::HomeDesign::Ui_Menus {

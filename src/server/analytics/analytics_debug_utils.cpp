@@ -4,7 +4,7 @@
 
 #include "platform/device/device_log.h"
 #include "server/analytics/analytics_service.h"
-#include "server/nakama_controller.h"
+#include "server/hub/nakama_controller.h"
 
 namespace Quillmoor::Analytics {
 

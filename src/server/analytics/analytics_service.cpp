@@ -8,8 +8,8 @@
 #include "platform/scene/scene_object.h"
 #include "core/util/text.h"
 #include "profile/game_data.h"
-#include "server/nakama_controller.h"
-#include "server/nakama_controller_host.h"
+#include "server/hub/nakama_controller.h"
+#include "server/hub/nakama_controller_host.h"
 
 namespace Quillmoor::Analytics {
 

@@ -14,7 +14,7 @@
 #include "platform/scene/scene_object.h"
 #include "platform/text/utf8.h"
 #include "platform/time/time.h"
-#include "server/nakama_controller.h"
+#include "server/hub/nakama_controller.h"
 
 namespace Quillmoor::Analytics {
 

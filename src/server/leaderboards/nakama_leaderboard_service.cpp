@@ -18,7 +18,7 @@
 #include "core/startup/player_display_name.h"
 #include "core/util/text.h"
 #include "server/leaderboards/leaderboard_constants.h"
-#include "server/nakama_controller.h"
+#include "server/hub/nakama_controller.h"
 
 namespace Quillmoor::Server {
 

@@ -6,7 +6,7 @@
 #include "core/logging/game_log_calls.h"
 #include "core/startup/player_display_name.h"
 #include "platform/nakama/api_types.h"
-#include "server/nakama_controller.h"
+#include "server/hub/nakama_controller.h"
 #include "server/player_profiles/player_avatars.h"
 #include "server/player_profiles/player_profile_validation.h"
 

@@ -8,7 +8,7 @@
 #include "core/startup/startup_art.h"
 #include "platform/resources/resources.h"
 #include "profile/player_profile.h"
-#include "server/nakama_controller.h"
+#include "server/hub/nakama_controller.h"
 
 namespace Quillmoor::Server {
 

@@ -9,7 +9,7 @@
 
 #include "economy/economy_statics.h"
 #include "main/app_bootstrap.h"
-#include "main/shop_demo.h"
+#include "main/dev/shop_demo.h"
 
 namespace Quillmoor::Main::TestBoot {
 

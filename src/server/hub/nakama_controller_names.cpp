@@ -1,0 +1,161 @@
+// The hub's names: the local display name, its normal form, a user-name candidate, and the
+// display name sent to the server with a pending mark that lasts until the server has it.
+#include <algorithm>
+
+#include "core/logging/game_log.h"
+#include "core/logging/game_log_calls.h"
+#include "core/startup/player_display_name.h"
+#include "platform/device/device.h"
+#include "platform/prefs/player_prefs.h"
+#include "profile/player_profile.h"
+#include "server/hub/game_server_config.h"
+#include "server/hub/nakama_controller.h"
+
+namespace Quillmoor::Nakama {
+
+using HomeDesign::Controllers::PlayerDisplayName;
+using Platform::PlayerPrefs;
+using Platform::Task;
+using Tolme::Logging::LogCategory;
+
+namespace {
+void Trace(const std::string& line) {
+    GAME_LOG_DEBUG(LogCategory::Nakama, "NakamaController", line);
+}
+
+std::optional<std::string> Trimmed(std::string_view s) {
+    std::string t = PlayerDisplayName::Trim(s);
+    if (t.empty()) return std::nullopt;
+    return t;
+}
+}  // namespace
+
+std::optional<std::string> NakamaController::GetLocalPlayerDisplayName(
+    const Profile::PlayerProfileV3* profile) {
+    if (!profile || !profile->StringVariables) return std::nullopt;
+    auto it = profile->StringVariables->find("PlayerDisplayName");
+    if (it == profile->StringVariables->end() || !it->second || PlayerDisplayName::IsBlank(*it->second))
+        return std::nullopt;
+    return PlayerDisplayName::Trim(*it->second);
+}
+
+std::string NakamaController::NormalizePlayerDisplayName(std::string_view name) {
+    return PlayerDisplayName::Normalize(name);
+}
+
+std::optional<std::string> NakamaController::ToAsciiNakamaUsernameOrNull(std::string_view displayName) {
+    if (PlayerDisplayName::IsBlank(displayName)) return std::nullopt;
+    std::string out;
+    for (char c : PlayerDisplayName::Trim(displayName)) {
+        if (c >= 'A' && c <= 'Z')
+            out += static_cast<char>(c - 'A' + 'a');
+        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')
+            out += c;
+    }
+    if (static_cast<int>(out.size()) < NakamaUsernameMinLength) return std::nullopt;
+    return out;
+}
+
+std::string NakamaController::MakeRandomGuestUsername() {
+    std::string id = Platform::NewRandomUuid();
+    id.erase(std::remove(id.begin(), id.end(), '-'), id.end());
+    std::transform(id.begin(), id.end(), id.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return "guest_" + id.substr(0, 12);
+}
+
+Task<bool> NakamaController::TryUpdateDisplayNameOnServerAsync(std::string displayName) {
+    if (!ShouldAttemptNakamaCloud() || !session_) co_return false;
+    const std::string name = NormalizePlayerDisplayName(displayName);
+    const std::string pendingKey = std::string(PendingDisplayNamePrefPrefix) + session_->UserId();
+    PlayerPrefs::SetString(pendingKey, name);
+    PlayerPrefs::Save();
+    if (!isConnected_ || !client_) co_return false;
+    auto client = client_;
+    const PN::Session session = *session_;
+    try {
+        PN::AccountUpdate update;
+        update.displayName = name;
+        auto send = client->UpdateAccountAsync(session, update);
+        co_await send;
+    } catch (const std::exception& e) {
+        Trace(std::string("UpdateAccount failed: ") + e.what());
+        co_return false;
+    }
+    // A newer name stored meanwhile stays pending.
+    if (PlayerPrefs::HasKey(pendingKey) && PlayerPrefs::GetString(pendingKey) == name) {
+        PlayerPrefs::DeleteKey(pendingKey);
+        PlayerPrefs::Save();
+    }
+    Trace("UpdateAccount: DisplayName=" + name);
+    co_return true;
+}
+
+Task<bool> NakamaController::TryUpdateUsernameOnServerAsync(std::string username) {
+    if (Config::TrimText(username).empty() || !ShouldAttemptNakamaCloud() || !isConnected_ || !client_ ||
+        !session_)
+        co_return false;
+    auto client = client_;
+    const PN::Session session = *session_;
+    try {
+        PN::AccountUpdate update;
+        update.username = username;
+        auto send = client->UpdateAccountAsync(session, update);
+        co_await send;
+    } catch (const std::exception& e) {
+        Trace(std::string("UpdateAccount failed: ") + e.what());
+        co_return false;
+    }
+    Trace("UpdateAccount: Username=" + username);
+    co_return true;
+}
+
+Task<std::optional<PN::Account>> NakamaController::GetServerAccountAsync() {
+    auto life = life_;
+    if (!isConnected_ || !client_ || !session_) {
+        auto connect = ConnectLocalAsync();
+        const bool ok = co_await connect;
+        if (!life->hub || !ok) co_return std::nullopt;
+    }
+    auto* hub = life->hub;
+    if (!hub->client_ || !hub->session_) co_return std::nullopt;
+    auto client = hub->client_;
+    auto fetch = client->GetAccountAsync(*hub->session_);
+    co_return co_await fetch;
+}
+
+Task<std::optional<std::string>> NakamaController::TryGetServerDisplayNameAsync() {
+    if (!ShouldAttemptNakamaCloud()) co_return std::nullopt;
+    try {
+        auto fetch = GetServerAccountAsync();
+        auto account = co_await fetch;
+        if (!account) co_return std::nullopt;
+        co_return Trimmed(account->user.displayName);
+    } catch (const std::exception& e) {
+        Trace(std::string("TryGetServerDisplayName: ") + e.what());
+    }
+    co_return std::nullopt;
+}
+
+Task<std::optional<std::string>> NakamaController::TryGetServerUsernameAsync() {
+    if (!ShouldAttemptNakamaCloud()) co_return std::nullopt;
+    if (session_)
+        if (auto name = Trimmed(session_->Username())) co_return name;
+    try {
+        auto fetch = GetServerAccountAsync();
+        auto account = co_await fetch;
+        if (!account) co_return std::nullopt;
+        co_return Trimmed(account->user.username);
+    } catch (const std::exception& e) {
+        Trace(std::string("TryGetServerUsername: ") + e.what());
+    }
+    co_return std::nullopt;
+}
+
+std::optional<std::string> NakamaController::GetLocalNakamaUsername() {
+    auto* hub = Instance();
+    if (!hub || !hub->session_) return std::nullopt;
+    return Trimmed(hub->session_->Username());
+}
+
+}  // namespace Quillmoor::Nakama
