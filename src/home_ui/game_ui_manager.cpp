@@ -40,7 +40,7 @@ GameUiManager::GameUiManager(const GameUiManager& o)
     : Window(o),
       HubWindows(),
       HomeUiHub(),
-      Match3::View::GameUiManager(),
+      Match3::View::IGameUiManager(),
       _darkBackground(o._darkBackground),
       _loadingIcon(o._loadingIcon),
       _onlineMatch3RootPrefab(o._onlineMatch3RootPrefab) {
@@ -48,7 +48,7 @@ GameUiManager::GameUiManager(const GameUiManager& o)
 }
 
 GameUiManager::~GameUiManager() {
-    if (Match3::View::GameUiManager::Installed() == this) Match3::View::GameUiManager::Install(nullptr);
+    if (Match3::View::IGameUiManager::Installed() == this) Match3::View::IGameUiManager::Install(nullptr);
     if (HomeUiHub::Installed() == this) HomeUiHub::Install(nullptr);
 }
 
@@ -170,7 +170,7 @@ void GameUiManager::Init() {
     for (auto& router : _routers) router->Wire();
 
     _initialized = true;
-    Match3::View::GameUiManager::Install(this);
+    Match3::View::IGameUiManager::Install(this);
     HomeUiHub::Install(this);
 }
 
@@ -179,7 +179,7 @@ void GameUiManager::OnDestroy() {
     for (auto& router : _routers) router->Unwire();
     *_alive = false;
     _subscriptions.DisconnectAll();
-    if (Match3::View::GameUiManager::Installed() == this) Match3::View::GameUiManager::Install(nullptr);
+    if (Match3::View::IGameUiManager::Installed() == this) Match3::View::IGameUiManager::Install(nullptr);
     if (HomeUiHub::Installed() == this) HomeUiHub::Install(nullptr);
     Window::OnDestroy();
 }

@@ -24,19 +24,19 @@
 #include "home_design/challenge_module.h"
 #include "home_design/dialogue/dlg_manager.h"
 #include "home_design/ui/home_ui_hub.h"
-#include "home_design/ui/home_ui_neighbours.h"
+#include "home_design/ui/standin_home_ui_records.h"
 #include "home_design/ui/home_windows.h"
-#include "home_ui/chat_application_service.h"
+#include "home_ui/standin_chat_application_service.h"
 #include "home_ui/hub_windows.h"
-#include "home_ui/online_overlay_host.h"
+#include "home_ui/standin_online_overlay_host.h"
 #include "home_ui/routers/hub_router.h"
 #include "home_ui/windows/blueprint_controller.h"
 #include "home_ui/windows/coins_animator.h"
 #include "home_ui/windows/exit_game.h"
 #include "home_ui/windows/game_ui_background.h"
-#include "home_ui/windows/home_window_shells.h"
-#include "home_ui/windows/neighbour_window_shells.h"
-#include "match3/puzzle/level_windows.h"
+#include "home_ui/windows/standin_home_windows.h"
+#include "home_ui/windows/standin_level_shop_windows.h"
+#include "match3/puzzle/i_level_windows.h"
 #include "match3_view/energy_window_bindings.h"
 #include "match3_view/windows/match3_game_ui.h"
 #include "match3_view/windows/match3_out_of_moves.h"
@@ -93,7 +93,7 @@ class GameUiManager : public Window,
                       public HubWindows,
                       private HubState,
                       public HomeUiHub,
-                      public Match3::View::GameUiManager,
+                      public Match3::View::IGameUiManager,
                       public Match3::View::Drawn::CoverHost {
 public:
     static constexpr std::string_view PrototypeName = "GameUiManager";

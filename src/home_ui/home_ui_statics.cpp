@@ -1,7 +1,7 @@
 #include "home_ui/home_ui_statics.h"
 
 #include "home_ui/game_ui_manager.h"
-#include "home_ui/online_match3_standins.h"
+#include "home_ui/standin_online_match3.h"
 #include "home_ui/social/social_action_remote_loader.h"
 #include "platform/util/reset_point.h"
 

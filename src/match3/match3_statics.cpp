@@ -11,7 +11,7 @@
 #include "match3/states/match_state.h"
 #include "match3/states/post_clear_state.h"
 #include "match3/states/swap_state.h"
-#include "match3/views/grid_click_detector.h"
+#include "match3/views/i_grid_click_detector.h"
 #include "platform/util/reset_point.h"
 
 namespace Quillmoor::Match3 {
@@ -30,7 +30,7 @@ void ResetMatch3Statics() {
     BoardStates::PostClearState::ResetStatics();
     PuzzleController::ResetStatics();
     Level::LevelLibrary::ResetForTests();
-    View::GridClickDetector::ResetStatics();
+    View::IGridClickDetector::ResetStatics();
 }
 
 }  // namespace Quillmoor::Match3

@@ -4,13 +4,13 @@
 // own no-energy and energy-deduction stand-ins.
 
 #include "economy/energy/energy_windows.h"
-#include "match3/puzzle/level_windows.h"
+#include "match3/puzzle/i_level_windows.h"
 #include "platform/scene/ref.h"
 #include "platform/util/event.h"
 
 namespace Quillmoor::Match3::View {
 
-class NoEnergyBinding : public NoEnergy {
+class NoEnergyBinding : public INoEnergy {
 public:
     explicit NoEnergyBinding(Economy::NoEnergy& window);
     void SetData(Economy::Wallet* wallet, std::uint32_t refillPrice, Economy::EnergyModule* energy,
@@ -24,7 +24,7 @@ private:
     Platform::ConnectionBag _relays;
 };
 
-class EnergyReductionBinding : public EnergyReduction {
+class EnergyReductionBinding : public IEnergyReduction {
 public:
     explicit EnergyReductionBinding(Economy::EnergyReduction& window);
     void Open() override;

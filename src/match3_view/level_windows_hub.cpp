@@ -107,7 +107,7 @@ LevelWindowsHub::LevelWindowsHub() = default;
 LevelWindowsHub::~LevelWindowsHub() {
     shop.Dispose();
     _startMenuClip.Kill();
-    if (GameUiManager::Installed() == this) GameUiManager::Install(nullptr);
+    if (IGameUiManager::Installed() == this) IGameUiManager::Install(nullptr);
 }
 
 void LevelWindowsHub::SetDeveloperButtons(bool shown) {
@@ -121,14 +121,14 @@ void LevelWindowsHub::Awake() {
 }
 
 void LevelWindowsHub::OnEnable() {
-    GameUiManager::Install(this);
+    IGameUiManager::Install(this);
     Wire();
 }
 
 void LevelWindowsHub::OnDisable() {
     _wiring.DisconnectAll();
     _renderPass.Disconnect();
-    if (GameUiManager::Installed() == this) GameUiManager::Install(nullptr);
+    if (IGameUiManager::Installed() == this) IGameUiManager::Install(nullptr);
 }
 
 void LevelWindowsHub::BuildWindows() {
@@ -195,7 +195,7 @@ void LevelWindowsHub::Wire() {
             if (auto* s = _start.Get()) s->UnSelectPowerUp(p);
         });
         c += start->SeeAdsBtnClicked.Subscribe([this](Economy::AdReceiverWindow& w) { OnSeeAds(w); });
-        c += start->View::Match3StartMenu::CloseBtnClicked.Subscribe([this] {
+        c += start->View::IMatch3StartMenu::CloseBtnClicked.Subscribe([this] {
             calls.push_back("StartMenuClosed");
             CloseDarkBg(-1);
         });

@@ -11,9 +11,9 @@
 #include "core/ui/window_stack.h"
 #include "economy/shop/shop_menu.h"
 #include "economy/ads/ads_manager.h"
-#include "match3/puzzle/level_windows.h"
+#include "match3/puzzle/i_level_windows.h"
 #include "match3_view/energy_window_bindings.h"
-#include "match3_view/move_pack_shop_standin.h"
+#include "match3_view/standin_move_pack_shop.h"
 #include "match3_view/windows/match3_game_ui.h"
 #include "match3_view/windows/match3_out_of_moves.h"
 #include "match3_view/windows/match3_start_menu.h"
@@ -69,7 +69,7 @@ std::vector<Profile::PowerUpData> LoadPowerUpRecords(std::vector<std::string>* f
 // The level each power-up's tutorial runs on.
 std::int32_t PowerUpTutorialLevel(Economy::CurrencyName currency);
 
-class LevelWindowsHub : public Platform::Component, public GameUiManager, public Drawn::CoverHost {
+class LevelWindowsHub : public Platform::Component, public IGameUiManager, public Drawn::CoverHost {
 public:
     LevelWindowsHub();
     ~LevelWindowsHub() override;
@@ -113,7 +113,7 @@ public:
     void PopTopMostWindow() override;
     void OnBackKey();
 
-    // ---- GameUiManager ----
+    // ---- IGameUiManager ----
     void CloseHomeLayers() override { calls.push_back("CloseHomeLayers"); }
     void OpenMach3StartMenu(const BoardData& level, bool isRandomLevel) override;
     void StartMatch3Game(const PuzzleQuestData& goals) override;

@@ -15,7 +15,7 @@
 #include "match3/level/level_loader.h"
 #include "match3/puzzle/puzzle_controller.h"
 #include "match3/views/board_view_data_loader.h"
-#include "match3/views/grid_click_detector.h"
+#include "match3/views/i_grid_click_detector.h"
 #include "match3_view/board/board_view.h"
 #include "match3_view/board/grid_click_detector.h"
 #include "match3_view/board/puzzle_camera.h"

@@ -1,6 +1,6 @@
 #include "match3_view/match3_view_statics.h"
 
-#include "match3/views/grid_click_detector.h"
+#include "match3/views/i_grid_click_detector.h"
 #include "match3_view/board/board_view.h"
 #include "match3_view/board/object_layer.h"
 #include "match3_view/board/tilemap_layer.h"
@@ -25,7 +25,7 @@ void ResetMatch3ViewStatics() {
     Drawn::ForgetLookReport();
     Drawn::CameraShake::ResetStatics();
     Drawn::AnimationCallbacks::ResetStatics();
-    GridClickDetector::ResetStatics();
+    IGridClickDetector::ResetStatics();
     Drawn::TileTable::Reset();
     Drawn::ObjectLayer::ResetStatics();
     Drawn::BoardView::ResetStatics();

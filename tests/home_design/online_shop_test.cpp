@@ -14,7 +14,7 @@
 #include "economy/payment/purchase_record_store.h"
 #include "economy/shop/shop_catalog.h"
 #include "home_design/challenge_module.h"
-#include "match3/puzzle/level_windows.h"
+#include "match3/puzzle/i_level_windows.h"
 #include "platform/analytics/recording_analytics_backend.h"
 #include "platform/analytics/standin_analytics_backend.h"
 #include "platform/device/device_log.h"
@@ -64,7 +64,7 @@ public:
     ChallengeState GetStatus(const ChallengeEventData&, Profile::PlayerProfileV3*) override { return status; }
 };
 
-class OutOfMoves : public Match3::View::Match3OutOfMoves {};
+class OutOfMoves : public Match3::View::IMatch3OutOfMoves {};
 
 class OnlineShopTest : public Testing::HeadlessFixture, public Testing::PurchaseEnvironment {
 protected:

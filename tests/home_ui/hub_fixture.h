@@ -12,7 +12,7 @@
 #include "economy/purchase_input_overlay.h"
 #include "economy/wallet.h"
 #include "home_design/challenge_module.h"
-#include "home_design/ui/home_ui_neighbours.h"
+#include "home_design/ui/standin_home_ui_records.h"
 #include "home_ui/game_ui_manager.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"

@@ -70,7 +70,7 @@ TEST_F(HubSetupTest, FetchesEveryWindowOnceInOrderAndInstallsItself) {
     EXPECT_EQ(hub.FindWindow("ChatHubWindow"), nullptr);
 
     // The puzzle controller and the home game find it, and the level windows through it.
-    EXPECT_EQ(Match3::View::GameUiManager::Installed(), &hub);
+    EXPECT_EQ(Match3::View::IGameUiManager::Installed(), &hub);
     EXPECT_EQ(HomeUiHub::Installed(), &hub);
     EXPECT_EQ(hub.startMenu, hub.Match3StartMenu.Get());
     ASSERT_NE(hub.noEnergy, nullptr);
@@ -127,7 +127,7 @@ TEST_F(HubSetupTest, OverlayClosedOnceAndDestroyRemovesSubscriptionsAndDisposesC
     EXPECT_EQ(OnlineMatch3OverlayHost::OverlayClosed().Count(), 0u);
     EXPECT_EQ(InsufficientCoinsFeedback::Started().Count(), staticBefore);
     EXPECT_EQ(FinalPhotoSequence::PhotoModeBlockingStarted().Count(), 0u);
-    EXPECT_EQ(Match3::View::GameUiManager::Installed(), nullptr);
+    EXPECT_EQ(Match3::View::IGameUiManager::Installed(), nullptr);
     EXPECT_EQ(HomeUiHub::Installed(), nullptr);
 }
 

@@ -22,7 +22,7 @@
 #include "server/cloud/connectivity_service.h"
 #include "server/gates/game_access_service.h"
 #include "server/hub/game_server_config.h"
-#include "server/hub/hub_neighbours.h"
+#include "server/hub/standin_hub_log.h"
 #include "server/leaderboards/leaderboard_constants.h"
 #include "server/hub/nakama_controller.h"
 #include "server/hub/nakama_controller_notify.h"

@@ -4,7 +4,7 @@
 #include "core/audio/audio_module.h"
 #include "core/di/context.h"
 #include "core/di/implicit_module_factory.h"
-#include "home_ui/online_match3_standins.h"
+#include "home_ui/standin_online_match3.h"
 #include "home_ui/routers/chat_router.h"
 #include "home_ui/routers/online_router.h"
 #include "online_fixture.h"

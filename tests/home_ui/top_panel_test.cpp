@@ -5,7 +5,7 @@
 
 #include "economy/wallet.h"
 #include "home_ui/icons_fixture.h"
-#include "home_ui/online_overlay_host.h"
+#include "home_ui/standin_online_overlay_host.h"
 
 namespace Quillmoor::HomeUiTests {
 namespace {

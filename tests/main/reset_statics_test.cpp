@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "home_design/home_design_ova_mode.h"
-#include "home_ui/online_match3_standins.h"
+#include "home_ui/standin_online_match3.h"
 #include "main/home_stage_entry.h"
 #include "match3/puzzle/puzzle_controller.h"
 #include "match3_view/windows/match3_game_ui.h"

@@ -299,7 +299,7 @@ TEST_F(PuzzleTest, TheBoardCameraTakesOverWhileTheLevelPlays) {
     EnterLevel();
     Play();
     ASSERT_EQ(State(), "Puzzle Play");
-    EXPECT_EQ(View::GridClickDetector::SharedCamera(), &board);
+    EXPECT_EQ(View::IGridClickDetector::SharedCamera(), &board);
     EXPECT_FALSE(home.enabled());
     EXPECT_EQ(controller.Match3Camera(), &board);
     EXPECT_EQ(prepared, (std::vector<Platform::Camera*>{&board}));  // given its shake once

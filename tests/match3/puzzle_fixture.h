@@ -8,7 +8,7 @@
 #include "core/di/context.h"
 #include "economy/wallet.h"
 #include "match3/board/board.h"
-#include "match3/puzzle/level_windows.h"
+#include "match3/puzzle/i_level_windows.h"
 #include "match3/puzzle/puzzle_controller.h"
 #include "match3/puzzle/quest_giver.h"
 #include "match3/puzzle/states/enter_state.h"
@@ -19,7 +19,7 @@
 #include "support/match3/level_builder.h"
 #include "support/match3/match3_test.h"
 #include "match3/views/board_view_factory.h"
-#include "match3/views/grid_click_detector.h"
+#include "match3/views/i_grid_click_detector.h"
 #include "platform/app/headless_host.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene_object.h"
@@ -42,7 +42,7 @@ inline std::size_t CountOf(const CallLog& log, const std::string& call) {
     return static_cast<std::size_t>(std::count(log.begin(), log.end(), call));
 }
 
-struct RecordingStartMenu : View::Match3StartMenu {
+struct RecordingStartMenu : View::IMatch3StartMenu {
     CallLog* log;
     explicit RecordingStartMenu(CallLog* l) : log(l) {}
     void ConfirmPlay() override {
@@ -58,7 +58,7 @@ struct RecordingStartMenu : View::Match3StartMenu {
     void UnSelectPowerUp(const Profile::PowerUpData&) override { log->push_back("Start.UnSelectPowerUp"); }
 };
 
-struct RecordingGameUi : View::Match3GameUi {
+struct RecordingGameUi : View::IMatch3GameUi {
     CallLog* log;
     explicit RecordingGameUi(CallLog* l) : log(l) {}
     void UpdateOnMatches(const MoveData&) override { log->push_back("UpdateOnMatches"); }
@@ -68,7 +68,7 @@ struct RecordingGameUi : View::Match3GameUi {
     void UsePowerUp(const Profile::PowerUpData&) override { log->push_back("Hud.UsePowerUp"); }
 };
 
-struct RecordingOutOfMoves : View::Match3OutOfMoves {
+struct RecordingOutOfMoves : View::IMatch3OutOfMoves {
     CallLog* log;
     explicit RecordingOutOfMoves(CallLog* l) : log(l) {}
     void Init(const Match3Result&, const Profile::GameData*, const BoardData&, Profile::PlayerProfileV3*) override {
@@ -78,13 +78,13 @@ struct RecordingOutOfMoves : View::Match3OutOfMoves {
     void Close() override { log->push_back("OutOfMoves.Close"); }
 };
 
-struct RecordingPurchase : View::PowerUpPurchase {
+struct RecordingPurchase : View::IPowerUpPurchase {
     CallLog* log;
     explicit RecordingPurchase(CallLog* l) : log(l) {}
     void Close() override { log->push_back("Purchase.Close"); }
 };
 
-struct RecordingNoEnergy : View::NoEnergy {
+struct RecordingNoEnergy : View::INoEnergy {
     CallLog* log;
     explicit RecordingNoEnergy(CallLog* l) : log(l) {}
     void SetData(Economy::Wallet*, std::uint32_t, Economy::EnergyModule*, Profile::ProfileModule*) override {
@@ -92,13 +92,13 @@ struct RecordingNoEnergy : View::NoEnergy {
     }
 };
 
-struct RecordingEnergyReduction : View::EnergyReduction {
+struct RecordingEnergyReduction : View::IEnergyReduction {
     CallLog* log;
     explicit RecordingEnergyReduction(CallLog* l) : log(l) {}
     void Open() override { log->push_back("EnergyReduction.Open"); }
 };
 
-struct RecordingGameUiManager : View::GameUiManager {
+struct RecordingGameUiManager : View::IGameUiManager {
     CallLog log;
     RecordingStartMenu start{&log};
     RecordingGameUi hud{&log};

@@ -15,7 +15,7 @@ namespace {
 using namespace Testing;
 using View::LevelSelector;
 
-struct CountingHud : View::Match3GameUi {
+struct CountingHud : View::IMatch3GameUi {
     int inits = 0, debug = 0, selected = 0, released = 0, updates = 0;
     void Init(const BoardData&, Profile::PlayerProfileV3*, bool, std::int32_t) override { ++inits; }
     void EnableDebugPowerUps() override { ++debug; }

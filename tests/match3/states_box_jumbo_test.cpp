@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "match3/views/grid_click_detector.h"
+#include "match3/views/i_grid_click_detector.h"
 #include "states_fixture.h"
 
 namespace Quillmoor::Match3 {
@@ -110,7 +110,7 @@ TEST_F(BoxJumboTest, TwoTapsOnAJumboFireItFromTheBoardAndUseAMove) {
     const auto moves = QuestGiver::CurrentMoves();
 
     auto tap = [&] {
-        View::GridClickDetector::RaiseClick(Point(1, 0));
+        View::IGridClickDetector::RaiseClick(Point(1, 0));
         GetBoard().Update(LevelPlayer::FrameTime);  // the swap state takes the tap's verdict
         ASSERT_TRUE(player->RunUntilRest());
     };

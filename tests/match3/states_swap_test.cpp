@@ -9,7 +9,7 @@
 #include "match3/modules/restriction_module.h"
 #include "match3/states/swap_behaviour.h"
 #include "match3/states/swap_state.h"
-#include "match3/views/grid_click_detector.h"
+#include "match3/views/i_grid_click_detector.h"
 #include "platform/input/input.h"
 #include "states_fixture.h"
 #include "support/reset_statics.h"
@@ -219,7 +219,7 @@ TEST_F(SwapStateTest, ABoosterDragUnderEightyPixelsIsATap) {
         input.MakeCurrent();
         input.BeginFrame(
             {Ev{Ev::Type::MouseDown, 0, 0, Platform::Vector2{100, 100}, {}, Platform::KeyCode::None, ""}});
-        View::GridClickDetector::RaiseClick(Point(1, 1));
+        View::IGridClickDetector::RaiseClick(Point(1, 1));
         input.BeginFrame(
             {Ev{Ev::Type::MouseUp, 0, 0, Platform::Vector2{100 + dx, 100}, {}, Platform::KeyCode::None, ""}});
         view.Calls().Clear();

@@ -9,7 +9,7 @@
 #include "match3/modules/feature_modules.h"
 #include "match3/modules/restriction_module.h"
 #include "match3_view/module_views/obstacle_module_views.h"
-#include "match3/puzzle/level_windows.h"
+#include "match3/puzzle/i_level_windows.h"
 #include "match3/puzzle/quest_giver.h"
 #include "match3_view/board/board_view.h"
 #include "match3_view/board/layer_stack.h"

@@ -647,8 +647,8 @@ TEST_F(DrawnBoard, PressesBecomeBoardCells) {
     view.SetBoardData(*level);
     std::vector<Cells::Point> clicks;
     std::vector<std::pair<float, float>> releases;
-    GridClickDetector::OnClick().Subscribe([&](Cells::Point p) { clicks.push_back(p); });
-    GridClickDetector::OnPointerReleased().Subscribe([&](float dx, float dy) { releases.emplace_back(dx, dy); });
+    IGridClickDetector::OnClick().Subscribe([&](Cells::Point p) { clicks.push_back(p); });
+    IGridClickDetector::OnPointerReleased().Subscribe([&](float dx, float dy) { releases.emplace_back(dx, dy); });
     auto screenOf = [&](Cells::Point p) {
         const Vector3 s = camera.WorldToScreenPoint(view.CellToWorld(p));
         return Platform::Vector2{s.x, s.y};
@@ -728,9 +728,9 @@ TEST_F(DrawnBoard, PressesBecomeBoardCells) {
     // The shared camera comes first, then the main one.
     auto& other = MakeObject("main").AddComponent<Platform::Camera>();
     other.sceneObject().SetTag("MainCamera");
-    GridClickDetector::SetCamera(nullptr);
+    IGridClickDetector::SetCamera(nullptr);
     EXPECT_EQ(Drawn::GridClickDetector::BoardCamera(), &other);
-    GridClickDetector::SetCamera(&camera);
+    IGridClickDetector::SetCamera(&camera);
     EXPECT_EQ(Drawn::GridClickDetector::BoardCamera(), &camera);
 }
 

@@ -272,7 +272,7 @@ TEST_F(BoosterViews, ABombHandsBackLooseJumbosAndADisposedHitNeverReports) {
     ASSERT_NE(loose, nullptr);
     auto* piece = board->CellAt(1, 0)->GetModule<Cells::Modules::BlockModule>();
     ASSERT_NE(piece, nullptr);
-    auto* pieceView = dynamic_cast<View::BlockModuleView*>(piece->view.get());
+    auto* pieceView = dynamic_cast<View::IBlockModuleView*>(piece->view.get());
     ASSERT_NE(pieceView, nullptr);
     pieceView->SetJumbo();
     ASSERT_EQ(Active("jumbo"), 2);

@@ -223,7 +223,7 @@ TEST_F(StartMenuTest, OnePreGamePowerUpAtATime) {
 TEST_F(StartMenuTest, CloseAndPlayEachRaiseTheirEventOnceAfterTheAnimation) {
     profile->TutorialStepFinished = 20;
     int closed = 0, played = 0;
-    auto c = menu->View::Match3StartMenu::CloseBtnClicked.Subscribe([&] { ++closed; });
+    auto c = menu->View::IMatch3StartMenu::CloseBtnClicked.Subscribe([&] { ++closed; });
     auto p = menu->PlayConfirmed.Subscribe([&] { ++played; });
 
     menu->Init(Level(3), profile.get(), false);
@@ -458,9 +458,9 @@ TEST_F(HudTest, SwitchesPositionsAndTheDeveloperFallbacks) {
               (std::vector<bool>{true, false, true}));
     Step();
     Step();
-    EXPECT_EQ(Match3GameUi::QuestItemPosition("nothing"), (Platform::Vector3{-4, 0, 0}));
-    EXPECT_NE(Match3GameUi::QuestItemPosition("coupon"), (Platform::Vector3{-4, 0, 0}));
-    EXPECT_EQ(Match3GameUi::QuestItemPosition("coupon"), hud->_coupons->position());
+    EXPECT_EQ(IMatch3GameUi::QuestItemPosition("nothing"), (Platform::Vector3{-4, 0, 0}));
+    EXPECT_NE(IMatch3GameUi::QuestItemPosition("coupon"), (Platform::Vector3{-4, 0, 0}));
+    EXPECT_EQ(IMatch3GameUi::QuestItemPosition("coupon"), hud->_coupons->position());
 
     // Without a profile: stock texts untouched, 99 when a selection is dropped.
     hud->_powerUpButtons[1]->SetState(5);

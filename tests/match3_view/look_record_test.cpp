@@ -7,7 +7,7 @@
 #include "match3/level/level_loader.h"
 #include "match3/views/null_board_view.h"
 #include "match3/views/board_view_data_loader.h"
-#include "match3/views/grid_click_detector.h"
+#include "match3/views/i_grid_click_detector.h"
 #include "match3_view/effects/animation_callbacks.h"
 #include "match3_view/effects/camera_shake.h"
 #include "match3_view/effects/effect_pools.h"
@@ -220,7 +220,7 @@ TEST_F(LookRecord, TheResetPointForgetsPoolsSpritesCamerasAndListeners) {
     Drawn::LookSprites::Get("box");
     MakeObject("camera").AddComponent<Drawn::CameraShake>();
     Drawn::AnimationCallbacks::EnterState().Subscribe([](auto&, auto&, auto&) {});
-    GridClickDetector::OnClick().Subscribe([](Cells::Point) {});
+    IGridClickDetector::OnClick().Subscribe([](Cells::Point) {});
 
     Quillmoor::Testing::ResetAllStatics();
     EXPECT_FALSE(Drawn::EffectPools::Has("fx"));
@@ -228,7 +228,7 @@ TEST_F(LookRecord, TheResetPointForgetsPoolsSpritesCamerasAndListeners) {
     EXPECT_EQ(Drawn::LookSprites::CellPixels(), Drawn::LookSprites::kDefaultCellPixels);
     EXPECT_EQ(Drawn::CameraShake::Instance(), nullptr);
     EXPECT_TRUE(Drawn::AnimationCallbacks::EnterState().Empty());
-    EXPECT_TRUE(GridClickDetector::OnClick().Empty());
+    EXPECT_TRUE(IGridClickDetector::OnClick().Empty());
 }
 
 }  // namespace

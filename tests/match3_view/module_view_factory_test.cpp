@@ -52,7 +52,7 @@ TEST_F(ViewFactory, EveryModuleClassGetsTheViewOfTheFirstRowItMatches) {
         {"CandleModule", Make<M::CandleModule>(), Is<Drawn::CandleModuleView>(), Shell, true},
         {"LockQuestModule", Make<M::LockQuestModule>(),
          [](IModuleView* v) {
-             return dynamic_cast<Drawn::LockModuleQuestView*>(v) && !dynamic_cast<View::LockModuleView*>(v);
+             return dynamic_cast<Drawn::LockModuleQuestView*>(v) && !dynamic_cast<View::ILockModuleView*>(v);
          },
          Shell, true},
         {"LockModule", Make<M::LockModule>(), Is<Drawn::LockModuleView>(), Tile, true},
@@ -63,7 +63,7 @@ TEST_F(ViewFactory, EveryModuleClassGetsTheViewOfTheFirstRowItMatches) {
         {"InvisibleBlocker", Make<M::InvisibleBlocker>(),
          [](IModuleView* v) {
              return dynamic_cast<Drawn::RestrictionView*>(v) && !dynamic_cast<Drawn::InvisibleRestrictionView*>(v) &&
-                    !dynamic_cast<View::LockModuleView*>(v);
+                    !dynamic_cast<View::ILockModuleView*>(v);
          },
          Tile, true},
         {"IronWallModule", Make<M::IronWallModule>(), Is<Drawn::RestrictionView>(), Tile, true},
@@ -137,7 +137,7 @@ TEST_F(ViewFactory, DisposeAsksTheLayerToClearTheViewAndTheStandInsReportAtOnce)
     auto view = Drawn::ModuleViewFactory::Create(glass.get(), look);
     view->Dispose();  // no layer yet: nothing to ask
     view->SetLayer(&layer);
-    auto* restriction = dynamic_cast<View::RestrictionView*>(view.get());
+    auto* restriction = dynamic_cast<View::IRestrictionView*>(view.get());
     restriction->SetHealth(Cells::Point(1, 2), "glass1", 1);
     restriction->SetHealth(Cells::Point(1, 2), "glass0", 0);
     view->Dispose();
@@ -150,7 +150,7 @@ TEST_F(ViewFactory, DisposeAsksTheLayerToClearTheViewAndTheStandInsReportAtOnce)
     int reports = 0;
     auto count = [&] { ++reports; };
     auto block = std::make_shared<M::BlockModule>();
-    auto blockView = std::dynamic_pointer_cast<View::BlockModuleView>(Drawn::ModuleViewFactory::Create(block.get(), look));
+    auto blockView = std::dynamic_pointer_cast<View::IBlockModuleView>(Drawn::ModuleViewFactory::Create(block.get(), look));
     blockView->MoveTo(Cells::Point(1, 1), count, false);
     blockView->Fall(Cells::Point(1, 0), count, -1);
     blockView->Reshuffle(Cells::Point(0, 0), count);
@@ -165,13 +165,13 @@ TEST_F(ViewFactory, DisposeAsksTheLayerToClearTheViewAndTheStandInsReportAtOnce)
     EXPECT_EQ(layer.calls, (std::vector<std::string>{"Clear "}));
 
     auto booster = std::make_shared<M::BoosterModule>();
-    auto boosterView = std::dynamic_pointer_cast<View::BoosterModuleView>(Drawn::ModuleViewFactory::Create(booster.get(), look));
+    auto boosterView = std::dynamic_pointer_cast<View::IBoosterModuleView>(Drawn::ModuleViewFactory::Create(booster.get(), look));
     boosterView->Hit("trail", Cells::Point(0, 0), {Cells::Point(1, 0)}, count);
     boosterView->MoveTo(Cells::Point(2, 2), count, true);
     EXPECT_EQ(reports, 7);
 
     auto sofa = std::make_shared<BoardModules::SofaModule>();
-    auto sofaView = std::dynamic_pointer_cast<View::SofaView>(Drawn::ModuleViewFactory::Create(sofa.get(), look));
+    auto sofaView = std::dynamic_pointer_cast<View::ISofaView>(Drawn::ModuleViewFactory::Create(sofa.get(), look));
     sofaView->SetLayer(&layer);
     sofaView->Clear(count);  // a sofa leaves with its tile and never reports
     EXPECT_EQ(reports, 7);

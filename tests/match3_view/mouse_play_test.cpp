@@ -6,7 +6,7 @@
 #include "match3/level/level_loader.h"
 #include "match3/puzzle/board_tutorial_steps.h"
 #include "match3/states/swap_behaviour.h"
-#include "match3/views/grid_click_detector.h"
+#include "match3/views/i_grid_click_detector.h"
 #include "match3_view/board/board_view.h"
 #include "match3_view/board/puzzle_camera.h"
 #include "platform/app/headless_host.h"
@@ -37,7 +37,7 @@ std::vector<Cells::Point> PlayByTouch(const BoardViewData& look, Platform::Headl
     view.SetViewData(look, nullptr);
     Editor::LevelPlayer player(*level, &view, seed);
     player.beforeFrame = step;
-    GridClickDetector::SetCamera(&camera);
+    IGridClickDetector::SetCamera(&camera);
     if (auto* clicks = Utilities::ClickableObjectSystem::Instance()) clicks->SetCamera(&camera, false, true);
     std::vector<Cells::Point> pressed;
     for (int move = 0; move < 30; ++move) {

@@ -9,7 +9,7 @@
 #include "core/di/context.h"
 #include "core/di/module_factory.h"
 #include "economy/energy/energy_module.h"
-#include "match3_view/move_pack_shop_standin.h"
+#include "match3_view/standin_move_pack_shop.h"
 #include "match3_view/windows/layout_kit.h"
 #include "match3_view/windows/match3_out_of_moves.h"
 #include "match3_view/windows/match3_win.h"
@@ -573,7 +573,7 @@ TEST_F(ResultWindowsTest, OnlineShellResolvesFitsAndExits) {
     auto* extra = &Layout::Node(menu.sceneObject(), "Decoration", {100, 100}, {0, 0}).sceneObject();
     menu.sceneObject().AddComponent<Platform::UI::CanvasScaler>();
     int overlayClosed = 0;
-    OnlineMatch3OverlayHost::CloseHandler() = [&] { ++overlayClosed; };
+    OnlineMatch3OverlayCloser::CloseHandler() = [&] { ++overlayClosed; };
     menu.Open();
     menu.ResolveRefs();
     ASSERT_NE(menu._mainBody.Get(), nullptr);
@@ -610,7 +610,7 @@ TEST_F(ResultWindowsTest, OnlineShellResolvesFitsAndExits) {
     menu._mainBody->sceneObject().SetActive(true);
     menu._closeBtn->Press();
     EXPECT_EQ(overlayClosed, 1);
-    OnlineMatch3OverlayHost::CloseHandler() = nullptr;
+    OnlineMatch3OverlayCloser::CloseHandler() = nullptr;
 }
 
 TEST_F(ResultWindowsTest, OnlineShellWithoutBodyOnlyHidesChildrenWithoutController) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/ui/window.h"
-#include "home_design/ui/home_ui_neighbours.h"
+#include "home_design/ui/standin_home_ui_records.h"
 #include "platform/device/local_notifications.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"

@@ -18,7 +18,7 @@
 
 #include "core/controllers/controller.h"
 #include "core/fsm/fsm.h"
-#include "home_design/ui/home_ui_neighbours.h"
+#include "home_design/ui/standin_home_ui_records.h"
 #include "platform/scene/ref.h"
 #include "platform/tasks/task.h"
 #include "platform/util/event.h"

@@ -20,7 +20,7 @@
 #include "home_design/meta/social_action_rewards.h"
 #include "home_design/modules/online_shop.h"
 #include "home_design/ui/home_ui_hub.h"
-#include "match3/puzzle/level_windows.h"
+#include "match3/puzzle/i_level_windows.h"
 #include "platform/util/diag.h"
 #include "profile/game_state.h"
 #include "profile/player_profile.h"
@@ -55,14 +55,14 @@ T* HubWindow(HomeUiHub* hub, std::string_view name) {
 void Playing::InitializeShop() {
     HomeUiHub* hub = Agent->Hub();
     // The pack the out-of-moves window sells is the catalogue's, so the purchase run knows it.
-    if (auto* lost = HubWindow<Match3::View::Match3OutOfMoves>(hub, "Match3OutOfMoves"); lost && Agent->_shopData)
+    if (auto* lost = HubWindow<Match3::View::IMatch3OutOfMoves>(hub, "Match3OutOfMoves"); lost && Agent->_shopData)
         lost->SetMovePackCatalogue(*Agent->_shopData);
     auto& shop = Agent->_onlineShop;
     if (!shop) return;
     Ref<Ui_Menus::PurchaseSuccessScreen> success(HubWindow<Ui_Menus::PurchaseSuccessScreen>(hub, "PurchaseSuccessScreen"));
     shop->Initialize(Agent->_billingClient, Agent->_shopData, success,
                      HubWindow<Ui_Menus::ShopOffersScreen>(hub, "ShopOffersScreen"),
-                     HubWindow<Match3::View::Match3OutOfMoves>(hub, "Match3OutOfMoves"));
+                     HubWindow<Match3::View::IMatch3OutOfMoves>(hub, "Match3OutOfMoves"));
 }
 
 // ---- wallet and connectivity ----

@@ -20,7 +20,7 @@
 #include "home_design/tutorial/tutorial_segment.h"
 #include "home_design/ui/home_ui_hub.h"
 #include "match3/level/board_data.h"
-#include "match3/puzzle/level_windows.h"
+#include "match3/puzzle/i_level_windows.h"
 #include "match3/puzzle/puzzle_controller.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene_object.h"
@@ -61,7 +61,7 @@ void Playing::OnEnter() {
     if (puzzle && hub && _boundPuzzle.Get() != puzzle) {
         // Bound once: the puzzle and the hub live as long as the controller.
         _boundPuzzle = puzzle;
-        puzzle->SetGameUi(dynamic_cast<Match3::View::GameUiManager*>(hub));
+        puzzle->SetGameUi(dynamic_cast<Match3::View::IGameUiManager*>(hub));
         if (auto& extras = MetaHooks::Current().bindLevelExtras) extras(*puzzle, *hub);
     }
     AddListeners();

@@ -3,7 +3,7 @@
 // record names it; rating the game pays none. The windows that offer an action ask here.
 
 #include "economy/wallet.h"
-#include "home_design/ui/home_ui_neighbours.h"
+#include "home_design/ui/standin_home_ui_records.h"
 
 #include <cstdint>
 

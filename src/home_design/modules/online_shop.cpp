@@ -7,7 +7,7 @@
 #include "economy/payment/billing_client_provider.h"
 #include "economy/payment/iap_services.h"
 #include "home_design/challenge_module.h"
-#include "match3/puzzle/level_windows.h"
+#include "match3/puzzle/i_level_windows.h"
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
 #include "profile/purchase_profile_access.h"
@@ -34,7 +34,7 @@ void OnlineShop::Initialize(Payment::ITolmeBillingClient* billingClient,
                             std::shared_ptr<const Payment::ShopData> shopData,
                             Platform::Ref<Ui_Menus::PurchaseSuccessScreen> purchaseSuccessScreen,
                             Ui_Menus::ShopOffersScreen* shopOffersScreen,
-                            Match3::View::Match3OutOfMoves* outOfMoves) {
+                            Match3::View::IMatch3OutOfMoves* outOfMoves) {
     _billingClient = billingClient;
     _shopData = std::move(shopData);
     _purchaseSuccessScreen = purchaseSuccessScreen;

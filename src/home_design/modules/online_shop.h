@@ -30,7 +30,7 @@ class PlayerProfileV3;
 class ProfileModule;
 }  // namespace Quillmoor::Profile
 namespace Quillmoor::Match3::View {
-class Match3OutOfMoves;
+class IMatch3OutOfMoves;
 }
 
 namespace Quillmoor::HomeDesign::Modules {
@@ -58,7 +58,7 @@ public:
     void Initialize(Payment::ITolmeBillingClient* billingClient,
                     std::shared_ptr<const Payment::ShopData> shopData,
                     Platform::Ref<Ui_Menus::PurchaseSuccessScreen> purchaseSuccessScreen,
-                    Ui_Menus::ShopOffersScreen* shopOffersScreen, Match3::View::Match3OutOfMoves* outOfMoves);
+                    Ui_Menus::ShopOffersScreen* shopOffersScreen, Match3::View::IMatch3OutOfMoves* outOfMoves);
 
     void View_OnMovePackPurchase(const Payment::Product& product);
     void View_OnShopOfferBtnClicked(const Profile::ShopOfferData& offer);

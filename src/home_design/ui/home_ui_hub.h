@@ -11,7 +11,7 @@
 
 #include "core/startup/startup_scene_parts.h"
 #include "economy/ads/ads_manager.h"
-#include "home_design/ui/home_ui_neighbours.h"
+#include "home_design/ui/standin_home_ui_records.h"
 #include "home_design/ui/home_windows.h"
 #include "platform/util/event.h"
 #include "profile/game_data.h"

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "core/ui/ui_widget.h"
-#include "home_ui/chat_application_service.h"
+#include "home_ui/standin_chat_application_service.h"
 #include "platform/render/animator.h"
 #include "platform/scene/ref.h"
 #include "platform/tasks/routine.h"

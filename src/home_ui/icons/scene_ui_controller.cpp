@@ -2,7 +2,7 @@
 #include "home_ui/social/social_action_remote_loader.h"
 
 #include "home_design/photo/final_photo_sequence.h"
-#include "home_design/ui/home_ui_neighbours.h"
+#include "home_design/ui/standin_home_ui_records.h"
 #include "home_ui/game_ui_manager.h"
 #include "platform/tasks/frame_scheduler.h"
 #include "platform/scene/scene_object.h"

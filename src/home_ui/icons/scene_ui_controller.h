@@ -10,7 +10,7 @@
 
 #include "economy/ad_receiver_window.h"
 #include "home_design/challenge_module.h"
-#include "home_ui/chat_application_service.h"
+#include "home_ui/standin_chat_application_service.h"
 #include "home_ui/daily_reward/daily_reward_ui.h"
 #include "home_ui/icons/event_button.h"
 #include "home_ui/icons/icon_buttons.h"

@@ -7,7 +7,7 @@
 #include "economy/energy/energy_module.h"
 #include "economy/wallet.h"
 #include "home_ui/icons/scene_ui_controller.h"
-#include "home_ui/online_overlay_host.h"
+#include "home_ui/standin_online_overlay_host.h"
 #include "platform/tasks/frame_scheduler.h"
 #include "platform/scene/scene_object.h"
 #include "platform/time/time.h"

@@ -1,12 +1,12 @@
 #pragma once
 // ChatRouter: the hub's chat side: the optional chat hub window and its openers, bound to the
-// chat service (home_ui/chat_application_service.h: none is available until the chat part is
+// chat service (home_ui/standin_chat_application_service.h: none is available until the chat part is
 // built). The router owns the service and disposes it when the hub leaves.
 
 #include <memory>
 #include <string>
 
-#include "home_ui/chat_application_service.h"
+#include "home_ui/standin_chat_application_service.h"
 #include "home_ui/game_ui_manager.h"
 #include "home_ui/routers/hub_router.h"
 

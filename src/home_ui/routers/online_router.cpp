@@ -10,7 +10,7 @@
 #include "core/controllers/controller.h"
 #include "economy/economy_service.h"
 #include "home_ui/online_match3_navigation_helper.h"
-#include "home_ui/online_match3_standins.h"
+#include "home_ui/standin_online_match3.h"
 #include "home_ui/routers/chat_router.h"
 #include "home_ui/routers/level_router.h"
 #include "home_ui/routers/meta_router.h"

@@ -1,13 +1,13 @@
 #pragma once
 // OnlineRouter: the hub's routing of the windows that need the game server: the online mode and
-// its return to the home screen (through the overlay host, home_ui/online_overlay_host.h, and the
-// online level's parts, home_ui/online_match3_standins.h), the online board as gameplay
+// its return to the home screen (through the overlay host, home_ui/standin_online_overlay_host.h, and the
+// online level's parts, home_ui/standin_online_match3.h), the online board as gameplay
 // background, the leaderboard and the two profile windows.
 
 #include <string>
 
 #include "home_ui/game_ui_manager.h"
-#include "home_ui/online_overlay_host.h"
+#include "home_ui/standin_online_overlay_host.h"
 #include "home_ui/routers/hub_router.h"
 #include "platform/tasks/task.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/ui/window.h"
-#include "home_design/ui/home_ui_neighbours.h"
+#include "home_design/ui/standin_home_ui_records.h"
 #include "home_ui/social/outside_app_watch.h"
 #include "platform/scene/ref.h"
 #include "platform/ui/graphic.h"

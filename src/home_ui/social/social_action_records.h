@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "home_design/ui/home_ui_neighbours.h"
+#include "home_design/ui/standin_home_ui_records.h"
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
 

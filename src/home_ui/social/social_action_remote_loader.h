@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "home_design/ui/home_ui_neighbours.h"
+#include "home_design/ui/standin_home_ui_records.h"
 #include "platform/tasks/task.h"
 
 namespace Quillmoor::HomeDesign::Social {

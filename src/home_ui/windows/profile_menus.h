@@ -14,7 +14,7 @@
 #include <string>
 
 #include "core/ui/window.h"
-#include "home_ui/chat_application_service.h"
+#include "home_ui/standin_chat_application_service.h"
 #include "platform/scene/ref.h"
 #include "platform/tasks/task.h"
 #include "platform/ui/input_field.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/ui/window.h"
-#include "home_design/ui/home_ui_neighbours.h"
+#include "home_design/ui/standin_home_ui_records.h"
 #include "platform/scene/ref.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/input_field.h"

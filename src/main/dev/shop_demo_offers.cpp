@@ -8,7 +8,7 @@
 #include "economy/shop/shop_catalog.h"
 #include "economy/shop/shop_offers_screen.h"
 #include "home_design/modules/online_shop.h"
-#include "match3/puzzle/level_windows.h"
+#include "match3/puzzle/i_level_windows.h"
 #include "platform/analytics/analytics_backend.h"
 #include "platform/analytics/standin_analytics_backend.h"
 #include "platform/files/file_io.h"
@@ -28,7 +28,7 @@ using HomeDesign::Ui_Menus::ShopOffersScreen;
 
 namespace {
 // The out-of-moves window as far as its pack button goes.
-class MovePackButtonWindow : public Match3::View::Match3OutOfMoves {};
+class MovePackButtonWindow : public Match3::View::IMatch3OutOfMoves {};
 
 Button& RowButton(SceneObject& parent, const char* name, const char* label, Vector2 pos) {
     RectTransform& rt = EnsureRectTransform(parent.CreateChild(name));

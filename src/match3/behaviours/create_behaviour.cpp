@@ -7,8 +7,8 @@
 #include "match3/level/board_data.h"
 #include "match3/modules/feature_modules.h"
 #include "match3/puzzle/puzzle_controller.h"
-#include "match3/views/board_view.h"
-#include "match3/views/module_views.h"
+#include "match3/views/i_board_view.h"
+#include "match3/views/i_module_views.h"
 
 #include <algorithm>
 #include <utility>
@@ -169,7 +169,7 @@ void CreateBehaviour::CreateLockCellQuests() {
         quest->SetColor(pair.color);
         quest->SetInitialCount(pair.count);
         // The lock shows its colour and count from the start.
-        if (auto* v = dynamic_cast<View::LockModuleQuestView*>(quest->view.get())) {
+        if (auto* v = dynamic_cast<View::ILockModuleQuestView*>(quest->view.get())) {
             v->SetColor(pair.color);
             v->SetCount(pair.count);
         }

@@ -16,7 +16,7 @@
 #include "match3/states/board_machine.h"
 #include "match3/states/match_state.h"
 #include "match3/states/swap_behaviour.h"
-#include "match3/views/board_view.h"
+#include "match3/views/i_board_view.h"
 
 #include <stdexcept>
 

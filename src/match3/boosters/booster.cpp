@@ -4,7 +4,7 @@
 #include "match3/board/match_info.h"
 #include "match3/cells/cell.h"
 #include "match3/puzzle/quest_giver.h"
-#include "match3/views/board_view.h"
+#include "match3/views/i_board_view.h"
 
 #include <algorithm>
 #include <array>

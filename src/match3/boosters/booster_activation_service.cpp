@@ -3,7 +3,7 @@
 #include "match3/board/board.h"
 #include "match3/boosters/booster.h"
 #include "match3/cells/cell.h"
-#include "match3/views/board_view.h"
+#include "match3/views/i_board_view.h"
 #include "platform/time/time.h"
 
 #include <algorithm>

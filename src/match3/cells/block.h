@@ -3,7 +3,7 @@
 
 #include "match3/cells/block_type.h"
 #include "match3/cells/point.h"
-#include "match3/views/block_view.h"
+#include "match3/views/i_block_view.h"
 
 #include <functional>
 #include <memory>

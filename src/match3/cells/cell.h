@@ -11,7 +11,7 @@
 #include "match3/modules/booster_module.h"
 #include "match3/modules/feature_modules.h"
 #include "match3/modules/restriction_module.h"
-#include "match3/views/cell_view.h"
+#include "match3/views/i_cell_view.h"
 #include "platform/util/event.h"
 
 #include <functional>

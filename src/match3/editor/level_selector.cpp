@@ -8,7 +8,7 @@
 #include "match3/views/board_view_data_loader.h"
 #include "core/audio/audio_player.h"
 #include "match3/views/board_view_factory.h"
-#include "match3/views/grid_click_detector.h"
+#include "match3/views/i_grid_click_detector.h"
 #include "match3/views/null_board_view.h"
 #include "platform/render/camera.h"
 #include "platform/scene/prototypes.h"
@@ -170,7 +170,7 @@ void LevelSelector::InitGame() {
     // The board camera of the scene takes the presses.
     if (auto* tagged = Platform::SceneObject::FindWithTag("match3_camera"))
         if (auto* camera = tagged->GetComponent<Platform::Camera>()) {
-            GridClickDetector::SetCamera(camera);
+            IGridClickDetector::SetCamera(camera);
             if (auto* clicks = Utilities::ClickableObjectSystem::Instance()) clicks->SetCamera(camera, false, true);
         }
     QuestGiver::SetData(*_board, view, level.questData);

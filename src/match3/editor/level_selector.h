@@ -5,7 +5,7 @@
 // The scene's widgets call the operations below; the state they show is read back from here.
 
 #include "match3/level/board_data.h"
-#include "match3/puzzle/level_windows.h"
+#include "match3/puzzle/i_level_windows.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
 #include "platform/util/event.h"
@@ -38,7 +38,7 @@ public:
     // Levels to choose from; by default every built-in level, loaded at start.
     void SetLevels(std::vector<std::shared_ptr<BoardData>> levels) { _levels = std::move(levels); _levelsSet = true; }
     void SetBoardView(IBoardView* view) { _externalView = view; }
-    void SetGameUi(Match3GameUi* ui) { _ui = ui; }
+    void SetGameUi(IMatch3GameUi* ui) { _ui = ui; }
 
     // Scene start: levels, view, the number field ("1") and the panel.
     void Begin();
@@ -92,7 +92,7 @@ private:
     std::unique_ptr<IBoardView> _ownView;
     Platform::Ref<Platform::Component> _drawnView;
     Platform::Ref<Core::Modules::Audio::AudioPlayer> _audioPlayer;
-    Match3GameUi* _ui = nullptr;
+    IMatch3GameUi* _ui = nullptr;
     bool _show = true;
     Platform::ConnectionBag _uiConnections;
     Platform::ConnectionBag _questConnections;

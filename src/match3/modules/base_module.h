@@ -4,7 +4,7 @@
 
 #include "core/serialization/serializable_context.h"
 #include "match3/cells/enums.h"
-#include "match3/views/module_view.h"
+#include "match3/views/i_module_view.h"
 #include "platform/util/event.h"
 
 #include <nlohmann/json_fwd.hpp>

@@ -55,7 +55,7 @@ void BlockModule::Unsubscribe() {
 void BlockModule::SetView(std::shared_ptr<View::IModuleView> moduleView) {
     BaseModule::SetView(std::move(moduleView));
     Unsubscribe();
-    auto* blockView = dynamic_cast<View::BlockModuleView*>(view.get());
+    auto* blockView = dynamic_cast<View::IBlockModuleView*>(view.get());
     if (!_blockModuleView != !blockView) s_withView.fetch_add(blockView ? 1 : -1, std::memory_order_relaxed);
     _blockModuleView = blockView;
     if (!_blockModuleView) return;

@@ -6,7 +6,7 @@
 #include "match3/modules/base_module.h"
 #include "match3/modules/module_identity.h"
 #include "match3/modules/routed_request.h"
-#include "match3/views/module_views.h"
+#include "match3/views/i_module_views.h"
 
 #include <atomic>
 
@@ -45,7 +45,7 @@ public:
     // one makes none. Keep in step with Clear and EnsureBlockView.
     bool ClearsAtOnce() const;
 
-    View::BlockModuleView* BlockView() const { return _blockModuleView; }
+    View::IBlockModuleView* BlockView() const { return _blockModuleView; }
     // How many blocks hold a block view (any thread): none means no view to keep in step.
     static std::int64_t ViewCount() { return s_withView.load(std::memory_order_relaxed); }
     void ResetCount();
@@ -86,7 +86,7 @@ private:
     void SnapBlockView(Point position);
     void Unsubscribe();
 
-    View::BlockModuleView* _blockModuleView = nullptr;
+    View::IBlockModuleView* _blockModuleView = nullptr;
     static inline std::atomic<std::int64_t> s_withView{0};
     Platform::ScopedConnection _swapConnection;
     Platform::ScopedConnection _pressConnection;

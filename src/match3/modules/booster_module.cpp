@@ -5,7 +5,7 @@
 #include "match3/cells/cell.h"
 #include "match3/level/record_forms.h"
 #include "match3/states/match_state.h"
-#include "match3/views/board_view.h"
+#include "match3/views/i_board_view.h"
 
 #include <cctype>
 #include <stdexcept>
@@ -27,7 +27,7 @@ void BoosterModule::SetView(std::shared_ptr<View::IModuleView> moduleView) {
     BaseModule::SetView(std::move(moduleView));
     _swapConnection.Disconnect();
     _pressConnection.Disconnect();
-    _boosterView = dynamic_cast<View::BoosterModuleView*>(view.get());
+    _boosterView = dynamic_cast<View::IBoosterModuleView*>(view.get());
     if (!_boosterView) return;
     _swapConnection = _boosterView->SwapRequest.Subscribe([this](Direction d) { OnViewSwapRequest(d); });
     _pressConnection = _boosterView->PressRequest.Subscribe([this] { OnViewPressRequest(); });

@@ -5,7 +5,7 @@
 #include "match3/cells/point.h"
 #include "match3/modules/base_module.h"
 #include "match3/modules/module_identity.h"
-#include "match3/views/module_views.h"
+#include "match3/views/i_module_views.h"
 
 #include <atomic>
 #include <functional>
@@ -67,7 +67,7 @@ public:
     void SnapViewToCell(Point position);
     Point Position() const { return _position; }
 
-    View::BoosterModuleView* BoosterView() const { return _boosterView; }
+    View::IBoosterModuleView* BoosterView() const { return _boosterView; }
 
     QUILL_CELL_MODULE(BoosterModule, 13)
     std::uint32_t StoredMemberCount() const override { return 1; }
@@ -83,7 +83,7 @@ private:
     void OnViewSwapRequest(Direction direction);
     void OnViewPressRequest();
 
-    View::BoosterModuleView* _boosterView = nullptr;
+    View::IBoosterModuleView* _boosterView = nullptr;
     static inline std::atomic<std::int64_t> s_live{0};
     std::unique_ptr<Booster> _boosterBehaviour;
     Board* _board = nullptr;

@@ -2,17 +2,17 @@
 
 #include "match3/cells/cell.h"
 #include "match3/level/record_forms.h"
-#include "match3/views/module_views.h"
+#include "match3/views/i_module_views.h"
 #include "match3/board/board.h"
 #include "match3/puzzle/quest_giver.h"
-#include "match3/views/board_view.h"
+#include "match3/views/i_board_view.h"
 
 #include <algorithm>
 
 namespace Quillmoor::Match3::Cells::Modules {
 
 void ParquetModule::PlayEffect(Point position) {
-    if (auto* v = dynamic_cast<View::ParquetModuleView*>(view.get())) v->PlayEffect(position);
+    if (auto* v = dynamic_cast<View::IParquetModuleView*>(view.get())) v->PlayEffect(position);
 }
 
 void ExitModule::Clear(Cell&, std::int32_t&, HitType, ModuleFinished onFinished) {
@@ -20,7 +20,7 @@ void ExitModule::Clear(Cell&, std::int32_t&, HitType, ModuleFinished onFinished)
     auto finish = [self, onFinished] {
         if (onFinished) onFinished(self.get());
     };
-    if (auto* v = dynamic_cast<View::ExitModuleView*>(view.get())) v->Clear(finish);
+    if (auto* v = dynamic_cast<View::IExitModuleView*>(view.get())) v->Clear(finish);
     else finish();
 }
 
@@ -32,7 +32,7 @@ void CannonModule::Fire(std::function<void()> onFireComplete) {
     cellIndex = 0;
     View::BoardViewServices::PlayAudio("CannonFire", 0.3f);
     _onFireComplete = std::move(onFireComplete);
-    auto* v = dynamic_cast<View::CannonModuleView*>(view.get());
+    auto* v = dynamic_cast<View::ICannonModuleView*>(view.get());
     if (!v) {
         auto cells = _cells;
         for (Cell* c : cells) OnCellPassed(c);
@@ -47,14 +47,14 @@ void CannonModule::OnCellPassed(Cell* cell) {
     if (cell && !cell->IsLocked(ActionType::HitBlock, Direction::Center) && !cell->IsRestrictedBlock(ActionType::HitBlock))
         if (auto* block = cell->GetModule<BlockModule>(); block && QuestGiver::IsInQuest(*block)) block->AddCount(1);
     if (++cellIndex < _cells.size()) return;
-    auto* v = dynamic_cast<View::CannonModuleView*>(view.get());
+    auto* v = dynamic_cast<View::ICannonModuleView*>(view.get());
     if (!v) {
         FinishFire();
         return;
     }
     auto self = shared_from_this();
     v->ShowFireEnd([this, self] {
-        if (auto* cv = dynamic_cast<View::CannonModuleView*>(view.get())) cv->FireComplete();
+        if (auto* cv = dynamic_cast<View::ICannonModuleView*>(view.get())) cv->FireComplete();
         FinishFire();
     });
 }
@@ -67,7 +67,7 @@ void CannonModule::FinishFire() {
 
 void IronWallModule::SetView(std::shared_ptr<View::IModuleView> moduleView) {
     FixtureModule::SetView(std::move(moduleView));
-    _restrictionView = dynamic_cast<View::RestrictionView*>(view.get());
+    _restrictionView = dynamic_cast<View::IRestrictionView*>(view.get());
 }
 
 void IronWallModule::Clear(Cell& cell, std::int32_t& damage, HitType, ModuleFinished onFinished) {
@@ -144,7 +144,7 @@ bool SofaModule::ShouldClear() {
 }
 
 void SofaModule::Clear(Cell&, std::int32_t&, HitType, Cells::Modules::ModuleFinished) {
-    if (auto* v = dynamic_cast<View::SofaView*>(view.get())) v->Clear(nullptr);
+    if (auto* v = dynamic_cast<View::ISofaView*>(view.get())) v->Clear(nullptr);
     InvokeClearEvent(this);
 }
 

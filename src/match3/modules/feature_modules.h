@@ -6,7 +6,7 @@
 #include "match3/cells/restriction.h"
 #include "match3/modules/base_module.h"
 #include "match3/modules/module_identity.h"
-#include "match3/views/module_views.h"
+#include "match3/views/i_module_views.h"
 
 #include <functional>
 
@@ -133,7 +133,7 @@ public:
 
 private:
     Cell* neighbourCell = nullptr;
-    View::RestrictionView* _restrictionView = nullptr;
+    View::IRestrictionView* _restrictionView = nullptr;
 };
 
 }  // namespace Quillmoor::Match3::Cells::Modules

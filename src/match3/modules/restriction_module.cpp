@@ -2,7 +2,7 @@
 
 #include "match3/cells/cell.h"
 #include "match3/level/record_forms.h"
-#include "match3/views/board_view.h"
+#include "match3/views/i_board_view.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@ namespace Quillmoor::Match3::Cells::Modules {
 
 void RestrictionModule::SetView(std::shared_ptr<View::IModuleView> moduleView) {
     BaseModule::SetView(std::move(moduleView));
-    _restrictionView = dynamic_cast<View::RestrictionView*>(view.get());
+    _restrictionView = dynamic_cast<View::IRestrictionView*>(view.get());
 }
 
 bool RestrictionModule::AcceptsHit(HitType hitType) const {
@@ -84,17 +84,17 @@ void CollectorModule<ViewT>::WriteJsonMembers(nlohmann::ordered_json& j) const {
     j["IsActive"] = IsActive;
 }
 
-template class CollectorModule<View::BucketModuleView>;
-template class CollectorModule<View::FlowerModuleView>;
+template class CollectorModule<View::IBucketModuleView>;
+template class CollectorModule<View::IFlowerModuleView>;
 
 void CandleModule::SetView(std::shared_ptr<View::IModuleView> moduleView) {
     RestrictionModule::SetView(std::move(moduleView));
     ReadyToClear = false;
-    if (auto* v = dynamic_cast<View::CandleModuleView*>(view.get())) v->SetState(active);
+    if (auto* v = dynamic_cast<View::ICandleModuleView*>(view.get())) v->SetState(active);
 }
 
 void CandleModule::Clear(Cell&, std::int32_t& damage, HitType hitType, ModuleFinished onFinished) {
-    auto* v = dynamic_cast<View::CandleModuleView*>(view.get());
+    auto* v = dynamic_cast<View::ICandleModuleView*>(view.get());
     if (AcceptsHit(hitType)) {
         active = true;
         if (v) v->SetState(true);
@@ -141,8 +141,8 @@ void LockModule::Clear(Cell& cell, std::int32_t& damage, HitType, ModuleFinished
         if (onFinished) onFinished(nullptr);
         return;
     }
-    OpenLock(*this, dynamic_cast<View::LockModuleView*>(view.get()), damage, std::move(onFinished),
-             [&](View::LockModuleView& v, const View::ViewCompletion& finish) {
+    OpenLock(*this, dynamic_cast<View::ILockModuleView*>(view.get()), damage, std::move(onFinished),
+             [&](View::ILockModuleView& v, const View::ViewCompletion& finish) {
                  v.Clear(cell.position, finish);
              });
 }
@@ -201,7 +201,7 @@ bool LockQuestModule::AddCell(Cell* cell) {
 void LockQuestModule::ReduceCount(std::int32_t n) { Count = std::max(0, Count - n); }
 
 void LockQuestModule::PlayCollectEffect() {
-    if (auto* v = dynamic_cast<View::LockModuleQuestView*>(view.get())) {
+    if (auto* v = dynamic_cast<View::ILockModuleQuestView*>(view.get())) {
         v->SetCount(Count);
         v->PlayCollectEffect();
     }
@@ -218,8 +218,8 @@ void LockQuestModule::Clear(Cell&, std::int32_t& damage, HitType, ModuleFinished
         if (onFinished) onFinished(nullptr);
         return;
     }
-    OpenLock(*this, dynamic_cast<View::LockModuleQuestView*>(view.get()), damage, std::move(onFinished),
-             [](View::LockModuleQuestView& v, const View::ViewCompletion& finish) { v.Clear(finish); });
+    OpenLock(*this, dynamic_cast<View::ILockModuleQuestView*>(view.get()), damage, std::move(onFinished),
+             [](View::ILockModuleQuestView& v, const View::ViewCompletion& finish) { v.Clear(finish); });
 }
 
 void LockQuestModule::WriteJsonMembers(nlohmann::ordered_json& j) const {

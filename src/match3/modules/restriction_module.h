@@ -5,7 +5,7 @@
 #include "match3/cells/restriction.h"
 #include "match3/modules/base_module.h"
 #include "match3/modules/module_identity.h"
-#include "match3/views/module_views.h"
+#include "match3/views/i_module_views.h"
 
 #include <vector>
 
@@ -39,7 +39,7 @@ public:
 
 protected:
     explicit RestrictionModule(std::string typeName) : BaseModule(std::move(typeName)) {}
-    View::RestrictionView* _restrictionView = nullptr;
+    View::IRestrictionView* _restrictionView = nullptr;
 };
 
 class GlassModule : public RestrictionModule {
@@ -98,16 +98,16 @@ protected:
     using ColoredRestrictionModule::ColoredRestrictionModule;
 };
 
-extern template class CollectorModule<View::BucketModuleView>;
-extern template class CollectorModule<View::FlowerModuleView>;
+extern template class CollectorModule<View::IBucketModuleView>;
+extern template class CollectorModule<View::IFlowerModuleView>;
 
-class BucketModule : public CollectorModule<View::BucketModuleView> {
+class BucketModule : public CollectorModule<View::IBucketModuleView> {
 public:
     BucketModule() : CollectorModule("BucketModule") {}
     QUILL_CELL_MODULE(BucketModule, 12)
 };
 
-class FlowerModule : public CollectorModule<View::FlowerModuleView> {
+class FlowerModule : public CollectorModule<View::IFlowerModuleView> {
 public:
     FlowerModule() : CollectorModule("FlowerModule") {}
     QUILL_CELL_MODULE(FlowerModule, 19)

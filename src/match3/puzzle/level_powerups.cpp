@@ -77,7 +77,7 @@ std::string_view ShopWindowSourceText(ShopSource source) {
     return "";
 }
 
-void OpenShopFor(ShopSource source, Profile::PlayerProfileV3* profile, View::GameUiManager* gameUi) {
+void OpenShopFor(ShopSource source, Profile::PlayerProfileV3* profile, View::IGameUiManager* gameUi) {
     SetString(profile, Keys::CurrentShopSource, std::string(ShopSourceText(source)));
     if (gameUi) gameUi->OpenShopMenu(std::string(ShopWindowSourceText(source)));
 }

@@ -14,7 +14,7 @@ namespace Quillmoor::Profile {
 class PlayerProfileV3;
 }
 namespace Quillmoor::Match3::View {
-class GameUiManager;
+class IGameUiManager;
 }
 
 namespace Quillmoor::Match3::LevelPowerUps {
@@ -48,7 +48,7 @@ bool MarkerHolds(const Profile::PlayerProfileV3* profile, const char* key, Econo
 void MoveActiveTutorialMarker(Profile::PlayerProfileV3* profile);
 
 // Sets "CurrentShopSource" and opens the shop with the matching source.
-void OpenShopFor(ShopSource source, Profile::PlayerProfileV3* profile, View::GameUiManager* gameUi);
+void OpenShopFor(ShopSource source, Profile::PlayerProfileV3* profile, View::IGameUiManager* gameUi);
 std::string_view ShopSourceText(ShopSource source);        // "CurrentShopSource"
 std::string_view ShopWindowSourceText(ShopSource source);  // the shop's own source
 

@@ -83,7 +83,7 @@ void PuzzleController::Enter(std::shared_ptr<BoardData> data, const Profile::Gam
         _profileModule = Context->Get<Profile::ProfileModule>();
         _profile = _profileModule ? _profileModule->GetLatestActiveProfile() : nullptr;
         if (auto audio = Context->Get<Core::Modules::Audio::AudioModule>()) _audioPlayer = audio->GetAudioPlayer();
-        _gameUi = _gameUiOverride ? _gameUiOverride : View::GameUiManager::Installed();
+        _gameUi = _gameUiOverride ? _gameUiOverride : View::IGameUiManager::Installed();
         if (_gameUi) _gameUi->CloseHomeLayers();
     }
     SetCouponEvent(isChallengeAvailable);

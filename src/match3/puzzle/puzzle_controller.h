@@ -11,7 +11,7 @@
 #include "match3/board/match_info.h"
 #include "match3/cells/enums.h"
 #include "match3/level/board_data.h"
-#include "match3/puzzle/level_windows.h"
+#include "match3/puzzle/i_level_windows.h"
 #include "platform/render/camera.h"
 #include "platform/scene/ref.h"
 #include "platform/util/event.h"
@@ -94,7 +94,7 @@ public:
     void SetPuzzleCamera(Platform::Camera* camera);
     Platform::Camera* Match3Camera();
     // The home UI root; by default the one the presentation installed, when a context exists.
-    void SetGameUi(View::GameUiManager* gameUi) { _gameUiOverride = gameUi; }
+    void SetGameUi(View::IGameUiManager* gameUi) { _gameUiOverride = gameUi; }
 
     bool IsRandomLevel() const { return _isRandomLevel; }
     Board* CurrentBoard() const { return _board.get(); }
@@ -144,8 +144,8 @@ private:
     std::unique_ptr<PlayingState> _playingState;
     std::unique_ptr<ExitState> _exitState;
 
-    View::GameUiManager* _gameUi = nullptr;
-    View::GameUiManager* _gameUiOverride = nullptr;
+    View::IGameUiManager* _gameUi = nullptr;
+    View::IGameUiManager* _gameUiOverride = nullptr;
     View::IBoardView* _externalView = nullptr;
     std::unique_ptr<View::IBoardView> _ownView;
     Platform::Ref<Platform::Component> _drawnView;

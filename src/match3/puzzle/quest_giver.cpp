@@ -6,7 +6,7 @@
 #include "match3/modules/feature_modules.h"
 #include "match3/modules/restriction_module.h"
 #include "match3/states/swap_state.h"
-#include "match3/views/board_view.h"
+#include "match3/views/i_board_view.h"
 #include "platform/random/seeded_random.h"
 
 #include <algorithm>
@@ -37,7 +37,7 @@ struct QuestState {
     Board* board = nullptr;
     View::IBoardView* boardView = nullptr;
     std::shared_ptr<Match3Result> match3Result;
-    View::Effect* warningEffect = nullptr;
+    View::IEffect* warningEffect = nullptr;
     Platform::ScopedConnection warningConnection;
     std::map<std::string, std::vector<Point>> questPoints;
     OrderedPointSet allquestPoints, allGlassPoints, allIronPoints, allWoodPoints, allPlantPoints, allCandlePoints,

@@ -17,7 +17,7 @@
 
 namespace Quillmoor::Match3::View {
 class IBoardView;
-class Effect;
+class IEffect;
 }  // namespace Quillmoor::Match3::View
 namespace Quillmoor::Match3::Cells {
 class Cell;

@@ -6,7 +6,7 @@
 
 #include "match3/cells/cell.h"
 #include "match3/modules/feature_modules.h"
-#include "match3/views/board_view.h"
+#include "match3/views/i_board_view.h"
 
 namespace Quillmoor::Match3::BoardStates {
 

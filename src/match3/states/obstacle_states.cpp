@@ -7,7 +7,7 @@
 #include "match3/modules/restriction_module.h"
 #include "match3/puzzle/quest_giver.h"
 #include "match3/states/behaviour_bridge.h"
-#include "match3/views/board_view.h"
+#include "match3/views/i_board_view.h"
 
 namespace Quillmoor::Match3::BoardStates {
 

@@ -2,7 +2,7 @@
 
 #include "match3/cells/cell.h"
 #include "match3/states/behaviour_bridge.h"
-#include "match3/views/board_view.h"
+#include "match3/views/i_board_view.h"
 
 namespace Quillmoor::Match3::BoardStates {
 

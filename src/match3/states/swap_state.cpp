@@ -8,8 +8,8 @@
 #include "match3/states/behaviour_bridge.h"
 #include "match3/states/match_state.h"
 #include "match3/states/swap_behaviour.h"
-#include "match3/views/board_view.h"
-#include "match3/views/grid_click_detector.h"
+#include "match3/views/i_board_view.h"
+#include "match3/views/i_grid_click_detector.h"
 #include "platform/input/input.h"
 
 namespace Quillmoor::Match3::BoardStates {
@@ -44,7 +44,7 @@ void SwapState::Listen() {
         Cell::BoosterSwapRequest().Subscribe([this](Point p, Direction d) { OnSwapRequest(p, d); });
     _pressConnection = Cell::PressRequest().Subscribe([](Point) {});
     _boosterPressConnection = Cell::BoosterPressRequest().Subscribe([](Point) {});
-    _clickConnection = View::GridClickDetector::OnClick().Subscribe([this](Point p) { OnGridClick(p); });
+    _clickConnection = View::IGridClickDetector::OnClick().Subscribe([this](Point p) { OnGridClick(p); });
     _elapsed = 0.0f;
     _awaitingBoosterPointerUp = false;
 }

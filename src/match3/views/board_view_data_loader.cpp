@@ -1,7 +1,7 @@
 #include "match3/views/board_view_data_loader.h"
 
 #include "core/logging/game_log_calls.h"
-#include "match3/views/board_view.h"
+#include "match3/views/i_board_view.h"
 #include "platform/resources/resources.h"
 
 #include <set>

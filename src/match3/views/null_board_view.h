@@ -2,7 +2,7 @@
 // A board view that shows nothing: every animation completes at once. Headless runs and
 // levels played without a presentation use it; drawing, where there is any, reads the board.
 
-#include "match3/views/board_view.h"
+#include "match3/views/i_board_view.h"
 
 namespace Quillmoor::Match3::View {
 

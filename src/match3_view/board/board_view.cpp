@@ -226,11 +226,11 @@ void BoardView::PlayTravelEffect(Cells::Point origin, Cells::Point target, const
     if (onClear) effect->AddOnClear(std::move(onClear));
 }
 
-View::Effect* BoardView::Services::PlayEffect(const std::string& effectName, float worldX, float worldY) {
+View::IEffect* BoardView::Services::PlayEffect(const std::string& effectName, float worldX, float worldY) {
     return _owner.PlayEffect(effectName, Vector3{worldX, worldY, 0});
 }
 
-void BoardView::Services::ReleaseEffect(View::Effect* effect) {
+void BoardView::Services::ReleaseEffect(View::IEffect* effect) {
     if (_owner._stack) _owner._stack->ReleaseEffect(effect);
 }
 

@@ -14,8 +14,8 @@
 
 #include "match3/cells/point.h"
 #include "match3/puzzle/board_tutorial_steps.h"
-#include "match3/views/board_view.h"
-#include "match3/views/module_view.h"
+#include "match3/views/i_board_view.h"
+#include "match3/views/i_module_view.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/scene_object.h"
@@ -118,8 +118,8 @@ private:
         void PlayAudio(const std::string& clipName, float delaySeconds) override {
             BoardView::PlayAudio(clipName, delaySeconds);
         }
-        View::Effect* PlayEffect(const std::string& effectName, float worldX, float worldY) override;
-        void ReleaseEffect(View::Effect* effect) override;
+        View::IEffect* PlayEffect(const std::string& effectName, float worldX, float worldY) override;
+        void ReleaseEffect(View::IEffect* effect) override;
 
     private:
         BoardView& _owner;

@@ -3,7 +3,7 @@
 // the cell's modules (a hidden cell gets none for its block) and places each on the layer of its
 // layer name.
 
-#include "match3/views/cell_view.h"
+#include "match3/views/i_cell_view.h"
 #include "match3/views/view_data.h"
 
 namespace Quillmoor::Match3::View::Drawn {

@@ -6,14 +6,14 @@
 // dropped; a cancelled touch ends the press silently. The cell comes through the shared camera,
 // else the main camera, else the one tagged "match3_camera"; it is not bounded by the board.
 
-#include "match3/views/grid_click_detector.h"
+#include "match3/views/i_grid_click_detector.h"
 #include "platform/scene/math_types.h"
 
 namespace Quillmoor::Match3::View::Drawn {
 
 inline constexpr const char* kMatch3CameraTag = "match3_camera";
 
-class GridClickDetector : public View::GridClickDetector {
+class GridClickDetector : public View::IGridClickDetector {
 public:
     bool PointerDown() const { return _pointerDown; }
     Platform::Vector2 PointerStart() const { return _pointerStart; }

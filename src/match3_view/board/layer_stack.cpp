@@ -168,7 +168,7 @@ Effect* LayerStack::PlayEffect(Vector3 position, Vector3 target, const std::stri
     return Start(position, &target, id, std::move(onComplete));
 }
 
-bool LayerStack::ReleaseEffect(View::Effect* effect) {
+bool LayerStack::ReleaseEffect(View::IEffect* effect) {
     auto* drawn = dynamic_cast<Effect*>(effect);
     if (!drawn) return false;
     auto it = std::find_if(_owned.begin(), _owned.end(), [drawn](const auto& r) { return r.Get() == drawn; });

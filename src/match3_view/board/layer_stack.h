@@ -8,7 +8,7 @@
 // their handlers.
 
 #include "match3/cells/point.h"
-#include "match3/views/module_view.h"
+#include "match3/views/i_module_view.h"
 #include "match3/views/view_data.h"
 #include "platform/scene/ref.h"
 
@@ -65,7 +65,7 @@ public:
     Effect* PlayEffect(Platform::Vector3 position, Platform::Vector3 target, const std::string& id,
                        std::function<void()> onComplete = {});
     // False for none, an effect this stack does not hold out, or an id without a pool.
-    bool ReleaseEffect(View::Effect* effect);
+    bool ReleaseEffect(View::IEffect* effect);
     std::size_t OwnedEffects() const { return _owned.size(); }
 
     void ApplyPlayableClipMask(std::int32_t width, std::int32_t height, Cells::Point offset,

@@ -204,11 +204,11 @@ SceneObject* ObjectLayer::ObjectOf(const IModuleView* view) const {
     return it == _active.end() ? nullptr : it->second.Get();
 }
 
-View::Effect* ObjectLayer::PlayEffect(Vector3 position, const std::string& id) { return _stack.PlayEffect(position, id); }
-View::Effect* ObjectLayer::PlayEffect(Vector3 position, Vector3 target, const std::string& id) {
+View::IEffect* ObjectLayer::PlayEffect(Vector3 position, const std::string& id) { return _stack.PlayEffect(position, id); }
+View::IEffect* ObjectLayer::PlayEffect(Vector3 position, Vector3 target, const std::string& id) {
     return _stack.PlayEffect(position, target, id);
 }
-bool ObjectLayer::ReleaseEffect(View::Effect* effect) { return _stack.ReleaseEffect(effect); }
+bool ObjectLayer::ReleaseEffect(View::IEffect* effect) { return _stack.ReleaseEffect(effect); }
 Vector3 ObjectLayer::CellToWorld(Cells::Point cell) const { return _stack.CellToWorld(cell); }
 SceneObject* ObjectLayer::Grid() const { return _grid.Get(); }
 

@@ -8,7 +8,7 @@
 // gives its shell back by the next frame.
 
 #include "core/util/object_pool.h"
-#include "match3/views/module_view.h"
+#include "match3/views/i_module_view.h"
 #include "match3/views/view_data.h"
 #include "platform/random/seeded_random.h"
 #include "platform/scene/ref.h"
@@ -48,9 +48,9 @@ public:
     // Throws std::logic_error.
     const CellTile* GetTile(std::int32_t x, std::int32_t y) const override;
     void Clear(IModuleView* view) override;
-    View::Effect* PlayEffect(Platform::Vector3 position, const std::string& id) override;
-    View::Effect* PlayEffect(Platform::Vector3 position, Platform::Vector3 target, const std::string& id) override;
-    bool ReleaseEffect(View::Effect* effect) override;
+    View::IEffect* PlayEffect(Platform::Vector3 position, const std::string& id) override;
+    View::IEffect* PlayEffect(Platform::Vector3 position, Platform::Vector3 target, const std::string& id) override;
+    bool ReleaseEffect(View::IEffect* effect) override;
     Platform::Vector3 CellToWorld(Cells::Point cell) const override;
     Platform::SceneObject* Grid() const override;
     void Hide() override;

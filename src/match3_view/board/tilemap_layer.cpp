@@ -144,11 +144,11 @@ void TilemapLayer::Dispose() {
     _painted.clear();
 }
 
-View::Effect* TilemapLayer::PlayEffect(Vector3 position, const std::string& id) { return _stack.PlayEffect(position, id); }
-View::Effect* TilemapLayer::PlayEffect(Vector3 position, Vector3 target, const std::string& id) {
+View::IEffect* TilemapLayer::PlayEffect(Vector3 position, const std::string& id) { return _stack.PlayEffect(position, id); }
+View::IEffect* TilemapLayer::PlayEffect(Vector3 position, Vector3 target, const std::string& id) {
     return _stack.PlayEffect(position, target, id);
 }
-bool TilemapLayer::ReleaseEffect(View::Effect* effect) { return _stack.ReleaseEffect(effect); }
+bool TilemapLayer::ReleaseEffect(View::IEffect* effect) { return _stack.ReleaseEffect(effect); }
 Vector3 TilemapLayer::CellToWorld(Cells::Point cell) const { return _stack.CellToWorld(cell); }
 SceneObject* TilemapLayer::Grid() const { return _grid.Get(); }
 

@@ -11,7 +11,7 @@
 // interfaces of the same names in Quillmoor::Match3::View.
 
 #include "match3/cells/enums.h"
-#include "match3/views/board_view.h"
+#include "match3/views/i_board_view.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/component.h"
@@ -23,7 +23,7 @@
 
 namespace Quillmoor::Match3::View::Drawn {
 
-class Effect : public Platform::Component, public View::Effect {
+class Effect : public Platform::Component, public View::IEffect {
 public:
     Effect() = default;
     Effect(const Effect& other);

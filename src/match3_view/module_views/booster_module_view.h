@@ -21,7 +21,7 @@ class BoosterModule;
 
 namespace Quillmoor::Match3::View::Drawn {
 
-class BoosterModuleView : public ObjectModuleView, public View::BoosterModuleView {
+class BoosterModuleView : public ObjectModuleView, public View::IBoosterModuleView {
 public:
     static constexpr float MoveDuration = 0.13333334f;
     static constexpr float MoveSquash = 0.9f;

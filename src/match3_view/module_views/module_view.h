@@ -4,8 +4,8 @@
 // ObjectModuleView, which is drawn as a pooled shell handed to it by an object layer. Dispose
 // asks the view's layer to stop drawing it.
 
-#include "match3/views/module_view.h"
-#include "match3/views/module_views.h"
+#include "match3/views/i_module_view.h"
+#include "match3/views/i_module_views.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/scene_object.h"
 

@@ -6,7 +6,7 @@
 // EmptyModuleView. The buckets, flowers, candles and locks are restrictions too, so they come
 // first.
 
-#include "match3/views/module_view.h"
+#include "match3/views/i_module_view.h"
 #include "match3/views/view_data.h"
 
 #include <memory>

@@ -5,7 +5,7 @@
 #include "match3/cells/cell.h"
 #include "match3/modules/block_module.h"
 #include "match3/modules/restriction_module.h"
-#include "match3/puzzle/level_windows.h"
+#include "match3/puzzle/i_level_windows.h"
 #include "match3/puzzle/quest_giver.h"
 #include "match3_view/board/board_view.h"
 #include "match3_view/board/object_layer.h"
@@ -41,7 +41,7 @@ PieceStatics& P() {
     return statics;
 }
 
-Effect* AsDrawn(View::Effect* e) { return dynamic_cast<Effect*>(e); }
+Effect* AsDrawn(View::IEffect* e) { return dynamic_cast<Effect*>(e); }
 
 std::string Lower(std::string_view s) { return Quillmoor::Core::Util::ToLowerAscii(s); }
 }  // namespace
@@ -281,7 +281,7 @@ void BlockModuleView::Clear(ViewCompletion onFinished) {
 
     auto sprite = _spriteRenderer ? _spriteRenderer->sprite : nullptr;
     if (!IgnoreQuestBySquareMatch) {
-        if (QuestGiver::IsInQuest(goal)) Fly(Match3GameUi::QuestItemPosition(goal), sprite, nullptr);
+        if (QuestGiver::IsInQuest(goal)) Fly(IMatch3GameUi::QuestItemPosition(goal), sprite, nullptr);
         if (_blockType.IdIs("simple")) {
             for (Cells::Cell* cell : QuestGiver::LockQuests()) {
                 auto* lock = cell ? cell->GetModule<Cells::Modules::LockQuestModule>() : nullptr;
@@ -290,7 +290,7 @@ void BlockModuleView::Clear(ViewCompletion onFinished) {
             }
         }
     }
-    if (_hasCoupon) Fly(Match3GameUi::QuestItemPosition("coupon"), P().couponSprite, nullptr);
+    if (_hasCoupon) Fly(IMatch3GameUi::QuestItemPosition("coupon"), P().couponSprite, nullptr);
     SetCoupon(false);
     ReleaseJumbo();
     ReleasePlant();

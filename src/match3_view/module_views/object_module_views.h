@@ -19,7 +19,7 @@ class Effect;
 // The piece: its shell's BlockView runs the motions; the clear plays the goal-named effect (or
 // the piece's own pop), its sounds and the flights to the goal counter, the lock-quest cells
 // and the coupon counter.
-class BlockModuleView : public ObjectModuleView, public View::BlockModuleView {
+class BlockModuleView : public ObjectModuleView, public View::IBlockModuleView {
 public:
     BlockModuleView(const Cells::Modules::BaseModule* module, const BlockViewDataBase* blockViewData);
 

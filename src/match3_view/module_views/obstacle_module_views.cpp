@@ -17,7 +17,7 @@ namespace {
 using Platform::SceneObject;
 using Platform::Vector3;
 
-Effect* AsDrawn(View::Effect* e) { return dynamic_cast<Effect*>(e); }
+Effect* AsDrawn(View::IEffect* e) { return dynamic_cast<Effect*>(e); }
 
 std::string ColourName(BlockColor c) {
     std::string s = ToString(c);

@@ -29,19 +29,19 @@ protected:
     Platform::Ref<CollectorShellView> _view;
 };
 
-class BucketModuleView : public CollectorModuleView, public View::BucketModuleView {
+class BucketModuleView : public CollectorModuleView, public View::IBucketModuleView {
 public:
     using CollectorModuleView::CollectorModuleView;
     void SetHealth(BlockColor color, std::int32_t health, bool active) override { ShowHealth(color, health, active); }
 };
 
-class FlowerModuleView : public CollectorModuleView, public View::FlowerModuleView {
+class FlowerModuleView : public CollectorModuleView, public View::IFlowerModuleView {
 public:
     using CollectorModuleView::CollectorModuleView;
     void SetHealth(BlockColor color, std::int32_t health, bool active) override { ShowHealth(color, health, active); }
 };
 
-class CandleModuleView : public ObjectModuleView, public View::CandleModuleView {
+class CandleModuleView : public ObjectModuleView, public View::ICandleModuleView {
 public:
     using ObjectModuleView::ObjectModuleView;
     bool isOn = false;
@@ -55,7 +55,7 @@ private:
     Platform::Ref<CandleView> _candleView;
 };
 
-class CannonModuleView : public ObjectModuleView, public View::CannonModuleView {
+class CannonModuleView : public ObjectModuleView, public View::ICannonModuleView {
 public:
     static constexpr float CellSeconds = 0.03f;
     static constexpr float FireEndSeconds = 0.2f;
@@ -85,7 +85,7 @@ public:
     ~CannonModuleView() override { *_alive = false; }
 };
 
-class LockModuleQuestView : public ObjectModuleView, public View::LockModuleQuestView {
+class LockModuleQuestView : public ObjectModuleView, public View::ILockModuleQuestView {
 public:
     static constexpr float ShakeSeconds = 0.3f;
     static constexpr float EaseBackSeconds = 0.1f;
@@ -105,7 +105,7 @@ private:
     std::optional<std::int32_t> _count;
 };
 
-class ExitModuleView : public ObjectModuleView, public View::ExitModuleView {
+class ExitModuleView : public ObjectModuleView, public View::IExitModuleView {
 public:
     using ObjectModuleView::ObjectModuleView;
     void SetShell(Platform::SceneObject* shell) override { _shell = shell; }

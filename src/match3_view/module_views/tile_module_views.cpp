@@ -2,7 +2,7 @@
 
 #include "match3/board/board.h"
 #include "match3/modules/feature_modules.h"
-#include "match3/puzzle/level_windows.h"
+#include "match3/puzzle/i_level_windows.h"
 #include "match3/puzzle/quest_giver.h"
 #include "match3_view/board/board_view.h"
 #include "match3_view/board/tilemap_layer.h"
@@ -12,11 +12,11 @@
 namespace Quillmoor::Match3::View::Drawn {
 
 namespace {
-Effect* AsDrawn(View::Effect* e) { return dynamic_cast<Effect*>(e); }
+Effect* AsDrawn(View::IEffect* e) { return dynamic_cast<Effect*>(e); }
 
 // The collect flight of a cell goal, from `from` to the goal's counter with the sprite named.
 void FlyToGoal(IBoardLayer& layer, Platform::Vector3 from, const std::string& goal, const std::string& sprite) {
-    Platform::Vector3 to = Match3GameUi::QuestItemPosition(goal);
+    Platform::Vector3 to = IMatch3GameUi::QuestItemPosition(goal);
     to.z = 0;
     if (Effect* flight = AsDrawn(layer.PlayEffect(from, to, "collect")); flight && !sprite.empty())
         flight->SetSprite(LookSprites::Get(sprite));

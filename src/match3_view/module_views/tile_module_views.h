@@ -23,7 +23,7 @@ public:
     explicit VisibleModuleView(const Cells::Modules::BaseModule* module);
 };
 
-class RestrictionView : public ModuleView, public View::RestrictionView {
+class RestrictionView : public ModuleView, public View::IRestrictionView {
 public:
     explicit RestrictionView(const Cells::Modules::BaseModule* module);
     void PlayEffect(Cells::Point position, const std::string& effectName) override;
@@ -32,7 +32,7 @@ public:
     void SetHealth(Cells::Point position, const std::string& id, std::int32_t health) override;
 };
 
-class LockModuleView : public RestrictionView, public View::LockModuleView {
+class LockModuleView : public RestrictionView, public View::ILockModuleView {
 public:
     using RestrictionView::RestrictionView;
     // The chain breaks: its tile is erased and it reports when "chain-unlock" completes.
@@ -47,13 +47,13 @@ public:
     }
 };
 
-class ParquetModuleView : public ModuleView, public View::ParquetModuleView {
+class ParquetModuleView : public ModuleView, public View::IParquetModuleView {
 public:
     explicit ParquetModuleView(const Cells::Modules::BaseModule* module);
     void PlayEffect(Cells::Point position) override;
 };
 
-class SofaView : public ModuleView, public View::SofaView {
+class SofaView : public ModuleView, public View::ISofaView {
 public:
     explicit SofaView(const BoardModules::SofaModule* module);
 

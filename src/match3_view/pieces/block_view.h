@@ -7,7 +7,7 @@
 
 #include "match3/cells/block_type.h"
 #include "match3/cells/enums.h"
-#include "match3/views/block_view.h"
+#include "match3/views/i_block_view.h"
 #include "platform/render/animator.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/component.h"

@@ -64,7 +64,7 @@ void Match3GameUi::OnEnable() {
     if (auto* b = _winGame.Get()) _devButtons += b->onClick.Subscribe([this] { WinGame(); });
     if (auto* b = _loseGame.Get()) _devButtons += b->onClick.Subscribe([this] { LoseGame(); });
 #endif
-    View::Match3GameUi::QuestItemMap() = &_positions;
+    View::IMatch3GameUi::QuestItemMap() = &_positions;
 }
 
 void Match3GameUi::OnDisable() {
@@ -72,7 +72,7 @@ void Match3GameUi::OnDisable() {
     _swapState.DisconnectAll();
     _pause.Disconnect();
     _devButtons.DisconnectAll();
-    if (View::Match3GameUi::QuestItemMap() == &_positions) View::Match3GameUi::QuestItemMap() = nullptr;
+    if (View::IMatch3GameUi::QuestItemMap() == &_positions) View::IMatch3GameUi::QuestItemMap() = nullptr;
     Window::OnDisable();
 }
 

@@ -7,7 +7,7 @@
 
 #include "core/ui/particle_wrapper.h"
 #include "core/ui/window.h"
-#include "match3/puzzle/level_windows.h"
+#include "match3/puzzle/i_level_windows.h"
 #include "match3_view/windows/power_up_widgets.h"
 #include "match3_view/windows/quest_view_generator.h"
 #include "platform/render/camera.h"
@@ -25,7 +25,7 @@ namespace Quillmoor::Match3::View::Drawn {
 
 class BoardView;
 
-class Match3GameUi : public Core::Modules::GUI::Window, public View::Match3GameUi {
+class Match3GameUi : public Core::Modules::GUI::Window, public View::IMatch3GameUi {
 public:
     static constexpr const char* kCouponKey = "coupon";
     static constexpr float GoalLagSeconds = 1.0f;

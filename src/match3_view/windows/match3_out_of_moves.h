@@ -9,7 +9,7 @@
 #include "economy/ad_receiver_window.h"
 #include "economy/shop/product.h"
 #include "economy/shop/shop_data.h"
-#include "match3/puzzle/level_windows.h"
+#include "match3/puzzle/i_level_windows.h"
 #include "match3_view/windows/quest_view_generator.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
@@ -70,7 +70,7 @@ private:
     Platform::ConnectionBag _buttons;
 };
 
-class Match3OutOfMoves : public Economy::AdReceiverWindow, public View::Match3OutOfMoves {
+class Match3OutOfMoves : public Economy::AdReceiverWindow, public View::IMatch3OutOfMoves {
 public:
     Platform::Event<> PurchaseBtnClicked;
     Platform::Event<> ConfirmedLooseGame;

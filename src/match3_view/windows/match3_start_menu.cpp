@@ -250,7 +250,7 @@ void Match3StartMenu::OnClosed() {
     const bool cancelled = _closeBtnClicked;
     _closeBtnClicked = false;
     if (cancelled)
-        View::Match3StartMenu::CloseBtnClicked.Raise();
+        View::IMatch3StartMenu::CloseBtnClicked.Raise();
     else
         PlayConfirmed.Raise();
     QuestViewGenerator::DestroyIcons(_questItemsToShow);

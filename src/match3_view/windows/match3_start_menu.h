@@ -8,7 +8,7 @@
 
 #include "core/ui/ui_widget.h"
 #include "economy/ad_receiver_window.h"
-#include "match3/puzzle/level_windows.h"
+#include "match3/puzzle/i_level_windows.h"
 #include "match3_view/windows/power_up_widgets.h"
 #include "match3_view/windows/quest_view_generator.h"
 #include "platform/tween/tween.h"
@@ -43,7 +43,7 @@ private:
     Platform::Sequence _a, _b, _c;
 };
 
-class Match3StartMenu : public Economy::AdReceiverWindow, public View::Match3StartMenu {
+class Match3StartMenu : public Economy::AdReceiverWindow, public View::IMatch3StartMenu {
 public:
     Platform::Event<> PlayClicked;
     Platform::Event<const Profile::PowerUpData&> PowerUpSelected;

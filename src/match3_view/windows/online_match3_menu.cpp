@@ -1,7 +1,7 @@
 #include "match3_view/windows/online_match3_menu.h"
 
 #include "core/logging/log.h"
-#include "match3/puzzle/level_windows.h"
+#include "match3/puzzle/i_level_windows.h"
 #include "match3_view/windows/layout_kit.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/canvas.h"
@@ -128,8 +128,8 @@ void OnlineMatch3Menu::ShowMenuChrome() {
 }
 
 void OnlineMatch3Menu::RequestExit() {
-    if (auto* hub = GameUiManager::Installed()) hub->CloseOnlineMatch3Ui();
-    OnlineMatch3OverlayHost::RequestClose();
+    if (auto* hub = IGameUiManager::Installed()) hub->CloseOnlineMatch3Ui();
+    OnlineMatch3OverlayCloser::RequestClose();
 }
 
 OnlineMatch3Menu& OnlineMatch3Menu::Build(SceneObject& parent) {

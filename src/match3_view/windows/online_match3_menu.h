@@ -3,7 +3,7 @@
 //   OnlineMatch3UiController - the online screens' controller, a child of the shell: it fits its
 //                              own canvas once and is handed the match controller; this form is
 //                              the stand-in the online screens replace (it records Initialize)
-//   OnlineMatch3OverlayHost  - RequestClose asks the online overlay, when one is installed, to close
+//   OnlineMatch3OverlayCloser  - RequestClose asks the online overlay, when one is installed, to close
 //   OnlineMatch3Menu         - fills the screen, hides every part of its layout but the controller,
 //                              and offers one exit (RequestExit)
 
@@ -41,7 +41,7 @@ private:
     Platform::Ref<Core::Modules::GUI::Window> _menu;
 };
 
-class OnlineMatch3OverlayHost {
+class OnlineMatch3OverlayCloser {
 public:
     // Asks the overlay to close; nothing when no overlay is installed.
     static void RequestClose() {

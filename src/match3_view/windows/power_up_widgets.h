@@ -10,7 +10,7 @@
 // tutorial's OK alone grants gems, so that the first purchase can be made).
 
 #include "core/ui/window.h"
-#include "match3/puzzle/level_windows.h"
+#include "match3/puzzle/i_level_windows.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
 #include "platform/ui/graphic.h"
@@ -72,7 +72,7 @@ private:
     Platform::ScopedConnection _click;
 };
 
-class PowerUpPurchase : public Core::Modules::GUI::Window, public View::PowerUpPurchase {
+class PowerUpPurchase : public Core::Modules::GUI::Window, public View::IPowerUpPurchase {
 public:
     Platform::Event<Profile::PowerUpSituation> CloseBtnClicked;
 

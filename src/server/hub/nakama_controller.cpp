@@ -16,7 +16,7 @@
 #include "server/cloud/cloud_sync_coordinator.h"
 #include "server/hub/game_log_nakama_logger.h"
 #include "server/hub/game_server_config.h"
-#include "server/hub/hub_neighbours.h"
+#include "server/hub/standin_hub_log.h"
 #include "server/hub/nakama_controller_notify.h"
 #include "server/hub/nakama_controller_settings.h"
 #include "server/hub/nakama_server_time.h"

@@ -7,7 +7,7 @@
 #include "core/logging/game_log_calls.h"
 #include "core/startup/loading_controller.h"
 #include "server/hub/game_server_config.h"
-#include "server/hub/hub_neighbours.h"
+#include "server/hub/standin_hub_log.h"
 #include "server/hub/nakama_controller.h"
 
 namespace Quillmoor::Nakama {

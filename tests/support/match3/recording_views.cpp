@@ -192,13 +192,13 @@ RecordingBoardServices::~RecordingBoardServices() {
     if (View::BoardViewServices::Current() == this) View::BoardViewServices::Install(nullptr);
 }
 void RecordingBoardServices::PlayAudio(const std::string& clip, float) { sounds.push_back(clip); }
-View::Effect* RecordingBoardServices::PlayEffect(const std::string& name, float, float) {
+View::IEffect* RecordingBoardServices::PlayEffect(const std::string& name, float, float) {
     effects.push_back(name);
     if (missingEffects) return nullptr;
-    playing_.push_back(std::make_unique<View::Effect>());
+    playing_.push_back(std::make_unique<View::IEffect>());
     return playing_.back().get();
 }
-void RecordingBoardServices::ReleaseEffect(View::Effect* effect) {
+void RecordingBoardServices::ReleaseEffect(View::IEffect* effect) {
     auto it = std::find_if(playing_.begin(), playing_.end(), [effect](auto& e) { return e.get() == effect; });
     if (it == playing_.end()) return;
     ++released;
@@ -206,7 +206,7 @@ void RecordingBoardServices::ReleaseEffect(View::Effect* effect) {
     playing_.erase(it);
 }
 void RecordingBoardServices::CompleteEffects() {
-    std::vector<View::Effect*> now;
+    std::vector<View::IEffect*> now;
     for (auto& e : playing_) now.push_back(e.get());
     for (auto* e : now) {
         bool alive = std::any_of(playing_.begin(), playing_.end(), [e](auto& p) { return p.get() == e; });

@@ -6,9 +6,9 @@
 
 #include "match3/cells/cell.h"
 #include "match3/modules/base_module.h"
-#include "match3/views/board_view.h"
-#include "match3/views/cell_view.h"
-#include "match3/views/module_views.h"
+#include "match3/views/i_board_view.h"
+#include "match3/views/i_cell_view.h"
+#include "match3/views/i_module_views.h"
 
 #include <deque>
 #include <functional>
@@ -94,7 +94,7 @@ private:
     bool disposed_ = false;
 };
 
-class RecordingBlockView : public View::BlockModuleView, public RecordingModuleViewBase {
+class RecordingBlockView : public View::IBlockModuleView, public RecordingModuleViewBase {
 public:
     explicit RecordingBlockView(ViewEnv env) : RecordingModuleViewBase(std::move(env), "Block") {}
     void Clear(View::ViewCompletion c) override;
@@ -112,7 +112,7 @@ public:
     void PlayMeterEffect(View::ViewCompletion c) override;
 };
 
-class RecordingBoosterView : public View::BoosterModuleView, public RecordingModuleViewBase {
+class RecordingBoosterView : public View::IBoosterModuleView, public RecordingModuleViewBase {
 public:
     explicit RecordingBoosterView(ViewEnv env) : RecordingModuleViewBase(std::move(env), "Booster") {}
     void Hit(const std::string& trail, Cells::Point at, const std::vector<Cells::Point>& targets,
@@ -125,16 +125,16 @@ public:
 };
 
 // One view for every obstacle and board-feature kind.
-class RecordingObstacleView : public View::BucketModuleView,
-                              public View::FlowerModuleView,
-                              public View::CandleModuleView,
-                              public View::CannonModuleView,
-                              public View::ExitModuleView,
-                              public View::LockModuleView,
-                              public View::LockModuleQuestView,
-                              public View::ParquetModuleView,
-                              public View::RestrictionView,
-                              public View::SofaView,
+class RecordingObstacleView : public View::IBucketModuleView,
+                              public View::IFlowerModuleView,
+                              public View::ICandleModuleView,
+                              public View::ICannonModuleView,
+                              public View::IExitModuleView,
+                              public View::ILockModuleView,
+                              public View::ILockModuleQuestView,
+                              public View::IParquetModuleView,
+                              public View::IRestrictionView,
+                              public View::ISofaView,
                               public RecordingModuleViewBase {
 public:
     RecordingObstacleView(ViewEnv env, std::string name) : RecordingModuleViewBase(std::move(env), std::move(name)) {}
@@ -211,8 +211,8 @@ public:
     RecordingBoardServices();
     ~RecordingBoardServices() override;
     void PlayAudio(const std::string& clip, float delay) override;
-    View::Effect* PlayEffect(const std::string& name, float x, float y) override;
-    void ReleaseEffect(View::Effect* effect) override;
+    View::IEffect* PlayEffect(const std::string& name, float x, float y) override;
+    void ReleaseEffect(View::IEffect* effect) override;
 
     std::vector<std::string> sounds;
     std::vector<std::string> effects;
@@ -223,8 +223,8 @@ public:
     void CompleteEffects();
 
 private:
-    std::vector<std::unique_ptr<View::Effect>> playing_;
-    std::vector<std::unique_ptr<View::Effect>> retired_;
+    std::vector<std::unique_ptr<View::IEffect>> playing_;
+    std::vector<std::unique_ptr<View::IEffect>> retired_;
 };
 
 }  // namespace Quillmoor::Match3::Testing

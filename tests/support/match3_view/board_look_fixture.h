@@ -4,7 +4,7 @@
 // points (the engine's and this folder's) at the start and the end. Particle systems made here
 // have scripted lifetimes: one burst that lives exactly as long as asked.
 
-#include "match3/views/module_view.h"
+#include "match3/views/i_module_view.h"
 #include "match3/views/view_data.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/render/particle_system.h"
@@ -48,9 +48,9 @@ public:
     void Setup(const TilemapSettings&) override {}
     const CellTile* GetTile(std::int32_t, std::int32_t) const override { return nullptr; }
     void Clear(IModuleView* view) override;
-    Effect* PlayEffect(Platform::Vector3, const std::string&) override { return nullptr; }
-    Effect* PlayEffect(Platform::Vector3, Platform::Vector3, const std::string&) override { return nullptr; }
-    bool ReleaseEffect(Effect*) override { return false; }
+    IEffect* PlayEffect(Platform::Vector3, const std::string&) override { return nullptr; }
+    IEffect* PlayEffect(Platform::Vector3, Platform::Vector3, const std::string&) override { return nullptr; }
+    bool ReleaseEffect(IEffect*) override { return false; }
     Platform::Vector3 CellToWorld(Cells::Point p) const override {
         return {static_cast<float>(p.x), static_cast<float>(p.y), 0};
     }

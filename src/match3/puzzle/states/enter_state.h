@@ -34,7 +34,7 @@ private:
     void PayPreGamePacks();
     void HandBoostersToBoard();
 
-    View::GameUiManager* _gameUi = nullptr;
+    View::IGameUiManager* _gameUi = nullptr;
     bool _finish = false;
     std::vector<BoosterType> _boosters;
     std::vector<Profile::PowerUpData> _registeredPowerUps;

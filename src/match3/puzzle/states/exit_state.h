@@ -19,7 +19,7 @@ private:
     // The camera switched off for the level (else the one tagged "MainCamera") comes back on.
     void RestoreHomeCamera();
 
-    View::GameUiManager* _gameUi = nullptr;
+    View::IGameUiManager* _gameUi = nullptr;
     std::shared_ptr<ResultStateContext> _resultContext;
     bool _finish = false;
     bool _match3WinNextHandled = false;

@@ -5,7 +5,7 @@
 #include "core/logging/log.h"
 #include "match3/board/board.h"
 #include "match3/puzzle/quest_giver.h"
-#include "match3/views/board_view.h"
+#include "match3/views/i_board_view.h"
 #include "match3/views/board_view_data_loader.h"
 
 #include <exception>

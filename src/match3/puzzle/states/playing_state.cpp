@@ -6,7 +6,7 @@
 #include "match3/puzzle/level_powerups.h"
 #include "core/ui/clickable_object.h"
 #include "match3/puzzle/quest_giver.h"
-#include "match3/views/grid_click_detector.h"
+#include "match3/views/i_grid_click_detector.h"
 #include "platform/render/camera.h"
 #include "profile/player_profile.h"
 
@@ -29,7 +29,7 @@ void PuzzleController::PlayingState::OnEnter() {
     // own camera is off while the level plays.
     Platform::Camera* puzzleCamera = Agent->Match3Camera();
     if (puzzleCamera) {
-        View::GridClickDetector::SetCamera(puzzleCamera);
+        View::IGridClickDetector::SetCamera(puzzleCamera);
         // Made now if no piece has made it yet (pooled pieces wake when they first show).
         if (auto* clicks = Utilities::ClickableObjectSystem::Instance()) clicks->SetCamera(puzzleCamera, true, true);
     }

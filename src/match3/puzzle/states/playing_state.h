@@ -42,7 +42,7 @@ private:
     void OnExtraMovesByAds();
     void GrantMoves(std::int32_t moves);
 
-    View::GameUiManager* _gameUi = nullptr;
+    View::IGameUiManager* _gameUi = nullptr;
     bool _finish = false;
     std::int32_t _moveCount = 0;
     std::optional<Profile::PowerUpData> _registeredPowerUp;

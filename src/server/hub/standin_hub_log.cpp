@@ -1,4 +1,4 @@
-#include "server/hub/hub_neighbours.h"
+#include "server/hub/standin_hub_log.h"
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 // OnPointerReleased. The events and the board camera are shared by every detector.
 
 #include "match3/cells/point.h"
-#include "match3/views/module_view.h"
+#include "match3/views/i_module_view.h"
 #include "platform/render/camera.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
@@ -15,7 +15,7 @@
 
 namespace Quillmoor::Match3::View {
 
-class GridClickDetector : public Platform::Component {
+class IGridClickDetector : public Platform::Component {
 public:
     static Platform::EventSink<Cells::Point> OnClick() { return Click().Sink(); }
     static void RaiseClick(Cells::Point position) { Click().Raise(position); }

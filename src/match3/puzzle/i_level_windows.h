@@ -37,9 +37,9 @@ using WindowCompletion = std::function<void()>;
 // The ad zones are the ad manager's.
 using EAdZone = Ads::AdsManager::EAdZone;
 
-class Match3StartMenu {
+class IMatch3StartMenu {
 public:
-    virtual ~Match3StartMenu() = default;
+    virtual ~IMatch3StartMenu() = default;
     Platform::Event<> PlayConfirmed;
     Platform::Event<> CloseBtnClicked;
     Platform::Event<> PowerUpTutorialFinished;
@@ -55,9 +55,9 @@ public:
     virtual void UnSelectPowerUp(const PowerUpData&) {}
 };
 
-class Match3GameUi {
+class IMatch3GameUi {
 public:
-    virtual ~Match3GameUi() = default;
+    virtual ~IMatch3GameUi() = default;
     Platform::Event<const PowerUpData&> PowerUpSelected;
     Platform::Event<const PowerUpData&> PowerUpReleased;
 
@@ -84,9 +84,9 @@ public:
     }
 };
 
-class Match3OutOfMoves {
+class IMatch3OutOfMoves {
 public:
-    virtual ~Match3OutOfMoves() = default;
+    virtual ~IMatch3OutOfMoves() = default;
     Platform::Event<> ExtraMovesByAdsConfirmed;
     Platform::Event<> ExtraMoveFromPackConfirmed;
     // The extra-move pack's buy button, with the pack's product; the shop module buys it.
@@ -99,40 +99,40 @@ public:
     virtual void Close() {}
 };
 
-class PowerUpPurchase {
+class IPowerUpPurchase {
 public:
-    virtual ~PowerUpPurchase() = default;
+    virtual ~IPowerUpPurchase() = default;
     // (pack, opened from the head-up display rather than the start window)
     Platform::Event<const PowerUpData&, bool> PurchaseBtnClicked;
     virtual void Close() {}
 };
 
-class NoEnergy {
+class INoEnergy {
 public:
-    virtual ~NoEnergy() = default;
+    virtual ~INoEnergy() = default;
     Platform::Event<> Closed;
     Platform::Event<> NotEnoughGemsToRefill;
     virtual void SetData(Economy::Wallet*, std::uint32_t /*refillPrice*/, Economy::EnergyModule*, Profile::ProfileModule*) {}
 };
 
-class EnergyReduction {
+class IEnergyReduction {
 public:
-    virtual ~EnergyReduction() = default;
+    virtual ~IEnergyReduction() = default;
     Platform::Event<> CloseBtnClicked;
     virtual void Open() {}
 };
 
 // The home UI root. The windows it holds may be absent; the controller then skips them.
-class GameUiManager {
+class IGameUiManager {
 public:
-    virtual ~GameUiManager() = default;
+    virtual ~IGameUiManager() = default;
 
-    Match3StartMenu* startMenu = nullptr;
-    Match3GameUi* gameUi = nullptr;
-    Match3OutOfMoves* outOfMoves = nullptr;
-    PowerUpPurchase* powerUpPurchase = nullptr;
-    NoEnergy* noEnergy = nullptr;
-    EnergyReduction* energyReduction = nullptr;
+    IMatch3StartMenu* startMenu = nullptr;
+    IMatch3GameUi* gameUi = nullptr;
+    IMatch3OutOfMoves* outOfMoves = nullptr;
+    IPowerUpPurchase* powerUpPurchase = nullptr;
+    INoEnergy* noEnergy = nullptr;
+    IEnergyReduction* energyReduction = nullptr;
 
     Platform::Event<> Match3StartMenuPlayBtnClicked;
     Platform::Event<const PowerUpData&> PowerUpSelected;
@@ -169,11 +169,11 @@ public:
 
     // The presentation installs the root that the controller finds through the app context;
     // nullptr: no windows (the level runs without them).
-    static void Install(GameUiManager* root) { installed_ = root; }
-    static GameUiManager* Installed() { return installed_; }
+    static void Install(IGameUiManager* root) { installed_ = root; }
+    static IGameUiManager* Installed() { return installed_; }
 
 private:
-    static inline GameUiManager* installed_ = nullptr;
+    static inline IGameUiManager* installed_ = nullptr;
 };
 
 }  // namespace Quillmoor::Match3::View

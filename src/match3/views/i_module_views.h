@@ -5,7 +5,7 @@
 #include "match3/cells/block_type.h"
 #include "match3/cells/enums.h"
 #include "match3/cells/point.h"
-#include "match3/views/module_view.h"
+#include "match3/views/i_module_view.h"
 #include "platform/util/event.h"
 
 #include <functional>
@@ -20,7 +20,7 @@ namespace Quillmoor::Match3::View {
 
 using ViewCompletion = std::function<void()>;
 
-class BlockModuleView : public virtual IModuleView {
+class IBlockModuleView : public virtual IModuleView {
 public:
     // The next clear shows no goal-collect effect.
     bool IgnoreQuestBySquareMatch = false;
@@ -43,7 +43,7 @@ public:
     virtual void PlayMeterEffect(ViewCompletion onFinished) = 0;
 };
 
-class BoosterModuleView : public virtual IModuleView {
+class IBoosterModuleView : public virtual IModuleView {
 public:
     BlockType blockType;  // what the blast shows
     Platform::Event<Direction> SwapRequest;
@@ -57,40 +57,40 @@ public:
     virtual void SetType(Cells::Modules::BoosterType type) = 0;
 };
 
-class BucketModuleView : public virtual IModuleView {
+class IBucketModuleView : public virtual IModuleView {
 public:
     virtual void SetHealth(BlockColor color, std::int32_t health, bool active) = 0;
 };
 
-class FlowerModuleView : public virtual IModuleView {
+class IFlowerModuleView : public virtual IModuleView {
 public:
     virtual void SetHealth(BlockColor color, std::int32_t health, bool active) = 0;
 };
 
-class CandleModuleView : public virtual IModuleView {
+class ICandleModuleView : public virtual IModuleView {
 public:
     virtual void SetState(bool lit) = 0;
     virtual void Clear(ViewCompletion onFinished) = 0;
 };
 
-class CannonModuleView : public virtual IModuleView {
+class ICannonModuleView : public virtual IModuleView {
 public:
     virtual void Fire(const std::vector<Cells::Cell*>& cells, std::function<void(Cells::Cell*)> perCell) = 0;
     virtual void ShowFireEnd(ViewCompletion onFinished) = 0;
     virtual void FireComplete() = 0;
 };
 
-class ExitModuleView : public virtual IModuleView {
+class IExitModuleView : public virtual IModuleView {
 public:
     virtual void Clear(ViewCompletion onFinished) = 0;
 };
 
-class LockModuleView : public virtual IModuleView {
+class ILockModuleView : public virtual IModuleView {
 public:
     virtual void Clear(Cells::Point position, ViewCompletion onFinished) = 0;
 };
 
-class LockModuleQuestView : public virtual IModuleView {
+class ILockModuleQuestView : public virtual IModuleView {
 public:
     virtual void SetCount(std::int32_t count) = 0;
     virtual void SetColor(BlockColor color) = 0;
@@ -98,18 +98,18 @@ public:
     virtual void Clear(ViewCompletion onFinished) = 0;
 };
 
-class ParquetModuleView : public virtual IModuleView {
+class IParquetModuleView : public virtual IModuleView {
 public:
     virtual void PlayEffect(Cells::Point position) = 0;
 };
 
-class RestrictionView : public virtual IModuleView {
+class IRestrictionView : public virtual IModuleView {
 public:
     virtual void PlayEffect(Cells::Point position, const std::string& effectName) = 0;
     virtual void SetHealth(Cells::Point position, const std::string& id, std::int32_t health) = 0;
 };
 
-class SofaView : public virtual IModuleView {
+class ISofaView : public virtual IModuleView {
 public:
     // Does not call the completion (the sofa leaves the board with its tile).
     virtual void Clear(ViewCompletion onFinished) = 0;

@@ -1,4 +1,4 @@
-#include "home_design/ui/home_ui_neighbours.h"
+#include "home_design/ui/standin_home_ui_records.h"
 
 namespace Quillmoor::HomeDesign {
 

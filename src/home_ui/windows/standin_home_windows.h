@@ -10,8 +10,8 @@
 
 #include "economy/ad_receiver_window.h"
 #include "home_design/challenge_module.h"
-#include "home_design/ui/home_ui_neighbours.h"
-#include "home_ui/chat_application_service.h"
+#include "home_design/ui/standin_home_ui_records.h"
+#include "home_ui/standin_chat_application_service.h"
 #include "home_ui/icons/event_button.h"
 #include "home_ui/icons/scene_ui_controller.h"
 #include "home_ui/windows/leaderboard_menu.h"

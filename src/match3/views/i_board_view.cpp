@@ -1,4 +1,4 @@
-#include "match3/views/board_view.h"
+#include "match3/views/i_board_view.h"
 
 namespace Quillmoor::Match3::View::BoardViewServices {
 namespace {
@@ -12,11 +12,11 @@ void PlayAudio(const std::string& clipName, float delaySeconds) {
     if (g_services) g_services->PlayAudio(clipName, delaySeconds);
 }
 
-Effect* PlayEffect(const std::string& effectName, float worldX, float worldY) {
+IEffect* PlayEffect(const std::string& effectName, float worldX, float worldY) {
     return g_services ? g_services->PlayEffect(effectName, worldX, worldY) : nullptr;
 }
 
-void ReleaseEffect(Effect* effect) {
+void ReleaseEffect(IEffect* effect) {
     if (g_services && effect) g_services->ReleaseEffect(effect);
 }
 

@@ -17,7 +17,7 @@ class SceneObject;
 namespace Quillmoor::Match3::View {
 
 class IModuleView;
-class Effect;
+class IEffect;
 struct CellTile;
 
 enum class ModuleViewType : std::int32_t { Tile = 0, SceneObject = 1 };
@@ -47,9 +47,9 @@ public:
     virtual void Clear(IModuleView* view) = 0;
     // Pooled effects at world positions (travelling to a target in the second form); nullptr for
     // an id the pools do not know.
-    virtual Effect* PlayEffect(Platform::Vector3 position, const std::string& id) = 0;
-    virtual Effect* PlayEffect(Platform::Vector3 position, Platform::Vector3 target, const std::string& id) = 0;
-    virtual bool ReleaseEffect(Effect* effect) = 0;
+    virtual IEffect* PlayEffect(Platform::Vector3 position, const std::string& id) = 0;
+    virtual IEffect* PlayEffect(Platform::Vector3 position, Platform::Vector3 target, const std::string& id) = 0;
+    virtual bool ReleaseEffect(IEffect* effect) = 0;
     virtual Platform::Vector3 CellToWorld(Cells::Point cell) const = 0;
     virtual Platform::SceneObject* Grid() const = 0;
     virtual void Hide() = 0;

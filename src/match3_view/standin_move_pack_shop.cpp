@@ -1,4 +1,4 @@
-#include "match3_view/move_pack_shop_standin.h"
+#include "match3_view/standin_move_pack_shop.h"
 
 #include "economy/wallet.h"
 

@@ -14,8 +14,8 @@
 #include "economy/shop/shop_data.h"
 #include "economy/shop/shop_menu.h"  // the shop window itself
 #include "economy/shop/shop_offers_screen.h"
-#include "home_design/ui/home_ui_neighbours.h"
-#include "match3/puzzle/level_windows.h"
+#include "home_design/ui/standin_home_ui_records.h"
+#include "match3/puzzle/i_level_windows.h"
 #include "profile/game_data.h"
 
 namespace Quillmoor::Economy {

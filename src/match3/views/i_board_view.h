@@ -61,9 +61,9 @@ public:
 
 // A pooled effect: OnClear when its visual has done its job (a piece has landed), OnComplete
 // when it has finished and may go back to its pool. The presentation's effects derive from it.
-class Effect {
+class IEffect {
 public:
-    virtual ~Effect() = default;
+    virtual ~IEffect() = default;
     Platform::Event<> OnComplete;
     Platform::Event<> OnClear;
 };
@@ -76,16 +76,16 @@ public:
     virtual ~IBoardViewServices() = default;
     virtual void PlayAudio(const std::string& clipName, float delaySeconds) = 0;
     // Nothing for an unknown effect.
-    virtual Effect* PlayEffect(const std::string& effectName, float worldX, float worldY) = 0;
-    virtual void ReleaseEffect(Effect* effect) = 0;
+    virtual IEffect* PlayEffect(const std::string& effectName, float worldX, float worldY) = 0;
+    virtual void ReleaseEffect(IEffect* effect) = 0;
 };
 
 namespace BoardViewServices {
 void Install(IBoardViewServices* services);  // nullptr uninstalls
 IBoardViewServices* Current();
 void PlayAudio(const std::string& clipName, float delaySeconds = 0.0f);
-Effect* PlayEffect(const std::string& effectName, float worldX, float worldY);
-void ReleaseEffect(Effect* effect);
+IEffect* PlayEffect(const std::string& effectName, float worldX, float worldY);
+void ReleaseEffect(IEffect* effect);
 }  // namespace BoardViewServices
 
 }  // namespace Quillmoor::Match3::View
