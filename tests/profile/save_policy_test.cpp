@@ -152,7 +152,7 @@ TEST_F(SavePolicyTest, ReasonsThatMustBeOnDiskFirstAreImmediateAndTheOthersMerge
     EXPECT_EQ(module->WriteCount(), 2);
 
     // In a frame, saves wait for the frame's end and become one write.
-    Platform::Engine engine(Platform::EngineOptions{"headless"});
+    Platform::Engine engine(Platform::EngineOptions{.display = "headless"});
     Platform::MainThread::Post([this] {
         Wallet().Earn(CurrencyName::Gem, 3, "Test");
         module->Save(SaveReason::SoundSettings);
@@ -168,13 +168,13 @@ TEST_F(SavePolicyTest, ReasonsThatMustBeOnDiskFirstAreImmediateAndTheOthersMerge
 
 TEST_F(SavePolicyTest, AFrameFlushLostWithItsEngineIsScheduledAgainByTheNext) {
     {
-        Platform::Engine first(Platform::EngineOptions{"headless"});
+        Platform::Engine first(Platform::EngineOptions{.display = "headless"});
         // Asked at the frame's end, the write waits for the next frame's end, which never comes.
         first.scheduler().AtEndOfFrame([this] { module->Save(SaveReason::StageProgress); });
         first.Step(1.0 / 60);
         EXPECT_EQ(module->WriteCount(), 0);
     }
-    Platform::Engine second(Platform::EngineOptions{"headless"});
+    Platform::Engine second(Platform::EngineOptions{.display = "headless"});
     Platform::MainThread::Post([this] { module->Save(SaveReason::SoundSettings); });
     second.Step(1.0 / 60);
     EXPECT_EQ(module->WriteCount(), 1);
