@@ -12,7 +12,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "campaign_levels.h"
+#include "campaign_level_ids.h"
 #include "campaign_digest.h"
 #include "match3/cells/cell.h"
 #include "match3/level/level_loader.h"

@@ -43,16 +43,6 @@ struct CampaignLevel {
 inline std::vector<CampaignLevel> ObstacleRows();
 inline std::vector<CampaignLevel> BlockKindRows();
 
-// The campaign's own records among the built-in levels: the numbered ones (the online levels
-// beside them are named, not numbered).
-inline std::vector<std::string> CampaignLevelIds() {
-    std::vector<std::string> ids;
-    for (auto& id : Level::LevelLibrary::Ids())
-        if (!id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            ids.push_back(id);
-    return ids;
-}
-
 // Power-ups show from level 8 on, one more each level, so that each power-up's tutorial runs on
 // the first level that offers it (8 to 14); every tenth level from 20 on is hard.
 inline constexpr std::int32_t kFirstPowerUpLevel = 8;

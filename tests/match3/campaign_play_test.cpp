@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "campaign_levels.h"
+#include "campaign_level_ids.h"
 #include "match3/level/level_loader.h"
 #include "match3/views/board_view_data_loader.h"
 #include "match3/views/null_board_view.h"

@@ -1,6 +1,6 @@
 // The level editor: painted layers to a level record and back.
 
-#include "campaign_levels.h"
+#include "campaign_level_ids.h"
 #include "match3/cells/cell.h"
 #include "match3/editor/level_editor.h"
 #include "match3/editor/level_editor_palette.h"

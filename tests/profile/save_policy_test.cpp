@@ -17,6 +17,12 @@
 namespace Quillmoor::Profile::Testing {
 namespace {
 
+Platform::EngineOptions HeadlessEngine() {
+    Platform::EngineOptions options;
+    options.display = "headless";
+    return options;
+}
+
 using Economy::CurrencyName;
 using Economy::WalletTransaction;
 
@@ -152,7 +158,7 @@ TEST_F(SavePolicyTest, ReasonsThatMustBeOnDiskFirstAreImmediateAndTheOthersMerge
     EXPECT_EQ(module->WriteCount(), 2);
 
     // In a frame, saves wait for the frame's end and become one write.
-    Platform::Engine engine(Platform::EngineOptions{.display = "headless"});
+    Platform::Engine engine(HeadlessEngine());
     Platform::MainThread::Post([this] {
         Wallet().Earn(CurrencyName::Gem, 3, "Test");
         module->Save(SaveReason::SoundSettings);
@@ -168,13 +174,13 @@ TEST_F(SavePolicyTest, ReasonsThatMustBeOnDiskFirstAreImmediateAndTheOthersMerge
 
 TEST_F(SavePolicyTest, AFrameFlushLostWithItsEngineIsScheduledAgainByTheNext) {
     {
-        Platform::Engine first(Platform::EngineOptions{.display = "headless"});
+        Platform::Engine first(HeadlessEngine());
         // Asked at the frame's end, the write waits for the next frame's end, which never comes.
         first.scheduler().AtEndOfFrame([this] { module->Save(SaveReason::StageProgress); });
         first.Step(1.0 / 60);
         EXPECT_EQ(module->WriteCount(), 0);
     }
-    Platform::Engine second(Platform::EngineOptions{.display = "headless"});
+    Platform::Engine second(HeadlessEngine());
     Platform::MainThread::Post([this] { module->Save(SaveReason::SoundSettings); });
     second.Step(1.0 / 60);
     EXPECT_EQ(module->WriteCount(), 1);
