@@ -1,6 +1,7 @@
 #include "online/online_statics.h"
 
 #include "online/online_match3_timings.h"
+#include "platform/util/reset_point.h"
 
 namespace Quillmoor::Online {
 
@@ -12,3 +13,5 @@ OnlineMatch3Timings& OnlineMatch3Timings::Active() {
 void ResetOnlineStatics() { OnlineMatch3Timings::Active() = OnlineMatch3Timings{}; }
 
 }  // namespace Quillmoor::Online
+
+QUILLMOOR_RESET_POINT(online, Quillmoor::Online::ResetOnlineStatics)
