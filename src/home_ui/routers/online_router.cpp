@@ -75,7 +75,7 @@ Task<void> SaveProfileEditAsync(Ref<GameUiManager> hub, Server::PlayerProfileEdi
             if (auto profiles = context->Get<Profile::ProfileModule>()) profiles->Save(true);
     }
     if (auto* nakama = Quillmoor::Nakama::NakamaController::Instance())
-        nakama->TryUpdateDisplayNameOnServerAsync(name);
+        nakama->Names().TryUpdateDisplayNameOnServerAsync(name);
     if (mine) {
         mine->NotifySaveSucceeded();
         mine->RefreshFromProfile(hub->profile());
