@@ -11,15 +11,12 @@
 // Names() (display and user names) and Cloud() (the player's cloud documents and their save).
 
 #include <chrono>
-#include <climits>
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
