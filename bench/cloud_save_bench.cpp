@@ -44,7 +44,7 @@ bool Wait(const Platform::Task<T>& task) {
 int main() {
     Tolme::Logging::GameLog::SetConsoleSink([](auto, std::string_view) {});
     auto profile = Profile::Testing::MakeFilledProfile();
-    const std::string canonical = Nakama::NakamaController::CloudProfileJson(*profile);
+    const std::string canonical = Nakama::NakamaControllerCloud::CloudProfileJson(*profile);
     const std::string legacy = Profile::ProfileSerializer::ToJson(*profile);
     Profile::NakamaPlayerDataBundle bundle;
     bundle.PlayerProfileV3 = profile;
@@ -80,7 +80,7 @@ int main() {
     }
     bool ok = true;
     const double rpc = BestMs(3, 20, [&] {
-        auto save = hub.ProfileCloudSaveRpcAsync(profile);
+        auto save = hub.Cloud().ProfileCloudSaveRpcAsync(profile);
         ok = ok && Wait(save) && save.Result();
     });
     if (!ok) {

@@ -93,8 +93,8 @@ int main() {
 
     // The same round trips one by one: the server's share (with loopback HTTP).
     const double wallet = BestMs(5, [] { Wait(Economy::EconomyService::SyncWalletFromServerAsync()); });
-    const double documents = BestMs(5, [&] { Wait(hub.LoadPlayerDataBundleAsync()); });
-    const double save = BestMs(5, [&] { Wait(hub.ProfileCloudSaveRpcAsync(module.GetLatestActiveProfile())); });
+    const double documents = BestMs(5, [&] { Wait(hub.Cloud().LoadPlayerDataBundleAsync()); });
+    const double save = BestMs(5, [&] { Wait(hub.Cloud().ProfileCloudSaveRpcAsync(module.GetLatestActiveProfile())); });
     const Server::NakamaLeaderboardService leaderboard;
     const double board = BestMs(5, [&] { Wait(leaderboard.SubmitScoreAfterProfileUploadAsync()); });
 

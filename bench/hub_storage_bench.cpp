@@ -82,7 +82,7 @@ int main() {
         constexpr int reads = 200;
         const auto begin = Clock::now();
         for (int i = 0; i < reads; ++i) {
-            auto read = hub.TryReadStorageValueAsync("PlayerData", "bench");
+            auto read = hub.Storage().TryReadStorageValueAsync("PlayerData", "bench");
             if (!Wait(read) || !read.Result()) {
                 std::fprintf(stderr, "a read failed\n");
                 return 1;

@@ -85,7 +85,7 @@ void SyncRoundTrip() {
     PN::Client client(options);
     const PN::Session session = Wait(client.AuthenticateDeviceAsync("bench-leaderboard-device-01"));
     auto profile = Profile::Testing::MakeFilledProfile(2);
-    const std::string save = Nakama::NakamaController::ProfileCloudSavePayload(*profile, 0, 0);
+    const std::string save = Nakama::NakamaControllerCloud::ProfileCloudSavePayload(*profile, 0, 0);
     Wait(client.RpcAsync(session, "profile_cloud_save", save));
     const std::string payload = R"({"leaderboard_id":"global_leaderboard"})";
     std::vector<double> ms;

@@ -95,12 +95,12 @@ protected:
         auto& holder = MakeObject("FinalPhotoSequence");
         holder.SetActive(false);
         sequence = &holder.AddComponent<HomeDesign::FinalPhotoSequence>();
-        sequence->captureCamera = camera;
-        sequence->flashSpriteObject = &flash;
+        sequence->capture.captureCamera = camera;
+        sequence->flash.flashSpriteObject = &flash;
         sequence->photoPreview = preview;
         sequence->photoContainer = container;
         sequence->randomRange = [](float lo, float) { return lo; };
-        sequence->captureResolution = {320, 180};  // small photos keep the tests quick
+        sequence->capture.captureResolution = {320, 180};  // small photos keep the tests quick
         if (configure) configure(*sequence);
         completions = 0;
         sequence->SequenceCompleted.Subscribe([this] {

@@ -13,6 +13,7 @@ namespace Quillmoor::Testing {
 namespace {
 
 using HomeDesign::FinalPhotoSequence;
+using HomeDesign::PhotoCapture;
 using Platform::Vector2Int;
 
 TEST(RoomPhotoSize, FollowsTheCameraAspectAndTheLimits) {
@@ -36,19 +37,19 @@ TEST(RoomPhotoSize, FollowsTheCameraAspectAndTheLimits) {
         {1.0f, false, {5, 5}, 960, 540, {6, 6}},  // halves to the even neighbour, then odd sizes made even
     };
     for (const Row& r : rows) {
-        const Vector2Int got = FinalPhotoSequence::CaptureSize(r.aspect, r.resolution, r.mobileW, r.mobileH, r.mobile);
+        const Vector2Int got = PhotoCapture::CaptureSize(r.aspect, r.resolution, r.mobileW, r.mobileH, r.mobile);
         EXPECT_EQ(got.x, r.expected.x) << (r.aspect ? *r.aspect : -1) << " mobile " << r.mobile;
         EXPECT_EQ(got.y, r.expected.y) << (r.aspect ? *r.aspect : -1) << " mobile " << r.mobile;
     }
     // A maximum width of 1 on a mobile device gives width 2.
-    EXPECT_EQ(FinalPhotoSequence::CaptureSize(0.5f, {1920, 1080}, 1, 540, true).x, 2);
+    EXPECT_EQ(PhotoCapture::CaptureSize(0.5f, {1920, 1080}, 1, 540, true).x, 2);
 }
 
 class RoomPhotoTest : public PhotoFixture {};
 
 TEST_F(RoomPhotoTest, TimelineWithTheDefaultsAndAOneFrameCapture) {
     Platform::AsyncGPUReadback::SetSupported(false);  // the direct read: one frame
-    auto& seq = BuildRoom([](FinalPhotoSequence& s) { s.captureResolution = {1920, 1080}; });
+    auto& seq = BuildRoom([](FinalPhotoSequence& s) { s.capture.captureResolution = {1920, 1080}; });
     const double t0 = Platform::Time::unscaledTime();
     seq.Play();
     EXPECT_TRUE(FinalPhotoSequence::IsPhotoModeActive());
@@ -56,16 +57,16 @@ TEST_F(RoomPhotoTest, TimelineWithTheDefaultsAndAOneFrameCapture) {
     double flashStart = -1, flashFull = -1, captureStart = -1, captured = -1, fallStart = -1, flashOff = -1, fileAt = -1;
     std::string fileName;
     while (popup->initializeCount == 0 && Platform::Time::unscaledTime() - t0 < 10) {
-        const float before = seq.flashAlpha();
+        const float before = seq.flash.flashAlpha();
         Step();
         const double now = Platform::Time::unscaledTime() - t0;
-        const bool loading = seq.runtimeCaptureLoading() && seq.runtimeCaptureLoading()->activeSelf();
-        if (flashStart < 0 && seq.flashAlpha() > 0) flashStart = now;
-        if (flashFull < 0 && seq.flashAlpha() >= 1) flashFull = now;
+        const bool loading = seq.capture.runtimeCaptureLoading() && seq.capture.runtimeCaptureLoading()->activeSelf();
+        if (flashStart < 0 && seq.flash.flashAlpha() > 0) flashStart = now;
+        if (flashFull < 0 && seq.flash.flashAlpha() >= 1) flashFull = now;
         if (captureStart < 0 && loading) captureStart = now;
         if (captured < 0 && captureStart > 0 && !loading) captured = now;
-        if (fallStart < 0 && flashFull > 0 && seq.flashAlpha() < before) fallStart = now;
-        if (flashOff < 0 && fallStart > 0 && seq.flashAlpha() == 0) flashOff = now;
+        if (fallStart < 0 && flashFull > 0 && seq.flash.flashAlpha() < before) fallStart = now;
+        if (flashOff < 0 && fallStart > 0 && seq.flash.flashAlpha() == 0) flashOff = now;
         if (fileAt < 0 && seq.screenshotPath()) {
             fileAt = now;
             fileName = seq.screenshotPath()->filename().string();
@@ -121,14 +122,14 @@ TEST_F(RoomPhotoTest, AMissingPreviewCompletesInTheSameFrame) {
 }
 
 TEST_F(RoomPhotoTest, ACameraGoneAtCaptureTimeFadesTheFlashAndCompletesWithoutPopup) {
-    auto& seq = BuildRoom([](FinalPhotoSequence& s) { s.useMainCameraAsFallback = false; });
+    auto& seq = BuildRoom([](FinalPhotoSequence& s) { s.capture.useMainCameraAsFallback = false; });
     seq.Play();
     RunFrames(10);
     Platform::DestroyImmediate(camera->sceneObject());
     host().RunUntil([this] { return completions > 0; }, 200);
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(popup->initializeCount, 0);
-    EXPECT_EQ(seq.flashAlpha(), 0);
+    EXPECT_EQ(seq.flash.flashAlpha(), 0);
     EXPECT_FALSE(FinalPhotoSequence::IsPhotoModeActive());
     EXPECT_TRUE(CacheFiles().empty());
 }
@@ -136,17 +137,17 @@ TEST_F(RoomPhotoTest, ACameraGoneAtCaptureTimeFadesTheFlashAndCompletesWithoutPo
 TEST_F(RoomPhotoTest, AnEmptyCaptureCompletesWithoutPopupAndRestoresTheCameras) {
     Platform::AsyncGPUReadback::SetSupported(false);
     auto& other = MakeObject("Other").AddComponent<Platform::Camera>();
-    auto& seq = BuildRoom([](FinalPhotoSequence& s) { s.useMainCameraAsFallback = false; });
+    auto& seq = BuildRoom([](FinalPhotoSequence& s) { s.capture.useMainCameraAsFallback = false; });
     seq.Play();
     // The capture frame: the camera goes while the overlay shows.
-    ASSERT_TRUE(host().RunUntil([&] { return seq.runtimeCaptureLoading() && seq.runtimeCaptureLoading()->activeSelf(); }, 200));
+    ASSERT_TRUE(host().RunUntil([&] { return seq.capture.runtimeCaptureLoading() && seq.capture.runtimeCaptureLoading()->activeSelf(); }, 200));
     EXPECT_FALSE(other.enabled());  // silenced for the shot
     Platform::DestroyImmediate(camera->sceneObject());
     host().RunUntil([this] { return completions > 0; }, 200);
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(popup->initializeCount, 0);
     EXPECT_TRUE(other.enabled());
-    EXPECT_FALSE(seq.runtimeCaptureLoading()->activeSelf());
+    EXPECT_FALSE(seq.capture.runtimeCaptureLoading()->activeSelf());
     EXPECT_EQ(Platform::RenderTexture::TemporaryInUse(), 0u);
 }
 

@@ -58,10 +58,10 @@ TEST_F(DialogueRoutingTest, IntroAndNextLevelKeepTheIconsAndOnlyNextLevelMayStar
     hub->eventPopUpShown = true;
     hub->Router<DialogueRouter>().DialogueBlockFinished("Intro");
     Advance(1.5);
-    EXPECT_EQ(layer.randomLevelTutorialStep(), 0);
+    EXPECT_EQ(layer.randomTutorial.step(), 0);
     hub->Router<DialogueRouter>().DialogueBlockFinished("Next Level");
     Advance(1.5);
-    EXPECT_EQ(layer.randomLevelTutorialStep(), 1);
+    EXPECT_EQ(layer.randomTutorial.step(), 1);
 
     for (const char* block : {"Intro", "Next Level", "Final"}) {
         SCOPED_TRACE(block);

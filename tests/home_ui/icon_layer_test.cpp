@@ -152,34 +152,34 @@ TEST_F(IconLayerTest, RandomLevelTutorialShowsOnceWithARandomLevelAndTakesTwoPre
     SceneUiController& campaign = Ready(3, false, false);
     campaign.StartRandomLevelTutorial();
     Advance(2);
-    EXPECT_FALSE(Shown(campaign._randomLevelsTutorial));
+    EXPECT_FALSE(Shown(campaign.randomTutorial._randomLevelsTutorial));
 
     SceneUiController& layer = Ready(3, false, true);
     layer.StartRandomLevelTutorial();
     Advance(1.1);
-    EXPECT_FALSE(Shown(layer._randomLevelsTutorial));
+    EXPECT_FALSE(Shown(layer.randomTutorial._randomLevelsTutorial));
     Advance(0.2);
-    ASSERT_TRUE(Shown(layer._randomLevelsTutorial));
+    ASSERT_TRUE(Shown(layer.randomTutorial._randomLevelsTutorial));
     EXPECT_TRUE(layer.tutorialActive());
-    EXPECT_EQ(layer.randomLevelTutorialStep(), 1);
-    EXPECT_LT(layer._tutDialogueBox->sceneObject().localScale().x, 1.0f);
+    EXPECT_EQ(layer.randomTutorial.step(), 1);
+    EXPECT_LT(layer.randomTutorial._tutDialogueBox->sceneObject().localScale().x, 1.0f);
     Advance(0.5);
-    EXPECT_NEAR(layer._tutDialogueBox->sceneObject().localScale().x, 1.0f, 1e-3);
-    const std::string firstPage = layer._tutorialText->text();
+    EXPECT_NEAR(layer.randomTutorial._tutDialogueBox->sceneObject().localScale().x, 1.0f, 1e-3);
+    const std::string firstPage = layer.randomTutorial._tutorialText->text();
 
-    layer._randomTutorialOkBtn->Press();
-    EXPECT_EQ(layer._tutorialText->text(), std::string(SceneUiController::RandomTutorialSecondPage));
-    EXPECT_NE(layer._tutorialText->text(), firstPage);
+    layer.randomTutorial._randomTutorialOkBtn->Press();
+    EXPECT_EQ(layer.randomTutorial._tutorialText->text(), std::string(RandomLevelTutorial::RandomTutorialSecondPage));
+    EXPECT_NE(layer.randomTutorial._tutorialText->text(), firstPage);
     EXPECT_FALSE(profile->IntVariables->count("RandomLevelsTutorial"));
-    layer._randomTutorialOkBtn->Press();
+    layer.randomTutorial._randomTutorialOkBtn->Press();
     EXPECT_EQ(profile->IntVariables->at("RandomLevelsTutorial"), 1);
     EXPECT_FALSE(layer.tutorialActive());
     Advance(0.6);
-    EXPECT_FALSE(Shown(layer._randomLevelsTutorial));
+    EXPECT_FALSE(Shown(layer.randomTutorial._randomLevelsTutorial));
 
     layer.StartRandomLevelTutorial();
     Advance(2);
-    EXPECT_FALSE(Shown(layer._randomLevelsTutorial));
+    EXPECT_FALSE(Shown(layer.randomTutorial._randomLevelsTutorial));
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST_F(MetaRoutingTest, TheIconLayerIsReGatedClosedAndShowsTheRandomLevelTutoria
     SceneUiController& random = Ready(3, false, true);
     hub->StartRandomLevelTutorial();
     Advance(1.5);
-    EXPECT_TRUE(Shown(random._randomLevelsTutorial));
+    EXPECT_TRUE(Shown(random.randomTutorial._randomLevelsTutorial));
     EXPECT_TRUE(random.tutorialActive());
 }
 

@@ -50,8 +50,8 @@ TEST_P(RoomPhotoContentTest, TheDecoratedRoomIsPhotographedRebuiltAndClosed) {
 
     auto* sequence = SceneObject::FindObjectOfType<FinalPhotoSequence>(true);
     ASSERT_TRUE(sequence);
-    ASSERT_TRUE(sequence->captureCamera);
-    EXPECT_FALSE(sequence->captureCamera->sceneObject().activeSelf());
+    ASSERT_TRUE(sequence->capture.captureCamera);
+    EXPECT_FALSE(sequence->capture.captureCamera->sceneObject().activeSelf());
     ASSERT_TRUE(sequence->photoContainer);
     ASSERT_TRUE(sequence->photoPreview);
     auto* popup = sequence->photoContainer->GetComponent<HomeDesign::Ui_Menus::PhotoContainer>();
@@ -97,8 +97,8 @@ TEST_P(RoomPhotoContentTest, TheDecoratedRoomIsPhotographedRebuiltAndClosed) {
     EXPECT_FALSE(sequence->photoContainer->activeSelf());
     std::error_code ec;
     EXPECT_TRUE(std::filesystem::is_empty(Platform::AppPaths::CacheDir(), ec));
-    EXPECT_TRUE(sequence->captureCamera);
-    EXPECT_FALSE(sequence->captureCamera->sceneObject().activeSelf());
+    EXPECT_TRUE(sequence->capture.captureCamera);
+    EXPECT_FALSE(sequence->capture.captureCamera->sceneObject().activeSelf());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRooms, RoomPhotoContentTest, ::testing::Values("Level_1", "Level_2"));

@@ -162,7 +162,7 @@ protected:
     std::shared_ptr<Profile::PlayerProfileV3> CloudProfile() {
         auto* hub = ::Quillmoor::Nakama::NakamaController::Instance();
         if (!hub) return nullptr;
-        auto read = hub->TryReadStorageValueAsync("PlayerData", "json_profile_v3");
+        auto read = hub->Storage().TryReadStorageValueAsync("PlayerData", "json_profile_v3");
         if (!RunUntil([&] { return read.IsCompleted(); }, 10) || !read.IsCompletedSuccessfully() || !read.Result()) return nullptr;
         return Profile::NakamaPlayerStorageMerge::ParseProfile(*read.Result());
     }

@@ -257,7 +257,7 @@ Task<void> Playing::PushDisplayName(std::string displayName) {
         }
         server = Quillmoor::Nakama::NakamaController::Instance();
         if (!server || !server->IsConnected()) co_return;
-        auto update = server->TryUpdateDisplayNameOnServerAsync(displayName);
+        auto update = server->Names().TryUpdateDisplayNameOnServerAsync(displayName);
         co_await update;
     } catch (const std::exception& e) {
         // The local name is saved already.

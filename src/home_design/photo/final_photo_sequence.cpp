@@ -3,14 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
-#include <system_error>
 
-#include "core/logging/log.h"
 #include "home_design/photo/photo_popup.h"
 #include "home_design/photo/photo_preview_aspect_utility.h"
 #include "platform/app/engine.h"
-#include "platform/device/device.h"
-#include "platform/files/app_paths.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/scene_object.h"
 #include "platform/tasks/frame_scheduler.h"
@@ -31,8 +27,6 @@ using Platform::Vector2Int;
 using Platform::Vector3;
 
 namespace {
-constexpr std::string_view LogChannel = "Home";
-
 struct PhotoModeState {
     bool active = false;
     Platform::Event<> started;
@@ -48,10 +42,6 @@ Vector3 Scaled(Vector3 v, float k) {
 }
 Vector3 Lerp(Vector3 a, Vector3 b, float t) {
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
-}
-Platform::Renderer* CurrentRenderer() {
-    auto* engine = Platform::Engine::Current();
-    return engine ? &engine->renderer() : nullptr;
 }
 }  // namespace
 
@@ -112,15 +102,7 @@ void FinalPhotoSequence::Initialise() {
             _polaroidDefaultRotation = parent->localRotation();
         }
     }
-    if (auto* flash = flashSpriteObject.Get()) {
-        if (auto* sr = flash->GetComponent<Platform::SpriteRenderer>()) {
-            _flashSpriteRenderer = sr;
-            _flashSpriteBaseColor = sr->color;
-            _flashSpritePeakAlpha = sr->color.a;
-        }
-        flash->SetActive(false);
-    }
-    SetFlashAlpha(0);
+    flash.Initialise();
     if (auto* container = photoContainer.Get()) {
         _photoPopup = container->GetComponent<PhotoPopup>();
         container->SetActive(false);
@@ -168,12 +150,12 @@ void FinalPhotoSequence::OnDisable() {
 
 void FinalPhotoSequence::OnDestroy() {
     StopRunningRoutine();
-    SetCaptureLoadingVisible(false);
+    capture.SetCaptureLoadingVisible(false, sceneObject(), photoContainer.Get());
     KillRevealTweens();
     if (_inRun) RestoreAll();
     _inRun = false;
     EndPhotoMode();
-    ReleaseOwnedCaptureResources();
+    capture.ReleaseOwnedCaptureResources(photoPreview.Get());
 }
 
 void FinalPhotoSequence::EnsureReadyForPlay() {
@@ -222,7 +204,7 @@ Routine FinalPhotoSequence::WaitSequenceDelay(float seconds) {
 
 Routine FinalPhotoSequence::PlaySequence() {
     // 1. references
-    if (!ResolveCaptureCamera() || !photoPreview || !photoContainer) {
+    if (!capture.ResolveCaptureCamera() || !photoPreview || !photoContainer) {
         CompleteSequence();
         co_return;
     }
@@ -231,13 +213,13 @@ Routine FinalPhotoSequence::PlaySequence() {
     BeginPhotoMode();
     _cachedObjectStates.Clear();
     _cachedCameraStates.Clear();
-    _capturePhaseCameraSnapshot.Clear();
+    capture._capturePhaseCameraSnapshot.Clear();
     _toggleObjectScales.Clear();
     _replacementNewObjectScales.Clear();
     _replacedOldObjectSet.clear();
     photoContainer->SetActive(false);
     ResetPolaroid();
-    ResetFlashEffect();
+    flash.ResetFlashEffect();
     DisableLegacyObjects();
     DisableManagedCameras();
     // 3.
@@ -246,80 +228,80 @@ Routine FinalPhotoSequence::PlaySequence() {
         co_await wait;
     }
     // 4. camera snapshot and flash
-    CacheAllCameraStatesForCapture();
-    ForceCameraShutdownForCapture();
+    capture.CacheAllCameraStatesForCapture(camerasToDisable, _cachedCameraStates);
+    capture.ForceCameraShutdownForCapture();
     const double flashStartedAt = Platform::Time::time();
-    TryActivateFlashEffect();
+    flash.TryActivateFlashEffect();
     {
-        Routine fade = PlayFlashFadeIn();
+        Routine fade = flash.PlayFlashFadeIn();
         co_await fade;
     }
     // 5. capture
-    Camera* camera = ResolveCaptureCamera();
-    if (!ValidateCaptureCameraBeforeCapture(camera)) {
-        Routine fade = PlayFlashFadeOut();
+    Camera* camera = capture.ResolveCaptureCamera();
+    if (!capture.ValidateCaptureCameraBeforeCapture(camera)) {
+        Routine fade = flash.PlayFlashFadeOut();
         co_await fade;
-        RestoreCameraStatesAfterCapture();
+        capture.RestoreCameraStatesAfterCapture();
         CompleteSequence();
         co_return;
     }
-    const Vector2Int size = ResolveCaptureResolution(camera);
-    SetCaptureLoadingVisible(true);
-    if (auto* sr = _flashSpriteRenderer.Get()) sr->SetEnabled(false);
+    const Vector2Int size = capture.ResolveCaptureResolution(camera);
+    capture.SetCaptureLoadingVisible(true, sceneObject(), photoContainer.Get());
+    if (auto* sr = flash.spriteRenderer()) sr->SetEnabled(false);
     std::shared_ptr<Texture2D> texture;
     {
-        Routine capture = CaptureFromCameraRoutine(camera, size.x, size.y,
-                                                   [&texture](std::shared_ptr<Texture2D> t) { texture = std::move(t); });
-        co_await capture;
+        Routine grab = capture.CaptureFromCameraRoutine(camera, size.x, size.y,
+                                                        [&texture](std::shared_ptr<Texture2D> t) { texture = std::move(t); });
+        co_await grab;
     }
     // 6.
-    SetCaptureLoadingVisible(false);
-    if (auto* sr = _flashSpriteRenderer.Get(); sr && flashSpriteObject && flashSpriteObject->activeSelf()) {
+    capture.SetCaptureLoadingVisible(false, sceneObject(), photoContainer.Get());
+    if (auto* sr = flash.spriteRenderer(); sr && flash.flashSpriteObject && flash.flashSpriteObject->activeSelf()) {
         sr->SetEnabled(true);
-        SetFlashAlpha(1);
+        flash.SetFlashAlpha(1);
     }
     if (!texture) {
-        Routine fade = PlayFlashFadeOut();
+        Routine fade = flash.PlayFlashFadeOut();
         co_await fade;
-        RestoreCameraStatesAfterCapture();
+        capture.RestoreCameraStatesAfterCapture();
         CompleteSequence();
         co_return;
     }
     // 7.
     HideSceneAfterCapture();
-    RestoreCameraStatesAfterCapture();
+    capture.RestoreCameraStatesAfterCapture();
     {
         Routine old = ActivateReplacementOldObjectsAfterFlash(flashStartedAt);
         co_await old;
     }
     // 8.
-    if (flashHoldDuration > 0) {
-        Routine hold = WaitSequenceDelay(flashHoldDuration);
+    if (flash.flashHoldDuration > 0) {
+        Routine hold = WaitSequenceDelay(flash.flashHoldDuration);
         co_await hold;
     }
     {
-        Routine fade = PlayFlashFadeOut();
+        Routine fade = flash.PlayFlashFadeOut();
         co_await fade;
     }
     // 9. preview
-    if (_capturedTexture) {
-        if (photoPreview && photoPreview->texture() == _capturedTexture) photoPreview->SetTexture(nullptr);
-        _capturedTexture->Destroy();
+    if (capture._capturedTexture) {
+        if (photoPreview && photoPreview->texture() == capture._capturedTexture) photoPreview->SetTexture(nullptr);
+        capture._capturedTexture->Destroy();
     }
-    _capturedTexture = texture;
-    PhotoPreviewAspectUtility::ApplyToPhotoImage(photoPreview.Get(), _capturedTexture);
+    capture._capturedTexture = texture;
+    PhotoPreviewAspectUtility::ApplyToPhotoImage(photoPreview.Get(), capture._capturedTexture);
     if (photoContainer) {
         for (auto* other : photoContainer->GetComponentsInChildren<Platform::UI::RawImage>(true)) {
             if (other != photoPreview.Get()) {
-                PhotoPreviewAspectUtility::ApplyToPhotoImage(other, _capturedTexture);
+                PhotoPreviewAspectUtility::ApplyToPhotoImage(other, capture._capturedTexture);
                 break;
             }
         }
     }
-    if (photoPreview) photoPreview->SetTexture(_capturedTexture);
+    if (photoPreview) photoPreview->SetTexture(capture._capturedTexture);
     // 10.
     {
-        Routine save = SaveCapturedTextureToTempFileRoutine();
+        Routine save = capture.SaveCapturedTextureToTempFileRoutine();
         co_await save;
     }
     // 11.
@@ -347,12 +329,12 @@ Routine FinalPhotoSequence::PlaySequence() {
 }
 
 void FinalPhotoSequence::RestoreAll() {
-    SetCaptureLoadingVisible(false);
-    ReleaseOwnedCaptureResources();
+    capture.SetCaptureLoadingVisible(false, sceneObject(), photoContainer.Get());
+    capture.ReleaseOwnedCaptureResources(photoPreview.Get());
     if (photoContainer) photoContainer->SetActive(false);
-    if (!_capturePhaseCameraSnapshot.empty()) RestoreCameraStatesAfterCapture();
+    if (!capture._capturePhaseCameraSnapshot.empty()) capture.RestoreCameraStatesAfterCapture();
     ResetPolaroid();
-    ResetFlashEffect();
+    flash.ResetFlashEffect();
     ResetRevealObjectScales();
     ResetToggleObjectScales();
     RestoreCachedStates();
@@ -369,12 +351,12 @@ void FinalPhotoSequence::CompleteSequence() {
 }
 
 Routine FinalPhotoSequence::WaitForPhotoPopupDismissed() {
-    if (!_photoPopup || !_capturedTexture) co_return;
-    auto texture = std::move(_capturedTexture);
-    _capturedTexture.reset();
+    if (!_photoPopup || !capture._capturedTexture) co_return;
+    auto texture = std::move(capture._capturedTexture);
+    capture._capturedTexture.reset();
     std::optional<std::string> path;
-    if (_screenshotPath) path = _screenshotPath->string();
-    _screenshotPath.reset();
+    if (capture._screenshotPath) path = capture._screenshotPath->string();
+    capture._screenshotPath.reset();
     const auto [stageId, roomId] = ::Quillmoor::Analytics::AnalyticsContext::Current();
     _popupDismissed = false;
     auto dismissed = std::make_shared<bool>(false);
@@ -385,65 +367,7 @@ Routine FinalPhotoSequence::WaitForPhotoPopupDismissed() {
     co_await closed;
 }
 
-// ---- the flash and the polaroid ----
-
-void FinalPhotoSequence::SetFlashAlpha(float alpha) {
-    _flashAlpha = std::clamp(alpha, 0.0f, 1.0f);
-    if (auto* sr = _flashSpriteRenderer.Get()) {
-        Platform::Color c = _flashSpriteBaseColor;
-        c.a = _flashAlpha * _flashSpritePeakAlpha;
-        sr->color = c;
-    } else if (auto* group = _flashAlphaGroup.Get()) {
-        group->SetAlpha(_flashAlpha);
-    }
-}
-
-void FinalPhotoSequence::TryActivateFlashEffect() {
-    if (auto* sr = _flashSpriteRenderer.Get()) {
-        if (flashSpriteObject) flashSpriteObject->SetActive(true);
-        sr->SetEnabled(true);
-        SetFlashAlpha(0);
-    } else if (_flashAlphaGroup) {
-        SetFlashAlpha(0);
-    }
-}
-
-void FinalPhotoSequence::ResetFlashEffect() {
-    if (auto* sr = _flashSpriteRenderer.Get()) {
-        SetFlashAlpha(0);
-        sr->SetEnabled(true);
-        if (flashSpriteObject) flashSpriteObject->SetActive(false);
-    } else {
-        SetFlashAlpha(0);
-    }
-}
-
-Routine FinalPhotoSequence::FadeFlashAlpha(float from, float to, float duration) {
-    if (duration <= 0) {
-        SetFlashAlpha(to);
-        co_return;
-    }
-    float elapsed = 0;
-    while (elapsed < duration) {
-        elapsed += Platform::Time::unscaledDeltaTime();
-        SetFlashAlpha(from + (to - from) * std::clamp(elapsed / duration, 0.0f, 1.0f));
-        co_await Platform::NextFrame();
-    }
-    SetFlashAlpha(to);
-}
-
-Routine FinalPhotoSequence::PlayFlashFadeIn() {
-    if (flashDuration <= 0 || (!_flashSpriteRenderer && !_flashAlphaGroup)) co_return;
-    Routine fade = FadeFlashAlpha(0, 1, flashDuration * 0.5f);
-    co_await fade;
-}
-
-Routine FinalPhotoSequence::PlayFlashFadeOut() {
-    if (flashDuration <= 0 || (!_flashSpriteRenderer && !_flashAlphaGroup)) co_return;
-    Routine fade = FadeFlashAlpha(1, 0, flashDuration * 0.5f);
-    co_await fade;
-    ResetFlashEffect();
-}
+// ---- the polaroid ----
 
 float FinalPhotoSequence::EaseOutBack(float t) {
     const float u = t - 1;
@@ -485,247 +409,6 @@ Routine FinalPhotoSequence::AnimatePolaroid() {
     frame->SetLocalRotation(targetRotation);
 }
 
-// ---- capture ----
-
-Camera* FinalPhotoSequence::ResolveCaptureCamera() const {
-    if (auto* c = captureCamera.Get()) return c;
-    if (useMainCameraAsFallback) return Camera::main();
-    return nullptr;
-}
-
-Vector2Int FinalPhotoSequence::CaptureSize(std::optional<float> cameraAspect, Vector2Int resolution, int mobileMaxWidth,
-                                           int mobileMaxHeight, bool mobile) {
-    const float aspect = cameraAspect && *cameraAspect > 0.01f
-                             ? *cameraAspect
-                             : static_cast<float>(resolution.x) / static_cast<float>(std::max(1, resolution.y));
-    const int maxW = mobile ? mobileMaxWidth : resolution.x;
-    const int maxH = mobile ? mobileMaxHeight : resolution.y;
-    // Halves go to the even neighbour, as the engines round.
-    auto round = [](double v) { return static_cast<int>(std::nearbyint(v)); };
-    int width = std::max(2, maxW);
-    int height = std::max(2, round(width / static_cast<double>(aspect)));
-    if (maxH < height) {
-        height = maxH;
-        width = std::max(2, round(static_cast<double>(aspect) * maxH));
-    }
-    if (width % 2 != 0) ++width;
-    if (height % 2 != 0) ++height;
-    return {width, height};
-}
-
-Vector2Int FinalPhotoSequence::ResolveCaptureResolution(const Camera* camera) const {
-    std::optional<float> aspect;
-    if (camera) aspect = camera->aspect();
-    return CaptureSize(aspect, captureResolution, mobileCaptureMaxWidth, mobileCaptureMaxHeight,
-                       Platform::Device::Current().IsMobilePlatform());
-}
-
-void FinalPhotoSequence::CacheAllCameraStatesForCapture() {
-    _capturePhaseCameraSnapshot.Clear();
-    auto record = [this](Camera* c) {
-        if (c) _capturePhaseCameraSnapshot.SaveIfAbsent(c, c->enabled());
-    };
-    record(ResolveCaptureCamera());
-    for (auto& c : camerasToDisable) record(c.Get());
-    for (Camera* c : Camera::allCameras()) record(c);
-    for (const auto& [ref, wasEnabled] : _cachedCameraStates.entries()) record(ref.Get());
-}
-
-void FinalPhotoSequence::ForceCameraShutdownForCapture() {
-    Camera* capture = ResolveCaptureCamera();
-    for (const auto& [ref, wasEnabled] : _capturePhaseCameraSnapshot.entries()) {
-        Camera* c = ref.Get();
-        if (c && c != capture && c->enabled()) c->SetEnabled(false);
-    }
-}
-
-void FinalPhotoSequence::RestoreCameraStatesAfterCapture() {
-    for (const auto& [ref, wasEnabled] : _capturePhaseCameraSnapshot.entries())
-        if (Camera* c = ref.Get()) c->SetEnabled(wasEnabled);
-    _capturePhaseCameraSnapshot.Clear();
-}
-
-Routine FinalPhotoSequence::CaptureFromCameraRoutine(Camera* camera, int width, int height, CaptureCallback onComplete) {
-    std::shared_ptr<Texture2D> result;
-    if (Platform::AsyncGPUReadback::supportsAsyncGPUReadback()) {
-        Routine async = CaptureFromCameraAsyncReadback(camera, width, height,
-                                                       [&result](std::shared_ptr<Texture2D> t) { result = std::move(t); });
-        co_await async;
-    }
-    if (!result) {
-        Routine direct = CaptureFromCameraReadPixels(camera, width, height,
-                                                     [&result](std::shared_ptr<Texture2D> t) { result = std::move(t); });
-        co_await direct;
-    }
-    if (onComplete) onComplete(result);
-}
-
-namespace {
-// What a capture changes on its camera, put back on every path.
-struct CameraCaptureScope {
-    Ref<Camera> camera;
-    Platform::RenderTexture* previousActive = nullptr;
-    std::shared_ptr<Platform::RenderTexture> previousTarget;
-    bool wasEnabled = false;
-    bool objectWasActive = false;
-    std::shared_ptr<Platform::RenderTexture> temporary;
-
-    CameraCaptureScope(Camera* cam, int width, int height) : camera(cam) {
-        previousActive = Platform::RenderTexture::active();
-        previousTarget = cam->targetTexture;
-        wasEnabled = cam->enabled();
-        objectWasActive = cam->sceneObject().activeSelf();
-        temporary = Platform::RenderTexture::GetTemporary(width, height, 24, true);
-        if (!objectWasActive) cam->sceneObject().SetActive(true);
-        cam->SetEnabled(true);
-        cam->targetTexture = temporary;
-    }
-    ~CameraCaptureScope() {
-        Platform::RenderTexture::SetActive(previousActive);
-        if (Camera* cam = camera.Get()) {
-            cam->targetTexture = previousTarget;
-            cam->SetEnabled(wasEnabled);
-            if (!objectWasActive) cam->sceneObject().SetActive(false);
-        }
-        Platform::RenderTexture::ReleaseTemporary(temporary);
-    }
-};
-}  // namespace
-
-Routine FinalPhotoSequence::CaptureFromCameraAsyncReadback(Camera* cameraIn, int width, int height,
-                                                           CaptureCallback onComplete) {
-    if (!cameraIn || width < 1 || height < 1) co_return;
-    Ref<Camera> camera = cameraIn;
-    std::shared_ptr<Texture2D> texture;
-    {
-        CameraCaptureScope scope(cameraIn, width, height);
-        co_await Platform::NextFrame();
-        Platform::Renderer* renderer = CurrentRenderer();
-        if (!camera || !renderer) co_return;
-        Platform::RenderCamera(*renderer, *camera);
-        auto request = Platform::AsyncGPUReadback::Request(*scope.temporary, 0, Platform::TextureFormat::RGB24);
-        while (!request.done()) co_await Platform::NextFrame();
-        if (!request.hasError()) {
-            texture = std::make_shared<Texture2D>(width, height, Platform::TextureFormat::RGB24, false);
-            if (texture->LoadRawTextureData(request.GetData())) {
-                texture->Apply();
-            } else {
-                texture->Destroy();
-                texture.reset();
-            }
-        }
-    }
-    if (texture && onComplete) onComplete(texture);
-}
-
-Routine FinalPhotoSequence::CaptureFromCameraReadPixels(Camera* cameraIn, int width, int height,
-                                                        CaptureCallback onComplete) {
-    if (!cameraIn || width < 1 || height < 1) {
-        if (onComplete) onComplete(nullptr);
-        co_return;
-    }
-    Ref<Camera> camera = cameraIn;
-    std::shared_ptr<Texture2D> texture;
-    {
-        CameraCaptureScope scope(cameraIn, width, height);
-        co_await Platform::NextFrame();
-        Platform::Renderer* renderer = CurrentRenderer();
-        if (camera && renderer) {
-            Platform::RenderCamera(*renderer, *camera);
-            Platform::RenderTexture::SetActive(scope.temporary.get());
-            texture = std::make_shared<Texture2D>(width, height, Platform::TextureFormat::RGB24, false);
-            if (texture->ReadPixels(*renderer, 0, 0, width, height, 0, 0)) {
-                texture->Apply();
-            } else {
-                texture->Destroy();
-                texture.reset();
-            }
-        }
-    }
-    if (onComplete) onComplete(texture);
-}
-
-void FinalPhotoSequence::SetCaptureLoadingVisible(bool visible) {
-    if (auto* indicator = captureLoadingIndicator.Get()) {
-        indicator->SetActive(visible);
-        return;
-    }
-    if (visible) EnsureRuntimeCaptureLoading();
-    if (auto* overlay = _runtimeCaptureLoading.Get()) overlay->SetActive(visible);
-}
-
-void FinalPhotoSequence::EnsureRuntimeCaptureLoading() {
-    if (_runtimeCaptureLoading) return;
-    SceneObject* parent = nullptr;
-    if (photoContainer) {
-        if (auto* canvas = photoContainer->GetComponentInParent<Platform::UI::Canvas>(true)) parent = &canvas->sceneObject();
-    }
-    if (!parent) parent = &sceneObject();
-    SceneObject& overlay = SceneObject::Create("CaptureLoading", parent);
-    overlay.SetActive(false);
-    overlay.SetAsLastSibling();
-    auto& rect = overlay.AddComponent<Platform::UI::RectTransform>();
-    rect.Stretch();
-    auto& image = overlay.AddComponent<Platform::UI::Image>();
-    image.SetColor({0, 0, 0, 0.08f});
-    image.raycastTarget = true;
-    _runtimeCaptureLoading = &overlay;
-}
-
-std::filesystem::path FinalPhotoSequence::NewPhotoPath() {
-    std::string guid = Platform::NewRandomUuid();
-    guid.erase(std::remove(guid.begin(), guid.end(), '-'), guid.end());
-    return Platform::AppPaths::CacheDir() / ("room_photo_" + guid + ".png");
-}
-
-Routine FinalPhotoSequence::SaveCapturedTextureToTempFileRoutine() {
-    _screenshotPath.reset();
-    if (!_capturedTexture) co_return;
-    std::string error;
-    std::vector<std::uint8_t> png = _capturedTexture->EncodeToPNG(&error);
-    if (png.empty() && !error.empty()) {
-        Logger::Log::Warn(LogChannel, "Room photo could not be encoded: " + error);
-        co_return;
-    }
-    co_await Platform::NextFrame();
-    if (png.empty()) co_return;
-    const std::filesystem::path path = NewPhotoPath();
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    {
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f) {
-            Logger::Log::Warn(LogChannel, "Room photo could not be written: " + path.string());
-            co_return;
-        }
-        const bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-        const bool closed = std::fclose(f) == 0;
-        if (!ok || !closed) {
-            std::filesystem::remove(path, ec);
-            Logger::Log::Warn(LogChannel, "Room photo could not be written: " + path.string());
-            co_return;
-        }
-    }
-    if (std::filesystem::exists(path, ec)) _screenshotPath = path;
-}
-
-void FinalPhotoSequence::DeleteScreenshotFile() {
-    if (_screenshotPath) {
-        std::error_code ec;
-        if (std::filesystem::exists(*_screenshotPath, ec)) std::filesystem::remove(*_screenshotPath, ec);
-    }
-    _screenshotPath.reset();
-}
-
-void FinalPhotoSequence::ReleaseOwnedCaptureResources() {
-    if (_capturedTexture) {
-        if (photoPreview && photoPreview->texture() == _capturedTexture) photoPreview->SetTexture(nullptr);
-        _capturedTexture->Destroy();
-        _capturedTexture.reset();
-    }
-    DeleteScreenshotFile();
-}
-
 // ---- the reveal ----
 
 void FinalPhotoSequence::CacheAndSetActive(SceneObject* object, bool active) {
@@ -764,9 +447,9 @@ void FinalPhotoSequence::DisableLegacyObjects() {
 }
 
 void FinalPhotoSequence::DisableManagedCameras() {
-    Camera* capture = ResolveCaptureCamera();
+    Camera* captureCam = capture.ResolveCaptureCamera();
     for (auto& c : camerasToDisable)
-        if (c && c.Get() != capture) CacheAndSetCameraEnabled(c.Get(), false);
+        if (c && c.Get() != captureCam) CacheAndSetCameraEnabled(c.Get(), false);
 }
 
 void FinalPhotoSequence::HideSceneAfterCapture() {

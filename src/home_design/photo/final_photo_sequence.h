@@ -5,8 +5,9 @@
 // reveal batches), the photo settles as a polaroid and the room-photo popup takes it over. The
 // completion restores every camera and object the run changed.
 //
-// Sections of final_photo_sequence.cpp: photo mode; set-up; the sequence; the flash and the
-// polaroid; capture (size, camera snapshot, reads, loading overlay, file); the reveal; restoring.
+// Sections of final_photo_sequence.cpp: photo mode; set-up; the sequence; the polaroid; the reveal;
+// restoring. The flash (photo_flash.h) and the capture (photo_capture.h: size, camera snapshot,
+// reads, loading overlay, file) are collaborators the sequence owns.
 //
 // Photo mode (IsPhotoModeActive, with its blocking events) is shared by every stage scene. It never
 // outlives a run: stopping or disabling a running sequence from outside restores what the run
@@ -23,6 +24,9 @@
 #include <vector>
 
 #include "home_design/photo/animation_curve.h"
+#include "home_design/photo/photo_capture.h"
+#include "home_design/photo/photo_flash.h"
+#include "home_design/photo/saved_states.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_texture.h"
 #include "platform/scene/component.h"
@@ -45,53 +49,21 @@ struct ObjectReplacementPair {
     Platform::Ref<Platform::SceneObject> newObject;
 };
 
-// Values saved per object or camera; the first value saved wins.
-template <typename T, typename V>
-class SavedStates {
-public:
-    bool Has(const T* key) const { return Find(key) != nullptr; }
-    const V* Find(const T* key) const {
-        for (const auto& [ref, value] : entries_)
-            if (ref.Get() == key && key) return &value;
-        return nullptr;
-    }
-    void SaveIfAbsent(T* key, V value) {
-        if (key && !Has(key)) entries_.emplace_back(Platform::Ref<T>(key), value);
-    }
-    void Clear() { entries_.clear(); }
-    bool empty() const { return entries_.empty(); }
-    std::size_t size() const { return entries_.size(); }
-    const std::vector<std::pair<Platform::Ref<T>, V>>& entries() const { return entries_; }
-
-private:
-    std::vector<std::pair<Platform::Ref<T>, V>> entries_;
-};
-
 class FinalPhotoSequence : public Platform::Component {
 public:
     FinalPhotoSequence();
     ~FinalPhotoSequence() override;
 
     // ---- settings: the sequence ----
-    Platform::Ref<Platform::SceneObject> flashSpriteObject;
+    PhotoFlash flash;
     float polaroidAnimationDuration = 0.5f;
     float polaroidStartScale = 0.6f;
     Platform::Vector2 polaroidRotationRange{-5, 5};
     float delayBeforeCapture = 0.75f;
-    float flashDuration = 0.25f;
-    float flashHoldDuration = 0.4f;
     float delayAfterCapture = 0.5f;
     Platform::Ref<Platform::UI::RawImage> photoPreview;
     Platform::Ref<Platform::SceneObject> photoContainer;
     bool applyRecommendedLayout = true;
-
-    // ---- settings: the capture ----
-    Platform::Ref<Platform::Camera> captureCamera;
-    bool useMainCameraAsFallback = true;
-    Platform::Vector2Int captureResolution{1920, 1080};
-    int mobileCaptureMaxWidth = 960;
-    int mobileCaptureMaxHeight = 540;
-    Platform::Ref<Platform::SceneObject> captureLoadingIndicator;
 
     // ---- settings: the reveal ----
     std::vector<Platform::Ref<Platform::SceneObject>> legacyObjectsToDisable;
@@ -131,7 +103,6 @@ public:
     void Play();
     Platform::Routine RunSequence();
     void EnsureReadyForPlay();
-    bool HasCapturedPhoto() const { return _capturedTexture != nullptr; }
     // A run is between its start and its completion.
     bool IsRunning() const { return _inRun; }
     // The completion is running (its handlers may switch objects off; the run ends right after).
@@ -145,28 +116,9 @@ public:
     bool IsInitialised() const { return _initialised; }
 
     // ---- capture ----
-    Platform::Camera* ResolveCaptureCamera() const;
-    bool ValidateCaptureCameraBeforeCapture(const Platform::Camera* camera) const { return camera != nullptr; }
-    Platform::Vector2Int ResolveCaptureResolution(const Platform::Camera* camera) const;
-    // The size rule: aspect of the camera (none or <= 0.01: the captureResolution ratio), limited by
-    // the mobile limits on a mobile device, else by captureResolution; even sizes of at least 2.
-    static Platform::Vector2Int CaptureSize(std::optional<float> cameraAspect, Platform::Vector2Int captureResolution,
-                                            int mobileMaxWidth, int mobileMaxHeight, bool mobile);
-    void CacheAllCameraStatesForCapture();
-    void ForceCameraShutdownForCapture();
-    void RestoreCameraStatesAfterCapture();
-    using CaptureCallback = std::function<void(std::shared_ptr<Platform::Texture2D>)>;
-    Platform::Routine CaptureFromCameraRoutine(Platform::Camera* camera, int width, int height, CaptureCallback onComplete);
-    Platform::Routine CaptureFromCameraAsyncReadback(Platform::Camera* camera, int width, int height,
-                                                     CaptureCallback onComplete);
-    Platform::Routine CaptureFromCameraReadPixels(Platform::Camera* camera, int width, int height,
-                                                  CaptureCallback onComplete);
-    void SetCaptureLoadingVisible(bool visible);
-    Platform::Routine SaveCapturedTextureToTempFileRoutine();
-    void DeleteScreenshotFile();
-    void ReleaseOwnedCaptureResources();
-    // A new photo path: the temporary cache folder + "room_photo_" + 32 hex digits + ".png".
-    static std::filesystem::path NewPhotoPath();
+    PhotoCapture capture;
+    bool HasCapturedPhoto() const { return capture.capturedTexture() != nullptr; }
+    const std::optional<std::filesystem::path>& screenshotPath() const { return capture.screenshotPath(); }
 
     // ---- reveal ----
     void DisableLegacyObjects();
@@ -186,11 +138,6 @@ public:
     static float EaseOutBack(float t);
 
     // ---- read by tests and the developer run ----
-    const std::optional<std::filesystem::path>& screenshotPath() const { return _screenshotPath; }
-    const std::shared_ptr<Platform::Texture2D>& capturedTexture() const { return _capturedTexture; }
-    float flashAlpha() const { return _flashAlpha; }
-    Platform::SceneObject* runtimeCaptureLoading() const { return _runtimeCaptureLoading.Get(); }
-    const SavedStates<Platform::Camera, bool>& capturePhaseCameraSnapshot() const { return _capturePhaseCameraSnapshot; }
     // The random tilt of the polaroid (tests seed it).
     std::function<float(float, float)> randomRange;
 
@@ -203,9 +150,6 @@ private:
     Platform::Routine PlaySequence();
     Platform::Routine RunSequenceWrapper();
     Platform::Routine WaitSequenceDelay(float seconds);
-    Platform::Routine PlayFlashFadeIn();
-    Platform::Routine PlayFlashFadeOut();
-    Platform::Routine FadeFlashAlpha(float from, float to, float duration);
     Platform::Routine AnimatePolaroid();
     Platform::Routine WaitForPhotoPopupDismissed();
     Platform::Routine ReplaceObjectsSequentially();
@@ -215,32 +159,19 @@ private:
                                    const AnimationCurve* curve);
     Platform::Tween AnimateReveal(Platform::SceneObject* object);
 
-    void TryActivateFlashEffect();
-    void SetFlashAlpha(float alpha);
-    void ResetFlashEffect();
     void ResetPolaroid();
-    void EnsureRuntimeCaptureLoading();
     void CompleteSequence();
     // The completion's restoring part (also for runs stopped from outside).
     void RestoreAll();
 
     Platform::RoutineHandle _runningSequence;
     Platform::Ref<PhotoPopup> _photoPopup;
-    Platform::Ref<Platform::UI::CanvasGroup> _flashAlphaGroup;
-    Platform::Ref<Platform::SpriteRenderer> _flashSpriteRenderer;
-    Platform::Color _flashSpriteBaseColor = Platform::Color::White();
-    float _flashSpritePeakAlpha = 1;
-    float _flashAlpha = 0;
     Platform::Ref<Platform::SceneObject> _polaroidFrameRect;
     Platform::Vector3 _polaroidDefaultScale{1, 1, 1};
     Platform::Quaternion _polaroidDefaultRotation = Platform::Quaternion::Identity();
 
     SavedStates<Platform::SceneObject, bool> _cachedObjectStates;
     SavedStates<Platform::Camera, bool> _cachedCameraStates;
-    SavedStates<Platform::Camera, bool> _capturePhaseCameraSnapshot;
-    std::shared_ptr<Platform::Texture2D> _capturedTexture;
-    std::optional<std::filesystem::path> _screenshotPath;
-    Platform::Ref<Platform::SceneObject> _runtimeCaptureLoading;
 
     std::set<const void*> _legacyObjectSet, _camerasToDisableSet, _revealObjectSet, _toggleObjectSet,
         _replacementNewObjectSet, _replacedOldObjectSet;

@@ -31,11 +31,11 @@ std::vector<std::string> Paths(const StageJson& f, const char* key) {
 void ReadFinalPhotoSequence(SceneObject& o, const StageJson& f, StageBuildContext& ctx) {
     auto& s = o.AddComponent<FinalPhotoSequence>();
     s.delayBeforeCapture = Get(f, "delayBeforeCapture", s.delayBeforeCapture);
-    s.flashDuration = Get(f, "flashDuration", s.flashDuration);
-    s.flashHoldDuration = Get(f, "flashHoldDuration", s.flashHoldDuration);
+    s.flash.flashDuration = Get(f, "flashDuration", s.flash.flashDuration);
+    s.flash.flashHoldDuration = Get(f, "flashHoldDuration", s.flash.flashHoldDuration);
     s.delayAfterCapture = Get(f, "delayAfterCapture", s.delayAfterCapture);
     s.polaroidAnimationDuration = Get(f, "polaroidAnimationDuration", s.polaroidAnimationDuration);
-    s.useMainCameraAsFallback = Get(f, "useMainCameraAsFallback", s.useMainCameraAsFallback);
+    s.capture.useMainCameraAsFallback = Get(f, "useMainCameraAsFallback", s.capture.useMainCameraAsFallback);
     s.revealBatchSize = Get(f, "revealBatchSize", s.revealBatchSize);
     s.replacementOldHoldDuration = Get(f, "replacementOldHoldDuration", s.replacementOldHoldDuration);
     Ref<FinalPhotoSequence> seq(&s);
@@ -48,8 +48,8 @@ void ReadFinalPhotoSequence(SceneObject& o, const StageJson& f, StageBuildContex
             const std::string path = Get<std::string>(fields, key, "");
             return path.empty() ? nullptr : ctx.Resolve(path, from);
         };
-        if (auto* cam = object("captureCamera")) seq->captureCamera = cam->GetComponent<Camera>();
-        seq->flashSpriteObject = object("flashSpriteObject");
+        if (auto* cam = object("captureCamera")) seq->capture.captureCamera = cam->GetComponent<Camera>();
+        seq->flash.flashSpriteObject = object("flashSpriteObject");
         for (const auto& p : Paths(fields, "legacyObjectsToDisable"))
             seq->legacyObjectsToDisable.push_back(p.empty() ? nullptr : ctx.Resolve(p, from));
         for (const auto& p : Paths(fields, "camerasToDisable")) {

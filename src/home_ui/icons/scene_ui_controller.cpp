@@ -51,10 +51,7 @@ void SceneUiController::RemapRefs(const RefRemapper& r) {
     r.Remap(_levelsBtn);
     r.Remap(_eventButton);
     r.Remap(_seeAdsBtn);
-    r.Remap(_randomLevelsTutorial);
-    r.Remap(_tutDialogueBox);
-    r.Remap(_randomTutorialOkBtn);
-    r.Remap(_tutorialText);
+    randomTutorial.RemapRefs(r);
     r.Remap(instagramLoader);
 }
 
@@ -343,46 +340,8 @@ void SceneUiController::HideAnimatedArrow() {
 }
 
 void SceneUiController::StartRandomLevelTutorial() {
-    if (!_isRandomMatch3Level || !_profile) return;
-    if (_profile->IntVariables && _profile->IntVariables->count("RandomLevelsTutorial")) return;
-    if (_randomTutorial || !sceneObject().activeInHierarchy()) return;
-    _randomTutorial = StartRoutine(RandomLevelTutorialRoutine());
-}
-
-Routine SceneUiController::RandomLevelTutorialRoutine() {
-    co_await WaitSeconds(RandomTutorialDelaySeconds);
-    _randomTutorial = {};
-    if (auto* box = _tutDialogueBox.Get()) {
-        box->sceneObject().SetLocalScale({0, 0, 1});
-        Tweens::Scale(box->sceneObject(), Vector3{1, 1, 1}, RandomTutorialScaleSeconds).SetEase(Ease::OutBack, 1.05f);
-    }
-    _isTutorialActive = true;
-    if (auto* overlay = _randomLevelsTutorial.Get()) overlay->sceneObject().SetActive(true);
-    _randomLevelTutStep = 1;
-}
-
-void SceneUiController::CloseRandomLevelTut() {
-    if (_randomLevelTutStep < 2) {
-        _randomLevelTutStep = 2;
-        if (auto* text = _tutorialText.Get()) text->SetText(std::string(RandomTutorialSecondPage));
-        return;
-    }
-    _isTutorialActive = false;
-    if (_profile) {
-        if (!_profile->IntVariables) _profile->IntVariables.emplace();
-        (*_profile->IntVariables)["RandomLevelsTutorial"] = 1;
-    }
-    auto* box = _tutDialogueBox.Get();
-    if (!box) {
-        if (auto* overlay = _randomLevelsTutorial.Get()) overlay->sceneObject().SetActive(false);
-        return;
-    }
-    Ref<UI::RectTransform> overlay = _randomLevelsTutorial;
-    Tweens::Scale(box->sceneObject(), Vector3{0, 0, 1}, RandomTutorialScaleSeconds)
-        .SetEase(Ease::InBack, 1.05f)
-        .OnComplete([overlay] {
-            if (auto* o = overlay.Get()) o->sceneObject().SetActive(false);
-        });
+    if (!_isRandomMatch3Level) return;
+    randomTutorial.Start(*this, _profile, _isTutorialActive);
 }
 
 // ---- ads ----
@@ -435,7 +394,8 @@ void SceneUiController::OnEnable() {
         on(loader->InstaActionDone, [this] { InstaActionDone.Raise(); });
         on(loader->InstaFailedToOpenApp, [this] { InstaFailedToOpenApp.Raise(); });
     }
-    if (auto* ok = _randomTutorialOkBtn.Get()) on(ok->onClick, [this] { CloseRandomLevelTut(); });
+    if (auto* ok = randomTutorial._randomTutorialOkBtn.Get())
+        on(ok->onClick, [this] { randomTutorial.CloseRandomLevelTut(_profile, _isTutorialActive); });
     if (auto* b = _seeAdsBtn.Get()) on(b->BtnClicked, [this] { InvokeAdsBtnClick(); });
     if (auto* b = _specialOfferButton.Get()) on(b->OpenSpecialOffers, [this] { OnSpecialOffers(); });
     if (auto* b = _leaderBoardBtn.Get()) on(b->LeaderBoardBtnClicked, [this] { OnLeaderBoardBtnPressed(); });
@@ -452,7 +412,7 @@ void SceneUiController::OnEnable() {
 
 void SceneUiController::OnDisable() {
     _listening.DisconnectAll();
-    _randomTutorial = {};
+    randomTutorial.Forget();
     AdReceiverWindow::OnDisable();
 }
 

@@ -14,6 +14,7 @@
 #include "home_ui/daily_reward/daily_reward_ui.h"
 #include "home_ui/icons/event_button.h"
 #include "home_ui/icons/icon_buttons.h"
+#include "home_ui/icons/random_level_tutorial.h"
 #include "home_ui/icons/top_panel.h"
 #include "home_ui/social/temp_instagram_loader.h"
 #include "platform/scene/component.h"
@@ -38,10 +39,6 @@ class SceneUiController : public Economy::AdReceiverWindow {
 public:
     static constexpr std::int32_t Match3LevelForLeaderBoardAndProfileButtons = 5;
     static constexpr std::int32_t Match3LevelForMultiplayerAndChatButtons = 7;
-    static constexpr float RandomTutorialDelaySeconds = 1.2f;
-    static constexpr float RandomTutorialScaleSeconds = 0.5f;
-    static constexpr std::string_view RandomTutorialSecondPage =
-        "برای اینکه بتوانید 'کوپن' به دست بیاورید، تا اتمام زمان 'چالش' می‌توانید مراحل ' تصادفی' را انجام دهید.";
 
     Platform::Event<> DailyRewardBtnPressed, SettingBtnPressed, ShopBtnPressed, ShopOfferBtnPressed,
         Mach3BtnPressed, LevelsBtnPressed, GemBtnPressed, SocialBtnPressed;
@@ -65,11 +62,8 @@ public:
     Platform::Ref<LevelsButton> _levelsBtn;
     Platform::Ref<EventButton> _eventButton;
     Platform::Ref<SeeAdsBtn> _seeAdsBtn;
-    Platform::Ref<Platform::UI::RectTransform> _randomLevelsTutorial;
-    Platform::Ref<Platform::UI::RectTransform> _tutDialogueBox;
-    Platform::Ref<Platform::UI::Button> _randomTutorialOkBtn;
-    Platform::Ref<Platform::UI::TextLabel> _tutorialText;
     Platform::Ref<TempInstagramLoader> instagramLoader;
+    RandomLevelTutorial randomTutorial;  // its overlay's refs are set in the scene too
 
     // ---- from the hub ----
     void Init() override;
@@ -116,7 +110,6 @@ public:
     std::int32_t instagramDone() const { return _instagram; }
     bool tutorialActive() const { return _isTutorialActive; }
     int tutorialStep() const { return _tutorialStep; }
-    int randomLevelTutorialStep() const { return _randomLevelTutStep; }
 
     // ---- click handlers ----
     virtual void OnSettingBtnPressed();
@@ -128,7 +121,6 @@ public:
     virtual void OnShopOfferBtnClicked();
     virtual void OnMach3BtnPressed();
     virtual void OnLevelsBtnPressed();
-    void CloseRandomLevelTut();
 
     void RemapRefs(const Platform::RefRemapper& r) override;
 
@@ -153,13 +145,11 @@ private:
     void OnTopBtnClickedOpenTheShop();
     void OnSocialBtnClicked();
     void OnSpecialOffers();
-    Platform::Routine RandomLevelTutorialRoutine();
 
     bool _isOpen = false;
     bool _isChallengeAvailable = false;
     bool _isTutorialActive = false;
     int _tutorialStep = -1;
-    int _randomLevelTutStep = 0;
     const Profile::GameData* _gameData = nullptr;
     bool _isOfferButtonActive = false;
     Profile::PlayerProfileV3* _profile = nullptr;
@@ -169,7 +159,6 @@ private:
     IChatApplicationService* _chat = nullptr;
     const ChallengeEventData* _challenge = nullptr;
     std::int32_t _lastLevelWon = 0, _instagram = 0;
-    Platform::RoutineHandle _randomTutorial;
     Platform::ConnectionBag _listening;
 };
 

@@ -166,10 +166,10 @@ void BuildRandomLevelTutorial(SceneObject& layer, SceneUiController& icons) {
     auto& ok = okRt.sceneObject().AddComponent<Button>();
     ok.SetTargetGraphic(&okImage);
     StartupArt::Label(okRt.sceneObject(), "Text", "باشه", 32, Color::White()).SetBold(true);
-    icons._randomLevelsTutorial = &overlay;
-    icons._tutDialogueBox = &box;
-    icons._randomTutorialOkBtn = &ok;
-    icons._tutorialText = &text;
+    icons.randomTutorial._randomLevelsTutorial = &overlay;
+    icons.randomTutorial._tutDialogueBox = &box;
+    icons.randomTutorial._randomTutorialOkBtn = &ok;
+    icons.randomTutorial._tutorialText = &text;
     overlay.sceneObject().SetActive(false);
 }
 

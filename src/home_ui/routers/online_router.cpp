@@ -76,7 +76,7 @@ Task<void> SaveProfileEditAsync(Ref<GameUiManager> hub, Server::PlayerProfileEdi
                 profiles->Save(Profile::SaveReason::ProfileEdit);
     }
     if (auto* nakama = Quillmoor::Nakama::NakamaController::Instance())
-        nakama->TryUpdateDisplayNameOnServerAsync(name);
+        nakama->Names().TryUpdateDisplayNameOnServerAsync(name);
     if (mine) {
         mine->NotifySaveSucceeded();
         mine->RefreshFromProfile(hub->profile());

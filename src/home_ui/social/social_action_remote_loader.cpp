@@ -40,7 +40,7 @@ SocialActionRemoteEnvironment DefaultEnvironment() {
     env.readStorage = [](std::string collection, std::string key, std::string owner) {
         auto* hub = NakamaController::Instance();
         if (!hub) return Platform::Task<std::optional<std::string>>::FromResult(std::optional<std::string>());
-        return hub->TryReadStorageValueForUserAsync(std::move(collection), std::move(key), std::move(owner));
+        return hub->Storage().TryReadStorageValueForUserAsync(std::move(collection), std::move(key), std::move(owner));
     };
     env.delay = [](int ms) { return Platform::DelayRealtime(ms / 1000.0); };
     return env;

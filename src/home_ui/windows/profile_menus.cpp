@@ -25,6 +25,7 @@ namespace Quillmoor::HomeDesign::Ui_Menus {
 using namespace Platform;
 using namespace Platform::UI;
 using Quillmoor::Nakama::NakamaController;
+using Quillmoor::Nakama::NakamaControllerNames;
 using Server::LeaderboardEntry;
 namespace WT = WindowText;
 
@@ -244,7 +245,7 @@ Task<void> MyProfileMenu::RefreshFromProfileAsync(Ref<MyProfileMenu> self, Profi
             profile->CheckForNull();
             MyProfileMenu& w = *self;
             const std::string name = WT::Trim(StringVariable(*profile, "PlayerDisplayName"));
-            SetInput(w.displayNameInput.Get(), NakamaController::NormalizePlayerDisplayName(name));
+            SetInput(w.displayNameInput.Get(), NakamaControllerNames::NormalizePlayerDisplayName(name));
             SetInput(w.instagramInput.Get(), WT::Trim(StringVariable(*profile, "InstagramPageName")));
             const std::int32_t age = IntVariable(*profile, "PlayerAge");
             SetInput(w.ageInput.Get(), age >= 1 ? std::to_string(age) : std::string());
@@ -256,7 +257,7 @@ Task<void> MyProfileMenu::RefreshFromProfileAsync(Ref<MyProfileMenu> self, Profi
             WT::Set(w.scoreText.Get(), WT::N0(Server::PlayerScoreCalculator::Calculate(profile)));
             WT::Set(w.groupsText.Get(), std::string(PublicProfileMenu::NoGroupsText));
             WT::Set(w.lastSeenText.Get(), Server::LastSeenFormatter::FormatDateTime(profile->LastVisitTime));
-            const auto username = NakamaController::GetLocalNakamaUsername();
+            const auto username = NakamaControllerNames::GetLocalNakamaUsername();
             WT::SetForeign(w.userIdText.Get(),
                            username && !username->empty() ? *username : std::string(WT::Dash));
 
@@ -275,7 +276,7 @@ Task<void> MyProfileMenu::RefreshFromProfileAsync(Ref<MyProfileMenu> self, Profi
                 }
                 hub = NakamaController::Instance();
                 if (!hub) throw std::runtime_error("the game-server hub went away");
-                auto nameRead = hub->TryGetServerDisplayNameAsync();
+                auto nameRead = hub->Names().TryGetServerDisplayNameAsync();
                 auto boundedName =
                     WT::AwaitWithTimeoutAsync(nameRead, ServerReadTimeoutMs, "TryGetServerDisplayName");
                 const std::optional<std::string> serverName = co_await boundedName;
@@ -284,7 +285,7 @@ Task<void> MyProfileMenu::RefreshFromProfileAsync(Ref<MyProfileMenu> self, Profi
                     SetInput(self->displayNameInput.Get(), WT::StripBidiControls(*serverName));
                 hub = NakamaController::Instance();
                 if (!hub) throw std::runtime_error("the game-server hub went away");
-                auto userRead = hub->TryGetServerUsernameAsync();
+                auto userRead = hub->Names().TryGetServerUsernameAsync();
                 auto boundedUser =
                     WT::AwaitWithTimeoutAsync(userRead, ServerReadTimeoutMs, "TryGetServerUsername");
                 const std::optional<std::string> serverUser = co_await boundedUser;

@@ -17,6 +17,7 @@ using namespace Platform;
 using namespace Platform::UI;
 namespace Palette = Core::Modules::GUI::Palette;
 using Quillmoor::Nakama::NakamaController;
+using Quillmoor::Nakama::NakamaControllerNames;
 namespace WT = WindowText;
 
 void SettingMenu::Init(bool music, bool sfx) {
@@ -54,7 +55,7 @@ Task<void> RefreshServerName(Ref<TextLabel> label) {
     auto* hub = NakamaController::Instance();
     if (!hub || !NakamaController::ShouldAttemptNakamaCloud()) co_return;
     try {
-        auto read = hub->TryGetServerDisplayNameAsync();
+        auto read = hub->Names().TryGetServerDisplayNameAsync();
         const std::optional<std::string> name = co_await read;
         if (name && !WT::Trim(*name).empty()) WT::SetForeign(label.Get(), WT::Trim(*name));
     } catch (const std::exception&) {
@@ -66,9 +67,9 @@ Task<void> RefreshServerName(Ref<TextLabel> label) {
 void SettingMenu::RefreshPlayerDisplayName(const Profile::PlayerProfileV3* profile) {
     TextLabel* label = playerName.Get();
     if (!label) return;
-    const auto local = NakamaController::GetLocalPlayerDisplayName(profile);
+    const auto local = NakamaControllerNames::GetLocalPlayerDisplayName(profile);
     WT::SetForeign(label,
-                   NakamaController::NormalizePlayerDisplayName(local ? WT::Trim(*local) : std::string()));
+                   NakamaControllerNames::NormalizePlayerDisplayName(local ? WT::Trim(*local) : std::string()));
     RefreshServerName(Ref<TextLabel>(label));
 }
 

@@ -17,7 +17,7 @@ void CloudPrinter::Update() {
     auto* hub = Nakama::NakamaController::Instance();
     if (!load_) {
         if (!hub) return;
-        load_ = hub->LoadBestCloudDocumentAsync();
+        load_ = hub->Cloud().LoadBestCloudDocumentAsync();
     }
     if (!load_->IsCompleted()) return;
     printed_ = true;

@@ -62,8 +62,8 @@ void PreloadUpdatePrompt::Bind() {
     NakamaController* hub = HubOf(nakamaController);
     if (!hub || hub->IsDestroyed()) return;
     subscription_ =
-        hub->OnAppUpdateRequired.Subscribe([this](const UpdateResult& r) { HandleAppUpdateRequired(r); });
-    if (hub->PendingUpdate()) HandleAppUpdateRequired(*hub->PendingUpdate());
+        hub->Storage().OnAppUpdateRequired.Subscribe([this](const UpdateResult& r) { HandleAppUpdateRequired(r); });
+    if (hub->Storage().PendingUpdate()) HandleAppUpdateRequired(*hub->Storage().PendingUpdate());
 }
 
 void PreloadUpdatePrompt::OnDisable() {

@@ -329,7 +329,7 @@ Task<bool> CloudSyncCoordinator::ReconcileProfileWalletFromNakamaAsync(NakamaCon
     std::optional<Profile::NakamaPlayerDataBundle> bundle;
     bool loaded = true;
     try {
-        auto load = hub->LoadPlayerDataBundleAsync();
+        auto load = hub->Cloud().LoadPlayerDataBundleAsync();
         bundle = co_await load;
     } catch (const std::exception& e) {
         Trace(std::string("cloud profile not read: ") + e.what());

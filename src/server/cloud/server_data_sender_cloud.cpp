@@ -121,7 +121,7 @@ Task<void> LoginPullFrame(Profile::ProfileModule* module, std::shared_ptr<Player
             finish(nullptr);
             co_return;
         }
-        auto load = hub->LoadPlayerDataBundleAsync();
+        auto load = hub->Cloud().LoadPlayerDataBundleAsync();
         auto bundle = co_await load;
         // A cloud profile with missing members is repaired before it is compared or adopted.
         if (bundle && bundle->PlayerProfileV3) bundle->PlayerProfileV3->CheckForNull();
@@ -169,7 +169,7 @@ Task<bool> PushFrame(Profile::ProfileModule* module, bool allowDuringCoordinator
         // advances its own after its balance check).
         std::shared_ptr<PlayerProfileV3> uploaded;
         if (!allowDuringCoordinatorSync) uploaded = CopyOf(*pushable);
-        auto save = hub->SavePlayerCloudDocumentsAsync(module);
+        auto save = hub->Cloud().SavePlayerCloudDocumentsAsync(module);
         const bool saved = co_await save;
         if (!saved) {
             EconomyService::MarkNeedsCloudSync();

@@ -44,7 +44,7 @@ bool ServerStartupServices::CanChooseNameOnServer() const {
 }
 
 void ServerStartupServices::SendDisplayName(const std::string& name) {
-    if (auto* hub = Nakama::NakamaController::Instance()) hub->TryUpdateDisplayNameOnServerAsync(name);
+    if (auto* hub = Nakama::NakamaController::Instance()) hub->Names().TryUpdateDisplayNameOnServerAsync(name);
 }
 
 }  // namespace Quillmoor::Server

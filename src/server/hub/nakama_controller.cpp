@@ -466,10 +466,10 @@ Task<bool> NakamaController::ConnectLocalAsyncCore(std::shared_ptr<Life> life, i
         if (!Config::TrimText(userId).empty()) Economy::EconomyService::EnsureUserScope(userId);
         NakamaServerTime::TrySyncFromHealthcheckAsync(hub->scheme, hub->host, hub->port);
         hub->OnConnected.Raise(*hub->session_);
-        const std::string pendingKey = std::string(PendingDisplayNamePrefPrefix) + userId;
-        if (PlayerPrefs::HasKey(pendingKey)) hub->TryUpdateDisplayNameOnServerAsync(PlayerPrefs::GetString(pendingKey));
+        const std::string pendingKey = std::string(NakamaControllerNames::PendingDisplayNamePrefPrefix) + userId;
+        if (PlayerPrefs::HasKey(pendingKey)) hub->Names().TryUpdateDisplayNameOnServerAsync(PlayerPrefs::GetString(pendingKey));
         hub->ConnectSocketAsync();
-        if (hub->fetchAppUpdateAfterConnect && ShouldAttemptNakamaCloud()) hub->RefreshAppUpdateFromGlobalStorageAsync();
+        if (hub->fetchAppUpdateAfterConnect && ShouldAttemptNakamaCloud()) hub->Storage().RefreshAppUpdateFromGlobalStorageAsync();
         co_await Nakama::GameAccessService::RefreshAfterConnectAsync(*hub);
         hub = life->hub;
         if (!hub) co_return false;

@@ -7,17 +7,16 @@
 // The cloud gate (may the game use the server at all) is closed in the Offline launch mode and
 // without a host. A failed or skipped connect never stops play.
 // The session token lives only in the credential store; the device id is traced by its length.
+// Three collaborators the hub owns do the rest: Storage() (storage reads and the update record),
+// Names() (display and user names) and Cloud() (the player's cloud documents and their save).
 
 #include <chrono>
-#include <climits>
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,8 +31,11 @@
 #include "platform/tasks/task.h"
 #include "platform/util/event.h"
 #include "profile/nakama_player_storage_merge.h"
-#include "server/cloud/connectivity_service.h"
-#include "server/app_update/nakama_app_update.h"
+#include "server/connectivity_service.h"
+#include "server/nakama_app_update.h"
+#include "server/nakama_controller_cloud.h"
+#include "server/nakama_controller_names.h"
+#include "server/nakama_controller_storage.h"
 
 namespace Quillmoor::Profile {
 class PlayerProfileV3;
@@ -55,6 +57,11 @@ struct NakamaControllerOptions {
     std::function<std::chrono::system_clock::time_point()> utcNow;  // nothing: the system clock
     std::string caFile;
     std::chrono::milliseconds requestTimeout{10000};  // of each HTTP call
+};
+
+// What coroutines hold instead of the hub: `hub` is cleared when the hub goes.
+struct NakamaControllerLife {
+    NakamaController* hub;
 };
 
 class NakamaController {
@@ -137,84 +144,17 @@ public:
     std::chrono::system_clock::time_point NowUtc() const;
     const std::shared_ptr<PN::ITimerClock>& Clock() const { return clock_; }
 
-    // ---- storage reads and the update record (nakama_controller_storage.cpp) ----
-    static constexpr std::string_view PublicSystemStorageUserId = "00000000-0000-0000-0000-000000000000";
-    static constexpr std::string_view GlobalUpdateCollection = "Global";
-    static constexpr std::string_view GlobalUpdateKey = "update";
-    static constexpr int LocalBuildVersionUnset = INT_MIN;
-    static bool TryNormalizeNakamaUserId(std::string_view text, std::string& normalized);
-    static bool TryNormalizeStorageOwnerUserId(std::string_view text, std::string& normalized);
-    static bool IsPublicSystemStorageUserId(std::string_view text);
-    std::string ResolveShopStorageOwnerUserId() const;
-    // The player's own objects; they never connect. Only "json_profile_v3" read errors are thrown.
-    Platform::Task<std::optional<std::string>> TryReadStorageValueAsync(std::string collection, std::string key);
-    Platform::Task<std::optional<NakamaStorageEntry>> TryReadStorageEntryAsync(std::string collection, std::string key);
-    // Another account's objects (connects first); the system user's are found by listing.
-    Platform::Task<std::optional<std::string>> TryReadStorageValueForUserAsync(std::string collection, std::string key,
-                                                                               std::string ownerUserId);
-    Platform::Task<std::optional<std::string>> TryReadStorageValueViaListAsync(std::string collection, std::string key,
-                                                                               std::string ownerUserId);
-    Platform::Task<void> LogShopStorageDiagnosticAsync(std::string ownerUserId, std::string collection);
-    Platform::Task<bool> RefreshAppUpdateFromGlobalStorageAsync();
-    void SetLocalBuildVersion(int build) { localBuildVersionOverride = build; }
-    int ResolveLocalBuild() const;
-    const std::optional<Brassloft::Kettlerun::AppUpdate::UpdateData>& ServerUpdateData() const { return serverUpdateData_; }
-    const std::optional<Brassloft::Kettlerun::AppUpdate::UpdateResult>& PendingUpdate() const { return pendingUpdate_; }
-    int localBuildVersionOverride = LocalBuildVersionUnset;
-    Platform::Event<const Brassloft::Kettlerun::AppUpdate::UpdateData&> OnServerUpdateDataLoaded;
-    Platform::Event<const Brassloft::Kettlerun::AppUpdate::UpdateResult&> OnAppUpdateRequired;
-
-    // ---- names (nakama_controller_names.cpp) ----
-    static constexpr std::string_view PendingDisplayNamePrefPrefix = "PendingPlayerDisplayName.";
-    static constexpr std::string_view DefaultPlayerDisplayName = "Glimmark";
-    static constexpr int NakamaUsernameMinLength = 6;
-    static std::optional<std::string> GetLocalPlayerDisplayName(const Profile::PlayerProfileV3* profile);
-    static std::string NormalizePlayerDisplayName(std::string_view name);
-    static std::optional<std::string> ToAsciiNakamaUsernameOrNull(std::string_view displayName);
-    static std::string MakeRandomGuestUsername();
-    Platform::Task<bool> TryUpdateDisplayNameOnServerAsync(std::string displayName);
-    Platform::Task<bool> TryUpdateUsernameOnServerAsync(std::string username);
-    // Fetch errors reach the caller.
-    Platform::Task<std::optional<PN::Account>> GetServerAccountAsync();
-    Platform::Task<std::optional<std::string>> TryGetServerDisplayNameAsync();
-    Platform::Task<std::optional<std::string>> TryGetServerUsernameAsync();
-    static std::optional<std::string> GetLocalNakamaUsername();
-    // ---- cloud documents and the profile-save call (nakama_controller_cloud.cpp) ----
-    // The client reads the three "PlayerData" documents; only the server function
-    // "profile_cloud_save" writes them. A user whose read is under way or failed cannot save.
-    static constexpr std::string_view ProfileStorageCollection = "PlayerData";
-    static constexpr std::string_view ProfileStorageKey = "profile";
-    static constexpr std::string_view ProfileCloudSaveRpc = "profile_cloud_save";
-    static constexpr const char* CloudSaveBlockedTrace =
-        "[WalletSync] Cloud save blocked: profile read/reconciliation is incomplete or failed.";
-    // None for a closed gate, a failed connect or no usable document; throws when the read of
-    // "json_profile_v3" fails or it cannot be read as a profile (saves then stay blocked).
-    Platform::Task<std::optional<Profile::NakamaPlayerDataBundle>> LoadPlayerDataBundleAsync();
-    // The same load, keeping which document won and its update time.
-    Platform::Task<std::optional<Profile::NakamaPlayerStorageMerge::BestChoice>> LoadBestCloudDocumentAsync();
-    Platform::Task<std::shared_ptr<Profile::PlayerProfileV3>> LoadPlayerProfileAsync();
-    Platform::Task<bool> SavePlayerCloudDocumentsAsync(Profile::ProfileModule* module);
-    Platform::Task<bool> SavePlayerProfileAsync(std::shared_ptr<Profile::PlayerProfileV3> profile);
-    Platform::Task<bool> ProfileCloudSaveRpcAsync(std::shared_ptr<Profile::PlayerProfileV3> profile);
-    void ObserveAdminCurrencyRevision(const std::string& userId, std::string_view key, std::string_view json);
-    void ObserveOnlineEntryRevision(const std::string& userId, std::int64_t revision);
-    std::int64_t AdminCurrencyRevisionOf(const std::string& userId) const;
-    std::int64_t OnlineEntryRevisionOf(const std::string& userId) const;
-    bool IsProfileSaveBlocked(const std::string& userId) const { return profileSaveBlockedUsers_.count(userId) > 0; }
-    // The profile as the cloud documents hold it (CloudJsonSettings: null members left out), and
-    // the compact payload of "profile_cloud_save".
-    static std::string CloudProfileJson(const Profile::PlayerProfileV3& profile, bool indented = false);
-    static std::string ProfileCloudSavePayload(const Profile::PlayerProfileV3& profile, std::int64_t adminCurrencyRevision,
-                                               std::int64_t onlineEntryRevision);
-    Platform::Task<bool> WriteStorageObjectsWithRetryAsync(std::vector<PN::WriteStorageObject> writes, int attempts);
-    Platform::Task<std::vector<PN::WriteStorageObject>> RefreshStorageWriteVersionsAsync(std::vector<PN::WriteStorageObject> writes);
-    static bool IsStorageVersionConflict(std::exception_ptr error);
+    // ---- collaborators: storage reads and the update record, names, cloud documents ----
+    NakamaControllerStorage& Storage() { return storage_; }
+    const NakamaControllerStorage& Storage() const { return storage_; }
+    NakamaControllerNames& Names() { return names_; }
+    NakamaControllerCloud& Cloud() { return cloud_; }
+    const NakamaControllerCloud& Cloud() const { return cloud_; }
+    // The handle the collaborators' coroutines hold instead of the hub.
+    const std::shared_ptr<NakamaControllerLife>& LifeHandle() const { return life_; }
 
 private:
-    // What coroutines hold instead of the hub: `hub` is cleared when the hub goes.
-    struct Life {
-        NakamaController* hub;
-    };
+    using Life = NakamaControllerLife;
     static Platform::Task<bool> ExecuteConnectAttemptAsync(std::shared_ptr<Life> life, int epoch);
     static Platform::Task<bool> ConnectLocalAsyncCore(std::shared_ptr<Life> life, int epoch);
     static Platform::Task<bool> CoreBody(std::shared_ptr<Life> life, int epoch);
@@ -228,10 +168,6 @@ private:
     void DetachSocketHandlers();
     void AttachSocketHandlers(const std::shared_ptr<PN::Socket>& socket);
     void Fail(std::exception_ptr error, int epoch);
-    // A read of another account's object; `failed` tells a failed read from an absent object.
-    static Platform::Task<std::optional<std::string>> ReadForUserFrame(std::shared_ptr<Life> life, std::string collection,
-                                                                       std::string key, std::string owner,
-                                                                       std::shared_ptr<bool> failed);
     void InstallServerTimeHealthCheck();
 
     NakamaControllerOptions options_;
@@ -261,25 +197,10 @@ private:
     std::mutex mainThreadLock_;
     std::vector<std::function<void()>> mainThreadActions_;
     Platform::ScopedConnection launchModeHook_;
-    std::optional<Brassloft::Kettlerun::AppUpdate::UpdateData> serverUpdateData_;
-    std::optional<Brassloft::Kettlerun::AppUpdate::UpdateResult> pendingUpdate_;
 
-    // ---- cloud documents ----
-    static Platform::Task<std::optional<Profile::NakamaPlayerStorageMerge::BestChoice>> LoadBestFrame(std::shared_ptr<Life> life);
-    static Platform::Task<std::optional<Profile::NakamaPlayerDataBundle>> LoadBundleFrame(std::shared_ptr<Life> life);
-    static Platform::Task<std::shared_ptr<Profile::PlayerProfileV3>> LoadProfileFrame(std::shared_ptr<Life> life);
-    // An own object; a failed read of "json_profile_v3" is thrown, other failures read as absent.
-    static Platform::Task<Profile::OptionalStorageEntry> ReadOwnEntryFrame(std::shared_ptr<Life> life, std::string collection,
-                                                                          std::string key);
-    static Platform::Task<bool> SaveDocumentsFrame(std::shared_ptr<Life> life, std::shared_ptr<Profile::PlayerProfileV3> profile,
-                                                   bool publishWallet);
-    static Platform::Task<bool> CloudSaveRpcFrame(std::shared_ptr<Life> life, std::shared_ptr<Profile::PlayerProfileV3> profile);
-    static Platform::Task<bool> WriteRetryFrame(std::shared_ptr<Life> life, std::vector<PN::WriteStorageObject> writes, int attempts);
-    static Platform::Task<std::vector<PN::WriteStorageObject>> RefreshVersionsFrame(std::shared_ptr<Life> life,
-                                                                                    std::vector<PN::WriteStorageObject> writes);
-    std::set<std::string> profileSaveBlockedUsers_;
-    std::map<std::string, std::int64_t> adminCurrencyRevisions_;
-    std::map<std::string, std::int64_t> onlineEntryRevisions_;
+    NakamaControllerStorage storage_{*this};
+    NakamaControllerNames names_{*this};
+    NakamaControllerCloud cloud_{*this};
 };
 
 }  // namespace Quillmoor::Nakama

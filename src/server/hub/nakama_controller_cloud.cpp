@@ -3,7 +3,8 @@
 // through the server function "profile_cloud_save" with the two wallet revisions the hub learnt
 // from the canonical document, and a storage write with version refresh.
 
-#include "server/hub/nakama_controller.h"
+#include "server/nakama_controller_cloud.h"
+
 #include "core/util/text.h"
 
 #include <algorithm>
@@ -17,7 +18,8 @@
 #include "profile/json_codec.h"
 #include "profile/player_data_login_log.h"
 #include "profile/profile_module.h"
-#include "server/hub/nakama_debug_log.h"
+#include "server/nakama_controller.h"
+#include "server/nakama_debug_log.h"
 
 namespace Quillmoor::Nakama {
 
@@ -76,7 +78,7 @@ using Quillmoor::Core::Util::IsBlank;
 // accepted (plain 32 digits, braces, parentheses). The all-zero id is the system user, no player.
 std::optional<std::string> NormalizeUserId(std::string_view text) {
     std::string id;
-    if (!NakamaController::TryNormalizeNakamaUserId(text, id)) return std::nullopt;
+    if (!NakamaControllerStorage::TryNormalizeNakamaUserId(text, id)) return std::nullopt;
     return id;
 }
 
@@ -102,7 +104,7 @@ Task<bool> Wait(std::shared_ptr<PN::ITimerClock> clock, std::chrono::millisecond
 
 // ---------------------------------------------------------------- revisions
 
-void NakamaController::ObserveAdminCurrencyRevision(const std::string& userId, std::string_view key, std::string_view json) {
+void NakamaControllerCloud::ObserveAdminCurrencyRevision(const std::string& userId, std::string_view key, std::string_view json) {
     if (key != NakamaPlayerStorageMerge::CanonicalKey || userId.empty()) return;
     Profile::JsonCodec::Json root;
     try {
@@ -125,36 +127,36 @@ void NakamaController::ObserveAdminCurrencyRevision(const std::string& userId, s
     }
 }
 
-void NakamaController::ObserveOnlineEntryRevision(const std::string& userId, std::int64_t revision) {
+void NakamaControllerCloud::ObserveOnlineEntryRevision(const std::string& userId, std::int64_t revision) {
     if (userId.empty()) return;
     auto& slot = onlineEntryRevisions_[userId];
     slot = std::max(slot, revision);
 }
 
-std::int64_t NakamaController::AdminCurrencyRevisionOf(const std::string& userId) const {
+std::int64_t NakamaControllerCloud::AdminCurrencyRevisionOf(const std::string& userId) const {
     auto it = adminCurrencyRevisions_.find(userId);
     return it == adminCurrencyRevisions_.end() ? 0 : it->second;
 }
 
-std::int64_t NakamaController::OnlineEntryRevisionOf(const std::string& userId) const {
+std::int64_t NakamaControllerCloud::OnlineEntryRevisionOf(const std::string& userId) const {
     auto it = onlineEntryRevisions_.find(userId);
     return it == onlineEntryRevisions_.end() ? 0 : it->second;
 }
 
 // ---------------------------------------------------------------- load
 
-Task<Profile::OptionalStorageEntry> NakamaController::ReadOwnEntryFrame(std::shared_ptr<Life> life, std::string collection,
+Task<Profile::OptionalStorageEntry> NakamaControllerCloud::ReadOwnEntryFrame(std::shared_ptr<Life> life, std::string collection,
                                                                        std::string key) {
     auto* hub = life->hub;
-    if (!hub || !hub->isConnected_ || !hub->client_ || !hub->session_) co_return std::nullopt;
-    const std::string sessionUser = hub->session_->UserId();
+    if (!hub || !hub->IsConnected() || !hub->Client() || !hub->Session()) co_return std::nullopt;
+    const std::string sessionUser = hub->Session()->UserId();
     const auto owner = NormalizeUserId(sessionUser);
     if (!owner) {
         NakamaDebugLog::Warn("Storage read " + collection + "/" + key + " skipped: session user id is not a UUID.");
         co_return std::nullopt;
     }
-    auto client = hub->client_;
-    const PN::Session session = *hub->session_;
+    auto client = hub->Client();
+    const PN::Session session = *hub->Session();
     std::vector<PN::StorageObjectId> ids{PN::StorageObjectId{collection, key, *owner, ""}};
     std::exception_ptr error;
     std::vector<PN::StorageObject> objects;
@@ -172,24 +174,29 @@ Task<Profile::OptionalStorageEntry> NakamaController::ReadOwnEntryFrame(std::sha
         co_return std::nullopt;
     }
     if (objects.empty() || IsBlank(objects.front().value)) co_return std::nullopt;
-    if (hub) hub->ObserveAdminCurrencyRevision(sessionUser, key, objects.front().value);
+    if (hub) hub->Cloud().ObserveAdminCurrencyRevision(sessionUser, key, objects.front().value);
     co_return Profile::NakamaStorageEntry(objects.front().value, objects.front().updateTime);
 }
 
-Task<std::optional<NakamaPlayerStorageMerge::BestChoice>> NakamaController::LoadBestCloudDocumentAsync() { return LoadBestFrame(life_); }
+Task<std::optional<Profile::NakamaStorageEntry>> NakamaControllerCloud::TryReadStorageEntryAsync(std::string collection,
+                                                                                   std::string key) {
+    return ReadOwnEntryFrame(hub_.LifeHandle(), std::move(collection), std::move(key));
+}
 
-Task<std::optional<NakamaPlayerStorageMerge::BestChoice>> NakamaController::LoadBestFrame(std::shared_ptr<Life> life) {
+Task<std::optional<NakamaPlayerStorageMerge::BestChoice>> NakamaControllerCloud::LoadBestCloudDocumentAsync() { return LoadBestFrame(hub_.LifeHandle()); }
+
+Task<std::optional<NakamaPlayerStorageMerge::BestChoice>> NakamaControllerCloud::LoadBestFrame(std::shared_ptr<Life> life) {
     auto* hub = life->hub;
-    if (!hub || !ShouldAttemptNakamaCloud()) co_return std::nullopt;
-    if (!hub->isConnected_ || !hub->client_ || !hub->session_) {
+    if (!hub || !NakamaController::ShouldAttemptNakamaCloud()) co_return std::nullopt;
+    if (!hub->IsConnected() || !hub->Client() || !hub->Session()) {
         auto connect = hub->ConnectLocalAsync();
         const bool ok = co_await connect;
         hub = life->hub;
-        if (!hub || !ok || !hub->session_) co_return std::nullopt;
+        if (!hub || !ok || !hub->Session()) co_return std::nullopt;
     }
-    const std::string userId = hub->session_->UserId();
-    hub->profileSaveBlockedUsers_.insert(userId);
-    PlayerDataLoginLog::SessionSnapshot("LoadPlayerDataBundle", &*hub->session_);
+    const std::string userId = hub->Session()->UserId();
+    hub->Cloud().profileSaveBlockedUsers_.insert(userId);
+    PlayerDataLoginLog::SessionSnapshot("LoadPlayerDataBundle", &*hub->Session());
 
     // One after the other, in this order; an error of "json_profile_v3" ends the load here.
     auto readBundle = ReadOwnEntryFrame(life, std::string(ProfileStorageCollection), std::string(NakamaPlayerStorageMerge::BundleKey));
@@ -202,22 +209,22 @@ Task<std::optional<NakamaPlayerStorageMerge::BestChoice>> NakamaController::Load
 
     auto choice = NakamaPlayerStorageMerge::ChooseBest(bundleAll, canonical, legacy);
     hub = life->hub;
-    if (hub && hub->session_ && hub->session_->UserId() == userId) hub->profileSaveBlockedUsers_.erase(userId);
+    if (hub && hub->Session() && hub->Session()->UserId() == userId) hub->Cloud().profileSaveBlockedUsers_.erase(userId);
     co_return choice;
 }
 
-Task<std::optional<Profile::NakamaPlayerDataBundle>> NakamaController::LoadPlayerDataBundleAsync() { return LoadBundleFrame(life_); }
+Task<std::optional<Profile::NakamaPlayerDataBundle>> NakamaControllerCloud::LoadPlayerDataBundleAsync() { return LoadBundleFrame(hub_.LifeHandle()); }
 
-Task<std::optional<Profile::NakamaPlayerDataBundle>> NakamaController::LoadBundleFrame(std::shared_ptr<Life> life) {
+Task<std::optional<Profile::NakamaPlayerDataBundle>> NakamaControllerCloud::LoadBundleFrame(std::shared_ptr<Life> life) {
     auto load = LoadBestFrame(life);
     auto choice = co_await load;
     if (!choice) co_return std::nullopt;
     co_return std::move(choice->bundle);
 }
 
-Task<std::shared_ptr<Profile::PlayerProfileV3>> NakamaController::LoadPlayerProfileAsync() { return LoadProfileFrame(life_); }
+Task<std::shared_ptr<Profile::PlayerProfileV3>> NakamaControllerCloud::LoadPlayerProfileAsync() { return LoadProfileFrame(hub_.LifeHandle()); }
 
-Task<std::shared_ptr<Profile::PlayerProfileV3>> NakamaController::LoadProfileFrame(std::shared_ptr<Life> life) {
+Task<std::shared_ptr<Profile::PlayerProfileV3>> NakamaControllerCloud::LoadProfileFrame(std::shared_ptr<Life> life) {
     auto load = LoadBundleFrame(life);
     auto bundle = co_await load;
     co_return bundle ? bundle->PlayerProfileV3 : nullptr;
@@ -225,12 +232,12 @@ Task<std::shared_ptr<Profile::PlayerProfileV3>> NakamaController::LoadProfileFra
 
 // ---------------------------------------------------------------- save
 
-std::string NakamaController::CloudProfileJson(const Profile::PlayerProfileV3& profile, bool indented) {
+std::string NakamaControllerCloud::CloudProfileJson(const Profile::PlayerProfileV3& profile, bool indented) {
     const auto json = Profile::JsonCodec::RecordToJson(profile, Profile::JsonCodec::WriteMode::Cloud);
     return json.dump(indented ? 2 : -1, ' ', false, Profile::JsonCodec::Json::error_handler_t::replace);
 }
 
-std::string NakamaController::ProfileCloudSavePayload(const Profile::PlayerProfileV3& profile, std::int64_t adminCurrencyRevision,
+std::string NakamaControllerCloud::ProfileCloudSavePayload(const Profile::PlayerProfileV3& profile, std::int64_t adminCurrencyRevision,
                                                       std::int64_t onlineEntryRevision) {
     Profile::JsonCodec::Json payload = Profile::JsonCodec::Json::object();
     payload["profile"] = Profile::JsonCodec::RecordToJson(profile, Profile::JsonCodec::WriteMode::Cloud);
@@ -239,24 +246,24 @@ std::string NakamaController::ProfileCloudSavePayload(const Profile::PlayerProfi
     return payload.dump(-1, ' ', false, Profile::JsonCodec::Json::error_handler_t::replace);
 }
 
-Task<bool> NakamaController::ProfileCloudSaveRpcAsync(std::shared_ptr<Profile::PlayerProfileV3> profile) {
-    return CloudSaveRpcFrame(life_, std::move(profile));
+Task<bool> NakamaControllerCloud::ProfileCloudSaveRpcAsync(std::shared_ptr<Profile::PlayerProfileV3> profile) {
+    return CloudSaveRpcFrame(hub_.LifeHandle(), std::move(profile));
 }
 
-Task<bool> NakamaController::CloudSaveRpcFrame(std::shared_ptr<Life> life, std::shared_ptr<Profile::PlayerProfileV3> profile) {
+Task<bool> NakamaControllerCloud::CloudSaveRpcFrame(std::shared_ptr<Life> life, std::shared_ptr<Profile::PlayerProfileV3> profile) {
     auto* hub = life->hub;
-    if (!hub || !profile || !hub->client_ || !hub->session_) co_return false;
-    const std::string userId = hub->session_->UserId();
-    if (hub->IsProfileSaveBlocked(userId)) {
+    if (!hub || !profile || !hub->Client() || !hub->Session()) co_return false;
+    const std::string userId = hub->Session()->UserId();
+    if (hub->Cloud().IsProfileSaveBlocked(userId)) {
         CloudTrace(CloudSaveBlockedTrace);
         co_return false;
     }
     // The profile goes as an object; written with the cloud settings (indented when asked, which
     // the embedding does not keep).
     const std::string payload =
-        ProfileCloudSavePayload(*profile, hub->AdminCurrencyRevisionOf(userId), hub->OnlineEntryRevisionOf(userId));
-    auto client = hub->client_;
-    const PN::Session session = *hub->session_;
+        ProfileCloudSavePayload(*profile, hub->Cloud().AdminCurrencyRevisionOf(userId), hub->Cloud().OnlineEntryRevisionOf(userId));
+    auto client = hub->Client();
+    const PN::Session session = *hub->Session();
     PN::RpcResult reply;
     std::exception_ptr error;
     try {
@@ -275,36 +282,36 @@ Task<bool> NakamaController::CloudSaveRpcFrame(std::shared_ptr<Life> life, std::
     co_return false;
 }
 
-Task<bool> NakamaController::SavePlayerCloudDocumentsAsync(Profile::ProfileModule* module) {
+Task<bool> NakamaControllerCloud::SavePlayerCloudDocumentsAsync(Profile::ProfileModule* module) {
     auto bundle = Profile::NakamaPlayerDataBundle::FromProfileModule(module);
     if (!bundle) {
         CloudTrace("SavePlayerCloudDocuments: no profile to save.");
         return Task<bool>::FromResult(false);
     }
-    return SaveDocumentsFrame(life_, bundle->PlayerProfileV3, true);
+    return SaveDocumentsFrame(hub_.LifeHandle(), bundle->PlayerProfileV3, true);
 }
 
-Task<bool> NakamaController::SavePlayerProfileAsync(std::shared_ptr<Profile::PlayerProfileV3> profile) {
+Task<bool> NakamaControllerCloud::SavePlayerProfileAsync(std::shared_ptr<Profile::PlayerProfileV3> profile) {
     if (!profile) return Task<bool>::FromResult(false);
-    return SaveDocumentsFrame(life_, std::move(profile), false);
+    return SaveDocumentsFrame(hub_.LifeHandle(), std::move(profile), false);
 }
 
-Task<bool> NakamaController::SaveDocumentsFrame(std::shared_ptr<Life> life, std::shared_ptr<Profile::PlayerProfileV3> profile,
+Task<bool> NakamaControllerCloud::SaveDocumentsFrame(std::shared_ptr<Life> life, std::shared_ptr<Profile::PlayerProfileV3> profile,
                                                 bool publishWallet) {
     auto* hub = life->hub;
     if (!hub) co_return false;
-    if (!ShouldAttemptNakamaCloud()) {
+    if (!NakamaController::ShouldAttemptNakamaCloud()) {
         CloudTrace("SavePlayerCloudDocuments: cloud gate closed — profile kept locally only.");
         co_return false;
     }
-    if (!hub->isConnected_ || !hub->client_ || !hub->session_) {
+    if (!hub->IsConnected() || !hub->Client() || !hub->Session()) {
         auto connect = hub->ConnectLocalAsync();
         const bool ok = co_await connect;
         hub = life->hub;
-        if (!hub || !ok || !hub->session_) co_return false;
+        if (!hub || !ok || !hub->Session()) co_return false;
     }
-    if (!NormalizeUserId(hub->session_->UserId())) {
-        CloudError("SavePlayerCloudDocuments: session user id is not a valid UUID: '" + hub->session_->UserId() + "'.");
+    if (!NormalizeUserId(hub->Session()->UserId())) {
+        CloudError("SavePlayerCloudDocuments: session user id is not a valid UUID: '" + hub->Session()->UserId() + "'.");
         co_return false;
     }
     if (publishWallet && profile->Wallet) {
@@ -333,22 +340,22 @@ Task<bool> NakamaController::SaveDocumentsFrame(std::shared_ptr<Life> life, std:
 
 // ---------------------------------------------------------------- storage writes with version refresh
 
-bool NakamaController::IsStorageVersionConflict(std::exception_ptr error) {
+bool NakamaControllerCloud::IsStorageVersionConflict(std::exception_ptr error) {
     return error && Lower(FullText(error)).find("version check failed") != std::string::npos;
 }
 
-Task<std::vector<PN::WriteStorageObject>> NakamaController::RefreshStorageWriteVersionsAsync(std::vector<PN::WriteStorageObject> writes) {
-    return RefreshVersionsFrame(life_, std::move(writes));
+Task<std::vector<PN::WriteStorageObject>> NakamaControllerCloud::RefreshStorageWriteVersionsAsync(std::vector<PN::WriteStorageObject> writes) {
+    return RefreshVersionsFrame(hub_.LifeHandle(), std::move(writes));
 }
 
-Task<std::vector<PN::WriteStorageObject>> NakamaController::RefreshVersionsFrame(std::shared_ptr<Life> life,
+Task<std::vector<PN::WriteStorageObject>> NakamaControllerCloud::RefreshVersionsFrame(std::shared_ptr<Life> life,
                                                                                  std::vector<PN::WriteStorageObject> writes) {
     auto* hub = life->hub;
-    if (!hub || !hub->client_ || !hub->session_) co_return writes;
-    const auto owner = NormalizeUserId(hub->session_->UserId());
+    if (!hub || !hub->Client() || !hub->Session()) co_return writes;
+    const auto owner = NormalizeUserId(hub->Session()->UserId());
     if (!owner) co_return writes;
-    auto client = hub->client_;
-    const PN::Session session = *hub->session_;
+    auto client = hub->Client();
+    const PN::Session session = *hub->Session();
     std::vector<PN::WriteStorageObject> refreshed = writes;
     for (std::size_t i = 0; i < writes.size(); ++i) {
         const auto& w = writes[i];
@@ -369,21 +376,21 @@ Task<std::vector<PN::WriteStorageObject>> NakamaController::RefreshVersionsFrame
     co_return refreshed;
 }
 
-Task<bool> NakamaController::WriteStorageObjectsWithRetryAsync(std::vector<PN::WriteStorageObject> writes, int attempts) {
-    return WriteRetryFrame(life_, std::move(writes), attempts);
+Task<bool> NakamaControllerCloud::WriteStorageObjectsWithRetryAsync(std::vector<PN::WriteStorageObject> writes, int attempts) {
+    return WriteRetryFrame(hub_.LifeHandle(), std::move(writes), attempts);
 }
 
-Task<bool> NakamaController::WriteRetryFrame(std::shared_ptr<Life> life, std::vector<PN::WriteStorageObject> writes, int attempts) {
+Task<bool> NakamaControllerCloud::WriteRetryFrame(std::shared_ptr<Life> life, std::vector<PN::WriteStorageObject> writes, int attempts) {
     auto* hub = life->hub;
-    if (!hub || writes.empty() || !hub->client_ || !hub->session_) co_return false;
-    auto clock = hub->clock_;
+    if (!hub || writes.empty() || !hub->Client() || !hub->Session()) co_return false;
+    auto clock = hub->Clock();
     for (int attempt = 0; attempt < attempts; ++attempt) {
         auto refresh = RefreshVersionsFrame(life, writes);
         writes = co_await refresh;
         hub = life->hub;
-        if (!hub || !hub->client_ || !hub->session_) co_return false;
-        auto client = hub->client_;
-        const PN::Session session = *hub->session_;
+        if (!hub || !hub->Client() || !hub->Session()) co_return false;
+        auto client = hub->Client();
+        const PN::Session session = *hub->Session();
         std::exception_ptr error;
         try {
             auto write = client->WriteStorageObjectsAsync(session, writes);

@@ -1,5 +1,7 @@
 // The hub's names: the local display name, its normal form, a user-name candidate, and the
 // display name sent to the server with a pending mark that lasts until the server has it.
+#include "server/nakama_controller_names.h"
+
 #include <algorithm>
 
 #include "core/logging/game_log.h"
@@ -30,7 +32,7 @@ std::optional<std::string> Trimmed(std::string_view s) {
 }
 }  // namespace
 
-std::optional<std::string> NakamaController::GetLocalPlayerDisplayName(
+std::optional<std::string> NakamaControllerNames::GetLocalPlayerDisplayName(
     const Profile::PlayerProfileV3* profile) {
     if (!profile || !profile->StringVariables) return std::nullopt;
     auto it = profile->StringVariables->find("PlayerDisplayName");
@@ -39,11 +41,11 @@ std::optional<std::string> NakamaController::GetLocalPlayerDisplayName(
     return PlayerDisplayName::Trim(*it->second);
 }
 
-std::string NakamaController::NormalizePlayerDisplayName(std::string_view name) {
+std::string NakamaControllerNames::NormalizePlayerDisplayName(std::string_view name) {
     return PlayerDisplayName::Normalize(name);
 }
 
-std::optional<std::string> NakamaController::ToAsciiNakamaUsernameOrNull(std::string_view displayName) {
+std::optional<std::string> NakamaControllerNames::ToAsciiNakamaUsernameOrNull(std::string_view displayName) {
     if (PlayerDisplayName::IsBlank(displayName)) return std::nullopt;
     std::string out;
     for (char c : PlayerDisplayName::Trim(displayName)) {
@@ -56,7 +58,7 @@ std::optional<std::string> NakamaController::ToAsciiNakamaUsernameOrNull(std::st
     return out;
 }
 
-std::string NakamaController::MakeRandomGuestUsername() {
+std::string NakamaControllerNames::MakeRandomGuestUsername() {
     std::string id = Platform::NewRandomUuid();
     id.erase(std::remove(id.begin(), id.end(), '-'), id.end());
     std::transform(id.begin(), id.end(), id.begin(),
@@ -64,15 +66,15 @@ std::string NakamaController::MakeRandomGuestUsername() {
     return "guest_" + id.substr(0, 12);
 }
 
-Task<bool> NakamaController::TryUpdateDisplayNameOnServerAsync(std::string displayName) {
-    if (!ShouldAttemptNakamaCloud() || !session_) co_return false;
+Task<bool> NakamaControllerNames::TryUpdateDisplayNameOnServerAsync(std::string displayName) {
+    if (!NakamaController::ShouldAttemptNakamaCloud() || !hub_.Session()) co_return false;
     const std::string name = NormalizePlayerDisplayName(displayName);
-    const std::string pendingKey = std::string(PendingDisplayNamePrefPrefix) + session_->UserId();
+    const std::string pendingKey = std::string(PendingDisplayNamePrefPrefix) + hub_.Session()->UserId();
     PlayerPrefs::SetString(pendingKey, name);
     PlayerPrefs::Save();
-    if (!isConnected_ || !client_) co_return false;
-    auto client = client_;
-    const PN::Session session = *session_;
+    if (!hub_.IsConnected() || !hub_.Client()) co_return false;
+    auto client = hub_.Client();
+    const PN::Session session = *hub_.Session();
     try {
         PN::AccountUpdate update;
         update.displayName = name;
@@ -91,12 +93,12 @@ Task<bool> NakamaController::TryUpdateDisplayNameOnServerAsync(std::string displ
     co_return true;
 }
 
-Task<bool> NakamaController::TryUpdateUsernameOnServerAsync(std::string username) {
-    if (Config::TrimText(username).empty() || !ShouldAttemptNakamaCloud() || !isConnected_ || !client_ ||
-        !session_)
+Task<bool> NakamaControllerNames::TryUpdateUsernameOnServerAsync(std::string username) {
+    if (Config::TrimText(username).empty() || !NakamaController::ShouldAttemptNakamaCloud() || !hub_.IsConnected() || !hub_.Client() ||
+        !hub_.Session())
         co_return false;
-    auto client = client_;
-    const PN::Session session = *session_;
+    auto client = hub_.Client();
+    const PN::Session session = *hub_.Session();
     try {
         PN::AccountUpdate update;
         update.username = username;
@@ -110,22 +112,22 @@ Task<bool> NakamaController::TryUpdateUsernameOnServerAsync(std::string username
     co_return true;
 }
 
-Task<std::optional<PN::Account>> NakamaController::GetServerAccountAsync() {
-    auto life = life_;
-    if (!isConnected_ || !client_ || !session_) {
-        auto connect = ConnectLocalAsync();
+Task<std::optional<PN::Account>> NakamaControllerNames::GetServerAccountAsync() {
+    auto life = hub_.LifeHandle();
+    if (!hub_.IsConnected() || !hub_.Client() || !hub_.Session()) {
+        auto connect = hub_.ConnectLocalAsync();
         const bool ok = co_await connect;
         if (!life->hub || !ok) co_return std::nullopt;
     }
     auto* hub = life->hub;
-    if (!hub->client_ || !hub->session_) co_return std::nullopt;
-    auto client = hub->client_;
-    auto fetch = client->GetAccountAsync(*hub->session_);
+    if (!hub->Client() || !hub->Session()) co_return std::nullopt;
+    auto client = hub->Client();
+    auto fetch = client->GetAccountAsync(*hub->Session());
     co_return co_await fetch;
 }
 
-Task<std::optional<std::string>> NakamaController::TryGetServerDisplayNameAsync() {
-    if (!ShouldAttemptNakamaCloud()) co_return std::nullopt;
+Task<std::optional<std::string>> NakamaControllerNames::TryGetServerDisplayNameAsync() {
+    if (!NakamaController::ShouldAttemptNakamaCloud()) co_return std::nullopt;
     try {
         auto fetch = GetServerAccountAsync();
         auto account = co_await fetch;
@@ -137,10 +139,10 @@ Task<std::optional<std::string>> NakamaController::TryGetServerDisplayNameAsync(
     co_return std::nullopt;
 }
 
-Task<std::optional<std::string>> NakamaController::TryGetServerUsernameAsync() {
-    if (!ShouldAttemptNakamaCloud()) co_return std::nullopt;
-    if (session_)
-        if (auto name = Trimmed(session_->Username())) co_return name;
+Task<std::optional<std::string>> NakamaControllerNames::TryGetServerUsernameAsync() {
+    if (!NakamaController::ShouldAttemptNakamaCloud()) co_return std::nullopt;
+    if (hub_.Session())
+        if (auto name = Trimmed(hub_.Session()->Username())) co_return name;
     try {
         auto fetch = GetServerAccountAsync();
         auto account = co_await fetch;
@@ -152,10 +154,10 @@ Task<std::optional<std::string>> NakamaController::TryGetServerUsernameAsync() {
     co_return std::nullopt;
 }
 
-std::optional<std::string> NakamaController::GetLocalNakamaUsername() {
-    auto* hub = Instance();
-    if (!hub || !hub->session_) return std::nullopt;
-    return Trimmed(hub->session_->Username());
+std::optional<std::string> NakamaControllerNames::GetLocalNakamaUsername() {
+    auto* hub = NakamaController::Instance();
+    if (!hub || !hub->Session()) return std::nullopt;
+    return Trimmed(hub->Session()->Username());
 }
 
 }  // namespace Quillmoor::Nakama

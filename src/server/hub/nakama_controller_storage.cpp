@@ -1,5 +1,7 @@
 // The hub's storage reads: user ids, the player's own objects, another account's objects (the
 // system user's by listing), the shop diagnostic, and the update record read after each connect.
+#include "server/nakama_controller_storage.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -64,55 +66,55 @@ std::string MessageOf(const std::exception& e) {
 
 // ---------------------------------------------------------------- user ids
 
-bool NakamaController::TryNormalizeStorageOwnerUserId(std::string_view text, std::string& normalized) {
+bool NakamaControllerStorage::TryNormalizeStorageOwnerUserId(std::string_view text, std::string& normalized) {
     auto id = NormalUuid(text);
     if (!id) return false;
     normalized = *id;
     return true;
 }
 
-bool NakamaController::TryNormalizeNakamaUserId(std::string_view text, std::string& normalized) {
+bool NakamaControllerStorage::TryNormalizeNakamaUserId(std::string_view text, std::string& normalized) {
     std::string id;
     if (!TryNormalizeStorageOwnerUserId(text, id) || id == PublicSystemStorageUserId) return false;
     normalized = id;
     return true;
 }
 
-bool NakamaController::IsPublicSystemStorageUserId(std::string_view text) {
+bool NakamaControllerStorage::IsPublicSystemStorageUserId(std::string_view text) {
     std::string id;
     return TryNormalizeStorageOwnerUserId(text, id) && id == PublicSystemStorageUserId;
 }
 
-std::string NakamaController::ResolveShopStorageOwnerUserId() const {
+std::string NakamaControllerStorage::ResolveShopStorageOwnerUserId() const {
     std::string id;
-    if (TryNormalizeStorageOwnerUserId(shopStorageOwnerUserId, id)) return id;
+    if (TryNormalizeStorageOwnerUserId(hub_.shopStorageOwnerUserId, id)) return id;
     return std::string(PublicSystemStorageUserId);
 }
 
-int NakamaController::ResolveLocalBuild() const {
+int NakamaControllerStorage::ResolveLocalBuild() const {
     return localBuildVersionOverride != LocalBuildVersionUnset ? localBuildVersionOverride
-                                                               : localBuildVersion;
+                                                               : hub_.localBuildVersion;
 }
 
 // ---------------------------------------------------------------- own objects
 
-Task<std::optional<std::string>> NakamaController::TryReadStorageValueAsync(std::string collection,
+Task<std::optional<std::string>> NakamaControllerStorage::TryReadStorageValueAsync(std::string collection,
                                                                             std::string key) {
-    if (!isConnected_ || !client_ || !session_) co_return std::nullopt;
+    if (!hub_.IsConnected() || !hub_.Client() || !hub_.Session()) co_return std::nullopt;
     std::string uid;
-    if (!TryNormalizeNakamaUserId(session_->UserId(), uid)) {
+    if (!TryNormalizeNakamaUserId(hub_.Session()->UserId(), uid)) {
         Trace("[Nakama] Storage read skipped, the session's user id is not a UUID: " + collection + "/" +
               key);
         co_return std::nullopt;
     }
-    auto client = client_;
-    const PN::Session session = *session_;
-    auto life = life_;
+    auto client = hub_.Client();
+    const PN::Session session = *hub_.Session();
+    auto life = hub_.LifeHandle();
     try {
         auto read = client->ReadStorageObjectsAsync(session, {PN::StorageObjectId{collection, key, uid, ""}});
         auto objects = co_await read;
         if (objects.empty()) co_return std::nullopt;
-        if (auto* hub = life->hub) hub->ObserveAdminCurrencyRevision(uid, key, objects.front().value);
+        if (auto* hub = life->hub) hub->Cloud().ObserveAdminCurrencyRevision(uid, key, objects.front().value);
         co_return objects.front().value;
     } catch (const std::exception& e) {
         Trace("[Nakama] Storage read failed " + collection + "/" + key + ": " + MessageOf(e));
@@ -120,47 +122,42 @@ Task<std::optional<std::string>> NakamaController::TryReadStorageValueAsync(std:
     co_return std::nullopt;
 }
 
-Task<std::optional<NakamaStorageEntry>> NakamaController::TryReadStorageEntryAsync(std::string collection,
-                                                                                   std::string key) {
-    return ReadOwnEntryFrame(life_, std::move(collection), std::move(key));
-}
-
 // ---------------------------------------------------------------- other accounts
 
-Task<std::optional<std::string>> NakamaController::TryReadStorageValueForUserAsync(std::string collection,
+Task<std::optional<std::string>> NakamaControllerStorage::TryReadStorageValueForUserAsync(std::string collection,
                                                                                    std::string key,
                                                                                    std::string ownerUserId) {
-    return ReadForUserFrame(life_, std::move(collection), std::move(key), std::move(ownerUserId),
+    return ReadForUserFrame(hub_.LifeHandle(), std::move(collection), std::move(key), std::move(ownerUserId),
                             std::make_shared<bool>(false));
 }
 
-Task<std::optional<std::string>> NakamaController::ReadForUserFrame(std::shared_ptr<Life> life,
+Task<std::optional<std::string>> NakamaControllerStorage::ReadForUserFrame(std::shared_ptr<Life> life,
                                                                     std::string collection, std::string key,
                                                                     std::string owner,
                                                                     std::shared_ptr<bool> failed) {
     auto* hub = life->hub;
-    if (!hub || Config::TrimText(owner).empty() || !ShouldAttemptNakamaCloud()) co_return std::nullopt;
+    if (!hub || Config::TrimText(owner).empty() || !NakamaController::ShouldAttemptNakamaCloud()) co_return std::nullopt;
     // Checked before connecting, so a bad owner never costs a server call.
     std::string normalized;
     if (!TryNormalizeStorageOwnerUserId(owner, normalized)) {
         Trace("[Nakama] Storage read skipped, the owner is not a user id: '" + owner + "'");
         co_return std::nullopt;
     }
-    if (!hub->isConnected_ || !hub->client_ || !hub->session_) {
+    if (!hub->IsConnected() || !hub->Client() || !hub->Session()) {
         auto connect = hub->ConnectLocalAsync();
         const bool ok = co_await connect;
         hub = life->hub;
-        if (!hub || !ok || !hub->client_ || !hub->session_) {
+        if (!hub || !ok || !hub->Client() || !hub->Session()) {
             *failed = true;
             co_return std::nullopt;
         }
     }
     if (IsPublicSystemStorageUserId(normalized)) {
-        auto listed = hub->TryReadStorageValueViaListAsync(collection, key, normalized);
+        auto listed = hub->Storage().TryReadStorageValueViaListAsync(collection, key, normalized);
         co_return co_await listed;
     }
-    auto client = hub->client_;
-    const PN::Session session = *hub->session_;
+    auto client = hub->Client();
+    const PN::Session session = *hub->Session();
     try {
         auto read =
             client->ReadStorageObjectsAsync(session, {PN::StorageObjectId{collection, key, normalized, ""}});
@@ -175,12 +172,12 @@ Task<std::optional<std::string>> NakamaController::ReadForUserFrame(std::shared_
     co_return std::nullopt;
 }
 
-Task<std::optional<std::string>> NakamaController::TryReadStorageValueViaListAsync(std::string collection,
+Task<std::optional<std::string>> NakamaControllerStorage::TryReadStorageValueViaListAsync(std::string collection,
                                                                                    std::string key,
                                                                                    std::string ownerUserId) {
-    if (!client_ || !session_) co_return std::nullopt;
-    auto client = client_;
-    const PN::Session session = *session_;
+    if (!hub_.Client() || !hub_.Session()) co_return std::nullopt;
+    auto client = hub_.Client();
+    const PN::Session session = *hub_.Session();
     try {
         auto list = client->ListStorageObjectsAsync(session, collection, ownerUserId, 100, "");
         auto page = co_await list;
@@ -193,20 +190,20 @@ Task<std::optional<std::string>> NakamaController::TryReadStorageValueViaListAsy
     co_return std::nullopt;
 }
 
-Task<void> NakamaController::LogShopStorageDiagnosticAsync(std::string ownerUserId, std::string collection) {
-    auto life = life_;
-    if (!ShouldAttemptNakamaCloud()) co_return;
-    if (!isConnected_ || !client_ || !session_) {
-        auto connect = ConnectLocalAsync();
+Task<void> NakamaControllerStorage::LogShopStorageDiagnosticAsync(std::string ownerUserId, std::string collection) {
+    auto life = hub_.LifeHandle();
+    if (!NakamaController::ShouldAttemptNakamaCloud()) co_return;
+    if (!hub_.IsConnected() || !hub_.Client() || !hub_.Session()) {
+        auto connect = hub_.ConnectLocalAsync();
         const bool ok = co_await connect;
         if (!life->hub || !ok) co_return;
     }
     auto* hub = life->hub;
-    if (!hub->client_ || !hub->session_) co_return;
+    if (!hub->Client() || !hub->Session()) co_return;
     std::string owner;
     if (!TryNormalizeStorageOwnerUserId(ownerUserId, owner)) co_return;
-    auto client = hub->client_;
-    const PN::Session session = *hub->session_;
+    auto client = hub->Client();
+    const PN::Session session = *hub->Session();
     std::optional<PN::StorageObjectList> page;
     try {
         auto list = client->ListStorageObjectsAsync(session, collection, owner, 20, "");
@@ -232,11 +229,11 @@ Task<void> NakamaController::LogShopStorageDiagnosticAsync(std::string ownerUser
 
 // ---------------------------------------------------------------- the update record
 
-Task<bool> NakamaController::RefreshAppUpdateFromGlobalStorageAsync() {
-    auto life = life_;
-    if (!ShouldAttemptNakamaCloud()) co_return false;
-    if (!isConnected_ || !client_ || !session_) {
-        auto connect = ConnectLocalAsync();
+Task<bool> NakamaControllerStorage::RefreshAppUpdateFromGlobalStorageAsync() {
+    auto life = hub_.LifeHandle();
+    if (!NakamaController::ShouldAttemptNakamaCloud()) co_return false;
+    if (!hub_.IsConnected() || !hub_.Client() || !hub_.Session()) {
+        auto connect = hub_.ConnectLocalAsync();
         const bool ok = co_await connect;
         if (!life->hub || !ok) co_return false;
     }
@@ -261,23 +258,23 @@ Task<bool> NakamaController::RefreshAppUpdateFromGlobalStorageAsync() {
     try {
         auto data = text ? Upd::ParseUpdateData(*text) : std::nullopt;
         if (!data) {
-            hub->serverUpdateData_.reset();
-            hub->pendingUpdate_.reset();
+            hub->Storage().serverUpdateData_.reset();
+            hub->Storage().pendingUpdate_.reset();
             co_return false;
         }
-        hub->serverUpdateData_ = data;
+        hub->Storage().serverUpdateData_ = data;
         hub->RunOnMainThread([life, loaded = *data] {
-            if (life->hub) life->hub->OnServerUpdateDataLoaded.Raise(loaded);
+            if (life->hub) life->hub->Storage().OnServerUpdateDataLoaded.Raise(loaded);
         });
         const std::string appVersion = HomeDesign::Controllers::Loading::LoadingController::AppVersion();
-        hub->pendingUpdate_ = Upd::NakamaAppUpdateEvaluator::Evaluate(
-            data, appVersion, hub->ResolveLocalBuild(), hub->compareBuildNumber);
-        if (!hub->pendingUpdate_) co_return true;
+        hub->Storage().pendingUpdate_ = Upd::NakamaAppUpdateEvaluator::Evaluate(
+            data, appVersion, hub->Storage().ResolveLocalBuild(), hub->compareBuildNumber);
+        if (!hub->Storage().pendingUpdate_) co_return true;
         Trace("[Nakama] App update required: server " +
-              hub->pendingUpdate_->latestRelease.version.value_or("") +
-              " force=" + (hub->pendingUpdate_->isForceUpdate ? "True" : "False") + " app " + appVersion);
-        hub->RunOnMainThread([life, result = *hub->pendingUpdate_] {
-            if (life->hub) life->hub->OnAppUpdateRequired.Raise(result);
+              hub->Storage().pendingUpdate_->latestRelease.version.value_or("") +
+              " force=" + (hub->Storage().pendingUpdate_->isForceUpdate ? "True" : "False") + " app " + appVersion);
+        hub->RunOnMainThread([life, result = *hub->Storage().pendingUpdate_] {
+            if (life->hub) life->hub->Storage().OnAppUpdateRequired.Raise(result);
         });
         co_return true;
     } catch (const std::exception& e) {

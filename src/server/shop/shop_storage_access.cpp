@@ -8,24 +8,25 @@ namespace Quillmoor::Server {
 namespace {
 
 using Quillmoor::Nakama::NakamaController;
+using Quillmoor::Nakama::NakamaControllerStorage;
 
 // Asks for the hub at every call: the loader may outlive the one it started with.
 class HubStorage final : public Payment::IShopStorageHub {
 public:
     std::string ResolveShopStorageOwnerUserId() override {
         auto* hub = NakamaController::Instance();
-        return hub ? hub->ResolveShopStorageOwnerUserId() : std::string(NakamaController::PublicSystemStorageUserId);
+        return hub ? hub->Storage().ResolveShopStorageOwnerUserId() : std::string(NakamaControllerStorage::PublicSystemStorageUserId);
     }
     Platform::Task<std::optional<std::string>> TryReadStorageValueForUserAsync(std::string collection, std::string key,
                                                                                std::string ownerUserId) override {
         auto* hub = NakamaController::Instance();
         if (!hub) return Platform::Task<std::optional<std::string>>::FromResult(std::optional<std::string>());
-        return hub->TryReadStorageValueForUserAsync(std::move(collection), std::move(key), std::move(ownerUserId));
+        return hub->Storage().TryReadStorageValueForUserAsync(std::move(collection), std::move(key), std::move(ownerUserId));
     }
     Platform::Task<void> LogShopStorageDiagnosticAsync(std::string ownerUserId, std::string collection) override {
         auto* hub = NakamaController::Instance();
         if (!hub) return Platform::CompletedTask();
-        return hub->LogShopStorageDiagnosticAsync(std::move(ownerUserId), std::move(collection));
+        return hub->Storage().LogShopStorageDiagnosticAsync(std::move(ownerUserId), std::move(collection));
     }
 };
 

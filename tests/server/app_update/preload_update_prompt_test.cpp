@@ -151,7 +151,7 @@ TEST_F(PromptTest, PendingUpdateShownAtOnceWithOneButtonPerAllowedSource) {
     server.Core().Data().WriteObjects(std::nullopt, {w});
     ASSERT_TRUE(Await(h.ConnectLocalAsync()));
     Advance(300ms);
-    ASSERT_TRUE(h.PendingUpdate());
+    ASSERT_TRUE(h.Storage().PendingUpdate());
 
     auto& p = Prompt();
     ASSERT_TRUE(p.panelRoot->activeSelf()) << "enabled after the hub evaluated: shown at once";
@@ -168,9 +168,9 @@ TEST_F(PromptTest, PendingUpdateShownAtOnceWithOneButtonPerAllowedSource) {
     EXPECT_TRUE(p.sceneObject().activeSelf()) << "closing hides only the panel";
 
     // A second raise rebuilds the buttons; a forced one has no close button.
-    UpdateResult forced = *h.PendingUpdate();
+    UpdateResult forced = *h.Storage().PendingUpdate();
     forced.isForceUpdate = true;
-    h.OnAppUpdateRequired.Raise(forced);
+    h.Storage().OnAppUpdateRequired.Raise(forced);
     host->Step();
     EXPECT_TRUE(p.panelRoot->activeSelf());
     EXPECT_FALSE(p.closeButton->sceneObject().activeSelf());
@@ -179,7 +179,7 @@ TEST_F(PromptTest, PendingUpdateShownAtOnceWithOneButtonPerAllowedSource) {
     // Disabled: no longer listening.
     p.ClosePanel();
     p.SetEnabled(false);
-    h.OnAppUpdateRequired.Raise(forced);
+    h.Storage().OnAppUpdateRequired.Raise(forced);
     EXPECT_FALSE(p.panelRoot->activeSelf());
 }
 

@@ -128,7 +128,7 @@ protected:
     }
     // The canonical document on the server, as a profile.
     std::shared_ptr<PlayerProfileV3> ServerCopy() {
-        auto read = hub->TryReadStorageValueAsync("PlayerData", "json_profile_v3");
+        auto read = hub->Storage().TryReadStorageValueAsync("PlayerData", "json_profile_v3");
         if (!Until([&] { return read.IsCompleted(); }) || !read.IsCompletedSuccessfully() || !read.Result()) return nullptr;
         return Profile::NakamaPlayerStorageMerge::ParseProfile(*read.Result());
     }

@@ -90,7 +90,7 @@ protected:
         auto p = Profile::Testing::MakeFilledProfile();
         p->State->LastMatch3LevelWon = level;
         p->Wallet->SetValue(Economy::CurrencyName::Gem, gems);
-        PutDocument(NakamaController::CloudProfileJson(*p));
+        PutDocument(NakamaControllerCloud::CloudProfileJson(*p));
         return p;
     }
     void PutDocument(const std::string& text, const std::string& key = "json_profile_v3") {

@@ -182,7 +182,7 @@ const PullCase PullCases[] = {
      [](CloudSyncFixture& t) {
          auto& test = static_cast<LoginPullTest&>(t);
          test.Connected();
-         test.PutDocument(NakamaController::CloudProfileJson(*test.Local(5)));
+         test.PutDocument(NakamaControllerCloud::CloudProfileJson(*test.Local(5)));
      }},
     {"UnreadableCanonicalDocument",
      [](CloudSyncFixture& t) {
@@ -217,7 +217,7 @@ TEST_F(CloudPushTest, AnUnreadableCanonicalDocumentKeepsLocalAndEveryPushFails) 
     });
     ASSERT_TRUE(Until([&] { return called; }));
     EXPECT_FALSE(adopted);
-    EXPECT_TRUE(hub->IsProfileSaveBlocked(UserId()));
+    EXPECT_TRUE(hub->Cloud().IsProfileSaveBlocked(UserId()));
     EXPECT_FALSE(Await(ServerDataSender::PushCloudIfOnline(module.get(), false)));
     EXPECT_TRUE(EconomyService::GetNeedsCloudSync());
     // The coordinator cannot push either: the mark stays.
@@ -422,7 +422,7 @@ TEST_F(CoordinatorTest, TheNetworkLostBetweenPublishAndPushEndsOffline) {
 
 TEST_F(CoordinatorTest, NothingPendingAndNoNewerCloudCurrenciesPushesNothing) {
     Ready();
-    PutDocument(NakamaController::CloudProfileJson(*module->GetLatestActiveProfile()));
+    PutDocument(NakamaControllerCloud::CloudProfileJson(*module->GetLatestActiveProfile()));
     Coordinator().RequestSync("test");
     ASSERT_TRUE(RunEnds());
     EXPECT_EQ(Calls("economy_get_wallet"), 1u);

@@ -96,7 +96,7 @@ protected:
 TEST_F(CloudHubTest, UploadThenLoadGivesTheSameProfile) {
     auto& h = Connected();
     auto profile = Profile::Testing::MakeFilledProfile();
-    EXPECT_TRUE(Await(h.ProfileCloudSaveRpcAsync(profile)));
+    EXPECT_TRUE(Await(h.Cloud().ProfileCloudSaveRpcAsync(profile)));
 
     auto stored = Stored(UserId());
     ASSERT_TRUE(stored);
@@ -110,7 +110,7 @@ TEST_F(CloudHubTest, UploadThenLoadGivesTheSameProfile) {
     Profile::PlayerDataLoginLog::SetObserver([&](std::string_view kind, std::string_view, std::string_view message) {
         login.push_back(std::string(kind) + " " + std::string(message));
     });
-    auto choice = Await(h.LoadBestCloudDocumentAsync());
+    auto choice = Await(h.Cloud().LoadBestCloudDocumentAsync());
     Profile::PlayerDataLoginLog::ResetForTests();
     ASSERT_TRUE(choice);
     EXPECT_EQ(choice->source, "json_profile_v3");
@@ -121,10 +121,10 @@ TEST_F(CloudHubTest, UploadThenLoadGivesTheSameProfile) {
               Platform::DateTime::UnixEpochTicks + stored->updateTime * 10'000'000LL);
     EXPECT_GT(NakamaPlayerStorageMerge::CompareUpdateTime(choice->updateTime), 0);
     EXPECT_EQ(Profile::ProfileSerializer::ToJson(*choice->bundle.PlayerProfileV3), Profile::ProfileSerializer::ToJson(*profile));
-    auto loaded = Await(h.LoadPlayerProfileAsync());
+    auto loaded = Await(h.Cloud().LoadPlayerProfileAsync());
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->State->LastMatch3LevelWon, profile->State->LastMatch3LevelWon);
-    EXPECT_FALSE(h.IsProfileSaveBlocked(UserId()));
+    EXPECT_FALSE(h.Cloud().IsProfileSaveBlocked(UserId()));
 }
 
 // The real transports against the local server's core on loopback.
@@ -134,10 +134,10 @@ TEST_F(CloudHubTest, LoopbackUploadAndLoad) {
     hub = std::make_unique<NakamaController>();
     hub->serverKey = server.ServerKey();
     auto profile = Profile::Testing::MakeFilledProfile();
-    auto save = hub->SavePlayerProfileAsync(profile);
+    auto save = hub->Cloud().SavePlayerProfileAsync(profile);
     ASSERT_TRUE(NakamaTest::Finish(save));
     ASSERT_TRUE(save.Result());
-    auto load = hub->LoadBestCloudDocumentAsync();
+    auto load = hub->Cloud().LoadBestCloudDocumentAsync();
     ASSERT_TRUE(NakamaTest::Finish(load));
     ASSERT_TRUE(load.Result());
     EXPECT_EQ(load.Result()->source, "json_profile_v3");
@@ -146,7 +146,7 @@ TEST_F(CloudHubTest, LoopbackUploadAndLoad) {
 
 TEST_F(CloudHubTest, TheDocumentIsTheServersOwn) {
     auto& h = Connected();
-    ASSERT_TRUE(Await(h.ProfileCloudSaveRpcAsync(Profile::Testing::MakeFilledProfile())));
+    ASSERT_TRUE(Await(h.Cloud().ProfileCloudSaveRpcAsync(Profile::Testing::MakeFilledProfile())));
     const PN::Session owner = *h.Session();
     auto client = h.Client();
     // The player cannot write it directly.
@@ -188,24 +188,24 @@ TEST_F(CloudHubTest, TheModuleRefusesBadPayloadsAndWritesNothing) {
 TEST_F(CloudHubTest, ClosedGateOrFailedConnectLoadsNothing) {
     auto& h = MakeHub();
     AppLifeCycle::App::SetBootstrapLaunchMode(GameMode::Offline);
-    EXPECT_FALSE(Await(h.LoadPlayerDataBundleAsync()));
-    EXPECT_FALSE(Await(h.SavePlayerProfileAsync(Profile::Testing::MakeFilledProfile())));
+    EXPECT_FALSE(Await(h.Cloud().LoadPlayerDataBundleAsync()));
+    EXPECT_FALSE(Await(h.Cloud().SavePlayerProfileAsync(Profile::Testing::MakeFilledProfile())));
     EXPECT_TRUE(server.Requests().empty());
     AppLifeCycle::App::SetBootstrapLaunchMode(GameMode::RemoteHost);
     server.SetRoute("POST", "/v2/account/authenticate/device", 401, R"({"code":16,"message":"Server key invalid"})");
-    EXPECT_FALSE(Await(h.LoadPlayerDataBundleAsync()));
-    EXPECT_FALSE(Await(h.LoadPlayerProfileAsync()));
+    EXPECT_FALSE(Await(h.Cloud().LoadPlayerDataBundleAsync()));
+    EXPECT_FALSE(Await(h.Cloud().LoadPlayerProfileAsync()));
 }
 
 TEST_F(CloudHubTest, ASaveDuringTheLoadIsRefused) {
     auto& h = Connected();
     server.HoldRequests("POST", "/v2/storage");
-    auto load = h.LoadPlayerDataBundleAsync();
+    auto load = h.Cloud().LoadPlayerDataBundleAsync();
     Advance(100ms);
     ASSERT_FALSE(load.IsCompleted());
-    EXPECT_TRUE(h.IsProfileSaveBlocked(UserId()));
-    EXPECT_FALSE(Await(h.ProfileCloudSaveRpcAsync(Profile::Testing::MakeFilledProfile())));
-    EXPECT_TRUE(Traced(NakamaController::CloudSaveBlockedTrace));
+    EXPECT_TRUE(h.Cloud().IsProfileSaveBlocked(UserId()));
+    EXPECT_FALSE(Await(h.Cloud().ProfileCloudSaveRpcAsync(Profile::Testing::MakeFilledProfile())));
+    EXPECT_TRUE(Traced(NakamaControllerCloud::CloudSaveBlockedTrace));
     EXPECT_TRUE(SavePayloads().empty());
     server.ClearRoutes();
     for (int i = 0; i < 3 && !load.IsCompleted(); ++i) {
@@ -214,7 +214,7 @@ TEST_F(CloudHubTest, ASaveDuringTheLoadIsRefused) {
     }
     ASSERT_TRUE(Finish(load));
     EXPECT_FALSE(load.Result());  // no documents yet
-    EXPECT_TRUE(Await(h.ProfileCloudSaveRpcAsync(Profile::Testing::MakeFilledProfile())));
+    EXPECT_TRUE(Await(h.Cloud().ProfileCloudSaveRpcAsync(Profile::Testing::MakeFilledProfile())));
 }
 
 TEST_F(CloudHubTest, AFailedCanonicalReadBlocksSavesUntilALaterLoad) {
@@ -222,16 +222,16 @@ TEST_F(CloudHubTest, AFailedCanonicalReadBlocksSavesUntilALaterLoad) {
     auto profile = Profile::Testing::MakeFilledProfile();
     // A failed read of the main document, then one that is no profile.
     server.SetRoute("POST", "/v2/storage", 500, R"({"code":13,"message":"db down"})");
-    auto failed = h.LoadPlayerDataBundleAsync();
+    auto failed = h.Cloud().LoadPlayerDataBundleAsync();
     ASSERT_TRUE(Finish(failed));
     ASSERT_TRUE(failed.IsFaulted());
     EXPECT_NE(MessageOf(failed.Exception()).find("db down"), std::string::npos);
     server.ClearRoutes();
-    EXPECT_FALSE(Await(h.ProfileCloudSaveRpcAsync(profile)));
-    EXPECT_FALSE(Await(h.SavePlayerProfileAsync(profile)));
+    EXPECT_FALSE(Await(h.Cloud().ProfileCloudSaveRpcAsync(profile)));
+    EXPECT_FALSE(Await(h.Cloud().SavePlayerProfileAsync(profile)));
 
     Store(UserId(), "json_profile_v3", R"({"launchCount":"many"})");
-    auto unreadable = h.LoadPlayerDataBundleAsync();
+    auto unreadable = h.Cloud().LoadPlayerDataBundleAsync();
     ASSERT_TRUE(Finish(unreadable));
     ASSERT_TRUE(unreadable.IsFaulted());
     try {
@@ -239,25 +239,25 @@ TEST_F(CloudHubTest, AFailedCanonicalReadBlocksSavesUntilALaterLoad) {
     } catch (const std::exception& e) {
         EXPECT_STREQ(e.what(), NakamaPlayerStorageMerge::CanonicalUnreadableMessage);
     }
-    EXPECT_FALSE(Await(h.ProfileCloudSaveRpcAsync(profile)));
+    EXPECT_FALSE(Await(h.Cloud().ProfileCloudSaveRpcAsync(profile)));
     EXPECT_TRUE(SavePayloads().empty());
 
     Store(UserId(), "json_profile_v3", R"({"launchCount":4})");
-    auto good = Await(h.LoadPlayerDataBundleAsync());
+    auto good = Await(h.Cloud().LoadPlayerDataBundleAsync());
     ASSERT_TRUE(good);
     EXPECT_EQ(good->PlayerProfileV3->launchCount, 4u);
-    EXPECT_TRUE(Await(h.ProfileCloudSaveRpcAsync(profile)));
+    EXPECT_TRUE(Await(h.Cloud().ProfileCloudSaveRpcAsync(profile)));
 }
 
 TEST_F(CloudHubTest, RevisionsLearntFromTheCanonicalDocument) {
     auto& h = Connected();
     auto profile = std::make_shared<PlayerProfileV3>();
-    ASSERT_TRUE(Await(h.ProfileCloudSaveRpcAsync(profile)));
+    ASSERT_TRUE(Await(h.Cloud().ProfileCloudSaveRpcAsync(profile)));
     Store(UserId(), "json_profile_v3", R"({"adminCurrencyRevision":7,"launchCount":1})");
-    ASSERT_TRUE(Await(h.LoadPlayerDataBundleAsync()));
-    h.ObserveOnlineEntryRevision(UserId(), 3);
-    h.ObserveOnlineEntryRevision(UserId(), 2);
-    ASSERT_TRUE(Await(h.ProfileCloudSaveRpcAsync(profile)));
+    ASSERT_TRUE(Await(h.Cloud().LoadPlayerDataBundleAsync()));
+    h.Cloud().ObserveOnlineEntryRevision(UserId(), 3);
+    h.Cloud().ObserveOnlineEntryRevision(UserId(), 2);
+    ASSERT_TRUE(Await(h.Cloud().ProfileCloudSaveRpcAsync(profile)));
     const auto payloads = SavePayloads();
     ASSERT_EQ(payloads.size(), 2u);
     EXPECT_EQ(payloads[0].at("adminCurrencyRevision"), 0);
@@ -267,16 +267,16 @@ TEST_F(CloudHubTest, RevisionsLearntFromTheCanonicalDocument) {
 
     // Replaced by each read; a bad member stops there and keeps what came before it.
     const std::string u = UserId();
-    h.ObserveAdminCurrencyRevision(u, "json_profile_v3", R"({"adminCurrencyRevision":9,"onlineEntryRevision":"x"})");
-    EXPECT_EQ(h.AdminCurrencyRevisionOf(u), 9);
-    EXPECT_EQ(h.OnlineEntryRevisionOf(u), 3);
-    h.ObserveAdminCurrencyRevision(u, "json_profile_v3", "not json");
-    h.ObserveAdminCurrencyRevision(u, "profile", R"({"adminCurrencyRevision":1})");
-    h.ObserveAdminCurrencyRevision("", "json_profile_v3", R"({"adminCurrencyRevision":1})");
-    EXPECT_EQ(h.AdminCurrencyRevisionOf(u), 9);
-    h.ObserveAdminCurrencyRevision(u, "json_profile_v3", R"({"onlineEntryRevision":1})");
-    EXPECT_EQ(h.AdminCurrencyRevisionOf(u), 0);
-    EXPECT_EQ(h.OnlineEntryRevisionOf(u), 1);
+    h.Cloud().ObserveAdminCurrencyRevision(u, "json_profile_v3", R"({"adminCurrencyRevision":9,"onlineEntryRevision":"x"})");
+    EXPECT_EQ(h.Cloud().AdminCurrencyRevisionOf(u), 9);
+    EXPECT_EQ(h.Cloud().OnlineEntryRevisionOf(u), 3);
+    h.Cloud().ObserveAdminCurrencyRevision(u, "json_profile_v3", "not json");
+    h.Cloud().ObserveAdminCurrencyRevision(u, "profile", R"({"adminCurrencyRevision":1})");
+    h.Cloud().ObserveAdminCurrencyRevision("", "json_profile_v3", R"({"adminCurrencyRevision":1})");
+    EXPECT_EQ(h.Cloud().AdminCurrencyRevisionOf(u), 9);
+    h.Cloud().ObserveAdminCurrencyRevision(u, "json_profile_v3", R"({"onlineEntryRevision":1})");
+    EXPECT_EQ(h.Cloud().AdminCurrencyRevisionOf(u), 0);
+    EXPECT_EQ(h.Cloud().OnlineEntryRevisionOf(u), 1);
 }
 
 TEST_F(CloudHubTest, ThePayloadLeavesNullMembersOut) {
@@ -289,17 +289,17 @@ TEST_F(CloudHubTest, ThePayloadLeavesNullMembersOut) {
         R"("servicesData":[],"launchCount":2,"hasPurchasedOnce":false,"_stagesOpened":[],"ProfileVersion":2,"IntVariables":{},)"
         R"("StringVariables":{},"TimeVariable":{},"ChallengeEventDataSaveables":[],"ProfileSceneDatas":[],"ProfileEventDatas":[],)"
         R"("ProfileLuxeryDatas":[]},"adminCurrencyRevision":5,"onlineEntryRevision":6})";
-    EXPECT_EQ(NakamaController::ProfileCloudSavePayload(small, 5, 6), expected);
+    EXPECT_EQ(NakamaControllerCloud::ProfileCloudSavePayload(small, 5, 6), expected);
     // A text member that is none inside a map stays (only record members are left out).
     (*small.StringVariables)["k"] = std::nullopt;
-    EXPECT_NE(NakamaController::CloudProfileJson(small).find(R"("StringVariables":{"k":null})"), std::string::npos);
+    EXPECT_NE(NakamaControllerCloud::CloudProfileJson(small).find(R"("StringVariables":{"k":null})"), std::string::npos);
 
     auto& h = Connected();
     small.StringVariables->clear();
-    ASSERT_TRUE(Await(h.ProfileCloudSaveRpcAsync(std::make_shared<PlayerProfileV3>(small))));
+    ASSERT_TRUE(Await(h.Cloud().ProfileCloudSaveRpcAsync(std::make_shared<PlayerProfileV3>(small))));
     const auto payloads = SavePayloads();
     ASSERT_EQ(payloads.size(), 1u);
-    EXPECT_EQ(payloads[0].dump(), Json::parse(NakamaController::ProfileCloudSavePayload(small, 0, 0)).dump());
+    EXPECT_EQ(payloads[0].dump(), Json::parse(NakamaControllerCloud::ProfileCloudSavePayload(small, 0, 0)).dump());
 }
 
 TEST_F(CloudHubTest, OnlyATrueSuccessCounts) {
@@ -315,13 +315,13 @@ TEST_F(CloudHubTest, OnlyATrueSuccessCounts) {
     for (const auto& [reply, ok] : replies) {
         SCOPED_TRACE(reply);
         server.SetRpc("profile_cloud_save", [reply = reply](const GlimmarkServer::RpcContext&, const std::string&) { return reply; });
-        EXPECT_EQ(Await(h.ProfileCloudSaveRpcAsync(std::make_shared<PlayerProfileV3>())), ok);
+        EXPECT_EQ(Await(h.Cloud().ProfileCloudSaveRpcAsync(std::make_shared<PlayerProfileV3>())), ok);
     }
     EXPECT_TRUE(Traced("profile_cloud_save failed: OK fine"));
     server.SetRpc("profile_cloud_save", [](const GlimmarkServer::RpcContext&, const std::string&) -> std::string {
         throw GlimmarkServer::ApiError(13, "boom");
     });
-    EXPECT_FALSE(Await(h.ProfileCloudSaveRpcAsync(std::make_shared<PlayerProfileV3>())));
+    EXPECT_FALSE(Await(h.Cloud().ProfileCloudSaveRpcAsync(std::make_shared<PlayerProfileV3>())));
     EXPECT_TRUE(Traced("profile_cloud_save exception: "));
 }
 
@@ -337,22 +337,22 @@ TEST_F(CloudHubTest, TheWalletIsPublishedFirst) {
 
     // A refused publish keeps the profile from being sent.
     economy.failPublishes = 1;
-    EXPECT_FALSE(Await(h.SavePlayerCloudDocumentsAsync(&module)));
+    EXPECT_FALSE(Await(h.Cloud().SavePlayerCloudDocumentsAsync(&module)));
     EXPECT_EQ(economy.Calls("economy_publish_wallet").size(), 1u);
     EXPECT_TRUE(Traced("SavePlayerCloudDocuments: economy publish incomplete — cloud profile write skipped (needsCloudSync kept)."));
     EXPECT_TRUE(Economy::EconomyService::GetNeedsCloudSync());
     EXPECT_TRUE(SavePayloads().empty());
 
-    EXPECT_TRUE(Await(h.SavePlayerCloudDocumentsAsync(&module)));
+    EXPECT_TRUE(Await(h.Cloud().SavePlayerCloudDocumentsAsync(&module)));
     EXPECT_EQ(economy.Wallet(UserId()).first, 1200u);
     EXPECT_EQ(SavePayloads().size(), 1u);
-    EXPECT_FALSE(Await(h.SavePlayerCloudDocumentsAsync(nullptr)));
+    EXPECT_FALSE(Await(h.Cloud().SavePlayerCloudDocumentsAsync(nullptr)));
 
     // The plain profile save publishes nothing.
     wallet->SetValue(Economy::CurrencyName::Coin, 1300);
-    EXPECT_TRUE(Await(h.SavePlayerProfileAsync(module.GetLatestActiveProfile())));
+    EXPECT_TRUE(Await(h.Cloud().SavePlayerProfileAsync(module.GetLatestActiveProfile())));
     EXPECT_EQ(economy.Calls("economy_publish_wallet").size(), 2u);
-    EXPECT_FALSE(Await(h.SavePlayerProfileAsync(nullptr)));
+    EXPECT_FALSE(Await(h.Cloud().SavePlayerProfileAsync(nullptr)));
 }
 
 TEST_F(CloudHubTest, ASessionUserThatIsNoUuidSavesNothing) {
@@ -361,7 +361,7 @@ TEST_F(CloudHubTest, ASessionUserThatIsNoUuidSavesNothing) {
     Platform::CredentialStore::Instance().Set(NakamaController::SessionTokenPref, server.Core().IssueToken("not-a-uuid"));
     auto& h = Connected();
     ASSERT_EQ(h.Session()->UserId(), "not-a-uuid");
-    EXPECT_FALSE(Await(h.SavePlayerProfileAsync(Profile::Testing::MakeFilledProfile())));
+    EXPECT_FALSE(Await(h.Cloud().SavePlayerProfileAsync(Profile::Testing::MakeFilledProfile())));
     EXPECT_TRUE(Traced("not a valid UUID"));
     EXPECT_TRUE(SavePayloads().empty());
 }
@@ -373,7 +373,7 @@ TEST_F(CloudHubTest, StorageWritesRetryVersionConflicts) {
     std::vector<PN::WriteStorageObject> writes{{"notes", "a", R"({"n":1})", "", 1, 1}};
 
     server.SetRoute("PUT", "/v2/storage", 400, conflict);
-    auto task = h.WriteStorageObjectsWithRetryAsync(writes, 3);
+    auto task = h.Cloud().WriteStorageObjectsWithRetryAsync(writes, 3);
     Drain();
     EXPECT_EQ(puts(), 1u);
     clock->Advance(74ms);
@@ -393,22 +393,22 @@ TEST_F(CloudHubTest, StorageWritesRetryVersionConflicts) {
     EXPECT_TRUE(task.Result());
 
     // The refresh carries the stored version into the next write.
-    auto refreshed = Await(h.RefreshStorageWriteVersionsAsync(writes));
+    auto refreshed = Await(h.Cloud().RefreshStorageWriteVersionsAsync(writes));
     ASSERT_EQ(refreshed.size(), 1u);
     EXPECT_FALSE(refreshed[0].version.empty());
 
     server.SetRoute("PUT", "/v2/storage", 400, conflict);
-    EXPECT_FALSE(Await(h.WriteStorageObjectsWithRetryAsync(writes, 2)));
+    EXPECT_FALSE(Await(h.Cloud().WriteStorageObjectsWithRetryAsync(writes, 2)));
     server.SetRoute("PUT", "/v2/storage", 500, R"({"code":13,"message":"other"})");
     const auto before = puts();
-    EXPECT_FALSE(Await(h.WriteStorageObjectsWithRetryAsync(writes, 3)));
+    EXPECT_FALSE(Await(h.Cloud().WriteStorageObjectsWithRetryAsync(writes, 3)));
     EXPECT_EQ(puts(), before + 1);
-    EXPECT_FALSE(Await(h.WriteStorageObjectsWithRetryAsync({}, 3)));
+    EXPECT_FALSE(Await(h.Cloud().WriteStorageObjectsWithRetryAsync({}, 3)));
 
     const auto conflictError = std::make_exception_ptr(PN::ApiError::FromReply(400, conflict));
-    EXPECT_TRUE(NakamaController::IsStorageVersionConflict(conflictError));
-    EXPECT_FALSE(NakamaController::IsStorageVersionConflict(std::make_exception_ptr(std::runtime_error("permission denied"))));
-    EXPECT_FALSE(NakamaController::IsStorageVersionConflict(nullptr));
+    EXPECT_TRUE(NakamaControllerCloud::IsStorageVersionConflict(conflictError));
+    EXPECT_FALSE(NakamaControllerCloud::IsStorageVersionConflict(std::make_exception_ptr(std::runtime_error("permission denied"))));
+    EXPECT_FALSE(NakamaControllerCloud::IsStorageVersionConflict(nullptr));
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST_F(DisplayNamesTest, NormalFormsAndUserNameCandidates) {
         {persian100, Repeat("ب", 80)},
         {Repeat("ب", 79) + "😀" + "ب", Repeat("ب", 79)},
     };
-    for (const auto& n : names) EXPECT_EQ(NakamaController::NormalizePlayerDisplayName(n.in), n.out) << n.in;
+    for (const auto& n : names) EXPECT_EQ(NakamaControllerNames::NormalizePlayerDisplayName(n.in), n.out) << n.in;
 
     const struct {
         const char* in;
@@ -52,26 +52,26 @@ TEST_F(DisplayNamesTest, NormalFormsAndUserNameCandidates) {
         {"Blue Fox_99!", "bluefox_99"}, {"Ab-1", std::nullopt}, {"شیرین گلی", std::nullopt},
         {"  ABCDEF ", "abcdef"},        {"", std::nullopt},     {"abcde", std::nullopt},
     };
-    for (const auto& u : users) EXPECT_EQ(NakamaController::ToAsciiNakamaUsernameOrNull(u.in), u.out) << u.in;
+    for (const auto& u : users) EXPECT_EQ(NakamaControllerNames::ToAsciiNakamaUsernameOrNull(u.in), u.out) << u.in;
 
     const std::regex guest("guest_[0-9a-f]{12}");
-    const std::string a = NakamaController::MakeRandomGuestUsername(),
-                      b = NakamaController::MakeRandomGuestUsername();
+    const std::string a = NakamaControllerNames::MakeRandomGuestUsername(),
+                      b = NakamaControllerNames::MakeRandomGuestUsername();
     EXPECT_TRUE(std::regex_match(a, guest)) << a;
     EXPECT_NE(a, b);
 
     Profile::PlayerProfileV3 profile;
-    EXPECT_EQ(NakamaController::GetLocalPlayerDisplayName(nullptr), std::nullopt);
-    EXPECT_EQ(NakamaController::GetLocalPlayerDisplayName(&profile), std::nullopt);
+    EXPECT_EQ(NakamaControllerNames::GetLocalPlayerDisplayName(nullptr), std::nullopt);
+    EXPECT_EQ(NakamaControllerNames::GetLocalPlayerDisplayName(&profile), std::nullopt);
     (*profile.StringVariables)["PlayerDisplayName"] = "  ";
-    EXPECT_EQ(NakamaController::GetLocalPlayerDisplayName(&profile), std::nullopt);
+    EXPECT_EQ(NakamaControllerNames::GetLocalPlayerDisplayName(&profile), std::nullopt);
     (*profile.StringVariables)["PlayerDisplayName"] = " Darya ";
-    EXPECT_EQ(NakamaController::GetLocalPlayerDisplayName(&profile), "Darya");
+    EXPECT_EQ(NakamaControllerNames::GetLocalPlayerDisplayName(&profile), "Darya");
 }
 
 TEST_F(DisplayNamesTest, ANameSentWhileDisconnectedReachesTheServerAtTheNextConnect) {
     auto& h = MakeHub();
-    EXPECT_FALSE(Await(h.TryUpdateDisplayNameOnServerAsync("Shirin"))) << "no session: nothing stored";
+    EXPECT_FALSE(Await(h.Names().TryUpdateDisplayNameOnServerAsync("Shirin"))) << "no session: nothing stored";
     ASSERT_TRUE(Await(h.ConnectLocalAsync()));
     const std::string uid = h.Session()->UserId();
     const std::string pending = "PendingPlayerDisplayName." + uid;
@@ -83,7 +83,7 @@ TEST_F(DisplayNamesTest, ANameSentWhileDisconnectedReachesTheServerAtTheNextConn
     EXPECT_FALSE(Await(h.ConnectLocalAsync()));
     ASSERT_FALSE(h.IsConnected());
     ASSERT_TRUE(h.Session());
-    EXPECT_FALSE(Await(h.TryUpdateDisplayNameOnServerAsync("  Shirin ")));
+    EXPECT_FALSE(Await(h.Names().TryUpdateDisplayNameOnServerAsync("  Shirin ")));
     EXPECT_EQ(PlayerPrefs::GetString(pending), "Shirin");
     EXPECT_EQ(ServerDisplayName(uid), "");
 
@@ -102,8 +102,8 @@ TEST_F(DisplayNamesTest, ANewerNameStaysPendingUntilItsOwnAnswer) {
     const std::string uid = h.Session()->UserId();
     const std::string pending = "PendingPlayerDisplayName." + uid;
     server.HoldRequests("PUT", "/v2/account");
-    auto a = h.TryUpdateDisplayNameOnServerAsync("A");
-    auto b = h.TryUpdateDisplayNameOnServerAsync("B");
+    auto a = h.Names().TryUpdateDisplayNameOnServerAsync("A");
+    auto b = h.Names().TryUpdateDisplayNameOnServerAsync("B");
     Advance(100ms);
     ASSERT_EQ(server.HeldCount(), 2u);
     std::string whenAAnswered;
@@ -118,7 +118,7 @@ TEST_F(DisplayNamesTest, ANewerNameStaysPendingUntilItsOwnAnswer) {
 
     // A refused update keeps its name pending.
     server.SetRoute("PUT", "/v2/account", 500, R"({"code":13,"message":"internal"})");
-    EXPECT_FALSE(Await(h.TryUpdateDisplayNameOnServerAsync("C")));
+    EXPECT_FALSE(Await(h.Names().TryUpdateDisplayNameOnServerAsync("C")));
     EXPECT_EQ(PlayerPrefs::GetString(pending), "C");
 }
 
@@ -130,26 +130,26 @@ TEST_F(DisplayNamesTest, ServerNamesReadBack) {
     EXPECT_TRUE(services.CanChooseNameOnServer());
     services.SendDisplayName("Darya");
     Advance(200ms);
-    EXPECT_EQ(Await(h.TryGetServerDisplayNameAsync()), "Darya");
+    EXPECT_EQ(Await(h.Names().TryGetServerDisplayNameAsync()), "Darya");
 
     server.ClearRequests();
-    const auto fromSession = Await(h.TryGetServerUsernameAsync());
+    const auto fromSession = Await(h.Names().TryGetServerUsernameAsync());
     ASSERT_TRUE(fromSession);
     EXPECT_EQ(*fromSession, h.Session()->Username());
-    EXPECT_EQ(NakamaController::GetLocalNakamaUsername(), fromSession);
+    EXPECT_EQ(NakamaControllerNames::GetLocalNakamaUsername(), fromSession);
     EXPECT_EQ(server.Requests().size(), 0u) << "the session's user name needs no request";
 
-    EXPECT_TRUE(Await(h.TryUpdateUsernameOnServerAsync("darya_99")));
+    EXPECT_TRUE(Await(h.Names().TryUpdateUsernameOnServerAsync("darya_99")));
     EXPECT_EQ(server.Core().Data().FindAccount(h.Session()->UserId())->username, "darya_99");
-    EXPECT_FALSE(Await(h.TryUpdateUsernameOnServerAsync(" ")));
+    EXPECT_FALSE(Await(h.Names().TryUpdateUsernameOnServerAsync(" ")));
 
     server.SetRoute("GET", "/v2/account", 500, R"({"code":13,"message":"internal"})");
-    EXPECT_FALSE(Await(h.TryGetServerDisplayNameAsync()));
+    EXPECT_FALSE(Await(h.Names().TryGetServerDisplayNameAsync()));
     EXPECT_EQ(LinesContaining("TryGetServerDisplayName: "), 1);
 
     AppLifeCycle::App::SetBootstrapLaunchMode(GameMode::Offline);
     EXPECT_FALSE(services.CanChooseNameOnServer());
-    EXPECT_FALSE(Await(h.TryGetServerUsernameAsync()));
+    EXPECT_FALSE(Await(h.Names().TryGetServerUsernameAsync()));
 }
 
 }  // namespace

@@ -70,34 +70,34 @@ TEST_F(StorageReadsTest, UserIdForms) {
     for (const auto& r : rows) {
         SCOPED_TRACE(r.text);
         std::string user = "unchanged", owner = "unchanged";
-        EXPECT_EQ(NakamaController::TryNormalizeNakamaUserId(r.text, user), r.asUser != nullptr);
+        EXPECT_EQ(NakamaControllerStorage::TryNormalizeNakamaUserId(r.text, user), r.asUser != nullptr);
         EXPECT_EQ(user, r.asUser ? r.asUser : "unchanged");
-        EXPECT_EQ(NakamaController::TryNormalizeStorageOwnerUserId(r.text, owner), r.asOwner != nullptr);
+        EXPECT_EQ(NakamaControllerStorage::TryNormalizeStorageOwnerUserId(r.text, owner), r.asOwner != nullptr);
         EXPECT_EQ(owner, r.asOwner ? r.asOwner : "unchanged");
-        EXPECT_EQ(NakamaController::IsPublicSystemStorageUserId(r.text),
+        EXPECT_EQ(NakamaControllerStorage::IsPublicSystemStorageUserId(r.text),
                   r.asOwner && std::string(r.asOwner) == System);
     }
     auto& h = MakeHub();
     for (auto [setting, expected] :
          {std::pair{"", System}, {"junk", System}, {" 7A1D3C552F4E4B8A9C610D5E8F2A4B10", Admin}}) {
         h.shopStorageOwnerUserId = setting;
-        EXPECT_EQ(h.ResolveShopStorageOwnerUserId(), expected);
+        EXPECT_EQ(h.Storage().ResolveShopStorageOwnerUserId(), expected);
     }
 }
 
 TEST_F(StorageReadsTest, OwnReadsNeverConnectButOtherAccountsDo) {
     auto& h = MakeHub();
-    EXPECT_FALSE(Await(h.TryReadStorageValueAsync("PlayerData", "profile")));
-    EXPECT_FALSE(Await(h.TryReadStorageEntryAsync("PlayerData", "json_profile_v3")));
+    EXPECT_FALSE(Await(h.Storage().TryReadStorageValueAsync("PlayerData", "profile")));
+    EXPECT_FALSE(Await(h.Cloud().TryReadStorageEntryAsync("PlayerData", "json_profile_v3")));
     EXPECT_EQ(HttpCount(), 0u);
     // A blank owner or a bad one costs no request either.
-    EXPECT_FALSE(Await(h.TryReadStorageValueForUserAsync("Global", "update", " ")));
-    EXPECT_FALSE(Await(h.TryReadStorageValueForUserAsync("Global", "update", "not-a-uuid")));
+    EXPECT_FALSE(Await(h.Storage().TryReadStorageValueForUserAsync("Global", "update", " ")));
+    EXPECT_FALSE(Await(h.Storage().TryReadStorageValueForUserAsync("Global", "update", "not-a-uuid")));
     EXPECT_EQ(HttpCount(), 0u);
 
     Seed("Global", "notice", Admin, {{"text", "hello"}});
     auto read =
-        Await(h.TryReadStorageValueForUserAsync("Global", "notice", "7a1d3c552f4e4b8a9c610d5e8f2a4b10"));
+        Await(h.Storage().TryReadStorageValueForUserAsync("Global", "notice", "7a1d3c552f4e4b8a9c610d5e8f2a4b10"));
     EXPECT_EQ(DeviceLogins(), 1u);
     ASSERT_TRUE(read);
     EXPECT_EQ(nlohmann::json::parse(*read), (nlohmann::json{{"text", "hello"}}));
@@ -112,31 +112,31 @@ TEST_F(StorageReadsTest, OwnReadsAfterConnect) {
     Seed("PlayerData", "json_profile_v3", uid, {{"adminCurrencyRevision", 3}}, 1);
     Seed("PlayerData", "profile", uid, {{"v", 1}}, 1);
 
-    auto value = Await(h.TryReadStorageValueAsync("PlayerData", "profile"));
+    auto value = Await(h.Storage().TryReadStorageValueAsync("PlayerData", "profile"));
     ASSERT_TRUE(value);
-    auto entry = Await(h.TryReadStorageEntryAsync("PlayerData", "json_profile_v3"));
+    auto entry = Await(h.Cloud().TryReadStorageEntryAsync("PlayerData", "json_profile_v3"));
     ASSERT_TRUE(entry);
     EXPECT_EQ(nlohmann::json::parse(entry->Value)["adminCurrencyRevision"], 3);
     EXPECT_FALSE(entry->UpdateTime.empty());
-    EXPECT_FALSE(Await(h.TryReadStorageValueAsync("PlayerData", "Profile"))) << "keys match exactly";
-    EXPECT_EQ(h.AdminCurrencyRevisionOf(uid), 3) << "every own read hands its value to the revision watch";
+    EXPECT_FALSE(Await(h.Storage().TryReadStorageValueAsync("PlayerData", "Profile"))) << "keys match exactly";
+    EXPECT_EQ(h.Cloud().AdminCurrencyRevisionOf(uid), 3) << "every own read hands its value to the revision watch";
 
     // Failures: the main profile document throws, everything else gives none.
     server.SetRoute("POST", "/v2/storage", 500, R"({"code":13,"message":"internal"})");
-    auto failedMain = h.TryReadStorageEntryAsync("PlayerData", "json_profile_v3");
+    auto failedMain = h.Cloud().TryReadStorageEntryAsync("PlayerData", "json_profile_v3");
     ASSERT_TRUE(Finish(failedMain));
     EXPECT_TRUE(failedMain.IsFaulted());
     (void)failedMain.Exception();
-    EXPECT_FALSE(Await(h.TryReadStorageEntryAsync("PlayerData", "profile")));
-    EXPECT_FALSE(Await(h.TryReadStorageValueAsync("PlayerData", "json_profile_v3")));
+    EXPECT_FALSE(Await(h.Cloud().TryReadStorageEntryAsync("PlayerData", "profile")));
+    EXPECT_FALSE(Await(h.Storage().TryReadStorageValueAsync("PlayerData", "json_profile_v3")));
 
     // Replies of the wrong shape are failures too; a value that is not JSON is handed on as text.
     for (const char* body : {R"({"objects":{"key":"profile"}})", R"({"objects":[{"key":5}]})", "not json"}) {
         server.SetRoute("POST", "/v2/storage", 200, body);
-        EXPECT_FALSE(Await(h.TryReadStorageEntryAsync("PlayerData", "profile"))) << body;
+        EXPECT_FALSE(Await(h.Cloud().TryReadStorageEntryAsync("PlayerData", "profile"))) << body;
     }
     server.SetRoute("POST", "/v2/storage", 200, ObjectsReply("profile", uid, "{not json"));
-    EXPECT_EQ(Await(h.TryReadStorageValueAsync("PlayerData", "profile")).value_or(""), "{not json");
+    EXPECT_EQ(Await(h.Storage().TryReadStorageValueAsync("PlayerData", "profile")).value_or(""), "{not json");
 }
 
 TEST_F(StorageReadsTest, SystemUserObjectsAreFoundByOneListing) {
@@ -146,10 +146,10 @@ TEST_F(StorageReadsTest, SystemUserObjectsAreFoundByOneListing) {
         std::snprintf(key, sizeof key, "k%03d", i);
         Seed("online_match3", key, System, {{"i", i}});
     }
-    EXPECT_TRUE(Await(h.TryReadStorageValueForUserAsync("online_match3", "k099", System)));
-    EXPECT_FALSE(Await(h.TryReadStorageValueForUserAsync("online_match3", "k100", System)))
+    EXPECT_TRUE(Await(h.Storage().TryReadStorageValueForUserAsync("online_match3", "k099", System)));
+    EXPECT_FALSE(Await(h.Storage().TryReadStorageValueForUserAsync("online_match3", "k100", System)))
         << "the 101st is not found";
-    EXPECT_FALSE(Await(h.TryReadStorageValueForUserAsync("online_match3", "K099", System)));
+    EXPECT_FALSE(Await(h.Storage().TryReadStorageValueForUserAsync("online_match3", "K099", System)));
     const auto lists = server.Requests("http", "GET");
     ASSERT_EQ(lists.size(), 3u);
     for (const auto& r : lists) {
@@ -160,13 +160,13 @@ TEST_F(StorageReadsTest, SystemUserObjectsAreFoundByOneListing) {
     // The gate closed: nothing is asked.
     server.ClearRequests();
     AppLifeCycle::App::SetBootstrapLaunchMode(GameMode::Offline);
-    EXPECT_FALSE(Await(h.TryReadStorageValueForUserAsync("online_match3", "k001", System)));
+    EXPECT_FALSE(Await(h.Storage().TryReadStorageValueForUserAsync("online_match3", "k001", System)));
     EXPECT_EQ(HttpCount(), 0u);
 }
 
 TEST_F(StorageReadsTest, ShopDiagnosticLines) {
     auto& h = Connected();
-    Await(h.LogShopStorageDiagnosticAsync(Admin, "shop"));
+    Await(h.Storage().LogShopStorageDiagnosticAsync(Admin, "shop"));
     EXPECT_EQ(
         LinesContaining(std::string("[SHOP][DIAG] collection='shop' userId='") + Admin + "' → 0 object(s)."),
         1);
@@ -177,7 +177,7 @@ TEST_F(StorageReadsTest, ShopDiagnosticLines) {
     Seed("shop", "products", Admin, {{"a", 1}});
     Seed("shop", "tiers", Admin, {{"b", "xy"}});
     Seed("shop", "hidden", Admin, {{"c", 1}}, 1);
-    Await(h.LogShopStorageDiagnosticAsync(Admin, "shop"));
+    Await(h.Storage().LogShopStorageDiagnosticAsync(Admin, "shop"));
     EXPECT_EQ(
         LinesContaining(std::string("[SHOP][DIAG] collection='shop' userId='") + Admin + "' → 2 object(s)."),
         1);
@@ -188,7 +188,7 @@ TEST_F(StorageReadsTest, ShopDiagnosticLines) {
     EXPECT_EQ(LinesContaining("key='hidden'"), 0) << "read permission 1: not listed for another account";
 
     server.SetRoute("GET", "/v2/storage/shop", 500, R"({"code":13,"message":"internal"})");
-    Await(h.LogShopStorageDiagnosticAsync(Admin, "shop"));
+    Await(h.Storage().LogShopStorageDiagnosticAsync(Admin, "shop"));
     EXPECT_EQ(LinesContaining("[SHOP][DIAG] ListUsersStorageObjects failed: "), 1);
 }
 
@@ -196,14 +196,14 @@ TEST_F(StorageReadsTest, UpdateRecordReadAndAnnounced) {
     auto& h = Connected();
     int loaded = 0;
     std::vector<bool> required;  // the force flags raised
-    auto a = h.OnServerUpdateDataLoaded.Subscribe([&](const Upd::UpdateData&) { ++loaded; });
-    auto b = h.OnAppUpdateRequired.Subscribe(
+    auto a = h.Storage().OnServerUpdateDataLoaded.Subscribe([&](const Upd::UpdateData&) { ++loaded; });
+    auto b = h.Storage().OnAppUpdateRequired.Subscribe(
         [&](const Upd::UpdateResult& r) { required.push_back(r.isForceUpdate); });
 
     // No administrator: skipped, nothing asked.
     for (const char* admin : {"", System}) {
         h.adminUserId = admin;
-        EXPECT_FALSE(Await(h.RefreshAppUpdateFromGlobalStorageAsync()));
+        EXPECT_FALSE(Await(h.Storage().RefreshAppUpdateFromGlobalStorageAsync()));
     }
     EXPECT_EQ(HttpCount(), 0u);
 
@@ -211,12 +211,12 @@ TEST_F(StorageReadsTest, UpdateRecordReadAndAnnounced) {
     Seed("Global", "update", Admin,
          {{"releases",
            {{{"version", "9.9.9"}, {"isForceUpdate", true}, {"downloadUrls", {{{"url", "https://x"}}}}}}}});
-    auto read = h.RefreshAppUpdateFromGlobalStorageAsync();
+    auto read = h.Storage().RefreshAppUpdateFromGlobalStorageAsync();
     ASSERT_TRUE(read.IsCompleted() || Finish(read));
     EXPECT_TRUE(read.Result());
-    ASSERT_TRUE(h.PendingUpdate());
-    ASSERT_TRUE(h.ServerUpdateData());
-    EXPECT_TRUE(h.ServerUpdateData()->sourceUpdateUrls.empty());
+    ASSERT_TRUE(h.Storage().PendingUpdate());
+    ASSERT_TRUE(h.Storage().ServerUpdateData());
+    EXPECT_TRUE(h.Storage().ServerUpdateData()->sourceUpdateUrls.empty());
     EXPECT_EQ(loaded + required.size(), 0u) << "raised through the main-thread queue";
     h.DrainMainThreadActions();
     EXPECT_EQ(loaded, 1);
@@ -237,30 +237,30 @@ TEST_F(StorageReadsTest, UpdateRecordReadAndAnnounced) {
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         Seed("Global", "update", Admin, {{"releases", {{{"version", "9.9.9"}}}}});
-        ASSERT_TRUE(Await(h.RefreshAppUpdateFromGlobalStorageAsync()));
-        ASSERT_TRUE(h.PendingUpdate());
+        ASSERT_TRUE(Await(h.Storage().RefreshAppUpdateFromGlobalStorageAsync()));
+        ASSERT_TRUE(h.Storage().PendingUpdate());
         server.SetRoute("POST", "/v2/storage", 200, ObjectsReply("update", Admin, r.value));
-        EXPECT_EQ(Await(h.RefreshAppUpdateFromGlobalStorageAsync()), r.result);
-        EXPECT_EQ(h.PendingUpdate().has_value(), r.keepsState);
+        EXPECT_EQ(Await(h.Storage().RefreshAppUpdateFromGlobalStorageAsync()), r.result);
+        EXPECT_EQ(h.Storage().PendingUpdate().has_value(), r.keepsState);
         if (std::string(r.name) == "no releases") {
-            ASSERT_TRUE(h.ServerUpdateData());
-            EXPECT_TRUE(h.ServerUpdateData()->releases.empty());
+            ASSERT_TRUE(h.Storage().ServerUpdateData());
+            EXPECT_TRUE(h.Storage().ServerUpdateData()->releases.empty());
         } else {
-            EXPECT_EQ(h.ServerUpdateData().has_value(), r.keepsState);
+            EXPECT_EQ(h.Storage().ServerUpdateData().has_value(), r.keepsState);
         }
         server.ClearRoutes();
     }
     // A failed read keeps what was there.
-    ASSERT_TRUE(Await(h.RefreshAppUpdateFromGlobalStorageAsync()));
+    ASSERT_TRUE(Await(h.Storage().RefreshAppUpdateFromGlobalStorageAsync()));
     server.SetRoute("POST", "/v2/storage", 500, R"({"code":13,"message":"internal"})");
-    EXPECT_FALSE(Await(h.RefreshAppUpdateFromGlobalStorageAsync()));
-    EXPECT_TRUE(h.PendingUpdate());
+    EXPECT_FALSE(Await(h.Storage().RefreshAppUpdateFromGlobalStorageAsync()));
+    EXPECT_TRUE(h.Storage().PendingUpdate());
     // So does an administrator id that is no user id.
     server.ClearRoutes();
     h.adminUserId = System;
-    EXPECT_FALSE(Await(h.RefreshAppUpdateFromGlobalStorageAsync()));
-    EXPECT_TRUE(h.PendingUpdate());
-    EXPECT_TRUE(h.ServerUpdateData());
+    EXPECT_FALSE(Await(h.Storage().RefreshAppUpdateFromGlobalStorageAsync()));
+    EXPECT_TRUE(h.Storage().PendingUpdate());
+    EXPECT_TRUE(h.Storage().ServerUpdateData());
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ protected:
 TEST_F(ServerRules, ScoreTheSameProfilesAsTheGame) {
     for (const ScoreRow& row : ScoreRows()) {
         auto profile = ProfileOf(row);
-        StoreProfile(Nakama::NakamaController::CloudProfileJson(*profile));
+        StoreProfile(Nakama::NakamaControllerCloud::CloudProfileJson(*profile));
         const Json reply = Call("leaderboard_sync", R"({"leaderboard_id":"global_leaderboard"})");
         ASSERT_TRUE(reply.value("success", false)) << row.name << " " << reply.dump();
         EXPECT_EQ(reply["score"].get<std::int64_t>(), PlayerScoreCalculator::Calculate(profile.get())) << row.name;

@@ -62,7 +62,7 @@ protected:
 TEST_F(ServerModulesTest, AnUploadedProfileIsScoredOnBothBoards) {
     auto& h = Connected();
     const std::string me = h.Session()->UserId();
-    ASSERT_TRUE(Await(h.ProfileCloudSaveRpcAsync(Profile12())));
+    ASSERT_TRUE(Await(h.Cloud().ProfileCloudSaveRpcAsync(Profile12())));
     ASSERT_TRUE(Await(NakamaLeaderboardService().SubmitScoreAfterProfileUploadAsync()));
 
     for (const std::string& board : {std::string("global_leaderboard"), LeaderboardConstants::GetCurrentSeasonLeaderboardId()}) {
@@ -77,7 +77,7 @@ TEST_F(ServerModulesTest, AnUploadedProfileIsScoredOnBothBoards) {
     // A second upload with a lower score replaces it: the boards keep the latest profile.
     auto lower = Profile12();
     lower->State->LastMatch3LevelWon = 2;
-    ASSERT_TRUE(Await(h.ProfileCloudSaveRpcAsync(lower)));
+    ASSERT_TRUE(Await(h.Cloud().ProfileCloudSaveRpcAsync(lower)));
     ASSERT_TRUE(Await(NakamaLeaderboardService().SubmitScoreAfterProfileUploadAsync()));
     EXPECT_EQ(Record("global_leaderboard", me)->score, 20030);
 
@@ -121,7 +121,7 @@ TEST_F(ServerModulesTest, TheSyncRefusesWithoutAProfileOrWithAProfileOfTheWrongS
     EXPECT_EQ(none.value("success", true), false);
     EXPECT_TRUE(none.value("error", "").size() > 0);
 
-    ASSERT_TRUE(Await(h.ProfileCloudSaveRpcAsync(Profile12())));
+    ASSERT_TRUE(Await(h.Cloud().ProfileCloudSaveRpcAsync(Profile12())));
     EXPECT_TRUE(call(R"({"leaderboard_id":"global_leaderboard"})").value("success", false));
     EXPECT_FALSE(call(R"({"leaderboard_id":"multiplayer_leaderboard"})").value("success", true));
     for (const char* bad : {R"({"IntVariables":"many"})", R"({"IntVariables":{"AdsWatched":"3"}})",
@@ -141,8 +141,8 @@ TEST_F(ServerModulesTest, TheSyncRefusesWithoutAProfileOrWithAProfileOfTheWrongS
 TEST_F(ServerModulesTest, PublicProfilesComeFromTheAccountAndTheBoard) {
     auto& h = Connected();
     const std::string me = h.Session()->UserId();
-    ASSERT_TRUE(Await(h.TryUpdateDisplayNameOnServerAsync("Shirin A")));
-    ASSERT_TRUE(Await(h.ProfileCloudSaveRpcAsync(Profile12())));
+    ASSERT_TRUE(Await(h.Names().TryUpdateDisplayNameOnServerAsync("Shirin A")));
+    ASSERT_TRUE(Await(h.Cloud().ProfileCloudSaveRpcAsync(Profile12())));
     ASSERT_TRUE(Await(NakamaLeaderboardService().SubmitScoreAfterProfileUploadAsync()));
 
     auto fetched = Await(NakamaPlayerProfileService().TryFetchPublicProfileRpcAsync(me));

@@ -332,7 +332,7 @@ TEST(LeaderboardMapping, NamesComeFromTheAccounts) {
 TEST_F(LeaderboardServiceTest, APageTakesDisplayNamesFromTheServersAccounts) {
     auto& h = Connected();
     const std::string me = h.Session()->UserId();
-    auto update = h.TryUpdateDisplayNameOnServerAsync("Shirin");
+    auto update = h.Names().TryUpdateDisplayNameOnServerAsync("Shirin");
     ASSERT_TRUE(Await(update));
     server.SetRoute("GET", "/v2/leaderboard/global_leaderboard", 200,
                     Json{{"records", {{{"owner_id", me}, {"username", "rec"}, {"score", "5"}},
