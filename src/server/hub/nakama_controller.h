@@ -31,11 +31,11 @@
 #include "platform/tasks/task.h"
 #include "platform/util/event.h"
 #include "profile/nakama_player_storage_merge.h"
-#include "server/connectivity_service.h"
-#include "server/nakama_app_update.h"
-#include "server/nakama_controller_cloud.h"
-#include "server/nakama_controller_names.h"
-#include "server/nakama_controller_storage.h"
+#include "server/cloud/connectivity_service.h"
+#include "server/app_update/nakama_app_update.h"
+#include "server/hub/nakama_controller_cloud.h"
+#include "server/hub/nakama_controller_names.h"
+#include "server/hub/nakama_controller_storage.h"
 
 namespace Quillmoor::Profile {
 class PlayerProfileV3;

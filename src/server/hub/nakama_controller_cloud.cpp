@@ -3,7 +3,7 @@
 // through the server function "profile_cloud_save" with the two wallet revisions the hub learnt
 // from the canonical document, and a storage write with version refresh.
 
-#include "server/nakama_controller_cloud.h"
+#include "server/hub/nakama_controller_cloud.h"
 
 #include "core/util/text.h"
 
@@ -18,8 +18,8 @@
 #include "profile/json_codec.h"
 #include "profile/player_data_login_log.h"
 #include "profile/profile_module.h"
-#include "server/nakama_controller.h"
-#include "server/nakama_debug_log.h"
+#include "server/hub/nakama_controller.h"
+#include "server/hub/nakama_debug_log.h"
 
 namespace Quillmoor::Nakama {
 

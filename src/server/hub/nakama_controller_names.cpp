@@ -1,6 +1,6 @@
 // The hub's names: the local display name, its normal form, a user-name candidate, and the
 // display name sent to the server with a pending mark that lasts until the server has it.
-#include "server/nakama_controller_names.h"
+#include "server/hub/nakama_controller_names.h"
 
 #include <algorithm>
 

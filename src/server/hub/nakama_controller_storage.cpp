@@ -1,6 +1,6 @@
 // The hub's storage reads: user ids, the player's own objects, another account's objects (the
 // system user's by listing), the shop diagnostic, and the update record read after each connect.
-#include "server/nakama_controller_storage.h"
+#include "server/hub/nakama_controller_storage.h"
 
 #include <algorithm>
 #include <cctype>

@@ -13,7 +13,7 @@
 #include "platform/tasks/task.h"
 #include "platform/util/event.h"
 #include "profile/nakama_player_storage_merge.h"
-#include "server/nakama_app_update.h"
+#include "server/app_update/nakama_app_update.h"
 
 namespace Quillmoor::Nakama {
 
