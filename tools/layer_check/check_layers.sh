@@ -332,31 +332,36 @@ check_library() {
     done
 }
 
-call=""
-start=0
-depth=0
-line_no=0
-while IFS= read -r line || [ -n "$line" ]; do
-    line_no=$((line_no + 1))
-    line="${line%%#*}"
-    if [ -z "$call" ]; then
-        [[ "$line" =~ ^[[:space:]]*quill_add_library[[:space:]]*\((.*)$ ]] || continue
-        start=$line_no
-        line="${BASH_REMATCH[1]}"
-        call=" "
-        depth=1
-    fi
-    opens="${line//[^(]/}"
-    closes="${line//[^)]/}"
-    depth=$((depth + ${#opens} - ${#closes}))
-    if [ "$depth" -le 0 ]; then
-        call+=" ${line%)*}"
-        check_library "$start" "$call"
-        call=""
-    else
-        call+=" $line"
-    fi
-done <"$cmake_file"
+# Calls `handler <file> <line> <arguments>` for each call of the CMake command `command` in `file`,
+# its arguments joined over lines and comments dropped.
+each_cmake_call() {
+    local file="$1" command="$2" handler="$3"
+    local call="" start=0 depth=0 line_no=0 line opens closes
+    while IFS= read -r line || [ -n "$line" ]; do
+        line_no=$((line_no + 1))
+        line="${line%%#*}"
+        if [ -z "$call" ]; then
+            [[ "$line" =~ ^[[:space:]]*${command}[[:space:]]*\((.*)$ ]] || continue
+            start=$line_no
+            line="${BASH_REMATCH[1]}"
+            call=" "
+            depth=1
+        fi
+        opens="${line//[^(]/}"
+        closes="${line//[^)]/}"
+        depth=$((depth + ${#opens} - ${#closes}))
+        if [ "$depth" -le 0 ]; then
+            call+=" ${line%)*}"
+            "$handler" "$file" "$start" "$call"
+            call=""
+        else
+            call+=" $line"
+        fi
+    done <"$file"
+}
+
+check_library_call() { check_library "$2" "$3"; }
+each_cmake_call "$cmake_file" quill_add_library check_library_call
 
 # ---- every other target_link_libraries ----
 
@@ -440,31 +445,7 @@ check_link() {
 
 for link_file in CMakeLists.txt cmake/*.cmake; do
     [ -f "$link_file" ] || continue
-    call=""
-    start=0
-    depth=0
-    line_no=0
-    while IFS= read -r line || [ -n "$line" ]; do
-        line_no=$((line_no + 1))
-        line="${line%%#*}"
-        if [ -z "$call" ]; then
-            [[ "$line" =~ ^[[:space:]]*target_link_libraries[[:space:]]*\((.*)$ ]] || continue
-            start=$line_no
-            line="${BASH_REMATCH[1]}"
-            call=" "
-            depth=1
-        fi
-        opens="${line//[^(]/}"
-        closes="${line//[^)]/}"
-        depth=$((depth + ${#opens} - ${#closes}))
-        if [ "$depth" -le 0 ]; then
-            call+=" ${line%)*}"
-            check_link "$link_file" "$start" "$call"
-            call=""
-        else
-            call+=" $line"
-        fi
-    done <"$link_file"
+    each_cmake_call "$link_file" target_link_libraries check_link
 done
 
 # A folder that exists must be built by something.
