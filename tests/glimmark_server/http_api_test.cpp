@@ -186,7 +186,7 @@ TEST(HttpApi, OneHundredAndOneObjectsPageAtOneHundred) {
     auto [token, userId] = s.NewUser("paging-device");
     Json objects = Json::array();
     for (int i = 0; i < 101; ++i) {
-        char key[8];
+        char key[16];
         std::snprintf(key, sizeof key, "k%03d", i);
         objects.push_back({{"collection", "many"}, {"key", key}, {"value", "{}"}});
     }
