@@ -50,24 +50,13 @@ namespace Quillmoor::Main {
 namespace {
 
 using namespace Platform;
+using TestBoot::Distance;
+using TestBoot::kPieceFill;
 using Match3::View::LevelWindowsHub;
 
 constexpr int kSeed = 7;
 const std::filesystem::path kReferences = std::filesystem::path(QUILLMOOR_ASSETS_DIR).parent_path() / "tests/main/references";
 const std::filesystem::path kDocs = std::filesystem::path(QUILLMOOR_ASSETS_DIR).parent_path() / "docs";
-
-// The pieces' main fills (their art's body colour), by block colour 1..6.
-constexpr std::array<std::array<int, 3>, 7> kPieceFill{{{0, 0, 0},
-                                                        {0xE8, 0x50, 0x5B},
-                                                        {0x6C, 0xC0, 0x4A},
-                                                        {0x35, 0xBC, 0xD0},
-                                                        {0x9C, 0x6A, 0xDE},
-                                                        {0xFF, 0xD8, 0x4D},
-                                                        {0xF3, 0x9C, 0x34}}};
-
-int Distance(Color c, const std::array<int, 3>& rgb) {
-    return std::abs(c.R8() - rgb[0]) + std::abs(c.G8() - rgb[1]) + std::abs(c.B8() - rgb[2]);
-}
 
 Image LoadPng(const std::filesystem::path& path) {
     Image out;

@@ -4,6 +4,8 @@
 // dragged from the piece to its neighbour; `EnteredLevelRun` is the fixture of a headless run
 // that boots straight into a campaign level's start window.
 
+#include <array>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -26,6 +28,20 @@
 #include "support/reset_statics.h"
 
 namespace Quillmoor::Main::TestBoot {
+
+// The pieces' main fills (their art's body colour), by block colour 1..6.
+inline constexpr std::array<std::array<int, 3>, 7> kPieceFill{{{0, 0, 0},
+                                                        {0xE8, 0x50, 0x5B},
+                                                        {0x6C, 0xC0, 0x4A},
+                                                        {0x35, 0xBC, 0xD0},
+                                                        {0x9C, 0x6A, 0xDE},
+                                                        {0xFF, 0xD8, 0x4D},
+                                                        {0xF3, 0x9C, 0x34}}};
+
+inline int Distance(Platform::Color c, const std::array<int, 3>& rgb) {
+    return std::abs(c.R8() - rgb[0]) + std::abs(c.G8() - rgb[1]) + std::abs(c.B8() - rgb[2]);
+}
+
 
 inline void TapButton(Platform::HeadlessHost& host, Platform::UI::Button& button) {
     const Platform::Rect r = Platform::UI::ScreenRectOf(*button.sceneObject().GetComponent<Platform::UI::RectTransform>());
