@@ -5,6 +5,7 @@
 //                              through the version rule into the mirror and the turn queue, its
 //                              acknowledgement built (target <= 100 us)
 //   BM_TurnResolved40OpsParse - the parse alone of that text, so the routing's share shows
+//   BM_TurnResolved40OpsLibraryParse - that text through nlohmann's parser, for comparison
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -139,7 +140,7 @@ struct Bench {
     void Feed(const std::string& text) {
         std::optional<Json> payload;
         std::string type;
-        if (OnlineMatch3Protocol::TryParseServerEvent(text, payload, type)) controller->OnServerEvent(*payload);
+        if (OnlineMatch3Protocol::TryParseServerEvent(text, payload, type)) controller->OnServerEvent(std::move(*payload));
     }
 };
 
@@ -175,6 +176,13 @@ void BM_TurnResolved40OpsParse(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_TurnResolved40OpsParse)->Unit(benchmark::kMicrosecond);
+
+// The same text through nlohmann's own parser, for comparison with the event reader.
+void BM_TurnResolved40OpsLibraryParse(benchmark::State& st) {
+    const std::string text = TurnWith40Operations();
+    for (auto _ : st) benchmark::DoNotOptimize(Json::parse(text, nullptr, false));
+}
+BENCHMARK(BM_TurnResolved40OpsLibraryParse)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace Quillmoor::Online

@@ -1,23 +1,6 @@
-# The local game server: its core library, the program, its tests, the conformance run with the
-# official JavaScript client, and the link of its benchmark. Included after the tests and
-# benchmarks are declared.
-
-include(${CMAKE_CURRENT_LIST_DIR}/deployment.cmake)
-pkg_check_modules(LUA51 REQUIRED IMPORTED_TARGET lua5.1)
-
-set(GLIMMARK_SERVER_DIR "${CMAKE_SOURCE_DIR}/tools/glimmark_server")
-file(GLOB GLIMMARK_SERVER_SOURCES CONFIGURE_DEPENDS "${GLIMMARK_SERVER_DIR}/*.cpp")
-list(FILTER GLIMMARK_SERVER_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
-add_library(glimmark_server_core STATIC ${GLIMMARK_SERVER_SOURCES})
-target_include_directories(glimmark_server_core PUBLIC "${GLIMMARK_SERVER_DIR}")
-target_link_libraries(glimmark_server_core PUBLIC quillmoor_platform_base nlohmann_json::nlohmann_json
-  Boost::boost OpenSSL::SSL OpenSSL::Crypto PkgConfig::LUA51 Threads::Threads)
-target_compile_definitions(glimmark_server_core PUBLIC
-  GLIMMARK_SERVER_KEY="${GLIMMARK_SERVER_KEY}"
-  GLIMMARK_SERVER_RUNTIME_DIR="${CMAKE_SOURCE_DIR}/server")
-
-add_executable(glimmark-server "${GLIMMARK_SERVER_DIR}/main.cpp")
-target_link_libraries(glimmark-server PRIVATE glimmark_server_core)
+# The local game server's tests, the conformance run with the official JavaScript client, and
+# the programs that start the server. Included after the tests and benchmarks are declared (the
+# core library and the program are declared early, in glimmark_server_core.cmake).
 
 if(QUILLMOOR_BUILD_TESTS AND TARGET quill_test_support)
   # Later online tests run against the core in-process or over its sockets.
@@ -57,56 +40,31 @@ if(QUILLMOOR_BUILD_TESTS AND TARGET quill_test_support)
   endif()
 endif()
 
-if(TARGET bench_glimmark_server_bench)
-  target_link_libraries(bench_glimmark_server_bench PRIVATE glimmark_server_core)
-  add_dependencies(bench_glimmark_server_bench glimmark-server)
-  target_compile_definitions(bench_glimmark_server_bench PRIVATE GLIMMARK_SERVER_PROGRAM="$<TARGET_FILE:glimmark-server>")
-endif()
-if(TARGET bench_nakama_client_bench)
-  add_dependencies(bench_nakama_client_bench glimmark-server)
-  target_compile_definitions(bench_nakama_client_bench PRIVATE
-    GLIMMARK_CONFORMANCE_DIR="${CMAKE_SOURCE_DIR}/tests/conformance"
-    GLIMMARK_SERVER_PROGRAM="$<TARGET_FILE:glimmark-server>" GLIMMARK_SERVER_KEY="${GLIMMARK_SERVER_KEY}")
-endif()
-if(TARGET bench_hub_connect_bench)
-  add_dependencies(bench_hub_connect_bench glimmark-server)
-  target_compile_definitions(bench_hub_connect_bench PRIVATE
-    GLIMMARK_SERVER_PROGRAM="$<TARGET_FILE:glimmark-server>" GLIMMARK_SERVER_KEY="${GLIMMARK_SERVER_KEY}")
-endif()
-if(TARGET bench_hub_storage_bench)
-  add_dependencies(bench_hub_storage_bench glimmark-server)
-  target_compile_definitions(bench_hub_storage_bench PRIVATE
-      GLIMMARK_SERVER_PROGRAM="$<TARGET_FILE:glimmark-server>" GLIMMARK_SERVER_KEY="${GLIMMARK_SERVER_KEY}")
-endif()
-if(TARGET bench_telemetry_bench)
-  add_dependencies(bench_telemetry_bench glimmark-server)
-  target_compile_definitions(bench_telemetry_bench PRIVATE
-    GLIMMARK_SERVER_PROGRAM="$<TARGET_FILE:glimmark-server>" GLIMMARK_SERVER_KEY="${GLIMMARK_SERVER_KEY}")
-endif()
-if(TARGET bench_cloud_save_bench)
-  add_dependencies(bench_cloud_save_bench glimmark-server)
-  target_compile_definitions(bench_cloud_save_bench PRIVATE
-    GLIMMARK_SERVER_PROGRAM="$<TARGET_FILE:glimmark-server>" GLIMMARK_SERVER_KEY="${GLIMMARK_SERVER_KEY}")
-endif()
-if(TARGET bench_leaderboard_bench)
-  add_dependencies(bench_leaderboard_bench glimmark-server)
-  target_compile_definitions(bench_leaderboard_bench PRIVATE GLIMMARK_SERVER_RUNTIME_DIR="${CMAKE_SOURCE_DIR}/server"
-    GLIMMARK_SERVER_PROGRAM="$<TARGET_FILE:glimmark-server>" GLIMMARK_SERVER_KEY="${GLIMMARK_SERVER_KEY}")
-endif()
-# Tests that run the program itself (support/server_process.h: kill and restart).
-foreach(tests server_tests main_tests)
-  if(TARGET ${tests})
-    add_dependencies(${tests} glimmark-server)
-    target_compile_definitions(${tests} PRIVATE GLIMMARK_SERVER_PROGRAM="$<TARGET_FILE:glimmark-server>")
+# Tests and benchmarks that start the program (support/server_process.h: kill and restart): it
+# must be linked before they link, but their sources compile without waiting for it.
+foreach(user server_tests main_tests bench_glimmark_server_bench bench_nakama_client_bench
+        bench_hub_connect_bench bench_hub_storage_bench bench_telemetry_bench bench_cloud_save_bench
+        bench_cloud_sync_bench bench_leaderboard_bench bench_online_startup_bench)
+  if(TARGET ${user})
+    quill_uses_program(${user} glimmark-server)
+    target_compile_definitions(${user} PRIVATE GLIMMARK_SERVER_PROGRAM="$<TARGET_FILE:glimmark-server>")
   endif()
 endforeach()
-if(TARGET bench_cloud_sync_bench)
-  add_dependencies(bench_cloud_sync_bench glimmark-server)
-  target_compile_definitions(bench_cloud_sync_bench PRIVATE
-    GLIMMARK_SERVER_PROGRAM="$<TARGET_FILE:glimmark-server>" GLIMMARK_SERVER_KEY="${GLIMMARK_SERVER_KEY}")
+foreach(user bench_nakama_client_bench bench_hub_connect_bench bench_hub_storage_bench bench_telemetry_bench
+        bench_cloud_save_bench bench_cloud_sync_bench bench_leaderboard_bench)
+  if(TARGET ${user})
+    target_compile_definitions(${user} PRIVATE GLIMMARK_SERVER_KEY="${GLIMMARK_SERVER_KEY}")
+  endif()
+endforeach()
+foreach(user bench_leaderboard_bench bench_online_startup_bench)
+  if(TARGET ${user})
+    target_compile_definitions(${user} PRIVATE GLIMMARK_SERVER_RUNTIME_DIR="${CMAKE_SOURCE_DIR}/server")
+  endif()
+endforeach()
+if(TARGET bench_glimmark_server_bench)
+  target_link_libraries(bench_glimmark_server_bench PRIVATE glimmark_server_core)
 endif()
-if(TARGET bench_online_startup_bench)
-  add_dependencies(bench_online_startup_bench glimmark-server)
-  target_compile_definitions(bench_online_startup_bench PRIVATE GLIMMARK_SERVER_RUNTIME_DIR="${CMAKE_SOURCE_DIR}/server"
-    GLIMMARK_SERVER_PROGRAM="$<TARGET_FILE:glimmark-server>")
+if(TARGET bench_nakama_client_bench)
+  target_compile_definitions(bench_nakama_client_bench PRIVATE
+    GLIMMARK_CONFORMANCE_DIR="${CMAKE_SOURCE_DIR}/tests/conformance")
 endif()

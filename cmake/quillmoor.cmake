@@ -56,6 +56,13 @@ endfunction()
 
 # Test code is compiled at -O1: the optimiser's time on big test bodies is most of a test file's
 # build, and the code under test keeps its own level in its libraries.
+# A test or benchmark that starts a program of the build: the program is linked before the
+# target links, while the target's sources compile without waiting for it (add_dependencies
+# would hold back every one of them).
+function(quill_uses_program target program)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "$<TARGET_FILE:${program}>")
+endfunction()
+
 function(quill_test_code target)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")

@@ -167,7 +167,11 @@ void OnlineMatch3Controller::OnConnectionLost(const std::string& reason) {
     if (_handoffs.connectionLost) _handoffs.connectionLost(reason);
 }
 
-void OnlineMatch3Controller::OnServerEvent(const Json& payload) {
+std::shared_ptr<const Json> OnlineMatch3Controller::Keep(const Json& payload, Json* owned) {
+    return owned ? std::make_shared<const Json>(std::move(*owned)) : std::make_shared<const Json>(payload);
+}
+
+void OnlineMatch3Controller::RouteServerEvent(const Json& payload, Json* owned) {
     try {
         if (!payload.is_object()) return;
         _lastServerMessageAt = Now();
@@ -182,13 +186,13 @@ void OnlineMatch3Controller::OnServerEvent(const Json& payload) {
         if (type == "state_sync")
             ApplyStateSync(payload);
         else if (type == "turn_resolved")
-            HandleTurnResolved(payload, version);
+            HandleTurnResolved(payload, version, owned);
         else if (type == "swap_rejected")
             HandleSwapRejected(payload, version);
         else if (type == "match_end")
             HandleMatchEnd(payload, version);
         else if (type == "board_reshuffled")
-            HandleBoardReshuffled(payload, version);
+            HandleBoardReshuffled(payload, version, owned);
     } catch (const std::exception& e) {
         OnlineLog::Error(std::string("Server event not applied: ") + e.what());
     }
@@ -351,7 +355,7 @@ void OnlineMatch3Controller::ApplyStateSync(const Json& payload) {
         UpdateInputForCurrentTurn();
 }
 
-void OnlineMatch3Controller::HandleTurnResolved(const Json& payload, std::int32_t version) {
+void OnlineMatch3Controller::HandleTurnResolved(const Json& payload, std::int32_t version, Json* owned) {
     if (!_displayedScores) _displayedScores = _state.Scores;
     _state.StateVersion = std::max(_state.StateVersion, version);
     _state.TurnNumber = JsonRead::Int(payload, "turnNumber").value_or(0);
@@ -376,7 +380,7 @@ void OnlineMatch3Controller::HandleTurnResolved(const Json& payload, std::int32_
     } else {
         UpdateInputForCurrentTurn();
     }
-    _lastTurnResultPayload = std::make_shared<const Json>(payload);
+    _lastTurnResultPayload = Keep(payload, owned);  // last use of `payload`: it may be moved
     EnqueueTurnResult(_lastTurnResultPayload);
 }
 
@@ -428,11 +432,11 @@ void OnlineMatch3Controller::HandleMatchEnd(const Json& payload, std::int32_t ve
     OnlineLog::Info("Match finished. Winner: " + _state.WinnerId);
 }
 
-void OnlineMatch3Controller::HandleBoardReshuffled(const Json& payload, std::int32_t version) {
+void OnlineMatch3Controller::HandleBoardReshuffled(const Json& payload, std::int32_t version, Json* owned) {
     _state.StateVersion = std::max(_state.StateVersion, version);
     CloseInputGate();
     _state.ClientPhase = OnlineClientPhase::ApplyingResult;
-    EnqueueTurnResult(std::make_shared<const Json>(payload));
+    EnqueueTurnResult(Keep(payload, owned));
 }
 
 // ---- input rule ----

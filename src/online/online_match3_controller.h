@@ -109,7 +109,9 @@ public:
 
     // ---- event routing ----
     // One op-code-2 object: the version rule, then the handler of its type. Never throws.
-    void OnServerEvent(const Json& payload);
+    // A turn is kept for its presentation: given by value it is moved there, not copied.
+    void OnServerEvent(const Json& payload) { RouteServerEvent(payload, nullptr); }
+    void OnServerEvent(Json&& payload) { RouteServerEvent(payload, &payload); }
     void OnConnectionLost(const std::string& reason);
     void WireGameplayEvents();
     void UnwireGameplayEvents();
@@ -133,15 +135,18 @@ public:
     bool HasDeferredMatchEnd() const { return _deferredMatchEnd.has_value(); }
 
 private:
+    // `owned` is the payload itself when the caller gave it away, else null.
+    void RouteServerEvent(const Json& payload, Json* owned);
+    static std::shared_ptr<const Json> Keep(const Json& payload, Json* owned);
     void ApplyConnectionStatus(const Json& payload);
     void ApplyStateSync(const Json& payload);
     void ApplyLifecycle(const Json& payload);
     void ApplyNames(const Json& payload);
     void ApplyWinnerFromPayload(const Json& payload, bool isMatchEnd);
-    void HandleTurnResolved(const Json& payload, std::int32_t version);
+    void HandleTurnResolved(const Json& payload, std::int32_t version, Json* owned);
     void HandleSwapRejected(const Json& payload, std::int32_t version);
     void HandleMatchEnd(const Json& payload, std::int32_t version);
-    void HandleBoardReshuffled(const Json& payload, std::int32_t version);
+    void HandleBoardReshuffled(const Json& payload, std::int32_t version, Json* owned);
     void SettlePendingCommand();
     void EnterWaitingForTurn();
 

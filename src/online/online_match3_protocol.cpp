@@ -1,6 +1,6 @@
 #include "online/online_match3_protocol.h"
 
-#include "platform/util/json_depth.h"
+#include "platform/util/json_reader.h"
 
 namespace Quillmoor::Online {
 
@@ -101,9 +101,9 @@ bool OnlineMatch3Protocol::TryParseServerEvent(std::string_view text, std::optio
                                                std::string& eventType) {
     payload.reset();
     eventType.clear();
-    if (text.empty() || text.size() > MaxMessageBytes || !Platform::JsonNestsWithin(text, MaxEventDepth)) return false;
-    Json parsed = Json::parse(text, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) return false;
+    if (text.empty() || text.size() > MaxMessageBytes) return false;
+    Json parsed;
+    if (!Platform::ParseJsonWithin(text, MaxEventDepth, parsed) || !parsed.is_object()) return false;
     eventType = JsonRead::String(parsed, "type").value_or("");
     payload = std::move(parsed);
     return !eventType.empty();

@@ -20,6 +20,7 @@ protected:
         OnlineSessionFixture::SetUp();
         controller->Handoffs().presentTurn = [this](const Json& payload, std::function<void()> done) {
             presented.push_back(JsonRead::String(payload, "type").value_or(""));
+            lastPresented = payload;
             if (holdPresentation)
                 held = std::move(done);
             else
@@ -27,6 +28,7 @@ protected:
         };
     }
     std::vector<std::string> presented;
+    Json lastPresented;
     bool holdPresentation = false;
     std::function<void()> held;
 };
@@ -88,6 +90,20 @@ INSTANTIATE_TEST_SUITE_P(
                       VersionRow{"EqualRejectionWithoutPending", "swap_rejected", 0, "", "", false},
                       VersionRow{"NewerRejectionWithoutPending", "swap_rejected", 1, "", "x", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The socket hands its parsed event over by value: the queue keeps it without a copy, whole.
+TEST_F(OnlineRouting, AnEventGivenAwayIsPresentedWhole) {
+    for (const char* type : {"turn_resolved", "board_reshuffled"}) {
+        JoinAndSync(5);
+        Json event = Event(type, 6);
+        event["operations"] = Json::array({{{"type", "clear"}, {"cascade", 0}, {"cells", Json::array({{{"x", 1}}})}}});
+        const Json expected = event;
+        controller->OnServerEvent(std::move(event));
+        ASSERT_FALSE(presented.empty()) << type;
+        EXPECT_EQ(lastPresented, expected) << type;
+        EXPECT_EQ(controller->State().StateVersion, 6) << type;
+    }
+}
 
 TEST_F(OnlineRouting, UnversionedEventsPassUncheckedButNeverLowerTheVersion) {
     // Missing, 0, or not a 32-bit JSON integer: all read as unversioned.
