@@ -52,7 +52,8 @@ TEST_F(PresentationBoard, ALevelBoardLosesItsBlocksAndKeepsEveryOtherModuleWithI
     EXPECT_TRUE(b.GetCell(0, 1)->IsVisible);
     EXPECT_FALSE(b.GetCell(2, 1)->IsVisible);
     // Each module got one view: none was made a second time by the board view.
-    for (const auto& call : Calls().calls) EXPECT_EQ(call.rfind("Board.CreateView", 0), std::string::npos) << call;
+    for (const auto& call : Calls().calls)
+        EXPECT_EQ(call.rfind("Board.CreateView", 0), std::string::npos) << call;
 }
 
 TEST_F(PresentationBoard, PlainCellsAreVisibleWithTheCellIdAndKnowTheirNeighboursInOrder) {
@@ -129,7 +130,8 @@ TEST_F(PresentationBoard, AShortCellListGetsPlainCellsWithAWarningAndCellsPastTh
 
 TEST_F(PresentationBoard, CellsOutsideTheBoardAreNone) {
     auto& b = Plain(3, 2);
-    for (Point p : {Point(-1, 0), Point(0, -1), Point(3, 0), Point(0, 2), Point(INT_MIN, INT_MIN), Point(INT_MAX, 1)}) {
+    for (Point p :
+         {Point(-1, 0), Point(0, -1), Point(3, 0), Point(0, 2), Point(INT_MIN, INT_MIN), Point(INT_MAX, 1)}) {
         EXPECT_EQ(b.GetCell(p), nullptr) << p.ToString();
         EXPECT_FALSE(b.HasBlock(p.x, p.y));
         EXPECT_EQ(b.GetBlockTypeId(p.x, p.y), std::nullopt);
@@ -263,9 +265,13 @@ TEST(PresentationTransit, FallTimesGrowWithTheRootOfTheDistanceWithinTheirBounds
         float seconds;
     };
     const Row rows[] = {
-        {{2, 3}, {2, 3}, 0.08f}, {{2, 4}, {2, 3}, 0.08f},  {{2, 7}, {2, 3}, 0.16f},
-        {{0, 0}, {3, 4}, 0.08f * 2.2360680f},              {{0, 16}, {0, 0}, 0.32f},
-        {{0, 30}, {0, 0}, 0.32f}, {{INT_MIN, 0}, {INT_MAX, 0}, 0.32f},
+        {{2, 3}, {2, 3}, 0.08f},
+        {{2, 4}, {2, 3}, 0.08f},
+        {{2, 7}, {2, 3}, 0.16f},
+        {{0, 0}, {3, 4}, 0.08f * 2.2360680f},
+        {{0, 16}, {0, 0}, 0.32f},
+        {{0, 30}, {0, 0}, 0.32f},
+        {{INT_MIN, 0}, {INT_MAX, 0}, 0.32f},
     };
     for (const auto& row : rows)
         EXPECT_NEAR(T::FallDuration(row.from, row.to), row.seconds, 1e-5f)

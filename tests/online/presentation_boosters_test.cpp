@@ -31,7 +31,8 @@ protected:
     OnlinePresentationBoard& Filled() {
         auto& b = Plain(6, 6);
         for (std::int32_t x = 0; x < 6; ++x)
-            for (std::int32_t y = 0; y < 6; ++y) OnlineBlockSpawner::CreateBlockFromTypeId(*b.GetCell(x, y), 1, look);
+            for (std::int32_t y = 0; y < 6; ++y)
+                OnlineBlockSpawner::CreateBlockFromTypeId(*b.GetCell(x, y), 1, look);
         Calls().Clear();
         return b;
     }
@@ -135,11 +136,13 @@ struct Played {
 TEST_F(PresentationBoosters, ASquareTravelsToEachTargetButItsOriginAndEndsThere) {
     view.Queue().SetMode(CompletionMode::Manual);
     Played p;
-    Presenter::PlayActivation(&view, "SQUARE", {3, 3}, {{3, 3}, {3, 4}}, [&] { ++p.done; }, nullptr);
+    Presenter::PlayActivation(
+        &view, "SQUARE", {3, 3}, {{3, 3}, {3, 4}}, [&] { ++p.done; }, nullptr);
     view.Queue().CompleteAll();
     EXPECT_EQ(Calls().calls,
-              (std::vector<std::string>{"Board.PlayAudio(StarBusterAction)", "Board.PlayEffect(3,3)star-start",
-                                        "Board.PlayTravelEffect(3,3)(3,4)star-trail", "Board.PlayEffect(3,4)star-end"}));
+              (std::vector<std::string>{
+                  "Board.PlayAudio(StarBusterAction)", "Board.PlayEffect(3,3)star-start",
+                  "Board.PlayTravelEffect(3,3)(3,4)star-trail", "Board.PlayEffect(3,4)star-end"}));
     EXPECT_EQ(p.done, 1);
     EXPECT_EQ(services->sounds, (std::vector<std::string>{"StarBusterAction"}));
 }
@@ -147,13 +150,16 @@ TEST_F(PresentationBoosters, ASquareTravelsToEachTargetButItsOriginAndEndsThere)
 TEST_F(PresentationBoosters, ARainbowCompletesAfterItsLastTrail) {
     view.Queue().SetMode(CompletionMode::Manual);
     Played p;
-    Presenter::PlayActivation(&view, "rainbow", {1, 1}, {{1, 1}}, [&] { ++p.done; }, nullptr);
+    Presenter::PlayActivation(
+        &view, "rainbow", {1, 1}, {{1, 1}}, [&] { ++p.done; }, nullptr);
     EXPECT_EQ(p.done, 1) << "only the origin: done right after the sound";
     EXPECT_EQ(Calls().calls, (std::vector<std::string>{"Board.PlayAudio(RainbowAction)"}));
 
     Calls().Clear();
-    Presenter::PlayActivation(&view, "rainbow", {1, 1}, {{2, 2}, {1, 1}, {0, 5}}, [&] { ++p.done; }, nullptr);
-    EXPECT_EQ(Calls().Count("Board.PlayTravelEffect(1,1)(2,2)trail") + Calls().Count("Board.PlayTravelEffect(1,1)(0,5)trail"),
+    Presenter::PlayActivation(
+        &view, "rainbow", {1, 1}, {{2, 2}, {1, 1}, {0, 5}}, [&] { ++p.done; }, nullptr);
+    EXPECT_EQ(Calls().Count("Board.PlayTravelEffect(1,1)(2,2)trail") +
+                  Calls().Count("Board.PlayTravelEffect(1,1)(0,5)trail"),
               2u);
     ASSERT_TRUE(view.Queue().CompleteNext());
     EXPECT_EQ(p.done, 1);
@@ -178,7 +184,8 @@ TEST_F(PresentationBoosters, TheOtherNamesPlayOneEffectAtTheOrigin) {
     for (const auto& row : rows) {
         Calls().Clear();
         Played p;
-        Presenter::PlayActivation(&view, row.name, {2, 0}, {{2, 0}, {3, 0}}, [&] { ++p.done; }, nullptr);
+        Presenter::PlayActivation(
+            &view, row.name, {2, 0}, {{2, 0}, {3, 0}}, [&] { ++p.done; }, nullptr);
         EXPECT_EQ(p.done, 1) << row.name;
         std::vector<std::string> expected;
         if (row.sound)
@@ -192,7 +199,8 @@ TEST_F(PresentationBoosters, AFailedContinueCheckStopsTheStagesSilently) {
     view.Queue().SetMode(CompletionMode::Manual);
     bool current = true;
     Played p;
-    Presenter::PlayActivation(&view, "square", {0, 0}, {{1, 0}, {2, 0}}, [&] { ++p.done; }, [&] { return current; });
+    Presenter::PlayActivation(
+        &view, "square", {0, 0}, {{1, 0}, {2, 0}}, [&] { ++p.done; }, [&] { return current; });
     ASSERT_TRUE(view.Queue().CompleteNext());  // star-start
     ASSERT_TRUE(view.Queue().CompleteNext());  // the first trail: its star-end starts
     current = false;
@@ -201,11 +209,13 @@ TEST_F(PresentationBoosters, AFailedContinueCheckStopsTheStagesSilently) {
     EXPECT_EQ(Calls().Count("Board.PlayEffect(1,0)star-end"), 1u);
     EXPECT_EQ(Calls().Count("Board.PlayEffect(2,0)star-end"), 0u);
 
-    Presenter::PlayActivation(&view, "bomb", {0, 0}, {}, [&] { ++p.done; }, [] { return false; });
+    Presenter::PlayActivation(
+        &view, "bomb", {0, 0}, {}, [&] { ++p.done; }, [] { return false; });
     view.Queue().CompleteAll();
     EXPECT_EQ(p.done, 0);
 
-    Presenter::PlayActivation(nullptr, "bomb", {0, 0}, {}, [&] { ++p.done; }, [] { return false; });
+    Presenter::PlayActivation(
+        nullptr, "bomb", {0, 0}, {}, [&] { ++p.done; }, [] { return false; });
     EXPECT_EQ(p.done, 1) << "no board view: done at once";
 }
 
@@ -215,14 +225,17 @@ TEST_F(PresentationBoosters, AComboPlaysTrailOnlyForTheExactNameRainbow) {
         const char* b;
         const char* effect;
     };
-    const Row rows[] = {{"rainbow", "bomb", "trail"}, {"bomb", "rainbow", "trail"}, {"Rainbow", "bomb", "cross"},
+    const Row rows[] = {{"rainbow", "bomb", "trail"},
+                        {"bomb", "rainbow", "trail"},
+                        {"Rainbow", "bomb", "cross"},
                         {"square", "horizontal", "cross"}};
     for (const auto& row : rows) {
         Calls().Clear();
         Played p;
         Presenter::PlayCombo(&view, row.a, row.b, {4, 4}, [&] { ++p.done; });
-        EXPECT_EQ(Calls().calls, (std::vector<std::string>{"Board.PlayAudio(JumboBlockExplotion)",
-                                                           std::string("Board.PlayEffect(4,4)") + row.effect}))
+        EXPECT_EQ(Calls().calls,
+                  (std::vector<std::string>{"Board.PlayAudio(JumboBlockExplotion)",
+                                            std::string("Board.PlayEffect(4,4)") + row.effect}))
             << row.a << "+" << row.b;
         EXPECT_EQ(p.done, 1);
     }
@@ -244,7 +257,9 @@ protected:
     OnlineBoosterTapResult Tap(std::int32_t x, std::int32_t y, float time, std::int32_t frame) {
         return policy.HandleCellPress(board->GetCell(x, y), time, frame);
     }
-    BoosterModule& BoosterAt(std::int32_t x, std::int32_t y) { return *board->GetCell(x, y)->GetModule<BoosterModule>(); }
+    BoosterModule& BoosterAt(std::int32_t x, std::int32_t y) {
+        return *board->GetCell(x, y)->GetModule<BoosterModule>();
+    }
     OnlineBoosterTapPolicy policy;
 };
 
@@ -313,7 +328,8 @@ TEST_F(PresentationTapPolicy, SelectingAnotherBoosterShowsTheFirstIdleAgain) {
     policy.ApplySelectionSideEffects(*board, b);
     EXPECT_EQ(BoosterAt(1, 0).LifecycleState, BoosterLifecycleState::Idle);
     EXPECT_EQ(BoosterAt(2, 0).LifecycleState, BoosterLifecycleState::Selected);
-    EXPECT_EQ(Calls().calls, (std::vector<std::string>{"Booster.SetSelected(true)", "Booster.SetSelected(false)"}));
+    EXPECT_EQ(Calls().calls,
+              (std::vector<std::string>{"Booster.SetSelected(true)", "Booster.SetSelected(false)"}));
     EXPECT_EQ(Tap(1, 0, 1.2f, 3).Kind(), Kind::Selected) << "A is selected again, not activated";
 
     policy.ClearBoardSelection(*board);
@@ -324,7 +340,8 @@ TEST_F(PresentationTapPolicy, SelectingAnotherBoosterShowsTheFirstIdleAgain) {
 
 TEST_F(PresentationTapPolicy, PressesWithoutAnActivatableBoosterOrJumboAreIgnored) {
     BoosterAt(2, 0).SetLifecycleState(BoosterLifecycleState::Activating);
-    for (auto* cell : {static_cast<Match3::Cells::Cell*>(nullptr), board->GetCell(4, 4), board->GetCell(2, 0)}) {
+    for (auto* cell :
+         {static_cast<Match3::Cells::Cell*>(nullptr), board->GetCell(4, 4), board->GetCell(2, 0)}) {
         auto r = policy.HandleCellPress(cell, 1.0f, 1);
         EXPECT_EQ(r.Kind(), Kind::Ignored);
         EXPECT_EQ(r.ActivateAt(), Point::None());
@@ -363,11 +380,13 @@ TEST_F(PresentationBoosters, SwapsWithAnEmptyCellOrASquareAreRefusedWithoutASoun
         BoosterLifecycleState state;
         bool activatable;
     };
-    for (auto row : {StateRow{BoosterLifecycleState::Idle, true}, StateRow{BoosterLifecycleState::Selected, true},
-                     StateRow{BoosterLifecycleState::PendingActivation, false},
-                     StateRow{BoosterLifecycleState::ResolvingEffects, false}}) {
+    for (auto row :
+         {StateRow{BoosterLifecycleState::Idle, true}, StateRow{BoosterLifecycleState::Selected, true},
+          StateRow{BoosterLifecycleState::PendingActivation, false},
+          StateRow{BoosterLifecycleState::ResolvingEffects, false}}) {
         rainbow.SetLifecycleState(row.state);
-        EXPECT_EQ(OnlineMatch3BoosterInputPolicy::CellHasActivatableBooster(b.GetCell(2, 0)), row.activatable);
+        EXPECT_EQ(OnlineMatch3BoosterInputPolicy::CellHasActivatableBooster(b.GetCell(2, 0)),
+                  row.activatable);
     }
     EXPECT_FALSE(OnlineMatch3BoosterInputPolicy::CellHasActivatableBooster(b.GetCell(1, 0)));
     EXPECT_FALSE(OnlineMatch3BoosterInputPolicy::CellHasActivatableBooster(nullptr));

@@ -49,10 +49,14 @@ protected:
     static bool Is(Hue hue, Platform::Color c) {
         const float r = c.r * 255, g = c.g * 255, b = c.b * 255;
         switch (hue) {
-            case Hue::Red: return r > g + 60 && r > b + 60;
-            case Hue::Green: return g > r + 40 && g > b + 40;
-            case Hue::Cyan: return g > r + 60 && b > r + 60;
-            case Hue::Dark: return r < 100 && g < 100 && b < 120 && b > r;
+            case Hue::Red:
+                return r > g + 60 && r > b + 60;
+            case Hue::Green:
+                return g > r + 40 && g > b + 40;
+            case Hue::Cyan:
+                return g > r + 60 && b > r + 60;
+            case Hue::Dark:
+                return r < 100 && g < 100 && b < 120 && b > r;
         }
         return false;
     }
@@ -90,8 +94,11 @@ TEST_F(PresentationDrawnBoard, ASnapshotsBlocksAndBoostersShowInTheirCells) {
         auto* cell = board.GetCell(c["x"].get<int>(), c["y"].get<int>());
         ASSERT_NE(cell, nullptr);
         OnlineBlockSpawner::CreateBlockFromTypeId(*cell, c["blockTypeId"].get<int>(), BuiltInLook());
-        if (c.contains("boosterType")) OnlineBoosterPresenter::AttachBoosterVisual(cell, c["boosterType"].get<std::string>(), board.BoardView(), false);
-        if (c.contains("jumboCount")) OnlineBoosterPresenter::AttachJumboVisual(cell, c["jumboCount"].get<int>());
+        if (c.contains("boosterType"))
+            OnlineBoosterPresenter::AttachBoosterVisual(cell, c["boosterType"].get<std::string>(),
+                                                        board.BoardView(), false);
+        if (c.contains("jumboCount"))
+            OnlineBoosterPresenter::AttachJumboVisual(cell, c["jumboCount"].get<int>());
     }
     bool shown = false;
     drawn->Show([&] { shown = true; });

@@ -36,7 +36,9 @@ inline Match3::View::BoardViewData SmallLook() {
     return look;
 }
 
-inline Match3::BlockType Simple(Match3::BlockColor c) { return Match3::BlockType("simple", c); }
+inline Match3::BlockType Simple(Match3::BlockColor c) {
+    return Match3::BlockType("simple", c);
+}
 
 class PresentationTest : public ::testing::Test {
 protected:

@@ -23,10 +23,12 @@ void OnlineBlockClear::ClearBlockAnimated(Cell& cell, std::function<void()> onDo
     // The block's host link says whether it is still in this cell when the animation ends; the
     // cell itself is only touched then.
     Cell* host = &cell;
-    block->Clear(cell, damage, Match3::HitType::Direct, [keep, host, onDone = std::move(onDone)](BaseModule*) {
-        if (keep->HostCell == host && host->GetModule<BlockModule>() == keep.get()) host->RemoveBlock();
-        if (onDone) onDone();
-    });
+    block->Clear(cell, damage, Match3::HitType::Direct,
+                 [keep, host, onDone = std::move(onDone)](BaseModule*) {
+                     if (keep->HostCell == host && host->GetModule<BlockModule>() == keep.get())
+                         host->RemoveBlock();
+                     if (onDone) onDone();
+                 });
 }
 
 }  // namespace Quillmoor::Online

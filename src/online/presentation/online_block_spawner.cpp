@@ -7,13 +7,13 @@
 
 namespace Quillmoor::Online {
 
-OnlineBlockSpawner::BlockModule* OnlineBlockSpawner::CreateBlockFromTypeId(Cell& cell, std::int32_t typeId,
-                                                                           const Match3::View::BoardViewData& viewData) {
+OnlineBlockSpawner::BlockModule* OnlineBlockSpawner::CreateBlockFromTypeId(
+    Cell& cell, std::int32_t typeId, const Match3::View::BoardViewData& viewData) {
     return CreateBlock(cell, OnlineBlockTypeRegistry::ResolveType(typeId), viewData);
 }
 
-OnlineBlockSpawner::BlockModule* OnlineBlockSpawner::CreateBlock(Cell& cell, const Match3::BlockType& type,
-                                                                 const Match3::View::BoardViewData& viewData) {
+OnlineBlockSpawner::BlockModule* OnlineBlockSpawner::CreateBlock(
+    Cell& cell, const Match3::BlockType& type, const Match3::View::BoardViewData& viewData) {
     if (auto* existing = cell.GetModule<BlockModule>()) {
         // The same type compared whole, not by registry id: two types the registry does not
         // know share id 0 and must still replace each other.

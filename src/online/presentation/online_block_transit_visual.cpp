@@ -34,8 +34,8 @@ float OnlineMatch3BlockTransitVisual::FallDuration(Point from, Point to) {
     const double dx = static_cast<double>(to.x) - from.x, dy = static_cast<double>(to.y) - from.y;
     const double cells = std::sqrt(dx * dx + dy * dy);
     const double seconds = FallSecondsPerCell * std::sqrt(std::max(1.0, cells));
-    return static_cast<float>(std::clamp(seconds, static_cast<double>(FallSecondsPerCell),
-                                         static_cast<double>(MaxFallSeconds)));
+    return static_cast<float>(
+        std::clamp(seconds, static_cast<double>(FallSecondsPerCell), static_cast<double>(MaxFallSeconds)));
 }
 
 }  // namespace Quillmoor::Online

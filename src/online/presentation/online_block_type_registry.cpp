@@ -29,8 +29,12 @@ std::int32_t OnlineBlockTypeRegistry::GetTypeId(const Match3::BlockType& type) {
     return it == s.BlockToTypeId.end() ? 0 : it->second;
 }
 
-bool OnlineBlockTypeRegistry::IsConfigured() { return Current().config && Current().viewData; }
+bool OnlineBlockTypeRegistry::IsConfigured() {
+    return Current().config && Current().viewData;
+}
 
-void OnlineBlockTypeRegistry::ResetStatics() { Current() = State{}; }
+void OnlineBlockTypeRegistry::ResetStatics() {
+    Current() = State{};
+}
 
 }  // namespace Quillmoor::Online

@@ -6,9 +6,12 @@ namespace Quillmoor::Online {
 
 DrawnOnlineBoardView::DrawnOnlineBoardView(Match3::View::Drawn::BoardView& view) : _view(&view) {}
 
-Match3::View::IBoardView* DrawnOnlineBoardView::Board() { return _view.Get(); }
+Match3::View::IBoardView* DrawnOnlineBoardView::Board() {
+    return _view.Get();
+}
 
-void DrawnOnlineBoardView::PlayTravelEffect(Point origin, Point target, const std::string& id, Completion onClear) {
+void DrawnOnlineBoardView::PlayTravelEffect(Point origin, Point target, const std::string& id,
+                                            Completion onClear) {
     if (auto* view = _view.Get())
         view->PlayTravelEffect(origin, target, id, std::move(onClear));
     else if (onClear)
@@ -24,8 +27,8 @@ void DrawnOnlineBoardView::SetWaitForEffectVisualCompletion(bool wait) {
     if (auto* view = _view.Get()) view->SetWaitForEffectVisualCompletion(wait);
 }
 
-void DrawnOnlineBoardView::ApplyPlayableClipMask(std::int32_t width, std::int32_t height,
-                                                 std::function<bool(std::int32_t, std::int32_t)> shouldMaskCell) {
+void DrawnOnlineBoardView::ApplyPlayableClipMask(
+    std::int32_t width, std::int32_t height, std::function<bool(std::int32_t, std::int32_t)> shouldMaskCell) {
     if (auto* view = _view.Get()) view->ApplyPlayableClipMask(width, height, std::move(shouldMaskCell));
 }
 

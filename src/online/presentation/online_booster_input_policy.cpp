@@ -11,11 +11,15 @@ bool CannotSwap(const Match3::Cells::Cell& cell) {
 }
 }  // namespace
 
-bool OnlineMatch3BoosterInputPolicy::TryGetSwapRejection(const Cell* from, const Cell* to, std::string& reason) {
+bool OnlineMatch3BoosterInputPolicy::TryGetSwapRejection(const Cell* from, const Cell* to,
+                                                         std::string& reason) {
     reason.clear();
-    if (!from || !to) reason = "empty_cell";
-    else if (CannotSwap(*from)) reason = "square_non_swappable";
-    else if (CannotSwap(*to)) reason = "square_target_non_swappable";
+    if (!from || !to)
+        reason = "empty_cell";
+    else if (CannotSwap(*from))
+        reason = "square_non_swappable";
+    else if (CannotSwap(*to))
+        reason = "square_target_non_swappable";
     return !reason.empty();
 }
 

@@ -23,7 +23,9 @@ constexpr NamedBooster kBoosterNames[] = {
     {"bomb", Match3::Cells::Modules::BoosterType::Bomb},
 };
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Compares ASCII letters without case; no copy of a name that may be long.
 bool SameName(std::string_view name, std::string_view lower) {
@@ -52,7 +54,9 @@ constexpr ActivationLook kActivations[] = {
     {"bomb", "JumboBlockExplotion", "chaghbombexplosion", nullptr, nullptr},
 };
 
-bool Continues(const OnlineBoosterPresenter::ContinueCheck& check) { return !check || check(); }
+bool Continues(const OnlineBoosterPresenter::ContinueCheck& check) {
+    return !check || check();
+}
 
 void PlayAt(IOnlineBoardView* view, Match3::Cells::Point at, const std::string& effect,
             OnlineBoosterPresenter::Completion onClear) {
@@ -100,10 +104,12 @@ OnlineBoosterPresenter::BoosterType OnlineBoosterPresenter::ParseBoosterType(std
     return BoosterType::None;
 }
 
-bool OnlineBoosterPresenter::IsJumboName(std::string_view name) { return SameName(name, "jumbo"); }
+bool OnlineBoosterPresenter::IsJumboName(std::string_view name) {
+    return SameName(name, "jumbo");
+}
 
-void OnlineBoosterPresenter::AttachBoosterVisual(Cell* cell, std::string_view name, Match3::View::IBoardView* boardView,
-                                                 bool playSound) {
+void OnlineBoosterPresenter::AttachBoosterVisual(Cell* cell, std::string_view name,
+                                                 Match3::View::IBoardView* boardView, bool playSound) {
     if (!cell || name.empty() || !boardView) return;
     if (IsJumboName(name)) {
         AttachJumboVisual(cell, 1);
@@ -148,9 +154,9 @@ std::vector<OnlineBoosterPresenter::Point> OnlineBoosterPresenter::ParseAffected
     return out;
 }
 
-void OnlineBoosterPresenter::PlayActivation(IOnlineBoardView* view, std::string_view boosterName, Point origin,
-                                            const std::vector<Point>& affected, Completion onDone,
-                                            ContinueCheck canContinue) {
+void OnlineBoosterPresenter::PlayActivation(IOnlineBoardView* view, std::string_view boosterName,
+                                            Point origin, const std::vector<Point>& affected,
+                                            Completion onDone, ContinueCheck canContinue) {
     if (!view) {
         if (onDone) onDone();
         return;
@@ -168,14 +174,16 @@ void OnlineBoosterPresenter::PlayActivation(IOnlineBoardView* view, std::string_
         return;
     }
     if (!look->trail) {
-        PlayAt(view, origin, look->effect, [onDone = std::move(onDone), canContinue = std::move(canContinue)] {
-            if (Continues(canContinue) && onDone) onDone();
-        });
+        PlayAt(view, origin, look->effect,
+               [onDone = std::move(onDone), canContinue = std::move(canContinue)] {
+                   if (Continues(canContinue) && onDone) onDone();
+               });
         return;
     }
-    PlayAt(view, origin, look->effect, [view, look, origin, affected, onDone = std::move(onDone), canContinue] {
-        if (Continues(canContinue)) PlayTravel(view, *look, origin, affected, onDone, canContinue);
-    });
+    PlayAt(view, origin, look->effect,
+           [view, look, origin, affected, onDone = std::move(onDone), canContinue] {
+               if (Continues(canContinue)) PlayTravel(view, *look, origin, affected, onDone, canContinue);
+           });
 }
 
 void OnlineBoosterPresenter::PlayCombo(IOnlineBoardView* view, std::string_view nameA, std::string_view nameB,

@@ -39,10 +39,11 @@ public:
     static std::vector<Point> ParseAffectedCells(const Json* cells);
 
     static void PlayActivation(IOnlineBoardView* view, std::string_view boosterName, Point origin,
-                               const std::vector<Point>& affected, Completion onDone, ContinueCheck canContinue);
+                               const std::vector<Point>& affected, Completion onDone,
+                               ContinueCheck canContinue);
     // "trail" when either name is exactly "rainbow", else "cross".
-    static void PlayCombo(IOnlineBoardView* view, std::string_view nameA, std::string_view nameB, Point origin,
-                          Completion onDone);
+    static void PlayCombo(IOnlineBoardView* view, std::string_view nameA, std::string_view nameB,
+                          Point origin, Completion onDone);
 };
 
 }  // namespace Quillmoor::Online

@@ -21,9 +21,11 @@ void ShowIdle(BoosterModule& booster) {
 }
 }  // namespace
 
-OnlineBoosterTapResult OnlineBoosterTapPolicy::HandleCellPress(Cell* cell, float unscaledTime, std::int32_t frame) {
+OnlineBoosterTapResult OnlineBoosterTapPolicy::HandleCellPress(Cell* cell, float unscaledTime,
+                                                               std::int32_t frame) {
     if (!cell) return kIgnored;
-    if (auto* block = cell->GetModule<BlockModule>(); block && block->IsJumbo) return WindowRule(*cell, unscaledTime);
+    if (auto* block = cell->GetModule<BlockModule>(); block && block->IsJumbo)
+        return WindowRule(*cell, unscaledTime);
     auto* booster = cell->GetModule<BoosterModule>();
     if (!booster || !booster->CanInteract()) return kIgnored;
     if (booster->BoosterType == BoosterType::Square) return WindowRule(*cell, unscaledTime);
@@ -41,7 +43,8 @@ OnlineBoosterTapResult OnlineBoosterTapPolicy::WindowRule(const Cell& cell, floa
     return kIgnored;
 }
 
-OnlineBoosterTapResult OnlineBoosterTapPolicy::SelectionRule(Cell& cell, BoosterModule& booster, std::int32_t frame) {
+OnlineBoosterTapResult OnlineBoosterTapPolicy::SelectionRule(Cell& cell, BoosterModule& booster,
+                                                             std::int32_t frame) {
     // One touch can reach the gate twice in a frame; the second must not activate.
     if (frame == _lastBoosterTapFrame && cell.position == _lastBoosterTapCell) return kIgnored;
     _lastBoosterTapFrame = frame;

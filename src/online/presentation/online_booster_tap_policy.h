@@ -38,7 +38,8 @@ public:
     // `unscaledTime` in seconds of the unscaled clock; `frame` the frame number.
     OnlineBoosterTapResult HandleCellPress(Cell* cell, float unscaledTime, std::int32_t frame);
     // After a Selected answer: every other selected booster of the board shows idle again.
-    void ApplySelectionSideEffects(const OnlinePresentationBoard& board, const OnlineBoosterTapResult& result);
+    void ApplySelectionSideEffects(const OnlinePresentationBoard& board,
+                                   const OnlineBoosterTapResult& result);
     void ClearBoardSelection(const OnlinePresentationBoard& board);
     // ClearBoardSelection, and a half-made double tap forgotten.
     void DeselectAll(const OnlinePresentationBoard& board);

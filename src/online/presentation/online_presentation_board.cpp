@@ -13,18 +13,21 @@ namespace Quillmoor::Online {
 using Match3::Cells::Point;
 using Match3::Cells::Modules::BlockModule;
 
-OnlinePresentationBoard::~OnlinePresentationBoard() { Dispose(); }
+OnlinePresentationBoard::~OnlinePresentationBoard() {
+    Dispose();
+}
 
 void OnlinePresentationBoard::Allocate(IOnlineBoardView* view, std::int32_t width, std::int32_t height) {
     Dispose();
     _view = view;
     _width = std::max(width, 0);
     _height = std::max(height, 0);
-    _cells.assign(static_cast<std::size_t>(_width), std::vector<std::shared_ptr<Cell>>(static_cast<std::size_t>(_height)));
+    _cells.assign(static_cast<std::size_t>(_width),
+                  std::vector<std::shared_ptr<Cell>>(static_cast<std::size_t>(_height)));
 }
 
 std::shared_ptr<OnlinePresentationBoard::Cell> OnlinePresentationBoard::MakePlainCell(std::int32_t x,
-                                                                                     std::int32_t y) const {
+                                                                                      std::int32_t y) const {
     auto cell = std::make_shared<Cell>();
     cell->position = Point(x, y);
     cell->AddModule<Match3::Cells::Modules::VisibleModule>()->Setup("cell");
@@ -38,13 +41,14 @@ void OnlinePresentationBoard::InitializeFromBoardData(IOnlineBoardView* view, Ma
     const Match3::CellList& list = level.cells ? *level.cells : kNoCells;
     const std::size_t wanted = static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height);
     if (list.size() < wanted)
-        OnlineLog::Warn("Level board has " + std::to_string(list.size()) + " cells for " + std::to_string(_width) +
-                        " x " + std::to_string(_height) + "; the missing ones are plain cells");
+        OnlineLog::Warn("Level board has " + std::to_string(list.size()) + " cells for " +
+                        std::to_string(_width) + " x " + std::to_string(_height) +
+                        "; the missing ones are plain cells");
     auto* boardView = BoardView();
     for (std::int32_t x = 0; x < _width; ++x) {
         for (std::int32_t y = 0; y < _height; ++y) {
-            const std::size_t index = static_cast<std::size_t>(_width) * static_cast<std::size_t>(y) +
-                                      static_cast<std::size_t>(x);
+            const std::size_t index =
+                static_cast<std::size_t>(_width) * static_cast<std::size_t>(y) + static_cast<std::size_t>(x);
             std::shared_ptr<Cell> cell = index < list.size() ? list[index] : nullptr;
             if (!cell) {
                 cell = MakePlainCell(x, y);

@@ -13,8 +13,8 @@ void RecordingOnlineBoardView::SetWaitForEffectVisualCompletion(bool wait) {
     Calls().Add(std::string("Board.SetWaitForEffectVisualCompletion(") + (wait ? "true" : "false") + ")");
 }
 
-void RecordingOnlineBoardView::ApplyPlayableClipMask(std::int32_t width, std::int32_t height,
-                                                     std::function<bool(std::int32_t, std::int32_t)> shouldMaskCell) {
+void RecordingOnlineBoardView::ApplyPlayableClipMask(
+    std::int32_t width, std::int32_t height, std::function<bool(std::int32_t, std::int32_t)> shouldMaskCell) {
     Calls().Add("Board.ApplyPlayableClipMask(" + std::to_string(width) + "," + std::to_string(height) + ")");
     clipMask = std::move(shouldMaskCell);
 }

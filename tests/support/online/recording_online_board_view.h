@@ -15,7 +15,8 @@ namespace Quillmoor::Online::Testing {
 
 class RecordingOnlineBoardView : public Match3::Testing::RecordingBoardView, public IOnlineBoardView {
 public:
-    explicit RecordingOnlineBoardView(Match3::Testing::ViewEnv env = {}) : RecordingBoardView(std::move(env)) {}
+    explicit RecordingOnlineBoardView(Match3::Testing::ViewEnv env = {})
+        : RecordingBoardView(std::move(env)) {}
 
     Match3::View::IBoardView* Board() override { return this; }
     void PlayTravelEffect(Point origin, Point target, const std::string& id, Completion onClear) override;
