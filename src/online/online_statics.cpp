@@ -1,6 +1,7 @@
 #include "online/online_statics.h"
 
 #include "online/online_match3_timings.h"
+#include "online/presentation/online_block_type_registry.h"
 #include "platform/util/reset_point.h"
 
 namespace Quillmoor::Online {
@@ -10,7 +11,10 @@ OnlineMatch3Timings& OnlineMatch3Timings::Active() {
     return timings;
 }
 
-void ResetOnlineStatics() { OnlineMatch3Timings::Active() = OnlineMatch3Timings{}; }
+void ResetOnlineStatics() {
+    OnlineMatch3Timings::Active() = OnlineMatch3Timings{};
+    OnlineBlockTypeRegistry::ResetStatics();
+}
 
 }  // namespace Quillmoor::Online
 
