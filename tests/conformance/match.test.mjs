@@ -71,12 +71,12 @@ test("joins: the handler's broadcast comes before the reply, which counts only t
   const second = await b.join(match_id);
   assert.equal(second.size, 1);
   assert.deepEqual(second.presences, [presenceOf(first)]);
-  for (const [p, joined] of [[a, 2], [b, 2]]) {
-    const hello = p.data.filter((d) => d.raw.op_code === "100");
-    assert.ok(hello.length >= 1);
-    assert.deepEqual(JSON.parse(text(hello.at(-1).raw)).joined, joined);
-  }
   assert.ok(await until(() => a.events.length === 2 && b.events.length === 1));
+  for (const p of [a, b]) {
+    const hello = p.data.filter((d) => d.raw.op_code === "100");
+    assert.deepEqual(JSON.parse(text(hello.at(-1).raw)).joined, 2);
+    assert.equal(hello.at(-1).raw.presence, undefined);
+  }
   // The joiner has op 100 before its reply, then its own join; the others op 100, then the join.
   const matchFrames = (p) => p.order.filter((k) => k === "match" || k === "event" || k.startsWith("data:"));
   assert.deepEqual(matchFrames(b), ["data:100", "match", "event"]);
@@ -93,6 +93,7 @@ test("data is echoed by the handler to every member with its sender, as the hand
   const { match_id } = await a.rpc("probe_create_match", {});
   const joinedA = await a.join(match_id);
   await b.join(match_id);
+  assert.ok(await until(() => a.events.length === 2));
   const cases = [
     { op: 1, data: "hello", reliable: false, keys: ["data", "match_id", "op_code", "presence", "reliable"] },
     { op: 0, data: undefined, reliable: true, keys: ["match_id", "presence", "reliable"] },
@@ -102,9 +103,10 @@ test("data is echoed by the handler to every member with its sender, as the hand
     a.data.length = 0;
     b.data.length = 0;
     await a.socket.sendMatchState(match_id, c.op, c.data, [presenceOf(joinedA)], c.reliable);
-    assert.ok(await until(() => a.data.length === 1 && b.data.length === 1), `op ${c.op}`);
+    const echoes = (p) => p.data.filter((d) => d.raw.presence);
+    assert.ok(await until(() => echoes(a).length === 1 && echoes(b).length === 1), `op ${c.op}`);
     for (const p of [a, b]) {
-      const got = p.data[0];
+      const got = echoes(p)[0];
       assert.deepEqual(got.keys, c.keys, `op ${c.op}`);
       assert.equal(got.raw.op_code, c.op ? String(c.op) : undefined);
       assert.equal(text(got.raw), c.data);
