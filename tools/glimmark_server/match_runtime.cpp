@@ -69,7 +69,7 @@ struct MatchRuntime::Match {
     int64_t scheduleStartMs = 0, ticksScheduled = 0;  // tick n is due at start + n * 1000 / rate
     std::atomic<int64_t> nextDueMs{0};
 
-    std::mutex run;  // the Lua state: one callback at a time
+    std::timed_mutex run;  // the Lua state: one callback at a time
     std::atomic<std::thread::id> runner{};  // the thread inside a callback
 
     mutable std::mutex info;  // guards the members below
@@ -168,8 +168,10 @@ int Dispatch(lua_State* L) {
     return lua_error(L);
 }
 
+// Raw reads: a handler's table with metamethods cannot raise through the C++ frames.
 std::string FieldText(lua_State* L, int t, const char* name) {
-    lua_getfield(L, t, name);
+    lua_pushstring(L, name);
+    lua_rawget(L, t);
     std::string out;
     if (lua_type(L, -1) == LUA_TSTRING) {
         size_t n = 0;
@@ -364,9 +366,10 @@ void MatchRuntime::Settle(Match& m) {
 
 namespace {
 
-// Runs a callback whose extra arguments the caller pushes through `pushExtra`.
+// Runs a callback whose extra arguments the caller pushes through `pushExtra`. A join attempt's
+// context is a copy of the match's that names the joiner.
 template <class PushExtra>
-Outcome Run(Match& m, Callback which, PushExtra&& pushExtra, int extra) {
+Outcome Run(Match& m, Callback which, PushExtra&& pushExtra, int extra, const MatchMember* joiner = nullptr) {
     lua_State* L = m.L;
     Outcome out;
     const int base = lua_gettop(L);
@@ -374,6 +377,20 @@ Outcome Run(Match& m, Callback which, PushExtra&& pushExtra, int extra) {
         if (!lua_checkstack(L, 8 + extra)) throw std::runtime_error("stack overflow");
         lua_rawgeti(L, LUA_REGISTRYINDEX, m.fn[which]);
         lua_rawgeti(L, LUA_REGISTRYINDEX, m.ctxRef);
+        if (joiner) {
+            const int shared = lua_gettop(L);
+            lua_createtable(L, 0, 12);
+            lua_pushnil(L);
+            while (lua_next(L, shared)) {
+                lua_pushvalue(L, -2);
+                lua_insert(L, -2);
+                lua_rawset(L, -4);
+            }
+            SetString(L, "user_id", joiner->userId);
+            SetString(L, "username", joiner->username);
+            SetString(L, "session_id", joiner->sessionId);
+            lua_remove(L, shared);
+        }
         lua_rawgeti(L, LUA_REGISTRYINDEX, m.dispatcherRef);
         lua_pushnumber(L, static_cast<double>(m.tick));
         lua_rawgeti(L, LUA_REGISTRYINDEX, m.stateRef);
@@ -458,7 +475,8 @@ std::string MatchRuntime::CreateMatch(const std::string& module, const Json& par
         throw std::runtime_error("error creating match: match module must return a table containing the match callback functions");
     }
     for (int i = 0; i < kCallbackCount; ++i) {
-        lua_getfield(L, -1, kCallbackNames[i]);
+        lua_pushstring(L, kCallbackNames[i]);
+        lua_rawget(L, -2);
         if (lua_type(L, -1) != LUA_TFUNCTION) {
             lua_pop(L, 2);
             throw std::runtime_error(std::string("error creating match: ") + kCallbackNames[i] + " not found or not a function");
@@ -508,10 +526,10 @@ std::string MatchRuntime::CreateMatch(const std::string& module, const Json& par
     if (error.empty()) {
         size_t n = 0;
         const char* s = lua_tolstring(L, base + 3, &n);
-        double rate = lua_tonumber(L, base + 2);
+        // Whole ticks a second, the fraction dropped as a real server drops it.
+        double rate = std::trunc(lua_tonumber(L, base + 2));
         if (n > kMaxLabelBytes) error = "match_init returned invalid label, must be 2048 bytes or less";
-        else if (!(rate >= 1 && rate <= 60) || std::floor(rate) != rate)
-            error = "match_init returned invalid tick rate, must be between 1 and 60";
+        else if (!(rate >= 1 && rate <= 60)) error = "match_init returned invalid tick rate, must be between 1 and 60";
         else {
             m->label.assign(s, n);
             m->tickRate = static_cast<int>(rate);
@@ -558,7 +576,9 @@ std::string MatchRuntime::SignalMatch(const std::string& id, const std::string& 
         throw std::runtime_error("failed to signal match: a match cannot signal itself");
     std::string answer;
     {
-        std::lock_guard run(m->run);
+        // Two matches signalling each other from their callbacks would wait on each other for good.
+        std::unique_lock run(m->run, std::defer_lock);
+        if (!run.try_lock_for(std::chrono::seconds(2))) throw std::runtime_error("failed to signal match: timed out");
         if (m->Ended()) throw std::runtime_error("failed to signal match: match not found");
         Outcome out = Run(*m, kSignal, [&](lua_State* L) { lua_pushlstring(L, data.data(), data.size()); }, 1);
         lua_State* L = m->L;
@@ -633,9 +653,12 @@ MatchRuntime::Joined MatchRuntime::Join(const MatchMember& who, const std::strin
         Outcome out = Run(*m, kJoinAttempt, [&](lua_State* L) {
             PushPresence(L, who);
             lua_createtable(L, 0, static_cast<int>(metadata.size()));
-            for (const auto& [k, v] : metadata) SetString(L, k.c_str(), v);
-        }, 2);
-        // The context of a join attempt names the joiner; put the match's own back afterwards.
+            for (const auto& [k, v] : metadata) {
+                lua_pushlstring(L, k.data(), k.size());
+                lua_pushlstring(L, v.data(), v.size());
+                lua_rawset(L, -3);
+            }
+        }, 2, &who);
         lua_State* L = m->L;
         const int base = lua_gettop(L) - (out.ok ? out.results : 0);
         std::string error = out.error;
