@@ -855,7 +855,9 @@ void MatchRuntime::TickLoop() {
         }
         lock.lock();
         if (stop_) break;
-        if (waitMs > 0) wake_.wait_for(lock, std::chrono::milliseconds(waitMs));
+        // With no match there is nothing to tick until one is made.
+        if (matches_.empty()) wake_.wait(lock, [this] { return stop_ || !matches_.empty(); });
+        else if (waitMs > 0) wake_.wait_for(lock, std::chrono::milliseconds(waitMs));
     }
 }
 
