@@ -78,7 +78,6 @@ struct MatchRuntime::Match {
     std::vector<Message> inbox;
     std::vector<MatchMember> kicked;  // their match_leave runs at the next tick
     bool ended = false;
-    bool failed = false;
     std::vector<std::string> dropSessions;  // to disconnect once the lock is let go
 
     ~Match() {
@@ -285,15 +284,14 @@ int MatchLabelUpdate(lua_State* L, Match& m) {
     return 0;
 }
 
-// One callback with (ctx, dispatcher, tick, state, <extra>): the caller pushed the extra
-// arguments above `base` + 5 slots it reserved. Leaves the results on the stack; an error gives
-// its text.
+// What a callback gave: its results left on the stack, or the error's text.
 struct Outcome {
     bool ok = false;
     int results = 0;
     std::string error;
 };
 
+// Marks the thread inside a match's callback, so that match refuses a signal from itself.
 class Runner {
 public:
     explicit Runner(Match& m) : m_(m) { m_.runner.store(std::this_thread::get_id()); }
@@ -344,7 +342,6 @@ void MatchRuntime::End(Match& m, bool failed) {
         std::lock_guard lock(m.info);
         if (m.ended) return;
         m.ended = true;
-        m.failed = failed;
         m.inbox.clear();
         if (failed)
             for (const MatchMember& p : m.presences) m.dropSessions.push_back(p.sessionId);
