@@ -6,6 +6,10 @@
 //     environment variable GLIMMARK_SERVER_UNDER_LOAD names another build of the program to compare.
 //   - A Lua echo RPC and a storage write plus read, each as a full REST request (token check,
 //     JSON, handler). Target: at most 20 µs per call.
+//   - Authoritative matches: one tick with 4 presences, 10 incoming messages and 4 broadcasts,
+//     without sockets (target at most 50 µs); a match_data_send from its frame to the handler's
+//     queue (target at most 20 µs); the echo round trip over loopback at tick rate 10 (recorded;
+//     about one tick).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -21,6 +25,8 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include "match_runtime.h"
+#include "net_server.h"
 #include "server_core.h"
 #include "support/server_process.h"
 #include "support/temp_dir.h"
@@ -226,6 +232,125 @@ void BM_StorageWriteThenRead(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StorageWriteThenRead);
+
+// ---- matches ----
+
+const char* kMatchModule = R"(local M = {}
+function M.match_init(c, p) return {}, 10, "bench" end
+function M.match_join_attempt(c, d, t, s, p, m) return s, true end
+function M.match_join(c, d, t, s, p) return s end
+function M.match_leave(c, d, t, s, p) return s end
+function M.match_loop(c, d, t, s, messages)
+  local n = 0
+  for _, m in ipairs(messages) do
+    n = n + 1
+    if n <= 4 then d.broadcast_message(m.op_code, m.data, nil, m.sender, true) end
+  end
+  return s
+end
+function M.match_terminate(c, d, t, s, g) return s end
+function M.match_signal(c, d, t, s, data) return s, data end
+return M
+)";
+
+class NullSink : public RealtimeSink {
+public:
+    void Send(std::string text) override { benchmark::DoNotOptimize(text.data()); }
+    void Close(int) override {}
+};
+
+struct MatchBench {
+    MatchBench() {
+        std::ofstream(dir / "bench_match.lua") << kMatchModule;
+        core.LoadRuntime(dir.Path());
+        core.SetNow(now);
+        matchId = core.Matches().CreateMatch("bench_match", Json::object());
+        for (int i = 0; i < 4; ++i) {
+            std::string user = "0b1e2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4" + std::to_string(i);
+            core.SeedAccount("bench-match-device-" + std::to_string(i), user, "bench" + std::to_string(i));
+            auto opened = core.OpenRealtime({"GET", "/ws?token=" + core.IssueToken(user), {}, ""}, std::make_shared<NullSink>());
+            sockets.push_back(std::move(std::get<std::unique_ptr<RealtimeConnection>>(opened)));
+            sockets.back()->OnOpened();
+            sockets.back()->OnText(R"({"cid":"1","match_join":{"match_id":")" + matchId + R"("}})");
+        }
+        members = core.LiveMatches().at(0).presences;
+    }
+    size_t Tick() {
+        now += std::chrono::milliseconds(100);
+        core.SetNow(now);
+        return core.RunDueTicks();
+    }
+    TestSupport::TempDir dir{"glimmark-match-bench"};
+    Core core;
+    std::chrono::system_clock::time_point now{std::chrono::seconds(1798000000)};
+    std::string matchId;
+    std::vector<std::unique_ptr<RealtimeConnection>> sockets;
+    std::vector<MatchMember> members;
+};
+
+void BM_MatchTick(benchmark::State& state) {
+    MatchBench b;
+    const std::string data(64, 'm');
+    for (auto _ : state) {
+        for (int i = 0; i < 10; ++i) b.core.Matches().Data(b.members[i % 4], b.matchId, 1, data, true);
+        if (b.Tick() != 1) state.SkipWithError("the tick did not run");
+    }
+    state.SetLabel("4 presences, 10 messages, 4 broadcasts (target <= 50 us)");
+}
+BENCHMARK(BM_MatchTick)->Unit(benchmark::kMicrosecond);
+
+void BM_MatchDataSendToQueue(benchmark::State& state) {
+    MatchBench b;
+    const std::string frame = R"({"match_data_send":{"match_id":")" + b.matchId + R"(","op_code":"1","data":")" +
+                              Base64Encode(std::string(64, 'm')) + R"(","reliable":true}})";
+    int64_t queued = 0;
+    for (auto _ : state) {
+        b.sockets[0]->OnText(frame);
+        if (++queued % 100 == 0) {
+            state.PauseTiming();
+            b.Tick();  // empties the queue, which holds 128
+            state.ResumeTiming();
+        }
+    }
+    state.SetLabel("frame to queue (target <= 20 us)");
+}
+BENCHMARK(BM_MatchDataSendToQueue)->Unit(benchmark::kMicrosecond);
+
+// The program's own ticks on real time: an echo waits for the next tick of ten a second.
+void BM_MatchEchoOverLoopback(benchmark::State& state) {
+    TestSupport::TempDir dir{"glimmark-match-echo"};
+    std::ofstream(dir / "bench_match.lua") << kMatchModule;
+    Core core;
+    core.LoadRuntime(dir.Path());
+    NetServer net(core, NetServerOptions{0, "", "", 2});
+    uint16_t port = net.Start();
+    const std::string user = "0b1e2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c5f";
+    core.SeedAccount("bench-echo-device", user, "echo");
+    std::string matchId = core.Matches().CreateMatch("bench_match", Json::object());
+    asio::io_context ioc;
+    websocket::stream<beast::tcp_stream> ws(ioc);
+    beast::get_lowest_layer(ws).connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+    ws.handshake("127.0.0.1", "/ws?token=" + core.IssueToken(user));
+    ws.text(true);
+    beast::flat_buffer buffer;
+    auto readUntil = [&](const char* member) {
+        for (;;) {
+            buffer.clear();
+            ws.read(buffer);
+            if (Json::parse(beast::buffers_to_string(buffer.data())).contains(member)) return;
+        }
+    };
+    ws.write(asio::buffer(R"({"cid":"1","match_join":{"match_id":")" + matchId + R"("}})"));
+    readUntil("match");
+    const std::string frame = R"({"match_data_send":{"match_id":")" + matchId + R"(","op_code":"1","data":"aGk="}})";
+    for (auto _ : state) {
+        ws.write(asio::buffer(frame));
+        readUntil("match_data");
+    }
+    ws.close(websocket::close_code::normal);
+    state.SetLabel("tick rate 10 (recorded; about one tick)");
+}
+BENCHMARK(BM_MatchEchoOverLoopback)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace
 

@@ -133,15 +133,18 @@ TEST(NetServer, TheBuiltInSessionKeysAreWarnedAbout) {
 
 TEST(NetServer, TheCommandLineTakesNakamasFlagNames) {
     ProgramOptions o = ParseCommandLine({"--socket.port", "0", "--socket.server_key=abc", "--session.token_expiry_sec",
-                                         "90", "--state", "/tmp/s.json", "--runtime.path", "mods"});
+                                         "90", "--state", "/tmp/s.json", "--runtime.path", "mods",
+                                         "--runtime.env", "a=b=c", "--runtime.env=mode=test"});
     EXPECT_TRUE(o.error.empty()) << o.error;
     EXPECT_EQ(o.net.port, 0);
     EXPECT_EQ(o.server.serverKey, "abc");
     EXPECT_EQ(o.server.tokenExpirySec, 90);
     EXPECT_EQ(o.server.statePath, "/tmp/s.json");
     EXPECT_EQ(o.runtimePath, "mods");
+    EXPECT_EQ(o.server.runtimeEnv, (std::map<std::string, std::string>{{"a", "b=c"}, {"mode", "test"}}));
     for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
-             {"--nope"}, {"--socket.port"}, {"--socket.port", "70000"}, {"--session.token_expiry_sec", "x"}})
+             {"--nope"}, {"--socket.port"}, {"--socket.port", "70000"}, {"--session.token_expiry_sec", "x"},
+             {"--runtime.env", "novalue"}, {"--runtime.env", "=x"}})
         EXPECT_FALSE(ParseCommandLine(bad).error.empty()) << bad[0];
     EXPECT_EQ(ParseCommandLine({}).server.serverKey, GLIMMARK_SERVER_KEY);
     EXPECT_EQ(std::string(GLIMMARK_SERVER_KEY).size(), 32u);

@@ -34,6 +34,9 @@ struct LuaRuntime::State {
     std::mutex mutex;
     std::set<std::string> registered;  // rpc ids this state's modules registered
     std::set<std::string> hooks;       // messages this state's modules hook before
+    MatchHost* matches = nullptr;
+    const RuntimeEnv* env = nullptr;
+    bool ignoreRegistrations = false;  // a match's state: its modules already registered in the pool
     ~State() {
         if (L) lua_close(L);
     }
@@ -287,6 +290,7 @@ int NkRegisterRpc(lua_State* L, State& s) {
     if (lua_type(L, 1) != LUA_TFUNCTION) throw LuaArgError("register_rpc expects a function");
     std::string id = ArgString(L, 2, "the function id");
     if (id.empty()) throw LuaArgError("register_rpc expects a function id");
+    if (s.ignoreRegistrations) return 0;
     std::transform(id.begin(), id.end(), id.begin(), ::tolower);
     lua_getfield(L, LUA_REGISTRYINDEX, kRpcTable);
     lua_pushlstring(L, id.data(), id.size());
@@ -302,6 +306,7 @@ int NkRegisterReqBefore(lua_State* L, State& s) {
     if (lua_type(L, 1) != LUA_TFUNCTION) throw LuaArgError("register_req_before expects a function");
     std::string id = ArgString(L, 2, "the message name");
     if (id.empty()) throw LuaArgError("expects method name");
+    if (s.ignoreRegistrations) return 0;
     std::transform(id.begin(), id.end(), id.begin(), ::tolower);
     lua_getfield(L, LUA_REGISTRYINDEX, kBeforeTable);
     lua_pushlstring(L, id.data(), id.size());
@@ -633,6 +638,41 @@ int NkAccountUpdateId(lua_State* L, State& s) {
     return 0;
 }
 
+MatchHost& MatchesOf(State& s) {
+    if (!s.matches) throw LuaArgError("matches are not available here");
+    return *s.matches;
+}
+
+// nk.match_create(module, params): params nil or a table of named values.
+int NkMatchCreate(lua_State* L, State& s) {
+    std::string module = ArgString(L, 1, "the module name");
+    if (module.empty()) throw LuaArgError("expects module name");
+    Json params = Json::object();
+    if (!lua_isnoneornil(L, 2)) {
+        ArgTable(L, 2, "params");
+        params = ToJson(L, 2, 0);
+        if (params.is_array() && params.empty()) params = Json::object();
+        if (!params.is_object()) throw LuaArgError("expects params to be nil or a table of key-value pairs");
+    }
+    std::string id = MatchesOf(s).CreateMatch(module, params);
+    lua_pushlstring(L, id.data(), id.size());
+    return 1;
+}
+
+int NkMatchGet(lua_State* L, State& s) {
+    std::optional<Json> match = MatchesOf(s).GetMatch(ArgString(L, 1, "the match id"));
+    if (!match) lua_pushnil(L);
+    else PushJson(L, *match);
+    return 1;
+}
+
+int NkMatchSignal(lua_State* L, State& s) {
+    std::string id = ArgString(L, 1, "the match id");
+    std::string answer = MatchesOf(s).SignalMatch(id, OptString(L, 2, "the data"));
+    lua_pushlstring(L, answer.data(), answer.size());
+    return 1;
+}
+
 struct NkEntry {
     const char* name;
     lua_CFunction fn;
@@ -661,6 +701,9 @@ const NkEntry kNk[] = {
     {"account_get_id", Guarded<NkAccountGetId>},
     {"users_get_id", Guarded<NkUsersGetId>},
     {"account_update_id", Guarded<NkAccountUpdateId>},
+    {"match_create", Guarded<NkMatchCreate>},
+    {"match_get", Guarded<NkMatchGet>},
+    {"match_signal", Guarded<NkMatchSignal>},
 };
 
 void OpenLibrary(lua_State* L, lua_CFunction open, const char* name) {
@@ -828,16 +871,22 @@ std::optional<Json> Shaped(const MessageShape& shape, const Json& in, bool stric
     return out;
 }
 
+void PushEnvTable(lua_State* L, const RuntimeEnv* env) {
+    lua_pushstring(L, "env");
+    lua_createtable(L, 0, env ? static_cast<int>(env->size()) : 0);
+    if (env)
+        for (const auto& [k, v] : *env) SetString(L, k.c_str(), v);
+    lua_rawset(L, -3);
+}
+
 // The context table a server function or hook gets.
-void PushContext(lua_State* L, const RpcContext& context) {
+void PushContext(lua_State* L, const RpcContext& context, const RuntimeEnv* env) {
     lua_createtable(L, 0, 6);
     if (!context.userId.empty()) SetString(L, "user_id", context.userId);
     if (!context.username.empty()) SetString(L, "username", context.username);
     SetString(L, "execution_mode", context.executionMode);
     SetString(L, "node", "glimmark");
-    lua_pushstring(L, "env");
-    lua_newtable(L);
-    lua_rawset(L, -3);
+    PushEnvTable(L, env);
     if (!context.vars.empty()) {
         lua_pushstring(L, "vars");
         lua_newtable(L);
@@ -873,21 +922,61 @@ LuaRuntime::LuaRuntime(Store& store, MillisClock nowMillis, int poolSize)
 
 LuaRuntime::~LuaRuntime() = default;
 
+namespace {
+
+// A state with the libraries, the nk table and every module compiled into package.preload.
+template <class Modules>
+void PrepareState(State& state, const std::filesystem::path& folder, const Modules& modules) {
+    state.L = luaL_newstate();
+    if (!state.L) throw std::runtime_error("cannot create a Lua state");
+    lua_State* L = state.L;
+    OpenLibraries(L);
+    lua_newtable(L);
+    lua_setfield(L, LUA_REGISTRYINDEX, kRpcTable);
+    lua_newtable(L);
+    lua_setfield(L, LUA_REGISTRYINDEX, kBeforeTable);
+    lua_getglobal(L, LUA_LOADLIBNAME);
+    lua_pushstring(L, (folder / "?.lua").string().c_str());
+    lua_setfield(L, -2, "path");
+    // require("nakama") answers the nk table.
+    lua_getfield(L, -1, "loaded");
+    lua_newtable(L);
+    for (const NkEntry& e : kNk) {
+        lua_pushlightuserdata(L, &state);
+        lua_pushcclosure(L, e.fn, 1);
+        lua_setfield(L, -2, e.name);
+    }
+    lua_setfield(L, -2, "nakama");
+    lua_pop(L, 1);
+    lua_getfield(L, -1, "preload");
+    for (const auto& m : modules) {
+        if (luaL_loadbuffer(L, m.text.data(), m.text.size(), m.chunk.c_str()) != 0)
+            throw std::runtime_error(ErrorText(L));
+        lua_setfield(L, -2, m.name.c_str());
+    }
+    lua_pop(L, 2);
+}
+
+}  // namespace
+
 void LuaRuntime::Load(const std::filesystem::path& folder) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) throw std::runtime_error("runtime path is not a folder: " + folder.string());
     // Every .lua under the folder is a module named by its relative path ("a/b.lua" is "a.b").
-    std::vector<std::pair<std::string, fs::path>> modules;
+    std::vector<Module> modules;
     for (auto it = fs::recursive_directory_iterator(folder, ec); it != fs::recursive_directory_iterator(); ++it) {
         if (!it->is_regular_file() || it->path().extension() != ".lua") continue;
         fs::path rel = fs::relative(it->path(), folder);
         std::string name = rel.generic_string();
         name.resize(name.size() - 4);
         std::replace(name.begin(), name.end(), '/', '.');
-        modules.emplace_back(name, it->path());
+        std::string error;
+        auto text = Quillmoor::Platform::Files::ReadText(it->path(), &error);
+        if (!text) throw std::runtime_error(it->path().string() + ": " + error);
+        modules.push_back({name, "@" + rel.generic_string(), std::move(*text)});
     }
-    std::sort(modules.begin(), modules.end());
+    std::sort(modules.begin(), modules.end(), [](const Module& a, const Module& b) { return a.name < b.name; });
 
     std::vector<std::unique_ptr<State>> states;
     for (int n = 0; n < poolSize_; ++n) {
@@ -895,42 +984,14 @@ void LuaRuntime::Load(const std::filesystem::path& folder) {
         state->store = &store_;
         state->nowMillis = nowMillis_;
         state->folder = folder;
-        state->L = luaL_newstate();
-        if (!state->L) throw std::runtime_error("cannot create a Lua state");
+        state->matches = matchHost_;
+        state->env = &env_;
+        PrepareState(*state, folder, modules);
         lua_State* L = state->L;
-        OpenLibraries(L);
-        lua_newtable(L);
-        lua_setfield(L, LUA_REGISTRYINDEX, kRpcTable);
-        lua_newtable(L);
-        lua_setfield(L, LUA_REGISTRYINDEX, kBeforeTable);
-        lua_getglobal(L, LUA_LOADLIBNAME);
-        lua_pushstring(L, (folder / "?.lua").string().c_str());
-        lua_setfield(L, -2, "path");
-        // require("nakama") answers the nk table.
-        lua_getfield(L, -1, "loaded");
-        lua_newtable(L);
-        for (const NkEntry& e : kNk) {
-            lua_pushlightuserdata(L, state.get());
-            lua_pushcclosure(L, e.fn, 1);
-            lua_setfield(L, -2, e.name);
-        }
-        lua_setfield(L, -2, "nakama");
-        lua_pop(L, 1);
-        // Each module is compiled into package.preload, then required once, in name order.
-        lua_getfield(L, -1, "preload");
-        for (const auto& [name, path] : modules) {
-            std::string error;
-            auto text = Quillmoor::Platform::Files::ReadText(path, &error);
-            if (!text) throw std::runtime_error(path.string() + ": " + error);
-            std::string chunk = "@" + fs::relative(path, folder).generic_string();
-            if (luaL_loadbuffer(L, text->data(), text->size(), chunk.c_str()) != 0)
-                throw std::runtime_error(ErrorText(L));
-            lua_setfield(L, -2, name.c_str());
-        }
-        lua_pop(L, 2);
-        for (const auto& [name, path] : modules) {
+        // Each module is required once, in name order.
+        for (const Module& m : modules) {
             lua_getglobal(L, "require");
-            lua_pushstring(L, name.c_str());
+            lua_pushstring(L, m.name.c_str());
             if (lua_pcall(L, 1, 0, 0) != 0) {
                 std::string message = ErrorText(L);
                 lua_pop(L, 1);
@@ -945,8 +1006,42 @@ void LuaRuntime::Load(const std::filesystem::path& folder) {
     states_ = std::move(states);
     rpcIds_ = states_.front()->registered;
     beforeIds_ = states_.front()->hooks;
+    folder_ = folder;
+    modules_ = std::move(modules);
+    loaded_ = true;
     for (const std::string& id : beforeIds_)
         if (!ShapeOf(id)) Diag::Warn("lua", "the before hook of '" + id + "' never runs on this server");
+}
+
+std::shared_ptr<LuaRuntime::State> LuaRuntime::NewMatchState() const {
+    if (!loaded_) throw std::runtime_error("no runtime is loaded");
+    auto state = std::make_shared<State>();
+    state->store = &store_;
+    state->nowMillis = nowMillis_;
+    state->folder = folder_;
+    state->matches = matchHost_;
+    state->env = &env_;
+    state->ignoreRegistrations = true;
+    PrepareState(*state, folder_, modules_);
+    // A real server's match states never had string methods, even while the handler loads.
+    CloseStringMethods(state->L);
+    return state;
+}
+
+lua_State* LuaRuntime::Handle(State& state) { return state.L; }
+
+Json LuaToJson(lua_State* L, int index) {
+    if (index < 0) index = lua_gettop(L) + index + 1;
+    return ToJson(L, index, 0);
+}
+
+void LuaPushJson(lua_State* L, const Json& value) { PushJson(L, value); }
+
+void LuaPushEnv(lua_State* L, const RuntimeEnv& env) {
+    lua_createtable(L, 0, 7);
+    SetString(L, "execution_mode", "match");
+    SetString(L, "node", "glimmark");
+    PushEnvTable(L, &env);
 }
 
 bool LuaRuntime::Has(const std::string& id) const { return rpcIds_.count(id) > 0; }
@@ -965,7 +1060,7 @@ RpcOutcome LuaRuntime::Call(const std::string& id, const RpcContext& context, co
     lua_pushlstring(L, id.data(), id.size());
     lua_rawget(L, -2);
     lua_remove(L, -2);
-    PushContext(L, context);
+    PushContext(L, context, state.env);
     lua_pushlstring(L, payload.data(), payload.size());
     if (lua_pcall(L, 2, 1, 0) != 0) {
         out.failure = FailureOf(L);
@@ -1002,7 +1097,7 @@ Json LuaRuntime::BeforeRequest(const std::string& message, const RpcContext& con
     std::optional<Json> answer;
     std::optional<RpcFailure> failure;
     try {
-        PushContext(L, hookContext);
+        PushContext(L, hookContext, state.env);
         PushJson(L, *passed);
         if (lua_pcall(L, 2, 1, 0) != 0) failure = FailureOf(L);
         else if (!lua_isnil(L, -1)) answer = ToJson(L, lua_gettop(L), 0);

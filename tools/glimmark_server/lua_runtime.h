@@ -6,6 +6,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -17,6 +18,20 @@
 struct lua_State;
 
 namespace GlimmarkServer {
+
+// What nk.match_create, nk.match_get and nk.match_signal reach; the match runtime fills it at boot.
+// Each call throws std::runtime_error with the message the Lua caller gets.
+class MatchHost {
+public:
+    virtual ~MatchHost() = default;
+    // The new match's id.
+    virtual std::string CreateMatch(const std::string& module, const Json& params) = 0;
+    // {match_id, authoritative, label, size, tick_rate, handler_name}; nothing for an ended or unknown match.
+    virtual std::optional<Json> GetMatch(const std::string& id) = 0;
+    virtual std::string SignalMatch(const std::string& id, const std::string& data) = 0;
+};
+
+using RuntimeEnv = std::map<std::string, std::string>;
 
 class LuaRuntime {
 public:
@@ -36,7 +51,16 @@ public:
     Json BeforeRequest(const std::string& message, const RpcContext& context, const Json& request);
     size_t PoolSize() const { return states_.size(); }
 
+    // Both before Load: the host of nk.match_* and the context's `env`.
+    void SetMatchHost(MatchHost* host) { matchHost_ = host; }
+    void SetEnv(RuntimeEnv env) { env_ = std::move(env); }
+    const RuntimeEnv& Env() const { return env_; }
+
     struct State;
+    // A state of its own for one match: every module compiled into package.preload but none run,
+    // strings without methods, and registrations ignored. Throws std::runtime_error before Load.
+    std::shared_ptr<State> NewMatchState() const;
+    static lua_State* Handle(State& state);
 
 private:
     Store& store_;
@@ -46,6 +70,21 @@ private:
     std::set<std::string> rpcIds_;
     std::set<std::string> beforeIds_;  // lower-case message names
     std::atomic<size_t> next_{0};
+    MatchHost* matchHost_ = nullptr;
+    RuntimeEnv env_;
+    std::filesystem::path folder_;
+    struct Module {
+        std::string name, chunk, text;
+    };
+    std::vector<Module> modules_;  // in name order
+    bool loaded_ = false;
 };
+
+// Lua values and JSON, as nk.json_encode and nk.json_decode convert them; both throw
+// std::runtime_error for what the other side cannot hold.
+Json LuaToJson(lua_State* L, int index);
+void LuaPushJson(lua_State* L, const Json& value);
+// The context table of a match (`match_*` members are the caller's to add).
+void LuaPushEnv(lua_State* L, const RuntimeEnv& env);
 
 }  // namespace GlimmarkServer

@@ -21,6 +21,7 @@ std::string Usage() {
            "  --session.encryption_key KEY      signs session tokens\n"
            "  --session.refresh_encryption_key KEY  signs refresh tokens\n"
            "  --runtime.path DIR                folder of Lua modules (" GLIMMARK_SERVER_RUNTIME_DIR ")\n"
+           "  --runtime.env KEY=VALUE           an entry of the modules' context.env (repeatable)\n"
            "  --state FILE                      keep accounts, storage and records in FILE\n"
            "  --seed FILE                       load accounts, storage objects and records from FILE\n"
            "  --web-root DIR                    serve static files from DIR\n"
@@ -64,7 +65,7 @@ ProgramOptions ParseCommandLine(const std::vector<std::string>& args) {
         static const std::vector<std::string> known = {
             "--socket.port", "--socket.server_key", "--socket.ssl_certificate", "--socket.ssl_private_key",
             "--session.token_expiry_sec", "--session.encryption_key", "--session.refresh_encryption_key",
-            "--runtime.path", "--state", "--seed", "--web-root"};
+            "--runtime.path", "--runtime.env", "--state", "--seed", "--web-root"};
         if (std::find(known.begin(), known.end(), flag) == known.end()) {
             o.error = "unknown flag " + flag;
             break;
@@ -98,6 +99,10 @@ ProgramOptions ParseCommandLine(const std::vector<std::string>& args) {
             o.server.refreshEncryptionKey = value;
         } else if (flag == "--runtime.path") {
             o.runtimePath = value;
+        } else if (flag == "--runtime.env") {
+            size_t eq = value.find('=');
+            if (eq == std::string::npos || eq == 0) o.error = "--runtime.env expects KEY=VALUE";
+            else o.server.runtimeEnv[value.substr(0, eq)] = value.substr(eq + 1);
         } else if (flag == "--state") {
             o.server.statePath = value;
         } else if (flag == "--seed") {

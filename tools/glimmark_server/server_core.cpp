@@ -8,6 +8,7 @@
 #include <cctype>
 
 #include "lua_runtime.h"
+#include "match_runtime.h"
 #include "platform/device/device.h"
 #include "platform/files/file_io.h"
 #include "platform/files/safe_join.h"
@@ -205,7 +206,7 @@ std::string HttpRequest::Header(std::string_view name) const {
 
 Core::Core(ServerOptions options)
     : options_(std::move(options)), store_([this] { return NowSeconds(); }) {
-    lua_ = std::make_unique<LuaRuntime>(store_, [this] {
+    auto nowMillis = [this]() -> int64_t {
         using namespace std::chrono;
         std::optional<system_clock::time_point> fixed;
         {
@@ -213,12 +214,32 @@ Core::Core(ServerOptions options)
             fixed = fixedNow_;
         }
         return duration_cast<milliseconds>((fixed ? *fixed : system_clock::now()).time_since_epoch()).count();
-    }, std::max(2, options_.luaPoolSize));
+    };
+    lua_ = std::make_unique<LuaRuntime>(store_, nowMillis, std::max(2, options_.luaPoolSize));
+    MatchRuntime::Hooks hooks;
+    hooks.nowMillis = nowMillis;
+    hooks.push = [this](const std::string& sessionId, const std::string& text) { PushToSession(sessionId, text); };
+    hooks.clockFixed = [this] { return ClockFixed(); };
+    hooks.disconnect = [this](const std::string& sessionId) {
+        std::shared_ptr<RealtimeSink> sink;
+        {
+            std::lock_guard lock(mutex_);
+            if (auto it = sessions_.find(sessionId); it != sessions_.end()) sink = it->second.sink;
+        }
+        if (!sink) return;
+        sink->Close(0);
+        UnregisterSession(sessionId);
+    };
+    matches_ = std::make_unique<MatchRuntime>(*lua_, std::move(hooks));
+    lua_->SetMatchHost(matches_.get());
+    lua_->SetEnv(options_.runtimeEnv);
     InstallDefaultRealtimeHandlers();
+    InstallMatchHandlers();
     if (!options_.statePath.empty()) writer_ = std::thread([this] { StateWriterLoop(); });
 }
 
 Core::~Core() {
+    matches_->Stop();
     if (writer_.joinable()) {
         {
             std::lock_guard lock(writerMutex_);
@@ -788,6 +809,8 @@ public:
         std::optional<Json> reply;
         try {
             reply = handler(call);
+        } catch (const RealtimeClose& e) {
+            return CloseWith(e.code);
         } catch (const RealtimeError& e) {
             SendError(cid, e.code, e.what());
             core_.StateChanged();
@@ -893,6 +916,7 @@ void Core::UnregisterSession(const std::string& sessionId) {
         gone = it->second;
         sessions_.erase(it);
     }
+    matches_->SessionClosed(sessionId);
     if (gone->status) {
         OJson presence{{"user_id", gone->userId}, {"session_id", gone->sessionId}, {"username", gone->username},
                        {"status", *gone->status}};
@@ -915,7 +939,7 @@ size_t Core::RealtimeSessionCount() const {
 
 void Core::PushToUser(const std::string& userId, const Json& envelope) {
     std::string text = envelope.dump(-1, ' ', false, Json::error_handler_t::replace);
-    for (const auto& s : SessionsOf(userId)) s.sink->Send(text);
+    for (const auto& s : SessionsOf(userId)) PushToSession(s.sessionId, text);
 }
 
 void Core::SetStatus(const std::string& sessionId, std::optional<std::string> status) {
@@ -938,7 +962,7 @@ void Core::SetStatus(const std::string& sessionId, std::optional<std::string> st
     if (event.empty()) return;
     // An ordered_json keeps "joins" before "leaves" as a real server sends them.
     std::string text = OJson{{"status_presence_event", event}}.dump(-1, ' ', false, OJson::error_handler_t::replace);
-    for (const auto& s : SessionsOf(info.userId)) s.sink->Send(text);
+    for (const auto& s : SessionsOf(info.userId)) PushToSession(s.sessionId, text);
 }
 
 void Core::SetRealtimeHandler(const std::string& name, RealtimeHandler handler) {

@@ -51,6 +51,7 @@ struct ServerOptions {
     // quiet spell); a crash of the program loses at most the changes of the last interval.
     std::chrono::milliseconds stateWriteInterval{100};
     std::filesystem::path webRoot;    // empty: no static files
+    std::map<std::string, std::string> runtimeEnv;  // `context.env` of server functions and matches
 };
 
 // ---- HTTP values ----
@@ -119,6 +120,12 @@ struct RealtimeError : std::runtime_error {
     int code;
 };
 
+// Thrown by a handler whose message cannot be read: the socket closes with `code` (0: no status).
+struct RealtimeClose : std::runtime_error {
+    explicit RealtimeClose(int code) : std::runtime_error("close"), code(code) {}
+    int code;
+};
+
 // ---- server functions ----
 struct RpcContext {
     std::string userId, username;  // empty for server-to-server calls
@@ -142,6 +149,8 @@ struct RpcOutcome {
 using CppRpc = std::function<std::string(const RpcContext&, const std::string& payload)>;
 
 class LuaRuntime;
+class MatchRuntime;
+struct MatchSummary;
 
 // ---- the server ----
 class Core {
@@ -188,6 +197,17 @@ public:
     const ServerOptions& Options() const { return options_; }
     size_t RealtimeSessionCount() const;
 
+    // ---- matches, for tests ----
+    // Closes every socket of the user (status 1000) and ends its sessions at once.
+    void CloseSocketsOf(const std::string& userId);
+    // While held, pushes to the user's sessions wait (replies still go out); release sends them in order.
+    void HoldPushes(const std::string& userId);
+    void ReleasePushes(const std::string& userId);
+    std::vector<MatchSummary> LiveMatches() const;
+    // Runs every match tick due by the core's clock; a fixed clock (SetNow) runs ticks only here.
+    size_t RunDueTicks();
+    MatchRuntime& Matches() { return *matches_; }
+
     // Writes the state file now, through to the disk, when anything changed since the last write
     // (a clean stop does this after the last request). False when it could not be written.
     bool FlushState();
@@ -201,6 +221,10 @@ private:
     void PushToUser(const std::string& userId, const Json& envelope);
     void SetStatus(const std::string& sessionId, std::optional<std::string> status);
     void InstallDefaultRealtimeHandlers();
+    void InstallMatchHandlers();  // match_realtime.cpp
+    // A push to one session, unless its user's pushes are held.
+    void PushToSession(const std::string& sessionId, const std::string& text);
+    bool ClockFixed() const;
     // Claims of a valid, unrevoked session token whose user exists.
     std::optional<TokenClaims> VerifySession(const std::string& token);
     // Wakes the state writer when the data moved since it last looked.
@@ -212,10 +236,12 @@ private:
     ServerOptions options_;
     Store store_;
     std::unique_ptr<LuaRuntime> lua_;
+    std::unique_ptr<MatchRuntime> matches_;  // stopped first in ~Core: its ticks push through the sessions
     mutable std::mutex mutex_;  // guards everything below
     std::map<std::string, CppRpc> cppRpcs_;
     std::map<std::string, RealtimeHandler> realtimeHandlers_;
     std::map<std::string, RealtimeSessionInfo> sessions_;
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> heldPushes_;  // user: (session, text)
     std::deque<RecordedRequest> recorded_;
     std::optional<std::chrono::system_clock::time_point> fixedNow_;
     HttpInterceptor interceptor_;
