@@ -54,8 +54,6 @@ function(quill_add_library name)
   endif()
 endfunction()
 
-# Test code is compiled at -O1: the optimiser's time on big test bodies is most of a test file's
-# build, and the code under test keeps its own level in its libraries.
 # A test or benchmark that starts a program of the build: the program is linked before the
 # target links, while the target's sources compile without waiting for it (add_dependencies
 # would hold back every one of them).
@@ -63,12 +61,19 @@ function(quill_uses_program target program)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "$<TARGET_FILE:${program}>")
 endfunction()
 
+# Test code is compiled at -O1: the optimiser's time on big test bodies is most of a test file's
+# build, and the code under test keeps its own level in its libraries. Under the sanitizers the
+# optimiser also works through their checks, so test code builds a quarter faster at -O0 there.
 function(quill_test_code target)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
     return()
   endif()
-  target_compile_options(${target} PRIVATE -O1)
+  if(QUILLMOOR_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  else()
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
 endfunction()
 
 # Shared fixtures: tests/support/*.cpp for everyone, tests/support/<folder>/ for one folder's tests.
