@@ -1,0 +1,231 @@
+-- The board's seeded generator, drawing the same numbers as the game's own (xoshiro256** seeded
+-- through splitmix64). Plain Lua 5.1 arithmetic: a 64-bit word is four 16-bit limbs held in
+-- doubles, lowest first, because the server's Lua promises no bit library; never math.random.
+-- A generator is a table; every function takes it, so nothing lives in the module's state.
+
+local M = {}
+
+local floor = math.floor
+local LIMB = 65536
+
+-- XOR of two 4-bit values, looked up: the limbs are split into nibbles.
+local XOR4 = {}
+for a = 0, 15 do
+    for b = 0, 15 do
+        local r, m, x, y = 0, 1, a, b
+        for _ = 1, 4 do
+            local bx, by = x % 2, y % 2
+            if bx ~= by then r = r + m end
+            x, y, m = (x - bx) / 2, (y - by) / 2, m * 2
+        end
+        XOR4[a * 16 + b] = r
+    end
+end
+
+local function xor16(a, b)
+    local r, m = 0, 1
+    for _ = 1, 4 do
+        local na, nb = a % 16, b % 16
+        r = r + XOR4[na * 16 + nb] * m
+        a, b, m = (a - na) / 16, (b - nb) / 16, m * 16
+    end
+    return r
+end
+
+local function xor(a, b)
+    return { xor16(a[1], b[1]), xor16(a[2], b[2]), xor16(a[3], b[3]), xor16(a[4], b[4]) }
+end
+
+local POW2 = {}
+for k = 0, 16 do POW2[k] = 2 ^ k end
+
+local function shr(w, k)
+    local q, r = floor(k / 16), k % 16
+    local out = {}
+    local div, keep = POW2[r], POW2[16 - r]
+    for i = 1, 4 do
+        local lo = w[i + q] or 0
+        local hi = w[i + q + 1] or 0
+        out[i] = floor(lo / div) + (hi % div) * keep
+    end
+    return out
+end
+
+local function shl(w, k)
+    local q, r = floor(k / 16), k % 16
+    local out = {}
+    local mul, drop = POW2[r], POW2[16 - r]
+    for i = 1, 4 do
+        local lo = w[i - q] or 0
+        local below = w[i - q - 1] or 0
+        out[i] = (lo * mul) % LIMB + floor(below / drop)
+    end
+    return out
+end
+
+local function rotl(w, k)
+    local a, b = shl(w, k), shr(w, 64 - k)
+    return { a[1] + b[1], a[2] + b[2], a[3] + b[3], a[4] + b[4] }
+end
+
+-- Product modulo 2^64.
+local function mul(a, b)
+    local out, carry = {}, 0
+    for i = 1, 4 do
+        local sum = carry
+        for j = 1, i do sum = sum + a[j] * b[i - j + 1] end
+        out[i] = sum % LIMB
+        carry = floor(sum / LIMB)
+    end
+    return out
+end
+
+local function add(a, b)
+    local out, carry = {}, 0
+    for i = 1, 4 do
+        local sum = a[i] + b[i] + carry
+        out[i] = sum % LIMB
+        carry = floor(sum / LIMB)
+    end
+    return out
+end
+
+local function word(hex)
+    -- "0x0123456789abcdef" as limbs
+    local out = {}
+    for i = 1, 4 do
+        local at = 19 - 4 * i
+        out[i] = tonumber(string.sub(hex, at, at + 3), 16)
+    end
+    return out
+end
+
+local GOLDEN = word("0x9e3779b97f4a7c15")
+local MIX1 = word("0xbf58476d1ce4e5b9")
+local MIX2 = word("0x94d049bb133111eb")
+local FIVE = { 5, 0, 0, 0 }
+local NINE = { 9, 0, 0, 0 }
+
+local function splitmix(gen)
+    gen.mix = add(gen.mix, GOLDEN)
+    local z = gen.mix
+    z = mul(xor(z, shr(z, 30)), MIX1)
+    z = mul(xor(z, shr(z, 27)), MIX2)
+    return xor(z, shr(z, 31))
+end
+
+-- The seed as a whole number in [-2^31, 2^31); anything else is clamped and truncated toward 0,
+-- as a cast to int32 of a checked value would be.
+local function seed_of(seed)
+    if type(seed) ~= "number" or seed ~= seed then return 0 end
+    if seed >= 2147483647 then return 2147483647 end
+    if seed <= -2147483648 then return -2147483648 end
+    if seed < 0 then return -floor(-seed) end
+    return floor(seed)
+end
+
+function M.new(seed)
+    local gen = {}
+    M.reseed(gen, seed)
+    return gen
+end
+
+function M.reseed(gen, seed)
+    seed = seed_of(seed)
+    gen.seed = seed
+    -- Sign-extended to 64 bits: a negative seed is the complement of (-seed - 1).
+    local n = seed < 0 and (-seed - 1) or seed
+    local limbs = {}
+    for i = 1, 4 do
+        local l = n % LIMB
+        n = (n - l) / LIMB
+        limbs[i] = seed < 0 and (LIMB - 1 - l) or l
+    end
+    gen.mix = limbs
+    gen.s = { splitmix(gen), splitmix(gen), splitmix(gen), splitmix(gen) }
+    gen.mix = nil
+end
+
+-- The next 64-bit output as limbs.
+function M.next_word(gen)
+    local s = gen.s
+    local result = mul(rotl(mul(s[2], FIVE), 7), NINE)
+    local t = shl(s[2], 17)
+    s[3] = xor(s[3], s[1])
+    s[4] = xor(s[4], s[2])
+    s[2] = xor(s[2], s[3])
+    s[1] = xor(s[1], s[4])
+    s[3] = xor(s[3], t)
+    s[4] = rotl(s[4], 45)
+    return result
+end
+
+-- 2^64 mod bound, for bound < 2^37 (the products stay exact in a double).
+local function wrap_mod(bound)
+    local r = 1
+    for _ = 1, 4 do r = (r * LIMB) % bound end
+    return r
+end
+
+-- Lemire's multiply-and-reject: unbiased [0, bound) for a whole bound in (0, 2^32].
+local function below(gen, bound)
+    local b1 = bound % LIMB
+    local b2 = floor(bound / LIMB) % LIMB
+    local b3 = floor(bound / (LIMB * LIMB))
+    local threshold = nil
+    while true do
+        local x = M.next_word(gen)
+        -- The 128-bit product x * bound, limb by limb.
+        local p, carry = {}, 0
+        for i = 1, 7 do
+            local sum = carry
+            if i <= 4 then sum = sum + x[i] * b1 end
+            if i >= 2 and i <= 5 then sum = sum + x[i - 1] * b2 end
+            if i >= 3 and i <= 6 then sum = sum + x[i - 2] * b3 end
+            p[i] = sum % LIMB
+            carry = floor(sum / LIMB)
+        end
+        p[8] = carry
+        local low = ((p[4] * LIMB + p[3]) * LIMB + p[2]) * LIMB + p[1]
+        local high = ((p[8] * LIMB + p[7]) * LIMB + p[6]) * LIMB + p[5]
+        -- `low` is exact only below 2^53; it is compared with a bound far smaller, so a rounded
+        -- large value still compares as large.
+        if p[4] ~= 0 or low >= bound then return high end
+        threshold = threshold or wrap_mod(bound)
+        if low >= threshold then return high end
+    end
+end
+
+-- Non-negative, in [0, 2^31 - 1).
+function M.next(gen)
+    return below(gen, 2147483647)
+end
+
+-- [0, max); 0 when max <= 0.
+function M.next_below(gen, max)
+    if max <= 0 then return 0 end
+    return below(gen, max)
+end
+
+-- [min, max); min when max <= min.
+function M.next_range(gen, min, max)
+    if max <= min then return min end
+    return min + below(gen, max - min)
+end
+
+-- [0, 1).
+function M.next_double(gen)
+    local x = M.next_word(gen)
+    local top = x[4] * 2 ^ 37 + x[3] * 2 ^ 21 + x[2] * 32 + floor(x[1] / 2048)
+    return top / 2 ^ 53
+end
+
+-- A copy that draws on from the same point.
+function M.copy(gen)
+    local s = gen.s
+    local c = { seed = gen.seed, s = {} }
+    for i = 1, 4 do c.s[i] = { s[i][1], s[i][2], s[i][3], s[i][4] } end
+    return c
+end
+
+return M
