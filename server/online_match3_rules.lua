@@ -1,0 +1,976 @@
+-- The online match's board rules: the match-3 engine's rules for what the online levels hold
+-- (plain blocks, holes, glass under blocks, spawners over each column), with the engine's order
+-- of random draws, so a level and a seed give the engine's board. Registers nothing: the match
+-- module requires it and keeps one board per match. Every function takes the board; nothing
+-- lives in the module's state, because a server reuses its Lua states across matches.
+
+local random = require("online_match3_random")
+
+local M = {}
+
+local floor = math.floor
+
+-- Engine's booster kinds by their server names; "jumbo" blocks are never made here.
+M.BOOSTERS = { "horizontal", "vertical", "square", "cross", "rainbow", "bomb" }
+local BOOSTER_NAME = {}
+for _, name in ipairs(M.BOOSTERS) do BOOSTER_NAME[name] = true end
+
+-- A turn ends after this many cascades even if the board still moves (logged).
+M.CASCADE_LIMIT = 100
+
+local DIRECTIONS = { { 1, 0 }, { -1, 0 }, { 0, 1 }, { 0, -1 } }
+
+-- ---- the grid ----
+
+local function idx(board, x, y)
+    return x * board.h + y + 1
+end
+
+local function cell_at(board, x, y)
+    if x < 0 or y < 0 or x >= board.w or y >= board.h then return nil end
+    return board.cells[x * board.h + y + 1]
+end
+
+local function occupied(c)
+    return c.kind ~= nil or c.booster ~= nil
+end
+
+-- A whole number in [lo, hi], or nil.
+local function whole(v, lo, hi)
+    if type(v) ~= "number" or v ~= v or v ~= floor(v) or v < lo or v > hi then return nil end
+    return v
+end
+
+local function point_of(board, p)
+    if type(p) ~= "table" then return nil end
+    local x, y = p.x, p.y
+    if x == nil and y == nil then x, y = p[1], p[2] end
+    x, y = whole(x, -1e9, 1e9), whole(y, -1e9, 1e9)
+    if x == nil or y == nil then return nil end
+    return x, y
+end
+
+-- ---- building a board ----
+
+-- Columns of cells a block falls along: from under each spawner down to the first hole.
+local function build_flows(board)
+    local flows = {}
+    for _, sp in ipairs(board.spawners) do
+        local flow = { x = sp.x, spawner_y = sp.y, ys = {} }
+        local y = sp.y - 1
+        while y >= 0 do
+            local c = cell_at(board, sp.x, y)
+            if not c or not c.playable then break end
+            flow.ys[#flow.ys + 1] = y  -- top cell first
+            y = y - 1
+        end
+        if #flow.ys > 0 then
+            flows[#flows + 1] = flow
+            cell_at(board, sp.x, flow.ys[1]).fed = true
+        end
+        for i = 2, #flow.ys do cell_at(board, sp.x, flow.ys[i]).fed = true end
+    end
+    board.flows = flows
+end
+
+local function blank_board(level)
+    local board = {
+        level = level,
+        w = level.width,
+        h = level.gridHeight or level.height,
+        kinds = level.kinds,
+        cells = {},
+        spawners = level.spawners or {},
+    }
+    local rows = level.rows
+    for x = 0, board.w - 1 do
+        for y = 0, board.h - 1 do
+            local row = rows and rows[board.h - y]
+            local playable = row == nil or string.sub(row, x + 1, x + 1) == "."
+            board.cells[idx(board, x, y)] = { x = x, y = y, playable = playable, glass = 0 }
+        end
+    end
+    for _, g in ipairs(level.glass or {}) do
+        local c = cell_at(board, g.x, g.y)
+        if c then
+            c.glass = g.health
+            c.glass_id = g.id
+        end
+    end
+    build_flows(board)
+    return board
+end
+
+local function same_at(board, x, y, kind)
+    local c = cell_at(board, x, y)
+    return c ~= nil and c.kind == kind
+end
+
+-- As the engine's fill asks it: a line or a square the kind would complete with the cells
+-- already filled (its early answers at the bottom row and the left column kept).
+local function has_similar(board, x, y, kind)
+    local w, h = board.w, board.h
+    local function pair(ax, ay, bx, by) return same_at(board, ax, ay, kind) and same_at(board, bx, by, kind) end
+    if x >= 2 and pair(x - 2, y, x - 1, y) then return true end
+    if x <= w - 3 and pair(x + 1, y, x + 2, y) then return true end
+    if x >= 1 and x <= w - 2 and pair(x - 1, y, x + 1, y) then return true end
+    if y >= 2 and pair(x, y - 2, x, y - 1) then return true end
+    if y <= h - 3 and pair(x, y + 1, x, y + 2) then return true end
+    if y == 0 then return false end
+    if y <= h - 2 and pair(x, y - 1, x, y + 1) then return true end
+    if x == 0 then return false end
+    local function s(dx, dy) return same_at(board, x + dx, y + dy, kind) end
+    return (s(-1, 0) and s(0, -1) and s(-1, -1)) or (s(1, 0) and s(0, -1) and s(1, -1)) or
+        (s(-1, 0) and s(-1, 1) and s(0, 1)) or (s(1, 0) and s(1, 1) and s(0, 1))
+end
+
+local function fill(board)
+    local rng, kinds = board.rng, board.kinds
+    for x = 0, board.w - 1 do
+        for y = 0, board.h - 1 do
+            local c = cell_at(board, x, y)
+            if c.playable and c.fed and not occupied(c) then
+                -- The kinds in a random order: one draw each, sorted stably by draw.
+                local keyed = {}
+                for i = 1, #kinds do
+                    local entry = { key = random.next(rng), kind = kinds[i] }
+                    local at = #keyed + 1
+                    while at > 1 and entry.key < keyed[at - 1].key do
+                        keyed[at] = keyed[at - 1]
+                        at = at - 1
+                    end
+                    keyed[at] = entry
+                end
+                local chosen = keyed[1].kind
+                for i = 1, #keyed do
+                    if not has_similar(board, x, y, keyed[i].kind) then
+                        chosen = keyed[i].kind
+                        break
+                    end
+                end
+                c.kind = chosen
+            end
+        end
+    end
+end
+
+-- ---- the move predictor ----
+
+local function kind_at(board, x, y, moved)
+    if moved then
+        if x == moved.ax and y == moved.ay then return moved.a end
+        if x == moved.bx and y == moved.by then return moved.b end
+    end
+    local c = cell_at(board, x, y)
+    return c and c.kind
+end
+
+-- Whether `kind` at (ox, oy) stands in a line of three or a square (with one swap pretended).
+local function completes(board, ox, oy, kind, moved)
+    if kind == nil then return false end
+    local w, h = board.w, board.h
+    local function m(x, y)
+        if x < 0 or y < 0 or x >= w or y >= h then return false end
+        return kind_at(board, x, y, moved) == kind
+    end
+    local function window(a, b, horizontal)
+        if b - a < 2 then return false end
+        for i = a, b do
+            if horizontal then
+                if not m(i, oy) then return false end
+            elseif not m(ox, i) then
+                return false
+            end
+        end
+        return true
+    end
+    local function left(v, n) return v - n < 0 and 0 or v - n end
+    local function right(v, n) return v + n > w - 1 and w - 1 or v + n end
+    local function down(v, n) return v - n < 0 and 0 or v - n end
+    local function top(v, n) return v + n > h - 1 and h - 1 or v + n end
+    local mid, l, r = left(ox, 1), left(ox, 2), right(ox, 2)
+    if window(mid, right(mid, 2), true) or window(l, right(l, 2), true) or window(left(r, 2), r, true) then
+        return true
+    end
+    local vm, b, t = down(oy, 1), down(oy, 2), top(oy, 2)
+    if window(vm, top(vm, 2), false) or window(b, top(b, 2), false) or window(down(t, 2), t, false) then
+        return true
+    end
+    for _, dy in ipairs({ -1, 1 }) do
+        for _, dx in ipairs({ -1, 1 }) do
+            local x, y = ox + dx, oy + dy
+            if x >= 0 and y >= 0 and x < w and y < h and m(x, oy) and m(ox, y) and m(x, y) then return true end
+        end
+    end
+    return false
+end
+
+-- The engine's question for one swap: does the block moved from a to b make a match there?
+-- Two boosters always combine; a booster and a block do when the block's move matches.
+local function will_match_by_swap(board, a, b)
+    if not a.playable or not b.playable then return false end
+    if a.booster and b.booster then return true end
+    if a.booster or b.booster then
+        local moved = { ax = a.x, ay = a.y, a = b.kind, bx = b.x, by = b.y, b = a.kind }
+        return completes(board, a.x, a.y, b.kind, moved) or completes(board, b.x, b.y, a.kind, moved)
+    end
+    if a.kind == nil then return false end
+    local moved = { ax = a.x, ay = a.y, a = b.kind, bx = b.x, by = b.y, b = a.kind }
+    return completes(board, b.x, b.y, a.kind, moved)
+end
+
+function M.has_move(board)
+    for x = 0, board.w - 1 do
+        for y = 0, board.h - 1 do
+            local c = cell_at(board, x, y)
+            if c.playable and c.kind ~= nil then
+                for _, d in ipairs(DIRECTIONS) do
+                    local n = cell_at(board, x + d[1], y + d[2])
+                    if n and n.playable and will_match_by_swap(board, c, n) then return true end
+                end
+            end
+        end
+    end
+    return false
+end
+
+-- ---- reshuffle ----
+
+local function reshuffle_cells(board)
+    local list = {}
+    for x = 0, board.w - 1 do
+        for y = 0, board.h - 1 do
+            local c = cell_at(board, x, y)
+            if c.playable and c.kind ~= nil then list[#list + 1] = c end
+        end
+    end
+    return list
+end
+
+local function enough_colours(list)
+    local counts = {}
+    for _, c in ipairs(list) do
+        counts[c.kind] = (counts[c.kind] or 0) + 1
+        if counts[c.kind] >= 3 then return true end
+    end
+    return false
+end
+
+-- The engine's reshuffle: pairs drawn from the movable cells exchange their blocks until a move
+-- exists; a board no arrangement helps gets a colour forced onto three cells. Answers the pairs
+-- exchanged (in order) and the cells recoloured.
+local function shuffle_until_move(board)
+    local swaps, recolored = {}, {}
+    for attempt = 0, 1000 do
+        if M.has_move(board) then return swaps, recolored end
+        local list = reshuffle_cells(board)
+        if #list < 3 then return swaps, recolored end
+        if attempt >= 100 then
+            -- Force a move: three cells in a line that one swap completes get one colour.
+            local kind = list[1].kind
+            for _, a in ipairs(list) do
+                for _, d in ipairs(DIRECTIONS) do
+                    local n = cell_at(board, a.x - d[1], a.y - d[2])
+                    local l1 = cell_at(board, a.x + d[1], a.y + d[2])
+                    local l2 = cell_at(board, a.x + 2 * d[1], a.y + 2 * d[2])
+                    if n and l1 and l2 and n.kind and l1.kind and l2.kind and n.playable and l1.playable and l2.playable then
+                        for _, c in ipairs({ n, l1, l2 }) do
+                            c.kind = kind
+                            recolored[#recolored + 1] = c
+                        end
+                        if a.kind == kind then
+                            for _, k in ipairs(board.kinds) do
+                                if k ~= kind then
+                                    a.kind = k
+                                    recolored[#recolored + 1] = a
+                                    break
+                                end
+                            end
+                        end
+                        return swaps, recolored
+                    end
+                end
+            end
+            return swaps, recolored
+        end
+        if not enough_colours(list) then
+            for i = 2, 3 do
+                list[i].kind = list[1].kind
+                recolored[#recolored + 1] = list[i]
+            end
+        end
+        local work = {}
+        for i = 1, #list do work[i] = list[i] end
+        local m = #work - 1
+        while m ~= -1 and #work > 0 do
+            local first = table.remove(work, 1)
+            if m < 1 then break end
+            local j = random.next_range(board.rng, 0, m)
+            local second = table.remove(work, j + 1)
+            first.kind, second.kind = second.kind, first.kind
+            swaps[#swaps + 1] = { from = { first.x, first.y }, to = { second.x, second.y } }
+            m = m - 2
+        end
+    end
+    return swaps, recolored
+end
+
+-- ---- snapshot and level ----
+
+function M.snapshot(board)
+    local cells = {}
+    for x = 0, board.w - 1 do
+        for y = 0, board.h - 1 do
+            local c = cell_at(board, x, y)
+            if c.playable and occupied(c) then
+                cells[#cells + 1] = {
+                    x = x,
+                    y = y,
+                    blockTypeId = c.kind or nil,
+                    boosterType = c.booster or nil,
+                    jumboCount = nil,
+                }
+            end
+        end
+    end
+    return { width = board.level.width, height = board.level.height, cells = cells }
+end
+
+-- The glass still on the board: one entry per cell, by the glass module's id in the record.
+function M.glass(board)
+    local out = {}
+    for x = 0, board.w - 1 do
+        for y = 0, board.h - 1 do
+            local c = cell_at(board, x, y)
+            if c.glass > 0 then out[#out + 1] = { x = x, y = y, id = c.glass_id, health = c.glass } end
+        end
+    end
+    return out
+end
+
+function M.level_config(level)
+    local mask = {}
+    for x = 0, level.width - 1 do
+        local column = {}
+        for y = 0, level.height - 1 do
+            local row = level.rows[(level.gridHeight or level.height) - y]
+            column[y + 1] = string.sub(row, x + 1, x + 1) == "."
+        end
+        mask[x + 1] = column
+    end
+    return {
+        id = level.id,
+        width = level.width,
+        height = level.height,
+        blockTypeCount = level.blockTypeCount,
+        turnsPerPlayer = level.turnsPerPlayer,
+        targetScore = level.targetScore,
+        playableMask = mask,
+        boardOffset = { x = level.boardOffset.x, y = level.boardOffset.y },
+    }
+end
+
+-- ---- the new board ----
+
+-- The engine's first board of `level` for `seed`: filled with no match, then the reshuffle check
+-- that gives the first turn a move.
+function M.new_board(level, seed)
+    local board = blank_board(level)
+    board.rng = random.new(seed)
+    fill(board)
+    shuffle_until_move(board)
+    return board
+end
+
+-- A board laid from rows of letters, top row first: type ids 1-6 as digits or "RCGYPO", "." an
+-- empty playable cell, "#" a hole, "H" "V" "S" "X" "W" "B" boosters (horizontal, vertical,
+-- square, cross, rainbow, bomb); glass as { x, y, health }. Every column gets a spawner above.
+local LETTER_KIND = { R = 1, C = 2, G = 3, Y = 4, P = 5, O = 6 }
+local LETTER_BOOSTER = { H = "horizontal", V = "vertical", S = "square", X = "cross", W = "rainbow", B = "bomb" }
+
+function M.board_from_rows(rows, seed, kind_count, glass)
+    local height = #rows
+    local width = string.len(rows[1] or "")
+    local level_rows = { string.rep("#", width) }
+    for i = 1, height do
+        local r = rows[i]
+        local out = {}
+        for x = 1, width do out[x] = string.sub(r, x, x) == "#" and "#" or "." end
+        level_rows[#level_rows + 1] = table.concat(out)
+    end
+    local kinds = {}
+    for k = 1, kind_count or 6 do kinds[k] = k end
+    local spawners = {}
+    for x = 0, width - 1 do spawners[#spawners + 1] = { x = x, y = height } end
+    local level = {
+        id = "rows", width = width, height = height, gridHeight = height + 1, kinds = kinds,
+        blockTypeCount = #kinds, turnsPerPlayer = 15, targetScore = 0, boardOffset = { x = 0, y = 0 },
+        rows = level_rows, spawners = spawners, glass = {},
+    }
+    for _, g in ipairs(glass or {}) do
+        level.glass[#level.glass + 1] = { x = g[1] or g.x, y = g[2] or g.y, id = "glass" .. (g[3] or g.health), health = g[3] or g.health }
+    end
+    local board = blank_board(level)
+    board.rng = random.new(seed or 1)
+    for i = 1, height do
+        local r = rows[i]
+        local y = height - i
+        for x = 0, width - 1 do
+            local ch = string.sub(r, x + 1, x + 1)
+            local c = cell_at(board, x, y)
+            c.kind = LETTER_KIND[ch] or tonumber(ch)
+            c.booster = LETTER_BOOSTER[ch]
+        end
+    end
+    return board
+end
+
+-- ---- matches ----
+
+local function key(x, y) return x * 65536 + y end
+
+-- The engine's scan: lines of three or more (from their lowest or leftmost cell) and whole
+-- squares, each marked on its cells so a line is found once. Right after a swap, lines pass over
+-- boosters. The origin is the first swapped cell of a match, else its first cell.
+local function scan(board, swapped, from_swap)
+    local infos = {}
+    local marks = {}
+    local function mark_has(c, t) return marks[c] and marks[c][t] end
+    local function mark(c, t)
+        marks[c] = marks[c] or {}
+        marks[c][t] = true
+    end
+    local function is_swapped(c) return swapped and (swapped[1] == c or swapped[2] == c) end
+    local function add(cells, t, origin)
+        for _, c in ipairs(cells) do mark(c, t) end
+        infos[#infos + 1] = { cells = cells, type = t, origin = origin or cells[1] }
+    end
+    local w, h = board.w, board.h
+    local function stops(c, kind) return c == nil or not c.playable or c.kind ~= kind end
+    local function run(start, dx, dy, t)
+        local kind = start.kind
+        local found, x, y = 1, start.x + dx, start.y + dy
+        while x < w and y < h and found < 3 do
+            local c = cell_at(board, x, y)
+            if not (from_swap and c.booster) then
+                if stops(c, kind) then break end
+                found = found + 1
+            end
+            x, y = x + dx, y + dy
+        end
+        if found < 3 then return end
+        local cells, origin = { start }, is_swapped(start) and start or nil
+        x, y = start.x + dx, start.y + dy
+        while x < w and y < h do
+            local c = cell_at(board, x, y)
+            if not (from_swap and c.booster) then
+                if stops(c, kind) then break end
+                if origin == nil and is_swapped(c) then origin = c end
+                cells[#cells + 1] = c
+            end
+            x, y = x + dx, y + dy
+        end
+        add(cells, t, origin)
+    end
+    for x = 0, w - 1 do
+        for y = 0, h - 1 do
+            local c = cell_at(board, x, y)
+            if c.playable and c.kind ~= nil then
+                if not mark_has(c, "h") then run(c, 1, 0, "h") end
+                if not mark_has(c, "v") then run(c, 0, 1, "v") end
+                if x < w - 1 and y < h - 1 and not mark_has(c, "s") then
+                    local r, k, u = cell_at(board, x + 1, y), cell_at(board, x + 1, y + 1), cell_at(board, x, y + 1)
+                    if not stops(r, c.kind) and not stops(k, c.kind) and not stops(u, c.kind) then
+                        local origin = nil
+                        for _, q in ipairs({ c, r, k, u }) do
+                            if origin == nil and is_swapped(q) then origin = q end
+                        end
+                        add({ c, r, k, u }, "s", origin)
+                    end
+                end
+            end
+        end
+    end
+    return infos
+end
+
+local function holds(info, c)
+    for _, q in ipairs(info.cells) do if q == c then return true end end
+    return false
+end
+
+local function intersection(a, b)
+    for _, c in ipairs(a.cells) do if holds(b, c) then return c end end
+    return nil
+end
+
+local function is_line(t) return t == "h" or t == "v" end
+
+-- One merge step of the engine's merger: each eligible record absorbs the records it may that
+-- share a cell with it; the absorbed ones leave once the step ends.
+local function merge_step(list, eligible, can_absorb, on_absorb)
+    local absorbed, any = {}, false
+    for i = 1, #list do
+        if not absorbed[i] and eligible(list[i]) then
+            for j = 1, #list do
+                if j ~= i and can_absorb(list[i], list[j]) then
+                    local at = intersection(list[i], list[j])
+                    if at then
+                        for _, c in ipairs(list[j].cells) do
+                            if not holds(list[i], c) then list[i].cells[#list[i].cells + 1] = c end
+                        end
+                        on_absorb(list[i], at)
+                        absorbed[j] = true
+                        any = true
+                    end
+                end
+            end
+        end
+    end
+    if not any then return list end
+    local kept = {}
+    for i = 1, #list do if not absorbed[i] then kept[#kept + 1] = list[i] end end
+    return kept
+end
+
+local function merge(list)
+    for _, m in ipairs(list) do
+        if is_line(m.type) and #m.cells > 4 then
+            m.type = "rainbow"
+            m.origin = m.cells[floor(#m.cells / 2) + 1]
+        end
+    end
+    local function any() return true end
+    local function keep() end
+    list = merge_step(list, function(m) return m.type == "rainbow" end, any, keep)
+    list = merge_step(list, function(m) return is_line(m.type) end, function(_, o) return is_line(o.type) end,
+        function(m, at)
+            m.type = "cross"
+            m.origin = at
+        end)
+    list = merge_step(list, function(m) return m.type == "cross" end, any, keep)
+    list = merge_step(list, function(m) return is_line(m.type) and #m.cells > 3 end, any,
+        function(m, at) m.origin = at end)
+    list = merge_step(list, function(m) return m.type == "s" end, function(_, o) return #o.cells == 3 end,
+        function(m, at) m.origin = at end)
+    return list
+end
+
+-- A line across makes a booster that clears across it: a row of four a vertical one.
+local BOOSTER_FOR = { h = "vertical", v = "horizontal", rainbow = "rainbow", cross = "cross", s = "square" }
+
+local function square_to_bomb(cells)
+    if #cells ~= 5 then return false end
+    for e = 1, 5 do
+        local minX, maxX, minY, maxY = 1e9, -1e9, 1e9, -1e9
+        for i = 1, 5 do
+            if i ~= e then
+                local p = cells[i]
+                if p.x < minX then minX = p.x end
+                if p.x > maxX then maxX = p.x end
+                if p.y < minY then minY = p.y end
+                if p.y > maxY then maxY = p.y end
+            end
+        end
+        if maxX - minX == 1 and maxY - minY == 1 then
+            local corners = {}
+            for i = 1, 5 do
+                if i ~= e then corners[(cells[i].x - minX) * 2 + (cells[i].y - minY)] = true end
+            end
+            if corners[0] and corners[1] and corners[2] and corners[3] then
+                local p = cells[e]
+                local besideRow = (p.y == minY or p.y == maxY) and (p.x == minX - 1 or p.x == maxX + 1)
+                local besideColumn = (p.x == minX or p.x == maxX) and (p.y == minY - 1 or p.y == maxY + 1)
+                if besideRow or besideColumn then return true end
+            end
+        end
+    end
+    return false
+end
+
+-- ---- hits ----
+
+local function xy(c) return { c.x, c.y } end
+
+-- A cell loses its block (or booster) and its glass takes a hit.
+local function hit_glass(turn, c)
+    if c.glass <= 0 then return end
+    c.glass = c.glass - 1
+    if c.glass > 0 then
+        turn.ops[#turn.ops + 1] = { op = "obstacle_damage", x = c.x, y = c.y, id = c.glass_id, health = c.glass, cascade = turn.cascade }
+    else
+        turn.ops[#turn.ops + 1] = { op = "obstacle_destroy", x = c.x, y = c.y, id = c.glass_id, cascade = turn.cascade }
+        c.glass_id = nil
+    end
+end
+
+local function booster_cells(board, kind, x, y, target)
+    local out = {}
+    local function add(px, py)
+        local c = cell_at(board, px, py)
+        if c and c.playable then out[#out + 1] = c end
+    end
+    if kind == "horizontal" or kind == "cross" then
+        for px = 0, board.w - 1 do add(px, y) end
+    end
+    if kind == "vertical" or kind == "cross" then
+        for py = 0, board.h - 1 do if not (kind == "cross" and py == y) then add(x, py) end end
+    end
+    if kind == "bomb" then
+        for px = x - 2, x + 2 do if px ~= x then add(px, y) end end
+        for py = y - 2, y + 2 do if py ~= y then add(x, py) end end
+        for _, d in ipairs({ { -1, -1 }, { -1, 1 }, { 1, -1 }, { 1, 1 } }) do add(x + d[1], y + d[2]) end
+        add(x, y)
+    end
+    if kind == "square" then add(x, y) end
+    if kind == "rainbow" then
+        if target == nil then
+            -- The commonest colour on the board.
+            local counts, best = {}, nil
+            for _, c in ipairs(board.cells) do
+                if c.playable and c.kind then counts[c.kind] = (counts[c.kind] or 0) + 1 end
+            end
+            for k = 1, 6 do
+                if counts[k] and (best == nil or counts[k] > counts[best]) then best = k end
+            end
+            target = best
+        end
+        for px = 0, board.w - 1 do
+            for py = 0, board.h - 1 do
+                local c = cell_at(board, px, py)
+                if c.playable and c.kind ~= nil and c.kind == target then out[#out + 1] = c end
+            end
+        end
+        add(x, y)
+    end
+    return out
+end
+
+-- Activates the booster at c and every booster its cells reach, in order.
+local function activate(board, turn, c, target)
+    local queue = { { cell = c, kind = c.booster, target = target } }
+    local done = {}
+    local head = 1
+    while queue[head] do
+        local item = queue[head]
+        head = head + 1
+        local at = item.cell
+        if not done[at] then
+            done[at] = true
+            local affected, removed = {}, {}
+            at.booster = nil
+            for _, q in ipairs(booster_cells(board, item.kind, at.x, at.y, item.target)) do
+                affected[#affected + 1] = xy(q)
+                if q.booster and not done[q] then
+                    queue[#queue + 1] = { cell = q, kind = q.booster }
+                elseif q.kind ~= nil or q == at then
+                    removed[#removed + 1] = xy(q)
+                    q.kind = nil
+                    hit_glass(turn, q)
+                end
+            end
+            turn.ops[#turn.ops + 1] = {
+                op = "booster_activate", x = at.x, y = at.y, boosterType = item.kind,
+                affectedCells = affected, removedCells = removed, cascade = turn.cascade,
+            }
+        end
+    end
+end
+
+-- ---- gravity ----
+
+-- The engine's falls: waves in which each column moves one occupant into its lowest empty
+-- cell (the nearest occupant above, or a new block from its spawner); boosters settle first.
+local function fall(board, turn)
+    local moves, spawned = {}, {}
+    local function step(flow, boosters_only)
+        local ys = flow.ys
+        for i = #ys, 1, -1 do
+            local c = cell_at(board, flow.x, ys[i])
+            if not occupied(c) then
+                local provider = nil
+                for k = i - 1, 1, -1 do
+                    local above = cell_at(board, flow.x, ys[k])
+                    if occupied(above) then
+                        provider = above
+                        break
+                    end
+                end
+                if provider then
+                    if boosters_only then
+                        if provider.booster then
+                            c.booster, provider.booster = provider.booster, nil
+                            moves[#moves + 1] = { from = xy(provider), to = xy(c) }
+                            return true
+                        end
+                    elseif not provider.booster and provider.kind ~= nil then
+                        c.kind, provider.kind = provider.kind, nil
+                        moves[#moves + 1] = { from = xy(provider), to = xy(c) }
+                        return true
+                    end
+                elseif not boosters_only then
+                    local kind = board.kinds[random.next_range(board.rng, 0, #board.kinds) + 1]
+                    c.kind = kind
+                    spawned[#spawned + 1] = { x = c.x, y = c.y, typeId = kind }
+                    return true
+                end
+            end
+        end
+        return false
+    end
+    local function boosters_until_stable()
+        local any = false
+        local moved = true
+        while moved do
+            moved = false
+            for _, flow in ipairs(board.flows) do
+                if step(flow, true) then moved = true end
+            end
+            any = any or moved
+        end
+        return any
+    end
+    boosters_until_stable()
+    while true do
+        local moved = false
+        for _, flow in ipairs(board.flows) do
+            if step(flow, false) then moved = true end
+        end
+        if not moved and not boosters_until_stable() then break end
+    end
+    if #moves > 0 then turn.ops[#turn.ops + 1] = { op = "fall", moves = moves, cascade = turn.cascade } end
+    if #spawned > 0 then turn.ops[#turn.ops + 1] = { op = "spawn", blocks = spawned, cascade = turn.cascade } end
+    return #moves > 0 or #spawned > 0
+end
+
+-- ---- resolving a move ----
+
+-- Clears the matches on the board (one cascade), makes their boosters; false when none.
+local function resolve_matches(board, turn, swapped, from_swap)
+    local infos = scan(board, swapped, from_swap)
+    if #infos == 0 then return false end
+    infos = merge(infos)
+    local creates = {}
+    for _, m in ipairs(infos) do
+        if #m.cells ~= 3 and BOOSTER_FOR[m.type] then
+            local kind = BOOSTER_FOR[m.type]
+            if kind == "square" and square_to_bomb(m.cells) then kind = "bomb" end
+            creates[#creates + 1] = { cell = m.origin, kind = kind }
+        end
+    end
+    local cleared = {}
+    for _, m in ipairs(infos) do
+        local cells = {}
+        for _, c in ipairs(m.cells) do
+            cells[#cells + 1] = xy(c)
+            if not cleared[c] then
+                cleared[c] = true
+                c.kind = nil
+                hit_glass(turn, c)
+            end
+        end
+        turn.ops[#turn.ops + 1] = { op = "clear", cells = cells, matchSize = #m.cells, cascade = turn.cascade }
+    end
+    for _, b in ipairs(creates) do
+        local c = b.cell
+        if not c.booster then
+            c.kind = nil
+            c.booster = b.kind
+            turn.ops[#turn.ops + 1] = { op = "booster_create", x = c.x, y = c.y, boosterType = b.kind, cascade = turn.cascade }
+        end
+    end
+    return true
+end
+
+local function settle(board, turn, swapped, first_from_swap)
+    local from_swap = first_from_swap
+    local waves = 0
+    while true do
+        local matched = resolve_matches(board, turn, swapped, from_swap)
+        from_swap = false
+        local fell = fall(board, turn)
+        if not matched and not fell then break end
+        if not matched then
+            -- A fall after an activation: its matches are the next cascade.
+            turn.cascade = turn.cascade + 1
+        else
+            turn.cascade = turn.cascade + 1
+        end
+        waves = waves + 1
+        if waves >= M.CASCADE_LIMIT then
+            turn.warning = "cascade limit reached"
+            break
+        end
+    end
+end
+
+local function new_turn()
+    return { ops = {}, cascade = 0 }
+end
+
+local function finish(board, turn)
+    local gain = M.score(turn.ops)
+    local out = { ok = true, operations = turn.ops, gain = gain, board = M.snapshot(board), warning = turn.warning }
+    if not M.has_move(board) then out.reshuffle = M.reshuffle(board) end
+    return out
+end
+
+local function refuse(reason) return { ok = false, reason = reason } end
+
+function M.try_swap(board, from, to)
+    if type(board) ~= "table" or board.cells == nil then return refuse("not_playable") end
+    local ax, ay = point_of(board, from)
+    local bx, by = point_of(board, to)
+    if ax == nil or bx == nil then return refuse("not_playable") end
+    local a, b = cell_at(board, ax, ay), cell_at(board, bx, by)
+    if a == nil or b == nil or not a.playable or not b.playable then return refuse("not_playable") end
+    local dx, dy = bx - ax, by - ay
+    if not ((dx == 1 or dx == -1) and dy == 0) and not ((dy == 1 or dy == -1) and dx == 0) then
+        return refuse("not_adjacent")
+    end
+    if not occupied(a) or not occupied(b) then return refuse("empty_cell") end
+    if a.booster == "square" or b.booster == "square" then
+        if not (a.booster and b.booster) then return refuse("no_match") end
+    end
+    if not will_match_by_swap(board, a, b) and not will_match_by_swap(board, b, a) then return refuse("no_match") end
+    local turn = new_turn()
+    a.kind, b.kind = b.kind, a.kind
+    a.booster, b.booster = b.booster, a.booster
+    turn.ops[#turn.ops + 1] = { op = "swap", from = { ax, ay }, to = { bx, by } }
+    if a.booster and b.booster then
+        turn.ops[#turn.ops + 1] = { op = "booster_combo", x = bx, y = by, typeA = b.booster, typeB = a.booster }
+        -- Both go off where the swap ended.
+        local second = a.booster
+        a.booster = nil
+        activate(board, turn, b)
+        b.booster = second
+        activate(board, turn, b)
+        settle(board, turn, { a, b }, false)
+    elseif a.booster or b.booster then
+        local bc, other = a.booster and a or b, a.booster and b or a
+        activate(board, turn, bc, other.kind)
+        settle(board, turn, { a, b }, false)
+    else
+        settle(board, turn, { a, b }, true)
+    end
+    return finish(board, turn)
+end
+
+function M.try_tap(board, cell)
+    if type(board) ~= "table" or board.cells == nil then return refuse("not_playable") end
+    local x, y = point_of(board, cell)
+    if x == nil then return refuse("not_playable") end
+    local c = cell_at(board, x, y)
+    if c == nil or not c.playable then return refuse("not_playable") end
+    if not occupied(c) then return refuse("empty_cell") end
+    if not c.booster then return refuse("not_activatable") end
+    local turn = new_turn()
+    activate(board, turn, c)
+    settle(board, turn, nil, false)
+    return finish(board, turn)
+end
+
+-- The operations of a "board_reshuffled" event: a "reshuffle" holding the exchanged cells (and a
+-- "recolor" when colours had to be forced), then whatever matches the new order makes.
+function M.reshuffle(board)
+    local swaps, recolored = shuffle_until_move(board)
+    local turn = new_turn()
+    turn.ops[1] = { op = "reshuffle", swaps = swaps, cascade = 0 }
+    if #recolored > 0 then
+        local cells = {}
+        for _, c in ipairs(recolored) do cells[#cells + 1] = { x = c.x, y = c.y, blockTypeId = c.kind } end
+        turn.ops[#turn.ops + 1] = { op = "recolor", cells = cells, cascade = 0 }
+    end
+    settle(board, turn, nil, false)
+    return { type = "board_reshuffled", operations = turn.ops, board = M.snapshot(board) }
+end
+
+-- ---- score ----
+
+local function json_key(v)
+    if type(v) == "number" and v == floor(v) then return string.format("%d", v) end
+    return tostring(v)
+end
+
+-- The client's estimate: 10 a new cleared cell and 20 a new cell a booster removes, times
+-- cascade + 1 (a cell counts once a cascade), plus 10 or 30 times cascade + 1 on the first clear
+-- of a cascade with a match of four or of five and more.
+function M.score(operations)
+    local seen, first_clear, largest = {}, {}, {}
+    local total = 0
+    for i, op in ipairs(operations or {}) do
+        if type(op) == "table" and (op.op == "clear" or op.op == "booster_activate") then
+            local k = type(op.cascade) == "number" and op.cascade > 0 and op.cascade or 0
+            local list = op.op == "clear" and op.cells or op.removedCells
+            local new = 0
+            for _, p in ipairs(type(list) == "table" and list or {}) do
+                if type(p) == "table" and p[1] ~= nil and p[2] ~= nil then
+                    local id = json_key(k) .. ":" .. json_key(p[1]) .. ":" .. json_key(p[2])
+                    if not seen[id] then
+                        seen[id] = true
+                        new = new + 1
+                    end
+                end
+            end
+            if new > 0 then
+                if op.op == "booster_activate" then
+                    total = total + new * (k + 1) * 20
+                else
+                    total = total + new * (k + 1) * 10
+                    if first_clear[k] == nil then first_clear[k] = i end
+                    local size = type(op.matchSize) == "number" and op.matchSize or 0
+                    if size > (largest[k] or 0) then largest[k] = size end
+                end
+            end
+        end
+    end
+    for k, m in pairs(largest) do
+        local bonus = m >= 5 and 30 or (m == 4 and 10 or 0)
+        total = total + bonus * (k + 1)
+    end
+    return total
+end
+
+-- ---- the bots' move ----
+
+local function copy_board(board)
+    local c = {
+        level = board.level, w = board.w, h = board.h, kinds = board.kinds, spawners = board.spawners,
+        flows = board.flows, cells = {}, rng = random.copy(board.rng),
+    }
+    for i, cell in ipairs(board.cells) do
+        c.cells[i] = {
+            x = cell.x, y = cell.y, playable = cell.playable, fed = cell.fed, kind = cell.kind,
+            booster = cell.booster, glass = cell.glass, glass_id = cell.glass_id,
+        }
+    end
+    return c
+end
+
+-- The swap that scores most, ties to the lowest (y, x, direction: right, up); nil without one.
+function M.best_move(board)
+    local best, best_score = nil, -1
+    for y = 0, board.h - 1 do
+        for x = 0, board.w - 1 do
+            for d = 1, 2 do
+                local to = d == 1 and { x + 1, y } or { x, y + 1 }
+                local a, b = cell_at(board, x, y), cell_at(board, to[1], to[2])
+                if a and b and a.playable and b.playable and occupied(a) and occupied(b) and
+                    (will_match_by_swap(board, a, b) or will_match_by_swap(board, b, a)) then
+                    local trial = copy_board(board)
+                    local result = M.try_swap(trial, { x, y }, to)
+                    if result.ok and result.gain > best_score then
+                        best, best_score = { from = { x, y }, to = to }, result.gain
+                    end
+                end
+            end
+        end
+    end
+    if best then best.score = best_score end
+    return best
+end
+
+M.copy_board = copy_board
+M.is_booster_name = function(name) return BOOSTER_NAME[name] == true end
+
+return M
