@@ -377,8 +377,10 @@ end
 function M.new_board(level, seed)
     local board = blank_board(level)
     board.rng = random.new(seed)
+    -- The seeking booster's own generator, seeded alike, so the board's draws stay as they are.
+    board.aim = random.new(seed)
     fill(board)
-    shuffle_until_move(board)
+    M.reshuffle(board)
     return board
 end
 
@@ -412,6 +414,7 @@ function M.board_from_rows(rows, seed, kind_count, glass)
     end
     local board = blank_board(level)
     board.rng = random.new(seed or 1)
+    board.aim = random.new(seed or 1)
     for i = 1, height do
         local r = rows[i]
         local y = height - i
@@ -592,7 +595,8 @@ end
 
 local function xy(c) return { c.x, c.y } end
 
--- A cell loses its block (or booster) and its glass takes a hit.
+-- A glass under a cell cleared by a direct hit loses a layer; each clear pass hits every cell
+-- still marked, as the engine's clear does.
 local function hit_glass(turn, c)
     if c.glass <= 0 then return end
     c.glass = c.glass - 1
@@ -600,89 +604,191 @@ local function hit_glass(turn, c)
         turn.ops[#turn.ops + 1] = { op = "obstacle_damage", x = c.x, y = c.y, id = c.glass_id, health = c.glass, cascade = turn.cascade }
     else
         turn.ops[#turn.ops + 1] = { op = "obstacle_destroy", x = c.x, y = c.y, id = c.glass_id, cascade = turn.cascade }
-        c.glass_id = nil
     end
 end
 
-local function booster_cells(board, kind, x, y, target)
-    local out = {}
-    local function add(px, py)
-        local c = cell_at(board, px, py)
-        if c and c.playable then out[#out + 1] = c end
+local function clear_pass(board, turn)
+    for x = 0, board.w - 1 do
+        for y = 0, board.h - 1 do
+            local c = cell_at(board, x, y)
+            if c.playable and c.hit then
+                hit_glass(turn, c)
+                c.kind = nil
+            end
+        end
     end
-    if kind == "horizontal" or kind == "cross" then
-        for px = 0, board.w - 1 do add(px, y) end
+end
+
+local function enqueue(turn, c)
+    if turn.queued[c] or not c.booster or c.pending then return end
+    c.pending = true
+    turn.seq = turn.seq + 1
+    local entry = { cell = c, seq = turn.seq }
+    local q = turn.queue
+    local at = #q + 1
+    local function before(a, b)
+        if a.cell.x ~= b.cell.x then return a.cell.x < b.cell.x end
+        if a.cell.y ~= b.cell.y then return a.cell.y < b.cell.y end
+        return a.seq < b.seq
     end
-    if kind == "vertical" or kind == "cross" then
-        for py = 0, board.h - 1 do if not (kind == "cross" and py == y) then add(x, py) end end
+    while at > 1 and before(entry, q[at - 1]) do
+        q[at] = q[at - 1]
+        at = at - 1
     end
+    q[at] = entry
+    turn.queued[c] = true
+end
+
+-- A booster hit by another: marked for the chain; a line hit along its own direction turns
+-- across it, so the chain fires the other way.
+local function hit_cell(c, hitter)
+    if c.booster then
+        if c.pending then return end
+        if not c.hit then
+            c.chain = true
+            if hitter == "vertical" and c.booster == "vertical" then
+                c.booster = "horizontal"
+            elseif hitter == "horizontal" and c.booster == "horizontal" then
+                c.booster = "vertical"
+            end
+        end
+    end
+    c.hit = true
+end
+
+-- The cells a booster at c hits, in the engine's order, as lists of (points, hitter) passes.
+local function booster_passes(board, turn, c, kind)
+    local x, y = c.x, c.y
+    local function row()
+        local p = {}
+        for px = 0, board.w - 1 do p[#p + 1] = cell_at(board, px, y) end
+        return p
+    end
+    local function column()
+        local p = {}
+        for py = 0, board.h - 1 do p[#p + 1] = cell_at(board, x, py) end
+        return p
+    end
+    if kind == "horizontal" then return { { row(), "horizontal" } } end
+    if kind == "vertical" then return { { column(), "vertical" } } end
+    if kind == "cross" then return { { row(), "horizontal" }, { column(), "vertical" } } end
     if kind == "bomb" then
-        for px = x - 2, x + 2 do if px ~= x then add(px, y) end end
-        for py = y - 2, y + 2 do if py ~= y then add(x, py) end end
+        local p = {}
+        local function add(px, py)
+            if (px ~= x or py ~= y) and cell_at(board, px, py) then p[#p + 1] = cell_at(board, px, py) end
+        end
+        for px = x - 2, x + 2 do add(px, y) end
+        for py = y - 2, y + 2 do add(x, py) end
         for _, d in ipairs({ { -1, -1 }, { -1, 1 }, { 1, -1 }, { 1, 1 } }) do add(x + d[1], y + d[2]) end
-        add(x, y)
+        return { { p, "bomb" } }
     end
-    if kind == "square" then add(x, y) end
+    if kind == "square" then
+        -- It flies to the first glass not hit yet, else to a cell not hit drawn by its own generator.
+        for px = 0, board.w - 1 do
+            for py = 0, board.h - 1 do
+                local q = cell_at(board, px, py)
+                if q.glass > 0 and not q.hit then return { { { q }, "square" } } end
+            end
+        end
+        local free = {}
+        for px = 0, board.w - 1 do
+            for py = 0, board.h - 1 do
+                local q = cell_at(board, px, py)
+                if q.playable and not q.hit then free[#free + 1] = q end
+            end
+        end
+        if #free == 0 then return {} end
+        return { { { free[random.next_below(board.aim, #free) + 1] }, "square" } }
+    end
     if kind == "rainbow" then
+        local target = c.target
         if target == nil then
-            -- The commonest colour on the board.
             local counts, best = {}, nil
-            for _, c in ipairs(board.cells) do
-                if c.playable and c.kind then counts[c.kind] = (counts[c.kind] or 0) + 1 end
+            for px = 0, board.w - 1 do
+                for py = 0, board.h - 1 do
+                    local q = cell_at(board, px, py)
+                    if q.kind then counts[q.kind] = (counts[q.kind] or 0) + 1 end
+                end
             end
             for k = 1, 6 do
-                if counts[k] and (best == nil or counts[k] > counts[best]) then best = k end
+                if counts[k] and counts[k] > 0 and (best == nil or counts[k] > counts[best]) then best = k end
             end
             target = best
         end
+        local p = {}
         for px = 0, board.w - 1 do
             for py = 0, board.h - 1 do
-                local c = cell_at(board, px, py)
-                if c.playable and c.kind ~= nil and c.kind == target then out[#out + 1] = c end
+                local q = cell_at(board, px, py)
+                if target and q.kind == target then p[#p + 1] = q end
             end
         end
-        add(x, y)
+        return { { p, "rainbow" } }
     end
-    return out
+    return {}
 end
 
--- Activates the booster at c and every booster its cells reach, in order.
-local function activate(board, turn, c, target)
-    local queue = { { cell = c, kind = c.booster, target = target } }
-    local done = {}
-    local head = 1
-    while queue[head] do
-        local item = queue[head]
-        head = head + 1
-        local at = item.cell
-        if not done[at] then
-            done[at] = true
-            local affected, removed = {}, {}
-            at.booster = nil
-            for _, q in ipairs(booster_cells(board, item.kind, at.x, at.y, item.target)) do
+-- One queued booster goes off: its cell and its targets are hit, the booster leaves its cell.
+local function activate(board, turn, c)
+    local kind = c.booster
+    c.hit = true
+    local affected, removed, seen = {}, { xy(c) }, { [c] = true }
+    for _, pass in ipairs(booster_passes(board, turn, c, kind)) do
+        for _, q in ipairs(pass[1]) do
+            if q.playable and not seen[q] then
+                seen[q] = true
                 affected[#affected + 1] = xy(q)
-                if q.booster and not done[q] then
-                    queue[#queue + 1] = { cell = q, kind = q.booster }
-                elseif q.kind ~= nil or q == at then
-                    removed[#removed + 1] = xy(q)
-                    q.kind = nil
-                    hit_glass(turn, q)
-                end
+                if q.kind ~= nil and not q.booster then removed[#removed + 1] = xy(q) end
             end
-            turn.ops[#turn.ops + 1] = {
-                op = "booster_activate", x = at.x, y = at.y, boosterType = item.kind,
-                affectedCells = affected, removedCells = removed, cascade = turn.cascade,
-            }
+            hit_cell(q, pass[2])
+        end
+    end
+    c.booster, c.pending, c.target = nil, nil, nil
+    turn.ops[#turn.ops + 1] = {
+        op = "booster_activate", x = c.x, y = c.y, boosterType = kind,
+        affectedCells = affected, removedCells = removed, cascade = turn.cascade,
+    }
+end
+
+local function scan_chain(board, turn)
+    for x = 0, board.w - 1 do
+        for y = 0, board.h - 1 do
+            local c = cell_at(board, x, y)
+            if c.playable and c.hit and c.booster and c.chain and not turn.created[c] then enqueue(turn, c) end
+        end
+    end
+end
+
+-- The booster passes of one resolution: each queued booster (lowest x, then y, first) goes off
+-- and its hits are cleared before the next; boosters it hit join the queue.
+local function run_queue(board, turn)
+    while #turn.queue > 0 do
+        local entry = table.remove(turn.queue, 1)
+        turn.queued[entry.cell] = nil
+        local c = entry.cell
+        if c.booster and c.pending then
+            activate(board, turn, c)
+            clear_pass(board, turn)
+            scan_chain(board, turn)
         end
     end
 end
 
 -- ---- gravity ----
 
--- The engine's falls: waves in which each column moves one occupant into its lowest empty
--- cell (the nearest occupant above, or a new block from its spawner); boosters settle first.
+-- The engine's falls: waves in which each column moves one occupant into its lowest empty cell
+-- that has one above it (the nearest), or gives its top cell a new block from its spawner;
+-- boosters settle first. A block falls as often as the waves move it: the operations give each
+-- its first and last cell, and each new block the cell it came to rest in.
 local function fall(board, turn)
-    local moves, spawned = {}, {}
+    local order, spawned = {}, {}
+    local function move(provider, c)
+        local token = provider.token
+        if token == nil then
+            token = { from = xy(provider) }
+            order[#order + 1] = token
+        end
+        provider.token, c.token = nil, token
+    end
     local function step(flow, boosters_only)
         local ys = flow.ys
         for i = #ys, 1, -1 do
@@ -700,18 +806,21 @@ local function fall(board, turn)
                     if boosters_only then
                         if provider.booster then
                             c.booster, provider.booster = provider.booster, nil
-                            moves[#moves + 1] = { from = xy(provider), to = xy(c) }
+                            move(provider, c)
                             return true
                         end
                     elseif not provider.booster and provider.kind ~= nil then
                         c.kind, provider.kind = provider.kind, nil
-                        moves[#moves + 1] = { from = xy(provider), to = xy(c) }
+                        move(provider, c)
                         return true
                     end
-                elseif not boosters_only then
+                elseif i == 1 and not boosters_only then
+                    -- Only the top cell draws from the spawner.
                     local kind = board.kinds[random.next_range(board.rng, 0, #board.kinds) + 1]
                     c.kind = kind
-                    spawned[#spawned + 1] = { x = c.x, y = c.y, typeId = kind }
+                    local token = { spawned = true, typeId = kind }
+                    spawned[#spawned + 1] = token
+                    c.token = token
                     return true
                 end
             end
@@ -738,87 +847,125 @@ local function fall(board, turn)
         end
         if not moved and not boosters_until_stable() then break end
     end
+    -- Where each moved and each new occupant came to rest.
+    for _, c in ipairs(board.cells) do
+        if c.token then
+            c.token.to = xy(c)
+            c.token = nil
+        end
+    end
+    local moves, blocks = {}, {}
+    for _, t in ipairs(order) do
+        if t.to and (t.to[1] ~= t.from[1] or t.to[2] ~= t.from[2]) then moves[#moves + 1] = { from = t.from, to = t.to } end
+    end
+    for _, t in ipairs(spawned) do
+        if t.to then blocks[#blocks + 1] = { x = t.to[1], y = t.to[2], typeId = t.typeId } end
+    end
     if #moves > 0 then turn.ops[#turn.ops + 1] = { op = "fall", moves = moves, cascade = turn.cascade } end
-    if #spawned > 0 then turn.ops[#turn.ops + 1] = { op = "spawn", blocks = spawned, cascade = turn.cascade } end
-    return #moves > 0 or #spawned > 0
+    if #blocks > 0 then turn.ops[#turn.ops + 1] = { op = "spawn", blocks = blocks, cascade = turn.cascade } end
+    return #moves > 0 or #blocks > 0
 end
 
 -- ---- resolving a move ----
 
--- Clears the matches on the board (one cascade), makes their boosters; false when none.
-local function resolve_matches(board, turn, swapped, from_swap)
-    local infos = scan(board, swapped, from_swap)
-    if #infos == 0 then return false end
-    infos = merge(infos)
+local function clear_flags(board)
+    for _, c in ipairs(board.cells) do c.hit, c.chain = nil, nil end
+end
+
+-- One pass of the engine's machine from its match state: the matches are hit and cleared with
+-- their glass, boosters hit go off in turn, the matches' boosters are made, then the board falls.
+-- Answers whether anything matched.
+local function match_pass(board, turn, swapped, from_swap)
+    turn.created = {}
+    local infos = scan(board, board.last_swap, from_swap)
+    if #infos == 0 then
+        turn.pending_swap = nil
+    else
+        infos = merge(infos)
+        for _, m in ipairs(infos) do
+            local cells = {}
+            for _, c in ipairs(m.cells) do
+                cells[#cells + 1] = xy(c)
+                c.hit = true
+            end
+            turn.ops[#turn.ops + 1] = { op = "clear", cells = cells, matchSize = #m.cells, cascade = turn.cascade }
+        end
+    end
     local creates = {}
     for _, m in ipairs(infos) do
         if #m.cells ~= 3 and BOOSTER_FOR[m.type] then
             local kind = BOOSTER_FOR[m.type]
             if kind == "square" and square_to_bomb(m.cells) then kind = "bomb" end
-            creates[#creates + 1] = { cell = m.origin, kind = kind }
+            creates[#creates + 1] = { cell = m.origin, kind = kind, colour = m.origin.kind }
         end
     end
-    local cleared = {}
-    for _, m in ipairs(infos) do
-        local cells = {}
-        for _, c in ipairs(m.cells) do
-            cells[#cells + 1] = xy(c)
-            if not cleared[c] then
-                cleared[c] = true
-                c.kind = nil
-                hit_glass(turn, c)
-            end
-        end
-        turn.ops[#turn.ops + 1] = { op = "clear", cells = cells, matchSize = #m.cells, cascade = turn.cascade }
+    clear_pass(board, turn)
+    if turn.pending_swap then
+        local c = turn.pending_swap
+        turn.pending_swap = nil
+        if #infos > 0 and c.booster then enqueue(turn, c) end
     end
+    scan_chain(board, turn)
+    run_queue(board, turn)
     for _, b in ipairs(creates) do
         local c = b.cell
-        if not c.booster then
-            c.kind = nil
-            c.booster = b.kind
-            turn.ops[#turn.ops + 1] = { op = "booster_create", x = c.x, y = c.y, boosterType = b.kind, cascade = turn.cascade }
-        end
+        c.kind = nil
+        c.booster = b.kind
+        c.pending = nil
+        c.target = b.kind == "rainbow" and b.colour or nil
+        turn.created[c] = true
+        turn.ops[#turn.ops + 1] = { op = "booster_create", x = c.x, y = c.y, boosterType = b.kind, cascade = turn.cascade }
     end
-    return true
+    return #infos > 0
 end
 
-local function settle(board, turn, swapped, first_from_swap)
-    local from_swap = first_from_swap
-    local waves = 0
-    while true do
-        local matched = resolve_matches(board, turn, swapped, from_swap)
+local function any_match(board)
+    return #scan(board, nil, false) > 0
+end
+
+-- The turn goes on until the board rests: each fall that leaves a match starts a new cascade.
+local function settle(board, turn, swapped, from_swap, start_with_queue)
+    if start_with_queue then
+        run_queue(board, turn)
+    else
+        match_pass(board, turn, swapped, from_swap)
         from_swap = false
-        local fell = fall(board, turn)
-        if not matched and not fell then break end
-        if not matched then
-            -- A fall after an activation: its matches are the next cascade.
-            turn.cascade = turn.cascade + 1
-        else
-            turn.cascade = turn.cascade + 1
-        end
-        waves = waves + 1
+    end
+    clear_flags(board)
+    fall(board, turn)
+    local waves = 1
+    while any_match(board) do
         if waves >= M.CASCADE_LIMIT then
-            turn.warning = "cascade limit reached"
+            turn.warning = "the turn stopped after " .. M.CASCADE_LIMIT .. " cascades"
             break
         end
+        turn.cascade = turn.cascade + 1
+        match_pass(board, turn, swapped, from_swap)
+        from_swap = false
+        clear_flags(board)
+        fall(board, turn)
+        waves = waves + 1
     end
 end
 
 local function new_turn()
-    return { ops = {}, cascade = 0 }
+    return { ops = {}, cascade = 0, queue = {}, queued = {}, seq = 0, created = {} }
 end
 
-local function finish(board, turn)
+local function finish(board, turn, quick)
+    for _, c in ipairs(board.cells) do c.pending = nil end
     local gain = M.score(turn.ops)
-    local out = { ok = true, operations = turn.ops, gain = gain, board = M.snapshot(board), warning = turn.warning }
+    local out = { ok = true, operations = turn.ops, gain = gain, warning = turn.warning }
+    if quick then return out end
+    out.board = M.snapshot(board)
     if not M.has_move(board) then out.reshuffle = M.reshuffle(board) end
     return out
 end
 
 local function refuse(reason) return { ok = false, reason = reason } end
 
-function M.try_swap(board, from, to)
-    if type(board) ~= "table" or board.cells == nil then return refuse("not_playable") end
+local function swap_turn(board, from, to, quick)
+    if type(board) ~= "table" or type(board.cells) ~= "table" then return refuse("not_playable") end
     local ax, ay = point_of(board, from)
     local bx, by = point_of(board, to)
     if ax == nil or bx == nil then return refuse("not_playable") end
@@ -828,36 +975,53 @@ function M.try_swap(board, from, to)
     if not ((dx == 1 or dx == -1) and dy == 0) and not ((dy == 1 or dy == -1) and dx == 0) then
         return refuse("not_adjacent")
     end
-    if not occupied(a) or not occupied(b) then return refuse("empty_cell") end
-    if a.booster == "square" or b.booster == "square" then
-        if not (a.booster and b.booster) then return refuse("no_match") end
+    local verdict
+    if a.booster or b.booster then
+        -- A square booster never swaps; two boosters combine; a booster and a block go off.
+        if a.booster == "square" or b.booster == "square" then return refuse("not_activatable") end
+        if a.booster and b.booster then
+            verdict = "combo"
+        elseif a.kind == nil and b.kind == nil then
+            return refuse("empty_cell")
+        else
+            verdict = "activated"
+        end
+    else
+        if a.kind == nil or b.kind == nil then return refuse("empty_cell") end
+        verdict = "no_match"
     end
-    if not will_match_by_swap(board, a, b) and not will_match_by_swap(board, b, a) then return refuse("no_match") end
+    if will_match_by_swap(board, a, b) or will_match_by_swap(board, b, a) then
+        if verdict ~= "combo" then verdict = "success" end
+    end
+    if verdict == "no_match" then return refuse("no_match") end
     local turn = new_turn()
+    -- The swapped cells stay the matches' first choice of origin until the next move.
+    board.last_swap = { a, b }
+    turn.ops[1] = { op = "swap", from = { ax, ay }, to = { bx, by } }
     a.kind, b.kind = b.kind, a.kind
     a.booster, b.booster = b.booster, a.booster
-    turn.ops[#turn.ops + 1] = { op = "swap", from = { ax, ay }, to = { bx, by } }
-    if a.booster and b.booster then
-        turn.ops[#turn.ops + 1] = { op = "booster_combo", x = bx, y = by, typeA = b.booster, typeB = a.booster }
-        -- Both go off where the swap ended.
-        local second = a.booster
-        a.booster = nil
-        activate(board, turn, b)
-        b.booster = second
-        activate(board, turn, b)
-        settle(board, turn, { a, b }, false)
-    elseif a.booster or b.booster then
-        local bc, other = a.booster and a or b, a.booster and b or a
-        activate(board, turn, bc, other.kind)
-        settle(board, turn, { a, b }, false)
+    a.target, b.target = b.target, a.target
+    if verdict == "combo" then
+        turn.ops[2] = { op = "booster_combo", x = bx, y = by, typeA = b.booster, typeB = a.booster }
+        enqueue(turn, a)
+        enqueue(turn, b)
+        settle(board, turn, { a, b }, true, true)
+    elseif verdict == "activated" then
+        enqueue(turn, a.booster and a or b)
+        settle(board, turn, { a, b }, true, true)
     else
-        settle(board, turn, { a, b }, true)
+        if a.booster or b.booster then turn.pending_swap = a.booster and a or b end
+        settle(board, turn, { a, b }, true, false)
     end
-    return finish(board, turn)
+    return finish(board, turn, quick)
+end
+
+function M.try_swap(board, from, to)
+    return swap_turn(board, from, to, false)
 end
 
 function M.try_tap(board, cell)
-    if type(board) ~= "table" or board.cells == nil then return refuse("not_playable") end
+    if type(board) ~= "table" or type(board.cells) ~= "table" then return refuse("not_playable") end
     local x, y = point_of(board, cell)
     if x == nil then return refuse("not_playable") end
     local c = cell_at(board, x, y)
@@ -865,9 +1029,10 @@ function M.try_tap(board, cell)
     if not occupied(c) then return refuse("empty_cell") end
     if not c.booster then return refuse("not_activatable") end
     local turn = new_turn()
-    activate(board, turn, c)
-    settle(board, turn, nil, false)
-    return finish(board, turn)
+    board.last_swap = nil
+    enqueue(turn, c)
+    settle(board, turn, nil, true, true)
+    return finish(board, turn, false)
 end
 
 -- The operations of a "board_reshuffled" event: a "reshuffle" holding the exchanged cells (and a
@@ -881,7 +1046,9 @@ function M.reshuffle(board)
         for _, c in ipairs(recolored) do cells[#cells + 1] = { x = c.x, y = c.y, blockTypeId = c.kind } end
         turn.ops[#turn.ops + 1] = { op = "recolor", cells = cells, cascade = 0 }
     end
-    settle(board, turn, nil, false)
+    if any_match(board) then
+        settle(board, turn, nil, false, false)
+    end
     return { type = "board_reshuffled", operations = turn.ops, board = M.snapshot(board) }
 end
 
@@ -936,12 +1103,12 @@ end
 local function copy_board(board)
     local c = {
         level = board.level, w = board.w, h = board.h, kinds = board.kinds, spawners = board.spawners,
-        flows = board.flows, cells = {}, rng = random.copy(board.rng),
+        flows = board.flows, cells = {}, rng = random.copy(board.rng), aim = random.copy(board.aim),
     }
     for i, cell in ipairs(board.cells) do
         c.cells[i] = {
             x = cell.x, y = cell.y, playable = cell.playable, fed = cell.fed, kind = cell.kind,
-            booster = cell.booster, glass = cell.glass, glass_id = cell.glass_id,
+            booster = cell.booster, glass = cell.glass, glass_id = cell.glass_id, target = cell.target,
         }
     end
     return c
@@ -958,7 +1125,7 @@ function M.best_move(board)
                 if a and b and a.playable and b.playable and occupied(a) and occupied(b) and
                     (will_match_by_swap(board, a, b) or will_match_by_swap(board, b, a)) then
                     local trial = copy_board(board)
-                    local result = M.try_swap(trial, { x, y }, to)
+                    local result = swap_turn(trial, { x, y }, to, true)
                     if result.ok and result.gain > best_score then
                         best, best_score = { from = { x, y }, to = to }, result.gain
                     end

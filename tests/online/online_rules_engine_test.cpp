@@ -13,6 +13,7 @@
 #include "match3/modules/booster_module.h"
 #include "match3/modules/feature_modules.h"
 #include "match3/modules/restriction_module.h"
+#include "match3/puzzle/quest_giver.h"
 #include "match3/states/swap_behaviour.h"
 #include "online_rules_fixture.h"
 #include "platform/time/clock.h"
@@ -140,6 +141,77 @@ TEST_F(OnlineRulesEngine, EveryNewBoardIsTheEnginesFirstBoard) {
         }
     }
     EXPECT_EQ(boards, 300);
+    EXPECT_EQ(differences, 0);
+}
+
+TEST_F(OnlineRulesEngine, TheEnginesMovesLeaveTheEnginesBoards) {
+    constexpr int kSeeds = 20, kMoves = 50;
+    int runs = 0, moves = 0, operations = 0, differences = 0;
+    for (const auto& id : catalog->levelIds) {
+        for (std::int32_t seed = 1; seed <= kSeeds; ++seed) {
+            auto level = catalog->LoadBoardData(id);
+            ASSERT_TRUE(level) << id;
+            nlohmann::json played = nlohmann::json::array();
+            std::vector<Grid> engineBoards;
+            {
+                Editor::LevelPlayer player(*level, nullptr, seed);
+                ASSERT_TRUE(player.RunUntilRest()) << id << " seed " << seed;
+                for (int m = 0; m < kMoves; ++m) {
+                    auto move = player.BestMove();
+                    if (!move) break;
+                    const Cells::Point to = SwapBehaviour::GetTargetCoords(move->position, move->direction);
+                    ASSERT_TRUE(player.Swipe(*move)) << id << " seed " << seed << " move " << m;
+                    // A level without goals counts as won at every rest: the board plays on.
+                    QuestGiver::SetIsFinished(false);
+                    ASSERT_TRUE(player.RunUntilRest()) << id << " seed " << seed << " move " << m;
+                    played.push_back({{"from", {move->position.x, move->position.y}}, {"to", {to.x, to.y}}});
+                    engineBoards.push_back(EngineGrid(player.GetBoard()));
+                }
+            }
+            ResetMatch3Statics();
+            const auto got = server.Call("online_rules_probe_play", {{"level", id}, {"seed", seed}, {"moves", played}});
+            ASSERT_TRUE(got.value("ok", false)) << got.dump();
+            ASSERT_EQ(got["turns"].size(), played.size());
+            ++runs;
+            for (std::size_t m = 0; m < played.size(); ++m) {
+                const auto& turn = got["turns"][m];
+                ++moves;
+                if (!turn.value("ok", false)) {
+                    if (differences++ < 5)
+                        ADD_FAILURE() << id << " seed " << seed << " move " << m << ": refused, " << turn.dump();
+                    break;
+                }
+                operations += static_cast<int>(turn["operations"].size());
+                auto difference = FirstDifference(engineBoards[m], ServerGrid(turn["board"], turn["glass"], engineBoards[m]));
+                if (difference && std::getenv("RULES_DEBUG") && m > 0) {
+                    auto dump = [](const Grid& g) {
+                        for (int y = 9; y >= 0; --y) {
+                            for (int x = 0; x < 9; ++x) {
+                                auto it = g.find({x, y});
+                                if (it == g.end()) { std::printf(" ."); continue; }
+                                std::printf(" %c", it->second.booster.empty() ? char('0' + it->second.typeId) : char(std::toupper(it->second.booster[0])));
+                            }
+                            std::printf("\n");
+                        }
+                    };
+                    std::printf("before:\n");
+                    dump(engineBoards[m - 1]);
+                    std::printf("engine after:\n");
+                    dump(engineBoards[m]);
+                    std::printf("server after:\n");
+                    dump(ServerGrid(turn["board"], turn["glass"], engineBoards[m]));
+                }
+                if (difference) {
+                    if (differences++ < 5)
+                        ADD_FAILURE() << id << " seed " << seed << " move " << m << " " << played[m].dump() << ": "
+                                      << *difference << "\n" << turn["operations"].dump();
+                    break;
+                }
+            }
+        }
+    }
+    std::printf("engine cross-check: %d runs, %d moves, %d operations, %d differences\n", runs, moves, operations,
+                differences);
     EXPECT_EQ(differences, 0);
 }
 
