@@ -806,6 +806,7 @@ local function fall(board, turn)
                     if boosters_only then
                         if provider.booster then
                             c.booster, provider.booster = provider.booster, nil
+                            c.target, provider.target = provider.target, nil
                             move(provider, c)
                             return true
                         end
