@@ -111,3 +111,9 @@ nk.register_rpc(function(_, payload)
     if level == nil or type(level) ~= "table" or level.id == nil then return answer({ ok = false, reason = "unknown_level" }) end
     return answer({ ok = true, levelConfig = rules.level_config(level) })
 end, "online_rules_probe_level_config")
+
+-- {"operations": [...]} -> {"score": the client's estimate of those operations}
+nk.register_rpc(function(_, payload)
+    local req = decode(payload) or {}
+    return answer({ ok = true, score = rules.score(type(req.operations) == "table" and req.operations or {}) })
+end, "online_rules_probe_score")
