@@ -62,6 +62,8 @@ local function build_flows(board)
             local c = cell_at(board, sp.x, y)
             if not c or not c.playable then break end
             flow.ys[#flow.ys + 1] = y  -- top cell first
+            flow.ids = flow.ids or {}
+            flow.ids[#flow.ys] = idx(board, sp.x, y)
             y = y - 1
         end
         if #flow.ys > 0 then
@@ -437,58 +439,64 @@ local function key(x, y) return x * 65536 + y end
 -- boosters. The origin is the first swapped cell of a match, else its first cell.
 local function scan(board, swapped, from_swap)
     local infos = {}
-    local marks = {}
-    local function mark_has(c, t) return marks[c] and marks[c][t] end
-    local function mark(c, t)
-        marks[c] = marks[c] or {}
-        marks[c][t] = true
+    local w, h, cells = board.w, board.h, board.cells
+    local marked = { h = {}, v = {}, s = {} }
+    local sa, sb = swapped and swapped[1], swapped and swapped[2]
+    local function add(list, t, origin)
+        local marks = marked[t]
+        for i = 1, #list do marks[list[i]] = true end
+        infos[#infos + 1] = { cells = list, type = t, origin = origin or list[1] }
     end
-    local function is_swapped(c) return swapped and (swapped[1] == c or swapped[2] == c) end
-    local function add(cells, t, origin)
-        for _, c in ipairs(cells) do mark(c, t) end
-        infos[#infos + 1] = { cells = cells, type = t, origin = origin or cells[1] }
-    end
-    local w, h = board.w, board.h
-    local function stops(c, kind) return c == nil or not c.playable or c.kind ~= kind end
-    local function run(start, dx, dy, t)
+    -- A line from the cell at grid index i, one cell further each `step` (a column along a row).
+    local function run(start, i, pos, last, step, t)
         local kind = start.kind
-        local found, x, y = 1, start.x + dx, start.y + dy
-        while x < w and y < h and found < 3 do
-            local c = cell_at(board, x, y)
-            if not (from_swap and c.booster) then
-                if stops(c, kind) then break end
+        local found, j, p = 1, i + step, pos + 1
+        while p <= last and found < 3 do
+            local q = cells[j]
+            if not (from_swap and q.booster) then
+                if q.kind ~= kind then break end
                 found = found + 1
             end
-            x, y = x + dx, y + dy
+            j, p = j + step, p + 1
         end
         if found < 3 then return end
-        local cells, origin = { start }, is_swapped(start) and start or nil
-        x, y = start.x + dx, start.y + dy
-        while x < w and y < h do
-            local c = cell_at(board, x, y)
-            if not (from_swap and c.booster) then
-                if stops(c, kind) then break end
-                if origin == nil and is_swapped(c) then origin = c end
-                cells[#cells + 1] = c
+        local list, origin = { start }, (start == sa or start == sb) and start or nil
+        j, p = i + step, pos + 1
+        while p <= last do
+            local q = cells[j]
+            if not (from_swap and q.booster) then
+                if q.kind ~= kind then break end
+                if origin == nil and (q == sa or q == sb) then origin = q end
+                list[#list + 1] = q
             end
-            x, y = x + dx, y + dy
+            j, p = j + step, p + 1
         end
-        add(cells, t, origin)
+        add(list, t, origin)
     end
     for x = 0, w - 1 do
         for y = 0, h - 1 do
-            local c = cell_at(board, x, y)
-            if c.playable and c.kind ~= nil then
-                if not mark_has(c, "h") then run(c, 1, 0, "h") end
-                if not mark_has(c, "v") then run(c, 0, 1, "v") end
-                if x < w - 1 and y < h - 1 and not mark_has(c, "s") then
-                    local r, k, u = cell_at(board, x + 1, y), cell_at(board, x + 1, y + 1), cell_at(board, x, y + 1)
-                    if not stops(r, c.kind) and not stops(k, c.kind) and not stops(u, c.kind) then
-                        local origin = nil
-                        for _, q in ipairs({ c, r, k, u }) do
-                            if origin == nil and is_swapped(q) then origin = q end
+            local i = x * h + y + 1
+            local c = cells[i]
+            local kind = c.kind
+            if kind ~= nil then
+                -- Every line or square from here needs the cell up or the one to the right in the
+                -- kind (or a booster passed over right after a swap): most cells have neither.
+                local right = x < w - 1 and cells[i + h] or nil
+                local up = y < h - 1 and cells[i + 1] or nil
+                local r_ok = right and (right.kind == kind or (from_swap and right.booster))
+                local u_ok = up and (up.kind == kind or (from_swap and up.booster))
+                if r_ok or u_ok then
+                    if not marked.h[c] then run(c, i, x, w - 1, h, "h") end
+                    if not marked.v[c] then run(c, i, y, h - 1, 1, "v") end
+                    if right and up and not marked.s[c] and right.kind == kind and up.kind == kind then
+                        local k = cells[i + h + 1]
+                        if k.kind == kind then
+                            local origin = nil
+                            for _, q in ipairs({ c, right, k, up }) do
+                                if origin == nil and (q == sa or q == sb) then origin = q end
+                            end
+                            add({ c, right, k, up }, "s", origin)
                         end
-                        add({ c, r, k, u }, "s", origin)
                     end
                 end
             end
@@ -789,15 +797,16 @@ local function fall(board, turn)
         end
         provider.token, c.token = nil, token
     end
+    local cells = board.cells
     local function step(flow, boosters_only)
-        local ys = flow.ys
-        for i = #ys, 1, -1 do
-            local c = cell_at(board, flow.x, ys[i])
-            if not occupied(c) then
+        local ids = flow.ids
+        for i = #ids, 1, -1 do
+            local c = cells[ids[i]]
+            if c.kind == nil and c.booster == nil then
                 local provider = nil
                 for k = i - 1, 1, -1 do
-                    local above = cell_at(board, flow.x, ys[k])
-                    if occupied(above) then
+                    local above = cells[ids[k]]
+                    if above.kind ~= nil or above.booster ~= nil then
                         provider = above
                         break
                     end
@@ -828,7 +837,16 @@ local function fall(board, turn)
         end
         return false
     end
+    -- Only boosters move in this pass: with none on the board it moves nothing.
+    local boosters = false
+    for _, c in ipairs(cells) do
+        if c.booster then
+            boosters = true
+            break
+        end
+    end
     local function boosters_until_stable()
+        if not boosters then return false end
         local any = false
         local moved = true
         while moved do
@@ -876,9 +894,9 @@ end
 -- One pass of the engine's machine from its match state: the matches are hit and cleared with
 -- their glass, boosters hit go off in turn, the matches' boosters are made, then the board falls.
 -- Answers whether anything matched.
-local function match_pass(board, turn, swapped, from_swap)
+local function match_pass(board, turn, from_swap, found)
     turn.created = {}
-    local infos = scan(board, board.last_swap, from_swap)
+    local infos = found or scan(board, board.last_swap, from_swap)
     if #infos == 0 then
         turn.pending_swap = nil
     else
@@ -925,24 +943,27 @@ local function any_match(board)
 end
 
 -- The turn goes on until the board rests: each fall that leaves a match starts a new cascade.
-local function settle(board, turn, swapped, from_swap, start_with_queue)
+local function settle(board, turn, from_swap, start_with_queue)
+    -- The first scan after a swap passes over boosters, also when boosters went off first.
     if start_with_queue then
         run_queue(board, turn)
     else
-        match_pass(board, turn, swapped, from_swap)
+        match_pass(board, turn, from_swap)
         from_swap = false
     end
     clear_flags(board)
     fall(board, turn)
     local waves = 1
-    while any_match(board) do
+    while true do
+        local found = scan(board, board.last_swap, from_swap)
+        from_swap = false
+        if #found == 0 then break end
         if waves >= M.CASCADE_LIMIT then
             turn.warning = "the turn stopped after " .. M.CASCADE_LIMIT .. " cascades"
             break
         end
         turn.cascade = turn.cascade + 1
-        match_pass(board, turn, swapped, from_swap)
-        from_swap = false
+        match_pass(board, turn, false, found)
         clear_flags(board)
         fall(board, turn)
         waves = waves + 1
@@ -1006,13 +1027,13 @@ local function swap_turn(board, from, to, quick)
         turn.ops[2] = { op = "booster_combo", x = bx, y = by, typeA = b.booster, typeB = a.booster }
         enqueue(turn, a)
         enqueue(turn, b)
-        settle(board, turn, { a, b }, true, true)
+        settle(board, turn, true, true)
     elseif verdict == "activated" then
         enqueue(turn, a.booster and a or b)
-        settle(board, turn, { a, b }, true, true)
+        settle(board, turn, true, true)
     else
         if a.booster or b.booster then turn.pending_swap = a.booster and a or b end
-        settle(board, turn, { a, b }, true, false)
+        settle(board, turn, true, false)
     end
     return finish(board, turn, quick)
 end
@@ -1032,7 +1053,7 @@ function M.try_tap(board, cell)
     local turn = new_turn()
     board.last_swap = nil
     enqueue(turn, c)
-    settle(board, turn, nil, true, true)
+    settle(board, turn, true, true)
     return finish(board, turn, false)
 end
 
@@ -1048,7 +1069,7 @@ function M.reshuffle(board)
         turn.ops[#turn.ops + 1] = { op = "recolor", cells = cells, cascade = 0 }
     end
     if any_match(board) then
-        settle(board, turn, nil, false, false)
+        settle(board, turn, false, false)
     end
     return { type = "board_reshuffled", operations = turn.ops, board = M.snapshot(board) }
 end

@@ -121,11 +121,12 @@ INSTANTIATE_TEST_SUITE_P(
                  Move(0, 0, 0, 1),
                  {"swap", "booster_activate c0 horizontal @0,1 removed3"},
                  -1},
-        // Two boosters swapped: the combo first, then each goes off, lowest column first.
+        // Two boosters swapped: the combo (the moved one first) at the target cell, then each goes off,
+        // lowest column first.
         MoveCase{"TwoBoosters",
                  {"GYP", "CPR", "HVC"},
                  Move(0, 0, 1, 0),
-                 {"swap", "booster_combo vertical+horizontal @1,0", "booster_activate c0 vertical @0,0 removed3",
+                 {"swap", "booster_combo horizontal+vertical @1,0", "booster_activate c0 vertical @0,0 removed3",
                   "booster_activate c0 horizontal @1,0 removed2"},
                  -1}),
     [](const auto& info) { return std::string(info.param.name); });
