@@ -146,18 +146,70 @@ function M.reseed(gen, seed)
     gen.mix = nil
 end
 
--- The next 64-bit output as limbs.
-function M.next_word(gen)
+-- XOR of two bytes, looked up in a string of 65,536 bytes (64 KiB a Lua state, built once).
+local XOR8
+do
+    local parts = {}
+    for a = 0, 255 do
+        local row = {}
+        local ah, al = floor(a / 16), a % 16
+        for b = 0, 255 do
+            row[b + 1] = string.char(XOR4[ah * 16 + floor(b / 16)] * 16 + XOR4[al * 16 + b % 16])
+        end
+        parts[a + 1] = table.concat(row)
+    end
+    XOR8 = table.concat(parts)
+end
+local byte = string.byte
+
+-- XOR of two 16-bit limbs, byte by byte.
+local function x16(a, b)
+    local al, bl = a % 256, b % 256
+    return byte(XOR8, (a - al) / 256 * 256 + (b - bl) / 256 + 1) * 256 + byte(XOR8, al * 256 + bl + 1)
+end
+
+-- The next 64-bit output as four limbs, lowest first. The state is written out limb by limb:
+-- a table a step would cost more than the arithmetic.
+local function step(gen)
     local s = gen.s
-    local result = mul(rotl(mul(s[2], FIVE), 7), NINE)
-    local t = shl(s[2], 17)
-    s[3] = xor(s[3], s[1])
-    s[4] = xor(s[4], s[2])
-    s[2] = xor(s[2], s[3])
-    s[1] = xor(s[1], s[4])
-    s[3] = xor(s[3], t)
-    s[4] = rotl(s[4], 45)
-    return result
+    local a, b, c, d = s[1], s[2], s[3], s[4]
+    local e0, e1, e2, e3 = b[1], b[2], b[3], b[4]
+    -- result = rotl(s1 * 5, 7) * 9
+    local m0 = e0 * 5
+    local m1 = e1 * 5 + floor(m0 / LIMB)
+    local m2 = e2 * 5 + floor(m1 / LIMB)
+    local m3 = e3 * 5 + floor(m2 / LIMB)
+    m0, m1, m2, m3 = m0 % LIMB, m1 % LIMB, m2 % LIMB, m3 % LIMB
+    local r0 = (m0 * 128) % LIMB + floor(m3 / 512)
+    local r1 = (m1 * 128) % LIMB + floor(m0 / 512)
+    local r2 = (m2 * 128) % LIMB + floor(m1 / 512)
+    local r3 = (m3 * 128) % LIMB + floor(m2 / 512)
+    local o0 = r0 * 9
+    local o1 = r1 * 9 + floor(o0 / LIMB)
+    local o2 = r2 * 9 + floor(o1 / LIMB)
+    local o3 = r3 * 9 + floor(o2 / LIMB)
+    -- t = s1 << 17
+    local t1 = (e0 * 2) % LIMB
+    local t2 = (e1 * 2) % LIMB + floor(e0 / 32768)
+    local t3 = (e2 * 2) % LIMB + floor(e1 / 32768)
+    local a0, a1, a2, a3 = a[1], a[2], a[3], a[4]
+    local c0, c1, c2, c3 = x16(c[1], a0), x16(c[2], a1), x16(c[3], a2), x16(c[4], a3)
+    local d0, d1, d2, d3 = x16(d[1], e0), x16(d[2], e1), x16(d[3], e2), x16(d[4], e3)
+    b[1], b[2], b[3], b[4] = x16(e0, c0), x16(e1, c1), x16(e2, c2), x16(e3, c3)
+    a[1], a[2], a[3], a[4] = x16(a0, d0), x16(a1, d1), x16(a2, d2), x16(a3, d3)
+    c[1], c[2], c[3], c[4] = c0, x16(c1, t1), x16(c2, t2), x16(c3, t3)
+    -- s3 = rotl(s3, 45): two limbs round, then 13 bits.
+    local y0, y1, y2, y3 = d2, d3, d0, d1
+    d[1] = (y0 * 8192) % LIMB + floor(y3 / 8)
+    d[2] = (y1 * 8192) % LIMB + floor(y0 / 8)
+    d[3] = (y2 * 8192) % LIMB + floor(y1 / 8)
+    d[4] = (y3 * 8192) % LIMB + floor(y2 / 8)
+    return o0 % LIMB, o1 % LIMB, o2 % LIMB, o3 % LIMB
+end
+
+function M.next_word(gen)
+    local w0, w1, w2, w3 = step(gen)
+    return { w0, w1, w2, w3 }
 end
 
 -- 2^64 mod bound, for bound < 2^37 (the products stay exact in a double).
@@ -174,7 +226,7 @@ local function below(gen, bound)
     local b3 = floor(bound / (LIMB * LIMB))
     local threshold = nil
     while true do
-        local x = M.next_word(gen)
+        local x = { step(gen) }
         -- The 128-bit product x * bound, limb by limb.
         local p, carry = {}, 0
         for i = 1, 7 do
@@ -215,8 +267,8 @@ end
 
 -- [0, 1).
 function M.next_double(gen)
-    local x = M.next_word(gen)
-    local top = x[4] * 2 ^ 37 + x[3] * 2 ^ 21 + x[2] * 32 + floor(x[1] / 2048)
+    local x0, x1, x2, x3 = step(gen)
+    local top = x3 * 2 ^ 37 + x2 * 2 ^ 21 + x1 * 32 + floor(x0 / 2048)
     return top / 2 ^ 53
 end
 

@@ -158,52 +158,40 @@ end
 
 -- ---- the move predictor ----
 
-local function kind_at(board, x, y, moved)
-    if moved then
-        if x == moved.ax and y == moved.ay then return moved.a end
-        if x == moved.bx and y == moved.by then return moved.b end
-    end
-    local c = cell_at(board, x, y)
-    return c and c.kind
+-- The kind at (x, y) with the two cells of a tried swap holding each other's kind.
+local function kind_at(cells, w, h, x, y, ai, ak, bi, bk)
+    if x < 0 or y < 0 or x >= w or y >= h then return nil end
+    local i = x * h + y + 1
+    if i == ai then return ak end
+    if i == bi then return bk end
+    return cells[i].kind
 end
 
--- Whether `kind` at (ox, oy) stands in a line of three or a square (with one swap pretended).
+-- Whether `kind` at (ox, oy) stands in a line of three or a square, with one swap pretended:
+-- any three in a row or column through the cell, or a whole square at one of its corners.
 local function completes(board, ox, oy, kind, moved)
     if kind == nil then return false end
-    local w, h = board.w, board.h
-    local function m(x, y)
-        if x < 0 or y < 0 or x >= w or y >= h then return false end
-        return kind_at(board, x, y, moved) == kind
+    local cells, w, h = board.cells, board.w, board.h
+    local ai, ak, bi, bk
+    if moved then
+        ai, ak = moved.ax * h + moved.ay + 1, moved.a
+        bi, bk = moved.bx * h + moved.by + 1, moved.b
     end
-    local function window(a, b, horizontal)
-        if b - a < 2 then return false end
-        for i = a, b do
-            if horizontal then
-                if not m(i, oy) then return false end
-            elseif not m(ox, i) then
-                return false
-            end
-        end
-        return true
-    end
-    local function left(v, n) return v - n < 0 and 0 or v - n end
-    local function right(v, n) return v + n > w - 1 and w - 1 or v + n end
-    local function down(v, n) return v - n < 0 and 0 or v - n end
-    local function top(v, n) return v + n > h - 1 and h - 1 or v + n end
-    local mid, l, r = left(ox, 1), left(ox, 2), right(ox, 2)
-    if window(mid, right(mid, 2), true) or window(l, right(l, 2), true) or window(left(r, 2), r, true) then
-        return true
-    end
-    local vm, b, t = down(oy, 1), down(oy, 2), top(oy, 2)
-    if window(vm, top(vm, 2), false) or window(b, top(b, 2), false) or window(down(t, 2), t, false) then
-        return true
-    end
-    for _, dy in ipairs({ -1, 1 }) do
-        for _, dx in ipairs({ -1, 1 }) do
-            local x, y = ox + dx, oy + dy
-            if x >= 0 and y >= 0 and x < w and y < h and m(x, oy) and m(ox, y) and m(x, y) then return true end
-        end
-    end
+    local l1 = kind_at(cells, w, h, ox - 1, oy, ai, ak, bi, bk) == kind
+    local r1 = kind_at(cells, w, h, ox + 1, oy, ai, ak, bi, bk) == kind
+    local d1 = kind_at(cells, w, h, ox, oy - 1, ai, ak, bi, bk) == kind
+    local u1 = kind_at(cells, w, h, ox, oy + 1, ai, ak, bi, bk) == kind
+    if not (l1 or r1 or d1 or u1) then return false end
+    if l1 and r1 then return true end
+    if l1 and kind_at(cells, w, h, ox - 2, oy, ai, ak, bi, bk) == kind then return true end
+    if r1 and kind_at(cells, w, h, ox + 2, oy, ai, ak, bi, bk) == kind then return true end
+    if d1 and u1 then return true end
+    if d1 and kind_at(cells, w, h, ox, oy - 2, ai, ak, bi, bk) == kind then return true end
+    if u1 and kind_at(cells, w, h, ox, oy + 2, ai, ak, bi, bk) == kind then return true end
+    if d1 and l1 and kind_at(cells, w, h, ox - 1, oy - 1, ai, ak, bi, bk) == kind then return true end
+    if d1 and r1 and kind_at(cells, w, h, ox + 1, oy - 1, ai, ak, bi, bk) == kind then return true end
+    if u1 and l1 and kind_at(cells, w, h, ox - 1, oy + 1, ai, ak, bi, bk) == kind then return true end
+    if u1 and r1 and kind_at(cells, w, h, ox + 1, oy + 1, ai, ak, bi, bk) == kind then return true end
     return false
 end
 
@@ -615,14 +603,14 @@ local function hit_glass(turn, c)
     end
 end
 
+-- The grid's cells are kept column by column, so walking them in order walks x, then y.
 local function clear_pass(board, turn)
-    for x = 0, board.w - 1 do
-        for y = 0, board.h - 1 do
-            local c = cell_at(board, x, y)
-            if c.playable and c.hit then
-                hit_glass(turn, c)
-                c.kind = nil
-            end
+    local cells = board.cells
+    for i = 1, #cells do
+        local c = cells[i]
+        if c.hit and c.playable then
+            hit_glass(turn, c)
+            c.kind = nil
         end
     end
 end
@@ -758,11 +746,10 @@ local function activate(board, turn, c)
 end
 
 local function scan_chain(board, turn)
-    for x = 0, board.w - 1 do
-        for y = 0, board.h - 1 do
-            local c = cell_at(board, x, y)
-            if c.playable and c.hit and c.booster and c.chain and not turn.created[c] then enqueue(turn, c) end
-        end
+    local cells = board.cells
+    for i = 1, #cells do
+        local c = cells[i]
+        if c.booster and c.hit and c.chain and c.playable and not turn.created[c] then enqueue(turn, c) end
     end
 end
 
@@ -798,9 +785,16 @@ local function fall(board, turn)
         provider.token, c.token = nil, token
     end
     local cells = board.cells
+    -- Cells at a column's bottom found occupied stay so through the fall: each step starts above.
+    local full = {}
     local function step(flow, boosters_only)
         local ids = flow.ids
-        for i = #ids, 1, -1 do
+        local bottom = full[flow] or #ids
+        while bottom > 0 and (cells[ids[bottom]].kind ~= nil or cells[ids[bottom]].booster ~= nil) do
+            bottom = bottom - 1
+        end
+        full[flow] = bottom
+        for i = bottom, 1, -1 do
             local c = cells[ids[i]]
             if c.kind == nil and c.booster == nil then
                 local provider = nil
@@ -1144,8 +1138,16 @@ function M.best_move(board)
             for d = 1, 2 do
                 local to = d == 1 and { x + 1, y } or { x, y + 1 }
                 local a, b = cell_at(board, x, y), cell_at(board, to[1], to[2])
-                if a and b and a.playable and b.playable and occupied(a) and occupied(b) and
-                    (will_match_by_swap(board, a, b) or will_match_by_swap(board, b, a)) then
+                -- Only swaps the rules take are tried: a booster goes off with any block.
+                local taken = false
+                if a and b and a.playable and b.playable and occupied(a) and occupied(b) then
+                    if a.booster or b.booster then
+                        taken = a.booster ~= "square" and b.booster ~= "square"
+                    else
+                        taken = will_match_by_swap(board, a, b) or will_match_by_swap(board, b, a)
+                    end
+                end
+                if taken then
                     local trial = copy_board(board)
                     local result = swap_turn(trial, { x, y }, to, true)
                     if result.ok and result.gain > best_score then
