@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "match3/cells/cell.h"
@@ -14,9 +17,11 @@
 #include "match3/modules/feature_modules.h"
 #include "match3/modules/restriction_module.h"
 #include "match3/puzzle/quest_giver.h"
+#include "match3/states/fall_state.h"
 #include "match3/states/swap_behaviour.h"
 #include "online_rules_fixture.h"
 #include "platform/time/clock.h"
+#include "support/match3/recording_views.h"
 
 namespace Quillmoor::Online {
 namespace {
@@ -144,6 +149,54 @@ TEST_F(OnlineRulesEngine, EveryNewBoardIsTheEnginesFirstBoard) {
     EXPECT_EQ(differences, 0);
 }
 
+using CascadeCells = std::vector<std::set<std::pair<int, int>>>;
+
+// The cells each cascade of a turn hit directly (matched, or reached by a booster), as the
+// server's operations name them.
+CascadeCells ServerCascades(const nlohmann::json& ops) {
+    CascadeCells out;
+    auto add = [&](int cascade, const nlohmann::json& p) {
+        if (out.size() <= static_cast<std::size_t>(cascade)) out.resize(static_cast<std::size_t>(cascade) + 1);
+        out[static_cast<std::size_t>(cascade)].insert({p[0].get<int>(), p[1].get<int>()});
+    };
+    for (const auto& op : ops) {
+        const int cascade = op.value("cascade", 0);
+        if (op["op"] == "clear")
+            for (const auto& p : op["cells"]) add(cascade, p);
+        if (op["op"] == "booster_activate") {
+            add(cascade, nlohmann::json::array({op["x"], op["y"]}));
+            for (const auto& p : op["affectedCells"]) add(cascade, p);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> BoostersMade(const nlohmann::json& ops) {
+    std::vector<std::string> out;
+    for (const auto& op : ops)
+        if (op["op"] == "booster_create")
+            out.push_back(op["boosterType"].get<std::string>() + " @" + op["x"].dump() + "," + op["y"].dump());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string Describe(const CascadeCells& c) {
+    std::ostringstream out;
+    for (std::size_t k = 0; k < c.size(); ++k) {
+        out << "[" << k << ":";
+        for (const auto& [x, y] : c[k]) out << " " << x << "," << y;
+        out << "]";
+    }
+    return out.str();
+}
+
+// What one engine move did: its board after, the cells each cascade hit, the boosters it made.
+struct EngineMove {
+    Grid board;
+    CascadeCells cascades;
+    std::vector<std::string> boosters;
+};
+
 TEST_F(OnlineRulesEngine, TheEnginesMovesLeaveTheEnginesBoards) {
     constexpr int kSeeds = 20, kMoves = 50;
     int runs = 0, moves = 0, operations = 0, differences = 0;
@@ -152,20 +205,59 @@ TEST_F(OnlineRulesEngine, TheEnginesMovesLeaveTheEnginesBoards) {
             auto level = catalog->LoadBoardData(id);
             ASSERT_TRUE(level) << id;
             nlohmann::json played = nlohmann::json::array();
-            std::vector<Grid> engineBoards;
+            std::vector<EngineMove> engineMoves;
             {
-                Editor::LevelPlayer player(*level, nullptr, seed);
+                // The board with recording views that complete at once, as the board-machine
+                // tests run it.
+                Match3::Testing::RecordingBoardView view;
+                view.Queue().SetMode(Match3::Testing::CompletionMode::Immediate);
+                view.viewData.blockViewData.blockViewDatas = level->blockTypes;
+                Editor::LevelPlayer player(*level, &view, seed);
+                player.beforeFrame = [&] { view.Queue().AdvanceFrame(); };
                 ASSERT_TRUE(player.RunUntilRest()) << id << " seed " << seed;
+                Board& board = player.GetBoard();
+                // Cells hit directly report their clear; each fall starts the next cascade.
+                int cascade = 0;
+                CascadeCells hit;
+                std::vector<Platform::ScopedConnection> watching;
+                for (Cells::Cell* cell : board.Grid())
+                    if (cell && cell->IsVisible)
+                        watching.emplace_back(cell->Cleared.Subscribe([&](Cells::Cell* c) {
+                            if (c->HitType != HitType::Direct) return;
+                            if (hit.size() <= static_cast<std::size_t>(cascade)) hit.resize(static_cast<std::size_t>(cascade) + 1);
+                            hit[static_cast<std::size_t>(cascade)].insert({c->position.x, c->position.y});
+                        }));
+                Platform::ScopedConnection falls = BoardStates::FallState::Entered().Subscribe([&] { ++cascade; });
                 for (int m = 0; m < kMoves; ++m) {
                     auto move = player.BestMove();
                     if (!move) break;
                     const Cells::Point to = SwapBehaviour::GetTargetCoords(move->position, move->direction);
+                    cascade = 0;
+                    hit.clear();
+                    view.Calls().Clear();
                     ASSERT_TRUE(player.Swipe(*move)) << id << " seed " << seed << " move " << m;
                     // A level without goals counts as won at every rest: the board plays on.
                     QuestGiver::SetIsFinished(false);
                     ASSERT_TRUE(player.RunUntilRest()) << id << " seed " << seed << " move " << m;
                     played.push_back({{"from", {move->position.x, move->position.y}}, {"to", {to.x, to.y}}});
-                    engineBoards.push_back(EngineGrid(player.GetBoard()));
+                    EngineMove done{EngineGrid(board), hit, {}};
+                    // Boosters the move made: each new booster module gets its view on its cell,
+                    // then its kind.
+                    const auto& calls = view.Calls().calls;
+                    static const std::regex added(R"(Cell\.AddModuleView\((-?\d+), ?(-?\d+)\)BoosterModule)");
+                    for (std::size_t i = 0; i < calls.size(); ++i) {
+                        std::smatch at;
+                        if (!std::regex_match(calls[i], at, added)) continue;
+                        for (std::size_t j = i + 1; j < calls.size(); ++j)
+                            if (calls[j].rfind("Booster.SetType(", 0) == 0) {
+                                std::string kind = calls[j].substr(16, calls[j].size() - 17);
+                                std::transform(kind.begin(), kind.end(), kind.begin(), ::tolower);
+                                done.boosters.push_back(kind + " @" + at[1].str() + "," + at[2].str());
+                                break;
+                            }
+                    }
+                    std::sort(done.boosters.begin(), done.boosters.end());
+                    engineMoves.push_back(std::move(done));
                 }
             }
             ResetMatch3Statics();
@@ -175,31 +267,33 @@ TEST_F(OnlineRulesEngine, TheEnginesMovesLeaveTheEnginesBoards) {
             ++runs;
             for (std::size_t m = 0; m < played.size(); ++m) {
                 const auto& turn = got["turns"][m];
+                const EngineMove& engine = engineMoves[m];
                 ++moves;
+                std::optional<std::string> difference;
                 if (!turn.value("ok", false)) {
-                    if (differences++ < 5)
-                        ADD_FAILURE() << id << " seed " << seed << " move " << m << ": refused, " << turn.dump();
-                    break;
-                }
-                operations += static_cast<int>(turn["operations"].size());
-                auto difference = FirstDifference(engineBoards[m], ServerGrid(turn["board"], turn["glass"], engineBoards[m]));
-                if (difference && std::getenv("RULES_DEBUG") && m > 0) {
-                    auto dump = [](const Grid& g) {
-                        for (int y = 9; y >= 0; --y) {
-                            for (int x = 0; x < 9; ++x) {
-                                auto it = g.find({x, y});
-                                if (it == g.end()) { std::printf(" ."); continue; }
-                                std::printf(" %c", it->second.booster.empty() ? char('0' + it->second.typeId) : char(std::toupper(it->second.booster[0])));
-                            }
-                            std::printf("\n");
-                        }
+                    difference = "refused: " + turn.value("reason", std::string());
+                } else {
+                    operations += static_cast<int>(turn["operations"].size());
+                    difference = FirstDifference(engine.board, ServerGrid(turn["board"], turn["glass"], engine.board));
+                    // Falls with nothing to match still count in the engine: compare the waves that hit.
+                    auto trimmed = [](CascadeCells c) {
+                        while (!c.empty() && c.back().empty()) c.pop_back();
+                        return c;
                     };
-                    std::printf("before:\n");
-                    dump(engineBoards[m - 1]);
-                    std::printf("engine after:\n");
-                    dump(engineBoards[m]);
-                    std::printf("server after:\n");
-                    dump(ServerGrid(turn["board"], turn["glass"], engineBoards[m]));
+                    CascadeCells cascades = trimmed(ServerCascades(turn["operations"]));
+                    // A board left without a move is reshuffled in the same turn of the engine: the
+                    // reshuffle's waves follow the turn's.
+                    if (turn.contains("reshuffle"))
+                        for (auto& wave : ServerCascades(turn["reshuffle"]["operations"])) cascades.push_back(wave);
+                    if (!difference && trimmed(cascades) != trimmed(engine.cascades))
+                        difference = "hit cells: engine " + Describe(engine.cascades) + ", server " + Describe(cascades);
+                    std::vector<std::string> made = BoostersMade(turn["operations"]);
+                    if (turn.contains("reshuffle"))
+                        for (auto& b : BoostersMade(turn["reshuffle"]["operations"])) made.push_back(b);
+                    std::sort(made.begin(), made.end());
+                    if (!difference && made != engine.boosters)
+                        difference = "boosters made: engine " + nlohmann::json(engine.boosters).dump() + ", server " +
+                                     nlohmann::json(made).dump();
                 }
                 if (difference) {
                     if (differences++ < 5)
@@ -212,6 +306,7 @@ TEST_F(OnlineRulesEngine, TheEnginesMovesLeaveTheEnginesBoards) {
     }
     std::printf("engine cross-check: %d runs, %d moves, %d operations, %d differences\n", runs, moves, operations,
                 differences);
+    EXPECT_EQ(runs, 60);
     EXPECT_EQ(differences, 0);
 }
 
