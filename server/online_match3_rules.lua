@@ -5,6 +5,9 @@
 -- lives in the module's state, because a server reuses its Lua states across matches.
 
 local random = require("online_match3_random")
+-- Only for the warning of a turn cut short; the rules run without a server too.
+local has_nk, nk = pcall(require, "nakama")
+if not has_nk then nk = nil end
 
 local M = {}
 
@@ -15,7 +18,8 @@ M.BOOSTERS = { "horizontal", "vertical", "square", "cross", "rainbow", "bomb" }
 local BOOSTER_NAME = {}
 for _, name in ipairs(M.BOOSTERS) do BOOSTER_NAME[name] = true end
 
--- A turn ends after this many cascades even if the board still moves (logged).
+-- A turn ends after this many cascades even if the board still moves (logged); the engine's
+-- machine has no limit of its own. A board may carry a lower `cascade_limit`.
 M.CASCADE_LIMIT = 100
 
 local DIRECTIONS = { { 1, 0 }, { -1, 0 }, { 0, 1 }, { 0, -1 } }
@@ -952,8 +956,10 @@ local function settle(board, turn, from_swap, start_with_queue)
         local found = scan(board, board.last_swap, from_swap)
         from_swap = false
         if #found == 0 then break end
-        if waves >= M.CASCADE_LIMIT then
-            turn.warning = "the turn stopped after " .. M.CASCADE_LIMIT .. " cascades"
+        local limit = board.cascade_limit or M.CASCADE_LIMIT
+        if waves >= limit then
+            turn.warning = "the turn stopped after " .. limit .. " cascades"
+            if nk and nk.logger_warn then nk.logger_warn("online match3 rules: " .. turn.warning) end
             break
         end
         turn.cascade = turn.cascade + 1

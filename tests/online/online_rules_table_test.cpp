@@ -296,5 +296,55 @@ TEST(OnlineRulesLevelsOnTheWire, SnapshotsAndLevelConfigurationsReadAsTheClientR
     EXPECT_EQ(server.Call("online_rules_probe_level_config", {{"level", "nope"}}).value("reason", ""), "unknown_level");
 }
 
+TEST(OnlineRulesProbe, BadRequestsAreRefusedWithTheirReason) {
+    OnlineRulesTest::ProbeServer server;
+    struct Row {
+        const char* rpc;
+        std::string payload;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"online_rules_probe_play", "not json", "bad_request"},
+        {"online_rules_probe_play", "[1,2]", "unknown_level"},  // an array names no rows and no level
+        {"online_rules_probe_board", R"({"rows":"RGB"})", "bad_rows"},
+        {"online_rules_probe_board", R"({"rows":[]})", "bad_rows"},
+        {"online_rules_probe_board", R"({"rows":["RG","R"]})", "bad_rows"},
+        {"online_rules_probe_board", R"({"rows":[1,2]})", "bad_rows"},
+        {"online_rules_probe_board", R"({"rows":["RRRRRRRRRRRRRRRRR"]})", "bad_rows"},
+        {"online_rules_probe_board", R"({"rows":["RG"],"glass":[[5,0,1]]})", "bad_glass"},
+        {"online_rules_probe_board", R"({"rows":["RG"],"glass":[["0",0,1]]})", "bad_glass"},
+        {"online_rules_probe_board", R"({"rows":["RG"],"glass":7})", "bad_glass"},
+        {"online_rules_probe_board", R"({"level":"nope"})", "unknown_level"},
+        {"online_rules_probe_board", R"({"level":7})", "unknown_level"},
+        {"online_rules_probe_board", R"({"level":"order"})", "unknown_level"},
+        {"online_rules_probe_best_move", "", "bad_request"},
+    };
+    for (const auto& r : rows) {
+        const auto got = server.CallText(r.rpc, r.payload);
+        EXPECT_FALSE(got.value("ok", true)) << r.rpc << " " << r.payload << ": " << got.dump();
+        EXPECT_EQ(got.value("reason", ""), r.reason) << r.rpc << " " << r.payload << ": " << got.dump();
+    }
+    json many = json::array();
+    for (int i = 0; i < 501; ++i) many.push_back(Move(0, 0, 1, 0));
+    EXPECT_EQ(server.Call("online_rules_probe_play", {{"level", "online_basic"}, {"moves", many}}).value("reason", ""),
+              "too_many_moves");
+}
+
+TEST(OnlineRulesTurn, TheCascadeLimitEndsATurnWithAWarning) {
+    OnlineRulesTest::ProbeServer server;
+    const std::vector<std::string> rows{"POR", "GYC", "CRP", "RCY", "RGG"};
+    const auto got = server.Call("online_rules_probe_play",
+                                 {{"rows", rows}, {"seed", 3}, {"cascadeLimit", 1}, {"moves", {Move(1, 2, 0, 2)}}});
+    const auto& turn = got["turns"][0];
+    ASSERT_TRUE(turn.value("ok", false)) << got.dump();
+    EXPECT_EQ(turn.value("warning", ""), "the turn stopped after 1 cascades");
+    for (const auto& op : turn["operations"]) EXPECT_EQ(op.value("cascade", 0), 0) << op.dump();
+    // The board stays as the turn left it: the greens that fell still stand in a row.
+    int greens = 0;
+    for (const auto& c : got["board"]["cells"])
+        if (c["y"] == 0 && c.value("blockTypeId", 0) == 3) ++greens;
+    EXPECT_EQ(greens, 3);
+}
+
 }  // namespace
 }  // namespace Quillmoor::Online

@@ -21,22 +21,49 @@ end
 local function answer(t) return nk.json_encode(t) end
 
 -- The board a request names: {"level", "seed"} or {"rows", "seed", "kinds", "glass"}.
+-- Boards from rows stay small: a probe is no way to make the server work without end.
+local MAX_SIDE = 16
+
+local function glass_of(list, width, height)
+    if list == nil then return {} end
+    if type(list) ~= "table" then return nil end
+    local out = {}
+    for _, g in ipairs(list) do
+        if type(g) ~= "table" then return nil end
+        local x, y, health = g[1], g[2], g[3]
+        if not (whole(x) and whole(y) and whole(health)) or x < 0 or y < 0 or x >= width or y >= height or
+            health < 1 or health > 9 then
+            return nil
+        end
+        out[#out + 1] = { x, y, health }
+    end
+    return out
+end
+
 local function board_of(req)
     local seed = whole(req.seed) and req.seed or 1
-    if type(req.rows) == "table" then
-        if #req.rows == 0 then return nil, "bad_rows" end
+    local board
+    if req.rows ~= nil then
+        if type(req.rows) ~= "table" or #req.rows == 0 or #req.rows > MAX_SIDE then return nil, "bad_rows" end
         local width = nil
         for _, r in ipairs(req.rows) do
-            if type(r) ~= "string" or string.len(r) == 0 then return nil, "bad_rows" end
+            if type(r) ~= "string" or string.len(r) == 0 or string.len(r) > MAX_SIDE then return nil, "bad_rows" end
             width = width or string.len(r)
             if string.len(r) ~= width then return nil, "bad_rows" end
         end
+        local glass = glass_of(req.glass, width, #req.rows)
+        if glass == nil then return nil, "bad_glass" end
         local kinds = whole(req.kinds) and req.kinds >= 1 and req.kinds <= 6 and req.kinds or 6
-        return rules.board_from_rows(req.rows, seed, kinds, type(req.glass) == "table" and req.glass or nil)
+        board = rules.board_from_rows(req.rows, seed, kinds, glass)
+    else
+        local level = type(req.level) == "string" and levels[req.level] or nil
+        if level == nil or type(level) ~= "table" or level.id == nil then return nil, "unknown_level" end
+        board = rules.new_board(level, seed)
     end
-    local level = type(req.level) == "string" and levels[req.level] or nil
-    if level == nil or type(level) ~= "table" or level.id == nil then return nil, "unknown_level" end
-    return rules.new_board(level, seed)
+    if whole(req.cascadeLimit) and req.cascadeLimit >= 1 and req.cascadeLimit <= rules.CASCADE_LIMIT then
+        board.cascade_limit = req.cascadeLimit
+    end
+    return board
 end
 
 local function turn_answer(board, result)
@@ -87,9 +114,10 @@ nk.register_rpc(function(_, payload)
         r.glass = rules.glass(board)
         turns[1] = r
     end
-    for _, move in ipairs(type(req.moves) == "table" and req.moves or {}) do
+    local moves = type(req.moves) == "table" and req.moves or {}
+    if #moves > 500 then return answer({ ok = false, reason = "too_many_moves" }) end
+    for _, move in ipairs(moves) do
         local result = play(board, move)
-        if result.ok then result.board = nil end
         result.board = rules.snapshot(board)
         turns[#turns + 1] = result
     end
