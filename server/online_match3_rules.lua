@@ -15,14 +15,13 @@ local floor = math.floor
 
 -- Engine's booster kinds by their server names; "jumbo" blocks are never made here.
 M.BOOSTERS = { "horizontal", "vertical", "square", "cross", "rainbow", "bomb" }
-local BOOSTER_NAME = {}
-for _, name in ipairs(M.BOOSTERS) do BOOSTER_NAME[name] = true end
 
 -- A turn ends after this many cascades even if the board still moves (logged); the engine's
 -- machine has no limit of its own. A board may carry a lower `cascade_limit`.
 M.CASCADE_LIMIT = 100
 
 local DIRECTIONS = { { 1, 0 }, { -1, 0 }, { 0, 1 }, { 0, -1 } }
+local NEIGHBOURS = { { -1, 0 }, { 1, 0 }, { 0, 1 }, { 0, -1 } }
 
 -- ---- the grid ----
 
@@ -263,8 +262,10 @@ local function shuffle_until_move(board)
             -- Force a move: three cells in a line that one swap completes get one colour.
             local kind = list[1].kind
             for _, a in ipairs(list) do
-                for _, d in ipairs(DIRECTIONS) do
-                    local n = cell_at(board, a.x - d[1], a.y - d[2])
+                -- Its neighbours as the engine lists them: left, right, up, down.
+                for _, o in ipairs(NEIGHBOURS) do
+                    local d = { -o[1], -o[2] }
+                    local n = cell_at(board, a.x + o[1], a.y + o[2])
                     local l1 = cell_at(board, a.x + d[1], a.y + d[2])
                     local l2 = cell_at(board, a.x + 2 * d[1], a.y + 2 * d[2])
                     if n and l1 and l2 and n.kind and l1.kind and l2.kind and n.playable and l1.playable and l2.playable then
@@ -343,6 +344,7 @@ function M.glass(board)
 end
 
 function M.level_config(level)
+    if type(level) ~= "table" or type(level.rows) ~= "table" then return nil end
     local mask = {}
     for x = 0, level.width - 1 do
         local column = {}
@@ -369,6 +371,7 @@ end
 -- The engine's first board of `level` for `seed`: filled with no match, then the reshuffle check
 -- that gives the first turn a move.
 function M.new_board(level, seed)
+    if type(level) ~= "table" or type(level.rows) ~= "table" or type(level.kinds) ~= "table" then return nil end
     local board = blank_board(level)
     board.rng = random.new(seed)
     -- The seeking booster's own generator, seeded alike, so the board's draws stay as they are.
@@ -423,8 +426,6 @@ function M.board_from_rows(rows, seed, kind_count, glass)
 end
 
 -- ---- matches ----
-
-local function key(x, y) return x * 65536 + y end
 
 -- The engine's scan: lines of three or more (from their lowest or leftmost cell) and whole
 -- squares, each marked on its cells so a line is found once. Right after a swap, lines pass over
@@ -1167,7 +1168,7 @@ function M.best_move(board)
     return best
 end
 
+-- A board that plays on apart from this one (the bots' trials, a match's look-ahead).
 M.copy_board = copy_board
-M.is_booster_name = function(name) return BOOSTER_NAME[name] == true end
 
 return M

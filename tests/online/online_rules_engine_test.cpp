@@ -199,7 +199,7 @@ struct EngineMove {
 
 TEST_F(OnlineRulesEngine, TheEnginesMovesLeaveTheEnginesBoards) {
     constexpr int kSeeds = 20, kMoves = 50;
-    int runs = 0, moves = 0, operations = 0, differences = 0;
+    int runs = 0, moves = 0, operations = 0, reshuffles = 0, differences = 0;
     for (const auto& id : catalog->levelIds) {
         for (std::int32_t seed = 1; seed <= kSeeds; ++seed) {
             auto level = catalog->LoadBoardData(id);
@@ -274,6 +274,13 @@ TEST_F(OnlineRulesEngine, TheEnginesMovesLeaveTheEnginesBoards) {
                     difference = "refused: " + turn.value("reason", std::string());
                 } else {
                     operations += static_cast<int>(turn["operations"].size());
+                    reshuffles += turn.contains("reshuffle");
+                    for (const auto& op : turn["operations"])
+                        if (op["op"] == "spawn")
+                            for (const auto& b : op["blocks"]) {
+                                const int t = b.value("typeId", 0);
+                                EXPECT_TRUE(t >= 1 && t <= 6) << id << " seed " << seed << " move " << m << ": " << b.dump();
+                            }
                     difference = FirstDifference(engine.board, ServerGrid(turn["board"], turn["glass"], engine.board));
                     // Falls with nothing to match still count in the engine: compare the waves that hit.
                     auto trimmed = [](CascadeCells c) {
@@ -304,8 +311,8 @@ TEST_F(OnlineRulesEngine, TheEnginesMovesLeaveTheEnginesBoards) {
             }
         }
     }
-    std::printf("engine cross-check: %d runs, %d moves, %d operations, %d differences\n", runs, moves, operations,
-                differences);
+    std::printf("engine cross-check: %d runs, %d moves, %d operations, %d reshuffles, %d differences\n", runs, moves,
+                operations, reshuffles, differences);
     EXPECT_EQ(runs, 60);
     EXPECT_EQ(differences, 0);
 }
