@@ -154,9 +154,9 @@ do
         local row = {}
         local ah, al = floor(a / 16), a % 16
         for b = 0, 255 do
-            row[b + 1] = string.char(XOR4[ah * 16 + floor(b / 16)] * 16 + XOR4[al * 16 + b % 16])
+            row[b + 1] = XOR4[ah * 16 + floor(b / 16)] * 16 + XOR4[al * 16 + b % 16]
         end
-        parts[a + 1] = table.concat(row)
+        parts[a + 1] = string.char(unpack(row))
     end
     XOR8 = table.concat(parts)
 end
