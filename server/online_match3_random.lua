@@ -219,30 +219,36 @@ local function wrap_mod(bound)
     return r
 end
 
--- Lemire's multiply-and-reject: unbiased [0, bound) for a whole bound in (0, 2^32].
+-- Lemire's multiply-and-reject: unbiased [0, bound) for a whole bound in (0, 2^32]. The 128-bit
+-- product of the output and the bound is worked out limb by limb; each sum stays exact.
 local function below(gen, bound)
     local b1 = bound % LIMB
     local b2 = floor(bound / LIMB) % LIMB
     local b3 = floor(bound / (LIMB * LIMB))
     local threshold = nil
     while true do
-        local x = { step(gen) }
-        -- The 128-bit product x * bound, limb by limb.
-        local p, carry = {}, 0
-        for i = 1, 7 do
-            local sum = carry
-            if i <= 4 then sum = sum + x[i] * b1 end
-            if i >= 2 and i <= 5 then sum = sum + x[i - 1] * b2 end
-            if i >= 3 and i <= 6 then sum = sum + x[i - 2] * b3 end
-            p[i] = sum % LIMB
-            carry = floor(sum / LIMB)
-        end
-        p[8] = carry
-        local low = ((p[4] * LIMB + p[3]) * LIMB + p[2]) * LIMB + p[1]
-        local high = ((p[8] * LIMB + p[7]) * LIMB + p[6]) * LIMB + p[5]
-        -- `low` is exact only below 2^53; it is compared with a bound far smaller, so a rounded
-        -- large value still compares as large.
-        if p[4] ~= 0 or low >= bound then return high end
+        local x0, x1, x2, x3 = step(gen)
+        local sum = x0 * b1
+        local p1 = sum % LIMB
+        sum = floor(sum / LIMB) + x1 * b1 + x0 * b2
+        local p2 = sum % LIMB
+        sum = floor(sum / LIMB) + x2 * b1 + x1 * b2 + x0 * b3
+        local p3 = sum % LIMB
+        sum = floor(sum / LIMB) + x3 * b1 + x2 * b2 + x1 * b3
+        local p4 = sum % LIMB
+        sum = floor(sum / LIMB) + x3 * b2 + x2 * b3
+        local p5 = sum % LIMB
+        sum = floor(sum / LIMB) + x3 * b3
+        local p6 = sum % LIMB
+        sum = floor(sum / LIMB)
+        local p7 = sum % LIMB
+        local p8 = floor(sum / LIMB)
+        local high = ((p8 * LIMB + p7) * LIMB + p6) * LIMB + p5
+        -- The low half matters only when it is below the bound (< 2^33): then its top limb is 0
+        -- and the rest is exact.
+        if p4 ~= 0 then return high end
+        local low = (p3 * LIMB + p2) * LIMB + p1
+        if low >= bound then return high end
         threshold = threshold or wrap_mod(bound)
         if low >= threshold then return high end
     end
