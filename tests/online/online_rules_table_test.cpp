@@ -330,6 +330,40 @@ TEST(OnlineRulesProbe, BadRequestsAreRefusedWithTheirReason) {
               "too_many_moves");
 }
 
+struct TapCase {
+    const char* name;
+    std::vector<std::string> rows;
+    json glass;
+    std::vector<std::string> expected;  // the operations until the first fall
+};
+
+class OnlineRulesTaps : public ::testing::TestWithParam<TapCase> {};
+
+TEST_P(OnlineRulesTaps, ATappedBoosterGoesOff) {
+    const auto& p = GetParam();
+    OnlineRulesTest::ProbeServer server;
+    const auto got = server.Call("online_rules_probe_play",
+                                 {{"rows", p.rows}, {"seed", 2}, {"glass", p.glass}, {"moves", {{{"tap", {0, 0}}}}}});
+    const auto& turn = got["turns"][0];
+    ASSERT_TRUE(turn.value("ok", false)) << got.dump();
+    EXPECT_EQ(UntilFall(turn["operations"]), p.expected) << turn["operations"].dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OnlineRulesTaps,
+    ::testing::Values(
+        TapCase{"Horizontal", {"GYP", "CPR", "HGC"}, json::array(), {"booster_activate c0 horizontal @0,0 removed3"}},
+        // A square flies to the first glass not hit yet and breaks it.
+        TapCase{"SquareToGlass",
+                {"GYP", "CPR", "SGC"},
+                {{2, 2, 1}},
+                {"booster_activate c0 square @0,0 removed2", "obstacle_destroy c0 @2,2 glass1"}},
+        // A rainbow with no colour of its own takes the commonest: the four greens.
+        TapCase{"Rainbow", {"GYG", "CGR", "WGC"}, json::array(), {"booster_activate c0 rainbow @0,0 removed5"}},
+        // Two cells each way along the row and the column, and the corners beside it.
+        TapCase{"Bomb", {"GYPC", "CPRY", "BGCP"}, json::array(), {"booster_activate c0 bomb @0,0 removed6"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(OnlineRulesTurn, TheCascadeLimitEndsATurnWithAWarning) {
     OnlineRulesTest::ProbeServer server;
     const std::vector<std::string> rows{"POR", "GYC", "CRP", "RCY", "RGG"};

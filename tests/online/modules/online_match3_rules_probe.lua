@@ -81,7 +81,7 @@ nk.register_rpc(function(_, payload)
     local req = decode(payload) or {}
     local seed = whole(req.seed) and req.seed or 0
     local count = whole(req.count) and req.count > 0 and req.count <= 100000 and req.count or 1000
-    local out = { next = {}, below6 = {}, double = {}, range = {} }
+    local out = { next = {}, below6 = {}, double = {}, range = {}, wide = {} }
     local g = random.new(seed)
     for i = 1, count do out.next[i] = random.next(g) end
     g = random.new(seed)
@@ -90,6 +90,8 @@ nk.register_rpc(function(_, payload)
     for i = 1, count do out.double[i] = random.next_double(g) end
     g = random.new(seed)
     for i = 1, count do out.range[i] = random.next_range(g, -5, 100) end
+    g = random.new(seed)
+    for i = 1, count do out.wide[i] = random.next_range(g, -2147483648, 2147483647) end
     return answer(out)
 end, "online_rules_probe_random")
 
