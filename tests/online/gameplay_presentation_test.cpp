@@ -343,6 +343,9 @@ TEST_F(OnlineBoardFrame, TheMaskedBoardIsFramedClippedAndDimmedOnItsPlayableCell
             const bool playable = x >= 2 && x <= 6 && y >= 1 && y <= 7;
             EXPECT_EQ(covered(scene.drawn->CellToWorld({x, y})), !playable) << x << "," << y;
         }
+    pictures->Finish(0, false);  // no load is left waiting
+    Step();
+    EXPECT_EQ(Presentation::Environment()->Status()->text(), "تصویر زمین دریافت نشد؛ مسابقه قابل ادامه است.");
 }
 
 }  // namespace
