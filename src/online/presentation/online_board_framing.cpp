@@ -79,12 +79,10 @@ bool OnlineMatch3BoardFramer::TryGetPlayableBounds(const Json* mask, std::int32_
     maxX = maxY = std::numeric_limits<std::int32_t>::min();
     if (!mask || !mask->is_array() || mask->empty() || width <= 0) return false;
     bool any = false;
-    const std::int32_t columns = static_cast<std::int32_t>(std::min<std::size_t>(mask->size(), 1u << 30));
-    for (std::int32_t x = 0; x < width && x < columns; ++x) {
+    for (std::int32_t x = 0; x < width && static_cast<std::size_t>(x) < mask->size(); ++x) {
         const Json& column = (*mask)[static_cast<std::size_t>(x)];
         if (!column.is_array() || column.empty() || height <= 0) continue;
-        const std::int32_t length = static_cast<std::int32_t>(std::min<std::size_t>(column.size(), 1u << 30));
-        for (std::int32_t y = 0; y < height && y < length; ++y) {
+        for (std::int32_t y = 0; y < height && static_cast<std::size_t>(y) < column.size(); ++y) {
             const Json& entry = column[static_cast<std::size_t>(y)];
             if (!entry.is_boolean() || !entry.get<bool>()) continue;
             any = true;
