@@ -9,7 +9,7 @@ namespace Quillmoor::HomeDesign::Ui_Menus {
 
 void ResetHomeUiStatics() {
     GameUiManager::ResetStatics();
-    OnlineMatch3GameplayPresentation::ResetForTests();
+    OnlineMatch3PresentationExit::ResetForTests();
     Social::SocialActionRemoteLoader::ResetForTests();
 }
 

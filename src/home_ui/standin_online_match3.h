@@ -1,9 +1,10 @@
 #pragma once
-// The two pieces of the online mode the home hub calls before the online screens exist:
-//   OnlineMatch3SceneLoader            - enters the online mode through the overlay host; without
-//                                        an installed entry (no overlay host yet) it answers false
-//   OnlineMatch3GameplayPresentation   - leaves the online board's presentation (Exit)
-// The online screens install their own entry and exit here.
+// The two calls of the online mode the home hub makes; the online folders sit above and fill
+// them at boot:
+//   OnlineMatch3SceneLoader        - enters the online mode through the overlay host; without
+//                                    an installed entry (no overlay host yet) it answers false
+//   OnlineMatch3PresentationExit   - leaves the online board's presentation (the online
+//                                    gameplay presentation's Exit, installed in ExitHandler)
 
 #include <functional>
 
@@ -23,7 +24,7 @@ public:
     }
 };
 
-class OnlineMatch3GameplayPresentation {
+class OnlineMatch3PresentationExit {
 public:
     static void Exit() {
         ++ExitCount();

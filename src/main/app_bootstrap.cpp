@@ -20,6 +20,8 @@
 #include "main/dev/shop_demo.h"
 #include "main/startup_wiring.h"
 #include "match3_view/board/puzzle_camera.h"
+#include "home_ui/standin_online_match3.h"
+#include "online/presentation/online_match3_gameplay_presentation.h"
 #include "match3_view/demo/board_look_demo.h"
 #include "match3_view/match3_debug_scene.h"
 #include "server/hub/nakama_controller_notify.h"
@@ -133,6 +135,10 @@ void DefaultGameSetup(Engine& engine, const CommandLineOptions& options) {
     }
     // Levels on screen are drawn by the board view.
     Match3::View::Drawn::InstallDrawnBoardView();
+    // The home screen leaves the online board's presentation through its exit slot.
+    HomeDesign::Ui_Menus::OnlineMatch3PresentationExit::ExitHandler() = [] {
+        Online::OnlineMatch3GameplayPresentation::Exit();
+    };
     // Rooms: the built-in stage scenes by address, and downloaded ones built from their bundles.
     HomeDesign::StageScenes::RegisterBuiltins();
     HomeDesign::StageScenes::UseForContentScenes();

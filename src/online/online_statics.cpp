@@ -2,6 +2,9 @@
 
 #include "online/online_match3_timings.h"
 #include "online/presentation/online_block_type_registry.h"
+#include "online/presentation/online_match3_camera_rig.h"
+#include "online/presentation/online_match3_gameplay_presentation.h"
+#include "online/presentation/online_visual_board_background.h"
 #include "platform/util/reset_point.h"
 
 namespace Quillmoor::Online {
@@ -14,6 +17,10 @@ OnlineMatch3Timings& OnlineMatch3Timings::Active() {
 void ResetOnlineStatics() {
     OnlineMatch3Timings::Active() = OnlineMatch3Timings{};
     OnlineBlockTypeRegistry::ResetStatics();
+    OnlineMatch3GameplayPresentation::ResetStatics();
+    OnlineMatch3CameraRig::ResetStatics();
+    OnlineVisualBoardBackground::ResetStatics();
+    OnlineBackgroundStatusStyle::ResetStatics();
 }
 
 }  // namespace Quillmoor::Online

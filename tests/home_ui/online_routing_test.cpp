@@ -18,7 +18,7 @@ class OnlineRoutingTest : public OnlineHubFixture {
 protected:
     void SetUp() override {
         OnlineHubFixture::SetUp();
-        OnlineMatch3GameplayPresentation::ResetForTests();
+        OnlineMatch3PresentationExit::ResetForTests();
     }
     void TearDown() override {
         Quillmoor::Testing::ResetAllStatics();
@@ -141,7 +141,7 @@ TEST_F(OnlineRoutingTest, AFailedOnlineEntryGivesTheHomeScreenBack) {
     Settle();
     EXPECT_TRUE(Showing(hub->SceneUiController.Get()));
     EXPECT_TRUE(Showing(hub->HomeEditorCanvas.Get()));
-    EXPECT_EQ(OnlineMatch3GameplayPresentation::ExitCount(), 1);
+    EXPECT_EQ(OnlineMatch3PresentationExit::ExitCount(), 1);
     EXPECT_FALSE(hub->isOnlineMatch3UiActive());
 }
 

@@ -32,8 +32,8 @@ TEST(ResetAllStatics, PutsBackAStaticOfEveryFolderItLinks) {
          [] { return !Match3::View::Drawn::Match3GameUi::DeveloperButtonsForAll(); }},
         {"home_design", [] { HomeDesign::HomeDesignOvaMode::SetEnabled(true); },
          [] { return !HomeDesign::HomeDesignOvaMode::IsEnabled(); }},
-        {"home_ui", [] { HomeDesign::Ui_Menus::OnlineMatch3GameplayPresentation::ExitCount() = 3; },
-         [] { return HomeDesign::Ui_Menus::OnlineMatch3GameplayPresentation::ExitCount() == 0; }},
+        {"home_ui", [] { HomeDesign::Ui_Menus::OnlineMatch3PresentationExit::ExitCount() = 3; },
+         [] { return HomeDesign::Ui_Menus::OnlineMatch3PresentationExit::ExitCount() == 0; }},
         {"main", [] { DeveloperRoom::Current() = DeveloperRoom{}; }, [] { return !DeveloperRoom::Current(); }},
     };
     for (const Row& row : rows) row.leaveSet();

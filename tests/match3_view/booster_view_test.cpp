@@ -96,9 +96,9 @@ TEST_F(BoosterViews, ASwipeNeedsTheBoardsThreshold) {
         booster.SetCellPosition(Cells::Point(2, 3));
         if (row.cellPixels > 0) {
             camera.orthographicSize = 1280.0f / (2 * row.cellPixels);
-            Drawn::OnlineMatch3CameraRig::match3Camera = &camera;
+            Drawn::OnlineBoardCamera::match3Camera = &camera;
         } else {
-            Drawn::OnlineMatch3CameraRig::match3Camera.Reset();
+            Drawn::OnlineBoardCamera::match3Camera.Reset();
         }
         if (row.online && row.cellPixels > 0) {
             EXPECT_NEAR(booster.SwipeThreshold(), std::clamp(0.22f * row.cellPixels, 8.0f, 28.0f), 1e-3f);
@@ -113,7 +113,7 @@ TEST_F(BoosterViews, ASwipeNeedsTheBoardsThreshold) {
         EXPECT_EQ(presses, row.swap ? 0 : 1);
         EXPECT_EQ(swaps, row.swap ? std::vector<Direction>{row.dx} : std::vector<Direction>{});
     }
-    Drawn::OnlineMatch3CameraRig::match3Camera.Reset();
+    Drawn::OnlineBoardCamera::match3Camera.Reset();
 }
 
 TEST_F(BoosterViews, MovesSquashAcrossReportOnceAndSelectionScales) {

@@ -273,7 +273,7 @@ void LevelRouter::PreMatch3_PreMatch3Finished() {
 Camera* LevelRouter::ResolveMatch3GameplayCamera(Camera* camera) const {
     if (camera) return camera;
     if (Camera* level = Match3::View::Drawn::Match3GameUi::match3Camera().Get()) return level;
-    return Match3::View::Drawn::OnlineMatch3CameraRig::match3Camera.Get();
+    return Match3::View::Drawn::OnlineBoardCamera::match3Camera.Get();
 }
 
 void LevelRouter::OpenMatch3Game(const Match3::BoardData& board, bool isRandomLevel, std::int32_t extraMoves) {

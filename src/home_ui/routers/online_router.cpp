@@ -196,7 +196,7 @@ void OnlineRouter::CloseOnlineMatch3Ui() {
 }
 
 void OnlineRouter::OnOnlineMatch3OverlayClosed() {
-    OnlineMatch3GameplayPresentation::Exit();
+    OnlineMatch3PresentationExit::Exit();
     CloseOnlineMatch3Ui();
     if (auto* editor = _hub.HomeEditorCanvas.Get()) editor->Open();
     if (!_hub._isMatch3Open) {

@@ -73,7 +73,7 @@ bool GameUiBackground::IsMatch3CanvasSortingApplied() const {
 
 Camera* GameUiBackground::ResolveCamera(Camera* given) const {
     if (given) return given;
-    return Match3::View::Drawn::OnlineMatch3CameraRig::match3Camera.Get();
+    return Match3::View::Drawn::OnlineBoardCamera::match3Camera.Get();
 }
 
 void GameUiBackground::EnterMatch3GameplayPresentation(Camera* match3Camera) {

@@ -68,7 +68,7 @@ bool BoosterModuleView::Online() const { return _inputModule && _inputModule->Su
 
 float BoosterModuleView::SwipeThreshold() const {
     if (!Online()) return Utils::BoosterSwipePixelThreshold;
-    Platform::Camera* camera = OnlineMatch3CameraRig::match3Camera.Get();
+    Platform::Camera* camera = OnlineBoardCamera::match3Camera.Get();
     if (!camera || !_layer) return OnlineSwipePixels;
     const Vector3 a = camera->WorldToScreenPoint(_layer->CellToWorld(_cellPosition));
     const Vector3 b = camera->WorldToScreenPoint(_layer->CellToWorld(Cells::Point(_cellPosition.x + 1, _cellPosition.y)));

@@ -15,7 +15,7 @@
 
 namespace Quillmoor::Match3::View::Drawn {
 
-Platform::Ref<Platform::Camera> OnlineMatch3CameraRig::match3Camera;
+Platform::Ref<Platform::Camera> OnlineBoardCamera::match3Camera;
 
 namespace {
 using Platform::SceneObject;
@@ -72,7 +72,7 @@ void BoosterView::ResetStatics() {
     Pool().free.clear();
     Pool().origin.clear();
     Pool().logged.clear();
-    OnlineMatch3CameraRig::match3Camera.Reset();
+    OnlineBoardCamera::match3Camera.Reset();
 }
 
 void BoosterView::SetType(Cells::Modules::BoosterType type) {

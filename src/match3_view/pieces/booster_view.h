@@ -1,8 +1,9 @@
 #pragma once
 // BoosterView: the component on a booster's shell that shows the look of the booster's type. Each
 // look is a pooled copy of its template, spawned under the shell and given back when the type
-// changes, the shell is cleared or the shell goes away. OnlineMatch3CameraRig holds the online
-// board's camera: the online screens set it, the booster's swipe threshold reads it.
+// changes, the shell is cleared or the shell goes away. OnlineBoardCamera holds the online
+// board's camera: the online camera rig sets it while it holds the camera, the booster's swipe
+// threshold reads it.
 
 #include "match3/cells/enums.h"
 #include "platform/render/camera.h"
@@ -14,8 +15,8 @@
 
 namespace Quillmoor::Match3::View::Drawn {
 
-struct OnlineMatch3CameraRig {
-    // Empty until an online board sets it.
+struct OnlineBoardCamera {
+    // Empty unless an online board is shown.
     static Platform::Ref<Platform::Camera> match3Camera;
 };
 
