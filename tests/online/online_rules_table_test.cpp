@@ -72,7 +72,9 @@ TEST_P(OnlineRulesMoves, MakesTheEnginesOperations) {
     const auto& turn = got["turns"][0];
     ASSERT_TRUE(turn.value("ok", false)) << turn.dump();
     EXPECT_EQ(UntilFall(turn["operations"]), p.expected) << turn["operations"].dump();
-    if (p.gain >= 0) EXPECT_EQ(turn["gain"], p.gain);
+    if (p.gain >= 0) {
+        EXPECT_EQ(turn["gain"], p.gain);
+    }
     // The gain is the client's estimate of the operations, so its steps need no correction.
     EXPECT_EQ(server->Call("online_rules_probe_score", {{"operations", turn["operations"]}})["score"], turn["gain"]);
 }

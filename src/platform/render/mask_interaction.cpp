@@ -1,18 +1,129 @@
 #include "platform/render/mask_interaction.h"
 
 #include <algorithm>
+#include <cfloat>
 
 #include "platform/scene/scene_object.h"
 
 namespace Quillmoor::Platform {
 
 namespace {
+
 Rect Intersect(const Rect& a, const Rect& b) {
     const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     const float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
+
+bool Overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
+
+// The screen rectangles of the masks that apply to `sortingOrder`.
+std::vector<Rect> ActiveMasks(RenderContext& ctx, int sortingOrder) {
+    std::vector<Rect> masks;
+    for (SpriteMask* m : SpriteMask::All()) {
+        if (!m->isActiveAndEnabled() || !m->sprite || !m->Affects(sortingOrder)) continue;
+        const Sprite& s = *m->sprite;
+        const Vector2 sz = s.size();
+        const float x0 = -s.pivot().x * sz.x, y0 = -s.pivot().y * sz.y;
+        const Vector2 corners[4] = {{x0, y0}, {x0 + sz.x, y0}, {x0 + sz.x, y0 + sz.y}, {x0, y0 + sz.y}};
+        masks.push_back(CanvasBounds(ctx, m->sceneObject(), corners, 4));
+    }
+    return masks;
+}
+
+bool SameRects(const std::vector<Rect>& a, const std::vector<Rect>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].width != b[i].width || a[i].height != b[i].height)
+            return false;
+    return true;
+}
+
+// Every masked renderer of a frame meets the same masks: the region is worked out once for them.
+const std::vector<Rect>& CachedRegion(const std::vector<Rect>& masks, const Rect& screen, bool inside) {
+    struct Entry {
+        std::vector<Rect> masks;
+        Rect screen{};
+        bool valid = false;
+        std::vector<Rect> region;
+    };
+    static Entry entries[2];
+    Entry& e = entries[inside ? 1 : 0];
+    if (!e.valid || !SameRects(e.masks, masks) || !SameRects({e.screen}, {screen})) {
+        e.masks = masks;
+        e.screen = screen;
+        e.region = MaskRegion(masks, screen, inside);
+        e.valid = true;
+    }
+    return e.region;
+}
+
 }  // namespace
+
+std::vector<Rect> MaskRegion(const std::vector<Rect>& masks, const Rect& screen, bool inside) {
+    // Horizontal bands between the masks' edges; in each, the covered spans are merged, and a
+    // rectangle that goes on unchanged from the band above is extended instead of repeated.
+    std::vector<Rect> clipped;
+    std::vector<float> ys{screen.y, screen.yMax()};
+    for (const Rect& m : masks) {
+        const Rect c = Intersect(m, screen);
+        if (c.width <= 0 || c.height <= 0) continue;
+        clipped.push_back(c);
+        ys.push_back(c.y);
+        ys.push_back(c.yMax());
+    }
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+
+    std::vector<Rect> done;
+    std::vector<Rect> open;  // rectangles that reach the current band's top
+    std::vector<std::pair<float, float>> spans;
+    for (std::size_t i = 0; i + 1 < ys.size(); ++i) {
+        const float y0 = ys[i], y1 = ys[i + 1];
+        spans.clear();
+        for (const Rect& c : clipped)
+            if (c.y <= y0 && c.yMax() >= y1) spans.emplace_back(c.x, c.xMax());
+        std::sort(spans.begin(), spans.end());
+        std::vector<std::pair<float, float>> merged;
+        for (const auto& s : spans) {
+            if (!merged.empty() && s.first <= merged.back().second)
+                merged.back().second = std::max(merged.back().second, s.second);
+            else
+                merged.push_back(s);
+        }
+        std::vector<std::pair<float, float>> wanted;
+        if (inside) {
+            wanted = merged;
+        } else {
+            float x = screen.x;
+            for (const auto& s : merged) {
+                if (s.first > x) wanted.emplace_back(x, s.first);
+                x = std::max(x, s.second);
+            }
+            if (x < screen.xMax()) wanted.emplace_back(x, screen.xMax());
+        }
+        std::vector<Rect> next;
+        for (const auto& w : wanted) {
+            auto it = std::find_if(open.begin(), open.end(), [&](const Rect& r) {
+                return r.x == w.first && r.xMax() == w.second && r.yMax() == y0;
+            });
+            if (it != open.end()) {
+                Rect r = *it;
+                r.height = y1 - r.y;
+                next.push_back(r);
+                open.erase(it);
+            } else {
+                next.push_back({w.first, y0, w.second - w.first, y1 - y0});
+            }
+        }
+        done.insert(done.end(), open.begin(), open.end());
+        open = std::move(next);
+    }
+    done.insert(done.end(), open.begin(), open.end());
+    return done;
+}
 
 void DrawWorldQuadsMasked(RenderContext& ctx, const SceneObject& object, const Texture* texture,
                           const std::vector<WorldQuad>& quads, SpriteMaskInteraction interaction, int sortingOrder) {
@@ -21,37 +132,26 @@ void DrawWorldQuadsMasked(RenderContext& ctx, const SceneObject& object, const T
         DrawWorldQuads(ctx, object, texture, quads);
         return;
     }
-    Rect mask{};
-    bool found = false;
-    for (SpriteMask* m : SpriteMask::All()) {
-        if (!m->isActiveAndEnabled() || !m->sprite || !m->Affects(sortingOrder)) continue;
-        const Sprite& s = *m->sprite;
-        const Vector2 sz = s.size();
-        const float x0 = -s.pivot().x * sz.x, y0 = -s.pivot().y * sz.y;
-        const Vector2 corners[4] = {{x0, y0}, {x0 + sz.x, y0}, {x0 + sz.x, y0 + sz.y}, {x0, y0 + sz.y}};
-        mask = CanvasBounds(ctx, m->sceneObject(), corners, 4);
-        found = true;
-        break;
-    }
-    if (interaction == SpriteMaskInteraction::VisibleInsideMask) {
-        if (found) DrawWorldQuads(ctx, object, texture, quads, &mask);
-        return;
-    }
-    if (!found) {
-        DrawWorldQuads(ctx, object, texture, quads);
-        return;
+    const std::vector<Rect> masks = ActiveMasks(ctx, sortingOrder);
+    const bool inside = interaction == SpriteMaskInteraction::VisibleInsideMask;
+    if (masks.empty()) {
+        if (!inside) DrawWorldQuads(ctx, object, texture, quads);
+        return;  // nothing to be seen through
     }
     const Vector2Int out = ctx.renderer.OutputSize();
     const Rect screen{0, 0, static_cast<float>(out.x), static_cast<float>(out.y)};
-    const Rect bands[4] = {{0, 0, screen.width, mask.y},
-                           {0, mask.yMax(), screen.width, screen.height - mask.yMax()},
-                           {0, mask.y, mask.x, mask.height},
-                           {mask.xMax(), mask.y, screen.width - mask.xMax(), mask.height}};
-    for (const Rect& band : bands) {
-        const Rect b = Intersect(band, screen);
-        if (b.width <= 0 || b.height <= 0) continue;
-        DrawWorldQuads(ctx, object, texture, quads, &b);
+    // Only the region's rectangles that the quads reach are drawn through.
+    float x0 = FLT_MAX, y0 = FLT_MAX, x1 = -FLT_MAX, y1 = -FLT_MAX;
+    for (const WorldQuad& q : quads) {
+        const Rect b = CanvasBounds(ctx, object, q.corners, 4);
+        x0 = std::min(x0, b.x);
+        y0 = std::min(y0, b.y);
+        x1 = std::max(x1, b.xMax());
+        y1 = std::max(y1, b.yMax());
     }
+    const Rect reach{x0, y0, x1 - x0, y1 - y0};
+    for (const Rect& r : CachedRegion(masks, screen, inside))
+        if (Overlaps(r, reach)) DrawWorldQuads(ctx, object, texture, quads, &r);
 }
 
 }  // namespace Quillmoor::Platform

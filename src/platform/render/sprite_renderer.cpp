@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/render/camera.h"
+#include "platform/render/mask_interaction.h"
 #include "platform/scene/scene_object.h"
 
 namespace Quillmoor::Platform {
@@ -19,12 +20,6 @@ std::vector<SpriteMask*>& Masks() {
 // Local rectangle of a sprite (or a sliced size) around its pivot, y up.
 Rect LocalRect(const Sprite& s, Vector2 worldSize) {
     return Rect{-s.pivot().x * worldSize.x, -s.pivot().y * worldSize.y, worldSize.x, worldSize.y};
-}
-
-Rect Intersect(const Rect& a, const Rect& b) {
-    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    const float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
-    return Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
 // Sutherland–Hodgman against one axis-aligned edge, carrying uv and colour along.
@@ -168,38 +163,7 @@ void SpriteRenderer::Render(RenderContext& ctx) {
         DrawWorldQuads(ctx, sceneObject(), s.texture().get(), quads);
         return;
     }
-    // The first enabled mask that covers this sorting order.
-    Rect mask{};
-    bool found = false;
-    for (SpriteMask* m : SpriteMask::All()) {
-        if (!m->isActiveAndEnabled() || !m->sprite || !m->Affects(sortingOrder)) continue;
-        const Rect lr = LocalRect(*m->sprite, m->sprite->size());
-        const Vector2 corners[4] = {{lr.x, lr.y}, {lr.xMax(), lr.y}, {lr.xMax(), lr.yMax()}, {lr.x, lr.yMax()}};
-        mask = CanvasBounds(ctx, m->sceneObject(), corners, 4);
-        found = true;
-        break;
-    }
-    if (maskInteraction == SpriteMaskInteraction::VisibleInsideMask) {
-        if (!found) return;  // nothing to be seen through
-        DrawWorldQuads(ctx, sceneObject(), s.texture().get(), quads, &mask);
-        return;
-    }
-    if (!found) {
-        DrawWorldQuads(ctx, sceneObject(), s.texture().get(), quads);
-        return;
-    }
-    // Outside a rectangle: the four bands around it.
-    const Vector2Int out = ctx.renderer.OutputSize();
-    const Rect screen{0, 0, static_cast<float>(out.x), static_cast<float>(out.y)};
-    const Rect bands[4] = {{0, 0, screen.width, mask.y},
-                           {0, mask.yMax(), screen.width, screen.height - mask.yMax()},
-                           {0, mask.y, mask.x, mask.height},
-                           {mask.xMax(), mask.y, screen.width - mask.xMax(), mask.height}};
-    for (const Rect& band : bands) {
-        const Rect b = Intersect(band, screen);
-        if (b.width <= 0 || b.height <= 0) continue;
-        DrawWorldQuads(ctx, sceneObject(), s.texture().get(), quads, &b);
-    }
+    DrawWorldQuadsMasked(ctx, sceneObject(), s.texture().get(), quads, maskInteraction, sortingOrder);
 }
 
 SpriteMask::SpriteMask() { Masks().push_back(this); }

@@ -9,6 +9,7 @@
 #include "platform/app/headless_host.h"
 #include "platform/render/camera.h"
 #include "platform/render/image_decoder.h"
+#include "platform/render/mask_interaction.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/texture_loader.h"
@@ -170,6 +171,63 @@ TEST_F(World, TilemapSetGetClearAndCells) {
     EXPECT_EQ(map.GetUsedTilesCount(), 0);
     host.Step();
     EXPECT_TRUE(Near(At(3, -1), Color::Black()));
+}
+
+// A board cuts its holes with one mask per masked run of cells: every mask counts, and where two
+// overlap a translucent piece is still drawn once.
+TEST_F(World, EveryMaskCuts) {
+    auto& piece = Square("piece", {0, 0, 0}, 10, Color(1, 1, 0, 1), 2);
+    piece.maskInteraction = SpriteMaskInteraction::VisibleOutsideMask;
+    for (Vector3 at : {Vector3{-3, 3, 0}, Vector3{3, -3, 0}, Vector3{3.5f, -3, 0}}) {
+        auto& maskObj = SceneObject::Create("hole");
+        maskObj.SetLocalPosition(at);
+        maskObj.AddComponent<SpriteMask>().sprite = Sprite::Create(white, {}, {0.5f, 0.5f}, 0.5f);
+    }
+    host.Step();
+    EXPECT_TRUE(Near(At(-3, 3), Color::Black()));
+    EXPECT_TRUE(Near(At(3, -3), Color::Black()));
+    EXPECT_TRUE(Near(At(4.2f, -3), Color::Black()));
+    EXPECT_TRUE(Near(At(0, 0), Color(1, 1, 0)));
+    EXPECT_TRUE(Near(At(-3, -3), Color(1, 1, 0)));
+
+    piece.maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
+    piece.color = Color(1, 1, 1, 0.5f);
+    host.Step();
+    EXPECT_TRUE(Near(At(-3, 3), At(3.2f, -3)));  // one half-white layer, overlap or not
+    EXPECT_TRUE(Near(At(0, 0), Color::Black()));
+}
+
+// Inside and outside of any set of masks split the screen: each pixel lies in exactly one
+// rectangle of the two regions, and in the inside one exactly when a mask covers it.
+TEST(MaskRegion, SplitsTheScreenExactly) {
+    const Rect screen{0, 0, 40, 30};
+    std::uint32_t seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(n));
+    };
+    for (int round = 0; round < 300; ++round) {
+        std::vector<Rect> masks;
+        const int count = next(7);
+        for (int i = 0; i < count; ++i)
+            masks.push_back({static_cast<float>(next(50) - 5), static_cast<float>(next(40) - 5),
+                             static_cast<float>(1 + next(20)), static_cast<float>(1 + next(15))});
+        const auto inside = MaskRegion(masks, screen, true);
+        const auto outside = MaskRegion(masks, screen, false);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+                auto hits = [&](const std::vector<Rect>& rects) {
+                    int n = 0;
+                    for (const Rect& r : rects) n += px > r.x && px < r.xMax() && py > r.y && py < r.yMax();
+                    return n;
+                };
+                bool covered = false;
+                for (const Rect& m : masks) covered |= px > m.x && px < m.xMax() && py > m.y && py < m.yMax();
+                ASSERT_EQ(hits(inside), covered ? 1 : 0) << "round " << round << " at " << x << "," << y;
+                ASSERT_EQ(hits(outside), covered ? 0 : 1) << "round " << round << " at " << x << "," << y;
+            }
+    }
 }
 
 TEST_F(World, DrawsInSortingOrderWithMasksAndCapturesPng) {
