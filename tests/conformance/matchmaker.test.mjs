@@ -118,8 +118,10 @@ test("refused tickets: counts, queries, the fourth ticket of a session, removals
     [{}, 3, "Invalid minimum count, must be >= 2"],
     [{ min_count: 3, max_count: 2, query: "*" }, 3, "Invalid maximum count, must be >= minimum count"],
     [{ min_count: 2, max_count: 4, query: "*", count_multiple: 3 }, 3, "Invalid count multiple for minimum count, must divide"],
-    [{ min_count: 2, max_count: 2, query: "mode:(" }, undefined, "Error adding to matchmaker"],
   ];
+  // Not queries on a real server ("mode:(" is one: parentheses are plain characters there).
+  for (const query of ['properties.mode:"abc', "a:b:c", "+", "properties.mode:", "properties.x:>=abc", "   "])
+    refused.push([{ min_count: 2, max_count: 2, query }, undefined, "Error adding to matchmaker"]);
   for (const [body, code, message] of refused)
     await assert.rejects(raw(body), (e) => e.code === code && e.message === message, JSON.stringify(body));
 

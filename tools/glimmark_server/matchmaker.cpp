@@ -140,26 +140,30 @@ std::optional<MatchmakerQuery> MatchmakerQuery::Parse(std::string_view text, std
             term.low = greater ? *n : -HUGE_VAL;
             term.high = greater ? HUGE_VAL : *n;
             (greater ? term.lowIncluded : term.highIncluded) = included;
-        } else if (value.front() == '/') {
-            return fail("regular expressions are not supported");
+        } else if (value.size() > 1 && value.front() == '/' && value.back() == '/') {
+            // A regular expression: taken, but this server matches nothing with it.
+            term.kind = Kind::Nothing;
         } else {
-            // A boost ("^2") weighs the term; this server does not weigh, so it goes.
-            if (size_t caret = value.rfind('^'); caret != std::string_view::npos && caret > 0 &&
-                                                 ReadNumber(value.substr(caret + 1)))
-                value = value.substr(0, caret);
+            // A boost ("^2") weighs the term and a fuzzy mark ("~", "~1") widens it; this server
+            // does neither, so both go.
+            if (size_t mark = value.find_last_of("^~"); mark != std::string_view::npos && mark > 0 &&
+                                                        (mark + 1 == value.size() || ReadNumber(value.substr(mark + 1))))
+                value = value.substr(0, mark);
             for (size_t k = 0; k < value.size(); ++k) {
                 char c = value[k];
                 if (c == '\\' && k + 1 < value.size()) {
                     term.text += value[++k];
                     continue;
                 }
-                if (c == '(' || c == ')' || c == '"' || c == ':' || c == '^' || c == '~' || c == '{' || c == '}' ||
-                    c == '[' || c == ']')
-                    return fail(std::string("'") + c + "' where a value was expected");
+                if (c == '"' || c == ':') return fail(std::string("'") + c + "' inside a value");
                 if (c == '*' || c == '?') wildcard = true;
                 term.text += c;
             }
             if (!wildcard) term.number = ReadNumber(term.text);
+        }
+        if (term.kind == Kind::Nothing) {
+            q.terms_.push_back(std::move(term));
+            continue;
         }
         if (term.kind != Kind::Range) term.kind = Kind::Text;
         if (wildcard) term.number.reset();
@@ -173,6 +177,7 @@ std::optional<MatchmakerQuery> MatchmakerQuery::Parse(std::string_view text, std
         term.wildcard = wildcard;
         q.terms_.push_back(std::move(term));
     }
+    if (q.terms_.empty()) return fail("an empty query");
     return q;
 }
 

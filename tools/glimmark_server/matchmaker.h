@@ -28,7 +28,9 @@ struct MatchmakerProperties {
 // A query of the server's query-string form: "*", or terms apart by spaces, each `+` (must),
 // `-` (must not) or bare (should): `properties.NAME:VALUE`, `properties.NAME:"text"`,
 // `properties.NAME:>=N` (and >, <, <=). A VALUE that reads as a number also matches a numeric
-// property equal to it; `*` and `?` in a VALUE are wildcards. Grouping is not part of the form.
+// property equal to it; `*` and `?` in a VALUE are wildcards, parentheses plain characters.
+// Boosts and fuzzy marks are taken and ignored; a regular expression (/…/) is taken and matches
+// nothing here.
 class MatchmakerQuery {
 public:
     // Nothing when the text is not a query; `why` then says what is wrong.
