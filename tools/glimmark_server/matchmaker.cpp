@@ -205,6 +205,10 @@ bool MatchmakerQuery::Holds(const Term& term, const MatchmakerProperties& proper
     return false;
 }
 
+int MatchmakerQuery::TopScore() const {
+    return static_cast<int>(std::count_if(terms_.begin(), terms_.end(), [](const Term& t) { return t.occur != Occur::MustNot; }));
+}
+
 std::optional<int> MatchmakerQuery::Score(const MatchmakerProperties& properties) const {
     int score = 0, shoulds = 0, musts = 0, shouldHeld = 0;
     for (const Term& t : terms_) {
@@ -343,52 +347,78 @@ std::vector<std::vector<MatchmakerEntry>> Matchmaker::FormMatches() {
         const bool last = t.intervals >= settings_.maxIntervals || t.minCount == t.maxCount;
         if (last) t.active = false;
 
-        // Others whose counts fit inside this ticket's and whose properties its query accepts,
-        // the best first and, among equals, the longest waiting.
-        hits.clear();
-        for (const auto& other : pool) {
-            Ticket& h = *other;
-            if (&h == &t || h.gone || h.minCount < t.minCount || h.maxCount > t.maxCount) continue;
-            if (auto score = t.query.Score(h.properties)) hits.push_back({&h, *score});
-        }
-        std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.score > b.score; });
-
         std::vector<std::vector<Ticket*>> combos;
-        const size_t lastHit = hits.empty() ? 0 : hits.size() - 1;
-        for (size_t n = 0; n < hits.size(); ++n) {
-            Ticket& h = *hits[n].ticket;
+        // Puts a hit into the first combo with room and no clash; the combo's index, or nothing
+        // when the hit is passed over.
+        auto place = [&](Ticket& h) -> std::optional<size_t> {
             // A match below the other's max while it may still wait for a fuller one.
-            if (t.maxCount < h.maxCount && h.intervals <= settings_.maxIntervals) continue;
-            if (h.presence.sessionId == t.presence.sessionId) continue;
-            size_t at = combos.size();
+            if (t.maxCount < h.maxCount && h.intervals <= settings_.maxIntervals) return std::nullopt;
+            if (h.presence.sessionId == t.presence.sessionId) return std::nullopt;
             for (size_t c = 0; c < combos.size(); ++c) {
                 if (static_cast<int>(combos[c].size()) + 2 > t.maxCount) continue;
                 bool clash = std::any_of(combos[c].begin(), combos[c].end(),
                                          [&](Ticket* m) { return m->presence.sessionId == h.presence.sessionId; });
                 if (clash) continue;
                 combos[c].push_back(&h);
-                at = c;
-                break;
+                return c;
             }
-            if (at == combos.size()) combos.push_back({&h});
+            combos.push_back({&h});
+            return combos.size() - 1;
+        };
+        // Takes the combo with this ticket when it is full, or when this is the ticket's last
+        // interval, the last hit, and the combo is enough.
+        auto settle = [&](size_t at, bool lastHit) {
             std::vector<Ticket*> combo = combos[at];
             int size = static_cast<int>(combo.size()) + 1;
-            if (!(size == t.maxCount || (last && size >= t.minCount && size <= t.maxCount && n >= lastHit))) continue;
+            if (!(size == t.maxCount || (last && size >= t.minCount && size <= t.maxCount && lastHit))) return false;
             if (int rem = size % t.countMultiple; rem != 0) {
                 // Off the count multiple: the longest waiting go back to the pool, as the server does.
                 std::sort(combo.begin(), combo.end(), [](Ticket* a, Ticket* b) { return a->seq < b->seq; });
-                if (rem > static_cast<int>(combo.size())) continue;
+                if (rem > static_cast<int>(combo.size())) return false;
                 combo.erase(combo.begin(), combo.begin() + rem);
                 size = static_cast<int>(combo.size()) + 1;
-                if (size % t.countMultiple != 0) continue;
+                if (size % t.countMultiple != 0) return false;
             }
             bool fits = std::all_of(combo.begin(), combo.end(), [&](Ticket* m) {
                 return m->minCount <= size && m->maxCount >= size && size % m->countMultiple == 0;
             });
-            if (!fits) continue;
+            if (!fits) return false;
             combo.push_back(&t);
             take(combo);
-            break;
+            return true;
+        };
+
+        // Hits are taken the best first and, among equals, the longest waiting. Those with the
+        // top score come first whatever follows, so they go through as the scan finds them: a
+        // full match among them ends the scan early (the common case in a busy pool).
+        const int top = t.query.TopScore();
+        hits.clear();
+        bool matched = false;
+        std::optional<size_t> lastPlaced;  // the combo of the latest top hit, when it was placed
+        for (const auto& other : pool) {
+            Ticket& h = *other;
+            if (&h == &t || h.gone || h.minCount < t.minCount || h.maxCount > t.maxCount) continue;
+            auto score = t.query.Score(h.properties);
+            if (!score) continue;
+            if (*score < top) {
+                hits.push_back({&h, *score});
+                continue;
+            }
+            lastPlaced = place(h);
+            if (lastPlaced && settle(*lastPlaced, false)) {
+                matched = true;
+                break;
+            }
+        }
+        if (matched) continue;
+        if (hits.empty()) {
+            if (lastPlaced) settle(*lastPlaced, true);
+            continue;
+        }
+        std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.score > b.score; });
+        for (size_t n = 0; n < hits.size(); ++n) {
+            auto at = place(*hits[n].ticket);
+            if (at && settle(*at, n + 1 == hits.size())) break;
         }
     }
     pool_.remove_if([](const std::shared_ptr<Ticket>& t) { return t->gone; });
@@ -409,9 +439,23 @@ void Matchmaker::Announce(const std::vector<MatchmakerEntry>& entries) {
         int64_t exp = hooks_.nowMillis() / 1000 + 30;
         token = SignMatchToken(Quillmoor::Platform::NewRandomUuid() + ".", exp, hooks_.tokenKey);
     }
+    // Every push holds the same users; each is written once.
+    std::vector<std::string> users;
+    users.reserve(entries.size());
+    std::string list = "[";
+    for (const MatchmakerEntry& e : entries) {
+        users.push_back(EntryJson(e).dump(-1, ' ', false, OJson::error_handler_t::replace));
+        if (list.size() > 1) list += ',';
+        list += users.back();
+    }
+    list += ']';
+    const std::string id = matchId ? R"(,"match_id":)" + OJson(*matchId).dump(-1, ' ', false, OJson::error_handler_t::replace)
+                                   : R"(,"token":)" + OJson(token).dump();
     std::vector<std::string> texts;
     texts.reserve(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) texts.push_back(MatchedPush(entries, i, matchId.value_or(""), token));
+    for (size_t i = 0; i < entries.size(); ++i)
+        texts.push_back(R"({"matchmaker_matched":{"ticket":)" + OJson(entries[i].ticket).dump() + id + R"(,"users":)" + list +
+                        R"(,"self":)" + users[i] + "}}");
     for (size_t i = 0; i < entries.size(); ++i) hooks_.push(entries[i].presence.sessionId, texts[i]);
 }
 
@@ -472,18 +516,6 @@ void Matchmaker::TickLoop() {
         }
         wake_.wait_for(lock, wait, [this] { return stop_; });
     }
-}
-
-std::string MatchedPush(const std::vector<MatchmakerEntry>& entries, size_t self, const std::string& matchId,
-                        const std::string& token) {
-    OJson body;
-    body["ticket"] = entries[self].ticket;
-    if (!matchId.empty()) body["match_id"] = matchId;
-    else body["token"] = token;
-    OJson& users = body["users"] = OJson::array();
-    for (const MatchmakerEntry& e : entries) users.push_back(EntryJson(e));
-    body["self"] = users[self];
-    return OJson{{"matchmaker_matched", body}}.dump(-1, ' ', false, OJson::error_handler_t::replace);
 }
 
 }  // namespace GlimmarkServer

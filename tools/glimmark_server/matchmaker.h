@@ -37,6 +37,8 @@ public:
     static std::optional<MatchmakerQuery> Parse(std::string_view text, std::string* why = nullptr);
     // The score of a match (how many terms held), or nothing when it does not match.
     std::optional<int> Score(const MatchmakerProperties& properties) const;
+    // The score of a match where every term that can hold holds.
+    int TopScore() const;
 
 private:
     enum class Occur { Must, MustNot, Should };
@@ -124,9 +126,5 @@ private:
     bool stop_ = false;
     std::thread ticker_;
 };
-
-// The push of one match to one of its users.
-std::string MatchedPush(const std::vector<MatchmakerEntry>& entries, size_t self, const std::string& matchId,
-                        const std::string& token);
 
 }  // namespace GlimmarkServer
