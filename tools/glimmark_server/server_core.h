@@ -213,7 +213,7 @@ public:
     void ReleasePushes(const std::string& userId);
     std::vector<MatchSummary> LiveMatches() const;
     // Runs every match tick and matchmaker interval due by the core's clock; a fixed clock
-    // (SetNow) runs them only here.
+    // (SetNow) runs them only here. Answers how many match ticks ran.
     size_t RunDueTicks();
     MatchRuntime& Matches() { return *matches_; }
     Matchmaker& Matchmaking() { return *matchmaker_; }
