@@ -10,6 +10,11 @@
 //     without sockets (target at most 50 µs); a match_data_send from its frame to the handler's
 //     queue (target at most 20 µs); the echo round trip over loopback at tick rate 10 (recorded;
 //     about one tick).
+//   - The matchmaker: one interval over 1,000 waiting tickets with the game's query, min 2 and
+//     max 2, which pairs them all off (target at most 20 ms), and 1,000 tickets none of which
+//     another's query takes, so every ticket scans every other (recorded); a
+//     matchmaker_add from its frame to its reply with a before hook, without sockets (target at
+//     most 50 µs).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -26,6 +31,7 @@
 #include <boost/beast/websocket.hpp>
 
 #include "match_runtime.h"
+#include "matchmaker.h"
 #include "net_server.h"
 #include "server_core.h"
 #include "support/server_process.h"
@@ -351,6 +357,73 @@ void BM_MatchEchoOverLoopback(benchmark::State& state) {
     state.SetLabel("tick rate 10 (recorded; about one tick)");
 }
 BENCHMARK(BM_MatchEchoOverLoopback)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// ---- the matchmaker ----
+
+void BM_MatchmakerInterval(benchmark::State& state) {
+    const bool apart = state.range(0) == 1;
+    Matchmaker::Hooks hooks;
+    hooks.nowMillis = [] { return int64_t{1798000000000}; };
+    hooks.clockFixed = [] { return true; };
+    hooks.push = [](const std::string&, const std::string& text) { benchmark::DoNotOptimize(text.data()); };
+    hooks.tokenKey = "bench-key";
+    const std::string query = "+properties.mode:online_match3 +properties.playerCount:2 +properties.queue:public";
+    size_t formed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Matchmaker m({}, hooks);
+        for (int i = 0; i < 1000; ++i) {
+            std::string n = std::to_string(i);
+            m.Add({"user-" + n, "session-" + n, "u" + n}, apart ? query + " +properties.seat:" + n : query, 2, 2, 1,
+                  {{{"mode", "online_match3"}, {"playerCount", "2"}, {"queue", "public"}, {"seat", apart ? "x" + n : n}}, {}});
+        }
+        state.ResumeTiming();
+        formed += m.Process().size();
+        state.PauseTiming();
+        m.Stop();
+        state.ResumeTiming();
+    }
+    state.counters["matches"] = benchmark::Counter(static_cast<double>(formed), benchmark::Counter::kAvgIterations);
+    state.SetLabel(apart ? "1,000 tickets, none matched (recorded)" : "1,000 tickets pair off (target <= 20 ms)");
+}
+BENCHMARK(BM_MatchmakerInterval)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_MatchmakerAddWithHook(benchmark::State& state) {
+    TestSupport::TempDir dir{"glimmark-matchmaker-bench"};
+    std::ofstream(dir / "hook.lua") << R"(local nk = require("nakama")
+nk.register_rt_before(function(context, envelope)
+  local p = envelope.matchmaker_add.string_properties
+  if p and p.refuse == "yes" then error("refused") end
+  return envelope
+end, "MatchmakerAdd")
+)";
+    ServerOptions options;
+    options.matchmakerMaxTickets = 1 << 30;
+    Core core(options);
+    core.LoadRuntime(dir.Path());
+    core.SetNow(std::chrono::system_clock::time_point(std::chrono::seconds(1798000000)));
+    const std::string user = "0b1e2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c99";
+    core.SeedAccount("bench-matchmaker-device", user, "benchmm");
+    auto opened = core.OpenRealtime({"GET", "/ws?token=" + core.IssueToken(user), {}, ""}, std::make_shared<NullSink>());
+    auto socket = std::move(std::get<std::unique_ptr<RealtimeConnection>>(opened));
+    socket->OnOpened();
+    const std::string frame =
+        R"({"cid":"1","matchmaker_add":{"min_count":2,"max_count":2,"query":"+properties.mode:online_match3 +properties.playerCount:2 +properties.queue:public","string_properties":{"mode":"online_match3","playerCount":"2","queue":"public"}}})";
+    int64_t added = 0;
+    for (auto _ : state) {
+        socket->OnText(frame);
+        if (++added % 1000 == 0) {
+            state.PauseTiming();
+            socket->OnClosed();  // empties the pool
+            opened = core.OpenRealtime({"GET", "/ws?token=" + core.IssueToken(user), {}, ""}, std::make_shared<NullSink>());
+            socket = std::move(std::get<std::unique_ptr<RealtimeConnection>>(opened));
+            socket->OnOpened();
+            state.ResumeTiming();
+        }
+    }
+    state.SetLabel("frame to reply, before hook (target <= 50 us)");
+}
+BENCHMARK(BM_MatchmakerAddWithHook)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

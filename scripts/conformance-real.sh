@@ -10,15 +10,26 @@
 #       `scripts/conformance-real.sh --runtime DIR`.
 # GLIMMARK_SERVER_KEY defaults to the development key of cmake/deployment.cmake. Test files given
 # as arguments run alone. Every run makes new accounts and boards, so a kept database is fine.
+# GLIMMARK_CONFORMANCE_PROBES_ONLY=1 makes the runtime folder of tests/conformance/modules/ alone,
+# with the matchmaker's probe (a server keeps one matched hook), and starts Nakama matching every
+# second, for the matchmaker's tests:
+#   GLIMMARK_CONFORMANCE_PROBES_ONLY=1 scripts/conformance-real.sh matchmaker.test.mjs
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 key=$(sed -n 's/^set(GLIMMARK_SERVER_KEY "\([0-9a-f]*\)".*/\1/p' "$root/cmake/deployment.cmake")
 export GLIMMARK_SERVER_KEY=${GLIMMARK_SERVER_KEY:-$key}
 
+probes_only=${GLIMMARK_CONFORMANCE_PROBES_ONLY:-}
+export GLIMMARK_CONFORMANCE_PROBES_ONLY=$probes_only
 runtime_folder() {
   mkdir -p "$1"
-  cp -r "$root/server/." "$1/"
-  cp -r "$root/tests/conformance/modules/." "$1/"
+  if [ "$probes_only" = 1 ]; then
+    cp -r "$root/tests/conformance/modules/." "$1/"
+  else
+    cp -r "$root/server/." "$1/"
+    cp -r "$root/tests/conformance/modules/." "$1/"
+    rm -f "$1/matchmaker_probe.lua"
+  fi
 }
 
 if [ "${1:-}" = "--runtime" ]; then
@@ -44,6 +55,7 @@ if [ -z "${GLIMMARK_CONFORMANCE_URL:-}" ]; then
   runtime_folder "$runtime"
   stop() { bash "$real" stop >/dev/null || true; rm -rf "$runtime"; }
   trap stop EXIT
+  if [ "$probes_only" = 1 ]; then export NAKAMA_EXTRA_ARGS="${NAKAMA_EXTRA_ARGS:-} --matchmaker.interval_sec=1"; fi
   bash "$real" start "$runtime"
   export GLIMMARK_CONFORMANCE_URL="http://127.0.0.1:${NAKAMA_PORT:-7350}"
 fi

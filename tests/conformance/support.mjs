@@ -1,9 +1,10 @@
 // Starts glimmark-server for one test file and makes official clients for it. With
 // GLIMMARK_CONFORMANCE_URL (and GLIMMARK_SERVER_KEY) the tests use that running server instead,
-// a real Nakama for one: it must run the game's server/ and modules/ here as its runtime.
+// a real Nakama for one: it must run the game's server/ and modules/ here as its runtime, or
+// modules/ alone when GLIMMARK_CONFORMANCE_PROBES_ONLY is 1 (scripts/conformance-real.sh sets both).
 import { spawn } from "node:child_process";
 import { randomBytes } from "node:crypto";
-import { cpSync, mkdtempSync, readdirSync, rmSync, existsSync } from "node:fs";
+import { cpSync, mkdirSync, mkdtempSync, readdirSync, rmSync, existsSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, dirname } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -30,6 +31,10 @@ export const serverKey = process.env.GLIMMARK_SERVER_KEY;
 const outsideUrl = process.env.GLIMMARK_CONFORMANCE_URL ? new URL(process.env.GLIMMARK_CONFORMANCE_URL) : null;
 // Tests of glimmark-server itself (its state file, its process) skip with this as the reason.
 export const outsideServer = outsideUrl ? `runs against ${outsideUrl.origin}` : false;
+// Whether the outside server runs the test modules without the game's server/.
+export const outsideProbesOnly = process.env.GLIMMARK_CONFORMANCE_PROBES_ONLY === "1";
+// Hooks a server keeps one of (the matchmaker's matched hook): its probe loads only without server/.
+const probeOnlyModules = new Set(["matchmaker_probe.lua"]);
 const gameModules = process.env.GLIMMARK_SERVER_RUNTIME ?? join(here, "..", "..", "server");
 if (!serverKey || (!serverProgram && !outsideUrl))
   throw new Error("set GLIMMARK_SERVER and GLIMMARK_SERVER_KEY (CTest sets them), or GLIMMARK_CONFORMANCE_URL and GLIMMARK_SERVER_KEY");
@@ -40,13 +45,18 @@ process.on("exit", () => {
   for (const folder of madeFolders) rmSync(folder, { recursive: true, force: true });
 });
 
-// The game's server/ and the test-only module, in one folder: --runtime.path names one folder.
-export function makeRuntimeFolder() {
+// The game's server/ and the test-only modules, in one folder: --runtime.path names one folder.
+// Without the game's modules, the probes alone.
+export function makeRuntimeFolder({ withGame = true } = {}) {
   const folder = mkdtempSync(join(tmpdir(), "glimmark-conformance-"));
   madeFolders.add(folder);
   const runtime = join(folder, "runtime");
-  if (existsSync(gameModules)) cpSync(gameModules, runtime, { recursive: true });
-  for (const name of readdirSync(join(here, "modules"))) cpSync(join(here, "modules", name), join(runtime, name));
+  mkdirSync(runtime);
+  if (withGame && existsSync(gameModules)) cpSync(gameModules, runtime, { recursive: true });
+  for (const name of readdirSync(join(here, "modules"))) {
+    if (withGame && probeOnlyModules.has(name)) continue;
+    cpSync(join(here, "modules", name), join(runtime, name));
+  }
   return { folder, runtime };
 }
 
@@ -83,9 +93,10 @@ function outside() {
   };
 }
 
-export async function startServer(extraArgs = []) {
+// `withGame: false` runs the test modules alone, without the game's server/.
+export async function startServer(extraArgs = [], { withGame = true } = {}) {
   if (outsideUrl) return outside();
-  const { folder, runtime } = makeRuntimeFolder();
+  const { folder, runtime } = makeRuntimeFolder({ withGame });
   let started;
   try {
     started = await runServer(["--runtime.path", runtime, ...extraArgs]);

@@ -34,6 +34,8 @@ struct LuaRuntime::State {
     std::mutex mutex;
     std::set<std::string> registered;  // rpc ids this state's modules registered
     std::set<std::string> hooks;       // messages this state's modules hook before
+    std::set<std::string> rtHooks;     // realtime messages hooked before, "matchmakeradd"
+    bool matchedHook = false;
     MatchHost* matches = nullptr;
     const RuntimeEnv* env = nullptr;
     bool ignoreRegistrations = false;  // a match's state: its modules already registered in the pool
@@ -46,6 +48,8 @@ namespace {
 
 constexpr const char* kRpcTable = "glimmark.rpcs";
 constexpr const char* kBeforeTable = "glimmark.before";
+constexpr const char* kRtBeforeTable = "glimmark.rtbefore";
+constexpr const char* kMatchedHook = "glimmark.matched";
 
 using State = LuaRuntime::State;
 
@@ -314,6 +318,32 @@ int NkRegisterReqBefore(lua_State* L, State& s) {
     lua_rawset(L, -3);
     lua_pop(L, 1);
     s.hooks.insert(id);
+    return 0;
+}
+
+// nk.register_rt_before(fn, message): the envelope's message in CamelCase, any case.
+int NkRegisterRtBefore(lua_State* L, State& s) {
+    if (lua_type(L, 1) != LUA_TFUNCTION) throw LuaArgError("register_rt_before expects a function");
+    std::string id = ArgString(L, 2, "the message name");
+    if (id.empty()) throw LuaArgError("expects message name");
+    if (s.ignoreRegistrations) return 0;
+    std::transform(id.begin(), id.end(), id.begin(), ::tolower);
+    lua_getfield(L, LUA_REGISTRYINDEX, kRtBeforeTable);
+    lua_pushlstring(L, id.data(), id.size());
+    lua_pushvalue(L, 1);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+    s.rtHooks.insert(id);
+    return 0;
+}
+
+// nk.register_matchmaker_matched(fn): one hook; a later registration replaces it.
+int NkRegisterMatchmakerMatched(lua_State* L, State& s) {
+    if (lua_type(L, 1) != LUA_TFUNCTION) throw LuaArgError("register_matchmaker_matched expects a function");
+    if (s.ignoreRegistrations) return 0;
+    lua_pushvalue(L, 1);
+    lua_setfield(L, LUA_REGISTRYINDEX, kMatchedHook);
+    s.matchedHook = true;
     return 0;
 }
 
@@ -681,6 +711,8 @@ struct NkEntry {
 const NkEntry kNk[] = {
     {"register_rpc", Guarded<NkRegisterRpc>},
     {"register_req_before", Guarded<NkRegisterReqBefore>},
+    {"register_rt_before", Guarded<NkRegisterRtBefore>},
+    {"register_matchmaker_matched", Guarded<NkRegisterMatchmakerMatched>},
     {"json_encode", Guarded<NkJsonEncode>},
     {"json_decode", Guarded<NkJsonDecode>},
     {"logger_debug", Guarded<NkLog<Diag::Level::Debug>>},
@@ -884,6 +916,7 @@ void PushContext(lua_State* L, const RpcContext& context, const RuntimeEnv* env)
     lua_createtable(L, 0, 6);
     if (!context.userId.empty()) SetString(L, "user_id", context.userId);
     if (!context.username.empty()) SetString(L, "username", context.username);
+    if (!context.sessionId.empty()) SetString(L, "session_id", context.sessionId);
     SetString(L, "execution_mode", context.executionMode);
     SetString(L, "node", "glimmark");
     PushEnvTable(L, env);
@@ -935,6 +968,8 @@ void PrepareState(State& state, const std::filesystem::path& folder, const Modul
     lua_setfield(L, LUA_REGISTRYINDEX, kRpcTable);
     lua_newtable(L);
     lua_setfield(L, LUA_REGISTRYINDEX, kBeforeTable);
+    lua_newtable(L);
+    lua_setfield(L, LUA_REGISTRYINDEX, kRtBeforeTable);
     lua_getglobal(L, LUA_LOADLIBNAME);
     lua_pushstring(L, (folder / "?.lua").string().c_str());
     lua_setfield(L, -2, "path");
@@ -999,13 +1034,16 @@ void LuaRuntime::Load(const std::filesystem::path& folder) {
             }
         }
         CloseStringMethods(L);
-        if (n > 0 && (state->registered != states.front()->registered || state->hooks != states.front()->hooks))
+        if (n > 0 && (state->registered != states.front()->registered || state->hooks != states.front()->hooks ||
+                      state->rtHooks != states.front()->rtHooks || state->matchedHook != states.front()->matchedHook))
             throw std::runtime_error("modules registered different functions in different states");
         states.push_back(std::move(state));
     }
     states_ = std::move(states);
     rpcIds_ = states_.front()->registered;
     beforeIds_ = states_.front()->hooks;
+    rtBeforeIds_ = states_.front()->rtHooks;
+    matchedHook_ = states_.front()->matchedHook;
     folder_ = folder;
     modules_ = std::move(modules);
     loaded_ = true;
@@ -1117,6 +1155,86 @@ Json LuaRuntime::BeforeRequest(const std::string& message, const RpcContext& con
         throw ApiError(kInternal, "Could not complete runtime Before function.");
     }
     return *replaced;
+}
+
+}  // namespace GlimmarkServer
+
+namespace GlimmarkServer {
+
+bool LuaRuntime::HasRealtimeBefore(const std::string& id) const { return rtBeforeIds_.count(id) > 0; }
+
+RealtimeBeforeResult LuaRuntime::BeforeRealtime(const std::string& id, const RpcContext& context, const Json& envelope) {
+    RealtimeBeforeResult out;
+    if (states_.empty() || !rtBeforeIds_.count(id)) {
+        out.envelope = envelope;
+        return out;
+    }
+    State& state = *states_[next_++ % states_.size()];
+    std::lock_guard lock(state.mutex);
+    lua_State* L = state.L;
+    const int base = lua_gettop(L);
+    lua_getfield(L, LUA_REGISTRYINDEX, kRtBeforeTable);
+    lua_pushlstring(L, id.data(), id.size());
+    lua_rawget(L, -2);
+    lua_remove(L, -2);
+    RpcContext hookContext = context;
+    hookContext.executionMode = "before";
+    try {
+        PushContext(L, hookContext, state.env);
+        PushJson(L, envelope);
+        if (lua_pcall(L, 2, 1, 0) != 0) {
+            out.outcome = RealtimeBeforeResult::Refused;
+            out.message = FailureOf(L).message;
+        } else if (lua_isnil(L, -1)) {
+            out.outcome = RealtimeBeforeResult::Disabled;
+        } else if (lua_type(L, -1) != LUA_TTABLE) {
+            throw std::runtime_error("not a table");
+        } else {
+            out.envelope = ToJson(L, lua_gettop(L), 0);
+            // An empty table reads as a list; as a message it is an empty one.
+            if (out.envelope.is_array() && out.envelope.empty()) out.envelope = Json::object();
+            if (!out.envelope.is_object()) throw std::runtime_error("not a message");
+        }
+    } catch (const std::exception& e) {
+        Diag::Error("lua", "the before hook of '" + id + "' answered what no message can be: " + e.what());
+        out.outcome = RealtimeBeforeResult::Refused;
+        out.message = "Could not complete runtime Before function.";
+    }
+    lua_settop(L, base);
+    return out;
+}
+
+std::optional<std::string> LuaRuntime::MatchmakerMatched(const Json& entries) {
+    if (states_.empty() || !matchedHook_) return std::nullopt;
+    State& state = *states_[next_++ % states_.size()];
+    std::lock_guard lock(state.mutex);
+    lua_State* L = state.L;
+    const int base = lua_gettop(L);
+    lua_getfield(L, LUA_REGISTRYINDEX, kMatchedHook);
+    std::optional<std::string> id;
+    std::string error;
+    try {
+        lua_createtable(L, 0, 4);
+        SetString(L, "execution_mode", "matchmaker");
+        SetString(L, "node", "glimmark");
+        PushEnvTable(L, state.env);
+        PushJson(L, entries);
+        if (lua_pcall(L, 2, 1, 0) != 0) {
+            error = "Error running runtime Matchmaker Matched hook: " + FailureOf(L).message;
+        } else if (lua_type(L, -1) == LUA_TSTRING) {
+            id = lua_tostring(L, -1);
+            auto dot = id->find('.');
+            if (dot == std::string::npos || !IsUuid(id->substr(0, dot)))
+                error = "Invalid return value from runtime Matchmaker Matched hook, not a valid match ID.";
+        } else if (!lua_isnil(L, -1)) {
+            error = "Unexpected return type from runtime Matchmaker Matched hook, must be string or nil.";
+        }
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    lua_settop(L, base);
+    if (!error.empty()) throw std::runtime_error(error);
+    return id;
 }
 
 }  // namespace GlimmarkServer

@@ -33,6 +33,14 @@ public:
 
 using RuntimeEnv = std::map<std::string, std::string>;
 
+// What a realtime before hook made of a message.
+struct RealtimeBeforeResult {
+    enum Outcome { Pass, Refused, Disabled };
+    Outcome outcome = Pass;
+    Json envelope;        // Pass: the envelope to go on with
+    std::string message;  // Refused: the error's message
+};
+
 class LuaRuntime {
 public:
     using MillisClock = std::function<int64_t()>;
@@ -50,6 +58,15 @@ public:
     // Throws ApiError.
     Json BeforeRequest(const std::string& message, const RpcContext& context, const Json& request);
     size_t PoolSize() const { return states_.size(); }
+    // The before hook of a realtime message ("matchmakeradd": the envelope's message in lower-case
+    // CamelCase). The hook gets the envelope ({"cid", "<message>": {...}}) and answers it, changed
+    // or not; an error refuses the message, nil turns it off. Without a hook the envelope goes on.
+    bool HasRealtimeBefore(const std::string& id) const;
+    RealtimeBeforeResult BeforeRealtime(const std::string& id, const RpcContext& context, const Json& envelope);
+    // The matchmaker's matched hook with `entries` ([{presence, properties}]): the match id it
+    // answered, or nothing without a hook or for nil. Throws std::runtime_error for an error or
+    // an answer that is not a match id.
+    std::optional<std::string> MatchmakerMatched(const Json& entries);
 
     // Both before Load: the host of nk.match_* and the context's `env`.
     void SetMatchHost(MatchHost* host) { matchHost_ = host; }
@@ -69,6 +86,8 @@ private:
     std::vector<std::unique_ptr<State>> states_;
     std::set<std::string> rpcIds_;
     std::set<std::string> beforeIds_;  // lower-case message names
+    std::set<std::string> rtBeforeIds_;
+    bool matchedHook_ = false;
     std::atomic<size_t> next_{0};
     MatchHost* matchHost_ = nullptr;
     RuntimeEnv env_;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "match_runtime.h"
+#include "matchmaker.h"
 #include "server_core.h"
 
 namespace GlimmarkServer {
@@ -165,6 +166,10 @@ void Core::ReleasePushes(const std::string& userId) {
 
 std::vector<MatchSummary> Core::LiveMatches() const { return matches_->Live(); }
 
-size_t Core::RunDueTicks() { return matches_->RunDueTicks(); }
+size_t Core::RunDueTicks() {
+    size_t ticks = matches_->RunDueTicks();
+    matchmaker_->RunDueTicks();
+    return ticks;
+}
 
 }  // namespace GlimmarkServer

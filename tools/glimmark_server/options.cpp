@@ -22,6 +22,9 @@ std::string Usage() {
            "  --session.refresh_encryption_key KEY  signs refresh tokens\n"
            "  --runtime.path DIR                folder of Lua modules (" GLIMMARK_SERVER_RUNTIME_DIR ")\n"
            "  --runtime.env KEY=VALUE           an entry of the modules' context.env (repeatable)\n"
+           "  --matchmaker.interval_sec N       seconds between matchmaker intervals (15)\n"
+           "  --matchmaker.max_intervals N      intervals a ticket waits for its max_count (2)\n"
+           "  --matchmaker.max_tickets N        tickets one session may hold (3)\n"
            "  --state FILE                      keep accounts, storage and records in FILE\n"
            "  --seed FILE                       load accounts, storage objects and records from FILE\n"
            "  --web-root DIR                    serve static files from DIR\n"
@@ -65,7 +68,8 @@ ProgramOptions ParseCommandLine(const std::vector<std::string>& args) {
         static const std::vector<std::string> known = {
             "--socket.port", "--socket.server_key", "--socket.ssl_certificate", "--socket.ssl_private_key",
             "--session.token_expiry_sec", "--session.encryption_key", "--session.refresh_encryption_key",
-            "--runtime.path", "--runtime.env", "--state", "--seed", "--web-root"};
+            "--runtime.path", "--runtime.env", "--matchmaker.interval_sec", "--matchmaker.max_intervals",
+            "--matchmaker.max_tickets", "--state", "--seed", "--web-root"};
         if (std::find(known.begin(), known.end(), flag) == known.end()) {
             o.error = "unknown flag " + flag;
             break;
@@ -103,6 +107,12 @@ ProgramOptions ParseCommandLine(const std::vector<std::string>& args) {
             size_t eq = value.find('=');
             if (eq == std::string::npos || eq == 0) o.error = "--runtime.env expects KEY=VALUE";
             else o.server.runtimeEnv[value.substr(0, eq)] = value.substr(eq + 1);
+        } else if (flag == "--matchmaker.interval_sec") {
+            if (number(flag, value, 1, 86400, n)) o.server.matchmakerIntervalSec = static_cast<int>(n);
+        } else if (flag == "--matchmaker.max_intervals") {
+            if (number(flag, value, 1, 1000000, n)) o.server.matchmakerMaxIntervals = static_cast<int>(n);
+        } else if (flag == "--matchmaker.max_tickets") {
+            if (number(flag, value, 1, 1000000, n)) o.server.matchmakerMaxTickets = static_cast<int>(n);
         } else if (flag == "--state") {
             o.server.statePath = value;
         } else if (flag == "--seed") {

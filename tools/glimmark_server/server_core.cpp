@@ -9,6 +9,7 @@
 
 #include "lua_runtime.h"
 #include "match_runtime.h"
+#include "matchmaker.h"
 #include "platform/device/device.h"
 #include "platform/files/file_io.h"
 #include "platform/files/safe_join.h"
@@ -232,13 +233,24 @@ Core::Core(ServerOptions options)
     };
     matches_ = std::make_unique<MatchRuntime>(*lua_, std::move(hooks));
     lua_->SetMatchHost(matches_.get());
+    Matchmaker::Settings matchmaking{options_.matchmakerIntervalSec, options_.matchmakerMaxIntervals,
+                                     options_.matchmakerMaxTickets};
+    Matchmaker::Hooks found;
+    found.nowMillis = nowMillis;
+    found.clockFixed = [this] { return ClockFixed(); };
+    found.push = [this](const std::string& sessionId, const std::string& text) { PushToSession(sessionId, text); };
+    found.matched = [this](const std::vector<MatchmakerEntry>& entries) { return MatchmakerMatched(entries); };
+    found.tokenKey = options_.encryptionKey;
+    matchmaker_ = std::make_unique<Matchmaker>(matchmaking, std::move(found));
     lua_->SetEnv(options_.runtimeEnv);
     InstallDefaultRealtimeHandlers();
     InstallMatchHandlers();
+    InstallMatchmakerHandlers();
     if (!options_.statePath.empty()) writer_ = std::thread([this] { StateWriterLoop(); });
 }
 
 Core::~Core() {
+    matchmaker_->Stop();
     matches_->Stop();
     if (writer_.joinable()) {
         {
@@ -595,7 +607,7 @@ HttpResponse Core::Route(const HttpRequest& req, const std::string& path, const 
         TokenClaims me = bearer();
         // What a module's before hook of this request sees as its caller.
         auto hooked = [&](const char* message, const Json& body) {
-            return lua_->BeforeRequest(message, RpcContext{me.userId, me.username, me.vars, "before"}, body);
+            return lua_->BeforeRequest(message, RpcContext{me.userId, me.username, me.vars, "before", ""}, body);
         };
         // ---- account and users ----
         if (area == "account" && parts.size() == 2 && m == "GET") {
@@ -805,7 +817,30 @@ public:
         }
         if (!handler) return SendError(cid, 1, "Unrecognized message.");
         RealtimeSessionInfo current = Info();
-        RealtimeCall call{current, cid, body, {}};
+        // A before hook sees every message but rpc, and may change it, refuse it or turn it off.
+        Json hooked;
+        const Json* message = &body;
+        if (name != "rpc") {
+            std::optional<RealtimeBeforeResult> before = core_.RealtimeBefore(name, current, cid, body);
+            if (before) {
+                if (before->outcome == RealtimeBeforeResult::Refused) return SendError(cid, 7, before->message);
+                if (before->outcome == RealtimeBeforeResult::Disabled) {
+                    SendError(cid, 1, "Requested resource was not found.");
+                    return CloseWith(0);
+                }
+                Json& answer = before->envelope;
+                auto newCid = answer.find("cid");
+                auto newBody = answer.find(name);
+                if ((newCid != answer.end() && !newCid->is_string() && !newCid->is_null()) ||
+                    (newBody != answer.end() && !newBody->is_object() && !newBody->is_null()))
+                    return SendError(cid, 7, "Could not complete runtime Before function.");
+                cid = newCid != answer.end() && newCid->is_string() ? newCid->get<std::string>() : std::string();
+                // Another message in its place leaves this one empty, as on a real server.
+                hooked = newBody != answer.end() && newBody->is_object() ? std::move(*newBody) : Json::object();
+                message = &hooked;
+            }
+        }
+        RealtimeCall call{current, cid, *message, {}};
         std::optional<Json> reply;
         try {
             reply = handler(call);
@@ -890,6 +925,7 @@ std::variant<std::unique_ptr<RealtimeConnection>, HttpResponse> Core::OpenRealti
     info.sessionId = Quillmoor::Platform::NewRandomUuid();
     info.userId = account->id;
     info.username = account->username;
+    info.vars = claims->vars;
     info.sink = std::move(sink);
     bool visible = query.Get("status").value_or("false") == "true";
     return std::unique_ptr<RealtimeConnection>(std::make_unique<RealtimeSession>(*this, std::move(info), visible));
@@ -917,6 +953,7 @@ void Core::UnregisterSession(const std::string& sessionId) {
         sessions_.erase(it);
     }
     matches_->SessionClosed(sessionId);
+    matchmaker_->SessionClosed(sessionId);
     if (gone->status) {
         OJson presence{{"user_id", gone->userId}, {"session_id", gone->sessionId}, {"username", gone->username},
                        {"status", *gone->status}};
@@ -1011,7 +1048,7 @@ void Core::InstallDefaultRealtimeHandlers() {
     // rather than a closed socket, so a client sees what is missing.
     for (const char* name : {"channel_join", "channel_leave", "channel_message_send", "channel_message_update",
                              "channel_message_remove", "match_create", "match_join", "match_leave", "match_data_send",
-                             "matchmaker_add", "matchmaker_remove", "status_follow", "status_unfollow", "party_create",
+                             "status_follow", "status_unfollow", "party_create",
                              "party_join", "party_leave"})
         realtimeHandlers_[name] = nullptr;
 }

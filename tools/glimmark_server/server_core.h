@@ -52,6 +52,10 @@ struct ServerOptions {
     std::chrono::milliseconds stateWriteInterval{100};
     std::filesystem::path webRoot;    // empty: no static files
     std::map<std::string, std::string> runtimeEnv;  // `context.env` of server functions and matches
+    // The matchmaker, with Nakama's names and defaults.
+    int matchmakerIntervalSec = 15;
+    int matchmakerMaxIntervals = 2;
+    int matchmakerMaxTickets = 3;
 };
 
 // ---- HTTP values ----
@@ -101,6 +105,7 @@ public:
 struct RealtimeSessionInfo {
     std::string sessionId, userId, username;
     std::optional<std::string> status;  // nothing: not visible
+    std::map<std::string, std::string> vars;  // the session token's
     std::shared_ptr<RealtimeSink> sink;
 };
 
@@ -131,6 +136,7 @@ struct RpcContext {
     std::string userId, username;  // empty for server-to-server calls
     std::map<std::string, std::string> vars;
     std::string executionMode = "rpc";
+    std::string sessionId;  // a realtime hook's socket
 };
 
 // A failure raised by a server function: a gRPC code and its message.
@@ -150,7 +156,9 @@ using CppRpc = std::function<std::string(const RpcContext&, const std::string& p
 
 class LuaRuntime;
 class MatchRuntime;
+class Matchmaker;
 struct MatchSummary;
+struct RealtimeBeforeResult;
 
 // ---- the server ----
 class Core {
@@ -204,9 +212,11 @@ public:
     void HoldPushes(const std::string& userId);
     void ReleasePushes(const std::string& userId);
     std::vector<MatchSummary> LiveMatches() const;
-    // Runs every match tick due by the core's clock; a fixed clock (SetNow) runs ticks only here.
+    // Runs every match tick and matchmaker interval due by the core's clock; a fixed clock
+    // (SetNow) runs them only here. Answers how many match ticks ran.
     size_t RunDueTicks();
     MatchRuntime& Matches() { return *matches_; }
+    Matchmaker& Matchmaking() { return *matchmaker_; }
 
     // Writes the state file now, through to the disk, when anything changed since the last write
     // (a clean stop does this after the last request). False when it could not be written.
@@ -222,6 +232,12 @@ private:
     void SetStatus(const std::string& sessionId, std::optional<std::string> status);
     void InstallDefaultRealtimeHandlers();
     void InstallMatchHandlers();  // match_realtime.cpp
+    void InstallMatchmakerHandlers();  // matchmaker_realtime.cpp
+    // The before hook of a handled envelope, when the modules registered one (rt_hooks.cpp).
+    std::optional<RealtimeBeforeResult> RealtimeBefore(const std::string& name, const RealtimeSessionInfo& who,
+                                                       const std::string& cid, const Json& body);
+    // The matched hook's answer for a formed match.
+    std::optional<std::string> MatchmakerMatched(const std::vector<struct MatchmakerEntry>& entries);
     // A push to one session, unless its user's pushes are held.
     void PushToSession(const std::string& sessionId, const std::string& text);
     bool ClockFixed() const;
@@ -236,7 +252,8 @@ private:
     ServerOptions options_;
     Store store_;
     std::unique_ptr<LuaRuntime> lua_;
-    std::unique_ptr<MatchRuntime> matches_;  // stopped first in ~Core: its ticks push through the sessions
+    std::unique_ptr<MatchRuntime> matches_;  // stopped in ~Core: its ticks push through the sessions
+    std::unique_ptr<Matchmaker> matchmaker_;  // stopped first: its matched hook creates matches
     mutable std::mutex mutex_;  // guards everything below
     std::map<std::string, CppRpc> cppRpcs_;
     std::map<std::string, RealtimeHandler> realtimeHandlers_;

@@ -28,6 +28,15 @@ std::string SignToken(const TokenClaims& claims, std::string_view key) {
     return head + "." + Base64Encode(HmacSha256(key, head), true, false);
 }
 
+std::string SignMatchToken(const std::string& matchId, int64_t expiresAt, std::string_view key) {
+    nlohmann::ordered_json payload;
+    payload["exp"] = expiresAt;
+    payload["mid"] = matchId;
+    std::string head = Base64Encode(R"({"alg":"HS256","typ":"JWT"})", true, false) + "." +
+                       Base64Encode(payload.dump(), true, false);
+    return head + "." + Base64Encode(HmacSha256(key, head), true, false);
+}
+
 std::optional<TokenClaims> VerifyToken(std::string_view token, std::string_view key, int64_t now) {
     if (token.size() > 8192) return std::nullopt;
     size_t dot1 = token.find('.');

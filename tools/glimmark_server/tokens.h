@@ -17,6 +17,8 @@ struct TokenClaims {
 };
 
 std::string SignToken(const TokenClaims& claims, std::string_view key);
+// The token of a matchmaker match without a match id: claims "exp" and "mid".
+std::string SignMatchToken(const std::string& matchId, int64_t expiresAt, std::string_view key);
 // Nothing when the text is not a token signed with `key`, or it expired before `now`.
 std::optional<TokenClaims> VerifyToken(std::string_view token, std::string_view key, int64_t now);
 
