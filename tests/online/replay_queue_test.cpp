@@ -161,6 +161,19 @@ TEST_F(ReplayQueue, ASnapshotDuringAReplayIsHeldTheLatestOneWinsAndItIsAppliedAf
     EXPECT_FALSE(controller->HasDeferredStateSync());
     EXPECT_EQ(controller->State().TurnNumber, 40);
     EXPECT_EQ(controller->State().StateVersion, 4);
+
+    // A held snapshot that a later queued turn overtook is dropped.
+    Send(Turn(ThreeClears(), Json::object(), 5, "me", "rival"));
+    Json stale = Snapshot(6, "rival");
+    stale["turnNumber"] = 60;
+    Send(stale);
+    Send(Turn(Json::array(), Json::object(), 7, "rival", "me"));
+    for (int frame = 0; frame < 100 && controller->IsTurnPresentationActive(); ++frame) {
+        Queue().CompleteAll();
+        Step(0.05);
+    }
+    EXPECT_FALSE(controller->HasDeferredStateSync());
+    EXPECT_EQ(controller->State().TurnNumber, 7) << "version 6 is older than the mirror's 7";
 }
 
 TEST_F(ReplayQueue, AHeldMatchEndIsHandledAfterTheDrainWithoutAnAcknowledgement) {
