@@ -112,6 +112,8 @@ OnlineMatch3BoardApplier::~OnlineMatch3BoardApplier() { _life.reset(); }
 // ---- set-up ----
 
 void OnlineMatch3BoardApplier::Configure(OnlinePresentationBoard* board, const Match3::View::BoardViewData* viewData) {
+    // Whatever still runs on the previous board's cells must not reach them.
+    AbortPendingPresentation();
     _board = board;
     _boardViewData = viewData;
 }
