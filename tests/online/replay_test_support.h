@@ -38,6 +38,10 @@ protected:
         MakeBoard(8, 8);
     }
     void TearDown() override {
+        // Completions still waiting in a manual queue hold their blocks, whose views hold the
+        // queue: they are run (as killed animations) so nothing is left holding itself.
+        if (presenter) Applier().AbortPendingPresentation();
+        view.Queue().Kill();
         presenter = nullptr;
         board.reset();
         services.reset();

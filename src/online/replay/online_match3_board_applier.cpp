@@ -112,8 +112,12 @@ OnlineMatch3BoardApplier::~OnlineMatch3BoardApplier() { _life.reset(); }
 // ---- set-up ----
 
 void OnlineMatch3BoardApplier::Configure(OnlinePresentationBoard* board, const Match3::View::BoardViewData* viewData) {
-    // Whatever still runs on the previous board's cells must not reach them.
-    AbortPendingPresentation();
+    // Whatever still runs on the previous board's cells must not reach them; those cells may be
+    // gone already, so they are not touched here.
+    ++_animationGeneration;
+    ++_optimisticSwapEpoch;
+    _run.reset();
+    ClearOptimisticTracking();
     _board = board;
     _boardViewData = viewData;
 }
