@@ -544,10 +544,37 @@ void OnlineMatch3Controller::FinishTurnQueue() {
 void OnlineMatch3Controller::StopTurnPresentation() {
     ++_presentationGeneration;
     _presentingTurn = false;
+    if (_handoffs.stopPresentation) _handoffs.stopPresentation();
     _turnResultProcessorRunning = false;
     _presentationStep = OnlineTurnPresentationStep::None;
     _presentationMoverId.clear();
     _displayedScores.reset();
+}
+
+void OnlineMatch3Controller::SetDisplayedScore(const std::string& playerId, std::int32_t score) {
+    if (_displayedScores && !playerId.empty()) (*_displayedScores)[playerId] = score;
+}
+
+void OnlineMatch3Controller::ShowDisplayedScores(PlayerMap<std::int32_t> scores) {
+    _displayedScores = std::move(scores);
+}
+
+void OnlineMatch3Controller::ForceFinishTurnPresentation() {
+    _turnResultQueue.clear();
+    ++_presentationGeneration;
+    _presentingTurn = false;
+    _displayedScores.reset();
+    if (_handoffs.stopPresentation) _handoffs.stopPresentation();
+    if (_handoffs.abortPendingPresentation) _handoffs.abortPendingPresentation();
+    // Held by value: a rebuild hand-off may feed events back in.
+    auto last = _lastTurnResultPayload;
+    if (const Json* board = last ? JsonRead::Object(*last, "board") : nullptr; board && _handoffs.rebuildFromSnapshot)
+        _handoffs.rebuildFromSnapshot(*board);
+    OnApplyCompleted();
+    _presentationStep = OnlineTurnPresentationStep::None;
+    _presentationMoverId.clear();
+    _turnResultProcessorRunning = false;
+    OnApplyCompleted();
 }
 
 void OnlineMatch3Controller::OnApplyCompleted() {

@@ -47,6 +47,8 @@ struct OnlineMatch3Hub {
 struct OnlineMatch3Handoffs {
     // Presents one queued turn result or reshuffle; `done` ends it (empty: ends at once).
     std::function<void(const Json& payload, std::function<void()> done)> presentTurn;
+    // Drops the result being presented without ending it (its `done` is never called).
+    std::function<void()> stopPresentation;
     std::function<void(const Json& board)> rebuildFromSnapshot;
     std::function<void()> abortPendingPresentation;
     std::function<bool()> isOptimisticSwapInProgress;
@@ -133,6 +135,13 @@ public:
     const Json* LastTurnResultPayload() const { return _lastTurnResultPayload.get(); }
     bool HasDeferredStateSync() const { return _deferredStateSync.has_value(); }
     bool HasDeferredMatchEnd() const { return _deferredMatchEnd.has_value(); }
+    bool HasDisplayedScores() const { return _displayedScores.has_value(); }
+    // While scores are displayed (a replay runs): one player's entry, or the whole map.
+    void SetDisplayedScore(const std::string& playerId, std::int32_t score);
+    void ShowDisplayedScores(PlayerMap<std::int32_t> scores);
+    // Empties the queue, rebuilds the newest result's board and runs the completion steps twice:
+    // once while the queue still counts as running, then with input opened where the rule allows.
+    void ForceFinishTurnPresentation();
 
 private:
     // `owned` is the payload itself when the caller gave it away, else null.
