@@ -292,7 +292,7 @@ TEST(NamesRtlLabel, PersianDigitsOutsideTags) {
 class NamesRtlLabelScene : public Quillmoor::Testing::HeadlessFixture {};
 
 TEST_F(NamesRtlLabelScene, ShapingIsForcedOnlyForArabicScriptAndTheFrameCheckIsCheap) {
-    OnlineMatch3RtlLabel::ResetForTests();
+    OnlineMatch3RtlLabel::ClearRenderCount();
     auto& root = MakeObject("Root");
     auto& a = root.CreateChild("A");
     auto& labelA = a.AddComponent<Platform::UI::TextLabel>();

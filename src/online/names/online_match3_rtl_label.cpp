@@ -11,7 +11,7 @@ std::int64_t renders = 0;
 }
 
 std::int64_t OnlineMatch3RtlLabel::RenderCount() { return renders; }
-void OnlineMatch3RtlLabel::ResetForTests() { renders = 0; }
+void OnlineMatch3RtlLabel::ClearRenderCount() { renders = 0; }
 
 std::string OnlineMatch3RtlLabel::PersianDigits(std::string_view text) {
     std::string out;

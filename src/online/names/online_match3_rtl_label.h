@@ -30,7 +30,7 @@ public:
     static void PrepareHierarchy(Platform::SceneObject& root);
     // Re-renders since start (or the last reset): the per-frame check must not add to it.
     static std::int64_t RenderCount();
-    static void ResetForTests();
+    static void ClearRenderCount();
 
     void RefreshNow();
     const std::string& LastOriginalText() const { return lastOriginalText; }
