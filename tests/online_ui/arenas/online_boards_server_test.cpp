@@ -11,6 +11,7 @@
 #include "server/hub_fixture.h"
 #include "support/reset_statics.h"
 #include "support/temp_dir.h"
+#include "platform/tasks/task.h"
 
 namespace {
 
@@ -114,6 +115,46 @@ TEST_F(OnlineBoardsServer, AStoredObjectOfTheWrongShapeLeavesTheBuiltInData) {
         Store(bad);
         EXPECT_EQ(Enabled(Call("online_visual_boards", "{}")), std::vector<bool>(7, true)) << bad.dump();
     }
+}
+
+// The client's catalogue against the server: the module's reply accepted, an answer replaced by
+// one of the wrong shape refused, and a held answer timed out and dropped when it comes late.
+TEST_F(OnlineBoardsServer, TheClientCatalogueOverTheHub) {
+    using Quillmoor::OnlineUi::OnlineVisualBoardCatalog;
+    std::vector<Quillmoor::Platform::TaskCompletionSource<void>> timeouts;
+    Quillmoor::OnlineUi::OnlineVisualBoardTransport t;
+    t.delay = [&timeouts](int) {
+        timeouts.emplace_back();
+        return timeouts.back().GetTask();
+    };
+    OnlineVisualBoardCatalog::UseTransport(t);
+
+    auto ok = OnlineVisualBoardCatalog::LoadAsync(true);
+    ASSERT_TRUE(Finish(ok));
+    ASSERT_TRUE(ok.IsCompletedSuccessfully());
+    EXPECT_EQ(ok.Result()["boards"].size(), 7u);
+
+    server.SetRpc("online_visual_boards", [](const GlimmarkServer::RpcContext&, const std::string&) {
+        return std::string(R"({"version":1,"configId":"x","boards":[1,2,3,4,5,6,7]})");
+    });
+    auto bad = OnlineVisualBoardCatalog::LoadAsync(true);
+    ASSERT_TRUE(Finish(bad));
+    ASSERT_TRUE(bad.IsFaulted());
+    EXPECT_THROW(bad.Result(), Quillmoor::OnlineUi::OnlineBoardsInvalid);
+
+    server.HoldRequests("POST", "/v2/rpc/online_visual_boards");
+    auto late = OnlineVisualBoardCatalog::LoadAsync(true);
+    Advance(std::chrono::milliseconds(200));
+    EXPECT_FALSE(late.IsCompleted());
+    timeouts.back().TrySetResult();
+    ASSERT_TRUE(Finish(late));
+    EXPECT_THROW(late.Result(), Quillmoor::OnlineUi::OnlineBoardsTimeout);
+    server.ReleaseHeld();
+    Advance(std::chrono::milliseconds(200));
+    // The cache still holds the first good document, not the late one.
+    auto cached = OnlineVisualBoardCatalog::LoadAsync(false);
+    ASSERT_TRUE(cached.IsCompletedSuccessfully());
+    EXPECT_EQ(cached.Result(), ok.Result());
 }
 
 }  // namespace
