@@ -13,11 +13,13 @@
 #include "home_design/stage_scene/stage_scene_file.h"
 #include "home_ui/photo/room_photo_prototype.h"
 #include "main/dev/ads_demo.h"
+#include "main/dev/arena_panel_demo.h"
 #include "main/home_stage_entry.h"
 #include "main/level_entry.h"
 #include "main/dev/level_runner.h"
 #include "main/dev/market_admin.h"
 #include "main/dev/shop_demo.h"
+#include "online_ui/arenas/online_board_selection_panel.h"
 #include "main/startup_wiring.h"
 #include "match3_view/board/puzzle_camera.h"
 #include "home_ui/standin_online_match3.h"
@@ -145,6 +147,8 @@ void DefaultGameSetup(Engine& engine, const CommandLineOptions& options) {
     HomeDesign::RegisterStoryVideoScenes(engine.scenes());
     // The room photo's popup, which stage scenes build from its prototype.
     HomeDesign::Ui_Menus::RegisterRoomPhotoPrototype();
+    // The online screens' arena panel, shown for chat challenges.
+    OnlineUi::OnlineBoardSelectionPanel::RegisterPrototype();
     // --room alone decorates the room through the home screen; its look-at flags use the debug scene.
     if (auto room = options.developer.find("--room"); room != options.developer.end() && DeveloperRoomUsesDebugScene(options)) {
         HomeDesign::HomeStageDebugOptions ro;
@@ -183,6 +187,7 @@ void DefaultGameSetup(Engine& engine, const CommandLineOptions& options) {
         engine.scenes().LoadScene(Match3::View::kMatch3DebugScene);
         return;
     }
+    if (options.developer.count("--dev-arena-panel")) InstallArenaPanelDemo();
     // The game starts at the splash scene.
     BootGame(engine, options);
 }

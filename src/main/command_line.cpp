@@ -166,6 +166,11 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--dev-buttons"] = "1";
              return true;
          }},
+        {"--dev-arena-panel", "", "developer: once the home screen is up (with --server, once connected), open the online arena panel over it on the server's arenas; confirm prints the chosen arena id",
+         [](CommandLineOptions& o, const std::string&, std::string&) {
+             o.developer["--dev-arena-panel"] = "1";
+             return true;
+         }},
         {"--store-sample", "", "developer: the store layer's sample shop screen on the stand-in's Myket shape, with its debug log panel",
          [](CommandLineOptions& o, const std::string&, std::string&) {
              o.developer["--store-sample"] = "1";

@@ -226,18 +226,10 @@ void OnlineMatch3Controller::ApplyLifecycle(const Json& payload) {
 }
 
 void OnlineMatch3Controller::ApplyNames(const Json& payload) {
-    if (_displayNamesMatchId != _state.MatchId) {
-        _matchDisplayNames.clear();
-        _displayNamesMatchId = _state.MatchId;
-    }
-    if (auto labels = JsonRead::StringMap(payload, "playerLabels"))
-        for (const auto& [player, label] : *labels)
-            if (!label.empty()) _matchDisplayNames[player] = label;
-    // The names the matchmaking screens handed in win over the server's labels.
-    if (_pendingDisplayNames)
-        for (const auto& [player, name] : *_pendingDisplayNames)
-            if (!name.empty()) _matchDisplayNames[player] = name;
-    _state.PlayerLabels = _matchDisplayNames;
+    const auto labels = JsonRead::StringMap(payload, "playerLabels");
+    _names.ApplySnapshot(_state.MatchId, _state.PlayerOrder, labels ? &*labels : nullptr,
+                         _hub.localUserId ? _hub.localUserId() : std::string());
+    _state.PlayerLabels = _names.DisplayNames();
 }
 
 void OnlineMatch3Controller::ApplyWinnerFromPayload(const Json& payload, bool isMatchEnd) {

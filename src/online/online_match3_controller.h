@@ -19,6 +19,7 @@
 
 #include "match3/level/board_data.h"
 #include "match3/views/view_data.h"
+#include "online/names/online_match3_match_names.h"
 #include "online/online_json.h"
 #include "online/online_match3_command_sender.h"
 #include "online/online_match3_input_gate.h"
@@ -95,8 +96,12 @@ public:
     Platform::Task<void> StartOnlineMatch();
     void BeginPregameCountdown();
     void CompletePregameCountdown();
-    void SetPendingDisplayNames(std::optional<PlayerMap<std::string>> names) { _pendingDisplayNames = std::move(names); }
-    const PlayerMap<std::string>& MatchDisplayNames() const { return _matchDisplayNames; }
+    void SetPendingDisplayNames(std::optional<PlayerMap<std::string>> names) {
+        _names.SetPendingDisplayNames(names ? std::make_shared<PlayerMap<std::string>>(std::move(*names)) : nullptr);
+    }
+    const PlayerMap<std::string>& MatchDisplayNames() const { return _names.DisplayNames(); }
+    // The players' names and avatars of this match (the screens hand theirs in here).
+    OnlineMatch3MatchNames& Names() { return _names; }
 
     bool ForfeitRequested() const { return _forfeitRequested; }
     void SetForfeitRequested(bool requested) { _forfeitRequested = requested; }
@@ -201,10 +206,8 @@ private:
     std::string _presentationMoverId;
     bool _pregameCountdownCompleted = false;
     bool _forfeitRequested = false;
-    std::optional<PlayerMap<std::string>> _pendingDisplayNames;
     std::optional<Json> _lastLevelConfig;
-    PlayerMap<std::string> _matchDisplayNames;
-    std::string _displayNamesMatchId;
+    OnlineMatch3MatchNames _names;
     double _lastServerMessageAt = 0;
     std::optional<Json> _deferredStateSync;
     std::optional<Json> _deferredMatchEnd;

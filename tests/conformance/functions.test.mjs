@@ -67,6 +67,12 @@ const calls = [
       instagram: "nima", age: 30, match3_level: 12, avatar_id: 2, score: 0, rank: 0, last_seen_unix: 0,
     });
   }],
+  ["online_visual_boards", {}, (r) => {
+    assert.deepEqual([r.version, typeof r.configId, r.boards.length], [1, "string", 7]);
+    assert.deepEqual(r.boards.map((b) => b.displayNumber), [1, 2, 3, 4, 5, 6, 7]);
+    for (const b of r.boards)
+      assert.deepEqual(Object.keys(b).sort(), ["background", "boardId", "description", "displayNumber", "enabled", "name"]);
+  }],
   ["analytics_track_event", { event: "story_shared" },
     (r) => assert.deepEqual(r, { success: true, eventCount: 1, storySharedCount: 1 })],
   ["player_analytics_batch_v1",
