@@ -1,5 +1,7 @@
 #include "online/online_statics.h"
 
+#include "online/network/online_match3_entry_fee.h"
+#include "online/network/online_match3_network_client.h"
 #include "online/online_match3_timings.h"
 #include "online/presentation/online_block_type_registry.h"
 #include "platform/util/reset_point.h"
@@ -14,6 +16,8 @@ OnlineMatch3Timings& OnlineMatch3Timings::Active() {
 void ResetOnlineStatics() {
     OnlineMatch3Timings::Active() = OnlineMatch3Timings{};
     OnlineBlockTypeRegistry::ResetStatics();
+    OnlineMatch3NetworkClient::ResetStatics();
+    OnlineMatch3EntryFee::ResetStatics();
 }
 
 }  // namespace Quillmoor::Online
