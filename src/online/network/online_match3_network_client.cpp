@@ -57,8 +57,11 @@ std::string MessageOf(const std::exception& e) {
 
 // The whole failure: its text and every cause nested in it.
 void AppendCauses(const std::exception& e, std::string& out) {
+    // A nesting error made outside a handler holds nothing: rethrowing that would terminate.
+    const auto* nested = dynamic_cast<const std::nested_exception*>(&e);
+    if (!nested || !nested->nested_ptr()) return;
     try {
-        std::rethrow_if_nested(e);
+        nested->rethrow_nested();
     } catch (const std::exception& inner) {
         out += "\n  caused by: ";
         out += inner.what();
