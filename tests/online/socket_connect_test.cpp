@@ -8,7 +8,6 @@
 #include "support/online/socket_fixture.h"
 #include "platform/scene/scene_object.h"
 #include "platform/time/time.h"
-#include "match_runtime.h"
 #include "tokens.h"
 
 namespace Quillmoor::Online::Testing {
@@ -255,11 +254,7 @@ TEST_F(SocketJoinTest, JoinFailuresReachTheCaller) {
     Rpc("test_create_script", Json::object());
     const std::string ended = CreateMatch();
     Script(ended, Json{{"end", true}});
-    ASSERT_TRUE(Pump([&] {
-        for (const auto& m : server->Core().LiveMatches())
-            if (m.matchId == ended) return false;
-        return true;
-    }));
+    ASSERT_TRUE(Pump([&] { return !MatchLive(ended); }));
     struct Row {
         std::string matchId, message;
     } rows[] = {{refusing, "not now"}, {ended, "Match not found"}, {"not-a-match-id", "Invalid match ID"}};

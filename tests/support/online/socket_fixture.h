@@ -25,6 +25,7 @@
 #include "platform/util/diag.h"
 #include "support/fake_nakama_server.h"
 #include "support/headless_fixture.h"
+#include "match_runtime.h"
 
 namespace Quillmoor::Online::Testing {
 
@@ -141,6 +142,12 @@ protected:
         input["matchId"] = matchId;
         input["step"] = step;
         Rpc("test_match_script", input);
+    }
+
+    bool MatchLive(const std::string& id) const {
+        for (const auto& m : server->Core().LiveMatches())
+            if (m.matchId == id) return true;
+        return false;
     }
 
     std::vector<std::string> Envelopes(const std::string& name) const {
