@@ -226,6 +226,24 @@ TEST_F(SocketLifecycleTest, ASecondClientsConnectClosesTheFirstOnesSocket) {
     EXPECT_TRUE(RecordOf(1).lost.empty());
 }
 
+// Connects of two clients started together take turns: the later one waits, then closes the
+// socket the earlier one made.
+TEST_F(SocketLifecycleTest, ConnectsTakeTurns) {
+    Client& first = MakeClient();
+    Client& second = MakeClient();
+    auto a = first.EnsureSocketConnectedAsync(api, session);
+    auto b = second.EnsureSocketConnectedAsync(api, session);
+    ASSERT_TRUE(Await(a));
+    EXPECT_TRUE(a.Result());
+    EXPECT_FALSE(b.IsCompleted());
+    ASSERT_TRUE(Await(b));
+    EXPECT_TRUE(b.Result());
+    ASSERT_TRUE(Pump([&] { return !RecordOf(0).lost.empty(); }));
+    EXPECT_FALSE(first.IsConnected());
+    EXPECT_TRUE(second.IsConnected());
+    EXPECT_EQ(Logged("[OnlineMatch3] Socket connected"), 2u);
+}
+
 // The match socket is a second session of the player: closing it leaves the hub's socket and
 // its status presence alone.
 TEST_F(SocketLifecycleTest, ClosingTheMatchSocketKeepsTheHubsSession) {
@@ -388,6 +406,17 @@ TEST_F(SocketLifecycleTest, MatchmakerWireForm) {
     EXPECT_EQ(matched[0].self.presence.userId, "u1");
     EXPECT_EQ(matched[1].token, "tok");
     EXPECT_TRUE(matched[1].matchId.empty());
+    // The local server builds no relayed matches: a token is refused as a real server refuses a bad one.
+    auto byToken = c.Socket()->JoinMatchByTokenAsync("tok");
+    ASSERT_TRUE(Await(byToken));
+    ASSERT_TRUE(byToken.IsFaulted());
+    try {
+        std::rethrow_exception(byToken.Exception());
+    } catch (const Nk::SocketError& e) {
+        EXPECT_EQ(e.Kind(), Nk::SocketErrorKind::Server);
+        EXPECT_EQ(e.Code(), 3);
+        EXPECT_EQ(e.Message(), "Invalid match token");
+    }
 }
 
 }  // namespace
