@@ -6,6 +6,9 @@
 #include <thread>
 
 #include "support/online/socket_fixture.h"
+#include "core/logging/game_log.h"
+#include "core/logging/log_buffer.h"
+#include "core/logging/log_export.h"
 #include "platform/scene/scene_object.h"
 #include "platform/time/time.h"
 #include "tokens.h"
@@ -92,6 +95,41 @@ TEST_F(SocketConnectTest, DisconnectDuringAConnectEndsItAndCleansUp) {
     Step();  // the socket's scene object goes at the end of the frame
     EXPECT_FALSE(Platform::SceneObject::Find(Client::SocketObjectName));
     EXPECT_TRUE(Pump([&] { return server->Core().SessionsOf(session.UserId()).empty(); }));
+}
+
+// Every failure path's log lines, as the game's log exports them, hold no token and no header.
+TEST_F(SocketConnectTest, FailureTextsKeepSecretsOutOfTheExport) {
+    Tolme::Logging::LogBuffer::Clear();
+    Tolme::Logging::GameLog::InstallEngineDiagnostics();
+    GlimmarkServer::TokenClaims claims;
+    claims.userId = session.UserId();
+    claims.expiresAt = server->Core().NowSeconds() + 3600;
+    const std::string forgedToken = GlimmarkServer::SignToken(claims, "another-key");
+    auto forged = Session::Restore(forgedToken, "");
+    ASSERT_TRUE(forged);
+    Client& refused = MakeClient();
+    auto connect = refused.EnsureSocketConnectedAsync(api, *forged);
+    ASSERT_TRUE(Await(connect));
+    Client& c = MakeClient();
+    for (const char* script : {R"({"reply":"<html>oops</html>"})", R"({"refuseJoin":"full"})"}) {
+        Rpc("test_create_script", Json::parse(script));
+        auto created = c.ConnectAndCreateMatchAsync(api, session);
+        ASSERT_TRUE(Await(created));
+        EXPECT_FALSE(created.Result());
+    }
+    Rpc("test_create_script", Json::object());
+    Rpc("test_pay_script", Json{{"reply", "not json"}});
+    auto unpaid = c.ConnectAndCreateMatchAsync(api, session);
+    ASSERT_TRUE(Await(unpaid));
+    EXPECT_FALSE(unpaid.Result());
+    const std::string exported = Tolme::Logging::LogExport::ExportLogs();
+    EXPECT_NE(exported.find("[OnlineMatch3] Socket connect failed: "), std::string::npos) << exported;
+    EXPECT_NE(exported.find("[OnlineMatch3] Create match failed: "), std::string::npos) << exported;
+    EXPECT_NE(exported.find("[OnlineMatch3] Entry fee RPC failed: "), std::string::npos) << exported;
+    for (const std::string& secret : {forgedToken, session.AuthToken(), std::string("Authorization"),
+                                      std::string("Bearer"), std::string("token=")})
+        EXPECT_EQ(exported.find(secret), std::string::npos) << secret;
+    Platform::Diag::SetSink(nullptr);
 }
 
 class SocketCreateTest : public SocketFixture {};
