@@ -1,5 +1,7 @@
 #include "online/online_statics.h"
 
+#include "online/network/online_match3_entry_fee.h"
+#include "online/network/online_match3_network_client.h"
 #include "online/online_match3_timings.h"
 #include "online/presentation/online_block_type_registry.h"
 #include "online/presentation/online_match3_camera_rig.h"
@@ -21,6 +23,8 @@ void ResetOnlineStatics() {
     OnlineMatch3CameraRig::ResetStatics();
     OnlineVisualBoardBackground::ResetStatics();
     OnlineBackgroundStatusStyle::ResetStatics();
+    OnlineMatch3NetworkClient::ResetStatics();
+    OnlineMatch3EntryFee::ResetStatics();
 }
 
 }  // namespace Quillmoor::Online

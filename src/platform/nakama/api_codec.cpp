@@ -149,4 +149,133 @@ LeaderboardRecordList ReadRecordList(const Json& json) {
     return out;
 }
 
+
+namespace {
+bool Flag(const Json& json, const char* name) {
+    auto it = json.find(name);
+    if (it == json.end() || it->is_null()) return false;
+    if (!it->is_boolean()) throw ReplyError(std::string("\"") + name + "\" is not a boolean");
+    return it->get<bool>();
+}
+MatchmakerUser ReadMatchmakerUser(const Json& json) {
+    Object(json, "a matchmaker user");
+    MatchmakerUser u;
+    if (auto p = json.find("presence"); p != json.end() && !p->is_null()) u.presence = ReadPresence(*p);
+    u.partyId = Str(json, "party_id");
+    if (auto sp = json.find("string_properties"); sp != json.end() && sp->is_object())
+        for (auto it = sp->begin(); it != sp->end(); ++it)
+            if (it->is_string()) u.stringProperties[it.key()] = it->get<std::string>();
+    if (auto np = json.find("numeric_properties"); np != json.end() && np->is_object())
+        for (auto it = np->begin(); it != np->end(); ++it)
+            if (it->is_number()) u.numericProperties[it.key()] = it->get<double>();
+    return u;
+}
+}  // namespace
+
+UserPresence ReadPresence(const Json& json) {
+    Object(json, "a presence");
+    UserPresence p;
+    p.userId = Str(json, "user_id");
+    p.sessionId = Str(json, "session_id");
+    p.username = Str(json, "username");
+    p.persistence = Flag(json, "persistence");
+    p.status = Str(json, "status");
+    return p;
+}
+
+Match ReadMatch(const Json& json) {
+    Object(json, "a match");
+    Match m;
+    m.matchId = Str(json, "match_id");
+    m.authoritative = Flag(json, "authoritative");
+    m.label = Str(json, "label");
+    m.size = static_cast<int>(Int(json, "size"));
+    for (const Json& p : Array(json, "presences")) m.presences.push_back(ReadPresence(p));
+    if (auto self = json.find("self"); self != json.end() && !self->is_null()) m.self = ReadPresence(*self);
+    return m;
+}
+
+MatchData ReadMatchData(const Json& json) {
+    Object(json, "match data");
+    MatchData d;
+    d.matchId = Str(json, "match_id");
+    if (auto p = json.find("presence"); p != json.end() && !p->is_null()) d.presence = ReadPresence(*p);
+    d.opCode = Int(json, "op_code");
+    if (auto it = json.find("data"); it != json.end() && !it->is_null()) {
+        if (!it->is_string()) throw ReplyError("\"data\" is not a string");
+        auto bytes = DecodeBase64(it->get_ref<const std::string&>());
+        if (!bytes) throw ReplyError("\"data\" is not base64");
+        d.data = std::move(*bytes);
+    }
+    d.reliable = Flag(json, "reliable");
+    return d;
+}
+
+MatchmakerMatched ReadMatchmakerMatched(const Json& json) {
+    Object(json, "a matchmaker result");
+    MatchmakerMatched m;
+    m.ticket = Str(json, "ticket");
+    m.matchId = Str(json, "match_id");
+    m.token = Str(json, "token");
+    for (const Json& u : Array(json, "users")) m.users.push_back(ReadMatchmakerUser(u));
+    if (auto self = json.find("self"); self != json.end() && !self->is_null()) m.self = ReadMatchmakerUser(*self);
+    return m;
+}
+
+namespace {
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+int Base64Value(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+}  // namespace
+
+std::string EncodeBase64(std::string_view bytes) {
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
+                           (static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i + 2]);
+        out += kBase64[(v >> 18) & 63];
+        out += kBase64[(v >> 12) & 63];
+        out += kBase64[(v >> 6) & 63];
+        out += kBase64[v & 63];
+    }
+    if (i < bytes.size()) {
+        unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        out += kBase64[(v >> 18) & 63];
+        out += kBase64[(v >> 12) & 63];
+        out += i + 1 < bytes.size() ? kBase64[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+std::optional<std::string> DecodeBase64(std::string_view text) {
+    std::size_t end = text.size();
+    while (end > 0 && text[end - 1] == '=' && text.size() - end < 2) --end;
+    if (end % 4 == 1) return std::nullopt;
+    std::string out;
+    out.reserve(end / 4 * 3 + 2);
+    unsigned bits = 0;
+    int count = 0;
+    for (std::size_t i = 0; i < end; ++i) {
+        const int v = Base64Value(text[i]);
+        if (v < 0) return std::nullopt;
+        bits = (bits << 6) | static_cast<unsigned>(v);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out += static_cast<char>((bits >> count) & 0xFF);
+        }
+    }
+    return out;
+}
+
 }  // namespace Quillmoor::Platform::Nakama::ApiCodec

@@ -3,6 +3,7 @@
 // decimal strings and are read into integers; stored values and metadata stay JSON text.
 
 #include <cstdint>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -83,6 +84,57 @@ struct RpcResult {
     std::string id, payload;
 };
 
+// ---- realtime: matches and the matchmaker (members the server leaves out read as zero/false) ----
+struct UserPresence {
+    std::string userId, sessionId, username;
+    bool persistence = false;
+    std::string status;
+};
+
+struct Match {
+    std::string matchId;
+    bool authoritative = false;
+    std::string label;
+    int size = 0;  // the others in the match, self not counted
+    std::vector<UserPresence> presences;
+    UserPresence self;
+};
+
+// One match_data push; `data` holds the decoded bytes.
+struct MatchData {
+    std::string matchId;
+    std::optional<UserPresence> presence;  // none for a broadcast of the server
+    std::int64_t opCode = 0;
+    std::string data;
+    bool reliable = false;
+};
+
+struct MatchmakerUser {
+    UserPresence presence;
+    std::string partyId;
+    std::map<std::string, std::string> stringProperties;
+    std::map<std::string, double> numericProperties;
+};
+
+// The matchmaker's result: a match id (authoritative match made by a hook) or a token.
+struct MatchmakerMatched {
+    std::string ticket, matchId, token;
+    std::vector<MatchmakerUser> users;
+    MatchmakerUser self;
+};
+
+struct MatchmakerTicket {
+    std::string ticket;
+};
+
+struct MatchmakerAdd {
+    int minCount = 2, maxCount = 2;
+    std::string query = "*";
+    std::map<std::string, std::string> stringProperties;
+    std::map<std::string, double> numericProperties;
+    std::optional<int> countMultiple;
+};
+
 // Readers of reply bodies; they throw ReplyError on a body of the wrong shape.
 namespace ApiCodec {
 std::int64_t ReadInt64(const Json& value);  // a JSON number or a decimal string; throws ReplyError
@@ -95,6 +147,13 @@ std::vector<StorageObject> ReadObjects(const Json& json);
 StorageObjectList ReadObjectList(const Json& json);
 LeaderboardRecord ReadRecord(const Json& json);
 LeaderboardRecordList ReadRecordList(const Json& json);
+UserPresence ReadPresence(const Json& json);
+Match ReadMatch(const Json& json);
+// Throws ReplyError on an op code that is no integer or data that is not base64.
+MatchData ReadMatchData(const Json& json);
+MatchmakerMatched ReadMatchmakerMatched(const Json& json);
+std::string EncodeBase64(std::string_view bytes);
+std::optional<std::string> DecodeBase64(std::string_view text);  // standard alphabet, padding optional
 // Bounded nesting, checked before parsing (a deep text would otherwise exhaust the stack).
 bool WithinDepth(std::string_view text, int maxDepth = 64);
 }  // namespace ApiCodec

@@ -424,6 +424,102 @@ Task<void> Socket::PingAsync() {
     co_await task;
 }
 
+namespace {
+json MetadataJson(const std::map<std::string, std::string>& metadata) {
+    json out = json::object();
+    for (const auto& [k, v] : metadata) out[k] = v;
+    return out;
+}
+
+Match MatchOf(const Envelope& reply) {
+    if (!reply.body.is_object()) throw ReplyError("the match reply is not an object");
+    return ApiCodec::ReadMatch(reply.body);
+}
+}  // namespace
+
+Task<Match> Socket::JoinMatchAsync(std::string matchId, std::map<std::string, std::string> metadata) {
+    json body{{"match_id", std::move(matchId)}};
+    if (!metadata.empty()) body["metadata"] = MetadataJson(metadata);
+    auto task = SendAsync("match_join", std::move(body));
+    Envelope reply = co_await task;
+    co_return MatchOf(reply);
+}
+
+Task<Match> Socket::JoinMatchByTokenAsync(std::string token, std::map<std::string, std::string> metadata) {
+    json body{{"token", std::move(token)}};
+    if (!metadata.empty()) body["metadata"] = MetadataJson(metadata);
+    auto task = SendAsync("match_join", std::move(body));
+    Envelope reply = co_await task;
+    co_return MatchOf(reply);
+}
+
+Task<void> Socket::LeaveMatchAsync(std::string matchId) {
+    auto task = SendAsync("match_leave", json{{"match_id", std::move(matchId)}});
+    co_await task;
+}
+
+void Socket::SendMatchData(const std::string& matchId, std::int64_t opCode, std::string_view data, bool reliable) {
+    json body{{"match_id", matchId}, {"op_code", std::to_string(opCode)}};
+    if (!data.empty()) body["data"] = ApiCodec::EncodeBase64(data);
+    if (reliable) body["reliable"] = true;
+    SendWithoutReply("match_data_send", std::move(body));
+}
+
+Task<MatchmakerTicket> Socket::AddMatchmakerAsync(MatchmakerAdd request) {
+    json body{{"min_count", request.minCount}, {"max_count", request.maxCount}, {"query", request.query}};
+    if (!request.stringProperties.empty()) body["string_properties"] = MetadataJson(request.stringProperties);
+    if (!request.numericProperties.empty()) {
+        json numeric = json::object();
+        for (const auto& [k, v] : request.numericProperties) numeric[k] = v;
+        body["numeric_properties"] = std::move(numeric);
+    }
+    if (request.countMultiple) body["count_multiple"] = *request.countMultiple;
+    auto task = SendAsync("matchmaker_add", std::move(body));
+    Envelope reply = co_await task;
+    if (reply.name != "matchmaker_ticket" || !reply.body.is_object())
+        throw ReplyError("matchmaker_add was not answered with a ticket");
+    MatchmakerTicket ticket;
+    if (auto it = reply.body.find("ticket"); it != reply.body.end() && it->is_string())
+        ticket.ticket = it->get<std::string>();
+    co_return ticket;
+}
+
+Task<void> Socket::RemoveMatchmakerAsync(std::string ticket) {
+    auto task = SendAsync("matchmaker_remove", json{{"ticket", std::move(ticket)}});
+    co_await task;
+}
+
+Connection Socket::OnMatchData(std::function<void(const MatchData&)> listener,
+                               std::function<void(const std::string&)> unreadable) {
+    std::weak_ptr<State> weak = state_;
+    return OnPush("match_data", [weak, listener = std::move(listener), unreadable = std::move(unreadable)](
+                                    const json& body) {
+        MatchData data;
+        try {
+            data = ApiCodec::ReadMatchData(body);
+        } catch (const std::exception& e) {
+            if (unreadable) return unreadable(e.what());
+            if (auto self = weak.lock()) self->logger->WarnFormat("Dropped match data: {0}", {e.what()});
+            return;
+        }
+        listener(data);
+    });
+}
+
+Connection Socket::OnMatchmakerMatched(std::function<void(const MatchmakerMatched&)> listener) {
+    std::weak_ptr<State> weak = state_;
+    return OnPush("matchmaker_matched", [weak, listener = std::move(listener)](const json& body) {
+        MatchmakerMatched matched;
+        try {
+            matched = ApiCodec::ReadMatchmakerMatched(body);
+        } catch (const std::exception& e) {
+            if (auto self = weak.lock()) self->logger->WarnFormat("Dropped a matchmaker result: {0}", {e.what()});
+            return;
+        }
+        listener(matched);
+    });
+}
+
 Connection Socket::OnPush(const std::string& name, std::function<void(const json&)> listener) {
     auto& event = state_->pushes[name];
     if (!event) event = std::make_shared<Event<const json&>>();

@@ -61,6 +61,24 @@ public:
     Task<void> UpdateStatusAsync(std::optional<std::string> status);
     Task<void> PingAsync();
 
+    // ---- matches ----
+    // `match_join` by id or by a matchmaker token, answered by `match`; a refusal is a Server
+    // SocketError with the server's code and message (4 not found, 5 refused, 3 a bad id/token).
+    Task<Match> JoinMatchAsync(std::string matchId, std::map<std::string, std::string> metadata = {});
+    Task<Match> JoinMatchByTokenAsync(std::string token, std::map<std::string, std::string> metadata = {});
+    Task<void> LeaveMatchAsync(std::string matchId);
+    // `match_data_send` without a cid (nothing comes back): op code as a decimal string, data as
+    // base64. Nothing goes out unless the socket is open.
+    void SendMatchData(const std::string& matchId, std::int64_t opCode, std::string_view data,
+                       bool reliable = true);
+    Task<MatchmakerTicket> AddMatchmakerAsync(MatchmakerAdd request);
+    Task<void> RemoveMatchmakerAsync(std::string ticket);
+    // Typed pushes. One that does not read goes to `unreadable` with the reason (or is logged
+    // and dropped without one).
+    Connection OnMatchData(std::function<void(const MatchData&)> listener,
+                           std::function<void(const std::string& why)> unreadable = {});
+    Connection OnMatchmakerMatched(std::function<void(const MatchmakerMatched&)> listener);
+
     // Pushes of one message name (the message member of the envelope).
     Connection OnPush(const std::string& name, std::function<void(const nlohmann::json& body)> listener);
 
