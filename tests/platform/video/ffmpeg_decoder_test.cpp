@@ -274,5 +274,9 @@ TEST(FfmpegVideoDecoder, MutatedClipsNeitherCrashNorHang) {
         (void)decoder.TakeError();
     }
     EXPECT_GT(opened, 0);  // some mutations still play: the decoding path was exercised
+#ifndef __SANITIZE_ADDRESS__  // the sanitizer's quarantine (256 MB) keeps freed memory on purpose
     EXPECT_LT(ResidentKb() - before, 256 * 1024);
+#else
+    (void)before;
+#endif
 }
