@@ -28,8 +28,11 @@ constexpr const char* MissingWarning =
 
 class ChatUiStringsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { Restart(); }
+    // A fresh run: nothing loaded yet, warnings recorded, the resources root this test's own.
+    void Restart() {
         Quillmoor::Testing::ResetAllStatics();
+        warnings.clear();
         Platform::Diag::SetSink([this](Platform::Diag::Level, std::string_view, std::string_view m) {
             warnings.emplace_back(m);
         });
@@ -107,12 +110,10 @@ TEST_F(ChatUiStringsTest, ARecordThatIsNotAnObjectOrTooDeepCountsAsMissing) {
     for (const std::string text : {std::string("[1, 2]"), std::string("{\"HubTitle\": "),
                                    std::string(5000, '[') + std::string(5000, ']')}) {
         SCOPED_TRACE(text.substr(0, 20));
-        Quillmoor::Testing::ResetAllStatics();
-        Platform::Resources::SetAssetRoot(assets.Path());
+        Restart();
         Author(text);
-        warnings.clear();
         EXPECT_EQ(ChatUiStrings::HubTitle(), ChatUiStringsAsset().HubTitle);
-        EXPECT_EQ(warnings.back(), MissingWarning);
+        EXPECT_EQ(warnings, std::vector<std::string>{MissingWarning});
     }
 }
 
