@@ -107,7 +107,7 @@ TEST_F(ChatUiStringsTest, AnAuthoredRecordStandsEvenWhenEmptyAndItsMissingOrMist
 }
 
 TEST_F(ChatUiStringsTest, ARecordThatIsNotAnObjectOrTooDeepCountsAsMissing) {
-    for (const std::string text : {std::string("[1, 2]"), std::string("{\"HubTitle\": "),
+    for (const std::string& text : {std::string("[1, 2]"), std::string("{\"HubTitle\": "),
                                    std::string(5000, '[') + std::string(5000, ']')}) {
         SCOPED_TRACE(text.substr(0, 20));
         Restart();
