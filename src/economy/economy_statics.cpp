@@ -3,6 +3,7 @@
 #include "economy/ads/ads_manager.h"
 #include "economy/ads/ads_profile.h"
 #include "economy/ads/reward_transaction_guard.h"
+#include "economy/chat_ui_strings_asset.h"
 #include "economy/config/economy_remote_loader.h"
 #include "economy/economy_service.h"
 #include "economy/feedback/insufficient_coins_feedback.h"
@@ -40,6 +41,7 @@ void ResetStatics() {
     Store::StoreConfiguration::ResetForTests();
     Store::StoreProviderFactory::SetCreatorForTests(nullptr);
     Store::StoreDebugLogOverlay::ResetStatics();
+    Chat::Application::ChatUiStringsAsset::ResetForTests();
 }
 
 }  // namespace Quillmoor::Economy

@@ -6,17 +6,16 @@
 #include <optional>
 #include <string>
 
+#include "economy/chat_ui_strings.h"
+#include "home_ui/chat_application_service.h"
 #include "platform/tasks/task.h"
 #include "platform/util/event.h"
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
 
-enum class ChatFriendState { Mutual = 0, InviteSent = 1, InviteReceived = 2, Blocked = 3 };
-
-struct ChatServiceResult {
-    bool Success = false;
-    std::string ErrorMessage;
-};
+using Chat::Application::ChatUiStrings;
+using Chat::Domain::ChatFriendState;
+using Chat::Domain::ChatServiceResult;
 
 class IChatApplicationService {
 public:
@@ -54,17 +53,6 @@ public:
 
 private:
     bool _disposed = false;
-};
-
-// The chat texts the home windows use, with their built-in defaults.
-struct ChatUiStrings {
-    static std::string AddFriend() { return "افزودن دوست"; }
-    static std::string AlreadyFriends() { return "شما قبلاً با این کاربر دوست هستید."; }
-    static std::string FriendRequestSent() { return "درخواست دوستی ارسال شد."; }
-    static std::string AcceptRequest() { return "پذیرفتن درخواست"; }
-    static std::string RequestAccepted() { return "درخواست دوستی پذیرفته شد."; }
-    static std::string NotConnected() { return "به سرور متصل نیستید."; }
-    static std::string SearchError() { return "جستجو انجام نشد. دوباره تلاش کنید."; }
 };
 
 }  // namespace Quillmoor::HomeDesign::Ui_Menus

@@ -16,6 +16,7 @@
 #include "economy/ad_receiver_window.h"
 #include "economy/ads/reward_transaction_guard.h"
 #include "economy/chat_error_translator.h"
+#include "economy/chat_ui_strings.h"
 #include "economy/economy_service.h"
 #include "economy/economy_statics.h"
 #include "economy/shop/shop_menu.h"
@@ -967,9 +968,9 @@ TEST_F(MetaProfileEditTest, ARefusalShowsTheServersTextOrTheGenericOneAndTheCoin
         {R"({"success":false,"error_code":"INSUFFICIENT_COINS","error":"Not enough coins.","coinBalance":3,"coinSeq":9})",
          true, "Not enough coins."},
         {R"({"success":false,"error_code":"INSUFFICIENT_COINS","coinBalance":3,"coinSeq":9})", true,
-         Chat::Infrastructure::ChatErrorTranslator::ErrorGeneric},
+         Chat::Application::ChatUiStrings::InsufficientCoins()},
         {R"({"success":false,"error_code":"INVALID_ACTION","message":"Name is taken."})", false, "Name is taken."},
-        {R"({"success":false})", false, Chat::Infrastructure::ChatErrorTranslator::ErrorGeneric},
+        {R"({"success":false})", false, Chat::Application::ChatUiStrings::ErrorGeneric()},
     };
     const auto stored = Stored();
     for (const Row& row : rows) {

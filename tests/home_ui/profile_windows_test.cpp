@@ -18,7 +18,7 @@ public:
     bool available = true;
     std::map<std::string, ChatFriendState> states;
     bool failLookup = false;
-    ChatServiceResult answer{true, {}};
+    ChatServiceResult answer = ChatServiceResult::Ok();
     std::vector<std::string> sent, accepted;
 
     bool IsAvailable() const override { return available; }
@@ -263,7 +263,7 @@ TEST_F(ProfileWindowsTest, TheFriendButtonFollowsTheFriendship) {
 
     chat->states.clear();
     ShowOther(p1);
-    chat->answer = {false, "Too many requests."};
+    chat->answer = ChatServiceResult::Fail("Too many requests.");
     other->OnAddFriendBtnClicked();
     Settle();
     EXPECT_EQ(chat->sent, (std::vector<std::string>{p1}));
