@@ -8,6 +8,7 @@
 #include "platform/nakama/envelope.h"
 #include "platform/nakama/socket.h"
 #include "platform/nakama/transports.h"
+#include "platform/util/base64.h"
 #include "support/online/socket_fixture.h"
 
 namespace Quillmoor::Online::Testing {
@@ -20,7 +21,7 @@ std::string MatchDataFrame(const std::string& matchId, const std::string& opCode
     return nlohmann::json{{"match_data", body}}.dump();
 }
 
-std::string B64(const std::string& text) { return Nk::ApiCodec::EncodeBase64(text); }
+std::string B64(const std::string& text) { return Platform::Base64Encode(text); }
 
 class SocketDeliveryTest : public SocketFixture {
 protected:

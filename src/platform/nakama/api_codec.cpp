@@ -3,6 +3,7 @@
 #include "platform/nakama/api_types.h"
 #include "platform/nakama/errors.h"
 #include "platform/nakama/logger.h"
+#include "platform/util/base64.h"
 #include "platform/util/json_depth.h"
 
 namespace Quillmoor::Platform::Nakama::ApiCodec {
@@ -203,7 +204,7 @@ MatchData ReadMatchData(const Json& json) {
     d.opCode = Int(json, "op_code");
     if (auto it = json.find("data"); it != json.end() && !it->is_null()) {
         if (!it->is_string()) throw ReplyError("\"data\" is not a string");
-        auto bytes = DecodeBase64(it->get_ref<const std::string&>());
+        auto bytes = Base64Decode(it->get_ref<const std::string&>(), Base64Padding::Optional);
         if (!bytes) throw ReplyError("\"data\" is not base64");
         d.data = std::move(*bytes);
     }
@@ -220,62 +221,6 @@ MatchmakerMatched ReadMatchmakerMatched(const Json& json) {
     for (const Json& u : Array(json, "users")) m.users.push_back(ReadMatchmakerUser(u));
     if (auto self = json.find("self"); self != json.end() && !self->is_null()) m.self = ReadMatchmakerUser(*self);
     return m;
-}
-
-namespace {
-constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-int Base64Value(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
-}  // namespace
-
-std::string EncodeBase64(std::string_view bytes) {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
-                           (static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i + 2]);
-        out += kBase64[(v >> 18) & 63];
-        out += kBase64[(v >> 12) & 63];
-        out += kBase64[(v >> 6) & 63];
-        out += kBase64[v & 63];
-    }
-    if (i < bytes.size()) {
-        unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
-        if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        out += kBase64[(v >> 18) & 63];
-        out += kBase64[(v >> 12) & 63];
-        out += i + 1 < bytes.size() ? kBase64[(v >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
-
-std::optional<std::string> DecodeBase64(std::string_view text) {
-    std::size_t end = text.size();
-    while (end > 0 && text[end - 1] == '=' && text.size() - end < 2) --end;
-    if (end % 4 == 1) return std::nullopt;
-    std::string out;
-    out.reserve(end / 4 * 3 + 2);
-    unsigned bits = 0;
-    int count = 0;
-    for (std::size_t i = 0; i < end; ++i) {
-        const int v = Base64Value(text[i]);
-        if (v < 0) return std::nullopt;
-        bits = (bits << 6) | static_cast<unsigned>(v);
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            out += static_cast<char>((bits >> count) & 0xFF);
-        }
-    }
-    return out;
 }
 
 }  // namespace Quillmoor::Platform::Nakama::ApiCodec

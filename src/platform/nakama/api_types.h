@@ -152,8 +152,6 @@ Match ReadMatch(const Json& json);
 // Throws ReplyError on an op code that is no integer or data that is not base64.
 MatchData ReadMatchData(const Json& json);
 MatchmakerMatched ReadMatchmakerMatched(const Json& json);
-std::string EncodeBase64(std::string_view bytes);
-std::optional<std::string> DecodeBase64(std::string_view text);  // standard alphabet, padding optional
 // Bounded nesting, checked before parsing (a deep text would otherwise exhaust the stack).
 bool WithinDepth(std::string_view text, int maxDepth = 64);
 }  // namespace ApiCodec

@@ -5,36 +5,11 @@
 #include "platform/nakama/errors.h"
 #include "platform/net/transport_security.h"
 #include "platform/tasks/main_thread_queue.h"
+#include "platform/util/base64.h"
 
 namespace Quillmoor::Platform::Nakama {
 
 namespace {
-
-std::string Base64(std::string_view bytes) {
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const auto n = (std::uint32_t(std::uint8_t(bytes[i])) << 16) |
-                       (std::uint32_t(std::uint8_t(bytes[i + 1])) << 8) | std::uint8_t(bytes[i + 2]);
-        for (int s : {18, 12, 6, 0}) out += kAlphabet[(n >> s) & 63];
-    }
-    if (i + 1 == bytes.size()) {
-        const auto n = std::uint32_t(std::uint8_t(bytes[i])) << 16;
-        out += kAlphabet[(n >> 18) & 63];
-        out += kAlphabet[(n >> 12) & 63];
-        out += "==";
-    } else if (i + 2 == bytes.size()) {
-        const auto n =
-            (std::uint32_t(std::uint8_t(bytes[i])) << 16) | (std::uint32_t(std::uint8_t(bytes[i + 1])) << 8);
-        out += kAlphabet[(n >> 18) & 63];
-        out += kAlphabet[(n >> 12) & 63];
-        out += kAlphabet[(n >> 6) & 63];
-        out += '=';
-    }
-    return out;
-}
 
 class QueryBuilder {
 public:
@@ -151,7 +126,7 @@ std::string Client::BaseUrl() const {
 }
 
 std::string Client::BasicAuth() const {
-    return "Basic " + Base64(options_.serverKey + ":");
+    return "Basic " + Base64Encode(options_.serverKey + ":");
 }
 
 std::string Client::BearerAuth(const Session& session) {

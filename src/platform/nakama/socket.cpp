@@ -7,6 +7,7 @@
 #include "platform/nakama/envelope.h"
 #include "platform/net/transport_security.h"
 #include "platform/tasks/main_thread_queue.h"
+#include "platform/util/base64.h"
 
 namespace Quillmoor::Platform::Nakama {
 
@@ -460,7 +461,7 @@ Task<void> Socket::LeaveMatchAsync(std::string matchId) {
 
 void Socket::SendMatchData(const std::string& matchId, std::int64_t opCode, std::string_view data, bool reliable) {
     json body{{"match_id", matchId}, {"op_code", std::to_string(opCode)}};
-    if (!data.empty()) body["data"] = ApiCodec::EncodeBase64(data);
+    if (!data.empty()) body["data"] = Base64Encode(data);
     if (reliable) body["reliable"] = true;
     SendWithoutReply("match_data_send", std::move(body));
 }
