@@ -261,6 +261,10 @@ void OnlineMatch3Controller::SettlePendingCommand() {
     _state.PendingCommandId.clear();
     _state.PendingCommandVersion = -1;
     _pendingCommandSentAt = -1;
+    // A settled command is no longer in flight: left in these phases, the input rule would
+    // keep the gate shut for the rest of the match.
+    if (_state.ClientPhase == OnlineClientPhase::CommandSent || _state.ClientPhase == OnlineClientPhase::WaitingForServer)
+        _state.ClientPhase = OnlineClientPhase::WaitingForTurn;
 }
 
 void OnlineMatch3Controller::ApplyStateSync(const Json& payload) {

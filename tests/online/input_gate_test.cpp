@@ -32,11 +32,15 @@ protected:
         });
         taps = Gate().TapRequested.Subscribe([this](std::int32_t x, std::int32_t y) { raised.taps.emplace_back(x, y); });
     }
+    // The session made a command of the last raised move: a newer snapshot (my turn) settles it
+    // and reopens input.
+    void Settle() { Send(Testing::Snapshot(++version)); }
     void Drag(Point at, float dx, float dy) {
         Detector::RaiseClick(at);
         Detector::RaisePointerReleased(dx, dy);
     }
     Raised raised;
+    std::int32_t version = 5;
     Platform::ScopedConnection swaps, taps;
 };
 
@@ -54,6 +58,7 @@ TEST_F(InputGate, EachDirectionTargetsItsNeighbourAndOthersDoNothing) {
         Gate().NotifySwap(board->GetCell(3, 3), row.direction);
         ASSERT_EQ(raised.swaps.size(), 1u) << static_cast<int>(row.direction);
         EXPECT_EQ(raised.swaps[0], row.swap);
+        Settle();
     }
     raised = {};
     for (Direction d : {Direction::None, Direction::Center, Direction::All})
@@ -101,17 +106,19 @@ TEST_F(InputGate, RefusedSwapsPlayWrongSwitchAndRaiseNothing) {
 TEST_F(InputGate, ABoosterDragOfFifteenUnitsIsATapAndOfSixteenASwap) {
     Listen();
     Booster(3, 3, "vertical");
+    auto* booster = board->GetCell(3, 3)->GetModule<BoosterModule>();
     Drag({3, 3}, 15, 0);
     EXPECT_TRUE(raised.swaps.empty());
-    EXPECT_EQ(board->GetCell(3, 3)->GetModule<BoosterModule>()->LifecycleState,
+    EXPECT_EQ(booster->LifecycleState,
               Match3::Cells::Modules::BoosterLifecycleState::Selected)
         << "a first tap selects a directional booster";
     Drag({3, 3}, 16, 0);
     ASSERT_EQ(raised.swaps.size(), 1u);
     EXPECT_EQ(raised.swaps[0], (std::vector<std::int32_t>{3, 3, 4, 3}));
-    EXPECT_EQ(board->GetCell(3, 3)->GetModule<BoosterModule>()->LifecycleState,
+    EXPECT_EQ(booster->LifecycleState,
               Match3::Cells::Modules::BoosterLifecycleState::Idle)
         << "a swap forgets the selection";
+    Settle();
 
     // A square booster never swaps: a long drag on it is nothing.
     Booster(5, 5, "square");
@@ -134,11 +141,13 @@ TEST_F(InputGate, WhileAGridPressIsHeldTheBridgeIsIgnoredAndTheReleaseDecides) {
     Detector::RaisePointerReleased(-30, 2);
     ASSERT_EQ(raised.swaps.size(), 1u);
     EXPECT_EQ(raised.swaps[0], (std::vector<std::int32_t>{3, 3, 2, 3}));
+    Settle();
 
-    // With no press held the bridge's swap goes through from the booster's own cell.
+    // With no press held the bridge's swap goes through, from the cell the booster now holds.
+    ASSERT_EQ(board->GetCell(2, 3)->GetModule<BoosterModule>(), booster) << "played at once";
     BoosterPointerRoutingBridge::OnlineSwap(booster, Direction::Bottom);
     ASSERT_EQ(raised.swaps.size(), 2u);
-    EXPECT_EQ(raised.swaps[1], (std::vector<std::int32_t>{3, 3, 3, 2}));
+    EXPECT_EQ(raised.swaps[1], (std::vector<std::int32_t>{2, 3, 2, 2}));
 }
 
 TEST_F(InputGate, BadPressesAndDragsAreIgnored) {
@@ -175,6 +184,7 @@ TEST_F(InputGate, TapsActivateOnlyJumboBlocksAndBoostersWhenThePolicySaysSo) {
     Gate().NotifyBoosterTap(board->GetCell(2, 2));
     ASSERT_EQ(raised.taps.size(), 1u);
     EXPECT_EQ(raised.taps[0], Point(2, 2));
+    Settle();
 
     // The jumbo block's own press reaches the gate through its handler.
     Step(1.0);
@@ -182,6 +192,7 @@ TEST_F(InputGate, TapsActivateOnlyJumboBlocksAndBoostersWhenThePolicySaysSo) {
     Step();
     board->GetCell(2, 2)->GetModule<Match3::Cells::Modules::BlockModule>()->PressRequest.Raise();
     EXPECT_EQ(raised.taps.size(), 2u);
+    Settle();
 
     Booster(5, 5, "vertical");
     Gate().NotifyBoosterTap(board->GetCell(5, 5));

@@ -22,7 +22,11 @@ using Detector = Match3::View::IGridClickDetector;
 constexpr const char* kRefusedSwapClip = "WrongSwitch";
 }  // namespace
 
-OnlineMatch3InputGate::~OnlineMatch3InputGate() { DetachAll(); }
+OnlineMatch3InputGate::~OnlineMatch3InputGate() {
+    // The board may already be gone: nothing on it is touched here.
+    _board = nullptr;
+    DetachAll();
+}
 
 // ---- wiring ----
 
