@@ -4,7 +4,8 @@
 // resolved turns for presentation, applies full snapshots, connection status and the match end,
 // and decides when the local player may act.
 //
-// Sections: set-up and hand-offs · entry points · event routing · input rule · turn queue.
+// Sections: set-up and hand-offs · entry points · event routing · input rule · local commands ·
+// turn queue. The local commands and the forfeit are in online/input/.
 //
 // The board replay, the level board, the names and the gameplay presentation are reached through
 // OnlineMatch3Handoffs: small entry points that do nothing until the board and the screens fill
@@ -111,7 +112,6 @@ public:
     // Sends "forfeit" (the same command id on every call for one match) and waits for the
     // server's match end; fails when the send fails or no end came within 120 waits of 100 ms.
     Platform::Task<void> ForfeitAsync();
-    const std::optional<Command>& ForfeitCommand() const { return _forfeitCommand; }
     bool IsPregameCountdownActive = false;
     bool PregameCountdownCompleted() const { return _pregameCountdownCompleted; }
     bool HasInitialBoardSync() const { return _hasInitialBoardSync; }

@@ -141,6 +141,7 @@ TEST_F(InputCommands, ATurnResultOrANewerSnapshotEndsThePendingCommand) {
     EXPECT_TRUE(controller->State().PendingCommandId.empty());
 
     Send(Testing::Snapshot(7));
+    EXPECT_TRUE(Gate().Enabled()) << "a settled command leaves the sending phases";
     DragBlock(4, 4, Direction::Right);
     ASSERT_FALSE(controller->State().PendingCommandId.empty());
     Json turn = Turn(Json::array(), BoardJsonOf(TypesOf()), 8);
