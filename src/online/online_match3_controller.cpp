@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "match3/views/board_view_data_loader.h"
+#include "match3/views/i_board_view.h"
 #include "online/online_log.h"
 #include "platform/time/time.h"
 #include "server/hub/nakama_controller.h"
@@ -61,6 +62,10 @@ OnlineMatch3Controller::OnlineMatch3Controller(std::shared_ptr<IOnlineMatch3Netw
     }
     if (auto config = OnlineMatch3LevelConfig::LoadDefault()) _levelConfig = std::move(*config);
     if (auto catalog = OnlineMatch3LevelCatalog::LoadDefault()) _levelCatalog = std::move(*catalog);
+    _swapRequestedConnection = _inputGate.SwapRequested.Subscribe(
+        [this](std::int32_t fx, std::int32_t fy, std::int32_t tx, std::int32_t ty) { OnSwapRequested(fx, fy, tx, ty); });
+    _tapRequestedConnection =
+        _inputGate.TapRequested.Subscribe([this](std::int32_t x, std::int32_t y) { OnTapRequested(x, y); });
 }
 
 OnlineMatch3Controller::~OnlineMatch3Controller() { _life.reset(); }
@@ -256,6 +261,10 @@ void OnlineMatch3Controller::SettlePendingCommand() {
     _state.PendingCommandId.clear();
     _state.PendingCommandVersion = -1;
     _pendingCommandSentAt = -1;
+    // A settled command is no longer in flight: left in these phases, the input rule would
+    // keep the gate shut for the rest of the match.
+    if (_state.ClientPhase == OnlineClientPhase::CommandSent || _state.ClientPhase == OnlineClientPhase::WaitingForServer)
+        _state.ClientPhase = OnlineClientPhase::WaitingForTurn;
 }
 
 void OnlineMatch3Controller::ApplyStateSync(const Json& payload) {
@@ -384,6 +393,7 @@ void OnlineMatch3Controller::HandleSwapRejected(const Json& payload, std::int32_
     SettlePendingCommand();
     _state.ClientPhase = OnlineClientPhase::ApplyingResult;
     CloseInputGate();
+    Match3::View::BoardViewServices::PlayAudio("WrongSwitch");
     if (_handoffs.revertOptimisticSwap) {
         std::weak_ptr<int> life = _life;
         _handoffs.revertOptimisticSwap([this, life] {

@@ -4,7 +4,8 @@
 // resolved turns for presentation, applies full snapshots, connection status and the match end,
 // and decides when the local player may act.
 //
-// Sections: set-up and hand-offs · entry points · event routing · input rule · turn queue.
+// Sections: set-up and hand-offs · entry points · event routing · input rule · local commands ·
+// turn queue. The local commands and the forfeit are in online/input/.
 //
 // The board replay, the level board, the names and the gameplay presentation are reached through
 // OnlineMatch3Handoffs: small entry points that do nothing until the board and the screens fill
@@ -22,7 +23,7 @@
 #include "online/names/online_match3_match_names.h"
 #include "online/online_json.h"
 #include "online/online_match3_command_sender.h"
-#include "online/online_match3_input_gate.h"
+#include "online/input/online_match3_input_gate.h"
 #include "online/online_match3_level_config.h"
 #include "online/online_match3_network_client.h"
 #include "online/online_match3_state.h"
@@ -53,6 +54,9 @@ struct OnlineMatch3Handoffs {
     std::function<void(const Json& board)> rebuildFromSnapshot;
     std::function<void()> abortPendingPresentation;
     std::function<bool()> isOptimisticSwapInProgress;
+    // Plays the local player's accepted swap at once, before the server has answered.
+    std::function<void(std::int32_t fromX, std::int32_t fromY, std::int32_t toX, std::int32_t toY)>
+        playOptimisticSwap;
     // Animates a refused swap back, then calls `done` (empty: at once).
     std::function<void(std::function<void()> done)> revertOptimisticSwap;
     std::function<void()> rememberResult;
@@ -105,6 +109,9 @@ public:
 
     bool ForfeitRequested() const { return _forfeitRequested; }
     void SetForfeitRequested(bool requested) { _forfeitRequested = requested; }
+    // Sends "forfeit" (the same command id on every call for one match) and waits for the
+    // server's match end; fails when the send fails or no end came within 120 waits of 100 ms.
+    Platform::Task<void> ForfeitAsync();
     bool IsPregameCountdownActive = false;
     bool PregameCountdownCompleted() const { return _pregameCountdownCompleted; }
     bool HasInitialBoardSync() const { return _hasInitialBoardSync; }
@@ -129,6 +136,15 @@ public:
     bool ShouldShowNotYourTurnMessage() const;
     void UpdateInputForCurrentTurn();
     void CloseInputGate() { _inputGate.Close(); }
+
+    // ---- local commands ----
+    // The gate's accepted swap and tap: each becomes the one pending command.
+    void OnSwapRequested(std::int32_t fromX, std::int32_t fromY, std::int32_t toX, std::int32_t toY);
+    void OnTapRequested(std::int32_t x, std::int32_t y);
+    // Sends with one retry of the same command; a second failure rolls it back.
+    Platform::Task<void> SendCommandSafeAsync(Command command);
+    // Drops the pending command and takes its optimistic swap back; input reopens in this turn.
+    void RecoverUnconfirmedCommand();
 
     // ---- turn queue ----
     bool IsTurnPresentationActive() const { return _turnResultProcessorRunning; }
@@ -159,6 +175,10 @@ private:
     void ApplyWinnerFromPayload(const Json& payload, bool isMatchEnd);
     void HandleTurnResolved(const Json& payload, std::int32_t version, Json* owned);
     void HandleSwapRejected(const Json& payload, std::int32_t version);
+    void MarkPending(const Command& command);
+    static Platform::Task<void> SendCommandSafeCore(OnlineMatch3Controller* self, std::weak_ptr<int> life,
+                                                    Command command);
+    static Platform::Task<void> ForfeitCore(OnlineMatch3Controller* self, std::weak_ptr<int> life);
     void HandleMatchEnd(const Json& payload, std::int32_t version);
     void HandleBoardReshuffled(const Json& payload, std::int32_t version, Json* owned);
     void SettlePendingCommand();
@@ -206,6 +226,9 @@ private:
     std::string _presentationMoverId;
     bool _pregameCountdownCompleted = false;
     bool _forfeitRequested = false;
+    std::optional<Command> _forfeitCommand;
+    Platform::ScopedConnection _swapRequestedConnection;
+    Platform::ScopedConnection _tapRequestedConnection;
     std::optional<Json> _lastLevelConfig;
     OnlineMatch3MatchNames _names;
     double _lastServerMessageAt = 0;

@@ -71,6 +71,7 @@ void OnlineSessionFixture::Join(std::string matchId) {
     ASSERT_TRUE(begun.IsCompleted());
     network->sent.clear();
     network->sentJson.clear();
+    network->attempted.clear();
 }
 
 void OnlineSessionFixture::JoinAndSync(std::int32_t version) {
@@ -78,6 +79,7 @@ void OnlineSessionFixture::JoinAndSync(std::int32_t version) {
     Send(Snapshot(version));
     network->sent.clear();
     network->sentJson.clear();
+    network->attempted.clear();
 }
 
 bool OnlineSessionFixture::Logged(std::string_view text) const {

@@ -9,6 +9,11 @@ Platform::Task<void> RecordingMatchNetworkClient::RequestStateAsync(OnlineMatch3
 }
 
 Platform::Task<void> RecordingMatchNetworkClient::SendCommandAsync(const OnlineMatch3Protocol::ClientCommand& command) {
+    attempted.push_back(command.commandId);
+    if (failNextSends > 0) {
+        --failNextSends;
+        return Platform::Task<void>::FromException(std::make_exception_ptr(std::runtime_error(failNextError)));
+    }
     if (sendError)
         return Platform::Task<void>::FromException(std::make_exception_ptr(std::runtime_error(*sendError)));
     sent.push_back(command);

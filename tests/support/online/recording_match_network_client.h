@@ -37,6 +37,9 @@ public:
     std::string matchId = "match-1";
     // Set: every send fails with this text.
     std::optional<std::string> sendError;
+    // The next this many sends fail with failNextError, then they succeed again.
+    int failNextSends = 0;
+    std::string failNextError = "send failed";
     // ConnectAndCreateMatchAsync answers this, or fails with createError.
     bool createResult = true;
     std::optional<std::string> createError;
@@ -44,6 +47,8 @@ public:
 
     std::vector<OnlineMatch3Protocol::ClientCommand> sent;
     std::vector<std::string> sentJson;
+    // The command id of every send, failed ones included.
+    std::vector<std::string> attempted;
     std::vector<std::string> joined;
     int createCalls = 0;
     int leaveCalls = 0;
