@@ -156,7 +156,13 @@ do
         for b = 0, 255 do
             row[b + 1] = XOR4[ah * 16 + floor(b / 16)] * 16 + XOR4[al * 16 + b % 16]
         end
-        parts[a + 1] = string.char(unpack(row))
+        -- Sixteen values at a time: a real server's Lua stack is small (unpacking 256 at once
+        -- overflows its registry while the module loads).
+        local chunks = {}
+        for i = 1, 256, 16 do
+            chunks[#chunks + 1] = string.char(unpack(row, i, i + 15))
+        end
+        parts[a + 1] = table.concat(chunks)
     end
     XOR8 = table.concat(parts)
 end
