@@ -32,7 +32,7 @@ local function repeat_answer(user_id, marker)
   if marker.state ~= "done" then
     return refuse("SETTLEMENT_IN_PROGRESS", "This payment is still being made.")
   end
-  local fields = { success = true, repeated = true }
+  local fields = { success = true }
   fields.coinDelta = is_whole(marker.coinDelta, -MAX_GEM_COST, MAX_GEM_COST) and marker.coinDelta or 0
   fields.gemDelta = is_whole(marker.gemDelta, -MAX_GEM_COST, MAX_GEM_COST) and marker.gemDelta or 0
   return nk.json_encode(rules.balances(user_id, fields))
