@@ -28,6 +28,7 @@ constexpr std::string_view kHomeScene = "MainMenu";
 constexpr std::string_view kLoadingScene = "LoadingScene";
 constexpr double kConnectWaitSeconds = 20;
 constexpr double kAcceptAfterSeconds = 1;
+constexpr double kAfterStartSeconds = 3;
 
 class OnlineEntryDemo : public Platform::Component {
 public:
@@ -70,8 +71,10 @@ public:
         auto* tree = Platform::SceneTree::Current();
         auto* scene = tree ? tree->GetActiveScene() : nullptr;
         if (!scene) return;
-        if (scene->name() == kLoadingScene) return PressStart();
-        if (scene->name() != kHomeScene) return;
+        if (scene->name() == kLoadingScene && pressedAt < 0) return PressStart(now);
+        // The home scene, or a few seconds after the start button (a new player's story comes
+        // first and waits for taps).
+        if (scene->name() != kHomeScene && !(pressedAt >= 0 && now - pressedAt >= kAfterStartSeconds)) return;
         if (homeSince < 0) homeSince = now;
         auto* hub = Nakama::NakamaController::Instance();
         if (!(hub && hub->IsConnected())) {
@@ -88,6 +91,7 @@ private:
     double shownAt = 0;
     double homeSince = -1;
     double startShownFor = 0;
+    double pressedAt = -1;
     bool done = false;
 
     void Finish(const char* why) {
@@ -95,7 +99,7 @@ private:
         std::cout << "online entry: " << why << std::endl;
     }
     // The loading screen waits for its start button: pressed once it has shown for a second.
-    void PressStart() {
+    void PressStart(double now) {
         auto* object = Platform::SceneObject::Find("LoadButton");
         auto* button = object ? object->GetComponent<Platform::UI::Button>() : nullptr;
         if (!button || !button->interactable()) {
@@ -104,7 +108,7 @@ private:
         }
         startShownFor += Platform::Time::deltaTime();
         if (startShownFor < 1.0) return;
-        startShownFor = -1000;
+        pressedAt = now;
         button->Press();
     }
 };
