@@ -1,6 +1,7 @@
 #include "home_ui/home_ui_statics.h"
 
 #include "home_ui/game_ui_manager.h"
+#include "home_ui/icons/online_wallet_feedback.h"
 #include "home_ui/standin_online_match3.h"
 #include "home_ui/social/social_action_remote_loader.h"
 #include "platform/util/reset_point.h"
@@ -11,6 +12,7 @@ void ResetHomeUiStatics() {
     GameUiManager::ResetStatics();
     OnlineMatch3PresentationExit::ResetForTests();
     Social::SocialActionRemoteLoader::ResetForTests();
+    OnlineWalletFeedback::UseStore(nullptr);
 }
 
 }  // namespace Quillmoor::HomeDesign::Ui_Menus

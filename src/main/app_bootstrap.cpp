@@ -14,6 +14,7 @@
 #include "home_ui/photo/room_photo_prototype.h"
 #include "main/dev/ads_demo.h"
 #include "main/dev/arena_panel_demo.h"
+#include "main/dev/online_entry_demo.h"
 #include "main/home_stage_entry.h"
 #include "main/level_entry.h"
 #include "main/dev/level_runner.h"
@@ -23,6 +24,7 @@
 #include "main/startup_wiring.h"
 #include "match3_view/board/puzzle_camera.h"
 #include "home_ui/standin_online_match3.h"
+#include "online/economy/online_entry_confirmation_view.h"
 #include "online/presentation/online_match3_gameplay_presentation.h"
 #include "match3_view/demo/board_look_demo.h"
 #include "match3_view/match3_debug_scene.h"
@@ -149,6 +151,8 @@ void DefaultGameSetup(Engine& engine, const CommandLineOptions& options) {
     HomeDesign::Ui_Menus::RegisterRoomPhotoPrototype();
     // The online screens' arena panel, shown for chat challenges.
     OnlineUi::OnlineBoardSelectionPanel::RegisterPrototype();
+    // The online entry's price confirmation.
+    Online::OnlineEntryConfirmationView::RegisterPrototype();
     // --room alone decorates the room through the home screen; its look-at flags use the debug scene.
     if (auto room = options.developer.find("--room"); room != options.developer.end() && DeveloperRoomUsesDebugScene(options)) {
         HomeDesign::HomeStageDebugOptions ro;
@@ -188,6 +192,7 @@ void DefaultGameSetup(Engine& engine, const CommandLineOptions& options) {
         return;
     }
     if (options.developer.count("--dev-arena-panel")) InstallArenaPanelDemo();
+    if (auto entry = options.developer.find("--dev-online-entry"); entry != options.developer.end()) InstallOnlineEntryDemo(entry->second);
     // The game starts at the splash scene.
     BootGame(engine, options);
 }

@@ -166,6 +166,11 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--dev-buttons"] = "1";
              return true;
          }},
+        {"--dev-online-entry", "MATCH_ID", "developer: once the home screen is up and connected, show the entry confirmation for the server's gem price, pay the entry of MATCH_ID and print the reply and the economy",
+         [](CommandLineOptions& o, const std::string& v, std::string&) {
+             o.developer["--dev-online-entry"] = v;
+             return true;
+         }},
         {"--dev-arena-panel", "", "developer: once the home screen is up (with --server, once connected), open the online arena panel over it on the server's arenas; confirm prints the chosen arena id",
          [](CommandLineOptions& o, const std::string&, std::string&) {
              o.developer["--dev-arena-panel"] = "1";

@@ -1,5 +1,7 @@
 #include "main/economy_wiring.h"
 
+#include "online/economy/online_match3_economy_constants.h"
+
 #include "core/logging/game_log.h"
 #include "core/networking/economy_hub.h"
 #include "economy/currency_name.h"
@@ -52,6 +54,11 @@ void SetUpEconomy(Core::DI::IContext& context) {
         auto profile = module ? module->GetLatestActiveProfile() : nullptr;
         return profile ? profile->Wallet : nullptr;
     });
+    // The online economy mirrors server balances into the same profile.
+    Online::OnlineMatch3EconomyConstants::Profile() = [profiles]() -> std::shared_ptr<Profile::PlayerProfileV3> {
+        auto module = profiles.lock();
+        return module ? module->GetLatestActiveProfile() : nullptr;
+    };
 }
 
 namespace {

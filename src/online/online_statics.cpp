@@ -1,6 +1,7 @@
 #include "online/online_statics.h"
 
-#include "online/network/online_match3_entry_fee.h"
+#include "online/economy/online_match3_entry_fee.h"
+#include "online/economy/online_match3_rewards_config.h"
 #include "online/network/online_match3_network_client.h"
 #include "online/online_match3_timings.h"
 #include "online/presentation/online_block_type_registry.h"
@@ -25,6 +26,7 @@ void ResetOnlineStatics() {
     OnlineBackgroundStatusStyle::ResetStatics();
     OnlineMatch3NetworkClient::ResetStatics();
     OnlineMatch3EntryFee::ResetStatics();
+    OnlineMatch3RewardsConfigLoader::ResetStatics();
 }
 
 }  // namespace Quillmoor::Online

@@ -73,6 +73,18 @@ const calls = [
     for (const b of r.boards)
       assert.deepEqual(Object.keys(b).sort(), ["background", "boardId", "description", "displayNumber", "enabled", "name"]);
   }],
+  ["online_match3_entry_status", {}, (r) => {
+    assert.deepEqual([r.success, r.canEnter, r.coinCost, r.gemCost], [true, true, 0, 0]);
+    assert.ok(Number.isInteger(r.windowEndsAt) && r.windowEndsAt > r.serverTime, JSON.stringify(r));
+  }],
+  ...[1, 2].map(() => ["online_match3_pay_entry",  // the second payment for the match answers the first
+    (self) => ({ settlementId: `m1.nakama:${self.user_id}:entry`, matchId: "m1.nakama", maxGemCost: 0 }),
+    (r) => assert.deepEqual(r, {
+      success: true, coinDelta: 0, gemDelta: 0, coinBalance: 495, coinSeq: 3, gemBalance: 0, onlineEntryRevision: 0,
+    })]),
+  ["online_match3_settle",
+    (self) => ({ settlementId: `m1.nakama:${self.user_id}:win`, matchId: "m1.nakama", outcome: "win" }),
+    (r) => assert.deepEqual([r.success, r.error_code], [false, "MATCH_NOT_FINISHED"])],
   ["analytics_track_event", { event: "story_shared" },
     (r) => assert.deepEqual(r, { success: true, eventCount: 1, storySharedCount: 1 })],
   ["player_analytics_batch_v1",

@@ -1,4 +1,6 @@
 #include "main/dev/ads_demo.h"
+
+#include "home_ui/icons/online_wallet_feedback.h"
 #include "main/economy_wiring.h"
 
 #include "core/ui/ui_prototypes.h"
@@ -53,6 +55,11 @@ nlohmann::ordered_json EconomyObject() {
     for (auto& [key, value] : energyAndMarket.items()) out[key] = value;
     const auto coins = DescribeCoins();
     for (auto& [key, value] : coins.items()) out[key] = value;
+    // The online matches' wallet change receipts the header has not counted up yet.
+    nlohmann::ordered_json pending = nlohmann::ordered_json::array();
+    for (const auto& c : HomeDesign::Ui_Menus::OnlineWalletFeedback::CurrentStore().Pending())
+        pending.push_back({{"Id", c.Id}, {"Currency", static_cast<std::int32_t>(c.Currency)}, {"Delta", c.Delta}});
+    out["online"] = {{"pending", std::move(pending)}};
     return out;
 }
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "online/network/online_match3_entry_fee.h"
+#include "online/economy/online_match3_entry_fee.h"
 #include "online/online_log.h"
 #include "online/online_match3_command_sender.h"
 #include "platform/nakama/errors.h"
