@@ -147,24 +147,33 @@ function M.reseed(gen, seed)
 end
 
 -- XOR of two bytes, looked up in a string of 65,536 bytes (64 KiB a Lua state, built once).
+-- A real server's Lua keeps every piece that string.char and table.concat take on a small
+-- stack, so the table is joined sixteen pieces at a time.
+local function join(pieces)
+    while #pieces > 1 do
+        local joined = {}
+        for i = 1, #pieces, 16 do
+            joined[#joined + 1] = table.concat(pieces, "", i, math.min(i + 15, #pieces))
+        end
+        pieces = joined
+    end
+    return pieces[1] or ""
+end
+
 local XOR8
 do
     local parts = {}
     for a = 0, 255 do
-        local row = {}
         local ah, al = floor(a / 16), a % 16
-        for b = 0, 255 do
-            row[b + 1] = XOR4[ah * 16 + floor(b / 16)] * 16 + XOR4[al * 16 + b % 16]
+        for b = 0, 255, 16 do
+            local values = {}
+            for k = 0, 15 do
+                values[k + 1] = XOR4[ah * 16 + floor((b + k) / 16)] * 16 + XOR4[al * 16 + (b + k) % 16]
+            end
+            parts[#parts + 1] = string.char(unpack(values))
         end
-        -- Sixteen values at a time: a real server's Lua stack is small (unpacking 256 at once
-        -- overflows its registry while the module loads).
-        local chunks = {}
-        for i = 1, 256, 16 do
-            chunks[#chunks + 1] = string.char(unpack(row, i, i + 15))
-        end
-        parts[a + 1] = table.concat(chunks)
     end
-    XOR8 = table.concat(parts)
+    XOR8 = join(parts)
 end
 local byte = string.byte
 
