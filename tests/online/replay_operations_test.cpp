@@ -218,6 +218,8 @@ TEST_F(ReplayOperations, TheSnapshotIsComparedCellByCellAndWinsOnTheFirstDiffere
         {"a local booster where the server has none",
          R"({"x":0,"y":0,"blockTypeId":null,"boosterType":null,"jumboCount":0})", true, true, std::nullopt},
         {"another booster", R"({"x":0,"y":0,"blockTypeId":null,"boosterType":"vertical"})", true, true, std::nullopt},
+        {"a booster alone without a type key (a Lua server writes no null)", R"({"x":0,"y":0,"boosterType":"horizontal"})",
+         true, false, std::nullopt},
         {"the same block", R"({"x":0,"y":0,"blockTypeId":1})", false, false, 1},
         {"another block", R"({"x":0,"y":0,"blockTypeId":2})", false, true, 2},
         {"an empty server cell", R"({"x":0,"y":0,"blockTypeId":null})", false, true, std::nullopt},
@@ -239,14 +241,15 @@ TEST_F(ReplayOperations, TheSnapshotIsComparedCellByCellAndWinsOnTheFirstDiffere
 }
 
 TEST_F(ReplayOperations, AnEmptyLocalCellEqualsANullTypeAndARebuildMakesJumbosAndBoosters) {
-    MakeBoard(3, 1);
-    Apply(Turn(Json::array(), BoardJsonOf({{0}, {0}, {0}})));
+    MakeBoard(4, 1);
+    Apply(Turn(Json::array(), BoardJsonOf({{0}, {0}, {0}, {0}})));
     EXPECT_FALSE(Logged(kDesync));
 
     Applier().RebuildFromSnapshot(Json::parse(R"({"cells":[
         {"x":0,"y":0,"blockTypeId":2,"jumboCount":3},
         {"x":1,"y":0,"blockTypeId":4,"boosterType":"square"},
         {"x":2,"y":0,"blockTypeId":null,"boosterType":"square"},
+        {"x":3,"y":0,"boosterType":"cross"},
         {"x":5,"y":5,"blockTypeId":1}, 17]})"));
     auto* jumbo = CellAt(0, 0).GetModule<BlockModule>();
     ASSERT_NE(jumbo, nullptr);
@@ -258,6 +261,10 @@ TEST_F(ReplayOperations, AnEmptyLocalCellEqualsANullTypeAndARebuildMakesJumbosAn
     EXPECT_EQ(booster->BoosterType, BoosterType::Square);
     EXPECT_FALSE(CellAt(1, 0).Contains<BlockModule>()) << "the booster holds the cell alone";
     EXPECT_FALSE(CellAt(2, 0).HasTileOccupant()) << "no type: left empty";
+    auto* alone = CellAt(3, 0).GetModule<BoosterModule>();
+    ASSERT_NE(alone, nullptr) << "no type key but a booster: the booster alone";
+    EXPECT_EQ(alone->BoosterType, BoosterType::Cross);
+    EXPECT_FALSE(CellAt(3, 0).Contains<BlockModule>());
 }
 
 // ---- the optimistic swap ----

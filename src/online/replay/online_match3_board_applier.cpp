@@ -47,6 +47,14 @@ std::string StringOrEmpty(const Json& object, std::string_view name) {
     return JsonRead::String(object, name).value_or(std::string());
 }
 
+// A snapshot cell naming a booster with no "blockTypeId" key: the booster occupies the cell
+// alone. A Nakama Lua server writes its cells from tables, which cannot hold a null, so it leaves
+// the key out where the board's contract has null.
+bool BoosterAlone(const Json& cell) {
+    return !JsonRead::Member(cell, "blockTypeId") && !StringOrEmpty(cell, "boosterType").empty() &&
+           JsonRead::Int(cell, "jumboCount").value_or(0) <= 0;
+}
+
 std::int32_t Cascade(const Json& entry) { return JsonRead::Int(entry, "cascade").value_or(0); }
 
 // Runs `done` once, after as many count-downs as were added plus the one the starter gives.
@@ -220,7 +228,8 @@ void OnlineMatch3BoardApplier::ReconcileSnapshot(const Json* snapshot) {
         const auto y = JsonRead::Int(entry, "y").value_or(-1);
         const Json* typeMember = JsonRead::Member(entry, "blockTypeId");
         std::optional<std::int32_t> serverType;
-        if (!typeMember || !typeMember->is_null()) serverType = typeMember ? JsonRead::AsInt(*typeMember).value_or(0) : 0;
+        if (typeMember ? !typeMember->is_null() : !BoosterAlone(entry))
+            serverType = typeMember ? JsonRead::AsInt(*typeMember).value_or(0) : 0;
         const std::optional<std::int32_t> localType = _board->GetBlockTypeId(x, y);
         bool desync = serverType != localType;
 
@@ -256,7 +265,12 @@ void OnlineMatch3BoardApplier::RebuildFromSnapshot(const Json& snapshot) {
     for (const Json& entry : *cells) {
         if (!entry.is_object()) continue;
         const auto typeId = JsonRead::Int(entry, "blockTypeId");
-        if (!typeId) continue;  // missing or null: the cell stays empty
+        if (!typeId) {
+            // Missing or null: the cell stays empty, unless it names a booster alone.
+            if (Cell* cell = BoosterAlone(entry) ? CellAt(entry) : nullptr)
+                OnlineBoosterPresenter::AttachBoosterVisual(cell, StringOrEmpty(entry, "boosterType"), EngineView(), false);
+            continue;
+        }
         Cell* cell = CellAt(entry);
         if (!cell) continue;
         const std::int32_t jumbo = JsonRead::Int(entry, "jumboCount").value_or(0);

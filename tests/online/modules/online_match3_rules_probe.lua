@@ -120,6 +120,8 @@ nk.register_rpc(function(_, payload)
     if #moves > 500 then return answer({ ok = false, reason = "too_many_moves" }) end
     for _, move in ipairs(moves) do
         local result = play(board, move)
+        -- The turn's own snapshot (a reshuffle comes after it); "board" is the board after both.
+        result.turnBoard = result.board
         result.board = rules.snapshot(board)
         turns[#turns + 1] = result
     end
