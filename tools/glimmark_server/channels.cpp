@@ -403,11 +403,7 @@ HttpResponse Core::RouteChat(const HttpRequest& req, const std::vector<std::stri
         std::string forwardText = query.Get("forward").value_or("true");
         bool forward = !(forwardText == "false" || forwardText == "0");
         std::string cursor = query.Get("cursor").value_or("");
-        // Someone else's direct channel reads as empty, not as an error.
-        if (t->mode == 4 && userId != t->userIdOne && userId != t->userIdTwo) {
-            if (!cursor.empty()) store_.ListMessages(t->Id(), limit, forward, cursor);  // still checks it
-            return Reply(200, OJson::object());
-        }
+        // A direct channel's history is not limited to its two users: a real server checks only groups.
         MessagePage page = store_.ListMessages(t->Id(), limit, forward, cursor);
         OJson out = OJson::object();
         if (page.messages.empty()) return Reply(200, out);

@@ -248,7 +248,10 @@ private:
     std::map<std::string, int64_t> revoked_;  // token signature -> expiry
     std::map<std::string, std::map<MessageKey, ChannelMessage>> messages_;  // channel -> history
     std::map<std::string, MessageKey> messageKeys_;  // message id -> its key
-    std::map<std::string, std::map<MessageKey, Notification>> notifications_;  // user -> stored
+    // user -> stored, by time and then arrival (a sequence number), as a real server orders them
+    std::map<std::string, std::map<MessageKey, Notification>> notifications_;
+    uint64_t notificationSeq_ = 0;
+    MessageKey NotificationKeyLocked(const Notification& n);
 };
 
 }  // namespace GlimmarkServer

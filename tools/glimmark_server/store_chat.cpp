@@ -156,10 +156,15 @@ MessagePage Store::ListMessages(const std::string& channelId, int limit, bool fo
     return page;
 }
 
+Store::MessageKey Store::NotificationKeyLocked(const Notification& n) {
+    std::string seq = std::to_string(++notificationSeq_);
+    return {n.createTime, std::string(20 - seq.size(), '0') + seq};
+}
+
 void Store::AddNotifications(const std::vector<Notification>& notifications) {
     std::lock_guard lock(mutex_);
     for (const Notification& n : notifications)
-        if (n.persistent) notifications_[n.userId][{n.createTime, n.id}] = n;
+        if (n.persistent) notifications_[n.userId][NotificationKeyLocked(n)] = n;
     TouchLocked();
 }
 
@@ -172,17 +177,13 @@ NotificationPage Store::ListNotifications(const std::string& userId, int limit,
     }
     std::lock_guard lock(mutex_);
     NotificationPage page;
+    page.cacheableCursor = cacheableCursor;  // nothing newer: the caller keeps its place
     auto mine = notifications_.find(userId);
-    if (mine != notifications_.end()) {
-        auto it = from ? mine->second.upper_bound({from->time, from->id}) : mine->second.begin();
-        for (; it != mine->second.end() && page.notifications.size() < static_cast<size_t>(limit); ++it)
-            page.notifications.push_back(it->second);
-    }
-    if (!page.notifications.empty()) {
-        const Notification& last = page.notifications.back();
-        page.cacheableCursor = EncodeCursor("n", userId, true, last.createTime, last.id);
-    } else {
-        page.cacheableCursor = cacheableCursor;  // nothing newer: the caller keeps its place
+    if (mine == notifications_.end()) return page;
+    auto it = from ? mine->second.upper_bound({from->time, from->id}) : mine->second.begin();
+    for (; it != mine->second.end() && page.notifications.size() < static_cast<size_t>(limit); ++it) {
+        page.notifications.push_back(it->second);
+        page.cacheableCursor = EncodeCursor("n", userId, true, it->first.first, it->first.second);
     }
     return page;
 }
@@ -223,9 +224,10 @@ void Store::ChatFromJsonLocked(const Json& state) {
         messageKeys_[m.messageId] = key;
         messages_[m.channelId][key] = std::move(m);
     }
+    notificationSeq_ = 0;
     for (const Json& j : state.value("notifications", Json::array())) {
         Notification n = NotificationFrom(j);
-        notifications_[n.userId][{n.createTime, n.id}] = n;
+        notifications_[n.userId][NotificationKeyLocked(n)] = n;
     }
 }
 
