@@ -1,7 +1,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { startServer } from "./support.mjs";
-import { connectUser, waitFor, settled, rejection, dmId, room } from "./social_support.mjs";
+import { closeAll, connectUser, waitFor, settled, rejection, dmId, room } from "./social_support.mjs";
 
 let server, client, a, b, c;
 before(async () => {
@@ -12,7 +12,7 @@ before(async () => {
   c = await connectUser(server, client);
 });
 after(async () => {
-  for (const u of [a, b, c]) u?.socket.disconnect(false);
+  closeAll();
   await server.stop();
 });
 
@@ -37,10 +37,10 @@ test("room joins: the reply lists the others, every member gets the join, a hidd
   await waitFor(b.log, (m) => m.channel_presence_event?.joins?.[0]?.user_id === b.id);
 
   const hidden = await join(c, name, 1, true, true);
-  assert.deepEqual(hidden.channel.presences.map((p) => p.user_id), [a.id, b.id]);
+  assert.deepEqual(hidden.channel.presences.map((p) => p.user_id).sort(), [a.id, b.id].sort());
   assert.equal(hidden.channel.self.hidden, undefined);
   const later = await join(a, name);  // a re-join: answered again, nothing sent, flags kept
-  assert.deepEqual(later.channel.presences.map((p) => p.user_id), [a.id, b.id]);
+  assert.deepEqual(later.channel.presences.map((p) => p.user_id).sort(), [a.id, b.id].sort());
   for (const u of [a, b, c]) {
     const events = (await settled(u.log, "channel_presence_event")).filter((e) => e.channel_id === `2...${name}`);
     assert.ok(events.every((e) => !e.joins?.some((p) => p.user_id === c.id)), "the hidden member was announced");

@@ -1,7 +1,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { startServer } from "./support.mjs";
-import { connectUser, waitFor, room } from "./social_support.mjs";
+import { closeAll, connectUser, waitFor, room } from "./social_support.mjs";
 
 let server, client, watcher;
 before(async () => {
@@ -10,7 +10,7 @@ before(async () => {
   watcher = await connectUser(server, client);
 });
 after(async () => {
-  watcher?.socket.disconnect(false);
+  closeAll();
   await server.stop();
 });
 

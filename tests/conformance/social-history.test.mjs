@@ -1,7 +1,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { startServer } from "./support.mjs";
-import { connectUser, rest, dmId, room } from "./social_support.mjs";
+import { closeAll, connectUser, rest, dmId, room } from "./social_support.mjs";
 
 let server, client, a, b, c, name, id, sent;
 before(async () => {
@@ -22,7 +22,7 @@ before(async () => {
   await a.socket.send({ channel_message_remove: { channel_id: id, message_id: sent[2].message_id } });
 });
 after(async () => {
-  for (const u of [a, b, c]) u?.socket.disconnect(false);
+  closeAll();
   await server.stop();
 });
 

@@ -1,7 +1,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { startServer } from "./support.mjs";
-import { connectUser, rest, waitFor } from "./social_support.mjs";
+import { closeAll, connectUser, rest, waitFor } from "./social_support.mjs";
 
 let server, client, target, senders;
 before(async () => {
@@ -17,7 +17,7 @@ before(async () => {
   }
 });
 after(async () => {
-  for (const u of [target, ...senders]) u?.socket.disconnect(false);
+  closeAll();
   await server.stop();
 });
 

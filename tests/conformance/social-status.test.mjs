@@ -1,14 +1,17 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { startServer } from "./support.mjs";
-import { connectUser, openSocket, waitFor, settled, rejection } from "./social_support.mjs";
+import { closeAll, connectUser, openSocket, waitFor, settled, rejection } from "./social_support.mjs";
 
 let server, client;
 before(async () => {
   server = await startServer([], { withGame: false });
   client = server.client();
 });
-after(async () => server.stop());
+after(async () => {
+  closeAll();
+  await server.stop();
+});
 
 const events = (u) => u.log.filter((m) => m.status_presence_event).map((m) => m.status_presence_event);
 
@@ -46,6 +49,7 @@ test("an update answers first, then one event with the new status joining and th
   const b = await connectUser(server, client);
   await b.socket.send({ status_follow: { user_ids: [a.id] } });
   await a.socket.send({ status_update: { status: "busy" } });
+  await waitFor(a.log, (m) => m.status_presence_event?.joins?.[0]?.status === "busy");
   const reply = a.log.findIndex((m) => m.cid !== undefined && Object.keys(m).length === 1);
   const event = a.log.findIndex((m) => m.status_presence_event?.joins?.[0]?.status === "busy");
   assert.ok(reply >= 0 && reply < event, "the event came before the reply");

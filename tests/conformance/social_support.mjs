@@ -7,9 +7,17 @@ export async function connectUser(server, client, { status = false, session = nu
   return { ...(await openSocket(client, session, status)), session, id: session.user_id, name: session.username };
 }
 
+const opened = new Set();
+// Closes every socket made here (an outside server keeps them open otherwise).
+export function closeAll() {
+  for (const socket of opened) socket.disconnect(false);
+  opened.clear();
+}
+
 // Another socket of the same user.
 export async function openSocket(client, session, status = false) {
   const socket = client.createSocket(false, false);
+  opened.add(socket);
   const log = [];
   const connected = socket.connect(session, status);
   const ws = socket.adapter._socket;
