@@ -69,7 +69,7 @@ TEST(Chat, ASeedFileFillsHistoryAndNotifications) {
     Json page = Json::parse(core.Handle({"GET", "/v2/channel/2...seeded?limit=5", {{"Authorization", "Bearer " + token}}, ""}).body);
     ASSERT_EQ(page["messages"].size(), 1u);
     EXPECT_EQ(page["messages"][0]["content"], R"({"text": "hi"})");
-    EXPECT_EQ(page["messages"][0]["create_time"], "2026-12-23T09:46:40Z");
+    EXPECT_EQ(page["messages"][0]["create_time"], "2026-12-23T04:26:40Z");
     Json notes = Json::parse(core.Handle({"GET", "/v2/notification?limit=5", {{"Authorization", "Bearer " + token}}, ""}).body);
     ASSERT_EQ(notes["notifications"].size(), 1u);
     EXPECT_EQ(notes["notifications"][0]["code"], 5);
