@@ -32,8 +32,10 @@ TEST(Chat, HistoryAndStoredNotificationsOutliveARestart) {
         Core core(options);
         core.SeedAccount("chat-a", kA, "alef");
         core.SeedAccount("chat-b", kB, "be");
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {  // a second apart: messages of one second go by id
+            core.SetNow(std::chrono::system_clock::time_point(std::chrono::seconds(1798000000 + i)));
             core.SendChannelMessage("2...kept", kA, "alef", Json{{"n", i}}.dump(), true);
+        }
         core.SendChannelMessage("2...kept", kA, "alef", R"({"n":99})", false);
         Notification kept, passing;
         kept.userId = passing.userId = kB;
