@@ -215,7 +215,9 @@ public:
     //  "storage":[{"collection","key","user_id","value":{…},"permission_read","permission_write"}],
     //  "leaderboards":[{"id","authoritative","sort_order":"desc","operator":"best"}],
     //  "records":[{"leaderboard_id","owner_id","username","score","subscore","metadata"}],
-    //  "new_account_storage":[{"collection","key","value":{…},"permission_read","permission_write"}]}
+    //  "new_account_storage":[{"collection","key","value":{…},"permission_read","permission_write"}],
+    //  "messages":[{"channel_id","message_id","sender_id","username","content":{…},"create_time"}],
+    //  "notifications":[{"id","user_id","subject","content":{…},"code","sender_id","create_time"}]}
     // The last are written for every account a device login creates from then on (owned by it),
     // so an operator's record for a player can be tried with a fresh install.
     void ApplySeed(const Json& seed);
