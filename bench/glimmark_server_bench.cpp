@@ -294,6 +294,66 @@ struct MatchBench {
     std::vector<MatchMember> members;
 };
 
+// ---- chat ----
+
+// Users with one socket each on the core, no transport.
+struct ChatBench {
+    explicit ChatBench(int users, const char* status = "false") {
+        for (int i = 0; i < users; ++i) {
+            char id[40];
+            std::snprintf(id, sizeof id, "0c1e2c3d-4e5f-4a6b-8c7d-%012d", i);
+            core.SeedAccount("bench-chat-device-" + std::to_string(i), id, "chat" + std::to_string(i));
+            ids.push_back(id);
+            auto opened = core.OpenRealtime({"GET", "/ws?status=" + std::string(status) + "&token=" + core.IssueToken(id), {}, ""},
+                                            std::make_shared<NullSink>());
+            sockets.push_back(std::move(std::get<std::unique_ptr<RealtimeConnection>>(opened)));
+            sockets.back()->OnOpened();
+        }
+    }
+    Core core;
+    std::vector<std::string> ids;
+    std::vector<std::unique_ptr<RealtimeConnection>> sockets;
+};
+
+void BM_ChannelMessageTo10(benchmark::State& state) {
+    ChatBench b(10);
+    for (auto& s : b.sockets) s->OnText(R"({"cid":"1","channel_join":{"target":"bench","type":1,"persistence":true}})");
+    const std::string send = R"({"cid":"2","channel_message_send":{"channel_id":"2...bench","content":"{\"text\":\"salaam\"}"}})";
+    for (auto _ : state) b.sockets[0]->OnText(send);
+}
+BENCHMARK(BM_ChannelMessageTo10)->Unit(benchmark::kMicrosecond);
+
+void BM_HistoryPageOf100From10000(benchmark::State& state) {
+    ChatBench b(1);
+    for (int i = 0; i < 10000; ++i) {
+        ChannelMessage m;
+        m.channelId = "2...bench";
+        m.senderId = b.ids[0];
+        m.username = "chat0";
+        m.content = R"({"text":"message )" + std::to_string(i) + R"("})";
+        m.createTime = 1798000000 + i / 10;
+        b.core.SeedMessage(m);
+    }
+    std::string token = b.core.IssueToken(b.ids[0]);
+    HttpRequest req{"GET", "/v2/channel/2...bench?limit=100&forward=false", {{"Authorization", "Bearer " + token}}, ""};
+    for (auto _ : state) {
+        HttpResponse r = b.core.Handle(req);
+        if (r.status != 200) state.SkipWithError("history failed");
+        benchmark::DoNotOptimize(r.body.data());
+    }
+}
+BENCHMARK(BM_HistoryPageOf100From10000)->Unit(benchmark::kMicrosecond);
+
+void BM_StatusUpdateTo100Followers(benchmark::State& state) {
+    ChatBench b(101, "true");
+    const std::string follow = R"({"cid":"1","status_follow":{"user_ids":[")" + b.ids[0] + R"("]}})";
+    for (size_t i = 1; i < b.sockets.size(); ++i) b.sockets[i]->OnText(follow);
+    int n = 0;
+    for (auto _ : state)
+        b.sockets[0]->OnText(R"({"cid":"2","status_update":{"status":"s)" + std::to_string(++n % 2) + R"("}})");
+}
+BENCHMARK(BM_StatusUpdateTo100Followers)->Unit(benchmark::kMicrosecond);
+
 void BM_MatchTick(benchmark::State& state) {
     MatchBench b;
     const std::string data(64, 'm');

@@ -74,7 +74,7 @@ TEST_F(Realtime, EnvelopesAndTheirReplies) {
         {R"({"cid":"4","rpc":{"id":"missing"}})", {{"cid", "4"}, {"error", {{"code", 6}, {"message", "RPC function not found"}}}}},
         {R"({"cid":"5","rpc":{"id":"explode"}})", {{"cid", "5"}, {"error", {{"code", 7}, {"message", "boom"}}}}},
         {R"({"cid":"6","rpc":{}})", {{"cid", "6"}, {"error", {{"code", 3}, {"message", "RPC ID must be set"}}}}},
-        {R"({"cid":"7","channel_join":{"target":"room"}})", {{"cid", "7"}, {"error", {{"code", 1}, {"message", "Unrecognized message."}}}}},
+        {R"({"cid":"7","party_create":{}})", {{"cid", "7"}, {"error", {{"code", 1}, {"message", "Unrecognized message."}}}}},
     };
     for (const Row& row : rows) {
         c.sink->sent.clear();

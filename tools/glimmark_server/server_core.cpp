@@ -246,6 +246,8 @@ Core::Core(ServerOptions options)
     InstallDefaultRealtimeHandlers();
     InstallMatchHandlers();
     InstallMatchmakerHandlers();
+    InstallChatHandlers();
+    InstallStatusHandlers();
     if (!options_.statePath.empty()) writer_ = std::thread([this] { StateWriterLoop(); });
 }
 
@@ -645,6 +647,8 @@ HttpResponse Core::Route(const HttpRequest& req, const std::string& path, const 
             if (!users.empty()) out["users"] = users;
             return JsonResponse(200, out);
         }
+        if (area == "channel" || area == "notification")
+            return RouteChat(req, parts, query, bearer().userId);
         // ---- storage ----
         if (area == "storage") {
             if (parts.size() == 2 && m == "PUT") {
@@ -915,6 +919,11 @@ std::variant<std::unique_ptr<RealtimeConnection>, HttpResponse> Core::OpenRealti
         r.headers.emplace_back("Date", HttpDate(NowSeconds()));
         return r;
     };
+    if (UpgradesRefused()) {
+        HttpResponse r = ErrorResponse(14, "Service unavailable");
+        r.headers.emplace_back("Date", HttpDate(NowSeconds()));
+        return r;
+    }
     auto token = query.Get("token");
     if (!token || token->empty()) return refuse("Auth token required");
     auto claims = VerifySession(*token);
@@ -954,10 +963,12 @@ void Core::UnregisterSession(const std::string& sessionId) {
     }
     matches_->SessionClosed(sessionId);
     matchmaker_->SessionClosed(sessionId);
+    ChatSessionClosed(*gone);
     if (gone->status) {
         OJson presence{{"user_id", gone->userId}, {"session_id", gone->sessionId}, {"username", gone->username},
                        {"status", *gone->status}};
-        PushToUser(gone->userId, OJson{{"status_presence_event", OJson{{"leaves", OJson::array({presence})}}}});
+        OJson event{{"status_presence_event", OJson{{"leaves", OJson::array({presence})}}}};
+        PushStatusEvent(gone->userId, event.dump(-1, ' ', false, OJson::error_handler_t::replace));
     }
 }
 
@@ -999,7 +1010,7 @@ void Core::SetStatus(const std::string& sessionId, std::optional<std::string> st
     if (event.empty()) return;
     // An ordered_json keeps "joins" before "leaves" as a real server sends them.
     std::string text = OJson{{"status_presence_event", event}}.dump(-1, ' ', false, OJson::error_handler_t::replace);
-    for (const auto& s : SessionsOf(info.userId)) PushToSession(s.sessionId, text);
+    PushStatusEvent(info.userId, text);
 }
 
 void Core::SetRealtimeHandler(const std::string& name, RealtimeHandler handler) {
@@ -1046,9 +1057,7 @@ void Core::InstallDefaultRealtimeHandlers() {
     };
     // Envelopes a real server knows that this server answers only in later versions: an error
     // rather than a closed socket, so a client sees what is missing.
-    for (const char* name : {"channel_join", "channel_leave", "channel_message_send", "channel_message_update",
-                             "channel_message_remove", "match_create", "match_join", "match_leave", "match_data_send",
-                             "status_follow", "status_unfollow", "party_create",
+    for (const char* name : {"match_create", "match_join", "match_leave", "match_data_send", "party_create",
                              "party_join", "party_leave"})
         realtimeHandlers_[name] = nullptr;
 }

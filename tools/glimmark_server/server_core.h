@@ -159,6 +159,13 @@ class MatchRuntime;
 class Matchmaker;
 struct MatchSummary;
 struct RealtimeBeforeResult;
+struct ChatState;
+
+// A socket's place in one channel, as the test API reads it.
+struct ChannelPresence {
+    std::string channelId, sessionId;
+    bool persistence = false, hidden = false;
+};
 
 // ---- the server ----
 class Core {
@@ -218,6 +225,27 @@ public:
     MatchRuntime& Matches() { return *matches_; }
     Matchmaker& Matchmaking() { return *matchmaker_; }
 
+    // ---- chat (channels.cpp, status.cpp) ----
+    // The one path of a channel message: stored when `persist`, pushed to every member of the
+    // channel. The modules' message sends come here too.
+    ChannelMessage SendChannelMessage(const std::string& channelId, const std::string& senderId,
+                                      const std::string& username, const std::string& content, bool persist);
+    // Delivers to every socket of each user, one envelope per user in the given order; persistent
+    // ones are kept. Ids and times left empty are filled. The modules' and social sends come here.
+    std::vector<Notification> SendNotifications(std::vector<Notification> notifications);
+    // For tests: history and stored notifications put in place without any push.
+    void SeedMessage(ChannelMessage message);
+    void SeedNotification(Notification notification);
+    // The channels a user's sockets are in now.
+    std::vector<ChannelPresence> PresencesOf(const std::string& userId) const;
+    // Closes every socket of the user with that close code (0: none) and ends its sessions.
+    void CloseSocketsOf(const std::string& userId, int code);
+    // Refuses socket upgrades (503) until the core's clock passes the time.
+    void RefuseUpgradesFor(std::chrono::milliseconds span);
+    // While held, channel joins wait before they are answered; the count is those waiting.
+    void HoldChannelJoins(bool hold);
+    size_t ChannelJoinsInFlight() const;
+
     // Writes the state file now, through to the disk, when anything changed since the last write
     // (a clean stop does this after the last request). False when it could not be written.
     bool FlushState();
@@ -233,6 +261,15 @@ private:
     void InstallDefaultRealtimeHandlers();
     void InstallMatchHandlers();  // match_realtime.cpp
     void InstallMatchmakerHandlers();  // matchmaker_realtime.cpp
+    void InstallChatHandlers();  // channels.cpp
+    void InstallStatusHandlers();  // status.cpp
+    HttpResponse RouteChat(const HttpRequest& request, const std::vector<std::string>& parts, const Query& query,
+                           const std::string& userId);
+    // A closed session's channel leaves and follows (before its status leave goes out).
+    void ChatSessionClosed(const RealtimeSessionInfo& gone);
+    // A status event to the user's sockets and to the sockets following the user.
+    void PushStatusEvent(const std::string& userId, const std::string& text);
+    bool UpgradesRefused() const;
     // The before hook of a handled envelope, when the modules registered one (rt_hooks.cpp).
     std::optional<RealtimeBeforeResult> RealtimeBefore(const std::string& name, const RealtimeSessionInfo& who,
                                                        const std::string& cid, const Json& body);
@@ -254,6 +291,7 @@ private:
     std::unique_ptr<LuaRuntime> lua_;
     std::unique_ptr<MatchRuntime> matches_;  // stopped in ~Core: its ticks push through the sessions
     std::unique_ptr<Matchmaker> matchmaker_;  // stopped first: its matched hook creates matches
+    std::shared_ptr<ChatState> chat_;  // channels and follows; its own lock, never held with mutex_
     mutable std::mutex mutex_;  // guards everything below
     std::map<std::string, CppRpc> cppRpcs_;
     std::map<std::string, RealtimeHandler> realtimeHandlers_;

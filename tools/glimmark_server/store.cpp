@@ -549,6 +549,7 @@ Json Store::ToJson(uint64_t* revision) const {
                                {"score", r.score}, {"subscore", r.subscore}, {"num_score", r.numScore},
                                {"metadata", r.metadata}, {"create_time", r.createTime}, {"update_time", r.updateTime}});
     s["revoked"] = revoked_;
+    ChatToJsonLocked(s);
     return s;
 }
 
@@ -596,6 +597,7 @@ void Store::LoadJson(const Json& s) {
             records_[r.leaderboardId][r.ownerId] = r;
         }
         revoked_ = s.value("revoked", std::map<std::string, int64_t>{});
+        ChatFromJsonLocked(s);
     } catch (const Json::exception& e) {
         throw std::runtime_error(std::string("state file is malformed: ") + e.what());
     }
@@ -645,6 +647,7 @@ void Store::ApplySeed(const Json& seed) {
             if (j.contains("metadata")) w.metadata = j["metadata"].is_string() ? j["metadata"].get<std::string>() : j["metadata"].dump();
             WriteRecord(j.at("leaderboard_id"), j.at("owner_id"), j.value("username", ""), w, false);
         }
+        ChatSeed(seed);
     } catch (const Json::exception& e) {
         throw std::runtime_error(std::string("seed file is malformed: ") + e.what());
     } catch (const ApiError& e) {

@@ -110,6 +110,35 @@ struct ScoreWrite {
     std::optional<Operator> op;           // overrides the board's
 };
 
+// A chat message as history keeps it. The channel's target members are those of its kind.
+struct ChannelMessage {
+    std::string channelId, messageId, senderId, username;
+    std::string content;  // JSON text of an object, as sent
+    int code = 0;
+    int64_t createTime = 0, updateTime = 0;
+    bool persistent = false;
+    std::string roomName, groupId, userIdOne, userIdTwo;
+};
+
+struct MessagePage {
+    std::vector<ChannelMessage> messages;
+    std::string nextCursor, prevCursor, cacheableCursor;
+};
+
+struct Notification {
+    std::string id, userId, subject;
+    std::string content = "{}";  // JSON text of an object
+    int code = 0;
+    std::string senderId;
+    int64_t createTime = 0;
+    bool persistent = false;
+};
+
+struct NotificationPage {
+    std::vector<Notification> notifications;
+    std::string cacheableCursor;
+};
+
 std::optional<Operator> ParseOperator(const Json& value);
 std::optional<SortOrder> ParseSortOrder(const Json& value);
 
@@ -158,6 +187,21 @@ public:
                            const std::string& cursor) const;
     RecordPage ListRecordsAroundOwner(const std::string& boardId, const std::string& ownerId, int limit) const;
 
+    // ---- chat history and notifications (store_chat.cpp) ----
+    void AddMessage(const ChannelMessage& message);
+    // The stored message of that sender, changed; nothing when there is none.
+    std::optional<ChannelMessage> UpdateMessage(const std::string& channelId, const std::string& messageId,
+                                                const std::string& senderId, const std::string& content,
+                                                int64_t now);
+    std::optional<ChannelMessage> RemoveMessage(const std::string& channelId, const std::string& messageId,
+                                                const std::string& senderId);
+    // Throws ApiError on a cursor it did not make.
+    MessagePage ListMessages(const std::string& channelId, int limit, bool forward, const std::string& cursor) const;
+    void AddNotifications(const std::vector<Notification>& notifications);  // persistent ones
+    NotificationPage ListNotifications(const std::string& userId, int limit, const std::string& cacheableCursor) const;
+    void DeleteNotifications(const std::string& userId, const std::vector<std::string>& ids);
+    size_t MessageCount() const;
+
     // ---- revoked tokens (logout) ----
     void RevokeToken(const std::string& token, int64_t expiresAt);
     bool IsRevoked(const std::string& token) const;
@@ -171,7 +215,9 @@ public:
     //  "storage":[{"collection","key","user_id","value":{…},"permission_read","permission_write"}],
     //  "leaderboards":[{"id","authoritative","sort_order":"desc","operator":"best"}],
     //  "records":[{"leaderboard_id","owner_id","username","score","subscore","metadata"}],
-    //  "new_account_storage":[{"collection","key","value":{…},"permission_read","permission_write"}]}
+    //  "new_account_storage":[{"collection","key","value":{…},"permission_read","permission_write"}],
+    //  "messages":[{"channel_id","message_id","sender_id","username","content":{…},"create_time"}],
+    //  "notifications":[{"id","user_id","subject","content":{…},"code","sender_id","create_time"}]}
     // The last are written for every account a device login creates from then on (owned by it),
     // so an operator's record for a player can be tried with a fresh install.
     void ApplySeed(const Json& seed);
@@ -187,6 +233,10 @@ private:
     std::string NewUsernameLocked() const;
     std::vector<LeaderboardRecord> RankedLocked(const std::string& boardId) const;
     void TouchLocked() { revision_.fetch_add(1, std::memory_order_release); }
+    void ChatToJsonLocked(Json& state) const;
+    void ChatFromJsonLocked(const Json& state);
+    void ChatSeed(const Json& seed);
+    using MessageKey = std::pair<int64_t, std::string>;  // create time, message id
 
     Clock clock_;
     mutable std::mutex mutex_;
@@ -198,6 +248,12 @@ private:
     std::map<std::string, Leaderboard> boards_;
     std::map<std::string, std::map<std::string, LeaderboardRecord>> records_;  // board -> owner -> record
     std::map<std::string, int64_t> revoked_;  // token signature -> expiry
+    std::map<std::string, std::map<MessageKey, ChannelMessage>> messages_;  // channel -> history
+    std::map<std::string, MessageKey> messageKeys_;  // message id -> its key
+    // user -> stored, by time and then arrival (a sequence number), as a real server orders them
+    std::map<std::string, std::map<MessageKey, Notification>> notifications_;
+    uint64_t notificationSeq_ = 0;
+    MessageKey NotificationKeyLocked(const Notification& n);
 };
 
 }  // namespace GlimmarkServer
