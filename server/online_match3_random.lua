@@ -147,18 +147,27 @@ function M.reseed(gen, seed)
 end
 
 -- XOR of two bytes, looked up in a string of 65,536 bytes (64 KiB a Lua state, built once).
+-- Nakama's Lua pushes every argument of string.char and every piece (and separator) of
+-- table.concat on a registry of 512 slots by default, so the string is joined 16 at a time.
 local XOR8
 do
+    local function join16(list)
+        local out = {}
+        for i = 1, #list, 16 do
+            out[#out + 1] = table.concat(list, "", i, math.min(i + 15, #list))
+        end
+        return out
+    end
     local parts = {}
     for a = 0, 255 do
         local row = {}
         local ah, al = floor(a / 16), a % 16
         for b = 0, 255 do
-            row[b + 1] = XOR4[ah * 16 + floor(b / 16)] * 16 + XOR4[al * 16 + b % 16]
+            row[b + 1] = string.char(XOR4[ah * 16 + floor(b / 16)] * 16 + XOR4[al * 16 + b % 16])
         end
-        parts[a + 1] = string.char(unpack(row))
+        parts[a + 1] = table.concat(join16(row))
     end
-    XOR8 = table.concat(parts)
+    XOR8 = table.concat(join16(parts))
 end
 local byte = string.byte
 
