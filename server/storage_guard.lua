@@ -15,6 +15,7 @@ local SERVER_OWNED = {
   shop = true,
   player_access = true,
   player_messages = true,
+  online_match3 = true, -- results, paid entries, win counts: what settlements pay from
 }
 
 local function server_owned(collection, key)

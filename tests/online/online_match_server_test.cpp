@@ -397,6 +397,12 @@ TEST(OnlineMatchServer, CreateAndResumeServerFunctions) {
     ASSERT_NE(pregame, nullptr);
     EXPECT_EQ((*pregame)["lifecycle"], "pregame");
     EXPECT_EQ((*pregame)["playerOrder"], (Json{a.userId, b.userId}));
+
+    // A client cannot lay its own result (or paid entry) beside the handler's.
+    GlimmarkServer::HttpRequest put{"PUT", "/v2/storage", {{"Authorization", "Bearer " + server.core().IssueToken(a.userId)}},
+                                    Json{{"objects", {{{"collection", "online_match3"}, {"key", "result:" + id}, {"value", R"({"outcome":"win"})"}}}}}.dump()};
+    EXPECT_EQ(server.core().Handle(put).status, 403);
+    EXPECT_FALSE(server.Stored(a.userId, "result:" + id));
 }
 
 }  // namespace
