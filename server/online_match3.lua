@@ -209,9 +209,10 @@ local function advance(state)
   return false
 end
 
-local function result_outcome(state, user_id)
-  if state.is_draw then return "draw" end
-  if state.winner == user_id then return "win" end
+local function result_outcome(state, seat)
+  if state.winner == seat.id then return "win" end
+  -- A player who left the match (a drop, a forfeit) lost it, whatever the others made of it.
+  if state.is_draw and not seat.removed then return "draw" end
   return "loss"
 end
 
@@ -261,11 +262,11 @@ local function finish(state, dispatcher, reason)
   local scores = map_of(state, "score")
   local writes = {}
   for _, seat in ipairs(state.seats) do
-    if not seat.bot and seat.id ~= "" then
+    if not seat.bot and not seat.absent and seat.id ~= "" then
       writes[#writes + 1] = {
         collection = M.COLLECTION, key = "result:" .. state.match_id, user_id = seat.id, permission_read = 1, permission_write = 0,
         value = {
-          matchId = state.match_id, outcome = result_outcome(state, seat.id), scores = scores,
+          matchId = state.match_id, outcome = result_outcome(state, seat), scores = scores,
           winnerId = state.winner, isDraw = state.is_draw, levelId = state.label.levelId,
           arenaId = state.label.arenaId, endedAt = ended, reason = reason,
         },
@@ -275,7 +276,7 @@ local function finish(state, dispatcher, reason)
   local final = state_sync(state)
   state.final_sync = final
   for _, seat in ipairs(state.seats) do
-    if not seat.bot and seat.id ~= "" then
+    if not seat.bot and not seat.absent and seat.id ~= "" then
       writes[#writes + 1] = {
         collection = M.COLLECTION, key = "active", user_id = seat.id, permission_read = 1, permission_write = 0,
         value = { matchId = state.match_id, finished = true, result = final },
@@ -656,7 +657,11 @@ local function timers(state, dispatcher)
   if state.lifecycle == "waiting" and now >= state.join_deadline then
     for i, seat in ipairs(state.seats) do
       if not seat.joined and not state.finished then
-        if seat.id == "" then seat.id = "__open_" .. tostring(i) end
+        -- An open seat nobody took has no user to keep a result for.
+        if seat.id == "" then
+          seat.id = "__open_" .. tostring(i)
+          seat.absent = true
+        end
         remove_player(state, dispatcher, seat.id, "disconnect")
       end
     end

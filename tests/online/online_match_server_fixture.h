@@ -5,14 +5,14 @@
 //   Advance(ms)         - moves the clock on and runs the ticks that came due
 //   Connect(n)          - a socket of test user n ("player<n>"); several per user are allowed
 //   Create(params)      - an "online_match3" match made with nk.match_create's params
-//   Events(socket)      - the op-2 events the socket got since the last call, decoded
-
-#include <gtest/gtest.h>
+//   Events(envelopes)   - the op-2 events among a socket's envelopes, decoded
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,6 +92,7 @@ public:
 
     // The reply to a join: the "match" member, or {"error": …}.
     Json Join(Socket& s, const std::string& matchId) {
+        s.Take();
         s.Send(Json{{"cid", "j"}, {"match_join", {{"match_id", matchId}}}});
         for (const Json& j : s.sink->sent)
             if (j.value("cid", "") == "j") return j.contains("match") ? j["match"] : Json{{"error", j["error"]}};
@@ -133,7 +134,7 @@ private:
     std::unique_ptr<GlimmarkServer::Core> core_;
 };
 
-// The decoded op-2 events among the envelopes (or, with `everything`, every envelope kind).
+// The decoded op-2 events among the envelopes.
 inline std::vector<Json> Events(const std::vector<Json>& envelopes) {
     std::vector<Json> out;
     for (const Json& j : envelopes) {
@@ -151,10 +152,11 @@ inline std::vector<std::string> Types(const std::vector<Json>& events) {
     return out;
 }
 
-inline const Json* Last(const std::vector<Json>& events, const std::string& type) {
+// The last event of that type (a copy: the list is often a temporary).
+inline std::optional<Json> Last(const std::vector<Json>& events, const std::string& type) {
     for (auto it = events.rbegin(); it != events.rend(); ++it)
-        if (it->value("type", "") == type) return &*it;
-    return nullptr;
+        if (it->value("type", "") == type) return *it;
+    return std::nullopt;
 }
 
 }  // namespace Quillmoor::Online::MatchServerTest

@@ -1,5 +1,7 @@
 // The online match handler (server/online_match3.lua) on the local server's core with a stepped
 // clock: lifecycle, commands, joins, drops, bots, the end and bad input.
+#include <gtest/gtest.h>
+
 #include "online_match_server_fixture.h"
 
 namespace Quillmoor::Online::MatchServerTest {
@@ -17,7 +19,7 @@ struct Duel {
     Socket a, b;
     std::string id;
 
-    explicit Duel(Json params = {}, std::map<std::string, std::string> env = {}) : server(std::move(env)) {
+    explicit Duel(Json params = Json::object(), std::map<std::string, std::string> env = {}) : server(std::move(env)) {
         a = server.Connect(1);
         b = server.Connect(2);
         Json p{{"players", {a.userId, b.userId}}, {"playerCount", 2}, {"rows", kRows}, {"kinds", 4}, {"seed", 7}};
@@ -35,20 +37,19 @@ struct Duel {
         a.Take();
         b.Take();
     }
-    const Json& Sync(Socket& s) {
+    Json Sync(Socket& s) {
         server.Send(s, id, Command("request_state", 0, 0, 0, 0, 0, 0, "rs"));
         server.Advance(100ms);
         last = Events(s.Take());
-        const Json* sync = Last(last, "state_sync");
-        EXPECT_NE(sync, nullptr);
-        static const Json empty = Json::object();
-        return sync ? *sync : empty;
+        auto sync = Last(last, "state_sync");
+        EXPECT_TRUE(sync);
+        return sync.value_or(Json::object());
     }
     std::vector<Json> last;
 };
 
 TEST(OnlineMatchServer, LifecycleOnTheSteppedClock) {
-    Duel d({}, {{"online_match3_turns_per_player", "1"}});
+    Duel d(Json::object(), {{"online_match3_turns_per_player", "1"}});
     Json reply = d.server.Join(d.a, d.id);
     std::vector<Json> first = d.a.Take();
     // The joiner's snapshot comes before its join reply.
@@ -61,16 +62,16 @@ TEST(OnlineMatchServer, LifecycleOnTheSteppedClock) {
 
     d.server.Join(d.b, d.id);
     std::vector<Json> ev = Events(d.a.Take());
-    ASSERT_NE(Last(ev, "state_sync"), nullptr);
+    ASSERT_TRUE(Last(ev, "state_sync"));
     EXPECT_EQ((*Last(ev, "state_sync"))["lifecycle"], "pregame");
     d.b.Take();
 
     d.server.Run(3800ms);
-    EXPECT_EQ(Last(Events(d.a.Take()), "state_sync"), nullptr) << "the pregame lasts 4 s";
+    EXPECT_FALSE(Last(Events(d.a.Take()), "state_sync")) << "the pregame lasts 4 s";
     d.server.Run(300ms);
     ev = Events(d.a.Take());
-    const Json* active = Last(ev, "state_sync");
-    ASSERT_NE(active, nullptr);
+    auto active = Last(ev, "state_sync");
+    ASSERT_TRUE(active);
     EXPECT_EQ((*active)["lifecycle"], "turn_active");
     EXPECT_EQ((*active)["currentPlayerId"], d.a.userId);
     EXPECT_EQ((*active)["turnSecondsRemaining"], 15);
@@ -101,30 +102,30 @@ TEST(OnlineMatchServer, LifecycleOnTheSteppedClock) {
     // One acknowledgement is not enough; the other never comes, so 8 s end the wait.
     d.server.Send(d.a, d.id, Command("presentation_ack", 0, 0, 0, 0, version + 1, 1, "ack"));
     d.server.Run(7800ms);
-    EXPECT_EQ(Last(Events(d.b.Take()), "state_sync"), nullptr);
+    EXPECT_FALSE(Last(Events(d.b.Take()), "state_sync"));
     d.server.Run(400ms);
-    const Json* next = Last(Events(d.b.Take()), "state_sync");
-    ASSERT_NE(next, nullptr);
+    auto next = Last(Events(d.b.Take()), "state_sync");
+    ASSERT_TRUE(next);
     EXPECT_EQ((*next)["currentPlayerId"], d.b.userId);
     d.a.Take();
 
     // B is silent too; both acknowledge at once and the used-up turns end the match in a draw.
     d.server.Run(15100ms);
-    const Json* second = Last(Events(d.a.Take()), "turn_resolved");
-    ASSERT_NE(second, nullptr);
+    auto second = Last(Events(d.a.Take()), "turn_resolved");
+    ASSERT_TRUE(second);
     d.b.Take();
     for (Socket* s : {&d.a, &d.b})
         d.server.Send(*s, d.id, Command("presentation_ack", 0, 0, 0, 0, (*second)["stateVersion"], (*second)["turnNumber"]));
     d.server.Advance(100ms);
-    const Json* end = Last(Events(d.a.Take()), "match_end");
-    ASSERT_NE(end, nullptr);
+    auto end = Last(Events(d.a.Take()), "match_end");
+    ASSERT_TRUE(end);
     EXPECT_EQ((*end)["isDraw"], true);
     EXPECT_FALSE(end->contains("winnerId") && !(*end)["winnerId"].is_null());
     EXPECT_EQ(d.server.Stored(d.a.userId, "result:" + d.id).value_or(Json())["outcome"], "draw");
 }
 
 TEST(OnlineMatchServer, RefusedSwapsGoToTheSenderOnly) {
-    Duel d({{"targetScore", 10}});
+    Duel d(Json{{"targetScore", 10}});
     d.ToFirstTurn();
     const Json sync = d.Sync(d.a);
     const int v = sync["stateVersion"], t = sync["turnNumber"];
@@ -173,8 +174,8 @@ TEST(OnlineMatchServer, RefusedSwapsGoToTheSenderOnly) {
     d.server.Send(d.a, d.id, Command("swap", 0, 0, 1, 0, v, t, "move"));
     d.server.Advance(100ms);
     std::vector<Json> seen = Events(d.b.Take());
-    const Json* resolved = Last(seen, "turn_resolved");
-    ASSERT_NE(resolved, nullptr);
+    auto resolved = Last(seen, "turn_resolved");
+    ASSERT_TRUE(resolved);
     EXPECT_EQ((*resolved)["turnReason"], "move");
     EXPECT_EQ((*resolved)["playerId"], d.a.userId);
     EXPECT_FALSE((*resolved)["operations"].empty());
@@ -185,8 +186,8 @@ TEST(OnlineMatchServer, RefusedSwapsGoToTheSenderOnly) {
     for (Socket* s : {&d.a, &d.b})
         d.server.Send(*s, d.id, Command("presentation_ack", 0, 0, 0, 0, (*resolved)["stateVersion"], (*resolved)["turnNumber"]));
     d.server.Advance(100ms);
-    const Json* end = Last(Events(d.b.Take()), "match_end");
-    ASSERT_NE(end, nullptr);
+    auto end = Last(Events(d.b.Take()), "match_end");
+    ASSERT_TRUE(end);
     EXPECT_EQ((*end)["reason"], "completed");
     EXPECT_EQ((*end)["winnerId"], d.a.userId);
     Json result = d.server.Stored(d.a.userId, "result:" + d.id).value_or(Json());
@@ -218,12 +219,15 @@ TEST(OnlineMatchServer, JoinsAndPresences) {
     b.Take();
     a.Send(Json{{"cid", "l"}, {"match_leave", {{"match_id", id}}}});
     server.Run(6000ms);
-    for (const Json& e : Events(b.Take()))
-        if (e["type"] == "connection_status") EXPECT_TRUE(e["disconnectedPlayers"].empty()) << e.dump();
+    for (const Json& e : Events(b.Take())) {
+        if (e["type"] == "connection_status") {
+            EXPECT_TRUE(e["disconnectedPlayers"].empty()) << e.dump();
+        }
+    }
     const int64_t left = server.NowMs();
     a2.Send(Json{{"cid", "l"}, {"match_leave", {{"match_id", id}}}});
-    const Json* status = Last(Events(b.Take()), "connection_status");
-    ASSERT_NE(status, nullptr);
+    auto status = Last(Events(b.Take()), "connection_status");
+    ASSERT_TRUE(status);
     EXPECT_EQ((*status)["disconnectedPlayers"][a.userId], left + 30000);
 }
 
@@ -232,8 +236,8 @@ TEST(OnlineMatchServer, DropsResultsAndTheEndGrace) {
     d.ToFirstTurn();
     d.server.core().CloseSocketsOf(d.a.userId);
     const int64_t dropped = d.server.NowMs();
-    const Json* status = Last(Events(d.b.Take()), "connection_status");
-    ASSERT_NE(status, nullptr);
+    auto status = Last(Events(d.b.Take()), "connection_status");
+    ASSERT_TRUE(status);
     EXPECT_EQ((*status)["disconnectedPlayers"][d.a.userId], dropped + 30000);
 
     // Back within the window: cleared.
@@ -242,14 +246,14 @@ TEST(OnlineMatchServer, DropsResultsAndTheEndGrace) {
     EXPECT_TRUE(d.server.Join(d.a, d.id).contains("match_id"));
     EXPECT_EQ(Events(d.a.Take())[0]["type"], "state_sync");
     status = Last(Events(d.b.Take()), "connection_status");
-    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(status);
     EXPECT_TRUE((*status)["disconnectedPlayers"].empty());
 
     // Not back: the other player wins.
     d.server.core().CloseSocketsOf(d.a.userId);
     d.server.Run(30100ms);
-    const Json* end = Last(Events(d.b.Take()), "match_end");
-    ASSERT_NE(end, nullptr);
+    auto end = Last(Events(d.b.Take()), "match_end");
+    ASSERT_TRUE(end);
     EXPECT_EQ((*end)["reason"], "disconnect");
     EXPECT_EQ((*end)["winnerId"], d.b.userId);
     EXPECT_EQ(d.server.Stored(d.a.userId, "result:" + d.id).value_or(Json())["outcome"], "loss");
@@ -297,7 +301,7 @@ std::vector<Json> PlayOut(MatchServer& server, Socket& human, const std::string&
 TEST(OnlineMatchServer, BotsPlayToTheEnd) {
     for (int seats : {2, 4}) {
         SCOPED_TRACE(seats);
-        MatchServer server({{"online_match3_turns_per_player", "3"}});
+        MatchServer server(std::map<std::string, std::string>{{"online_match3_turns_per_player", "3"}});
         Socket human = server.Connect(1);
         std::string id = server.Create({{"players", {human.userId}}, {"playerCount", seats}, {"fillBots", true}});
         server.Join(human, id);
@@ -323,12 +327,12 @@ TEST(OnlineMatchServer, BotsPlayToTheEnd) {
 }
 
 TEST(OnlineMatchServer, ABoardWithoutAMoveIsReshuffledFirst) {
-    Duel d({{"rows", kStuckRows}});
+    Duel d(Json{{"rows", kStuckRows}});
     d.JoinBoth();
     d.server.Run(4100ms);
     std::vector<Json> ev = Events(d.a.Take());
-    const Json* shuffle = Last(ev, "board_reshuffled");
-    ASSERT_NE(shuffle, nullptr);
+    auto shuffle = Last(ev, "board_reshuffled");
+    ASSERT_TRUE(shuffle);
     EXPECT_EQ((*shuffle)["operations"][0]["op"], "reshuffle");
     EXPECT_FALSE((*shuffle)["operations"][0]["swaps"].empty());
     EXPECT_TRUE(shuffle->contains("board"));
@@ -360,12 +364,14 @@ TEST(OnlineMatchServer, BadInputIsIgnoredAndTheMatchStillEnds) {
     for (const Json& e : got) EXPECT_NE(e["type"], "match_end") << e.dump();
 
     // Still playing: a forfeit ends it for the other player, and later commands do nothing.
+    d.server.Advance(1000ms);  // a new second for the rate
     const Json sync = d.Sync(d.a);
     EXPECT_EQ(sync["gamePhase"], "playing");
     d.server.Send(d.a, d.id, Command("forfeit", 0, 0, 0, 0, 0, 0, "ff"));
     d.server.Advance(100ms);
-    const Json* end = Last(Events(d.b.Take()), "match_end");
-    ASSERT_NE(end, nullptr);
+    std::vector<Json> seenByB = Events(d.b.Take());
+    auto end = Last(seenByB, "match_end");
+    ASSERT_TRUE(end);
     EXPECT_EQ((*end)["reason"], "forfeit");
     EXPECT_EQ((*end)["winnerId"], d.b.userId);
     d.server.Send(d.b, d.id, Command("swap", 0, 0, 1, 0, sync["stateVersion"], sync["turnNumber"]));
@@ -393,8 +399,8 @@ TEST(OnlineMatchServer, CreateAndResumeServerFunctions) {
     EXPECT_TRUE(server.Join(a, id).contains("match_id"));
     EXPECT_TRUE(server.Join(b, id).contains("match_id"));
     EXPECT_EQ(server.Join(c, id)["error"]["message"], "not_a_player");
-    const Json* pregame = Last(Events(a.Take()), "state_sync");
-    ASSERT_NE(pregame, nullptr);
+    auto pregame = Last(Events(a.Take()), "state_sync");
+    ASSERT_TRUE(pregame);
     EXPECT_EQ((*pregame)["lifecycle"], "pregame");
     EXPECT_EQ((*pregame)["playerOrder"], (Json{a.userId, b.userId}));
 
@@ -403,6 +409,23 @@ TEST(OnlineMatchServer, CreateAndResumeServerFunctions) {
                                     Json{{"objects", {{{"collection", "online_match3"}, {"key", "result:" + id}, {"value", R"({"outcome":"win"})"}}}}}.dump()};
     EXPECT_EQ(server.core().Handle(put).status, 403);
     EXPECT_FALSE(server.Stored(a.userId, "result:" + id));
+}
+
+TEST(OnlineMatchServer, ASeatNeverTakenCountsAsADrop) {
+    MatchServer server;
+    Socket a = server.Connect(1);
+    GlimmarkServer::RpcContext asA;
+    asA.userId = a.userId;
+    const std::string id = Json::parse(server.core().CallRpc("match3_create", asA, R"({"playerCount":2})").payload)["matchId"];
+    server.Join(a, id);
+    server.Run(19900ms);
+    EXPECT_FALSE(Last(Events(a.Take()), "match_end"));
+    server.Run(200ms);
+    auto end = Last(Events(a.Take()), "match_end");
+    ASSERT_TRUE(end);
+    EXPECT_EQ((*end)["reason"], "disconnect");
+    EXPECT_EQ((*end)["winnerId"], a.userId);
+    EXPECT_EQ(server.Stored(a.userId, "result:" + id).value_or(Json())["outcome"], "win");
 }
 
 }  // namespace
