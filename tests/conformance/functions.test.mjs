@@ -73,6 +73,12 @@ const calls = [
     for (const b of r.boards)
       assert.deepEqual(Object.keys(b).sort(), ["background", "boardId", "description", "displayNumber", "enabled", "name"]);
   }],
+  ["match3_resume", {}, (r) => assert.deepEqual(r, {})],
+  ["match3_create", { playerCount: 2, fillBots: true, targetScore: null }, (r) => {
+    assert.deepEqual(Object.keys(r).sort(), ["arenaDisplayName", "arenaDisplayNumber", "arenaId", "levelId", "matchId"]);
+    assert.match(r.matchId, /^[0-9a-f-]{36}\./);
+  }],
+  ["match3_resume", {}, (r) => assert.equal(typeof r.matchId, "string")],
   ["analytics_track_event", { event: "story_shared" },
     (r) => assert.deepEqual(r, { success: true, eventCount: 1, storySharedCount: 1 })],
   ["player_analytics_batch_v1",
