@@ -15,7 +15,7 @@ local SERVER_OWNED = {
   shop = true,
   player_access = true,
   player_messages = true,
-  online_match3 = true, -- results, entries, settlement markers and the rewards table
+  online_match3 = true, -- results, paid entries, settlement markers, win counts, the rewards table
 }
 
 local function server_owned(collection, key)

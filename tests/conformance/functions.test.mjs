@@ -85,6 +85,12 @@ const calls = [
   ["online_match3_settle",
     (self) => ({ settlementId: `m1.nakama:${self.user_id}:win`, matchId: "m1.nakama", outcome: "win" }),
     (r) => assert.deepEqual([r.success, r.error_code], [false, "MATCH_NOT_FINISHED"])],
+  ["match3_resume", {}, (r) => assert.deepEqual(r, {})],
+  ["match3_create", { playerCount: 2, fillBots: true, targetScore: null }, (r) => {
+    assert.deepEqual(Object.keys(r).sort(), ["arenaDisplayName", "arenaDisplayNumber", "arenaId", "levelId", "matchId"]);
+    assert.match(r.matchId, /^[0-9a-f-]{36}\./);
+  }],
+  ["match3_resume", {}, (r) => assert.equal(typeof r.matchId, "string")],
   ["analytics_track_event", { event: "story_shared" },
     (r) => assert.deepEqual(r, { success: true, eventCount: 1, storySharedCount: 1 })],
   ["player_analytics_batch_v1",
