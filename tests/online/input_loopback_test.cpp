@@ -182,13 +182,25 @@ TEST_F(InputLoopback, ASwipeReachesTheMatchAsOpOneFromTheSocketsPresenceAndItsTu
     turn["operations"] = Json::parse(R"([{"op":"swap","from":[4,3],"to":[4,4]}])");
     Script(matchId, Json{{"answers", {{"swap", turn}}}});
 
-    const auto started = std::chrono::steady_clock::now();
-    SwipeUp(4, 3);
+    const int rebuilds = controller->SnapshotRebuildCount();
+    int replayed = 0;
+    events.push_back(presenter->Applier().ApplyCompleted.Subscribe([&] { ++replayed; }));
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    host().Press(ScreenOf(4, 3));
+    Step(1.0 / 60);
+    host().Move(ScreenOf(4, 4));
+    Step(1.0 / 60);
+    const auto released = Clock::now();
+    host().Release();
+    Step(1.0 / 60);
     ASSERT_TRUE(Pump([&] { return !CommandsRead("swap").empty(); }, std::chrono::seconds(5))) << LogText();
-    const auto onSocket = std::chrono::steady_clock::now();
-    // A figure, not a check: how long the swipe takes to reach the server on loopback.
-    std::printf("[ figure ] injected swipe to command on the socket (loopback): %.2f ms\n",
-                std::chrono::duration<double, std::milli>(onSocket - started).count());
+    const auto onSocket = Clock::now();
+    // A figure, not a check: how long the swipe takes to reach the server on loopback (the three
+    // frames of the finger included, and from the release alone).
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    std::printf("[ figure ] injected swipe to command on the socket (loopback): %.2f ms, from the release %.2f ms\n",
+                ms(onSocket - started), ms(onSocket - released));
 
     const auto swaps = CommandsRead("swap");
     ASSERT_EQ(swaps.size(), 1u);
@@ -212,6 +224,8 @@ TEST_F(InputLoopback, ASwipeReachesTheMatchAsOpOneFromTheSocketsPresenceAndItsTu
     EXPECT_EQ(TypeAt(4, 3), above);
     EXPECT_EQ(TypeAt(4, 4), below);
     EXPECT_EQ(Logged(kDesync), 0u) << LogText();
+    EXPECT_EQ(replayed, 1) << "replayed, not rebuilt";
+    EXPECT_EQ(controller->SnapshotRebuildCount(), rebuilds);
     EXPECT_FALSE(controller->InputGate().Enabled()) << "the rival's turn";
 }
 
