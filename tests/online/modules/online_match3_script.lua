@@ -1,9 +1,10 @@
 -- Test-only authoritative match whose answers a test scripts through match_signal. Never deployed.
 -- Params: levelId, arenaId, arenaDisplayNumber, arenaDisplayName (the label), tickRate (10),
 -- refuseJoin (the reason the first join is refused with).
--- A join broadcasts op 2 {"type":"player_joined","userId"}. Commands (op 1): "request_state" is
+-- A join broadcasts op 2 {"type":"player_joined","userId","sessionId"}. Commands (op 1): "request_state" is
 -- answered to its sender with the scripted "state_sync"; "swap" with the scripted "turn_resolved"
--- or "swap_rejected" (the command's "commandId" copied in); "forfeit" with "match_end" and the
+-- or "swap_rejected" (the command's "commandId" copied in, and who sent it on which op code as
+-- "senderUserId", "senderSessionId", "opCode"); "forfeit" with "match_end" and the
 -- match stops. Op 3 comes back to everyone as op 4.
 -- A step (JSON, by signal): answers {request_state, swap}, push [{op, data | pad | nest, times}],
 -- silence (true: commands get no answer), refuseNextJoin (a reason), end (true: stop after the
@@ -49,7 +50,7 @@ end
 
 function M.match_join(context, dispatcher, tick, state, presences)
   for _, p in ipairs(presences) do
-    dispatcher.broadcast_message(2, nk.json_encode({ type = "player_joined", userId = p.user_id }), nil, nil, true)
+    dispatcher.broadcast_message(2, nk.json_encode({ type = "player_joined", userId = p.user_id, sessionId = p.session_id }), nil, nil, true)
   end
   return state
 end
@@ -69,6 +70,9 @@ local function answer(dispatcher, state, m)
   elseif command.type == "swap" then
     local event = copy(state.answers.swap or { type = "turn_resolved", stateVersion = 2 })
     event.commandId = command.commandId
+    event.senderUserId = m.sender.user_id
+    event.senderSessionId = m.sender.session_id
+    event.opCode = m.op_code
     dispatcher.broadcast_message(2, nk.json_encode(event), nil, nil, true)
   elseif command.type == "forfeit" then
     dispatcher.broadcast_message(2, nk.json_encode({ type = "match_end", reason = "forfeit" }), nil, nil, true)
