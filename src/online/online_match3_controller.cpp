@@ -16,16 +16,6 @@ namespace S = ServerStrings;
 
 namespace {
 double Now() { return Platform::Time::realtimeSinceStartup(); }
-
-std::string Describe(std::exception_ptr error) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-    }
-    return "unknown error";
-}
 }  // namespace
 
 // ---- set-up and hand-offs ----
@@ -592,7 +582,7 @@ void OnlineMatch3Controller::SendPresentationAck() {
     auto sent = _network->SendCommandAsync(ack);
     sent.OnCompleted([sent] {
         if (sent.Status() == Platform::TaskStatus::Faulted)
-            OnlineLog::Warn("Presentation ack failed: " + Describe(sent.Exception()));
+            OnlineLog::Warn("Presentation ack failed: " + Platform::Diag::MessageOf(sent.Exception()));
     });
 }
 

@@ -21,16 +21,6 @@ namespace S = ServerStrings;
 
 constexpr int kForfeitWaits = 120;
 constexpr double kForfeitWaitSeconds = 0.1;
-
-std::string Message(std::exception_ptr error) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-    }
-    return "unknown error";
-}
 }  // namespace
 
 void OnlineMatch3Controller::MarkPending(const Command& command) {
@@ -92,7 +82,7 @@ Platform::Task<void> OnlineMatch3Controller::SendCommandSafeCore(OnlineMatch3Con
         failure = std::current_exception();
     }
     if (life.expired()) co_return;
-    OnlineLog::Warn("[OnlineMatch3] SendCommand failed: " + Message(failure) + ". Retrying the same command.");
+    OnlineLog::Warn("SendCommand failed: " + Platform::Diag::MessageOf(failure) + ". Retrying the same command.");
     try {
         auto retry = network->SendCommandAsync(command);
         co_await retry;
@@ -101,7 +91,7 @@ Platform::Task<void> OnlineMatch3Controller::SendCommandSafeCore(OnlineMatch3Con
         failure = std::current_exception();
     }
     if (life.expired()) co_return;
-    OnlineLog::Warn("[OnlineMatch3] SendCommand retry failed: " + Message(failure));
+    OnlineLog::Warn("SendCommand retry failed: " + Platform::Diag::MessageOf(failure));
     self->RecoverUnconfirmedCommand();
 }
 

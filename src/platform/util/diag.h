@@ -2,7 +2,9 @@
 // The engine layer's own diagnostics. The engine knows nothing of the game's logging, so the
 // game installs a sink at start; until then lines go to stderr. Any thread may call these.
 
+#include <exception>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace Quillmoor::Platform::Diag {
@@ -19,5 +21,16 @@ inline void Debug(std::string_view category, std::string_view message) { Write(L
 inline void Info(std::string_view category, std::string_view message) { Write(Level::Info, category, message); }
 inline void Warn(std::string_view category, std::string_view message) { Write(Level::Warning, category, message); }
 inline void Error(std::string_view category, std::string_view message) { Write(Level::Error, category, message); }
+
+// The text of a caught failure for a log line: its what(), or "unknown error".
+inline std::string MessageOf(const std::exception_ptr& error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+    }
+    return "unknown error";
+}
 
 }  // namespace Quillmoor::Platform::Diag

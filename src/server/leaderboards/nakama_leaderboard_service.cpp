@@ -17,6 +17,7 @@
 #include "core/logging/game_log_calls.h"
 #include "core/startup/player_display_name.h"
 #include "core/util/text.h"
+#include "platform/util/diag.h"
 #include "server/leaderboards/leaderboard_constants.h"
 #include "server/hub/nakama_controller.h"
 
@@ -37,15 +38,7 @@ void Warn(const std::string& message) {
     GAME_LOG_WARNING(LogCategory::Leaderboard, "NakamaLeaderboardService", message);
 }
 
-std::string MessageOf(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception& ex) {
-        return ex.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
+using Platform::Diag::MessageOf;
 
 bool HubReady(const NakamaController* hub) { return hub && hub->Client() && hub->Session(); }
 
