@@ -3,6 +3,8 @@
 // replies, the entry payment before every join, refused and failed joins.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <thread>
 
 #include "support/online/socket_fixture.h"
@@ -228,9 +230,14 @@ TEST_F(SocketCreateTest, ASocketClosedDuringTheCallEndsTheCreateQuietly) {
     ASSERT_TRUE(Await(connect) && connect.Result());
     auto* core = &server->Core();
     const std::string user = session.UserId();
-    server->SetRpc("match3_create", [core, user](const GlimmarkServer::RpcContext&, const std::string&) {
+    // The reply waits until the client has seen the close, however busy the machine is.
+    auto closeSeen = std::make_shared<std::atomic<bool>>(false);
+    auto seen = c.ConnectionLost.Subscribe([closeSeen](const std::string&) { *closeSeen = true; });
+    server->SetRpc("match3_create", [core, user, closeSeen](const GlimmarkServer::RpcContext&, const std::string&) {
         core->CloseSocketsOf(user);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the close is read first
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!*closeSeen && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return std::string(R"({"matchId":"00000000-0000-4000-8000-000000000001.glimmark"})");
     });
     auto created = c.CreateMatchWithBotsAsync(api, session, 2, false);
