@@ -38,6 +38,19 @@ local function repeat_answer(user_id, marker)
   return nk.json_encode(rules.balances(user_id, fields))
 end
 
+-- Claims the settlement id for this call; nil when claimed, else the answer for a payment that
+-- another call made (or is still making).
+local function claim_or_answer(user_id, settlement_id, busy_text)
+  if rules.claim(user_id, settlement_id) then
+    return nil
+  end
+  local again = rules.read_marker(user_id, settlement_id)
+  if again then
+    return repeat_answer(user_id, again)
+  end
+  return refuse("SETTLEMENT_IN_PROGRESS", busy_text)
+end
+
 local function entry_status(context, payload)
   local user_id = context and context.user_id
   if type(user_id) ~= "string" or user_id == "" then
@@ -102,12 +115,9 @@ local function pay_entry(context, payload)
     return refuse("INSUFFICIENT_GEMS", "Not enough gems.")
   end
 
-  if not rules.claim(user_id, settlement_id) then
-    local again = rules.read_marker(user_id, settlement_id)
-    if again then
-      return repeat_answer(user_id, again)
-    end
-    return refuse("SETTLEMENT_IN_PROGRESS", "This payment is still being made.")
+  local answer = claim_or_answer(user_id, settlement_id, "This payment is still being made.")
+  if answer then
+    return answer
   end
 
   local charged = economy.charge(user_id, coin_cost, "online_match3_entry")
@@ -161,12 +171,9 @@ local function settle(context, payload)
   if marker then
     return repeat_answer(user_id, marker)
   end
-  if not rules.claim(user_id, settlement_id) then
-    local again = rules.read_marker(user_id, settlement_id)
-    if again then
-      return repeat_answer(user_id, again)
-    end
-    return refuse("SETTLEMENT_IN_PROGRESS", "This settlement is still being made.")
+  local answer = claim_or_answer(user_id, settlement_id, "This settlement is still being made.")
+  if answer then
+    return answer
   end
 
   local rewards = rules.rewards()
