@@ -15,6 +15,7 @@
 #include "main/dev/ads_demo.h"
 #include "main/dev/arena_panel_demo.h"
 #include "main/dev/online_entry_demo.h"
+#include "main/dev/online_match3_debug.h"
 #include "main/home_stage_entry.h"
 #include "main/level_entry.h"
 #include "main/dev/level_runner.h"
@@ -139,6 +140,12 @@ void DefaultGameSetup(Engine& engine, const CommandLineOptions& options) {
     }
     // Levels on screen are drawn by the board view.
     Match3::View::Drawn::InstallDrawnBoardView();
+    if (WantsOnlineMatch3Debug(options)) {
+        if (options.server.empty()) throw std::runtime_error("--online-debug needs --server URL");
+        RegisterOnlineMatch3DebugScene(engine, options, std::cout);
+        engine.scenes().LoadScene(kOnlineMatch3DebugScene);
+        return;
+    }
     // The home screen leaves the online board's presentation through its exit slot.
     HomeDesign::Ui_Menus::OnlineMatch3PresentationExit::ExitHandler() = [] {
         Online::OnlineMatch3GameplayPresentation::Exit();
@@ -214,7 +221,7 @@ int RunApp(const CommandLineOptions& options, const GameSetup& setup) {
         return 1;
     }
     engine->Run(options.frames.value_or(0));
-    int code = 0;
+    int code = OnlineMatch3DebugExitCode();
     if (!options.screenshot.empty() && !engine->SaveScreenshot(options.screenshot)) code = 1;
     engine.reset();
     return code;

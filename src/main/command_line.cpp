@@ -4,6 +4,7 @@
 
 #include "core/app/game_mode.h"
 #include "home_design/debug/home_stage_debug.h"
+#include "main/dev/online_match3_debug.h"
 #include "server/hub/game_server_config.h"
 
 namespace Quillmoor::Main {
@@ -174,6 +175,25 @@ const std::vector<FlagSpec>& CommandLineFlags() {
         {"--dev-arena-panel", "", "developer: once the home screen is up (with --server, once connected), open the online arena panel over it on the server's arenas; confirm prints the chosen arena id",
          [](CommandLineOptions& o, const std::string&, std::string&) {
              o.developer["--dev-arena-panel"] = "1";
+             return true;
+         }},
+        {"--online-debug", "MODE", "developer: with --server, play one online match on the online root: create (a two-player match; prints its id), join:MATCH_ID or bots; a running match of this player is continued first; prints \"result win|loss|draw scores A:B coins N\" at the end and exits",
+         [](CommandLineOptions& o, const std::string& v, std::string& e) {
+             if (!OnlineDebugMode::Parse(v)) {
+                 e = "--online-debug needs create, join:MATCH_ID or bots, got '" + v + "'";
+                 return false;
+             }
+             o.developer["--online-debug"] = v;
+             return true;
+         }},
+        {"--auto-play", "", "developer: with --online-debug, make the local moves (a swap that lines up three, else a random neighbour swap)",
+         [](CommandLineOptions& o, const std::string&, std::string&) {
+             o.developer["--auto-play"] = "1";
+             return true;
+         }},
+        {"--print-events", "", "developer: with --online-debug, print each server event of the match on its own line",
+         [](CommandLineOptions& o, const std::string&, std::string&) {
+             o.developer["--print-events"] = "1";
              return true;
          }},
         {"--store-sample", "", "developer: the store layer's sample shop screen on the stand-in's Myket shape, with its debug log panel",

@@ -332,7 +332,7 @@ void OnlineMatch3Controller::ApplyStateSync(const Json& payload) {
     if (_handoffs.setEnvironment) _handoffs.setEnvironment(JsonRead::Object(payload, "visualBoard"));
 
     if (_state.GamePhase == S::Finished) {
-        if (_handoffs.rememberResult) _handoffs.rememberResult();
+        RememberResult();
         _state.UiPhase = OnlineMatch3UiPhase::MatchEnd;
     } else if (!_pregameCountdownCompleted && _hasInitialBoardSync) {
         _state.UiPhase = OnlineMatch3UiPhase::Countdown;
@@ -415,7 +415,7 @@ void OnlineMatch3Controller::HandleMatchEnd(const Json& payload, std::int32_t ve
     _state.GamePhase = std::string(S::Finished);
     // Never lowered, so a delayed older turn cannot be accepted after the end.
     _state.StateVersion = std::max(_state.StateVersion, version);
-    if (_handoffs.rememberResult) _handoffs.rememberResult();
+    RememberResult();
     if (auto scores = JsonRead::IntMap(payload, "scores")) _state.Scores = std::move(*scores);
     ApplyWinnerFromPayload(payload, true);
     _state.ClientPhase = OnlineClientPhase::WaitingForTurn;

@@ -98,6 +98,18 @@ public:
     Platform::Task<void> BeginMatchAfterJoin(std::string matchId);
     // Creates a match on the server and begins it; needs a connected hub.
     Platform::Task<void> StartOnlineMatch();
+    // Continues the match the server still holds for this player ("match3_resume"), or shows a
+    // finished one's result once per device. False when there is nothing to resume; fails when
+    // the resume call or the entry fails. A failed join becomes a lost connection.
+    Platform::Task<bool> TryResumeFromServerAsync();
+    // Rejoins a known match by id and asks for its state.
+    Platform::Task<void> ReconnectToMatch(std::string matchId);
+    // Drops everything a server snapshot is about to replace; version, scores and players stay.
+    void ResetForAuthoritativeRecovery();
+    // Marks a finished match's result as seen on this device (durably) and ends the lost marks.
+    void RememberResult();
+    static constexpr const char* ResultSeenKeyPrefix = "OnlineMatch3.ResultSeen.";
+    static constexpr float ReconnectWindowSeconds = 45.0f;
     void BeginPregameCountdown();
     void CompletePregameCountdown();
     void SetPendingDisplayNames(std::optional<PlayerMap<std::string>> names) {
@@ -194,6 +206,9 @@ private:
     static Platform::Task<void> BeginMatchAfterJoinCore(OnlineMatch3Controller* self, std::weak_ptr<int> life,
                                                         std::string matchId);
     static Platform::Task<void> StartOnlineMatchCore(OnlineMatch3Controller* self, std::weak_ptr<int> life);
+    static Platform::Task<bool> TryResumeCore(OnlineMatch3Controller* self, std::weak_ptr<int> life);
+    static Platform::Task<void> ReconnectCore(OnlineMatch3Controller* self, std::weak_ptr<int> life,
+                                              std::string matchId);
 
     std::shared_ptr<int> _life = std::make_shared<int>(0);
     OnlineMatch3State _state;

@@ -607,8 +607,17 @@ void Store::LoadJson(const Json& s) {
 void Store::ApplySeed(const Json& seed) {
     if (!seed.is_object()) throw std::runtime_error("a seed file holds one JSON object");
     try {
-        for (const Json& j : seed.value("accounts", Json::array()))
+        for (const Json& j : seed.value("accounts", Json::array())) {
             PutAccount(j.value("device_id", ""), j.at("user_id"), j.value("username", ""));
+            // The wallet is set to the seed's amounts, so a restart with the same seed adds nothing.
+            if (const auto wallet = j.find("wallet"); wallet != j.end() && wallet->is_object()) {
+                const Json current = UpdateWallet(j.at("user_id"), Json::object()).first;
+                Json change = Json::object();
+                for (auto c = wallet->begin(); c != wallet->end(); ++c)
+                    change[c.key()] = c->get<int64_t>() - current.value(c.key(), Json(0)).get<int64_t>();
+                UpdateWallet(j.at("user_id"), change);
+            }
+        }
         for (const Json& j : seed.value("leaderboards", Json::array())) {
             Leaderboard b;
             b.id = j.at("id");

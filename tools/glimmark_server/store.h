@@ -211,7 +211,7 @@ public:
     Json ToJson(uint64_t* revision = nullptr) const;
     void LoadJson(const Json& state);  // throws std::runtime_error on a state it cannot read
     // Applies a seed file's accounts, storage objects, boards and records:
-    // {"accounts":[{"device_id","user_id","username"}],
+    // {"accounts":[{"device_id","user_id","username","wallet":{"coins":N}}],
     //  "storage":[{"collection","key","user_id","value":{…},"permission_read","permission_write"}],
     //  "leaderboards":[{"id","authoritative","sort_order":"desc","operator":"best"}],
     //  "records":[{"leaderboard_id","owner_id","username","score","subscore","metadata"}],
