@@ -3,6 +3,8 @@
 //   - one tick that resolves a swap (the rules' turn, the snapshot and the broadcast to four
 //     sockets included). Target: at most 6 ms.
 //   - one idle tick of a running turn. Target: at most 50 us.
+// And over loopback, the handler ticking at 10 a second against a server bot: a swap's round trip
+// from the match socket's send to its "turn_resolved". Target: at most 120 ms.
 // A real server's Lua runs slower: keep a margin.
 #include <array>
 #include <chrono>
@@ -11,9 +13,19 @@
 #include <utility>
 #include <vector>
 
+#include <functional>
+#include <memory>
+#include <thread>
+
 #include <benchmark/benchmark.h>
 
+#include "online/network/online_match3_network_client.h"
+#include "online/online_match3_command_sender.h"
+#include "online/online_statics.h"
 #include "online/online_match_server_fixture.h"
+#include "platform/app/headless_host.h"
+#include "platform/nakama/client.h"
+#include "support/fake_nakama_server.h"
 
 namespace {
 
@@ -123,6 +135,101 @@ void BM_IdleTick(benchmark::State& state) {
     state.counters["ticks"] = benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_IdleTick)->Unit(benchmark::kMicrosecond);
+
+// ---- over loopback ----
+
+namespace Nk = Quillmoor::Platform::Nakama;
+namespace OnlineNs = Quillmoor::Online;
+
+struct Loopback {
+    Quillmoor::Platform::HeadlessHost host;
+    std::unique_ptr<Quillmoor::Testing::FakeNakamaServer> server;
+    std::shared_ptr<Nk::Client> api;
+    std::optional<Nk::Session> session;
+
+    Loopback() {
+        OnlineNs::ResetOnlineStatics();
+        GlimmarkServer::ServerOptions options;
+        options.runtimeEnv = {{"online_match3_turns_per_player", "100000"}, {"online_match3_turn_seconds", "100000"},
+                              {"online_match3_pregame_seconds", "1"}, {"online_match3_bot_think_seconds", "0.1"}};
+        server = std::make_unique<Quillmoor::Testing::FakeNakamaServer>(std::vector<std::pair<std::string, std::string>>{}, options);
+        server->Core().LoadRuntime(GLIMMARK_SERVER_RUNTIME_DIR);
+        server->Start();
+        api = std::make_shared<Nk::Client>(server->NetOptions());
+        auto login = api->AuthenticateDeviceAsync("bench-device-00001");
+        if (Pump([&] { return login.IsCompleted(); }) && login.IsCompletedSuccessfully()) session = login.Result();
+    }
+    ~Loopback() { OnlineNs::ResetOnlineStatics(); }
+
+    bool Pump(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            host.Step(0.005);
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        return true;
+    }
+    OnlineNs::OnlineMatch3Hub Hub() {
+        OnlineNs::OnlineMatch3Hub hub;
+        hub.isConnected = [this] { return session.has_value(); };
+        hub.localUserId = [this] { return session ? session->UserId() : std::string(); };
+        hub.client = [this] { return api; };
+        hub.session = [this] { return session; };
+        return hub;
+    }
+};
+
+void BM_SwapRoundTripOverLoopback(benchmark::State& state) {
+    Loopback loop;
+    if (!loop.session) {
+        state.SkipWithError("no login");
+        return;
+    }
+    OnlineNs::OnlineMatch3NetworkClient client(loop.Hub());
+    const std::string me = loop.session->UserId();
+    Json board;
+    std::optional<Json> myTurn, resolved;
+    auto events = client.ServerEventReceived.Subscribe([&](const Json& e) {
+        if (e.contains("board") && e["board"].is_object()) board = e["board"];
+        const std::string type = e.value("type", "");
+        if (type == "state_sync" && e.value("lifecycle", "") == "turn_active" && e.value("currentPlayerId", "") == me) myTurn = e;
+        if (type == "turn_resolved" && e.value("playerId", "") == me) resolved = e;
+    });
+    auto created = client.CreateMatchWithBotsAsync(loop.api, loop.session, 2, true);
+    if (!loop.Pump([&] { return created.IsCompleted(); }) || !created.IsCompletedSuccessfully() || !created.Result()) {
+        state.SkipWithError("no match");
+        return;
+    }
+    OnlineNs::OnlineMatch3CommandSender sender;
+    auto asked = client.RequestStateAsync(sender);
+    for (auto _ : state) {
+        if (!loop.Pump([&] { return myTurn.has_value(); })) {
+            state.SkipWithError("no turn of mine");
+            break;
+        }
+        const Json turn = *std::exchange(myTurn, std::nullopt);
+        auto swap = FindSwap(board);
+        if (!swap) {
+            state.SkipWithError("no swap on the board");
+            break;
+        }
+        const auto& s = *swap;
+        resolved.reset();
+        const auto start = std::chrono::steady_clock::now();
+        auto sent = client.SendCommandAsync(sender.CreateSwap(s[0], s[1], s[2], s[3], turn["stateVersion"], turn["turnNumber"]));
+        if (!loop.Pump([&] { return resolved.has_value(); })) {
+            state.SkipWithError("the swap was not resolved");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        // Presented at once: the bot moves, then it is this player's turn again.
+        auto ack = client.SendCommandAsync(OnlineNs::OnlineMatch3CommandSender::CreatePresentationAck((*resolved)["stateVersion"], (*resolved)["turnNumber"]));
+    }
+    auto bye = client.DisconnectAsync();
+    loop.Pump([&] { return bye.IsCompleted(); });
+}
+BENCHMARK(BM_SwapRoundTripOverLoopback)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
 

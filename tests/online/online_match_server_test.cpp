@@ -326,6 +326,40 @@ TEST(OnlineMatchServer, BotsPlayToTheEnd) {
     }
 }
 
+// Four seats, two humans and two bots: a forfeit ends the match for that player alone; the others
+// play it out without the forfeiting seat.
+TEST(OnlineMatchServer, AForfeitInAFourSeatMatchLetsTheOthersPlayOn) {
+    MatchServer server(std::map<std::string, std::string>{{"online_match3_turns_per_player", "2"}});
+    Socket a = server.Connect(1), b = server.Connect(2);
+    const std::string id = server.Create({{"players", {a.userId, b.userId}}, {"playerCount", 4}, {"fillBots", true}});
+    server.Join(a, id);
+    server.Join(b, id);
+    server.Run(4100ms);
+    a.Take();
+    b.Take();
+    server.Send(a, id, Command("forfeit", 0, 0, 0, 0, 0, 0, "ff"));
+    server.Advance(100ms);
+    auto own = Last(Events(a.Take()), "match_end");
+    ASSERT_TRUE(own);
+    EXPECT_EQ((*own)["reason"], "forfeit");
+    EXPECT_EQ(server.Stored(a.userId, "result:" + id).value_or(Json())["outcome"], "loss");
+
+    std::vector<Json> rest = PlayOut(server, b, id, 300s);
+    ASSERT_FALSE(rest.empty());
+    EXPECT_EQ(rest.back()["type"], "match_end");
+    EXPECT_NE(rest.back()["reason"], "forfeit");
+    for (const Json& e : rest) {
+        if (e["type"] == "match_end" && &e != &rest.back()) ADD_FAILURE() << "an early end: " << e.dump();
+        if (e.contains("currentPlayerId")) {
+            EXPECT_NE(e["currentPlayerId"], a.userId) << e.dump();
+        }
+        if (e["type"] == "turn_resolved") {
+            EXPECT_NE(e["playerId"], a.userId) << e.dump();
+        }
+    }
+    EXPECT_TRUE(server.Stored(b.userId, "result:" + id).has_value());
+}
+
 TEST(OnlineMatchServer, ABoardWithoutAMoveIsReshuffledFirst) {
     Duel d(Json{{"rows", kStuckRows}});
     d.JoinBoth();

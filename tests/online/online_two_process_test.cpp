@@ -220,7 +220,8 @@ TEST(OnlineTwoProcess, TwoHeadlessGamesPlayOneMatchAndTheServerPaysEachOnce) {
             if (o["collection"] != "online_match3" || o["user_id"] != user) continue;
             const std::string key = o["key"];
             if (key.rfind("settled:" + *matchId + ":" + user + ":", 0) != 0) continue;
-            (key.size() > 6 && key.compare(key.size() - 6, 6, ":entry") == 0 ? entries : settlements).push_back(o["value"]);
+            const Json value = o["value"].is_string() ? Json::parse(o["value"].get<std::string>()) : o["value"];
+            (key.size() > 6 && key.compare(key.size() - 6, 6, ":entry") == 0 ? entries : settlements).push_back(value);
         }
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries[0]["state"], "done");
@@ -237,8 +238,11 @@ TEST(OnlineTwoProcess, TwoHeadlessGamesPlayOneMatchAndTheServerPaysEachOnce) {
     for (const Json& r : saved["records"])
         if (r["leaderboard_id"] == "multiplayer_leaderboard") wins[r["owner_id"]] = r["score"];
     for (std::size_t i = 0; i < players.size(); ++i) {
-        if (results[i].outcome == "win") EXPECT_EQ(wins[players[i].userId], 1);
-        else EXPECT_EQ(wins.count(players[i].userId), 0u);
+        if (results[i].outcome == "win") {
+            EXPECT_EQ(wins[players[i].userId], 1);
+        } else {
+            EXPECT_EQ(wins.count(players[i].userId), 0u);
+        }
     }
     std::printf("two-process match: %.1f s\n", std::chrono::duration<double>(Clock::now() - started).count());
 }
