@@ -190,21 +190,35 @@ void BM_SwapRoundTripOverLoopback(benchmark::State& state) {
     const std::string me = loop.session->UserId();
     Json board;
     std::optional<Json> myTurn, resolved;
+    std::vector<OnlineNs::OnlineMatch3Protocol::ClientCommand> acks;
+    // A match ends at its target score: play goes on in a new one.
+    bool ended = true;
     auto events = client.ServerEventReceived.Subscribe([&](const Json& e) {
         if (e.contains("board") && e["board"].is_object()) board = e["board"];
         const std::string type = e.value("type", "");
         if (type == "state_sync" && e.value("lifecycle", "") == "turn_active" && e.value("currentPlayerId", "") == me) myTurn = e;
         if (type == "turn_resolved" && e.value("playerId", "") == me) resolved = e;
+        if (type == "match_end") ended = true;
+        // Every turn presented at once, so the next one starts without the acknowledgement's wait.
+        if (type == "turn_resolved" || type == "board_reshuffled")
+            acks.push_back(OnlineNs::OnlineMatch3CommandSender::CreatePresentationAck(e.value("stateVersion", 0), e.value("turnNumber", 0)));
     });
-    auto created = client.CreateMatchWithBotsAsync(loop.api, loop.session, 2, true);
-    if (!loop.Pump([&] { return created.IsCompleted(); }) || !created.IsCompletedSuccessfully() || !created.Result()) {
-        state.SkipWithError("no match");
-        return;
-    }
     OnlineNs::OnlineMatch3CommandSender sender;
-    auto asked = client.RequestStateAsync(sender);
+    auto newMatch = [&] {
+        ended = false;
+        myTurn.reset();
+        auto created = client.CreateMatchWithBotsAsync(loop.api, loop.session, 2, true);
+        return loop.Pump([&] { return created.IsCompleted(); }) && created.IsCompletedSuccessfully() && created.Result();
+    };
     for (auto _ : state) {
-        if (!loop.Pump([&] { return myTurn.has_value(); })) {
+        bool ready = true;
+        while (ready && !myTurn) {
+            ready = !(ended && !newMatch()) && loop.Pump([&] {
+                for (const auto& ack : std::exchange(acks, {})) auto sent = client.SendCommandAsync(ack);
+                return myTurn.has_value() || ended;
+            });
+        }
+        if (!ready) {
             state.SkipWithError("no turn of mine");
             break;
         }
@@ -223,8 +237,6 @@ void BM_SwapRoundTripOverLoopback(benchmark::State& state) {
             break;
         }
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        // Presented at once: the bot moves, then it is this player's turn again.
-        auto ack = client.SendCommandAsync(OnlineNs::OnlineMatch3CommandSender::CreatePresentationAck((*resolved)["stateVersion"], (*resolved)["turnNumber"]));
     }
     auto bye = client.DisconnectAsync();
     loop.Pump([&] { return bye.IsCompleted(); });

@@ -342,7 +342,6 @@ TEST(OnlineMatchServer, AForfeitInAFourSeatMatchLetsTheOthersPlayOn) {
     auto own = Last(Events(a.Take()), "match_end");
     ASSERT_TRUE(own);
     EXPECT_EQ((*own)["reason"], "forfeit");
-    EXPECT_EQ(server.Stored(a.userId, "result:" + id).value_or(Json())["outcome"], "loss");
 
     std::vector<Json> rest = PlayOut(server, b, id, 300s);
     ASSERT_FALSE(rest.empty());
@@ -358,6 +357,7 @@ TEST(OnlineMatchServer, AForfeitInAFourSeatMatchLetsTheOthersPlayOn) {
         }
     }
     EXPECT_TRUE(server.Stored(b.userId, "result:" + id).has_value());
+    EXPECT_EQ(server.Stored(a.userId, "result:" + id).value_or(Json())["outcome"], "loss");
 }
 
 TEST(OnlineMatchServer, ABoardWithoutAMoveIsReshuffledFirst) {
