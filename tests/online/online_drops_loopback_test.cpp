@@ -1,0 +1,88 @@
+// A dropped opponent as the session sees it, over loopback on the server's own match handler: the
+// local server's test API closes the other player's sockets; the mirror waits for the reconnect
+// with the window's deadline and keeps the input shut, a rejoin within the window clears it, and
+// a window that runs out ends the match for the one who stayed.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "online/network/online_match3_network_client.h"
+#include "online/online_match3_controller.h"
+#include "platform/nakama/socket.h"
+#include "platform/time/time.h"
+#include "support/online/socket_fixture.h"
+
+namespace Quillmoor::Online::Testing {
+namespace {
+
+constexpr float kWindowSeconds = 5;
+
+class DropsLoopback : public SocketFixture {
+protected:
+    void SetUp() override {
+        SocketFixture::SetUp();
+        // The deployed modules with a short reconnect window, in place of the scripted ones.
+        server.reset();
+        GlimmarkServer::ServerOptions options;
+        options.runtimeEnv = {{"online_match3_pregame_seconds", "1"}, {"online_match3_reconnect_seconds", "5"}};
+        server = std::make_unique<Quillmoor::Testing::FakeNakamaServer>(std::vector<std::pair<std::string, std::string>>{}, options);
+        server->Core().LoadRuntime(GLIMMARK_SERVER_RUNTIME_DIR);
+        server->Start();
+        api = std::make_shared<Platform::Nakama::Client>(server->NetOptions());
+        session = Login("drops-device-0001");
+        rival = Login("drops-device-0002");
+    }
+    void TearDown() override {
+        rivalSocket.reset();
+        SocketFixture::TearDown();
+    }
+
+    // The other player's own socket, joined to the match.
+    bool RivalJoins() {
+        rivalSocket = std::make_unique<Platform::Nakama::Socket>(server->NetOptions());
+        auto connect = rivalSocket->ConnectAsync(rival);
+        if (!Await(connect) || !connect.IsCompletedSuccessfully()) return false;
+        auto join = rivalSocket->JoinMatchAsync(controller->State().MatchId);
+        return Await(join) && join.IsCompletedSuccessfully();
+    }
+
+    Platform::Nakama::Session rival = session;
+    std::unique_ptr<Platform::Nakama::Socket> rivalSocket;
+    std::shared_ptr<OnlineMatch3NetworkClient> network;
+    OnlineMatch3Controller* controller = nullptr;
+};
+
+TEST_F(DropsLoopback, TheMirrorWaitsForADroppedOpponentUntilItsWindowEnds) {
+    network = std::make_shared<OnlineMatch3NetworkClient>(HubFor(session));
+    controller = &MakeObject("OnlineMatch3Root").AddComponent<OnlineMatch3Controller>(network, HubFor(session));
+    auto started = controller->StartOnlineMatch();
+    ASSERT_TRUE(Await(started)) << LogText();
+    ASSERT_FALSE(controller->State().MatchId.empty()) << LogText();
+    ASSERT_TRUE(RivalJoins()) << LogText();
+    // The creator sits first: its turn opens once the pre-game ends.
+    ASSERT_TRUE(Pump([&] { return controller->State().Lifecycle == "turn_active" && controller->InputGate().Enabled(); }))
+        << LogText();
+
+    server->Core().CloseSocketsOf(rival.UserId());
+    ASSERT_TRUE(Pump([&] { return controller->State().WaitingForReconnect; })) << LogText();
+    const float left = controller->State().ReconnectDeadline - static_cast<float>(Platform::Time::realtimeSinceStartup());
+    EXPECT_GT(left, 0);
+    EXPECT_LE(left, kWindowSeconds + 0.01f);
+    EXPECT_FALSE(controller->InputGate().Enabled());
+    EXPECT_FALSE(controller->CanAcceptLocalInput());
+
+    // Back within the window: the wait ends and the turn opens again.
+    ASSERT_TRUE(RivalJoins()) << LogText();
+    ASSERT_TRUE(Pump([&] { return !controller->State().WaitingForReconnect; })) << LogText();
+    EXPECT_TRUE(Pump([&] { return controller->InputGate().Enabled(); })) << LogText();
+
+    // Gone for good: the one who stayed wins.
+    server->Core().CloseSocketsOf(rival.UserId());
+    ASSERT_TRUE(Pump([&] { return controller->State().GamePhase == "finished"; })) << LogText();
+    EXPECT_EQ(controller->State().WinnerId, session.UserId());
+    EXPECT_FALSE(controller->State().WaitingForReconnect);
+    EXPECT_EQ(controller->State().UiPhase, OnlineMatch3UiPhase::MatchEnd);
+}
+
+}  // namespace
+}  // namespace Quillmoor::Online::Testing
