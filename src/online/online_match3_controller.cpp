@@ -85,6 +85,7 @@ Platform::Task<void> OnlineMatch3Controller::BeginMatchAfterJoinCore(OnlineMatch
     self->CloseInputGate();
     self->WireGameplayEvents();
     if (!self->_network) co_return;
+    self->WatchFirstSnapshot();
     try {
         auto request = self->_network->RequestStateAsync(self->_commandSender);
         co_await request;
@@ -156,11 +157,6 @@ void OnlineMatch3Controller::UnwireGameplayEvents() {
     _eventsWired = false;
 }
 
-void OnlineMatch3Controller::OnConnectionLost(const std::string& reason) {
-    _state.LocalConnectionLost = true;
-    CloseInputGate();
-    if (_handoffs.connectionLost) _handoffs.connectionLost(reason);
-}
 
 std::shared_ptr<const Json> OnlineMatch3Controller::Keep(const Json& payload, Json* owned) {
     return owned ? std::make_shared<const Json>(std::move(*owned)) : std::make_shared<const Json>(payload);
@@ -319,6 +315,7 @@ void OnlineMatch3Controller::ApplyStateSync(const Json& payload) {
         if (_handoffs.rebuildFromSnapshot) _handoffs.rebuildFromSnapshot(*board);
         if (_handoffs.attachGate) _handoffs.attachGate();
         _hasInitialBoardSync = true;
+        _snapshotAskedAt = -1;
         ++_snapshotRebuildCount;
         OnApplyCompleted();
         if (levelConfig && _handoffs.tryEnterPresentation) {

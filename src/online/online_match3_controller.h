@@ -64,6 +64,9 @@ struct OnlineMatch3Handoffs {
     // The level board for the server's level id and configuration (none when it sent none).
     std::function<void(const std::string& levelId, const Json* levelConfig)> ensureLevelBoard;
     std::function<void()> setUpPresentationBoard;
+    // Drops the presentation board and the level board, and clears the board view's clip.
+    std::function<void()> releaseBoard;
+    std::function<void()> clearClip;
     std::function<void()> refreshClip;
     std::function<void()> attachGate;
     std::function<bool(const Json& levelConfig)> tryEnterPresentation;
@@ -78,6 +81,7 @@ public:
                                     OnlineMatch3Hub hub = OnlineMatch3Hub::FromNakamaController(),
                                     OnlineMatch3CommandSender commandSender = {});
     ~OnlineMatch3Controller() override;
+    void OnDestroy() override;
 
     // ---- set-up and hand-offs ----
     OnlineMatch3Handoffs& Handoffs() { return _handoffs; }
@@ -109,7 +113,25 @@ public:
     // Marks a finished match's result as seen on this device (durably) and ends the lost marks.
     void RememberResult();
     static constexpr const char* ResultSeenKeyPrefix = "OnlineMatch3.ResultSeen.";
-    static constexpr float ReconnectWindowSeconds = 45.0f;
+    static constexpr const char* MatchUnavailableText = "مسابقه روی سرور در دسترس نیست. لطفاً دوباره تلاش کنید.";
+    // The first snapshot of a join: asked again this often, this many times, then the join counts
+    // as a lost connection.
+    static constexpr double SnapshotRetrySeconds = 5.0;
+    static constexpr int SnapshotRetries = 3;
+    // Clears the match-scoped state before new matchmaking; a running recovery ends.
+    void PrepareForNewMatchmaking();
+    // Leaves the current match (a failed leave is only logged) and forgets it.
+    Platform::Task<void> LeaveActiveMatchForRematchAsync();
+    // Drops a failed session (its error text stays for the screens) and disconnects.
+    Platform::Task<void> ResetFailedSessionAsync();
+    // The last teardown when the overlay closes; a second call only clears the clip.
+    Platform::Task<void> ShutdownForOverlayCloseAsync();
+    bool Recovering() const { return _recovering; }
+    std::int32_t RecoveryGeneration() const { return _recoveryGeneration; }
+    bool NetworkShutdownComplete() const { return _networkShutdownComplete; }
+    // The per-frame checks (OnlineMatch3Watchdog runs them on the root): the heartbeat, the
+    // command watchdog and the first snapshot's watch.
+    void RunPerFrameChecks();
     void BeginPregameCountdown();
     void CompletePregameCountdown();
     void SetPendingDisplayNames(std::optional<PlayerMap<std::string>> names) {
@@ -206,6 +228,12 @@ private:
     static Platform::Task<void> BeginMatchAfterJoinCore(OnlineMatch3Controller* self, std::weak_ptr<int> life,
                                                         std::string matchId);
     static Platform::Task<void> StartOnlineMatchCore(OnlineMatch3Controller* self, std::weak_ptr<int> life);
+    static Platform::Task<void> RecoverConnectionCore(OnlineMatch3Controller* self, std::weak_ptr<int> life,
+                                                      std::int32_t generation);
+    static Platform::Task<void> LeaveForRematchCore(OnlineMatch3Controller* self, std::weak_ptr<int> life);
+    static Platform::Task<void> ResetFailedCore(OnlineMatch3Controller* self, std::weak_ptr<int> life);
+    void StopWatchingLostMatch();
+    void WatchFirstSnapshot();
     static Platform::Task<bool> TryResumeCore(OnlineMatch3Controller* self, std::weak_ptr<int> life);
     static Platform::Task<void> ReconnectCore(OnlineMatch3Controller* self, std::weak_ptr<int> life,
                                               std::string matchId);
@@ -250,6 +278,12 @@ private:
     std::optional<Json> _deferredStateSync;
     std::optional<Json> _deferredMatchEnd;
     int _snapshotRebuildCount = 0;
+    bool _recovering = false;
+    std::int32_t _recoveryGeneration = 0;
+    bool _networkShutdownComplete = false;
+    // Real time the first snapshot of a join was last asked for (-1: not waiting), and how often.
+    double _snapshotAskedAt = -1;
+    int _snapshotAsks = 0;
 };
 
 }  // namespace Quillmoor::Online

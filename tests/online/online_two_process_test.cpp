@@ -1,7 +1,8 @@
-// One online match between two headless game processes on the local server program: the first
+// Online matches between two headless game processes on the local server program: the first
 // creates a two-player match and prints its id, the second joins it, both play by themselves to
 // the end and settle. The server's own records then show one entry charge and one settlement for
-// each player, and the winner's multiplayer win.
+// each player, and the winner's multiplayer win; a game killed mid-match and started again with
+// its data folder resumes the match.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -13,6 +14,8 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <map>
 #include <optional>
 #include <regex>
@@ -155,96 +158,141 @@ std::optional<Result> ParseResult(const std::string& line) {
     return Result{m[1], m[2], std::stoi(m[3])};
 }
 
-TEST(OnlineTwoProcess, TwoHeadlessGamesPlayOneMatchAndTheServerPaysEachOnce) {
+class OnlineTwoProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
 #if !defined(QUILLMOOR_DEV_BUILD)
-    GTEST_SKIP() << "the developer entry is not in this build";
+        GTEST_SKIP() << "the developer entry is not in this build";
 #endif
-    const auto started = Clock::now();
-    TestSupport::TempDir folder("online-two-process");
+        started = Clock::now();
+        for (const auto& p : players) WriteText(p.dataDir / "device_id", p.deviceId + "\n");
+        WriteText(folder / "seed.json", Seed(players).dump());
+        server = std::make_unique<TestSupport::ServerProcess>(
+            std::vector<std::string>{"--runtime.path", GLIMMARK_SERVER_RUNTIME_DIR, "--seed", (folder / "seed.json").string(),
+                                     "--runtime.env", "online_match3_turns_per_player=3", "--runtime.env",
+                                     "online_match3_pregame_seconds=1", "--runtime.env", "online_match3_bot_think_seconds=0.2"},
+            0, state);
+        ASSERT_NE(server->Port(), 0) << "glimmark-server did not start";
+        url = "http://127.0.0.1:" + std::to_string(server->Port());
+    }
+    void TearDown() override {
+        std::printf("two-process run: %.1f s\n", std::chrono::duration<double>(Clock::now() - started).count());
+    }
+
+    std::unique_ptr<GameProcess> Game(const Player& p, const std::string& mode, bool printEvents = false) {
+        std::vector<std::string> args{"--headless", "--data-dir", p.dataDir.string(), "--server", url,
+                                      "--online-debug", mode, "--auto-play"};
+        if (printEvents) args.push_back("--print-events");
+        return std::make_unique<GameProcess>(args);
+    }
+    // Pumps until `done` holds or the generous bound passed (a loaded machine is slow).
+    bool Until(const std::function<bool()>& done, const std::vector<GameProcess*>& games) {
+        while (!done() && Clock::now() < limit)
+            for (auto* g : games) g->Pump(std::chrono::milliseconds(50 / static_cast<int>(games.size())));
+        return done();
+    }
+    std::string MatchOf(GameProcess& creator) {
+        std::optional<std::string> id;
+        Until([&] { return (id = creator.Line("match ")).has_value() || creator.Ended(); }, {&creator});
+        return id.value_or("");
+    }
+    // Both ended well with one match's results: the same scores, opposite outcomes.
+    std::vector<Result> Results(GameProcess& a, GameProcess& b) {
+        EXPECT_TRUE(Until([&] { return a.Ended() && b.Ended(); }, {&a, &b})) << a.Output() << "\n----\n" << b.Output();
+        EXPECT_EQ(a.ExitCode(), 0) << a.Output();
+        EXPECT_EQ(b.ExitCode(), 0) << b.Output();
+        const auto ra = ParseResult(a.Line("result ").value_or(""));
+        const auto rb = ParseResult(b.Line("result ").value_or(""));
+        if (!ra || !rb) {
+            ADD_FAILURE() << a.Output() << "\n----\n" << b.Output();
+            return {};
+        }
+        EXPECT_EQ(ra->scores, rb->scores);
+        const std::map<std::string, std::string> opposite = {{"win", "loss"}, {"loss", "win"}, {"draw", "draw"}};
+        EXPECT_EQ(rb->outcome, opposite.at(ra->outcome));
+        return {*ra, *rb};
+    }
+    // The server's records, from the state file it writes when it stops: one entry charge and
+    // one settlement a player, the balance moved by nothing else, the winner's win counted.
+    void CheckRecords(const std::string& matchId, const std::vector<Result>& results) {
+        ASSERT_EQ(results.size(), players.size());
+        server->Stop();
+        std::ifstream in(state);
+        const Json saved = Json::parse(in);
+        std::map<std::string, int> coins;
+        for (const Json& account : saved["accounts"])
+            coins[account["id"]] = Json::parse(account["wallet"].get<std::string>()).value("coins", -1);
+        for (std::size_t i = 0; i < players.size(); ++i) {
+            SCOPED_TRACE(players[i].name);
+            const std::string& user = players[i].userId;
+            std::vector<Json> entries, settlements;
+            for (const Json& o : saved["storage"]) {
+                if (o["collection"] != "online_match3" || o["user_id"] != user) continue;
+                const std::string key = o["key"];
+                if (key.rfind("settled:" + matchId + ":" + user + ":", 0) != 0) continue;
+                const Json value = o["value"].is_string() ? Json::parse(o["value"].get<std::string>()) : o["value"];
+                (key.size() > 6 && key.compare(key.size() - 6, 6, ":entry") == 0 ? entries : settlements).push_back(value);
+            }
+            ASSERT_EQ(entries.size(), 1u);
+            EXPECT_EQ(entries[0]["state"], "done");
+            EXPECT_EQ(entries[0]["coinDelta"], -20);
+            ASSERT_EQ(settlements.size(), 1u);
+            EXPECT_EQ(settlements[0]["state"], "done");
+            const int paid = settlements[0].value("coinDelta", 0);
+            EXPECT_EQ(paid, results[i].outcome == "win" ? 50 : 0);
+            EXPECT_EQ(coins[user], 100 - 20 + paid);
+            EXPECT_EQ(results[i].coins, coins[user]);
+        }
+        std::map<std::string, std::int64_t> wins;
+        for (const Json& r : saved["records"])
+            if (r["leaderboard_id"] == "multiplayer_leaderboard") wins[r["owner_id"]] = r["score"];
+        for (std::size_t i = 0; i < players.size(); ++i) {
+            if (results[i].outcome == "win") {
+                EXPECT_EQ(wins[players[i].userId], 1);
+            } else {
+                EXPECT_EQ(wins.count(players[i].userId), 0u);
+            }
+        }
+    }
+
+    Clock::time_point started;
+    const Clock::time_point limit = Clock::now() + std::chrono::seconds(240);
+    TestSupport::TempDir folder{"online-two-process"};
     std::vector<Player> players = {
         {"2f0c6a41-7d2e-4b8a-9c31-5e6f7a8b9c01", "a1111111-1111-4111-8111-111111111111", "alpha", folder / "a"},
         {"3e1d7b52-8e3f-4c9b-8d42-6f7a8b9cad12", "b2222222-2222-4222-8222-222222222222", "bravo", folder / "b"}};
-    for (const auto& p : players) WriteText(p.dataDir / "device_id", p.deviceId + "\n");
-    WriteText(folder / "seed.json", Seed(players).dump());
+    std::filesystem::path state = folder / "server-state.json";
+    std::unique_ptr<TestSupport::ServerProcess> server;
+    std::string url;
+};
 
-    const auto state = folder / "server-state.json";
-    TestSupport::ServerProcess server({"--runtime.path", GLIMMARK_SERVER_RUNTIME_DIR, "--seed", (folder / "seed.json").string(),
-                                       "--runtime.env", "online_match3_turns_per_player=3", "--runtime.env",
-                                       "online_match3_pregame_seconds=1", "--runtime.env",
-                                       "online_match3_bot_think_seconds=0.2"},
-                                      0, state);
-    ASSERT_NE(server.Port(), 0) << "glimmark-server did not start";
-    const std::string url = "http://127.0.0.1:" + std::to_string(server.Port());
-    auto game = [&](const Player& p, const std::string& mode) {
-        return std::make_unique<GameProcess>(std::vector<std::string>{
-            "--headless", "--data-dir", p.dataDir.string(), "--server", url, "--online-debug", mode, "--auto-play"});
-    };
+TEST_F(OnlineTwoProcess, TwoHeadlessGamesPlayOneMatchAndTheServerPaysEachOnce) {
+    auto creator = Game(players[0], "create");
+    const std::string matchId = MatchOf(*creator);
+    ASSERT_FALSE(matchId.empty()) << creator->Output();
+    auto joiner = Game(players[1], "join:" + matchId);
+    const auto results = Results(*creator, *joiner);
+    CheckRecords(matchId, results);
+}
 
-    // Generous bounds: a loaded machine is slow, and the run itself takes seconds.
-    const auto limit = Clock::now() + 240s;
-    auto creator = game(players[0], "create");
-    std::optional<std::string> matchId;
-    while (!matchId && !creator->Ended() && Clock::now() < limit) {
-        creator->Pump(100ms);
-        matchId = creator->Line("match ");
-    }
-    ASSERT_TRUE(matchId) << creator->Output();
-    auto joiner = game(players[1], "join:" + *matchId);
-    while (!(creator->Ended() && joiner->Ended()) && Clock::now() < limit) {
-        creator->Pump(50ms);
-        joiner->Pump(50ms);
-    }
-    ASSERT_TRUE(creator->Ended() && joiner->Ended()) << creator->Output() << "\n----\n" << joiner->Output();
-    EXPECT_EQ(creator->ExitCode(), 0) << creator->Output();
-    EXPECT_EQ(joiner->ExitCode(), 0) << joiner->Output();
-    const auto a = ParseResult(creator->Line("result ").value_or(""));
-    const auto b = ParseResult(joiner->Line("result ").value_or(""));
-    ASSERT_TRUE(a && b) << creator->Output() << "\n----\n" << joiner->Output();
-    EXPECT_EQ(a->scores, b->scores);
-    const std::map<std::string, std::string> opposite = {{"win", "loss"}, {"loss", "win"}, {"draw", "draw"}};
-    EXPECT_EQ(b->outcome, opposite.at(a->outcome));
-
-    // The server's records, from the state file it writes when it stops.
-    server.Stop();
-    std::ifstream in(state);
-    const Json saved = Json::parse(in);
-    std::map<std::string, int> coins;
-    for (const Json& account : saved["accounts"])
-        coins[account["id"]] = Json::parse(account["wallet"].get<std::string>()).value("coins", -1);
-    const std::vector<Result> results = {*a, *b};
-    for (std::size_t i = 0; i < players.size(); ++i) {
-        SCOPED_TRACE(players[i].name);
-        const std::string& user = players[i].userId;
-        std::vector<Json> entries, settlements;
-        for (const Json& o : saved["storage"]) {
-            if (o["collection"] != "online_match3" || o["user_id"] != user) continue;
-            const std::string key = o["key"];
-            if (key.rfind("settled:" + *matchId + ":" + user + ":", 0) != 0) continue;
-            const Json value = o["value"].is_string() ? Json::parse(o["value"].get<std::string>()) : o["value"];
-            (key.size() > 6 && key.compare(key.size() - 6, 6, ":entry") == 0 ? entries : settlements).push_back(value);
-        }
-        ASSERT_EQ(entries.size(), 1u);
-        EXPECT_EQ(entries[0]["state"], "done");
-        EXPECT_EQ(entries[0]["coinDelta"], -20);
-        ASSERT_EQ(settlements.size(), 1u);
-        EXPECT_EQ(settlements[0]["state"], "done");
-        const int paid = settlements[0].value("coinDelta", 0);
-        EXPECT_EQ(paid, results[i].outcome == "win" ? 50 : 0);
-        // Charged once and paid once: the balance shows nothing else moved.
-        EXPECT_EQ(coins[user], 100 - 20 + paid);
-        EXPECT_EQ(results[i].coins, coins[user]);
-    }
-    std::map<std::string, std::int64_t> wins;
-    for (const Json& r : saved["records"])
-        if (r["leaderboard_id"] == "multiplayer_leaderboard") wins[r["owner_id"]] = r["score"];
-    for (std::size_t i = 0; i < players.size(); ++i) {
-        if (results[i].outcome == "win") {
-            EXPECT_EQ(wins[players[i].userId], 1);
-        } else {
-            EXPECT_EQ(wins.count(players[i].userId), 0u);
-        }
-    }
-    std::printf("two-process match: %.1f s\n", std::chrono::duration<double>(Clock::now() - started).count());
+// The joining game is killed during the match and started again with the same data folder: its
+// resume rejoins the running match, which both then play to the end; the entry is charged once.
+TEST_F(OnlineTwoProcess, AGameKilledMidMatchResumesItWhenStartedAgain) {
+    auto creator = Game(players[0], "create");
+    const std::string matchId = MatchOf(*creator);
+    ASSERT_FALSE(matchId.empty()) << creator->Output();
+    auto joiner = Game(players[1], "join:" + matchId, true);
+    ASSERT_TRUE(Until([&] { return joiner->Output().find("\"type\":\"turn_resolved\"") != std::string::npos || joiner->Ended(); },
+                      {creator.get(), joiner.get()}))
+        << joiner->Output();
+    ASSERT_FALSE(joiner->Ended()) << joiner->Output();
+    joiner.reset();  // killed
+    auto again = Game(players[1], "join:" + matchId);
+    ASSERT_TRUE(Until([&] { return again->Line("resumed ").has_value() || again->Ended(); }, {creator.get(), again.get()}))
+        << again->Output();
+    EXPECT_EQ(again->Line("resumed ").value_or(""), matchId) << again->Output();
+    const auto results = Results(*creator, *again);
+    CheckRecords(matchId, results);
 }
 
 }  // namespace

@@ -82,6 +82,13 @@ void OnlineMatch3LevelBoard::Attach(OnlineMatch3Controller& session) {
         return board && board->TryEnterPresentation(levelConfig);
     };
     h.setEnvironment = [](const Json* visualBoard) { OnlineMatch3GameplayPresentation::SetEnvironment(visualBoard); };
+    h.releaseBoard = [self] {
+        if (auto* board = self.Get()) board->Reset();
+    };
+    h.clearClip = [self] {
+        auto* board = self.Get();
+        if (board && board->boardView) board->boardView->ClearClipMask();
+    };
 }
 
 void OnlineMatch3LevelBoard::EnsureBoardForLevel(const std::string& levelId, const Json* levelConfig) {

@@ -10,6 +10,7 @@
 #include "online/presentation/online_block_type_registry.h"
 #include "online/presentation/online_board_view.h"
 #include "online/presentation/online_match3_level_board.h"
+#include "online/recovery/online_match3_watchdog.h"
 #include "online/replay/online_turn_presenter.h"
 #include "platform/scene/prototypes.h"
 #include "platform/scene/scene_object.h"
@@ -54,6 +55,8 @@ void OnlineMatch3Root::Build(Platform::SceneObject& root) {
     auto& binding = root.AddComponent<OnlineMatch3InputBinding>();
     binding.Bind(controller, &level, &presenter);
     self._binding = &binding;
+
+    root.AddComponent<OnlineMatch3Watchdog>().Bind(controller);
 
     auto& hud = root.AddComponent<OnlineMatch3DebugHud>();
     hud.SetController(&controller);

@@ -1,7 +1,8 @@
 #pragma once
 // The online mode's root object, "Match3/Online/OnlineMatch3Root": the session controller with
 // its own match socket, the drawn board it plays on (a BoardView child), the level board, the
-// turn presenter, the input binding and the developer overlay, wired to each other.
+// turn presenter, the input binding, the per-frame watchdog and the developer overlay, wired to
+// each other.
 //   OnlineMatch3Root::RegisterPrototype() - once; a second call does nothing
 //   Instantiate(PrototypeName)            - one root; OnlineMatch3Root on it names the parts
 

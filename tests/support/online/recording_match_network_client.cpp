@@ -22,12 +22,23 @@ Platform::Task<void> RecordingMatchNetworkClient::SendCommandAsync(const OnlineM
 }
 
 Platform::Task<void> RecordingMatchNetworkClient::JoinMatchAsync(ServerClient, Session, std::string id) {
+    if (joinError)
+        return Platform::Task<void>::FromException(std::make_exception_ptr(std::runtime_error(*joinError)));
+    // A join connects the socket first.
+    connected = true;
     joined.push_back(id);
     matchId = std::move(id);
     return Platform::CompletedTask();
 }
 
 Platform::Task<Json> RecordingMatchNetworkClient::GetResumeInfoAsync(ServerClient, Session) {
+    ++resumeCalls;
+    if (resumeCalls <= static_cast<int>(resumeAnswers.size())) {
+        const Json& answer = resumeAnswers[static_cast<std::size_t>(resumeCalls - 1)];
+        if (answer.is_string())
+            return Platform::Task<Json>::FromException(std::make_exception_ptr(std::runtime_error(answer.get<std::string>())));
+        return Platform::Task<Json>::FromResult(answer);
+    }
     return Platform::Task<Json>::FromResult(resumeInfo);
 }
 

@@ -44,6 +44,11 @@ public:
     bool createResult = true;
     std::optional<std::string> createError;
     Json resumeInfo = Json::object();
+    // Answered before resumeInfo, one a call; a string is answered as a failure with that text.
+    std::vector<Json> resumeAnswers;
+    // Set: every join fails with this text.
+    std::optional<std::string> joinError;
+    int resumeCalls = 0;
 
     std::vector<OnlineMatch3Protocol::ClientCommand> sent;
     std::vector<std::string> sentJson;
