@@ -86,3 +86,52 @@ TEST_F(DropsLoopback, TheMirrorWaitsForADroppedOpponentUntilItsWindowEnds) {
 
 }  // namespace
 }  // namespace Quillmoor::Online::Testing
+
+namespace Quillmoor::Online::Testing {
+namespace {
+
+// This player's own sockets closed in the middle of its turn: the session notices, comes back
+// through the server's resume call into the same match (a new presence of its seat), and the
+// snapshot ends the loss with the scores and turn kept; the entry is not charged again.
+TEST_F(DropsLoopback, ADroppedSessionRecoversIntoTheSameMatch) {
+    // An entry of 20 coins, and 100 coins each.
+    GlimmarkServer::StorageWrite rewards;
+    rewards.collection = "online_match3";
+    rewards.key = "rewards";
+    rewards.userId = "00000000-0000-0000-0000-000000000000";
+    rewards.value = {{"schemaVersion", 1}, {"configVersion", 3}, {"entryCoinCost", 20}, {"entryGemCost", 0}};
+    rewards.permissionRead = 2;
+    rewards.permissionWrite = 0;
+    server->Core().Data().WriteObjects(std::nullopt, {rewards});
+    for (const auto& who : {session, rival}) server->Core().Data().UpdateWallet(who.UserId(), {{"coins", 100}});
+    auto coins = [&](const std::string& user) { return server->Core().Data().UpdateWallet(user, Json::object()).first.value("coins", -1); };
+
+    network = std::make_shared<OnlineMatch3NetworkClient>(HubFor(session));
+    controller = &MakeObject("OnlineMatch3Root").AddComponent<OnlineMatch3Controller>(network, HubFor(session));
+    auto started = controller->StartOnlineMatch();
+    ASSERT_TRUE(Await(started)) << LogText();
+    const std::string matchId = controller->State().MatchId;
+    ASSERT_FALSE(matchId.empty()) << LogText();
+    Rpc("online_match3_pay_entry", {{"settlementId", matchId + ":" + rival.UserId() + ":entry"}, {"matchId", matchId}, {"maxGemCost", 0}},
+        rival);
+    ASSERT_TRUE(RivalJoins()) << LogText();
+    ASSERT_TRUE(Pump([&] { return controller->State().Lifecycle == "turn_active" && controller->InputGate().Enabled(); }))
+        << LogText();
+    EXPECT_EQ(coins(session.UserId()), 80);
+    const std::int32_t turn = controller->State().TurnNumber;
+
+    server->Core().CloseSocketsOf(session.UserId());
+    ASSERT_TRUE(Pump([&] { return controller->State().LocalConnectionLost; })) << LogText();
+    EXPECT_FALSE(controller->InputGate().Enabled());
+    ASSERT_TRUE(Pump([&] { return !controller->State().LocalConnectionLost && controller->HasInitialBoardSync(); }))
+        << LogText();
+    EXPECT_EQ(controller->State().MatchId, matchId);
+    EXPECT_EQ(controller->State().TurnNumber, turn);
+    EXPECT_EQ(controller->State().GamePhase, "playing");
+    EXPECT_TRUE(Pump([&] { return !controller->Recovering(); })) << LogText();
+    // The rejoin's entry named the same settlement: charged once.
+    EXPECT_EQ(coins(session.UserId()), 80);
+}
+
+}  // namespace
+}  // namespace Quillmoor::Online::Testing
