@@ -11,6 +11,7 @@ set(quill_costly_tests
   "^main\\.WholeRoom\\." 22
   "^main\\.HomeLevelFlow\\." 22
   "^main\\.OnlineStartupTest\\." 20
+  "^online\\.OnlineTwoProcess\\." 20
   "^main\\.PlayThrough\\." 17
   "^main\\.StageChangeRun\\." 16
   "^main\\.HomeSceneBootTest\\." 15

@@ -167,13 +167,22 @@ protected:
         started = Clock::now();
         for (const auto& p : players) WriteText(p.dataDir / "device_id", p.deviceId + "\n");
         WriteText(folder / "seed.json", Seed(players).dump());
-        server = std::make_unique<TestSupport::ServerProcess>(
-            std::vector<std::string>{"--runtime.path", GLIMMARK_SERVER_RUNTIME_DIR, "--seed", (folder / "seed.json").string(),
-                                     "--runtime.env", "online_match3_turns_per_player=3", "--runtime.env",
-                                     "online_match3_pregame_seconds=1", "--runtime.env", "online_match3_bot_think_seconds=0.2"},
-            0, state);
-        ASSERT_NE(server->Port(), 0) << "glimmark-server did not start";
+    }
+    // The local server program on a free port with short settings (and `env`'s KEY=VALUE).
+    bool StartServer(const std::vector<std::string>& env = {}) {
+        std::vector<std::string> args{"--runtime.path", GLIMMARK_SERVER_RUNTIME_DIR, "--seed", (folder / "seed.json").string()};
+        for (const char* setting : {"online_match3_turns_per_player=3", "online_match3_pregame_seconds=1",
+                                    "online_match3_bot_think_seconds=0.2"}) {
+            args.push_back("--runtime.env");
+            args.push_back(setting);
+        }
+        for (const auto& setting : env) {
+            args.push_back("--runtime.env");
+            args.push_back(setting);
+        }
+        server = std::make_unique<TestSupport::ServerProcess>(args, 0, state);
         url = "http://127.0.0.1:" + std::to_string(server->Port());
+        return server->Port() != 0;
     }
     void TearDown() override {
         std::printf("two-process run: %.1f s\n", std::chrono::duration<double>(Clock::now() - started).count());
@@ -267,6 +276,7 @@ protected:
 };
 
 TEST_F(OnlineTwoProcess, TwoHeadlessGamesPlayOneMatchAndTheServerPaysEachOnce) {
+    ASSERT_TRUE(StartServer()) << "glimmark-server did not start";
     auto creator = Game(players[0], "create");
     const std::string matchId = MatchOf(*creator);
     ASSERT_FALSE(matchId.empty()) << creator->Output();
@@ -278,6 +288,7 @@ TEST_F(OnlineTwoProcess, TwoHeadlessGamesPlayOneMatchAndTheServerPaysEachOnce) {
 // The joining game is killed during the match and started again with the same data folder: its
 // resume rejoins the running match, which both then play to the end; the entry is charged once.
 TEST_F(OnlineTwoProcess, AGameKilledMidMatchResumesItWhenStartedAgain) {
+    ASSERT_TRUE(StartServer()) << "glimmark-server did not start";
     auto creator = Game(players[0], "create");
     const std::string matchId = MatchOf(*creator);
     ASSERT_FALSE(matchId.empty()) << creator->Output();
@@ -292,6 +303,35 @@ TEST_F(OnlineTwoProcess, AGameKilledMidMatchResumesItWhenStartedAgain) {
         << again->Output();
     EXPECT_EQ(again->Line("resumed ").value_or(""), matchId) << again->Output();
     const auto results = Results(*creator, *again);
+    CheckRecords(matchId, results);
+}
+
+// The joining game is killed and the match ends without it (its reconnect window runs out): the
+// next start shows the result once and settles it; the start after that finds nothing to show.
+TEST_F(OnlineTwoProcess, AMatchThatEndedWhileAGameWasAwayShowsItsResultOnceAtTheNextStart) {
+    ASSERT_TRUE(StartServer({"online_match3_reconnect_seconds=3"})) << "glimmark-server did not start";
+    auto creator = Game(players[0], "create");
+    const std::string matchId = MatchOf(*creator);
+    ASSERT_FALSE(matchId.empty()) << creator->Output();
+    auto joiner = Game(players[1], "join:" + matchId, true);
+    ASSERT_TRUE(Until([&] { return joiner->Output().find("\"type\":\"turn_resolved\"") != std::string::npos || joiner->Ended(); },
+                      {creator.get(), joiner.get()}))
+        << joiner->Output();
+    joiner.reset();  // killed
+    ASSERT_TRUE(Until([&] { return creator->Ended(); }, {creator.get()})) << creator->Output();
+
+    auto again = Game(players[1], "join:" + matchId);
+    const auto results = Results(*creator, *again);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].outcome, "win");
+    EXPECT_TRUE(again->Line("resumed ").has_value()) << again->Output();
+
+    // Seen on this device: not shown again, and the ended match takes no join.
+    auto third = Game(players[1], "join:" + matchId);
+    ASSERT_TRUE(Until([&] { return third->Ended(); }, {third.get()})) << third->Output();
+    EXPECT_NE(third->ExitCode(), 0);
+    EXPECT_FALSE(third->Line("result ").has_value()) << third->Output();
+    EXPECT_FALSE(third->Line("resumed ").has_value()) << third->Output();
     CheckRecords(matchId, results);
 }
 

@@ -176,6 +176,22 @@ TEST_F(Recovery, MalformedResumeRepliesAreFailedAttempts) {
     EXPECT_FALSE(Logged("Recovery ended"));
 }
 
+// A join the server refuses ("match_finished", "not_a_player", "Match not found") is a failed
+// attempt, retried until the deadline.
+TEST_F(Recovery, ARefusedJoinIsRetried) {
+    JoinAndSync();
+    network->resumeInfo = Resume("match-1");
+    network->joinError = "match_finished";
+    controller->OnConnectionLost("gone");
+    Wait(4.5);
+    EXPECT_TRUE(Logged("[OnlineMatch3] Recovery retry: match_finished"));
+    EXPECT_GE(network->resumeCalls, 2);
+    EXPECT_TRUE(controller->Recovering());
+    network->joinError.reset();
+    Wait(2.5);
+    EXPECT_FALSE(network->joined.empty());
+}
+
 TEST_F(Recovery, AnUnansweredCommandIsRolledBackAfterEighteenSeconds) {
     JoinAndSync();
     OnlineMatch3Protocol::ClientCommand swap = controller->CommandSender().CreateSwap(1, 1, 1, 2, 1, 1);
