@@ -4,10 +4,13 @@
 // a window that runs out ends the match for the one who stayed.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "online/network/online_match3_network_client.h"
 #include "online/online_match3_controller.h"
+#include "online/recovery/online_match3_watchdog.h"
 #include "platform/nakama/socket.h"
 #include "platform/time/time.h"
 #include "support/online/socket_fixture.h"
@@ -131,6 +134,43 @@ TEST_F(DropsLoopback, ADroppedSessionRecoversIntoTheSameMatch) {
     EXPECT_TRUE(Pump([&] { return !controller->Recovering(); })) << LogText();
     // The rejoin's entry named the same settlement: charged once.
     EXPECT_EQ(coins(session.UserId()), 80);
+}
+
+}  // namespace
+}  // namespace Quillmoor::Online::Testing
+
+namespace Quillmoor::Online::Testing {
+namespace {
+
+// The current player thinks for the whole 15 s turn: the server's keep-alive every 5 s keeps the
+// other side's heartbeat from calling it a lost connection. Frames follow the wall clock here,
+// as the server's timers do.
+TEST_F(DropsLoopback, AFullSilentTurnStartsNoRecovery) {
+    network = std::make_shared<OnlineMatch3NetworkClient>(HubFor(session));
+    auto& root = MakeObject("OnlineMatch3Root");
+    controller = &root.AddComponent<OnlineMatch3Controller>(network, HubFor(session));
+    root.AddComponent<OnlineMatch3Watchdog>().Bind(*controller);
+    auto started = controller->StartOnlineMatch();
+    ASSERT_TRUE(Await(started)) << LogText();
+    ASSERT_TRUE(RivalJoins()) << LogText();
+    ASSERT_TRUE(Pump([&] { return controller->State().Lifecycle == "turn_active" && controller->HasInitialBoardSync(); }))
+        << LogText();
+    bool timedOut = false, lost = false;
+    auto turns = network->ServerEventReceived.Subscribe([&](const Json& e) {
+        timedOut = timedOut || (e.value("type", "") == "turn_resolved" && e.value("turnReason", "") == "timeout");
+    });
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    const auto end = last + std::chrono::seconds(40);
+    while (!timedOut && Clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const auto now = Clock::now();
+        Step(std::chrono::duration<double>(now - last).count());
+        last = now;
+        lost = lost || controller->State().LocalConnectionLost || controller->Recovering();
+    }
+    EXPECT_TRUE(timedOut) << LogText();
+    EXPECT_FALSE(lost) << LogText();
 }
 
 }  // namespace

@@ -119,6 +119,24 @@ TEST_F(Recovery, ASecondLossDuringARecoveryStartsNoSecondLoop) {
     EXPECT_EQ(network->resumeCalls, 2);
 }
 
+// A loop that a newer generation outran ends at its next check and leaves the newer loop's mark.
+TEST_F(Recovery, ANewerLossEndsTheOlderLoopWhichLeavesRecoveringAlone) {
+    JoinAndSync();
+    network->resumeInfo = Resume("match-2");
+    controller->OnConnectionLost("first");
+    ASSERT_TRUE(controller->Recovering());
+    controller->PrepareForNewMatchmaking();
+    EXPECT_FALSE(controller->Recovering());
+    JoinAndSync(2);
+    controller->OnConnectionLost("second");
+    EXPECT_EQ(controller->RecoveryGeneration(), 3);
+    const int calls = network->resumeCalls;
+    Wait(2.5);
+    // Only the newer loop asked again; it still runs.
+    EXPECT_EQ(network->resumeCalls, calls + 1);
+    EXPECT_TRUE(controller->Recovering());
+}
+
 TEST_F(Recovery, TheRecoveryRetriesWhileTheServerNamesAnotherMatchAndGivesUpAtTheDeadline) {
     JoinAndSync();
     network->resumeInfo = Resume("match-2");
@@ -284,6 +302,14 @@ TEST_F(Recovery, TheResetsKeepWhatTheScreensNeed) {
     // Shut down: no checks and no losses.
     controller->OnConnectionLost("gone");
     EXPECT_FALSE(Lost());
+}
+
+TEST_F(Recovery, DestroyingTheRootDisconnectsWithoutWaiting) {
+    JoinAndSync();
+    Platform::Destroy(controller->sceneObject());
+    Step(0.5);
+    EXPECT_EQ(network->disconnectCalls, 1);
+    controller = nullptr;
 }
 
 }  // namespace
