@@ -277,9 +277,14 @@ TEST_F(Recovery, ReconnectWithoutAHubLogsAndAFailedJoinDisconnects) {
 }
 
 TEST_F(Recovery, TheResetsKeepWhatTheScreensNeed) {
+    int released = 0, cleared = 0;
+    controller->Handoffs().releaseBoard = [&] { ++released; };
+    controller->Handoffs().clearClip = [&] { ++cleared; };
     JoinAndSync();
+    network->leaveError = "socket closed";
     auto leave = controller->LeaveActiveMatchForRematchAsync();
     ASSERT_TRUE(leave.IsCompletedSuccessfully());
+    EXPECT_TRUE(Logged("[OnlineMatch3] Leave match before rematch: socket closed"));
     EXPECT_TRUE(controller->State().MatchId.empty());
     EXPECT_EQ(controller->State().ClientPhase, OnlineClientPhase::Disconnected);
     EXPECT_EQ(network->leaveCalls, 1);
@@ -291,6 +296,8 @@ TEST_F(Recovery, TheResetsKeepWhatTheScreensNeed) {
     EXPECT_EQ(controller->State().LastError, "broken");
     EXPECT_TRUE(controller->State().MatchId.empty());
     EXPECT_EQ(network->disconnectCalls, 1);
+    EXPECT_EQ(released, 1);
+    EXPECT_EQ(cleared, 1);
 
     JoinAndSync();
     const int generation = controller->RecoveryGeneration();
@@ -298,6 +305,9 @@ TEST_F(Recovery, TheResetsKeepWhatTheScreensNeed) {
     EXPECT_EQ(network->disconnectCalls, 2);
     auto again = controller->ShutdownForOverlayCloseAsync();
     EXPECT_EQ(network->disconnectCalls, 2);
+    // The second close only clears the clip.
+    EXPECT_EQ(released, 2);
+    EXPECT_EQ(cleared, 3);
     EXPECT_EQ(controller->RecoveryGeneration(), generation + 2);
     // Shut down: no checks and no losses.
     controller->OnConnectionLost("gone");

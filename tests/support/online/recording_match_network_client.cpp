@@ -51,6 +51,8 @@ Platform::Task<bool> RecordingMatchNetworkClient::ConnectAndCreateMatchAsync(Ser
 
 Platform::Task<void> RecordingMatchNetworkClient::LeaveCurrentMatchIfAnyAsync() {
     ++leaveCalls;
+    if (leaveError)
+        return Platform::Task<void>::FromException(std::make_exception_ptr(std::runtime_error(*leaveError)));
     return Platform::CompletedTask();
 }
 

@@ -46,8 +46,9 @@ public:
     Json resumeInfo = Json::object();
     // Answered before resumeInfo, one a call; a string is answered as a failure with that text.
     std::vector<Json> resumeAnswers;
-    // Set: every join fails with this text.
+    // Set: every join fails with this text; every leave with leaveError.
     std::optional<std::string> joinError;
+    std::optional<std::string> leaveError;
     int resumeCalls = 0;
 
     std::vector<OnlineMatch3Protocol::ClientCommand> sent;
