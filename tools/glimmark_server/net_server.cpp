@@ -225,7 +225,9 @@ private:
             session->Run(std::move(req), std::move(std::get<std::unique_ptr<RealtimeConnection>>(opened)));
             return;
         }
-        Write(FromCore(core_.Handle(ToCore(req)), req.version(), req.keep_alive()));
+        HttpResponse answer = core_.Handle(ToCore(req));
+        if (answer.dropConnection) return Shutdown();
+        Write(FromCore(answer, req.version(), req.keep_alive()));
     }
 
     void Write(http::response<http::string_body> res) {

@@ -402,6 +402,20 @@ std::string Core::IssueToken(const std::string& userId, int64_t expirySec) {
     return SignToken(c, options_.encryptionKey);
 }
 
+void Core::DropRpcReplies(const std::string& id, int count) {
+    std::lock_guard lock(mutex_);
+    if (count > 0) droppedRpcReplies_[Lower(id)] = count;
+    else droppedRpcReplies_.erase(Lower(id));
+}
+
+bool Core::TakeRpcReplyDrop(const std::string& id) {
+    std::lock_guard lock(mutex_);
+    auto it = droppedRpcReplies_.find(Lower(id));
+    if (it == droppedRpcReplies_.end()) return false;
+    if (--it->second <= 0) droppedRpcReplies_.erase(it);
+    return true;
+}
+
 RpcOutcome Core::CallRpc(const std::string& rawId, const RpcContext& context, const std::string& payload) {
     std::string id = Lower(rawId);
     CppRpc cpp;
@@ -596,6 +610,11 @@ HttpResponse Core::Route(const HttpRequest& req, const std::string& path, const 
                 payload = value->get<std::string>();
             }
             RpcOutcome out = CallRpc(parts[2], ctx, payload);
+            if (out.found && TakeRpcReplyDrop(parts[2])) {
+                HttpResponse lost;
+                lost.dropConnection = true;
+                return lost;
+            }
             if (!out.found)
                 return JsonResponse(404, OJson{{"error", "RPC function not found"},
                                                {"message", "RPC function not found"}, {"code", kNotFound}});
@@ -1038,6 +1057,7 @@ void Core::InstallDefaultRealtimeHandlers() {
         ctx.userId = call.session.userId;
         ctx.username = call.session.username;
         RpcOutcome out = CallRpc(id, ctx, payload);
+        if (out.found && TakeRpcReplyDrop(id)) return std::nullopt;
         if (!out.found) throw RealtimeError(6, "RPC function not found");
         if (out.failure) throw RealtimeError(7, out.failure->message);
         Json rpc{{"id", id}};
