@@ -167,7 +167,7 @@ TEST_F(InboxClientTest, RepliesThatDoNotReadGiveTheNeutralResultsAndALogLine) {
     // Wrong types inside a readable reply read as their defaults.
     replies["chat_get_peer_read_state"] = R"({"success":true,"last_read_message_id":7,"last_read_create_time_unix":"x"})";
     auto state = Run(service.GetPeerReadStateAsync("peer"));
-    EXPECT_EQ(state.first, std::optional<std::string>(""));
+    EXPECT_FALSE(state.first);
     EXPECT_EQ(state.second, 0);
     // A failing server function and a missing one are neutral too.
     replies.clear();

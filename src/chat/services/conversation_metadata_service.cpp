@@ -181,8 +181,9 @@ Platform::Task<std::pair<std::optional<std::string>, std::int64_t>> PeerReadStat
         Warn("[Chat] chat_get_peer_read_state answered no read state");
         co_return none;
     }
-    co_return std::pair<std::optional<std::string>, std::int64_t>{Text(*json, "last_read_message_id"),
-                                                                   Integer(*json, "last_read_create_time_unix")};
+    std::optional<std::string> id;  // a missing key reads as none
+    if (auto it = json->find("last_read_message_id"); it != json->end() && it->is_string()) id = it->get<std::string>();
+    co_return std::pair<std::optional<std::string>, std::int64_t>{id, Integer(*json, "last_read_create_time_unix")};
 }
 
 }  // namespace
