@@ -229,6 +229,10 @@ local function chat_list_conversations(context, payload)
     end
     return a.peer_id < b.peer_id
   end)
+  if #list == 0 then
+    -- A real server encodes an empty table as an object.
+    return '{"success":true,"conversations":[]}'
+  end
   return answer({ success = true, conversations = list })
 end
 
