@@ -61,6 +61,8 @@ User ReadUser(const Json& json) {
     u.id = Str(json, "id");
     u.username = Str(json, "username");
     u.displayName = Str(json, "display_name");
+    u.hasUsername = json.contains("username") && !json["username"].is_null();
+    u.hasDisplayName = json.contains("display_name") && !json["display_name"].is_null();
     u.avatarUrl = Str(json, "avatar_url");
     u.langTag = Str(json, "lang_tag");
     u.location = Str(json, "location");

@@ -16,6 +16,8 @@ using Json = nlohmann::json;
 
 struct User {
     std::string id, username, displayName, avatarUrl, langTag, location, timezone;
+    // Whether the reply held the name at all (the server leaves an empty display name out).
+    bool hasUsername = false, hasDisplayName = false;
     std::string metadata;  // JSON text
     bool online = false;
     std::int64_t edgeCount = 0;
