@@ -111,14 +111,22 @@ TEST_F(ResolverTest, WithoutALoginAFallbackIsCachedAndFilledInPlaceOnceALoginExi
 
 TEST_F(ResolverTest, AFailedRequestLeavesFallbacksThatAreAskedAgain) {
     Connect();
-    server.SetRoute("GET", "/v2/user", 500, R"({"code":13,"message":"down"})");
-    auto failed = Run(resolver.ResolveManyAsync({kB, kD}));
-    EXPECT_EQ(failed[kB]->DisplayName, kB);
+    ChatUserResolver::UserMap failed;
+    const std::pair<int, const char*> replies[] = {{500, R"({"code":13,"message":"down"})"}, {200, "not json"},
+                                                   {200, R"({"users":{}})"}, {200, R"({"users":[1]})"}, {200, "[]"}};
+    for (const auto& [status, body] : replies) {
+        server.SetRoute("GET", "/v2/user", status, body);
+        const int logged = LinesContaining("[Chat] Users could not be read");
+        failed = Run(resolver.ResolveManyAsync({kB, kD}));
+        ASSERT_EQ(failed.size(), 2u) << body;
+        EXPECT_EQ(failed[kB]->DisplayName, kB) << body;
+        EXPECT_EQ(failed[kB]->AvatarId, 1) << body;
+        EXPECT_EQ(LinesContaining("[Chat] Users could not be read"), logged + 1) << body;
+    }
     server.ClearRoutes();
     auto again = Run(resolver.ResolveManyAsync({kB, kD}));
     EXPECT_EQ(again[kB], failed[kB]);
     EXPECT_EQ(again[kD]->Username, "dal");
-    EXPECT_GE(LinesContaining("[Chat] Users could not be read"), 1);
 }
 
 TEST_F(ResolverTest, ServerNamesMapAsSentAndOnlyAnAbsentNameFallsThrough) {
