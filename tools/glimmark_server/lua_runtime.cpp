@@ -718,9 +718,9 @@ int NkNotificationSend(lua_State* L, State& s) {
     if (!content.is_object()) throw LuaArgError("expects content to be a table of named values");
     n.content = content.dump();
     if (lua_type(L, 4) != LUA_TNUMBER) throw LuaArgError("expects code to be a number");
+    // As a real server reads it: the whole part of the number.
     const lua_Number code = lua_tonumber(L, 4);
-    if (code <= 0 || code > INT32_MAX || code != static_cast<lua_Number>(static_cast<int>(code)))
-        throw LuaArgError("expects code to number above 0");
+    if (!(code >= 1 && code <= INT32_MAX)) throw LuaArgError("expects code to number above 0");
     n.code = static_cast<int>(code);
     n.senderId = "00000000-0000-0000-0000-000000000000";
     if (!lua_isnoneornil(L, 5)) {
