@@ -13,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -166,10 +168,84 @@ void BM_PushDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_PushDecode);
 
+// ---- chat through our client on loopback: a channel join's round trip, a history page of 30 ----
+
+struct ChatLoopback {
+    ServerProcess server;
+    ClientOptions options;
+    std::unique_ptr<Client> client;
+    std::optional<Session> session;
+    std::unique_ptr<Socket> socket;
+    bool ready = false;
+
+    template <typename T>
+    static bool Wait(const Task<T>& task) {
+        while (!task.IsCompleted()) Pump();
+        return task.IsCompletedSuccessfully();
+    }
+
+    ChatLoopback() {
+        if (server.Port() == 0) return;
+        options.port = server.Port();
+        options.serverKey = GLIMMARK_SERVER_KEY;
+        client = std::make_unique<Client>(options);
+        auto login = client->AuthenticateDeviceAsync("bench-chat-device-0001");
+        if (!Wait(login)) return;
+        session = login.Result();
+        socket = std::make_unique<Socket>(options);
+        auto connect = socket->ConnectAsync(*session, true);
+        if (!Wait(connect)) return;
+        auto join = socket->JoinChatAsync("bench-history", ChannelType::Room, true);
+        if (!Wait(join)) return;
+        for (int i = 0; i < 60; ++i) {
+            auto send = socket->WriteChatMessageAsync("2...bench-history",
+                                                      "{\"text\":\"پیام شماره " + std::to_string(i) + "\"}");
+            if (!Wait(send)) return;
+        }
+        ready = true;
+    }
+};
+
+ChatLoopback* Chat() {
+    static std::unique_ptr<ChatLoopback> chat;
+    if (!chat) chat = std::make_unique<ChatLoopback>();
+    return chat->ready ? chat.get() : nullptr;
+}
+
+// The join alone is timed; a leave between joins makes each one a first join.
+void BM_ChannelJoinRoundTrip(benchmark::State& state) {
+    ChatLoopback* chat = Chat();
+    if (!chat) return state.SkipWithError("glimmark-server did not start");
+    for (auto _ : state) {
+        const auto begin = Clock::now();
+        auto join = chat->socket->JoinChatAsync("bench-join", ChannelType::Room, true);
+        if (!ChatLoopback::Wait(join)) return state.SkipWithError("the join failed");
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
+        auto leave = chat->socket->LeaveChatAsync("2...bench-join");
+        ChatLoopback::Wait(leave);
+    }
+}
+BENCHMARK(BM_ChannelJoinRoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_HistoryPageOf30(benchmark::State& state) {
+    ChatLoopback* chat = Chat();
+    if (!chat) return state.SkipWithError("glimmark-server did not start");
+    for (auto _ : state) {
+        auto page = chat->client->ListChannelMessagesAsync(*chat->session, "2...bench-history", 30, false);
+        if (!ChatLoopback::Wait(page) || page.Result().messages.size() != 30)
+            return state.SkipWithError("the page did not come back whole");
+        benchmark::DoNotOptimize(page.Result().messages.front());
+    }
+}
+BENCHMARK(BM_HistoryPageOf30)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    RoundTrips();
+    // The round-trip table, unless a filter picks some of the Google benchmarks alone.
+    bool filtered = false;
+    for (int i = 1; i < argc; ++i) filtered |= std::strncmp(argv[i], "--benchmark_filter", 18) == 0;
+    if (!filtered) RoundTrips();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

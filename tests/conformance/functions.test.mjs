@@ -91,6 +91,25 @@ const calls = [
     assert.match(r.matchId, /^[0-9a-f-]{36}\./);
   }],
   ["match3_resume", {}, (r) => assert.equal(typeof r.matchId, "string")],
+  ["chat_list_conversations", {}, (r) => assert.deepEqual(r, { success: true, conversations: [] })],
+  ["chat_upsert_conversation",
+    () => ({ peer_id: peer.user_id, conversation_type: "dm", channel_id: null, last_activity_unix: 1798000000,
+      last_message_id: "m1", last_message_preview: "سلام" }),
+    (r) => assert.deepEqual(r, { success: true })],
+  ["chat_list_conversations", {}, (r) => {
+    assert.equal(r.success, true);
+    assert.equal(r.conversations.length, 1);
+    assert.deepEqual(r.conversations[0], {
+      channel_id: "", conversation_type: "dm", peer_id: peer.user_id, last_activity_unix: 1798000000,
+      last_read_message_id: "", last_read_create_time_unix: 0, last_message_id: "m1", last_message_preview: "سلام",
+      muted: false, pinned: false, archived: false,
+    });
+  }],
+  ["chat_mark_read",
+    () => ({ peer_id: peer.user_id, conversation_type: "dm", channel_id: null, message_id: "m1", create_time_unix: 1798000000 }),
+    (r) => assert.deepEqual(r, { success: true })],
+  ["chat_get_peer_read_state", () => ({ peer_id: peer.user_id }),
+    (r) => assert.deepEqual(r, { success: true, last_read_message_id: "", last_read_create_time_unix: 0 })],
   ["analytics_track_event", { event: "story_shared" },
     (r) => assert.deepEqual(r, { success: true, eventCount: 1, storySharedCount: 1 })],
   ["player_analytics_batch_v1",
@@ -101,11 +120,12 @@ const calls = [
     (r) => assert.deepEqual(r, { success: true, duplicate: true })],
 ];
 
-let server, client, session;
+let server, client, session, peer;
 before(async () => {
   server = await startServer();
   client = server.client();
   session = await client.authenticateDevice(newDeviceId("functions"), true);
+  peer = await client.authenticateDevice(newDeviceId("functions-peer"), true);
 });
 after(async () => server.stop());
 

@@ -39,6 +39,23 @@ switch (request.op) {
     answer = { payload: reply.payload };
     break;
   }
+  case "dm": {
+    const socket = client.createSocket(false, false);
+    await socket.connect(session, true);
+    const channel = await socket.joinChat(request.target, 2, true, false);
+    socket.disconnect(false);
+    answer = { user_id: session.user_id, channel_id: channel.id };
+    break;
+  }
+  case "history": {
+    const page = await client.listChannelMessages(session, request.channel, request.limit, request.forward, request.cursor);
+    answer = page;
+    break;
+  }
+  case "notifications": {
+    answer = await client.listNotifications(session, request.limit, request.cursor);
+    break;
+  }
   default:
     throw new Error("unknown op " + request.op);
 }

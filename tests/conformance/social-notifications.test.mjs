@@ -57,3 +57,23 @@ test("delete removes the named ones", async () => {
   const left = await list("?limit=100");
   assert.deepEqual(left.body.notifications.map((x) => x.id), [all[2].id]);
 });
+
+test("a server function's notification: one push with its code, subject, content and sender; listed only when persistent", async () => {
+  const me = await connectUser(server, client);
+  const send = (persistent, code) =>
+    client.rpc(me.session, "conformance_notify", { subject: `s${code}`, content: { b: 2, a: "یک" }, code, persistent });
+  await send(true, 201);
+  await send(false, 202);
+  const first = await waitFor(me.log, (m) => m.notifications?.notifications?.[0]?.code === 201);
+  const second = await waitFor(me.log, (m) => m.notifications?.notifications?.[0]?.code === 202);
+  for (const [push, code, persistent] of [[first, 201, true], [second, 202, false]]) {
+    assert.equal(push.notifications.notifications.length, 1);
+    const n = push.notifications.notifications[0];
+    assert.equal(n.subject, `s${code}`);
+    assert.deepEqual(JSON.parse(n.content), { a: "یک", b: 2 });
+    assert.equal(n.sender_id, me.id);
+    assert.equal(n.persistent ?? false, persistent);
+  }
+  const listed = await rest(server, me.session, "GET", "/v2/notification?limit=100");
+  assert.deepEqual(listed.body.notifications.map((n) => n.code), [201]);
+});

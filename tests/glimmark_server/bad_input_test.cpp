@@ -272,5 +272,80 @@ end, "keep")
                 s.core.Data().AccountCount());
 }
 
+// Mutated chat, status and notification envelopes from one socket and mutated history and
+// notification queries: only the sender's socket closes, the other member's stays, and valid
+// chat still works afterwards.
+TEST(BadInput, MutatedChatEnvelopesAndQueriesCloseOnlyTheirOwnSocket) {
+    ServerFixture s;
+    s.core.SetNow(std::chrono::system_clock::time_point(std::chrono::seconds(1798000000)));
+    auto [tokenA, userA] = s.NewUser("chat-fuzz-device-a");
+    auto [tokenB, userB] = s.NewUser("chat-fuzz-device-b");
+    Mutator m(20261230);
+    auto [sinkB, connB] = OpenSocket(s.core, tokenB);
+    connB->OnText(R"({"cid":"1","channel_join":{"target":"r","type":1,"persistence":true}})");
+    connB->OnText(R"({"cid":"2","status_follow":{"user_ids":[")" + userA + R"("]}})");
+    const std::string dm = "4." + std::min(userA, userB) + "." + std::max(userA, userB) + ".";
+    const std::vector<std::string> frames = {
+        R"({"cid":"1","channel_join":{"target":"r","type":1,"persistence":true,"hidden":false}})",
+        R"({"cid":"2","channel_join":{"target":")" + userB + R"(","type":2,"persistence":true}})",
+        R"({"cid":"3","channel_join":{"target":"0f000000-0000-4000-8000-00000000000f","type":3}})",
+        R"({"cid":"4","channel_message_send":{"channel_id":"2...r","content":"{\"text\":\"سلام\"}"}})",
+        R"({"cid":"5","channel_message_update":{"channel_id":"2...r","message_id":"0c000000-0000-4000-8000-000000000001","content":"{}"}})",
+        R"({"cid":"6","channel_message_remove":{"channel_id":")" + dm + R"(","message_id":"0c000000-0000-4000-8000-000000000001"}})",
+        R"({"cid":"7","channel_leave":{"channel_id":"2...r"}})",
+        R"({"cid":"8","status_follow":{"user_ids":[")" + userB + R"("],"usernames":["x"]}})",
+        R"({"cid":"9","status_unfollow":{"user_ids":[")" + userB + R"("]}})",
+        R"({"cid":"10","status_update":{"status":"{\"s\":1}"}})",
+        R"({"channel_message_send":{"channel_id":"2...r","content":"{}"}})"};
+    const std::string bearerA = "Bearer " + tokenA;
+    const std::vector<std::string> targets = {
+        "/v2/channel/2...r?limit=5&forward=false&cursor=WyJhIiwiYiJd", "/v2/channel/" + dm + "?limit=100&forward=true",
+        "/v2/channel/3.0f000000-0000-4000-8000-00000000000f..?limit=1", "/v2/channel/%32...r?limit=0",
+        "/v2/notification?limit=3&cacheable_cursor=MTc5ODAwMDAwMA%3D%3D",
+        "/v2/notification?ids=0d000000-0000-4000-8000-000000000001&ids=x", "/v2/user?usernames=" + userB};
+    const std::vector<std::string> methods = {"GET", "GET", "DELETE"};
+    size_t closes = 0;
+    for (int i = 0; i < 3000; ++i) {
+        HttpRequest req;
+        req.method = m.Pick(methods);
+        req.target = m.Below(3) ? m.Pick(targets) : m.Mutate(m.Pick(targets));
+        req.headers.emplace_back("Authorization", bearerA);
+        HttpResponse res = s.core.Handle(req);
+        ASSERT_FALSE(Json::parse(res.body, nullptr, false).is_discarded()) << req.target;
+    }
+    auto [sinkA, connA] = OpenSocket(s.core, tokenA);
+    for (int i = 0; i < 6000; ++i) {
+        std::string frame = m.Below(3) ? m.Pick(frames) : (m.Below(6) ? m.Mutate(m.Pick(frames)) : m.Bytes(64));
+        connA->OnText(frame);
+        if (!sinkA->closes.empty()) {
+            ++closes;
+            connA->OnClosed();
+            std::tie(sinkA, connA) = OpenSocket(s.core, tokenA);
+        }
+        ASSERT_TRUE(sinkB->closes.empty()) << frame;
+        sinkA->sent.clear();
+        sinkB->sent.clear();
+    }
+    EXPECT_GT(closes, 0u);
+    // Valid chat afterwards: a join, a message the other member receives, history and the list.
+    s.core.SetNow(std::chrono::system_clock::time_point(std::chrono::seconds(1798000010)));
+    connA->OnText(R"({"cid":"1","channel_join":{"target":"r","type":1,"persistence":true}})");
+    connA->OnText(R"({"cid":"2","channel_message_send":{"channel_id":"2...r","content":"{\"after\":true}"}})");
+    ASSERT_TRUE(sinkA->sent.back().contains("channel_message_ack")) << sinkA->sent.back().dump();
+    bool received = false;
+    for (const Json& e : sinkB->sent)
+        received |= e.contains("channel_message") && e["channel_message"]["content"] == R"({"after":true})";
+    EXPECT_TRUE(received);
+    Reply page = s.As(tokenB, "GET", "/v2/channel/2...r?limit=1&forward=false");
+    ASSERT_EQ(page.status, 200);
+    EXPECT_EQ(Json::parse(page.body["messages"][0]["content"].get<std::string>()), Json({{"after", true}}));
+    EXPECT_EQ(s.As(tokenB, "GET", "/v2/notification?limit=100").status, 200);
+    connA->OnClosed();
+    connB->OnClosed();
+    EXPECT_EQ(s.core.RealtimeSessionCount(), 0u);
+    EXPECT_LE(s.core.RecordedRequests().size(), 1000u);
+    std::printf("chat bad input: 3000 queries, 6000 frames (%zu closed their socket)\n", closes);
+}
+
 }  // namespace
 }  // namespace GlimmarkServerTest

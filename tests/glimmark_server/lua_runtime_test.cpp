@@ -44,6 +44,17 @@ nk.register_rpc(function(context, payload)
                          bad_id = bad_id, unknown = unknown, users = #users, user = users[1].username,
                          meta = type(users[1].metadata) == "table", bad_list = bad_list, none = #nk.users_get_id()})
 end, "accounts")
+nk.register_rpc(function(context, payload)
+  local me = context.user_id
+  local refused = {}
+  for _, args in ipairs({{"nope", "s", {}, 1}, {me, "", {}, 1}, {me, "s", "text", 1}, {me, "s", {}, 0},
+                         {me, "s", {}, 0.5}, {me, "s", {}, 1, "nope"}, {me, "s", {}, 1, nil, "yes"}}) do
+    refused[#refused + 1] = not pcall(nk.notification_send, args[1], args[2], args[3], args[4], args[5], args[6])
+  end
+  nk.notification_send(me, "kept", {b = 1, a = {2}}, 7, me, true)
+  nk.notification_send(me, "passing", {}, 8)
+  return nk.json_encode(refused)
+end, "notify")
 nk.register_rpc(function() return io == nil and debug == nil and os.execute == nil and type(os.time()) == "number" end, "libs")
 nk.register_rpc(function() return tostring(io == nil and debug == nil and os.execute == nil and type(os.time()) == "number") end, "libs_text")
 local loaded = ("abc"):upper()
@@ -142,6 +153,16 @@ TEST_F(Modules, NkStorageAndLeaderboardsKeepTheRestRules) {
     std::string token = core.IssueToken(user);
     HttpResponse res = core.Handle({"POST", "/v2/leaderboard/lua_board", {{"Authorization", "Bearer " + token}}, "{\"score\":\"1\"}"});
     EXPECT_EQ(res.status, 403);
+}
+
+TEST_F(Modules, NkNotificationSendChecksItsArgumentsAndKeepsOnlyPersistentOnes) {
+    EXPECT_EQ(Json::parse(Call(core, "notify", "", user).payload), Json(std::vector<bool>(7, true)));
+    auto kept = core.Data().ListNotifications(user, 100, "").notifications;
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].subject, "kept");
+    EXPECT_EQ(kept[0].code, 7);
+    EXPECT_EQ(kept[0].senderId, user);
+    EXPECT_EQ(Json::parse(kept[0].content), Json({{"a", {2}}, {"b", 1}}));
 }
 
 TEST_F(Modules, NkAccountsAndUsersById) {

@@ -84,6 +84,8 @@ struct FakeNakamaServer::Shared {
     std::vector<Held> held;
     int failLogins = 0;
     bool ignorePing = false;
+    bool holdJoins = false;
+    std::vector<std::pair<std::weak_ptr<MemoryLink>, std::string>> heldJoins;
     std::vector<FakeRequest> requests;
     std::vector<std::weak_ptr<MemoryLink>> links;
 
@@ -146,6 +148,11 @@ public:
         }
         HttpResponse res = shared_->core->Handle(req);
         Net::HttpResponse out = FakeNakamaServer::Shared::ToClient(res);
+        if (res.dropConnection) {
+            out = {};
+            out.transport = Net::HttpTransportError::Other;
+            out.transportMessage = "the connection was closed without a reply";
+        }
         if (static_cast<std::int64_t>(out.body.size()) > request.maxBodyBytes) {
             out = {};
             out.transport = Net::HttpTransportError::TooLarge;
@@ -227,6 +234,10 @@ public:
         {
             std::lock_guard lock(shared_->mutex);
             if (shared_->ignorePing && name == "ping") return;
+            if (shared_->holdJoins && name == "channel_join") {
+                shared_->heldJoins.emplace_back(link, text);
+                return;
+            }
         }
         GlimmarkServer::RealtimeConnection* connection;
         {
@@ -356,7 +367,13 @@ void FakeNakamaServer::ReleaseHeld() {
         shared_->holds.clear();
     }
     for (auto& h : held) {
-        Net::HttpResponse out = Shared::ToClient(core_.Handle(h.request));
+        HttpResponse res = core_.Handle(h.request);
+        Net::HttpResponse out = Shared::ToClient(res);
+        if (res.dropConnection) {
+            out = {};
+            out.transport = Net::HttpTransportError::Other;
+            out.transportMessage = "the connection was closed without a reply";
+        }
         Platform::MainThread::Post([done = h.done, out]() mutable { done.TrySetResult(std::move(out)); });
     }
 }
@@ -421,6 +438,61 @@ void FakeNakamaServer::ShiftDate(std::chrono::seconds shift) {
 void FakeNakamaServer::SendToSockets(const std::string& frame) {
     for (const auto& session : core_.AllSessions())
         if (session.sink) session.sink->Send(frame);
+}
+
+void FakeNakamaServer::CloseSocketsOf(const std::string& userId, int code) {
+    core_.CloseSocketsOf(userId, code);
+}
+
+void FakeNakamaServer::RefuseSocketsFor(std::chrono::milliseconds span) {
+    core_.RefuseUpgradesFor(span);
+}
+
+void FakeNakamaServer::HoldChannelJoins(bool hold) {
+    // In memory a join reaches the core on the main thread, which must not wait: the fake keeps
+    // the frames itself. The loopback sockets wait in the core.
+    std::vector<std::pair<std::weak_ptr<MemoryLink>, std::string>> held;
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->holdJoins = hold;
+        if (!hold) held.swap(shared_->heldJoins);
+    }
+    core_.HoldChannelJoins(hold);
+    for (auto& [weak, frame] : held) {
+        auto link = weak.lock();
+        if (!link || !link->live) continue;
+        GlimmarkServer::RealtimeConnection* connection;
+        {
+            std::lock_guard lock(link->mutex);
+            connection = link->connection.get();
+        }
+        if (connection) connection->OnText(frame);
+    }
+}
+
+std::size_t FakeNakamaServer::ChannelJoinsInFlight() const {
+    std::size_t held;
+    {
+        std::lock_guard lock(shared_->mutex);
+        held = shared_->heldJoins.size();
+    }
+    return held + core_.ChannelJoinsInFlight();
+}
+
+void FakeNakamaServer::DropRpcReplies(const std::string& id, int count) {
+    core_.DropRpcReplies(id, count);
+}
+
+void FakeNakamaServer::SeedMessage(GlimmarkServer::ChannelMessage message) {
+    core_.SeedMessage(std::move(message));
+}
+
+void FakeNakamaServer::SeedNotification(GlimmarkServer::Notification notification) {
+    core_.SeedNotification(std::move(notification));
+}
+
+std::vector<GlimmarkServer::ChannelPresence> FakeNakamaServer::PresencesOf(const std::string& userId) const {
+    return core_.PresencesOf(userId);
 }
 
 std::size_t FakeNakamaServer::OpenSocketCount() const {

@@ -12,6 +12,14 @@
 //   SetIgnorePing(true)                     - `ping` gets no `pong`
 //   ShiftDate(seconds)                      - the server clock ("Date", token times) fixed at now + shift
 //   SendToSockets(frame)                    - a raw frame to every open socket (in memory or not)
+//   CloseSocketsOf(user, code)              - closes that user's sockets with the close code (0: none)
+//   RefuseSocketsFor(span)                  - socket upgrades answer 503 for that long
+//   HoldChannelJoins(true)                  - channel joins wait unanswered until HoldChannelJoins(false),
+//                                             which lets them through in order; ChannelJoinsInFlight()
+//                                             counts those waiting (in memory and on loopback)
+//   DropRpcReplies(id, n)                   - the function's next n calls run, their replies are lost
+//   SeedMessage(m), SeedNotification(n)     - history and stored notifications, with no push
+//   PresencesOf(user)                       - the channels that user's sockets are in now
 //   Requests()                              - what came in: HTTP with headers, socket envelopes
 
 #include <chrono>
@@ -76,6 +84,14 @@ public:
     void ShiftDate(std::chrono::seconds shift);
     void SendToSockets(const std::string& frame);
     std::size_t OpenSocketCount() const;
+    void CloseSocketsOf(const std::string& userId, int code);
+    void RefuseSocketsFor(std::chrono::milliseconds span);
+    void HoldChannelJoins(bool hold);
+    std::size_t ChannelJoinsInFlight() const;
+    void DropRpcReplies(const std::string& id, int count = 1);
+    void SeedMessage(GlimmarkServer::ChannelMessage message);
+    void SeedNotification(GlimmarkServer::Notification notification);
+    std::vector<GlimmarkServer::ChannelPresence> PresencesOf(const std::string& userId) const;
 
     std::vector<FakeRequest> Requests() const;
     std::vector<FakeRequest> Requests(const std::string& kind, const std::string& method) const;

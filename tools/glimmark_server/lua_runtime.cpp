@@ -37,6 +37,7 @@ struct LuaRuntime::State {
     std::set<std::string> rtHooks;     // realtime messages hooked before, "matchmakeradd"
     bool matchedHook = false;
     MatchHost* matches = nullptr;
+    const LuaRuntime::NotificationSender* notify = nullptr;
     const RuntimeEnv* env = nullptr;
     bool ignoreRegistrations = false;  // a match's state: its modules already registered in the pool
     ~State() {
@@ -703,6 +704,41 @@ int NkMatchSignal(lua_State* L, State& s) {
     return 1;
 }
 
+// nk.notification_send(user_id, subject, content, code, sender_id, persistent): content a table,
+// code above 0, sender a user id or nil (the system), persistent false unless given.
+int NkNotificationSend(lua_State* L, State& s) {
+    Notification n;
+    n.userId = ArgString(L, 1, "the user id");
+    if (!IsUuid(n.userId)) throw LuaArgError("expects user_id to be a valid UUID");
+    n.subject = ArgString(L, 2, "the subject");
+    if (n.subject.empty()) throw LuaArgError("expects subject to be a non-empty string");
+    ArgTable(L, 3, "the content");
+    Json content = ToJson(L, 3, 0);
+    if (content.is_array() && content.empty()) content = Json::object();
+    if (!content.is_object()) throw LuaArgError("expects content to be a table of named values");
+    n.content = content.dump();
+    if (lua_type(L, 4) != LUA_TNUMBER) throw LuaArgError("expects code to be a number");
+    // As a real server reads it: the whole part of the number.
+    const lua_Number code = lua_tonumber(L, 4);
+    if (!(code >= 1 && code <= INT32_MAX)) throw LuaArgError("expects code to number above 0");
+    n.code = static_cast<int>(code);
+    n.senderId = "00000000-0000-0000-0000-000000000000";
+    if (!lua_isnoneornil(L, 5)) {
+        std::string sender = ArgString(L, 5, "the sender id");
+        if (!sender.empty()) {
+            if (!IsUuid(sender)) throw LuaArgError("expects sender_id to either be not set, empty string or a valid UUID");
+            n.senderId = std::move(sender);
+        }
+    }
+    if (!lua_isnoneornil(L, 6)) {
+        if (lua_type(L, 6) != LUA_TBOOLEAN) throw LuaArgError("expects persistent to be a boolean");
+        n.persistent = lua_toboolean(L, 6) != 0;
+    }
+    if (!s.notify || !*s.notify) throw LuaArgError("notifications are not available here");
+    (*s.notify)(std::move(n));
+    return 0;
+}
+
 struct NkEntry {
     const char* name;
     lua_CFunction fn;
@@ -732,6 +768,7 @@ const NkEntry kNk[] = {
     {"wallet_update", Guarded<NkWalletUpdate>},
     {"account_get_id", Guarded<NkAccountGetId>},
     {"users_get_id", Guarded<NkUsersGetId>},
+    {"notification_send", Guarded<NkNotificationSend>},
     {"account_update_id", Guarded<NkAccountUpdateId>},
     {"match_create", Guarded<NkMatchCreate>},
     {"match_get", Guarded<NkMatchGet>},
@@ -1020,6 +1057,7 @@ void LuaRuntime::Load(const std::filesystem::path& folder) {
         state->nowMillis = nowMillis_;
         state->folder = folder;
         state->matches = matchHost_;
+        state->notify = &notificationSender_;
         state->env = &env_;
         PrepareState(*state, folder, modules);
         lua_State* L = state->L;
@@ -1058,6 +1096,7 @@ std::shared_ptr<LuaRuntime::State> LuaRuntime::NewMatchState() const {
     state->nowMillis = nowMillis_;
     state->folder = folder_;
     state->matches = matchHost_;
+    state->notify = &notificationSender_;
     state->env = &env_;
     state->ignoreRegistrations = true;
     PrepareState(*state, folder_, modules_);

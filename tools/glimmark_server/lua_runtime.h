@@ -70,6 +70,9 @@ public:
 
     // Both before Load: the host of nk.match_* and the context's `env`.
     void SetMatchHost(MatchHost* host) { matchHost_ = host; }
+    // What nk.notification_send reaches: the server's one notification path.
+    using NotificationSender = std::function<void(Notification)>;
+    void SetNotificationSender(NotificationSender sender) { notificationSender_ = std::move(sender); }
     void SetEnv(RuntimeEnv env) { env_ = std::move(env); }
     const RuntimeEnv& Env() const { return env_; }
 
@@ -90,6 +93,7 @@ private:
     bool matchedHook_ = false;
     std::atomic<size_t> next_{0};
     MatchHost* matchHost_ = nullptr;
+    NotificationSender notificationSender_;
     RuntimeEnv env_;
     std::filesystem::path folder_;
     struct Module {

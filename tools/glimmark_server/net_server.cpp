@@ -225,7 +225,9 @@ private:
             session->Run(std::move(req), std::move(std::get<std::unique_ptr<RealtimeConnection>>(opened)));
             return;
         }
-        Write(FromCore(core_.Handle(ToCore(req)), req.version(), req.keep_alive()));
+        HttpResponse answer = core_.Handle(ToCore(req));
+        if (answer.dropConnection) return Shutdown();
+        Write(FromCore(answer, req.version(), req.keep_alive()));
     }
 
     void Write(http::response<http::string_body> res) {
@@ -267,6 +269,10 @@ struct NetServer::Impl {
                 if (acceptor.is_open() && ec != asio::error::operation_aborted) Accept();
                 return;
             }
+            // A reply and the push after it go out at once, as a real server's sockets do; with
+            // Nagle the push waits for the peer's delayed acknowledgement (40 ms).
+            beast::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
             if (tls) {
                 using Tls = beast::ssl_stream<beast::tcp_stream>;
                 std::make_shared<HttpSession<Tls>>(Tls(beast::tcp_stream(std::move(socket)), *tls), core, running)->Handshake();

@@ -233,6 +233,7 @@ Core::Core(ServerOptions options)
     };
     matches_ = std::make_unique<MatchRuntime>(*lua_, std::move(hooks));
     lua_->SetMatchHost(matches_.get());
+    lua_->SetNotificationSender([this](Notification n) { SendNotifications({std::move(n)}); });
     Matchmaker::Settings matchmaking{options_.matchmakerIntervalSec, options_.matchmakerMaxIntervals,
                                      options_.matchmakerMaxTickets};
     Matchmaker::Hooks found;
@@ -400,6 +401,20 @@ std::string Core::IssueToken(const std::string& userId, int64_t expirySec) {
     c.username = account->username;
     c.expiresAt = NowSeconds() + (expirySec ? expirySec : options_.tokenExpirySec);
     return SignToken(c, options_.encryptionKey);
+}
+
+void Core::DropRpcReplies(const std::string& id, int count) {
+    std::lock_guard lock(mutex_);
+    if (count > 0) droppedRpcReplies_[Lower(id)] = count;
+    else droppedRpcReplies_.erase(Lower(id));
+}
+
+bool Core::TakeRpcReplyDrop(const std::string& id) {
+    std::lock_guard lock(mutex_);
+    auto it = droppedRpcReplies_.find(Lower(id));
+    if (it == droppedRpcReplies_.end()) return false;
+    if (--it->second <= 0) droppedRpcReplies_.erase(it);
+    return true;
 }
 
 RpcOutcome Core::CallRpc(const std::string& rawId, const RpcContext& context, const std::string& payload) {
@@ -596,6 +611,11 @@ HttpResponse Core::Route(const HttpRequest& req, const std::string& path, const 
                 payload = value->get<std::string>();
             }
             RpcOutcome out = CallRpc(parts[2], ctx, payload);
+            if (out.found && TakeRpcReplyDrop(parts[2])) {
+                HttpResponse lost;
+                lost.dropConnection = true;
+                return lost;
+            }
             if (!out.found)
                 return JsonResponse(404, OJson{{"error", "RPC function not found"},
                                                {"message", "RPC function not found"}, {"code", kNotFound}});
@@ -1038,6 +1058,7 @@ void Core::InstallDefaultRealtimeHandlers() {
         ctx.userId = call.session.userId;
         ctx.username = call.session.username;
         RpcOutcome out = CallRpc(id, ctx, payload);
+        if (out.found && TakeRpcReplyDrop(id)) return std::nullopt;
         if (!out.found) throw RealtimeError(6, "RPC function not found");
         if (out.failure) throw RealtimeError(7, out.failure->message);
         Json rpc{{"id", id}};

@@ -71,6 +71,7 @@ struct HttpResponse {
     int status = 200;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
+    bool dropConnection = false;  // tests: the connection ends with no answer at all
 };
 
 struct RecordedRequest {
@@ -245,6 +246,9 @@ public:
     // While held, channel joins wait before they are answered; the count is those waiting.
     void HoldChannelJoins(bool hold);
     size_t ChannelJoinsInFlight() const;
+    // The next `count` calls of the server function run as usual, but their reply is lost: no
+    // envelope over the socket, a connection ended without an answer over HTTP.
+    void DropRpcReplies(const std::string& id, int count = 1);
 
     // Writes the state file now, through to the disk, when anything changed since the last write
     // (a clean stop does this after the last request). False when it could not be written.
@@ -270,6 +274,8 @@ private:
     // A status event to the user's sockets and to the sockets following the user.
     void PushStatusEvent(const std::string& userId, const std::string& text);
     bool UpgradesRefused() const;
+    // Whether this reply of the server function is one to lose (counts it down).
+    bool TakeRpcReplyDrop(const std::string& id);
     // The before hook of a handled envelope, when the modules registered one (rt_hooks.cpp).
     std::optional<RealtimeBeforeResult> RealtimeBefore(const std::string& name, const RealtimeSessionInfo& who,
                                                        const std::string& cid, const Json& body);
@@ -294,6 +300,7 @@ private:
     std::shared_ptr<ChatState> chat_;  // channels and follows; its own lock, never held with mutex_
     mutable std::mutex mutex_;  // guards everything below
     std::map<std::string, CppRpc> cppRpcs_;
+    std::map<std::string, int> droppedRpcReplies_;  // lower-case id: replies still to lose
     std::map<std::string, RealtimeHandler> realtimeHandlers_;
     std::map<std::string, RealtimeSessionInfo> sessions_;
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> heldPushes_;  // user: (session, text)

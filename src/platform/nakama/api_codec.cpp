@@ -1,4 +1,5 @@
 #include <charconv>
+#include <cstdint>
 
 #include "platform/nakama/api_types.h"
 #include "platform/nakama/errors.h"
@@ -60,6 +61,8 @@ User ReadUser(const Json& json) {
     u.id = Str(json, "id");
     u.username = Str(json, "username");
     u.displayName = Str(json, "display_name");
+    u.hasUsername = json.contains("username") && !json["username"].is_null();
+    u.hasDisplayName = json.contains("display_name") && !json["display_name"].is_null();
     u.avatarUrl = Str(json, "avatar_url");
     u.langTag = Str(json, "lang_tag");
     u.location = Str(json, "location");
@@ -221,6 +224,125 @@ MatchmakerMatched ReadMatchmakerMatched(const Json& json) {
     for (const Json& u : Array(json, "users")) m.users.push_back(ReadMatchmakerUser(u));
     if (auto self = json.find("self"); self != json.end() && !self->is_null()) m.self = ReadMatchmakerUser(*self);
     return m;
+}
+
+// ---- chat, notifications and status ----
+
+namespace {
+int Int32(const Json& json, const char* name) {
+    const std::int64_t v = Int(json, name);
+    if (v < INT32_MIN || v > INT32_MAX) throw ReplyError(std::string("\"") + name + "\" is out of range");
+    return static_cast<int>(v);
+}
+std::vector<UserPresence> Presences(const Json& json, const char* name) {
+    std::vector<UserPresence> out;
+    for (const Json& p : Array(json, name)) out.push_back(ReadPresence(p));
+    return out;
+}
+template <typename T>
+void ReadChannelNames(const Json& json, T& out) {
+    out.roomName = Str(json, "room_name");
+    out.groupId = Str(json, "group_id");
+    out.userIdOne = Str(json, "user_id_one");
+    out.userIdTwo = Str(json, "user_id_two");
+}
+}  // namespace
+
+Channel ReadChannel(const Json& json) {
+    Object(json, "a channel");
+    Channel c;
+    c.id = Str(json, "id");
+    c.presences = Presences(json, "presences");
+    if (auto self = json.find("self"); self != json.end() && !self->is_null()) c.self = ReadPresence(*self);
+    ReadChannelNames(json, c);
+    return c;
+}
+
+ChannelMessage ReadChannelMessage(const Json& json) {
+    Object(json, "a channel message");
+    ChannelMessage m;
+    m.channelId = Str(json, "channel_id");
+    m.messageId = Str(json, "message_id");
+    m.code = Int32(json, "code");
+    m.senderId = Str(json, "sender_id");
+    m.username = Str(json, "username");
+    m.content = Str(json, "content");
+    m.createTime = Str(json, "create_time");
+    m.updateTime = Str(json, "update_time");
+    m.persistent = Flag(json, "persistent");
+    ReadChannelNames(json, m);
+    return m;
+}
+
+ChannelMessageAck ReadChannelMessageAck(const Json& json) {
+    Object(json, "a channel message ack");
+    ChannelMessageAck a;
+    a.channelId = Str(json, "channel_id");
+    a.messageId = Str(json, "message_id");
+    a.code = Int32(json, "code");
+    a.username = Str(json, "username");
+    a.createTime = Str(json, "create_time");
+    a.updateTime = Str(json, "update_time");
+    a.persistent = Flag(json, "persistent");
+    ReadChannelNames(json, a);
+    return a;
+}
+
+ChannelMessageList ReadChannelMessageList(const Json& json) {
+    Object(json, "a message list");
+    ChannelMessageList out;
+    for (const Json& m : Array(json, "messages")) out.messages.push_back(ReadChannelMessage(m));
+    out.nextCursor = Str(json, "next_cursor");
+    out.prevCursor = Str(json, "prev_cursor");
+    out.cacheableCursor = Str(json, "cacheable_cursor");
+    return out;
+}
+
+ChannelPresenceEvent ReadChannelPresenceEvent(const Json& json) {
+    Object(json, "a channel presence event");
+    ChannelPresenceEvent e;
+    e.channelId = Str(json, "channel_id");
+    e.joins = Presences(json, "joins");
+    e.leaves = Presences(json, "leaves");
+    ReadChannelNames(json, e);
+    return e;
+}
+
+Status ReadStatus(const Json& json) {
+    Object(json, "a status");
+    return Status{Presences(json, "presences")};
+}
+
+StatusPresenceEvent ReadStatusPresenceEvent(const Json& json) {
+    Object(json, "a status presence event");
+    return StatusPresenceEvent{Presences(json, "joins"), Presences(json, "leaves")};
+}
+
+Notification ReadNotification(const Json& json) {
+    Object(json, "a notification");
+    Notification n;
+    n.id = Str(json, "id");
+    n.subject = Str(json, "subject");
+    n.content = Str(json, "content");
+    n.code = Int32(json, "code");
+    n.senderId = Str(json, "sender_id");
+    n.createTime = Str(json, "create_time");
+    n.persistent = Flag(json, "persistent");
+    return n;
+}
+
+std::vector<Notification> ReadNotifications(const Json& json) {
+    Object(json, "a notification list");
+    std::vector<Notification> out;
+    for (const Json& n : Array(json, "notifications")) out.push_back(ReadNotification(n));
+    return out;
+}
+
+NotificationList ReadNotificationList(const Json& json) {
+    NotificationList out;
+    out.notifications = ReadNotifications(json);
+    out.cacheableCursor = Str(json, "cacheable_cursor");
+    return out;
 }
 
 }  // namespace Quillmoor::Platform::Nakama::ApiCodec

@@ -16,6 +16,8 @@ using Json = nlohmann::json;
 
 struct User {
     std::string id, username, displayName, avatarUrl, langTag, location, timezone;
+    // Whether the reply held the name at all (the server leaves an empty display name out).
+    bool hasUsername = false, hasDisplayName = false;
     std::string metadata;  // JSON text
     bool online = false;
     std::int64_t edgeCount = 0;
@@ -135,6 +137,69 @@ struct MatchmakerAdd {
     std::optional<int> countMultiple;
 };
 
+// ---- chat, notifications and status (members the server leaves out read as zero/false/"") ----
+enum class ChannelType { Room = 1, DirectMessage = 2, Group = 3 };
+
+// A joined channel: the others present (self not listed) and the caller's own presence. Rooms
+// carry their name, groups the group id, direct channels both user ids.
+struct Channel {
+    std::string id;
+    std::vector<UserPresence> presences;
+    UserPresence self;
+    std::string roomName, groupId, userIdOne, userIdTwo;
+};
+
+// A message as pushed and as listed in history; `content` is JSON text. Code 0 a message, 1 an
+// edit, 2 a removal, higher codes the server's own notes.
+struct ChannelMessage {
+    std::string channelId, messageId;
+    int code = 0;
+    std::string senderId, username, content, createTime, updateTime;
+    bool persistent = false;
+    std::string roomName, groupId, userIdOne, userIdTwo;
+};
+
+// The answer to a send, edit or removal: no sender and no content.
+struct ChannelMessageAck {
+    std::string channelId, messageId;
+    int code = 0;
+    std::string username, createTime, updateTime;
+    bool persistent = false;
+    std::string roomName, groupId, userIdOne, userIdTwo;
+};
+
+struct ChannelMessageList {
+    std::vector<ChannelMessage> messages;
+    std::string nextCursor, prevCursor, cacheableCursor;
+};
+
+struct ChannelPresenceEvent {
+    std::string channelId;
+    std::vector<UserPresence> joins, leaves;
+    std::string roomName, groupId, userIdOne, userIdTwo;
+};
+
+// The answer to a follow: one presence per online socket of the followed users.
+struct Status {
+    std::vector<UserPresence> presences;
+};
+
+struct StatusPresenceEvent {
+    std::vector<UserPresence> joins, leaves;
+};
+
+struct Notification {
+    std::string id, subject, content;  // content: JSON text
+    int code = 0;
+    std::string senderId, createTime;
+    bool persistent = false;
+};
+
+struct NotificationList {
+    std::vector<Notification> notifications;
+    std::string cacheableCursor;
+};
+
 // Readers of reply bodies; they throw ReplyError on a body of the wrong shape.
 namespace ApiCodec {
 std::int64_t ReadInt64(const Json& value);  // a JSON number or a decimal string; throws ReplyError
@@ -152,6 +217,17 @@ Match ReadMatch(const Json& json);
 // Throws ReplyError on an op code that is no integer or data that is not base64.
 MatchData ReadMatchData(const Json& json);
 MatchmakerMatched ReadMatchmakerMatched(const Json& json);
+Channel ReadChannel(const Json& json);
+ChannelMessage ReadChannelMessage(const Json& json);
+ChannelMessageAck ReadChannelMessageAck(const Json& json);
+ChannelMessageList ReadChannelMessageList(const Json& json);
+ChannelPresenceEvent ReadChannelPresenceEvent(const Json& json);
+Status ReadStatus(const Json& json);
+StatusPresenceEvent ReadStatusPresenceEvent(const Json& json);
+Notification ReadNotification(const Json& json);
+// The `notifications` member of a push or a listing, in order.
+std::vector<Notification> ReadNotifications(const Json& json);
+NotificationList ReadNotificationList(const Json& json);
 // Bounded nesting, checked before parsing (a deep text would otherwise exhaust the stack).
 bool WithinDepth(std::string_view text, int maxDepth = 64);
 }  // namespace ApiCodec

@@ -315,6 +315,49 @@ Task<std::vector<User>> Client::GetUsersAsync(Session session, std::vector<std::
     co_return ApiCodec::ReadUsers(ApiCodec::ParseObject(reply.body));
 }
 
+Task<std::vector<User>> Client::GetUsersByUsernameAsync(Session session, std::vector<std::string> usernames,
+                                                        CancellationToken cancel) {
+    QueryBuilder query;
+    for (const auto& name : usernames) query.Add("usernames", name);
+    auto task = SendAsync({"GET", "/v2/user", query.Take(), "", BearerAuth(session)}, cancel);
+    ApiReply reply = co_await task;
+    co_return ApiCodec::ReadUsers(ApiCodec::ParseObject(reply.body));
+}
+
+// ---- chat history and notifications ----
+
+Task<ChannelMessageList> Client::ListChannelMessagesAsync(Session session, std::string channelId, int limit,
+                                                          bool forward, std::string cursor,
+                                                          CancellationToken cancel) {
+    QueryBuilder query;
+    query.Add("limit", std::to_string(limit));
+    query.Add("forward", forward ? "true" : "false");
+    if (!cursor.empty()) query.Add("cursor", cursor);
+    // The id holds dots and may hold anything a room is named: one encoded segment.
+    auto task = SendAsync(
+        {"GET", "/v2/channel/" + PercentEncode(channelId), query.Take(), "", BearerAuth(session)}, cancel);
+    ApiReply reply = co_await task;
+    co_return ApiCodec::ReadChannelMessageList(ApiCodec::ParseObject(reply.body));
+}
+
+Task<NotificationList> Client::ListNotificationsAsync(Session session, int limit, std::string cacheableCursor,
+                                                      CancellationToken cancel) {
+    QueryBuilder query;
+    query.Add("limit", std::to_string(limit));
+    if (!cacheableCursor.empty()) query.Add("cacheable_cursor", cacheableCursor);
+    auto task = SendAsync({"GET", "/v2/notification", query.Take(), "", BearerAuth(session)}, cancel);
+    ApiReply reply = co_await task;
+    co_return ApiCodec::ReadNotificationList(ApiCodec::ParseObject(reply.body));
+}
+
+Task<void> Client::DeleteNotificationsAsync(Session session, std::vector<std::string> ids,
+                                            CancellationToken cancel) {
+    QueryBuilder query;
+    for (const auto& id : ids) query.Add("ids", id);
+    auto task = SendAsync({"DELETE", "/v2/notification", query.Take(), "", BearerAuth(session)}, cancel);
+    co_await task;
+}
+
 // ---- storage ----
 
 Task<std::vector<StorageObject>> Client::ReadStorageObjectsAsync(Session session,

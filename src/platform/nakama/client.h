@@ -85,6 +85,20 @@ public:
     Task<std::vector<User>> GetUsersAsync(Session session, std::vector<std::string> ids,
                                           CancellationToken cancel = {});
 
+    Task<std::vector<User>> GetUsersByUsernameAsync(Session session, std::vector<std::string> usernames,
+                                                    CancellationToken cancel = {});
+
+    // ---- chat history and notifications: the server's default limit is 1, so callers give theirs ----
+    // One page of a channel's stored messages; `forward` true reads oldest first.
+    Task<ChannelMessageList> ListChannelMessagesAsync(Session session, std::string channelId, int limit,
+                                                      bool forward, std::string cursor = {},
+                                                      CancellationToken cancel = {});
+    // The stored notifications; a `cacheableCursor` of an earlier list gives only newer ones.
+    Task<NotificationList> ListNotificationsAsync(Session session, int limit, std::string cacheableCursor = {},
+                                                  CancellationToken cancel = {});
+    Task<void> DeleteNotificationsAsync(Session session, std::vector<std::string> ids,
+                                        CancellationToken cancel = {});
+
     // ---- storage ----
     Task<std::vector<StorageObject>> ReadStorageObjectsAsync(Session session,
                                                              std::vector<StorageObjectId> ids,

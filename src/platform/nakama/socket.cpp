@@ -281,7 +281,7 @@ struct Socket::State : std::enable_shared_from_this<State> {
             CancelTimer(pongTimer);
         }
         if (envelope.name == "error") {
-            int code = -1;
+            int code = 0;  // the server leaves a code of 0 out
             std::string message;
             if (envelope.body.is_object()) {
                 if (auto c = envelope.body.find("code"); c != envelope.body.end() && c->is_number_integer())
@@ -519,6 +519,118 @@ Connection Socket::OnMatchmakerMatched(std::function<void(const MatchmakerMatche
         }
         listener(matched);
     });
+}
+
+// ---- chat and status ----
+
+namespace {
+template <typename T>
+T ReplyOf(const Envelope& reply, const char* name, T (*read)(const Json&)) {
+    if (reply.name != name) throw ReplyError(std::string("the reply is not `") + name + "`");
+    return read(reply.body);
+}
+json IdList(const std::vector<std::string>& ids) {
+    json out = json::array();
+    for (const auto& id : ids) out.push_back(id);
+    return out;
+}
+}  // namespace
+
+Task<Channel> Socket::JoinChatAsync(std::string target, ChannelType type, bool persistence, bool hidden) {
+    auto task = SendAsync("channel_join", json{{"target", std::move(target)},
+                                                {"type", static_cast<int>(type)},
+                                                {"persistence", persistence},
+                                                {"hidden", hidden}});
+    Envelope reply = co_await task;
+    co_return ReplyOf(reply, "channel", &ApiCodec::ReadChannel);
+}
+
+Task<void> Socket::LeaveChatAsync(std::string channelId) {
+    auto task = SendAsync("channel_leave", json{{"channel_id", std::move(channelId)}});
+    co_await task;
+}
+
+Task<ChannelMessageAck> Socket::WriteChatMessageAsync(std::string channelId, std::string content) {
+    auto task =
+        SendAsync("channel_message_send", json{{"channel_id", std::move(channelId)}, {"content", std::move(content)}});
+    Envelope reply = co_await task;
+    co_return ReplyOf(reply, "channel_message_ack", &ApiCodec::ReadChannelMessageAck);
+}
+
+Task<ChannelMessageAck> Socket::UpdateChatMessageAsync(std::string channelId, std::string messageId,
+                                                       std::string content) {
+    auto task = SendAsync("channel_message_update", json{{"channel_id", std::move(channelId)},
+                                                          {"message_id", std::move(messageId)},
+                                                          {"content", std::move(content)}});
+    Envelope reply = co_await task;
+    co_return ReplyOf(reply, "channel_message_ack", &ApiCodec::ReadChannelMessageAck);
+}
+
+Task<ChannelMessageAck> Socket::RemoveChatMessageAsync(std::string channelId, std::string messageId) {
+    auto task = SendAsync("channel_message_remove",
+                          json{{"channel_id", std::move(channelId)}, {"message_id", std::move(messageId)}});
+    Envelope reply = co_await task;
+    co_return ReplyOf(reply, "channel_message_ack", &ApiCodec::ReadChannelMessageAck);
+}
+
+Task<Status> Socket::FollowUsersAsync(std::vector<std::string> userIds, std::vector<std::string> usernames) {
+    json body = json::object();
+    if (!userIds.empty()) body["user_ids"] = IdList(userIds);
+    if (!usernames.empty()) body["usernames"] = IdList(usernames);
+    auto task = SendAsync("status_follow", std::move(body));
+    Envelope reply = co_await task;
+    co_return ReplyOf(reply, "status", &ApiCodec::ReadStatus);
+}
+
+Task<void> Socket::UnfollowUsersAsync(std::vector<std::string> userIds) {
+    auto task = SendAsync("status_unfollow", json{{"user_ids", IdList(userIds)}});
+    co_await task;
+}
+
+namespace {
+// A push listener that reads the body first; what does not read is logged and dropped.
+template <typename T>
+std::function<void(const json&)> TypedPush(std::weak_ptr<Socket::State> weak, const char* what,
+                                           T (*read)(const Json&), std::function<void(const T&)> listener) {
+    return [weak, what, read, listener = std::move(listener)](const json& body) {
+        T value;
+        try {
+            value = read(body);
+        } catch (const std::exception& e) {
+            if (auto self = weak.lock()) self->logger->WarnFormat("Dropped {0}: {1}", {what, LogExcerpt(e.what())});
+            return;
+        }
+        listener(value);
+    };
+}
+}  // namespace
+
+Connection Socket::OnChannelMessage(std::function<void(const ChannelMessage&)> listener) {
+    return OnPush("channel_message",
+                  TypedPush(std::weak_ptr<State>(state_), "a channel message", &ApiCodec::ReadChannelMessage,
+                            std::move(listener)));
+}
+
+Connection Socket::OnChannelPresence(std::function<void(const ChannelPresenceEvent&)> listener) {
+    return OnPush("channel_presence_event",
+                  TypedPush(std::weak_ptr<State>(state_), "a channel presence event",
+                            &ApiCodec::ReadChannelPresenceEvent, std::move(listener)));
+}
+
+Connection Socket::OnStatusPresence(std::function<void(const StatusPresenceEvent&)> listener) {
+    return OnPush("status_presence_event",
+                  TypedPush(std::weak_ptr<State>(state_), "a status presence event",
+                            &ApiCodec::ReadStatusPresenceEvent, std::move(listener)));
+}
+
+Connection Socket::OnNotification(std::function<void(const Notification&)> listener) {
+    // The whole batch reads before any callback, so a damaged batch delivers none of it.
+    using Batch = std::vector<Notification>;
+    std::function<void(const Batch&)> each = [listener = std::move(listener)](const Batch& batch) {
+        for (const auto& n : batch) listener(n);
+    };
+    return OnPush("notifications", TypedPush(std::weak_ptr<State>(state_), "a notification batch",
+                                             &ApiCodec::ReadNotifications, std::move(each)));
 }
 
 Connection Socket::OnPush(const std::string& name, std::function<void(const json&)> listener) {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/nakama/api_types.h"
 #include "platform/nakama/client.h"
@@ -78,6 +79,26 @@ public:
     Connection OnMatchData(std::function<void(const MatchData&)> listener,
                            std::function<void(const std::string& why)> unreadable = {});
     Connection OnMatchmakerMatched(std::function<void(const MatchmakerMatched&)> listener);
+
+    // ---- chat and status ----
+    // `channel_join`, answered by `channel`; a refusal is a Server SocketError with the server's text.
+    Task<Channel> JoinChatAsync(std::string target, ChannelType type, bool persistence = false,
+                                bool hidden = false);
+    Task<void> LeaveChatAsync(std::string channelId);
+    // `content` is JSON text (an object); the sender's own `channel_message` push comes first.
+    Task<ChannelMessageAck> WriteChatMessageAsync(std::string channelId, std::string content);
+    Task<ChannelMessageAck> UpdateChatMessageAsync(std::string channelId, std::string messageId,
+                                                   std::string content);
+    Task<ChannelMessageAck> RemoveChatMessageAsync(std::string channelId, std::string messageId);
+    // `status_follow` by ids and/or user names, answered by `status` (nobody online: no presences).
+    Task<Status> FollowUsersAsync(std::vector<std::string> userIds, std::vector<std::string> usernames = {});
+    Task<void> UnfollowUsersAsync(std::vector<std::string> userIds);
+    // Typed pushes; one that does not read is logged and dropped. A `notifications` push calls the
+    // listener once per notification, in the batch's order.
+    Connection OnChannelMessage(std::function<void(const ChannelMessage&)> listener);
+    Connection OnChannelPresence(std::function<void(const ChannelPresenceEvent&)> listener);
+    Connection OnStatusPresence(std::function<void(const StatusPresenceEvent&)> listener);
+    Connection OnNotification(std::function<void(const Notification&)> listener);
 
     // Pushes of one message name (the message member of the envelope).
     Connection OnPush(const std::string& name, std::function<void(const nlohmann::json& body)> listener);

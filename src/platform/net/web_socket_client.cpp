@@ -156,6 +156,9 @@ private:
 
     void OnConnect(beast::error_code ec) {
         if (ec || closing_) return FailConnect(ec, "the connection");
+        // Frames sent back to back must not wait for the server's delayed acknowledgement.
+        beast::error_code ignored;
+        beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true), ignored);
         auto self = Self();
         if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
             OnTls({});

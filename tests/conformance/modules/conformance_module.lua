@@ -40,3 +40,13 @@ local function string_method(context, payload)
   return ("abc"):upper()
 end
 nk.register_rpc(string_method, "conformance_string_method")
+
+-- Sends the caller one notification through the runtime:
+-- {"subject", "content" (an object), "code", "persistent"}; the caller is the sender.
+local function notify(context, payload)
+  local input = nk.json_decode(payload)
+  nk.notification_send(context.user_id, input.subject, input.content, input.code, context.user_id,
+    input.persistent == true)
+  return ""
+end
+nk.register_rpc(notify, "conformance_notify")

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/nakama/client.h"
+#include "platform/nakama/socket.h"
 #include "platform/tasks/main_thread_queue.h"
 #include "support/fake_nakama_server.h"
 
@@ -114,6 +115,81 @@ TEST_F(ConformanceTest, PersianRpcGetsTheSameReply) {
                         {"payload", payload}});
     EXPECT_EQ(json::parse(mine.payload), theirs["payload"]);
     EXPECT_EQ(json::parse(mine.payload), json::parse(payload));
+}
+
+TEST_F(ConformanceTest, TheSameDirectChannelHistoryPageAndNotificationList) {
+    Session ours = Await(client->AuthenticateDeviceAsync("agreement-device-0007"));
+    json dm = Peer({{"op", "dm"}, {"device", "agreement-device-0008"}, {"target", ours.UserId()}});
+    Socket socket(fake.NetOptions());
+    auto connect = socket.ConnectAsync(ours, true);
+    Await(connect);
+    Channel mine = Await(socket.JoinChatAsync(dm["user_id"], ChannelType::DirectMessage, true));
+    EXPECT_EQ(mine.id, dm["channel_id"]);
+    socket.Close();
+
+    // Two messages share a second: both clients see them ordered by message id.
+    for (int i = 0; i < 12; ++i) {
+        GlimmarkServer::ChannelMessage m;
+        m.channelId = "2...agree";
+        m.senderId = ours.UserId();
+        m.username = ours.Username();
+        m.content = json{{"text", "پیام " + std::to_string(i)}, {"n", i}}.dump();
+        m.createTime = 1798000000 + (i == 11 ? 10 : i);
+        fake.SeedMessage(m);
+    }
+    auto same = [](const ChannelMessageList& a, const json& b) {
+        ASSERT_EQ(a.messages.size(), b["messages"].size());
+        for (std::size_t i = 0; i < a.messages.size(); ++i) {
+            const auto& m = a.messages[i];
+            const json& t = b["messages"][i];
+            EXPECT_EQ(m.messageId, t["message_id"]);
+            EXPECT_EQ(json::parse(m.content), t["content"]);
+            EXPECT_EQ(m.createTime, t["create_time"]);
+            EXPECT_EQ(m.updateTime, t["update_time"]);
+            EXPECT_EQ(m.senderId, t["sender_id"]);
+            EXPECT_EQ(m.username, t["username"]);
+            EXPECT_EQ(m.code, t["code"]);
+            EXPECT_EQ(m.persistent, t.value("persistent", false));
+            EXPECT_EQ(m.roomName, t["room_name"]);
+        }
+        EXPECT_EQ(a.nextCursor, b.value("next_cursor", ""));
+    };
+    ChannelMessageList page = Await(client->ListChannelMessagesAsync(ours, "2...agree", 5, false));
+    json theirs = Peer({{"op", "history"}, {"device", "agreement-device-0008"}, {"channel", "2...agree"},
+                        {"limit", 5}, {"forward", false}});
+    same(page, theirs);
+    ASSERT_FALSE(page.nextCursor.empty());
+    ChannelMessageList next = Await(client->ListChannelMessagesAsync(ours, "2...agree", 5, false, page.nextCursor));
+    same(next, Peer({{"op", "history"}, {"device", "agreement-device-0008"}, {"channel", "2...agree"},
+                     {"limit", 5}, {"forward", false}, {"cursor", page.nextCursor}}));
+
+    for (int i = 0; i < 3; ++i) {
+        GlimmarkServer::Notification n;
+        n.userId = ours.UserId();
+        n.subject = "اعلان " + std::to_string(i);
+        n.content = json{{"group_id", "g" + std::to_string(i)}, {"name", "گروه"}}.dump();
+        n.code = -4 - i;
+        n.senderId = dm["user_id"];
+        n.createTime = 1798000000 + i;
+        fake.SeedNotification(n);
+    }
+    NotificationList notes = Await(client->ListNotificationsAsync(ours, 10));
+    json listed = Peer({{"op", "notifications"}, {"device", "agreement-device-0007"}, {"limit", 10}});
+    // The three, and the "wants to chat" of the direct channel's join.
+    ASSERT_EQ(notes.notifications.size(), 4u);
+    ASSERT_EQ(listed["notifications"].size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto& n = notes.notifications[i];
+        const json& t = listed["notifications"][i];
+        EXPECT_EQ(n.id, t["id"]);
+        EXPECT_EQ(n.subject, t["subject"]);
+        EXPECT_EQ(json::parse(n.content), t["content"]);
+        EXPECT_EQ(n.code, t["code"]);
+        EXPECT_EQ(n.senderId, t["sender_id"]);
+        EXPECT_EQ(n.createTime, t["create_time"]);
+        EXPECT_EQ(n.persistent, t.value("persistent", false));
+    }
+    EXPECT_EQ(notes.cacheableCursor.empty(), listed.value("cacheable_cursor", "").empty());
 }
 
 }  // namespace
