@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/text/rich_text.h"
+#include "platform/text/utf8.h"
 
 namespace Quillmoor::Platform {
 
@@ -440,6 +441,14 @@ void LayoutParagraph(Context& ctx, int start, int end, float& top, TextLayout& o
 }
 
 
+// True when parsing would change nothing but the encoding: no tag or entity can start, and
+// there is no carriage return or tab to normalise.
+bool IsPlainText(std::string_view text, bool richText) {
+    for (char c : text)
+        if (c == '\r' || c == '\t' || (richText && (c == '<' || c == '&'))) return false;
+    return true;
+}
+
 // The HarfBuzz buffer of this thread's layouts; a long text gets one of its own, so the kept one
 // stays small.
 struct ShapeBuffer {
@@ -452,9 +461,17 @@ struct ShapeBuffer {
 TextLayout LayoutText(const TextLayoutSettings& s, FontLibrary& fonts) {
     ++TextStats::layoutCalls;
     TextLayout out;
-    StyledText st = ParseRichText(s.text, s.richText);
-    // One line-break form; tabs are spaces.
-    {
+    StyledText st;
+    if (IsPlainText(s.text, s.richText)) {
+        // The parser's result for such a text, without its copies: every character in the plain
+        // style, the object replacement character dropped (only tags make sprites).
+        st.styles.push_back(CharStyle{});
+        st.text = DecodeUtf8(s.text);
+        st.text.erase(std::remove(st.text.begin(), st.text.end(), kInlineSpriteChar), st.text.end());
+        st.styleOf.assign(st.text.size(), 0);
+    } else {
+        st = ParseRichText(s.text, s.richText);
+        // One line-break form; tabs are spaces.
         std::u32string t;
         std::vector<std::uint16_t> so;
         t.reserve(st.text.size());
