@@ -4,6 +4,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/text/rich_text.h"
@@ -15,7 +16,32 @@ std::atomic<std::uint64_t> TextStats::shapeCalls{0};
 std::atomic<std::uint64_t> TextStats::layoutCalls{0};
 std::atomic<std::uint64_t> TextStats::wrapSteps{0};
 
+namespace {
+
+bool IsMarkOrFormat(char32_t c) {
+    switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
+        case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+        case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+        case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+        case HB_UNICODE_GENERAL_CATEGORY_FORMAT: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
 bool AttachesToPrevious(char32_t c) {
+    // Latin text and the Arabic block (asked of nearly every character of a label) from a
+    // table: below U+0300 only the soft hyphen is a mark or a format character.
+    if (c < 0x300) return c == 0xAD;
+    if (c >= 0x600 && c < 0x700) {
+        static const auto arabic = [] {
+            std::array<bool, 256> t{};
+            for (char32_t k = 0; k < 256; ++k) t[k] = IsMarkOrFormat(0x600 + k);
+            return t;
+        }();
+        return arabic[c - 0x600];
+    }
     if (c == U'\u200C' || c == U'\u200D' || (c >= U'\uFE00' && c <= U'\uFE0F')) return true;
     switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
         case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
