@@ -588,18 +588,29 @@ void ProfileModule::PushAndSync(const SaveRule& rule) {
     if (rule.requestSync && _env.cloudBridge) _env.cloudBridge->RequestSync("ProfileModule.WalletCommit");
 }
 
+bool ProfileModule::ReadsAsProfile(const fs::path& path) {
+    auto bytes = ProfileFiles::ReadAll(path);
+    if (!bytes) return false;
+    for (const auto& known : _readableContents)
+        if (!known.empty() && known == *bytes) return true;
+    if (!ProfileSerializer::DeserializeProfile(*bytes)) return false;
+    _readableContents[_nextReadable] = std::move(*bytes);
+    _nextReadable = (_nextReadable + 1) % _readableContents.size();
+    return true;
+}
+
 void ProfileModule::RotateSaveFiles(const fs::path& dir) {
     const fs::path main = ChatTestProfileIsolation::ProfilePath(dir);
     const fs::path backup = ChatTestProfileIsolation::ProfilePathBackup(dir);
     const fs::path backup2 = ChatTestProfileIsolation::ProfilePathBackup2(dir);
     using ProfileFiles::Flush;
     Platform::FileResult result = Platform::FileResult::Success();
-    if (LoadBinary(main)) {
+    if (ReadsAsProfile(main)) {
         // Backups are not flushed one by one: the main file is the copy that must survive a power
         // cut, and the write below flushes it.
         if (!Platform::Files::Exists(backup)) result = ProfileFiles::Write(backup, {}, Flush::None);
         // A backup that does not read never replaces one that does: one good generation survives.
-        if (result && !LoadBinary(backup) && LoadBinary(backup2))
+        if (result && !ReadsAsProfile(backup) && ReadsAsProfile(backup2))
             GAME_LOG_INFO(LogCategory::SaveSystem, Source,
                           "Kept the second backup: the backup " + Quoted(backup.filename().string()) + " does not read.");
         else if (result)
