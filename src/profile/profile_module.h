@@ -139,8 +139,8 @@ private:
     void RotateSaveFiles(const std::filesystem::path& dir);
     // Whether the file reads as a profile. The rotation asks it of each save's main file and then
     // of the same bytes as the backup: contents found to read are remembered (the last two), and
-    // bytes equal to one of them are not read again.
-    bool ReadsAsProfile(const std::filesystem::path& path);
+    // bytes equal to one of them are not read again. `bytes` (when given) gets what was read.
+    bool ReadsAsProfile(const std::filesystem::path& path, std::vector<std::uint8_t>* bytes = nullptr);
     Platform::FileResult WriteSaveFiles(const std::filesystem::path& dir);
     void ContinueAfterWalletSync(std::optional<std::uint32_t> coinBaseline);
     void FinishFirstLoad();
