@@ -35,7 +35,9 @@ Profile::ProfileEnvironment Env(const fs::path& dir) {
     return env;
 }
 
-void Save(benchmark::State& state, bool memory) {
+// With `changing`, every save follows a change of the profile (a counter goes up), so no save
+// writes the bytes of the one before it.
+void Save(benchmark::State& state, bool memory, bool changing = false) {
     fs::path dir = Folder(memory);
     Profile::ProfileModule module(Env(dir));
     auto p = module.Create();
@@ -43,7 +45,10 @@ void Save(benchmark::State& state, bool memory) {
     *p = *filled;
     module.Save(Profile::SaveReason::AppPausedOrQuitting);
     module.Save(Profile::SaveReason::AppPausedOrQuitting);  // all three files exist from here on
-    for (auto _ : state) module.Save(Profile::SaveReason::AppPausedOrQuitting);
+    for (auto _ : state) {
+        if (changing) p->AddToIntVariable("BenchSaves", 1);
+        module.Save(Profile::SaveReason::AppPausedOrQuitting);
+    }
     state.counters["bytes"] = static_cast<double>(module.GetBytes().size());
     fs::remove_all(dir);
 }
@@ -67,6 +72,7 @@ void Load(benchmark::State& state, bool memory) {
 
 void BM_ProfileSaveDisk(benchmark::State& state) { Save(state, false); }
 void BM_ProfileSaveMemory(benchmark::State& state) { Save(state, true); }
+void BM_ProfileSaveMemoryChanged(benchmark::State& state) { Save(state, true, true); }
 void BM_ProfileLoadDisk(benchmark::State& state) { Load(state, false); }
 void BM_ProfileLoadMemory(benchmark::State& state) { Load(state, true); }
 
@@ -82,6 +88,7 @@ void BM_ProfileJsonCopyOnly(benchmark::State& state) {
 
 BENCHMARK(BM_ProfileSaveDisk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProfileSaveMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProfileSaveMemoryChanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProfileLoadDisk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProfileLoadMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProfileSerializeOnly)->Unit(benchmark::kMillisecond);

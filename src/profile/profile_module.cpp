@@ -588,23 +588,42 @@ void ProfileModule::PushAndSync(const SaveRule& rule) {
     if (rule.requestSync && _env.cloudBridge) _env.cloudBridge->RequestSync("ProfileModule.WalletCommit");
 }
 
+bool ProfileModule::ReadsAsProfile(const fs::path& path, std::vector<std::uint8_t>* bytesOut) {
+    auto bytes = ProfileFiles::ReadAll(path);
+    if (!bytes) return false;
+    bool reads = false;
+    for (const auto& known : _readableContents)
+        if (!known.empty() && known == *bytes) reads = true;
+    if (!reads && ProfileSerializer::DeserializeProfile(*bytes)) {
+        reads = true;
+        _readableContents[_nextReadable] = *bytes;
+        _nextReadable = (_nextReadable + 1) % _readableContents.size();
+    }
+    if (bytesOut) *bytesOut = std::move(*bytes);
+    return reads;
+}
+
 void ProfileModule::RotateSaveFiles(const fs::path& dir) {
     const fs::path main = ChatTestProfileIsolation::ProfilePath(dir);
     const fs::path backup = ChatTestProfileIsolation::ProfilePathBackup(dir);
     const fs::path backup2 = ChatTestProfileIsolation::ProfilePathBackup2(dir);
     using ProfileFiles::Flush;
     Platform::FileResult result = Platform::FileResult::Success();
-    if (LoadBinary(main)) {
+    // The files' bytes as the checks read them: the copies below write those, not read again.
+    std::vector<std::uint8_t> mainBytes, backupBytes;
+    if (ReadsAsProfile(main, &mainBytes)) {
         // Backups are not flushed one by one: the main file is the copy that must survive a power
         // cut, and the write below flushes it.
         if (!Platform::Files::Exists(backup)) result = ProfileFiles::Write(backup, {}, Flush::None);
         // A backup that does not read never replaces one that does: one good generation survives.
-        if (result && !LoadBinary(backup) && LoadBinary(backup2))
+        const bool backupReads = result && ReadsAsProfile(backup, &backupBytes);
+        if (result && !backupReads && ReadsAsProfile(backup2))
             GAME_LOG_INFO(LogCategory::SaveSystem, Source,
                           "Kept the second backup: the backup " + Quoted(backup.filename().string()) + " does not read.");
         else if (result)
-            result = ProfileFiles::CopyOver(backup, backup2, Flush::None);
-        if (result) result = ProfileFiles::CopyOver(main, backup, Flush::None);
+            result = backupReads ? ProfileFiles::Write(backup2, backupBytes, Flush::None)
+                                 : ProfileFiles::CopyOver(backup, backup2, Flush::None);
+        if (result) result = ProfileFiles::Write(backup, mainBytes, Flush::None);
     } else if (Platform::Files::Exists(main)) {
         // An unreadable main file must not push the good backup out at the replace below.
         const fs::path aside(main.string() + UnreadableProfileSuffix);

@@ -11,6 +11,7 @@
 #include "profile/profile_cloud_bridge.h"
 #include "profile/save_policy.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -136,6 +137,10 @@ private:
     void SaveInternal(const SaveRule& rule);
     void PushAndSync(const SaveRule& rule);
     void RotateSaveFiles(const std::filesystem::path& dir);
+    // Whether the file reads as a profile. The rotation asks it of each save's main file and then
+    // of the same bytes as the backup: contents found to read are remembered (the last two), and
+    // bytes equal to one of them are not read again. `bytes` (when given) gets what was read.
+    bool ReadsAsProfile(const std::filesystem::path& path, std::vector<std::uint8_t>* bytes = nullptr);
     Platform::FileResult WriteSaveFiles(const std::filesystem::path& dir);
     void ContinueAfterWalletSync(std::optional<std::uint32_t> coinBaseline);
     void FinishFirstLoad();
@@ -154,6 +159,8 @@ private:
     int _writes = 0;
     int _pushes = 0;
     std::optional<SaveRule> _pending;
+    std::array<std::vector<std::uint8_t>, 2> _readableContents;
+    std::size_t _nextReadable = 0;
     std::shared_ptr<int> _flushTicket;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     std::vector<std::function<void(Core::DI::IModule&)>> _onLoadedMulticast;

@@ -21,6 +21,18 @@ constexpr std::array<std::uint32_t, 256> MakeTable() {
 
 constexpr auto Table = MakeTable();
 
+// Tables[k][b]: the table entry of byte b followed by k zero bytes, so eight bytes are folded in
+// at once (slicing by eight); the checksum is the same as byte by byte.
+constexpr std::array<std::array<std::uint32_t, 256>, 8> MakeSlices() {
+    std::array<std::array<std::uint32_t, 256>, 8> t{};
+    t[0] = Table;
+    for (std::size_t k = 1; k < 8; ++k)
+        for (std::uint32_t i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ Table[t[k - 1][i] & 0xFF];
+    return t;
+}
+
+constexpr auto Slices = MakeSlices();
+
 bool HasMagic(std::span<const std::uint8_t> file) {
     if (file.size() < Magic.size()) return false;
     for (std::size_t i = 0; i < Magic.size(); ++i)
@@ -40,7 +52,15 @@ bool LooksLikeHeader(std::span<const std::uint8_t> file) {
 
 std::uint32_t Crc32(std::span<const std::uint8_t> bytes) {
     std::uint32_t c = 0xFFFFFFFFu;
-    for (std::uint8_t b : bytes) c = Table[(c ^ b) & 0xFF] ^ (c >> 8);
+    const std::uint8_t* p = bytes.data();
+    std::size_t n = bytes.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        const std::uint32_t lo = c ^ (std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+                                      std::uint32_t{p[3]} << 24);
+        c = Slices[7][lo & 0xFF] ^ Slices[6][(lo >> 8) & 0xFF] ^ Slices[5][(lo >> 16) & 0xFF] ^ Slices[4][lo >> 24] ^
+            Slices[3][p[4]] ^ Slices[2][p[5]] ^ Slices[1][p[6]] ^ Slices[0][p[7]];
+    }
+    for (; n > 0; ++p, --n) c = Table[(c ^ *p) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 

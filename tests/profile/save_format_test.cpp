@@ -4,6 +4,7 @@
 #include "profile_test_support.h"
 
 #include "profile/json_codec.h"
+#include "profile/save_checksum.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +230,26 @@ TEST_F(SaveFormatTest, EveryFlippedBitOfASealedSaveIsRefused) {
     longer.push_back(0xc0);
     EXPECT_FALSE(ProfileSerializer::DeserializeProfile(longer));
     EXPECT_FALSE(ProfileSerializer::DeserializeProfile(Bytes(good.begin(), good.begin() + 6)));
+}
+
+// The seal's checksum is the standard CRC-32 at every length, whole words and tails alike.
+TEST_F(SaveFormatTest, SealChecksumIsStandardCrc32AtEveryLength) {
+    const std::string check = "123456789";
+    EXPECT_EQ(SaveChecksum::Crc32(std::span(reinterpret_cast<const std::uint8_t*>(check.data()), check.size())),
+              0xCBF43926u);
+    auto bitwise = [](std::span<const std::uint8_t> bytes) {
+        std::uint32_t c = 0xFFFFFFFFu;
+        for (std::uint8_t b : bytes) {
+            c ^= b;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        }
+        return c ^ 0xFFFFFFFFu;
+    };
+    Bytes bytes;
+    for (int n = 0; n <= 40; ++n) {
+        EXPECT_EQ(SaveChecksum::Crc32(bytes), bitwise(bytes)) << n << " bytes";
+        bytes.push_back(static_cast<std::uint8_t>(n * 37 + 11));
+    }
 }
 
 TEST_F(SaveFormatTest, JsonFormUsesFieldNamesAndIsoTimes) {

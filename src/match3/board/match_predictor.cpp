@@ -171,17 +171,25 @@ bool MatchPredictor::Candidate(std::int32_t ox, std::int32_t oy, const BlockType
     const std::int32_t width = _board.Width(), height = _board.Height();
     const bool scan = _scans > 0;
     if (scan) {
-        // Every window and every square holds a neighbour beside, above or below the cell, and
-        // a kind of another colour never matches: with none of those four in the colour (the
-        // tried cells in the colour of the block each holds for the try), nothing matches.
-        const std::int32_t i = ox * height + oy;
-        auto maybe = [&](std::int32_t j) {
-            if (j == _triedA.index) return Filtered(*_triedA.cell, _triedA.block).color == type.color;
-            if (j == _triedB.index) return Filtered(*_triedB.cell, _triedB.block).color == type.color;
-            return _colors[static_cast<std::size_t>(j)] == type.color;
+        // Colours first: a kind of another colour never matches, so a match needs three of the
+        // colour in a row or a column through the cell, or a square beside it (the tried cells
+        // in the colour of the block each holds for the try). Most cells have neither, and then
+        // no window below is asked.
+        const auto colour = type.color;
+        auto hue = [&](std::int32_t dx, std::int32_t dy) {
+            const std::int32_t x = ox + dx, y = oy + dy;
+            if (x < 0 || y < 0 || x >= width || y >= height) return false;
+            const std::int32_t j = x * height + y;
+            if (j == _triedA.index) return Filtered(*_triedA.cell, _triedA.block).color == colour;
+            if (j == _triedB.index) return Filtered(*_triedB.cell, _triedB.block).color == colour;
+            return _colors[static_cast<std::size_t>(j)] == colour;
         };
-        if (!((ox > 0 && maybe(i - height)) || (ox + 1 < width && maybe(i + height)) || (oy > 0 && maybe(i - 1)) ||
-              (oy + 1 < height && maybe(i + 1))))
+        const bool l1 = hue(-1, 0), r1 = hue(1, 0), d1 = hue(0, -1), u1 = hue(0, 1);
+        if (!l1 && !r1 && !d1 && !u1) return false;
+        const bool lines = (l1 && (r1 || hue(-2, 0))) || (r1 && hue(2, 0)) || (d1 && (u1 || hue(0, -2))) ||
+                           (u1 && hue(0, 2));
+        if (!lines && !((l1 && d1 && hue(-1, -1)) || (r1 && d1 && hue(1, -1)) || (l1 && u1 && hue(-1, 1)) ||
+                        (r1 && u1 && hue(1, 1))))
             return false;
     }
     auto matches = [&](std::int32_t x, std::int32_t y) {

@@ -109,16 +109,18 @@ namespace {
 std::int32_t Score(Board& board, Cell& a, Cell& b, bool awayFromGoals) {
     auto& predictor = board.GetMatchPredictor();
     // Only swaps the board would take count (a booster next to an empty cell is not one).
-    auto taken = [&] {
-        const SwapResponse verdict = board.GetSwapBehaviour().IsAValidSwap(a, b);
+    auto taken = [&](const SwapResponse verdict) {
         return verdict == SwapResponse::Success || verdict == SwapResponse::BoosterActivated ||
                verdict == SwapResponse::BoosterCombo;
     };
     const bool boosterA = a.Contains<BoosterModule>(), boosterB = b.Contains<BoosterModule>();
-    if (boosterA || boosterB) return awayFromGoals || !taken() ? 0 : boosterA && boosterB ? 40 : 20;
+    if (boosterA || boosterB)
+        return awayFromGoals || !taken(board.GetSwapBehaviour().IsAValidSwap(a, b)) ? 0 : boosterA && boosterB ? 40 : 20;
     std::int32_t best = 0;
+    bool willMatch = false;
     for (auto [from, to] : {std::pair<Cell*, Cell*>{&a, &b}, std::pair<Cell*, Cell*>{&b, &a}}) {
         if (!predictor.WillMatchBySwap(*from, *to)) continue;
+        willMatch = true;
         const auto& others = predictor.WorkingList();
         std::int32_t score = 1 + static_cast<std::int32_t>(others.size());
         // Cells that count for a goal are worth more; so are lines that make boosters.
@@ -141,7 +143,8 @@ std::int32_t Score(Board& board, Cell& a, Cell& b, bool awayFromGoals) {
         }
         best = std::max(best, score);
     }
-    return best > 0 && taken() ? best : 0;
+    // Both directions were asked above: the verdict reuses their answer instead of asking again.
+    return best > 0 && taken(board.GetSwapBehaviour().IsAValidSwap(a, b, willMatch)) ? best : 0;
 }
 
 }  // namespace

@@ -82,6 +82,14 @@ void SwapBehaviour::Swap(SwapData& data, const std::function<void()>& onSuccess,
 }
 
 SwapResponse SwapBehaviour::IsAValidSwap(Cell& cell, Cell& otherCell) {
+    return Verdict(cell, otherCell, nullptr);
+}
+
+SwapResponse SwapBehaviour::IsAValidSwap(Cell& cell, Cell& otherCell, bool willMatch) {
+    return Verdict(cell, otherCell, &willMatch);
+}
+
+SwapResponse SwapBehaviour::Verdict(Cell& cell, Cell& otherCell, const bool* willMatch) {
     auto* a = cell.GetModule<BoosterModule>();
     auto* b = otherCell.GetModule<BoosterModule>();
     const bool anyBlock = cell.Contains<BlockModule>() || otherCell.Contains<BlockModule>();
@@ -106,8 +114,9 @@ SwapResponse SwapBehaviour::IsAValidSwap(Cell& cell, Cell& otherCell) {
         fallback = SwapResponse::WontMatch;
     }
     if (!Board::IsAdjacent(cell.position, otherCell.position)) return SwapResponse::NotAdjacent;
-    if (_predictor.WillMatchBySwap(cell, otherCell) || _predictor.WillMatchBySwap(otherCell, cell))
-        return SwapResponse::Success;
+    const bool match = willMatch ? *willMatch
+                                 : _predictor.WillMatchBySwap(cell, otherCell) || _predictor.WillMatchBySwap(otherCell, cell);
+    if (match) return SwapResponse::Success;
     return fallback;
 }
 

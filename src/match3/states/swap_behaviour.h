@@ -20,6 +20,9 @@ public:
     void Swap(SwapData& data, const std::function<void()>& onSuccess,
               const std::function<void(SwapResponse)>& onFail);
     SwapResponse IsAValidSwap(Cells::Cell& cell, Cells::Cell& otherCell);
+    // The same verdict for a caller that has already asked the predictor about both directions of
+    // this swap: `willMatch` is whether either made a match (the answer is not asked again).
+    SwapResponse IsAValidSwap(Cells::Cell& cell, Cells::Cell& otherCell, bool willMatch);
 
     // Throws std::out_of_range ("dir") for a value outside the enumeration.
     static Cells::Point GetTargetCoords(Cells::Point point, Direction dir);
@@ -27,6 +30,8 @@ public:
     static Direction GetOppositeDirection(Direction direction);
 
 private:
+    SwapResponse Verdict(Cells::Cell& cell, Cells::Cell& otherCell, const bool* willMatch);
+
     Board& _board;
     MatchPredictor& _predictor;
 };

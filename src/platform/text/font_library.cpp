@@ -64,9 +64,16 @@ FontFace::~FontFace() {
     if (ftFace_) FT_Done_Face(ftFace_);
 }
 
-bool FontFace::HasGlyph(char32_t codepoint) const {
+bool FontFace::LooksUp(char32_t codepoint) const {
     hb_codepoint_t glyph = 0;
     return hb_font_get_nominal_glyph(hbFont_, codepoint, &glyph) && glyph != 0;
+}
+
+void FontFace::FillBlock(std::uint32_t block) const {
+    const char32_t first = block << 8;
+    for (char32_t c = first; c < first + 256; ++c)
+        if (LooksUp(c)) bmpBits_[c >> 6] |= std::uint64_t{1} << (c & 63);
+    bmpKnown_[block >> 6] |= std::uint64_t{1} << (block & 63);
 }
 
 const GlyphBitmap& FontFace::Glyph(std::uint32_t glyphId, float pixelSize, int phase) {

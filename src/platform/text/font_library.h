@@ -6,6 +6,7 @@
 //
 // Main thread only (glyph caches are not locked).
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -37,7 +38,14 @@ public:
     FontFace& operator=(const FontFace&) = delete;
 
     const std::string& Name() const { return name_; }
-    bool HasGlyph(char32_t codepoint) const;
+    bool HasGlyph(char32_t codepoint) const {
+        // The basic plane from the coverage bits (a layout asks this of every character and
+        // every face it tries); the rest from the font's own table.
+        if (codepoint >= 0x10000) return LooksUp(codepoint);
+        const std::uint32_t block = codepoint >> 8;
+        if (!((bmpKnown_[block >> 6] >> (block & 63)) & 1u)) FillBlock(block);
+        return (bmpBits_[codepoint >> 6] >> (codepoint & 63)) & 1u;
+    }
     // HarfBuzz font at unit scale (units per em); the layout scales positions by size / UnitsPerEm.
     hb_font_t* HbFont() const { return hbFont_; }
     int UnitsPerEm() const { return upem_; }
@@ -54,6 +62,9 @@ private:
     friend class FontLibrary;
     FontFace() = default;
     static std::unique_ptr<FontFace> Create(FT_LibraryRec_* ft, std::string name, std::vector<std::uint8_t> bytes);
+    bool LooksUp(char32_t codepoint) const;
+    // Works out the coverage of the 256 code points of one block of the basic plane.
+    void FillBlock(std::uint32_t block) const;
 
     std::string name_;
     std::vector<std::uint8_t> bytes_;  // FreeType and HarfBuzz read from this buffer
@@ -63,6 +74,10 @@ private:
     float ascent_ = 0.8f, descent_ = 0.2f, lineGap_ = 0;
     long ftSize_ = -1;  // current FreeType char size in 26.6
     std::map<std::tuple<long, std::uint32_t, int>, GlyphBitmap> glyphs_;
+    // One bit per code point of the basic plane (whether the font has a glyph for it), filled a
+    // block of 256 at a time; bmpKnown_ marks the blocks filled.
+    mutable std::array<std::uint64_t, 1024> bmpBits_{};
+    mutable std::array<std::uint64_t, 4> bmpKnown_{};
 };
 
 // Faces to try for one request, best first.

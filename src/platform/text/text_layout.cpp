@@ -4,9 +4,11 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/text/rich_text.h"
+#include "platform/text/utf8.h"
 
 namespace Quillmoor::Platform {
 
@@ -14,7 +16,32 @@ std::atomic<std::uint64_t> TextStats::shapeCalls{0};
 std::atomic<std::uint64_t> TextStats::layoutCalls{0};
 std::atomic<std::uint64_t> TextStats::wrapSteps{0};
 
+namespace {
+
+bool IsMarkOrFormat(char32_t c) {
+    switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
+        case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+        case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+        case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+        case HB_UNICODE_GENERAL_CATEGORY_FORMAT: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
 bool AttachesToPrevious(char32_t c) {
+    // Latin text and the Arabic block (asked of nearly every character of a label) from a
+    // table: below U+0300 only the soft hyphen is a mark or a format character.
+    if (c < 0x300) return c == 0xAD;
+    if (c >= 0x600 && c < 0x700) {
+        static const auto arabic = [] {
+            std::array<bool, 256> t{};
+            for (char32_t k = 0; k < 256; ++k) t[k] = IsMarkOrFormat(0x600 + k);
+            return t;
+        }();
+        return arabic[c - 0x600];
+    }
     if (c == U'\u200C' || c == U'\u200D' || (c >= U'\uFE00' && c <= U'\uFE0F')) return true;
     switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
         case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
@@ -59,36 +86,75 @@ struct Item {
 struct Context {
     const TextLayoutSettings& s;
     const StyledText& st;
+    const std::u32string& text;  // the plain text (st's, moved into the layout)
     const FontChain& regular;
     const FontChain& bold;
     hb_buffer_t* buffer;
 };
 
+// The per-character arrays of a paragraph, kept from one layout to the next on each thread so
+// that a label's layout allocates none of them (a layout calls nothing that lays out again).
+struct ParagraphScratch {
+    std::vector<FriBidiCharType> types;
+    std::vector<FriBidiLevel> levels;
+    std::vector<FriBidiBracketType> brackets;
+    std::vector<FontFace*> faces;
+    std::vector<float> sizes;
+    std::vector<int> sprites;
+    std::vector<char> noNeighbour;
+    std::vector<Run> runs;
+    std::vector<ParaGlyph> glyphs;
+    std::vector<float> charAdvance;
+    std::vector<char> clusterStart;
+    std::vector<std::pair<int, int>> lineRanges;
+    std::vector<Item> items;
+};
+
+// Texts longer than this give their arrays back afterwards, so one long text does not keep
+// megabytes on a thread.
+constexpr std::size_t kKeptScratchChars = 4096;
+
+ParagraphScratch& Scratch() {
+    thread_local ParagraphScratch scratch;
+    return scratch;
+}
+
 // One paragraph on its way through the phases below; each phase fills what the next one reads.
-// Indices are paragraph-relative: character i is ctx.st.text[start + i].
+// Indices are paragraph-relative: character i is ctx.text[start + i].
 struct ParagraphWork {
     Context& ctx;
     int start = 0, n = 0;
     const char32_t* cps = nullptr;
 
     // ResolveBidi
-    std::vector<FriBidiCharType> types;
-    std::vector<FriBidiLevel> levels;
+    std::vector<FriBidiCharType>& types;
+    std::vector<FriBidiLevel>& levels;
+    std::vector<FriBidiBracketType>& brackets;
     bool rtl = false;
     // PickFaces
-    std::vector<FontFace*> faces;
-    std::vector<float> sizes;
-    std::vector<int> sprites;  // inline sprite index per character, -1 for text
+    std::vector<FontFace*>& faces;
+    std::vector<float>& sizes;
+    std::vector<int>& sprites;  // inline sprite index per character, -1 for text
+    std::vector<char>& noNeighbour;
     // SplitRuns, ShapeRuns
-    std::vector<Run> runs;
-    std::vector<ParaGlyph> glyphs;
-    std::vector<float> charAdvance;  // advance of each cluster on its first character
-    std::vector<char> clusterStart;
+    std::vector<Run>& runs;
+    std::vector<ParaGlyph>& glyphs;
+    std::vector<float>& charAdvance;  // advance of each cluster on its first character
+    std::vector<char>& clusterStart;
     // WrapLines: logical [begin, end) of each line, trailing spaces included
-    std::vector<std::pair<int, int>> lineRanges;
+    std::vector<std::pair<int, int>>& lineRanges;
+    // PlaceLines: one line's pieces
+    std::vector<Item>& items;
 
-    ParagraphWork(Context& c, int paraStart, int paraEnd)
-        : ctx(c), start(paraStart), n(paraEnd - paraStart), cps(c.st.text.data() + paraStart) {}
+    ParagraphWork(Context& c, int paraStart, int paraEnd, ParagraphScratch& w)
+        : ctx(c), start(paraStart), n(paraEnd - paraStart), cps(c.text.data() + paraStart), types(w.types),
+          levels(w.levels), brackets(w.brackets), faces(w.faces), sizes(w.sizes), sprites(w.sprites),
+          noNeighbour(w.noNeighbour), runs(w.runs), glyphs(w.glyphs), charAdvance(w.charAdvance),
+          clusterStart(w.clusterStart), lineRanges(w.lineRanges), items(w.items) {
+        runs.clear();
+        glyphs.clear();
+        lineRanges.clear();
+    }
 };
 
 // Bidi types and embedding levels; the paragraph direction from the settings or the first strong letter.
@@ -98,7 +164,8 @@ void ResolveBidi(ParagraphWork& p) {
     const auto* fcps = reinterpret_cast<const FriBidiChar*>(p.cps);
     p.types.assign(n, FriBidiCharType{});
     p.levels.assign(n, FriBidiLevel{});
-    std::vector<FriBidiBracketType> brackets(n);
+    std::vector<FriBidiBracketType>& brackets = p.brackets;
+    brackets.assign(n, FriBidiBracketType{});
     FriBidiParType base = s.direction == TextDirection::LeftToRight   ? FRIBIDI_PAR_LTR
                           : s.direction == TextDirection::RightToLeft ? FRIBIDI_PAR_RTL
                                                                       : FRIBIDI_PAR_ON;
@@ -123,7 +190,8 @@ void PickFaces(ParagraphWork& p) {
     p.faces.assign(n, nullptr);
     p.sizes.assign(n, 0.0f);
     p.sprites.assign(n, -1);
-    std::vector<char> noNeighbour(n, 0);  // a neutral placed without a face before it
+    std::vector<char>& noNeighbour = p.noNeighbour;  // a neutral placed without a face before it
+    noNeighbour.assign(n, 0);
     FontFace* prev = nullptr;
     for (int i = 0; i < n; ++i) {
         const CharStyle& style = st.styles[st.styleOf[p.start + i]];
@@ -187,13 +255,16 @@ void ShapeRuns(ParagraphWork& p) {
         hb_buffer_clear_contents(buf);
         hb_buffer_add_utf32(buf, reinterpret_cast<const std::uint32_t*>(p.cps), n,
                             static_cast<unsigned>(run.start), run.length);
+        // Languages are interned: the same pointer every time.
+        static const hb_language_t persian = hb_language_from_string("fa", -1);
+        static const hb_language_t english = hb_language_from_string("en", -1);
         if (run.level & 1) {
             hb_buffer_set_direction(buf, HB_DIRECTION_RTL);
             hb_buffer_set_script(buf, HB_SCRIPT_ARABIC);
-            hb_buffer_set_language(buf, hb_language_from_string("fa", -1));
+            hb_buffer_set_language(buf, persian);
         } else {
             hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
-            hb_buffer_set_language(buf, hb_language_from_string("en", -1));
+            hb_buffer_set_language(buf, english);
             hb_buffer_guess_segment_properties(buf);
         }
         hb_shape(run.face->HbFont(), buf, nullptr, 0);
@@ -289,7 +360,8 @@ void PlaceLines(ParagraphWork& p, float& top, TextLayout& out) {
         int e = b;
         while (e > a && IsBreakingSpace(cps[e - 1])) --e;
 
-        std::vector<Item> items;
+        std::vector<Item>& items = p.items;
+        items.clear();
         while (firstRun < p.runs.size() && p.runs[firstRun].start + p.runs[firstRun].length <= a) ++firstRun;
         for (std::size_t r = firstRun; r < p.runs.size() && p.runs[r].start < e; ++r) {
             const Run& run = p.runs[r];
@@ -383,7 +455,7 @@ void PlaceLines(ParagraphWork& p, float& top, TextLayout& out) {
 }
 
 void LayoutParagraph(Context& ctx, int start, int end, float& top, TextLayout& out) {
-    ParagraphWork p(ctx, start, end);
+    ParagraphWork p(ctx, start, end, Scratch());
     ResolveBidi(p);
     std::copy(p.levels.begin(), p.levels.end(), out.levels.begin() + start);
     if (end < static_cast<int>(out.levels.size())) out.levels[end] = p.rtl ? 1 : 0;  // the line break
@@ -394,14 +466,38 @@ void LayoutParagraph(Context& ctx, int start, int end, float& top, TextLayout& o
     PlaceLines(p, top, out);
 }
 
+
+// True when parsing would change nothing but the encoding: no tag or entity can start, and
+// there is no carriage return or tab to normalise.
+bool IsPlainText(std::string_view text, bool richText) {
+    for (char c : text)
+        if (c == '\r' || c == '\t' || (richText && (c == '<' || c == '&'))) return false;
+    return true;
+}
+
+// The HarfBuzz buffer of this thread's layouts; a long text gets one of its own, so the kept one
+// stays small.
+struct ShapeBuffer {
+    hb_buffer_t* buffer = hb_buffer_create();
+    ~ShapeBuffer() { hb_buffer_destroy(buffer); }
+};
+
 }  // namespace
 
 TextLayout LayoutText(const TextLayoutSettings& s, FontLibrary& fonts) {
     ++TextStats::layoutCalls;
     TextLayout out;
-    StyledText st = ParseRichText(s.text, s.richText);
-    // One line-break form; tabs are spaces.
-    {
+    StyledText st;
+    if (IsPlainText(s.text, s.richText)) {
+        // The parser's result for such a text, without its copies: every character in the plain
+        // style, the object replacement character dropped (only tags make sprites).
+        st.styles.push_back(CharStyle{});
+        st.text = DecodeUtf8(s.text);
+        st.text.erase(std::remove(st.text.begin(), st.text.end(), kInlineSpriteChar), st.text.end());
+        st.styleOf.assign(st.text.size(), 0);
+    } else {
+        st = ParseRichText(s.text, s.richText);
+        // One line-break form; tabs are spaces.
         std::u32string t;
         std::vector<std::uint16_t> so;
         t.reserve(st.text.size());
@@ -419,24 +515,29 @@ TextLayout LayoutText(const TextLayoutSettings& s, FontLibrary& fonts) {
         st.text = std::move(t);
         st.styleOf = std::move(so);
     }
-    out.text = st.text;
-    if (st.text.empty()) return out;
-    out.levels.assign(st.text.size(), 0);
+    out.text = std::move(st.text);
+    if (out.text.empty()) return out;
+    out.levels.assign(out.text.size(), 0);
 
-    out.glyphs.reserve(st.text.size());  // about one glyph a character: no regrowth on long texts
-    hb_buffer_t* buffer = hb_buffer_create();
-    Context ctx{s, st, fonts.Chain(s.font, s.bold), fonts.Chain(s.font, true), buffer};
+    out.glyphs.reserve(out.text.size());  // about one glyph a character: no regrowth on long texts
+    const bool longText = out.text.size() > kKeptScratchChars;
+    thread_local ShapeBuffer kept;
+    hb_buffer_t* buffer = longText ? hb_buffer_create() : kept.buffer;
+    Context ctx{s, st, out.text, fonts.Chain(s.font, s.bold), fonts.Chain(s.font, true), buffer};
     float top = 0;
-    const int total = static_cast<int>(st.text.size());
+    const int total = static_cast<int>(out.text.size());
     int start = 0;
     while (true) {
         int end = start;
-        while (end < total && st.text[end] != U'\n') ++end;
+        while (end < total && out.text[end] != U'\n') ++end;
         LayoutParagraph(ctx, start, end, top, out);
         if (end >= total) break;
         start = end + 1;
     }
-    hb_buffer_destroy(buffer);
+    if (longText) {
+        hb_buffer_destroy(buffer);
+        Scratch() = ParagraphScratch{};
+    }
 
     for (const LayoutLine& l : out.lines) out.width = std::max(out.width, l.width);
     out.height = top;

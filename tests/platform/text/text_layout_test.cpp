@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/text/rich_text.h"
 #include "platform/text/text_caret.h"
 #include "platform/text/text_layout.h"
 #include "platform/text/text_layout_cache.h"
@@ -299,6 +300,40 @@ TEST(TextLayout, RichTextTags) {
     TextLayoutSettings plain = Persian("<b>x</b>");
     plain.richText = false;
     EXPECT_EQ(LayoutText(plain).text, U"<b>x</b>");
+}
+
+// Text with nothing to parse is laid out exactly as the parser's path lays it out: an empty
+// tag pair at the end sends the same text through the parser.
+TEST(TextLayout, TextWithoutTagsIsLaidOutAsTheParserReadsIt) {
+    const std::string cases[] = {
+        "به سرور متصل نیستید. لطفا دوباره تلاش کنید (کد 12)",
+        "می\u200Cخواهم Hello, world! 100% + ?",
+        "a\uFFFCb",              // only tags make sprites
+        "bad \xff byte",         // becomes U+FFFD
+        "سَلام\nدو خط",         // a mark, two paragraphs
+    };
+    for (const std::string& text : cases) {
+        TextLayoutSettings s = Persian(text);
+        s.width = 300;
+        TextLayoutSettings parsed = s;
+        parsed.text += "<b></b>";
+        const TextLayout a = LayoutText(s), b = LayoutText(parsed);
+        EXPECT_EQ(a.text, ParseRichText(text, true).text) << text;
+        EXPECT_EQ(a.text, b.text) << text;
+        EXPECT_EQ(a.levels, b.levels) << text;
+        ASSERT_EQ(a.glyphs.size(), b.glyphs.size()) << text;
+        for (std::size_t i = 0; i < a.glyphs.size(); ++i) {
+            const LayoutGlyph &x = a.glyphs[i], &y = b.glyphs[i];
+            EXPECT_TRUE(x.face == y.face && x.glyph == y.glyph && x.x == y.x && x.y == y.y && x.size == y.size &&
+                        x.cluster == y.cluster && x.hasColor == y.hasColor)
+                << text << " glyph " << i;
+        }
+        ASSERT_EQ(a.lines.size(), b.lines.size()) << text;
+        for (std::size_t i = 0; i < a.lines.size(); ++i)
+            EXPECT_TRUE(a.lines[i].x == b.lines[i].x && a.lines[i].width == b.lines[i].width &&
+                        a.lines[i].firstChar == b.lines[i].firstChar && a.lines[i].endChar == b.lines[i].endChar)
+                << text << " line " << i;
+    }
 }
 
 TEST(TextLayout, CachedLabelIsNotShapedAgain) {
