@@ -16,6 +16,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/render/svg_raster_cache.h"
 #include "platform/resources/resources.h"
 
 namespace Quillmoor::Platform {
@@ -76,8 +77,10 @@ SvgRasterTotals GetSvgRasterTotals() {
 }
 
 std::optional<Image> RasterizeSvg(std::span<const std::uint8_t> bytes, int width, int height, std::string* error) {
+    if (auto cached = SvgRasterCache::Load(bytes, width, height)) return cached;
     const auto start = std::chrono::steady_clock::now();
     auto image = RasterizeSvgUntimed(bytes, width, height, error);
+    if (image) SvgRasterCache::Store(bytes, width, height, *image);
     const auto spent = std::chrono::steady_clock::now() - start;
     svgRasterCount.fetch_add(1);
     svgRasterNanoseconds.fetch_add(
