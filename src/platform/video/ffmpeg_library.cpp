@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 
 #include <array>
+#include <mutex>
+#include <thread>
 
 namespace Quillmoor::Platform {
 
@@ -57,5 +59,11 @@ const Loaded& Library() {
 const FfmpegLibrary* FfmpegLibrary::Get() { return Library().ok ? &Library().table : nullptr; }
 
 std::string FfmpegLibrary::LoadError() { return Library().error; }
+
+void FfmpegLibrary::LoadInBackground() {
+    static std::once_flag started;
+    // Detached: the load holds nothing but the loader's own lock, which exit waits for.
+    std::call_once(started, [] { std::thread([] { (void)Library(); }).detach(); });
+}
 
 }  // namespace Quillmoor::Platform

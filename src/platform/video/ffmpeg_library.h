@@ -4,7 +4,7 @@
 // objects. The sonames are the ones the build's headers name, so the structures the decoder reads
 // match the library it calls.
 //   Get() -> the table of functions, or nullptr when a library or a function is missing (the
-//   reason in LoadError(); the attempt is made once per process).
+//   reason in LoadError(); the attempt is made once per process). LoadInBackground().
 
 #include <string>
 
@@ -35,6 +35,9 @@ struct FfmpegLibrary {
 
     static const FfmpegLibrary* Get();
     static std::string LoadError();
+    // Starts the loading on a thread of its own (once a process), so the first clip finds the
+    // libraries open; Get waits for a load under way.
+    static void LoadInBackground();
 };
 
 }  // namespace Quillmoor::Platform

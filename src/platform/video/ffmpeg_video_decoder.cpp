@@ -359,6 +359,7 @@ std::string FfmpegVideoDecoder::TakeError() {
 }
 
 void InstallFfmpegVideoDecoder(FfmpegVideoDecoder::Options options) {
+    FfmpegLibrary::LoadInBackground();
     VideoPlayer::SetDecoderFactory([options](const VideoClip& clip) -> std::unique_ptr<VideoDecoder> {
         if (clip.videoFile.empty()) return nullptr;
         if (!FfmpegLibrary::Get()) {
