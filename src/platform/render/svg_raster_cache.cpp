@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/files/file_io.h"
+#include "platform/render/svg_library.h"
 
 namespace Quillmoor::Platform {
 
@@ -66,10 +67,15 @@ std::uint64_t Hash(std::span<const std::uint8_t> bytes, std::uint64_t seed) {
     return h;
 }
 
-// The key of (version, bytes, size) under one seed; two seeds give two independent keys.
+// The rasteriser the build was made with: another librsvg or cairo may draw other pixels.
+constexpr std::uint64_t kRasteriser =
+    (std::uint64_t(LIBRSVG_MAJOR_VERSION * 10000 + LIBRSVG_MINOR_VERSION * 100 + LIBRSVG_MICRO_VERSION) << 32) |
+    std::uint32_t(CAIRO_VERSION);
+
+// The key of (versions, bytes, size) under one seed; two seeds give two independent keys.
 std::uint64_t Key(std::span<const std::uint8_t> svg, int width, int height, std::uint64_t seed) {
     const std::uint64_t shape = (std::uint64_t(std::uint32_t(width)) << 32) | std::uint32_t(height);
-    return Hash(svg, seed) ^ Round(seed + SvgRasterCache::FormatVersion, shape);
+    return Hash(svg, seed) ^ Round(Round(seed + SvgRasterCache::FormatVersion, kRasteriser), shape);
 }
 
 constexpr char kMagic[8] = {'Q', 'S', 'V', 'G', 'R', 'G', 'B', 'A'};

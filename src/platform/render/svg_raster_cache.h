@@ -1,7 +1,8 @@
 #pragma once
 // SvgRasterCache: rasterised SVG pictures kept on disk (in the cache folder the game names at
 // boot), so a returning player's art is read back instead of drawn again. An entry is found by a
-// hash of the format version, the SVG's bytes and the asked size; its header repeats a second,
+// hash of the format version, the librsvg and cairo versions the build was made with, the SVG's
+// bytes and the asked size; its header repeats a second,
 // independent hash of the same and a checksum of the pixels, so a damaged, truncated or foreign
 // entry is drawn again and rewritten, never shown. Entries are written whole under a side name and
 // renamed into place.
