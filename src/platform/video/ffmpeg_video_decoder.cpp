@@ -10,7 +10,6 @@
 #include "platform/util/diag.h"
 #include "platform/video/ffmpeg_library.h"
 
-
 namespace Quillmoor::Platform {
 
 namespace {
