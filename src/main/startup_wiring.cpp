@@ -16,6 +16,7 @@
 #include "platform/video/ffmpeg_video_decoder.h"
 #include "platform/files/app_paths.h"
 #include "platform/prefs/player_prefs.h"
+#include "platform/render/svg_raster_cache.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_object.h"
@@ -170,6 +171,8 @@ void WireGameServer(const CommandLineOptions& options) {
 void BootGame(Engine& engine, const CommandLineOptions& options) {
     Platform::InstallFfmpegVideoDecoder();
     if (!options.dataDir.empty()) AppPaths::Configure(std::filesystem::path(options.dataDir));
+    // A returning player's art is read back, not drawn again.
+    Platform::SvgRasterCache::UseFolder(AppPaths::CacheDir() / "svg");
     try {
         PlayerPrefs::Use(std::shared_ptr<Preferences>(Preferences::OpenInDataFolder()));
     } catch (const std::exception& e) {

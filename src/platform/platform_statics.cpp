@@ -19,6 +19,7 @@
 #include "platform/prefs/credential_store.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/render/render_texture.h"
+#include "platform/render/svg_raster_cache.h"
 #include "platform/resources/resources.h"
 #include "platform/time/clock.h"
 #include "platform/util/diag.h"
@@ -40,6 +41,7 @@ void ResetPlatformStatics() {
     DeviceLog::ResetForTests();
     Notifications::NotificationManager::ResetForTests();
     RenderTexture::ResetForTests();
+    SvgRasterCache::UseFolder({});
     AsyncGPUReadback::ResetForTests();
     AudioSystem::ResetForTests();
     Content::ContentSystem::ResetForTests();

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace Quillmoor::Match3::View::Testing {
@@ -101,6 +102,34 @@ TEST_F(LookRecord, TheBuiltInLookHoldsEveryNameTheBoardAndTheBuiltInLevelsUse) {
     const auto missing = Drawn::CheckLookNames(thinner, [](std::string_view n) { return n != "Switch"; });
     EXPECT_EQ(missing.missing, (std::vector<std::string>{"effect \"collect\"", "tile \"" + look.layerViewData.allTiles.back().name + "\"",
                                                          "clip \"Switch\""}));
+}
+
+// A shown level is checked against the look as it is shown; each missing name is logged once a
+// run, and the reset point lets it be logged again.
+TEST_F(LookRecord, AShownLevelsMissingLooksAreLoggedOnceARun) {
+    BoardViewData look = BuiltInLook();
+    look.blockViewData.blockViewDatas.clear();  // no piece looks at all
+    const auto ids = Level::LevelLibrary::Ids();
+    ASSERT_FALSE(ids.empty());
+    auto loaded = Level::LevelLibrary::Load(ids.front());
+    ASSERT_TRUE(loaded.Ok()) << loaded.error;
+    std::vector<std::string> lines;
+    GameLog::SetConsoleSink([&](GameLog::ConsoleOutput, std::string_view text) { lines.emplace_back(text); });
+    auto reports = [&] {
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const std::string& l) { return l.find("The board look lacks:") != std::string::npos; });
+    };
+
+    Drawn::ReportLevelLookProblems(look, *loaded.level);
+    ASSERT_EQ(reports(), 1);
+    EXPECT_NE(lines.back().find("piece look \""), std::string::npos) << lines.back();
+    Drawn::ReportLevelLookProblems(look, *loaded.level);
+    EXPECT_EQ(reports(), 1);
+    Drawn::ReportLevelLookProblems(BuiltInLook(), *loaded.level);  // nothing lacks
+    EXPECT_EQ(reports(), 1);
+    Drawn::ForgetLookReport();
+    Drawn::ReportLevelLookProblems(look, *loaded.level);
+    EXPECT_EQ(reports(), 2);
 }
 
 TEST_F(LookRecord, AMalformedRecordFailsWithAnErrorNamingTheEntry) {

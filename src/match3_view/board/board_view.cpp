@@ -104,6 +104,7 @@ bool BoardView::RefusedSize(std::int32_t width, std::int32_t height, const char*
 
 void BoardView::SetBoardData(const BoardData& level) {
     if (RefusedSize(level.width, level.height, "SetBoardData")) return;
+    ReportLevelLookProblems(_viewData, level);
     if (!_initialized) {
         if (!_grid) {
             SceneObject& grid = sceneObject().CreateChild("_grid");

@@ -1,5 +1,7 @@
 #include "match3_view/look/look_check.h"
 
+#include <set>
+
 #include "core/audio/audio_data.h"
 #include "core/logging/game_log_calls.h"
 #include "match3/cells/cell.h"
@@ -195,16 +197,29 @@ LookCheckResult CheckAgainstBuiltIns(const BoardViewData& look) {
 
 namespace {
 bool g_lookChecked = false;
-}
+std::set<std::string> g_reported;  // the level names already in the log this run
+}  // namespace
 
-void ForgetLookReport() { g_lookChecked = false; }
+void ForgetLookReport() {
+    g_lookChecked = false;
+    g_reported.clear();
+}
 
 void ReportLookProblemsOnce(const BoardViewData& look) {
     if (g_lookChecked) return;
     g_lookChecked = true;
-    const auto r = CheckAgainstBuiltIns(look);
+    auto clips = HomeDesign::DataManagement::AudioData::LoadBuiltIn();
+    const auto r = CheckLookNames(look, [&](std::string_view n) { return clips && clips->Find(n); });
     if (!r.Ok())
         GAME_LOG_WARNING(Tolme::Logging::LogCategory::Match3, "BoardLook", "The board look lacks:\n" + r.Report());
+}
+
+void ReportLevelLookProblems(const BoardViewData& look, const BoardData& level) {
+    LookCheckResult fresh;
+    for (auto& name : CheckLevels(look, {&level}).missing)
+        if (g_reported.insert(name).second) fresh.missing.push_back(std::move(name));
+    if (!fresh.Ok())
+        GAME_LOG_WARNING(Tolme::Logging::LogCategory::Match3, "BoardLook", "The board look lacks:\n" + fresh.Report());
 }
 
 }  // namespace Quillmoor::Match3::View::Drawn

@@ -42,12 +42,17 @@ LookCheckResult CheckLookNames(const BoardViewData& look, const std::function<bo
 // The levels' cells (and sofas) must be deserialised.
 LookCheckResult CheckLevels(const BoardViewData& look, const std::vector<const BoardData*>& levels);
 
-// Both checks against the built-in clip table and the built-in levels, at the first look the
-// presentation takes in a run; what is missing goes to the game log (the board still plays:
-// a missing effect calls back at once, a missing tile draws nothing).
+// Both checks against the built-in clip table and every built-in level (the tests hold the whole
+// library to it).
 LookCheckResult CheckAgainstBuiltIns(const BoardViewData& look);
+// What the game does as it plays: the look's names against the built-in clip table at the first
+// look of a run, and each level against the look as it is shown (parsing the whole library at
+// the first level entry was most of its cost). What is missing goes to the game log, each name
+// once a run (the board still plays: a missing effect calls back at once, a missing tile draws
+// nothing).
 void ReportLookProblemsOnce(const BoardViewData& look);
-// The reset point's part: the next look is checked again.
+void ReportLevelLookProblems(const BoardViewData& look, const BoardData& level);
+// The reset point's part: the next look and levels are checked again.
 void ForgetLookReport();
 
 }  // namespace Quillmoor::Match3::View::Drawn

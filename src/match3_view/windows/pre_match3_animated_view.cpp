@@ -48,7 +48,10 @@ void PreMatch3AnimatedView::Init(const PuzzleQuestData& questData, Core::Modules
 void PreMatch3AnimatedView::Open() {
     if (_gameUi)
         if (auto picture = _gameUi->CaptureGameplayBackgroundForTransition())
-            if (auto* brush = _transitionPaintBrush.Get()) brush->SetSprite(picture);
+            if (auto* brush = _transitionPaintBrush.Get()) {
+                if (!_brushArt) _brushArt = brush->sprite();
+                brush->SetSprite(picture);
+            }
     Window::Open();
     _transitionCompleted = false;
     _strip.Kill();
@@ -65,6 +68,7 @@ void PreMatch3AnimatedView::OnTransitionComplete() {
     if (_transitionCompleted) return;
     _transitionCompleted = true;
     if (auto* effect = _transitionEffect.Get()) effect->sceneObject().SetActive(false);
+    if (auto* brush = _transitionPaintBrush.Get(); brush && _brushArt) brush->SetSprite(_brushArt);
     if (auto* q = _questParent.Get()) q->SetActive(true);
     Window::Open();
 

@@ -46,6 +46,9 @@ public:
     std::vector<std::shared_ptr<Platform::UI::UiSprite>> bg;
     Platform::Ref<Platform::UI::Image> _mainBg;
     Platform::Ref<Platform::UI::Image> _transitionPaintBrush;
+    // The brush's own art: back on it once the captured board has played, so the full-screen
+    // capture is freed.
+    std::shared_ptr<Platform::UI::UiSprite> _brushArt;
     Platform::Ref<Platform::UI::RevealEffect> _transitionEffect;
     float _tweenTime = 0.35f;
     std::vector<CharacterImageSet> _characterImages;

@@ -1,6 +1,9 @@
 #include "platform/app/engine.h"
 
 #include <chrono>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -11,6 +14,27 @@
 #include "platform/util/diag.h"
 
 namespace Quillmoor::Platform {
+
+namespace {
+// A second after the active scene changes (its windows built and drawn), the heap's free pages go
+// back to the system: what the scene before held would otherwise stay resident.
+void ReleaseFreedMemory(const Scene* active, std::int64_t frame) {
+    constexpr std::int64_t kSettleFrames = 60;
+    static const Scene* seen = nullptr;  // with its name: the next scene may take its address
+    static std::string seenName;
+    static std::int64_t trimAt = -1;
+    if (active != seen || (active && active->name() != seenName)) {
+        seen = active;
+        seenName = active ? active->name() : std::string();
+        trimAt = frame + kSettleFrames;
+    }
+    if (trimAt < 0 || frame < trimAt) return;
+    trimAt = -1;
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+}  // namespace
 
 namespace {
 Engine* g_engine = nullptr;
@@ -151,6 +175,7 @@ void Engine::Step(double unscaledDt) {
 
     // 7. render
     RenderFrame();
+    ReleaseFreedMemory(scenes_->GetActiveScene(), time_.frameCount);
 
     scheduler_.EndFrame();
     scenes_->SetInFrame(false);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -15,15 +16,23 @@ namespace {
 constexpr int kMinCapacity = 2048;
 }  // namespace
 
+void HeadlessDisplay::FreePixels::operator()(void* p) const { std::free(p); }
+
 HeadlessDisplay::~HeadlessDisplay() {
     renderer_.reset();
     if (surface_) SDL_FreeSurface(surface_);
+    pixels_.reset();
 }
 
 void HeadlessDisplay::Start(const DisplayOptions& options) {
     int w = std::max(1, options.width), h = std::max(1, options.height);
     int capacity = std::max({kMinCapacity, w, h});
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, capacity, capacity, 32, SDL_PIXELFORMAT_RGBA32);
+    // SDL would clear a surface of its own, making all of it resident (16 MB at 2048 x 2048).
+    const std::size_t pitch = static_cast<std::size_t>(capacity) * 4;
+    pixels_.reset(std::calloc(static_cast<std::size_t>(capacity), pitch));
+    if (!pixels_) throw std::runtime_error("headless surface: out of memory");
+    surface_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels_.get(), capacity, capacity, 32, static_cast<int>(pitch),
+                                                  SDL_PIXELFORMAT_RGBA32);
     if (!surface_) throw std::runtime_error(std::string("headless surface: ") + SDL_GetError());
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface_);
     if (!r) throw std::runtime_error(std::string("headless renderer: ") + SDL_GetError());

@@ -30,6 +30,12 @@ private:
     void CreateSurface(int width, int height);
 
     SDL_Surface* surface_ = nullptr;
+    // The surface's pixels, from calloc: the pages past the screen part are never touched, so
+    // they take no memory.
+    struct FreePixels {
+        void operator()(void* p) const;
+    };
+    std::unique_ptr<void, FreePixels> pixels_;
     std::unique_ptr<Renderer> renderer_;
     Vector2Int size_;
     PlatformEvents pending_;

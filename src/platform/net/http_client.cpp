@@ -1,17 +1,17 @@
 #include "platform/net/http_client.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <map>
 
+#include "platform/net/curl_library.h"
 #include "platform/tasks/main_thread_queue.h"
 
 namespace Quillmoor::Platform::Net {
 
 namespace {
-std::once_flag g_curlInit;
+// Only reached once the constructor found the library.
+const CurlLibrary& Curl() { return *CurlLibrary::Get(); }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -128,9 +128,9 @@ struct HttpClient::Transfer {
 };
 
 HttpClient::HttpClient() {
-    std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    multi_ = curl_multi_init();
-    worker_ = std::thread([this] { Run(); });
+    if (!CurlLibrary::Get()) return;  // every request then fails with the reason
+    multi_ = Curl().curl_multi_init();
+    if (multi_) worker_ = std::thread([this] { Run(); });
 }
 
 HttpClient::~HttpClient() {
@@ -140,7 +140,7 @@ HttpClient::~HttpClient() {
     }
     Wake();
     if (worker_.joinable()) worker_.join();
-    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    if (multi_) Curl().curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
 HttpClient& HttpClient::Shared() {
@@ -154,7 +154,7 @@ std::size_t HttpClient::ActiveCount() const {
 }
 
 void HttpClient::Wake() {
-    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    if (multi_) Curl().curl_multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
 Task<HttpResponse> HttpClient::Get(std::string url,
@@ -200,6 +200,13 @@ Task<HttpResponse> HttpClient::Send(HttpRequest request) {
             t->done.TrySetResult(std::move(r));
             return task;
         }
+        if (!multi_) {
+            HttpResponse r;
+            r.transport = HttpTransportError::Other;
+            r.transportMessage = CurlLibrary::Get() ? "could not start the transfers" : CurlLibrary::LoadError();
+            t->done.TrySetResult(std::move(r));
+            return task;
+        }
         incoming_.push_back(t);
     }
     Wake();
@@ -224,9 +231,9 @@ void HttpClient::Run() {
         if (it == running.end()) return;
         auto t = it->second;
         running.erase(it);
-        curl_multi_remove_handle(multi, easy);
+        Curl().curl_multi_remove_handle(multi, easy);
         if (code == CURLE_OK) {
-            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &t->response.status);
+            Curl().curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &t->response.status);
         } else {
             t->response.status = 0;  // no fake codes: a transport failure has no status
             t->response.body.clear();
@@ -234,10 +241,10 @@ void HttpClient::Run() {
             t->response.transport = t->tooLarge ? HttpTransportError::TooLarge : MapCurlError(code);
             if (t->request.cancel.IsCancellationRequested())
                 t->response.transport = HttpTransportError::Canceled;
-            t->response.transportMessage = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code);
+            t->response.transportMessage = t->errorBuffer[0] ? t->errorBuffer : Curl().curl_easy_strerror(code);
         }
-        curl_easy_cleanup(easy);
-        curl_slist_free_all(t->headerList);
+        Curl().curl_easy_cleanup(easy);
+        Curl().curl_slist_free_all(t->headerList);
         t->easy = nullptr;
         t->headerList = nullptr;
         Deliver(t);
@@ -254,9 +261,9 @@ void HttpClient::Run() {
         }
         if (stopping) {
             for (auto& [easy, t] : running) {
-                curl_multi_remove_handle(multi, easy);
-                curl_easy_cleanup(easy);
-                curl_slist_free_all(t->headerList);
+                Curl().curl_multi_remove_handle(multi, easy);
+                Curl().curl_easy_cleanup(easy);
+                Curl().curl_slist_free_all(t->headerList);
                 fresh.push_back(t);
             }
             for (auto& t : fresh) {
@@ -269,7 +276,7 @@ void HttpClient::Run() {
         }
 
         for (auto& t : fresh) {
-            CURL* easy = curl_easy_init();
+            CURL* easy = Curl().curl_easy_init();
             if (!easy) {
                 t->response.transport = HttpTransportError::Other;
                 t->response.transportMessage = "could not create a transfer";
@@ -277,38 +284,38 @@ void HttpClient::Run() {
                 continue;
             }
             const auto& r = t->request;
-            curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
-            curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-            curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-            curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-            curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-            curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeout.count()));
-            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.connectTimeout.count()));
-            curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorBuffer);
-            if (!r.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, r.caFile.c_str());
-            curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
-            curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
-            curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
-            curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
-            curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-            curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
-            curl_easy_setopt(easy, CURLOPT_XFERINFODATA, t.get());
+            Curl().curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
+            Curl().curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+            Curl().curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+            Curl().curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+            Curl().curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+            Curl().curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+            Curl().curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeout.count()));
+            Curl().curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.connectTimeout.count()));
+            Curl().curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorBuffer);
+            if (!r.caFile.empty()) Curl().curl_easy_setopt(easy, CURLOPT_CAINFO, r.caFile.c_str());
+            Curl().curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+            Curl().curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+            Curl().curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+            Curl().curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
+            Curl().curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+            Curl().curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
+            Curl().curl_easy_setopt(easy, CURLOPT_XFERINFODATA, t.get());
             if (r.method == "GET") {
-                curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+                Curl().curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
             } else if (r.method == "HEAD") {
-                curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+                Curl().curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
             } else {
-                curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, r.method.c_str());
-                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
-                curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.body.data());
+                Curl().curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+                Curl().curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+                Curl().curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.body.data());
             }
             for (auto& [k, v] : r.headers)
-                t->headerList = curl_slist_append(t->headerList, (k + ": " + v).c_str());
-            if (t->headerList) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headerList);
+                t->headerList = Curl().curl_slist_append(t->headerList, (k + ": " + v).c_str());
+            if (t->headerList) Curl().curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headerList);
             t->easy = easy;
             running.emplace(easy, t);
-            curl_multi_add_handle(multi, easy);
+            Curl().curl_multi_add_handle(multi, easy);
         }
 
         // A canceled transfer stops even when no bytes move (the progress callback may not run).
@@ -318,12 +325,12 @@ void HttpClient::Run() {
         for (CURL* easy : canceled) finish(easy, CURLE_ABORTED_BY_CALLBACK);
 
         int stillRunning = 0;
-        curl_multi_perform(multi, &stillRunning);
+        Curl().curl_multi_perform(multi, &stillRunning);
         int queued = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+        while (CURLMsg* msg = Curl().curl_multi_info_read(multi, &queued)) {
             if (msg->msg == CURLMSG_DONE) finish(msg->easy_handle, msg->data.result);
         }
-        curl_multi_poll(multi, nullptr, 0, running.empty() ? 1000 : 50, nullptr);
+        Curl().curl_multi_poll(multi, nullptr, 0, running.empty() ? 1000 : 50, nullptr);
     }
 }
 

@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <cairo.h>
-#include <librsvg/rsvg.h>
 
 #include <algorithm>
 #include <array>
@@ -16,6 +14,8 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/render/svg_library.h"
+#include "platform/render/svg_raster_cache.h"
 #include "platform/resources/resources.h"
 
 namespace Quillmoor::Platform {
@@ -76,8 +76,10 @@ SvgRasterTotals GetSvgRasterTotals() {
 }
 
 std::optional<Image> RasterizeSvg(std::span<const std::uint8_t> bytes, int width, int height, std::string* error) {
+    if (auto cached = SvgRasterCache::Load(bytes, width, height)) return cached;
     const auto start = std::chrono::steady_clock::now();
     auto image = RasterizeSvgUntimed(bytes, width, height, error);
+    if (image) SvgRasterCache::Store(bytes, width, height, *image);
     const auto spent = std::chrono::steady_clock::now() - start;
     svgRasterCount.fetch_add(1);
     svgRasterNanoseconds.fetch_add(
@@ -100,17 +102,23 @@ const std::array<std::array<std::uint8_t, 256>, 256>& UnpremultiplyTable() {
 }
 
 std::optional<Image> RasterizeSvgUntimed(std::span<const std::uint8_t> bytes, int width, int height, std::string* error) {
+    const SvgLibrary* library = SvgLibrary::Get();
+    if (!library) {
+        SetError(error, SvgLibrary::LoadError());
+        return std::nullopt;
+    }
+    const SvgLibrary& svg = *library;
     GError* gerr = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_data(bytes.data(), bytes.size(), &gerr);
+    RsvgHandle* handle = svg.rsvg_handle_new_from_data(bytes.data(), bytes.size(), &gerr);
     if (!handle) {
         SetError(error, std::string("cannot read SVG: ") + (gerr ? gerr->message : "unknown error"));
-        if (gerr) g_error_free(gerr);
+        if (gerr) svg.g_error_free(gerr);
         return std::nullopt;
     }
     double iw = 0, ih = 0;
-    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &iw, &ih) || iw <= 0 || ih <= 0) {
+    if (!svg.rsvg_handle_get_intrinsic_size_in_pixels(handle, &iw, &ih) || iw <= 0 || ih <= 0) {
         RsvgRectangle ink{}, logical{};
-        if (rsvg_handle_get_geometry_for_element(handle, nullptr, &ink, &logical, nullptr)) {
+        if (svg.rsvg_handle_get_geometry_for_element(handle, nullptr, &ink, &logical, nullptr)) {
             iw = logical.width;
             ih = logical.height;
         }
@@ -125,27 +133,27 @@ std::optional<Image> RasterizeSvgUntimed(std::span<const std::uint8_t> bytes, in
         height = std::max(1, static_cast<int>(std::lround(width * ih / iw)));
     }
     if (width > 8192 || height > 8192) {
-        g_object_unref(handle);
+        svg.g_object_unref(handle);
         SetError(error, "SVG size too large");
         return std::nullopt;
     }
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(surface);
+    cairo_surface_t* surface = svg.cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = svg.cairo_create(surface);
     RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
-    const bool ok = rsvg_handle_render_document(handle, cr, &viewport, &gerr);
-    cairo_destroy(cr);
-    g_object_unref(handle);
+    const bool ok = svg.rsvg_handle_render_document(handle, cr, &viewport, &gerr);
+    svg.cairo_destroy(cr);
+    svg.g_object_unref(handle);
     if (!ok) {
         SetError(error, std::string("cannot draw SVG: ") + (gerr ? gerr->message : "unknown error"));
-        if (gerr) g_error_free(gerr);
-        cairo_surface_destroy(surface);
+        if (gerr) svg.g_error_free(gerr);
+        svg.cairo_surface_destroy(surface);
         return std::nullopt;
     }
-    cairo_surface_flush(surface);
+    svg.cairo_surface_flush(surface);
     // Cairo keeps premultiplied native-endian ARGB; images are straight RGBA bytes.
     Image img(width, height);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = svg.cairo_image_surface_get_data(surface);
+    const int stride = svg.cairo_image_surface_get_stride(surface);
     const auto& unpremultiplied = UnpremultiplyTable();
     for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
@@ -161,7 +169,7 @@ std::optional<Image> RasterizeSvgUntimed(std::span<const std::uint8_t> bytes, in
             out[x * 4 + 3] = static_cast<std::uint8_t>(a);
         }
     }
-    cairo_surface_destroy(surface);
+    svg.cairo_surface_destroy(surface);
     return img;
 }
 }  // namespace

@@ -16,10 +16,12 @@ namespace Quillmoor::Platform {
 std::optional<Image> DecodeImage(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
 
 // width/height <= 0 take the document's own size; one of them <= 0 keeps the aspect ratio.
+// With SvgRasterCache on, a picture drawn before is read back from it.
 std::optional<Image> RasterizeSvg(std::span<const std::uint8_t> bytes, int width = 0, int height = 0,
                                   std::string* error = nullptr);
 
-// What SVG rasterising has cost so far in this process (benchmarks split their time by it).
+// What SVG rasterising has cost so far in this process (benchmarks split their time by it);
+// pictures read back from the cache count nothing.
 struct SvgRasterTotals {
     std::uint64_t count = 0;
     double seconds = 0;

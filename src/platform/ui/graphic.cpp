@@ -37,11 +37,24 @@ const Platform::Image& UiSprite::Pixels() {
         make_ = nullptr;
         pixels = make();
     }
+    if (givenUp_) {
+        givenUp_ = false;
+        const auto& kept = texture->CpuPixels();
+        pixels = Platform::Image(madeSize_.x, madeSize_.y);
+        std::copy(kept.begin(), kept.end(), pixels.pixels().begin());
+    }
     return pixels;
 }
 
+UiSprite::PixelView UiSprite::Source() {
+    if (givenUp_) return {madeSize_.x, madeSize_.y, texture->CpuPixels().data()};
+    const Platform::Image& p = Pixels();
+    if (p.empty()) return {};
+    return {p.width(), p.height(), p.pixels().data()};
+}
+
 Vector2Int UiSprite::PixelSize() const {
-    if (make_) return madeSize_;
+    if (make_ || givenUp_) return madeSize_;
     return {pixels.width(), pixels.height()};
 }
 
@@ -73,11 +86,18 @@ std::shared_ptr<UiSprite> UiSprite::FromSprite(const Sprite& sprite) {
 }
 
 Texture* UiSprite::TextureFor(Renderer& renderer) {
+    if (givenUp_ && madeFor_ == &renderer) return texture.get();
     if (Pixels().empty()) return texture.get();
     if (!texture || madeFor_ != &renderer) {
         texture = Texture::FromPixels(renderer, pixels.width(), pixels.height(), pixels.pixels().data());
         if (texture) texture->SetSmooth(false);
         madeFor_ = &renderer;
+        // Three copies of a full-screen picture were most of the start-up's memory.
+        if (texture && texture->CpuPixels().size() == pixels.pixels().size()) {
+            madeSize_ = {pixels.width(), pixels.height()};
+            pixels = Platform::Image();
+            givenUp_ = true;
+        }
     }
     return texture.get();
 }
@@ -157,18 +177,18 @@ Texture* Image::MainTexture(Renderer& renderer) {
 }
 
 Texture* Image::ComposedTexture(Renderer& renderer, int width, int height) {
-    if (!sprite_ || sprite_->Pixels().empty() || width <= 0 || height <= 0 || width > 4096 || height > 4096)
-        return nullptr;
+    if (!sprite_ || width <= 0 || height <= 0 || width > 4096 || height > 4096) return nullptr;
+    const UiSprite::PixelView src = sprite_->Source();
+    if (src.empty()) return nullptr;
     const UiMesh& mesh = Mesh();
     if (composed_ && composedFor_ == &renderer && composedW_ == width && composedH_ == height &&
         composedMesh_ == meshVersion() && composedSprite_ == sprite_.get())
         return composed_.get();
-    const Platform::Image& src = sprite_->pixels;
     Platform::Image out(width, height);
     Rect r = rectTransform().rect();
     if (r.width <= 0 || r.height <= 0) return nullptr;
     auto& dst = out.pixels();
-    const auto& sp = src.pixels();
+    const std::uint8_t* sp = src.data;
     for (std::size_t q = 0; q + 3 < mesh.vertices.size(); q += 4) {
         const Vertex& a = mesh.vertices[q];      // bottom-left
         const Vertex& c = mesh.vertices[q + 2];  // top-right
@@ -182,12 +202,12 @@ Texture* Image::ComposedTexture(Renderer& renderer, int width, int height) {
         for (int y = iy0; y < iy1; ++y) {
             float fy = (float(y) + 0.5f - y0) / (y1 - y0);
             float v = c.uv.y + (a.uv.y - c.uv.y) * fy;
-            int sy = std::clamp(int(v * float(src.height())), 0, src.height() - 1);
+            int sy = std::clamp(int(v * float(src.height)), 0, src.height - 1);
             for (int x = ix0; x < ix1; ++x) {
                 float fx = (float(x) + 0.5f - x0) / (x1 - x0);
                 float u = a.uv.x + (c.uv.x - a.uv.x) * fx;
-                int sx = std::clamp(int(u * float(src.width())), 0, src.width() - 1);
-                const std::uint8_t* s = &sp[(std::size_t(sy) * src.width() + sx) * 4];
+                int sx = std::clamp(int(u * float(src.width)), 0, src.width - 1);
+                const std::uint8_t* s = &sp[(std::size_t(sy) * src.width + sx) * 4];
                 std::uint8_t* d = &dst[(std::size_t(y) * width + x) * 4];
                 d[0] = s[0];
                 d[1] = s[1];

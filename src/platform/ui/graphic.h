@@ -1,7 +1,8 @@
 #pragma once
 // Graphic: a drawable UI element (colour, touch-target flag, mesh in local space).
 // UiSprite: pixels (or a texture) with a sub-rectangle, nine-slice borders and pixels per unit;
-//   the texture is made from the pixels on the renderer that first draws it.
+//   the texture is made from the pixels on the renderer that first draws it (a texture that keeps
+//   its own copy of them then holds the only one).
 // Image: simple, sliced (nine-slice) and filled (horizontal, vertical, radial 360) sprites.
 // RectMask2D / Mask: clip the drawing and the hit testing of their subtree to their rectangle
 //   (Mask also shows or hides its own graphic).
@@ -38,11 +39,20 @@ struct UiSprite {
     // may never open is not rasterised at start-up. make must return pixels of that size.
     static std::shared_ptr<UiSprite> Deferred(int width, int height, RectOffset border,
                                               std::function<Platform::Image()> make);
-    // The source pixels, made now if they were deferred.
+    // The source pixels, made now if they were deferred (or copied back from the texture).
     const Platform::Image& Pixels();
     // Their size, without making them.
     Vector2Int PixelSize() const;
-    // The texture for `renderer`, made on first use.
+    // The source pixels without a copy: `pixels`, or once they are given up, the texture's own
+    // copy of them. Empty (null data) when there are none.
+    struct PixelView {
+        int width = 0, height = 0;
+        const std::uint8_t* data = nullptr;
+        bool empty() const { return data == nullptr; }
+    };
+    PixelView Source();
+    // The texture for `renderer`, made on first use. A texture that keeps a copy of its pixels
+    // (the software renderer's) takes the place of `pixels`, which are freed.
     Texture* TextureFor(Renderer& renderer);
     Vector2 size() const { return {rect.width, rect.height}; }
 
@@ -50,6 +60,7 @@ private:
     Renderer* madeFor_ = nullptr;
     std::function<Platform::Image()> make_;
     Vector2Int madeSize_;
+    bool givenUp_ = false;  // `pixels` freed: the texture's copy holds them
 };
 
 // A triangle mesh in the graphic's local space (y up, origin at the pivot); uv in 0..1 of the texture.

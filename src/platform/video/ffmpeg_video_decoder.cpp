@@ -7,14 +7,8 @@
 
 #include "platform/files/safe_join.h"
 #include "platform/resources/resources.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/error.h>
-#include <libavutil/log.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/util/diag.h"
+#include "platform/video/ffmpeg_library.h"
 
 namespace Quillmoor::Platform {
 
@@ -26,9 +20,12 @@ constexpr auto kIoDeadline = std::chrono::seconds(5);
 // This many broken packets in a row end the clip early.
 constexpr int kMaxBadPacketsInARow = 64;
 
+// Only reached once Open has loaded the library.
+const FfmpegLibrary& Ff() { return *FfmpegLibrary::Get(); }
+
 std::string AvError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    Ff().av_strerror(code, text, sizeof text);
     return text;
 }
 
@@ -57,20 +54,17 @@ struct FfmpegVideoDecoder::Av {
     }
 
     ~Av() {
-        sws_freeContext(sws);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&fmt);
+        Ff().sws_freeContext(sws);
+        Ff().av_frame_free(&frame);
+        Ff().av_packet_free(&packet);
+        Ff().avcodec_free_context(&codec);
+        Ff().avformat_close_input(&fmt);
     }
 };
 
 FfmpegVideoDecoder::FfmpegVideoDecoder() : FfmpegVideoDecoder(Options{}) {}
 FfmpegVideoDecoder::FfmpegVideoDecoder(Options options) : options_(options) {
     if (options_.queueFrames < 1) options_.queueFrames = 1;
-    // The library's own console lines would repeat what errorReceived reports once.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
 }
 FfmpegVideoDecoder::~FfmpegVideoDecoder() { Close(); }
 
@@ -94,24 +88,25 @@ bool FfmpegVideoDecoder::OpenFile(const std::filesystem::path& file) {
     const std::string name = file.string();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return Fail(name + ": no such file");
+    if (!FfmpegLibrary::Get()) return Fail(FfmpegLibrary::LoadError());
 
     av_ = std::make_unique<Av>();
     Av& av = *av_;
-    av.fmt = avformat_alloc_context();
+    av.fmt = Ff().avformat_alloc_context();
     if (!av.fmt) return Fail(name + ": out of memory");
     av.fmt->interrupt_callback.callback = &Av::Interrupt;
     av.fmt->interrupt_callback.opaque = &av;
     av.Arm();
-    if (int r = avformat_open_input(&av.fmt, name.c_str(), nullptr, nullptr); r < 0) {
+    if (int r = Ff().avformat_open_input(&av.fmt, name.c_str(), nullptr, nullptr); r < 0) {
         av.fmt = nullptr;  // freed by the failed open
         return Fail(name + ": not a video file (" + AvError(r) + ")");
     }
     av.Arm();
-    if (int r = avformat_find_stream_info(av.fmt, nullptr); r < 0)
+    if (int r = Ff().avformat_find_stream_info(av.fmt, nullptr); r < 0)
         return Fail(name + ": unreadable streams (" + AvError(r) + ")");
 
     const AVCodec* decoder = nullptr;
-    av.stream = av_find_best_stream(av.fmt, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    av.stream = Ff().av_find_best_stream(av.fmt, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (av.stream == AVERROR_STREAM_NOT_FOUND) return Fail(name + ": no video stream");
     if (av.stream < 0 || !decoder) return Fail(name + ": unknown video codec");
     AVStream* st = av.fmt->streams[av.stream];
@@ -127,14 +122,14 @@ bool FfmpegVideoDecoder::OpenFile(const std::filesystem::path& file) {
     if (outWidth_ > options_.maxWidth || outHeight_ > options_.maxHeight)
         return Fail(name + ": the drawn size is above the limit");
 
-    av.codec = avcodec_alloc_context3(decoder);
-    if (!av.codec || avcodec_parameters_to_context(av.codec, st->codecpar) < 0)
+    av.codec = Ff().avcodec_alloc_context3(decoder);
+    if (!av.codec || Ff().avcodec_parameters_to_context(av.codec, st->codecpar) < 0)
         return Fail(name + ": the decoder cannot take the stream");
     av.codec->thread_count = 1;  // the worker is the decoding thread
-    if (int r = avcodec_open2(av.codec, decoder, nullptr); r < 0)
+    if (int r = Ff().avcodec_open2(av.codec, decoder, nullptr); r < 0)
         return Fail(name + ": cannot open the " + decoder->name + " decoder (" + AvError(r) + ")");
 
-    AVRational rate = av_guess_frame_rate(av.fmt, st, nullptr);
+    AVRational rate = Ff().av_guess_frame_rate(av.fmt, st, nullptr);
     fps_ = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 30.0;
     if (!(fps_ > 0 && fps_ <= 240)) return Fail(name + ": implausible frame rate");
     av.timeBase = av_q2d(st->time_base);
@@ -144,8 +139,8 @@ bool FfmpegVideoDecoder::OpenFile(const std::filesystem::path& file) {
     else duration_ = st->nb_frames > 0 ? st->nb_frames / fps_ : 0;
     frameCount_ = st->nb_frames > 0 ? long(st->nb_frames) : std::lround(duration_ * fps_);
 
-    av.packet = av_packet_alloc();
-    av.frame = av_frame_alloc();
+    av.packet = Ff().av_packet_alloc();
+    av.frame = Ff().av_frame_alloc();
     if (!av.packet || !av.frame) return Fail(name + ": out of memory");
 
     // The first picture proves the stream decodes before the clip counts as open.
@@ -189,7 +184,7 @@ void FfmpegVideoDecoder::Close() {
 bool FfmpegVideoDecoder::DecodeNext(long& index) {
     Av& av = *av_;
     for (;;) {
-        int r = avcodec_receive_frame(av.codec, av.frame);
+        int r = Ff().avcodec_receive_frame(av.codec, av.frame);
         if (r == 0) {
             const std::int64_t pts = av.frame->best_effort_timestamp;
             index = pts == AV_NOPTS_VALUE ? av.lastIndex + 1
@@ -206,30 +201,30 @@ bool FfmpegVideoDecoder::DecodeNext(long& index) {
         }
         if (av.flushing) return false;
         av.Arm();
-        r = av_read_frame(av.fmt, av.packet);
+        r = Ff().av_read_frame(av.fmt, av.packet);
         if (r < 0) {
             if (r != AVERROR_EOF && !av.abort) {
                 std::lock_guard lock(mutex_);
                 if (pendingError_.empty()) pendingError_ = "the file ends early (" + AvError(r) + ")";
             }
             av.flushing = true;
-            avcodec_send_packet(av.codec, nullptr);
+            Ff().avcodec_send_packet(av.codec, nullptr);
             continue;
         }
         if (av.packet->stream_index == av.stream) {
-            r = avcodec_send_packet(av.codec, av.packet);
+            r = Ff().avcodec_send_packet(av.codec, av.packet);
             if (r < 0 && r != AVERROR(EAGAIN)) {
                 std::lock_guard lock(mutex_);
                 if (pendingError_.empty()) pendingError_ = "broken video data (" + AvError(r) + ")";
                 if (++av.badPackets >= kMaxBadPacketsInARow) {
-                    av_packet_unref(av.packet);
+                    Ff().av_packet_unref(av.packet);
                     return false;
                 }
             } else {
                 av.badPackets = 0;
             }
         }
-        av_packet_unref(av.packet);
+        Ff().av_packet_unref(av.packet);
     }
 }
 
@@ -238,7 +233,7 @@ void FfmpegVideoDecoder::ConvertInto(Image& image) {
     AVFrame* f = av.frame;
     if (image.width() != outWidth_ || image.height() != outHeight_) image = Image(outWidth_, outHeight_);
     // A damaged stream may change its size mid-way; the context follows the frame it gets.
-    av.sws = sws_getCachedContext(av.sws, f->width, f->height, AVPixelFormat(f->format), outWidth_, outHeight_,
+    av.sws = Ff().sws_getCachedContext(av.sws, f->width, f->height, AVPixelFormat(f->format), outWidth_, outHeight_,
                                   AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!av.sws || f->width <= 0 || f->height <= 0 || f->width > options_.maxWidth || f->height > options_.maxHeight) {
         if (openError_.empty() && converted_ == 0) openError_ = "cannot convert the picture";
@@ -251,7 +246,7 @@ void FfmpegVideoDecoder::ConvertInto(Image& image) {
     av.scratch.resize(static_cast<std::size_t>(stride) * outHeight_ + 256);
     std::uint8_t* dst[4] = {av.scratch.data(), nullptr, nullptr, nullptr};
     int dstStride[4] = {stride, 0, 0, 0};
-    sws_scale(av.sws, f->data, f->linesize, 0, f->height, dst, dstStride);
+    Ff().sws_scale(av.sws, f->data, f->linesize, 0, f->height, dst, dstStride);
     std::uint8_t* out = image.pixels().data();
     for (int y = 0; y < outHeight_; ++y)
         std::memcpy(out + static_cast<std::size_t>(y) * rowBytes, av.scratch.data() + static_cast<std::size_t>(y) * stride,
@@ -278,8 +273,8 @@ void FfmpegVideoDecoder::Worker() {
         if (seekTo >= 0) {
             const auto ts = av.startPts + std::int64_t(std::floor(seekTo / fps_ / av.timeBase));
             av.Arm();
-            av_seek_frame(av.fmt, av.stream, ts, AVSEEK_FLAG_BACKWARD);
-            avcodec_flush_buffers(av.codec);
+            Ff().av_seek_frame(av.fmt, av.stream, ts, AVSEEK_FLAG_BACKWARD);
+            Ff().avcodec_flush_buffers(av.codec);
             av.flushing = false;
             av.lastIndex = -1;
         }
@@ -363,8 +358,15 @@ std::string FfmpegVideoDecoder::TakeError() {
 }
 
 void InstallFfmpegVideoDecoder(FfmpegVideoDecoder::Options options) {
+    FfmpegLibrary::LoadInBackground();
     VideoPlayer::SetDecoderFactory([options](const VideoClip& clip) -> std::unique_ptr<VideoDecoder> {
         if (clip.videoFile.empty()) return nullptr;
+        if (!FfmpegLibrary::Get()) {
+            // Without FFmpeg the posters stand in for the clips; one line says why.
+            static std::once_flag told;
+            std::call_once(told, [] { Diag::Warn("video", FfmpegLibrary::LoadError() + ": videos show their poster"); });
+            return nullptr;
+        }
         return std::make_unique<FfmpegVideoDecoder>(options);
     });
 }

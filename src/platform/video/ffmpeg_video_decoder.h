@@ -98,7 +98,7 @@ private:
 };
 
 // Installs the FFmpeg decoder as the player's factory for clips that name a video file (the
-// poster decoder plays the others).
+// poster decoder plays the others), and starts opening FFmpeg's libraries in the background.
 void InstallFfmpegVideoDecoder(FfmpegVideoDecoder::Options options = {});
 
 }  // namespace Quillmoor::Platform

@@ -1,0 +1,31 @@
+#pragma once
+// SvgLibrary: librsvg and cairo opened with dlopen when the first SVG is rasterised, so a start
+// that reads its art from the raster cache (and every start's loader) does without them and the
+// ~15 shared objects they bring.
+//   Get() -> the table of functions, or nullptr when the library or a function is missing (the
+//   reason in LoadError(); the attempt is made once per process).
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <string>
+
+namespace Quillmoor::Platform {
+
+#define QUILL_SVG_FUNCTIONS(X)                                                                  \
+    X(rsvg_handle_new_from_data) X(rsvg_handle_get_intrinsic_size_in_pixels)                    \
+    X(rsvg_handle_get_geometry_for_element) X(rsvg_handle_render_document) X(g_object_unref)    \
+    X(g_error_free) X(cairo_image_surface_create) X(cairo_create) X(cairo_destroy)              \
+    X(cairo_surface_flush) X(cairo_image_surface_get_data) X(cairo_image_surface_get_stride)    \
+    X(cairo_surface_destroy)
+
+struct SvgLibrary {
+#define QUILL_SVG_MEMBER(name) decltype(&::name) name = nullptr;
+    QUILL_SVG_FUNCTIONS(QUILL_SVG_MEMBER)
+#undef QUILL_SVG_MEMBER
+
+    static const SvgLibrary* Get();
+    static std::string LoadError();
+};
+
+}  // namespace Quillmoor::Platform
