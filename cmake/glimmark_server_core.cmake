@@ -17,3 +17,4 @@ target_compile_definitions(glimmark_server_core PUBLIC
 
 add_executable(glimmark-server "${GLIMMARK_SERVER_DIR}/main.cpp")
 target_link_libraries(glimmark-server PRIVATE glimmark_server_core)
+quill_precompile(glimmark_server_core)

@@ -31,6 +31,28 @@ function(quill_keep_reset_point name)
   target_link_options(${name} INTERFACE "LINKER:--undefined=quillmoor_reset_${layer}_statics")
 endfunction()
 
+# The third-party and standard headers that most files include, parsed once per target instead of
+# once per file: they are most of a file's compile time.
+set(QUILLMOOR_PCH_HEADERS
+  <algorithm> <chrono> <cstdint> <filesystem> <functional> <map> <memory> <optional> <set>
+  <sstream> <string> <string_view> <unordered_map> <utility> <variant> <vector>
+  <nlohmann/json.hpp> <msgpack.hpp>)
+option(QUILLMOOR_PCH "Precompile the common headers of each library and test program" ON)
+function(quill_precompile target)
+  get_target_property(type ${target} TYPE)
+  if(NOT QUILLMOOR_PCH OR type STREQUAL "INTERFACE_LIBRARY")
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE ${QUILLMOOR_PCH_HEADERS} ${ARGN})
+  # GCC does not keep the system-header mark of headers read from a precompiled header, so the
+  # optimiser's bogus bounds warnings inside std::string's own copies, hidden otherwise, fail our
+  # files. The sanitizer build checks real bounds as the tests run.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE
+      -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict)
+  endif()
+endfunction()
+
 function(quill_add_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;DEPS;EXCLUDE" ${ARGN})
   set(sources "")
@@ -48,6 +70,7 @@ function(quill_add_library name)
   target_include_directories(${name} ${scope} "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${name} ${scope} ${ARG_DEPS})
   quill_keep_reset_point(${name})
+  quill_precompile(${name})
   target_compile_definitions(${name} ${scope} MSGPACK_NO_BOOST)
   if(QUILLMOOR_DEV_BUILD)
     target_compile_definitions(${name} ${scope} QUILLMOOR_DEV_BUILD=1 ENABLE_GAME_LOGS=1)
@@ -74,6 +97,7 @@ function(quill_test_code target)
   else()
     target_compile_options(${target} PRIVATE -O1)
   endif()
+  quill_precompile(${target} <gtest/gtest.h> <gmock/gmock.h>)
 endfunction()
 
 # Shared fixtures: tests/support/*.cpp for everyone, tests/support/<folder>/ for one folder's tests.
