@@ -49,6 +49,7 @@ void RectTransform::PullExternalMove() const {
     if (!hasWritten_) return;
     Vector3 now = sceneObject().localPosition();
     if (now.x != written_.x || now.y != written_.y) {
+        Changed();
         anchoredPosition_ += Vector2{now.x - written_.x, now.y - written_.y};
         written_ = now;
     }
@@ -67,49 +68,58 @@ Vector2 RectTransform::offsetMax() const {
 }
 
 void RectTransform::SetAnchorMin(Vector2 v) {
+    Changed();
     PullExternalMove();
     anchorMin_ = v;
     Apply();
 }
 void RectTransform::SetAnchorMax(Vector2 v) {
+    Changed();
     PullExternalMove();
     anchorMax_ = v;
     Apply();
 }
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
+    Changed();
     PullExternalMove();
     anchorMin_ = min;
     anchorMax_ = max;
     Apply();
 }
 void RectTransform::SetPivot(Vector2 v) {
+    Changed();
     PullExternalMove();
     pivot_ = v;
     Apply();
 }
 void RectTransform::SetAnchoredPosition(Vector2 v) {
+    Changed();
     PullExternalMove();
     anchoredPosition_ = v;
     Apply();
 }
 void RectTransform::SetSizeDelta(Vector2 v) {
+    Changed();
     PullExternalMove();
     sizeDelta_ = v;
     Apply();
 }
 void RectTransform::SetOffsetMin(Vector2 v) {
+    Changed();
     Vector2 max = offsetMax();
     sizeDelta_ = max - v;
     anchoredPosition_ = v + Mul(sizeDelta_, pivot_);
     Apply();
 }
 void RectTransform::SetOffsetMax(Vector2 v) {
+    Changed();
     Vector2 min = offsetMin();
     sizeDelta_ = v - min;
     anchoredPosition_ = min + Mul(sizeDelta_, pivot_);
     Apply();
 }
 void RectTransform::Stretch() {
+    Changed();
     anchorMin_ = {0, 0};
     anchorMax_ = {1, 1};
     SetOffsetMin({0, 0});
@@ -117,6 +127,7 @@ void RectTransform::Stretch() {
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float s) {
+    Changed();
     PullExternalMove();
     int a = int(axis);
     Set(sizeDelta_, a, s - Get(ParentSize(), a) * (Get(anchorMax_, a) - Get(anchorMin_, a)));
@@ -124,6 +135,7 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float s) {
 }
 
 void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float s) {
+    Changed();
     PullExternalMove();
     int axis = (edge == Edge::Top || edge == Edge::Bottom) ? 1 : 0;
     bool end = edge == Edge::Top || edge == Edge::Right;
