@@ -593,14 +593,31 @@ bool Renderer::DrawChangedPart() {
         SetSdlClip(endClip);
         return true;
     }
-    // A point where frames keep starting to differ is worth a copy of the surface there.
+    // The pixels the entries before a point draw inside a rectangle (clears aside: they cost what
+    // restoring a copy costs).
+    const auto drawnBefore = [&](std::size_t end, const IntRect& within) {
+        std::int64_t area = 0;
+        for (std::size_t i = 0; i < end; ++i) {
+            if (list_[i].op == Command::Op::Clear || list_[i].op == Command::Op::Clip) continue;
+            const IntRect b = Intersect(Bounds(list_[i], clips[i], out), within);
+            area += std::int64_t(b.w) * b.h;
+        }
+        return area;
+    };
+    const IntRect screen{0, 0, out.x, out.y};
+    const std::int64_t screenArea = std::int64_t(out.x) * out.y;
+    // A point where frames keep starting to differ is worth a copy of the surface there, when
+    // what comes before it draws more than a screen.
     constexpr int kFramesBetweenCopies = 30;
-    if (stable && prefix >= 2 && (!keptValid_ || (prefix > keptAt_ && framesSinceCopy_ >= kFramesBetweenCopies))) {
+    if (stable && prefix >= 2 && (!keptValid_ || (prefix > keptAt_ && framesSinceCopy_ >= kFramesBetweenCopies)) &&
+        drawnBefore(prefix, screen) >= screenArea) {
         RunWhole(prefix);
         return true;
     }
-    const std::size_t start = keptValid_ ? keptAt_ : 0;
-    if (!keptValid_ && part.w == out.x && part.h == out.y) return false;
+    // The copy is restored only where it spares more drawing than it copies.
+    const bool fromCopy = keptValid_ && drawnBefore(keptAt_, part) > std::int64_t(part.w) * part.h;
+    const std::size_t start = fromCopy ? keptAt_ : 0;
+    if (!fromCopy && part == screen) return false;
 
     // Grown until every drawing SDL makes that reaches it lies wholly inside.
     std::vector<IntRect> bounds(n);
@@ -618,7 +635,7 @@ bool Renderer::DrawChangedPart() {
     }
 
     SDL_RenderFlush(renderer_);
-    if (keptValid_) {
+    if (fromCopy) {
         const std::size_t row = static_cast<std::size_t>(out.x) * 4;
         auto* to = static_cast<std::uint8_t*>(software_->pixels);
         for (int y = part.y; y < part.y + part.h; ++y)
