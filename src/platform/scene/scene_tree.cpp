@@ -350,6 +350,7 @@ void SceneTree::OnComponentAttached(Component& c) {
 }
 
 void SceneTree::OnEnabledChanged(Component& c) {
+    SceneObject::TreeChanged();
     SceneObject& o = *c.owner_;
     if (c.destroyed_ || o.dying_) return;
     if (c.enabled_) {

@@ -105,6 +105,7 @@ private:
     void PullExternalMove() const;
     Vector2 PivotInParent() const;
     static void Changed() { ++version_; }
+    struct ChangeWatch;
     static inline std::uint64_t version_ = 1;
 
     Vector2 anchorMin_{0.5f, 0.5f}, anchorMax_{0.5f, 0.5f}, pivot_{0.5f, 0.5f};
