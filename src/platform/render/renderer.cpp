@@ -78,11 +78,22 @@ __attribute__((target("avx2"))) int BlendTintedRowAvx2(const std::uint8_t* s, st
     const __m256i mod = _mm256_set_epi16(short(ma), short(mb), short(mg), short(mr), short(ma), short(mb), short(mg),
                                          short(mr), short(ma), short(mb), short(mg), short(mr), short(ma), short(mb),
                                          short(mg), short(mr));
+    const __m256i ones = _mm256_set1_epi8(-1);
+    const bool solidTint = ma == 0xFF;
     int i = 0;
     for (; i + 8 <= w; i += 8, s += 32, d += 32) {
         const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
         if ((static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(src, zero))) & 0x88888888u) == 0x88888888u)
             continue;
+        if (solidTint &&
+            (static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(src, ones))) & 0x88888888u) == 0x88888888u) {
+            // Eight opaque pixels under an unfaded tint: a = 255 keeps nothing below, and the
+            // premultiplication by 255 / 255 leaves the tinted colour (alpha stays 255).
+            const __m256i lo = Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(src, zero), mod));
+            const __m256i hi = Div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(src, zero), mod));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_packus_epi16(lo, hi));
+            continue;
+        }
         const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
         const __m256i lo = BlendTintedQuad(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dst, zero), mod);
         const __m256i hi = BlendTintedQuad(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero), mod);
@@ -155,11 +166,16 @@ __attribute__((target("avx2"))) inline __m256i BlendPlainQuad(__m256i s, __m256i
 
 __attribute__((target("avx2"))) void BlendPlainRow(const std::uint8_t* s, std::uint8_t* d, int w) {
     const __m256i zero = _mm256_setzero_si256();
+    const __m256i ones = _mm256_set1_epi8(-1);
     int i = 0;
     for (; i + 8 <= w; i += 8, s += 32, d += 32) {
         const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
         if ((static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(src, zero))) & 0x88888888u) == 0x88888888u)
             continue;
+        if ((static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(src, ones))) & 0x88888888u) == 0x88888888u) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), src);  // eight opaque pixels replace the target
+            continue;
+        }
         const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
         const __m256i lo = BlendPlainQuad(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dst, zero));
         const __m256i hi = BlendPlainQuad(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero));

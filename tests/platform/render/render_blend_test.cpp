@@ -538,3 +538,54 @@ TEST(RenderBlend, FramesDrawnInPartsMatchFramesDrawnWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// Panels are opaque inside and soft at their edges: long runs of opaque pixels between clear and
+// translucent ones, drawn tinted, faded, untinted and scaled, at offsets that split the runs
+// anywhere. Every pixel as SDL's software renderer draws it.
+TEST(RenderBlend, PanelsWithOpaqueRunsMatchSdlsSoftwareRenderer) {
+    HeadlessHost host(HeadlessOptions{kSize, kSize, 1.0 / 60});
+    Renderer& r = host.engine().renderer();
+    std::mt19937 rng(5);
+    auto background = RandomTexture(r, kSize, kSize, rng);
+    background->SetBlendMode(BlendMode::None);
+    constexpr int kW = 41, kH = 13;
+    Image img(kW, kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            std::uint8_t* p = &img.pixels()[(static_cast<std::size_t>(y) * kW + static_cast<std::size_t>(x)) * 4];
+            for (int k = 0; k < 3; ++k) p[k] = static_cast<std::uint8_t>(rng());
+            p[3] = x < 3 ? static_cast<std::uint8_t>(60 * x + 50) : x < 35 ? 255 : x < 38 ? 0 : static_cast<std::uint8_t>(rng());
+        }
+    auto panel = Texture::FromImage(r, img);
+    ASSERT_FALSE(panel->IsOpaque());
+    const Color tints[] = {Color::FromRGBA8(43, 149, 94), Color::FromRGBA8(200, 90, 17, 128), Color::White(),
+                           Color::FromRGBA8(255, 255, 255, 254)};
+    for (const Color& tint : tints)
+        for (const float x : {0.0f, 1.0f, 3.0f, 5.5f, -2.0f})
+            for (const bool scaled : {false, true}) {
+                const Rect dst{x + 4, 7, scaled ? 57.0f : float(kW), scaled ? 20.0f : float(kH)};
+                Image frames[2];
+                for (int pass = 0; pass < 2; ++pass) {
+                    r.Clear(Color::Black());
+                    r.DrawTexture(*background, nullptr, Rect{0, 0, float(kSize), float(kSize)});
+                    if (pass == 0) {
+                        r.DrawTexture(*panel, nullptr, dst, tint);
+                    } else {
+                        SDL_SetTextureColorMod(panel->Native(), tint.R8(), tint.G8(), tint.B8());
+                        SDL_SetTextureAlphaMod(panel->Native(), tint.A8());
+                        const SDL_FRect d{dst.x, dst.y, dst.width, dst.height};
+                        SDL_RenderCopyF(r.Native(), panel->Native(), nullptr, &d);
+                    }
+                    frames[pass] = r.ReadPixels();
+                }
+                std::size_t differing = 0;
+                for (std::size_t i = 0; i < frames[0].pixels().size(); ++i)
+                    differing += frames[0].pixels()[i] != frames[1].pixels()[i];
+                EXPECT_EQ(differing, 0u) << "tint " << int(tint.R8()) << "," << int(tint.A8()) << " at " << x
+                                         << (scaled ? ", scaled" : "");
+            }
+}
+
+}  // namespace
