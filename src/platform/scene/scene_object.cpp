@@ -233,6 +233,11 @@ void SceneObject::ForEachBreadthFirst(const std::function<bool(SceneObject&)>& f
 
 // ---- transform ----
 
+std::uint32_t SceneObject::NextLookupKey() {
+    static std::atomic<std::uint32_t> next{0};
+    return ++next;
+}
+
 Vector3 SceneObject::TransformPoint(Vector3 p) const {
     // Sprites ask for the same corners frame after frame; nothing moved, the same answers.
     const auto same = [](const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; };
@@ -335,6 +340,7 @@ Vector3 SceneObject::lossyScale() const {
 void SceneObject::Attach(std::unique_ptr<Component> c, Cloner cloner) {
     Component& ref = *c;
     ref.owner_ = this;
+    ++componentsVersion_;
     TreeChanged();
     components_.push_back(ComponentEntry{std::move(c), cloner});
     scene_->tree().OnComponentAttached(ref);

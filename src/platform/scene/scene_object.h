@@ -127,10 +127,26 @@ public:
     }
     template <typename T>
     T* GetComponent() const {
-        for (auto& e : components_) {
-            if (auto* t = dynamic_cast<T*>(e.component.get()); t && !e.component->destroyed_) return t;
+        // Each type is looked up once until the object's components change: a miss walks every
+        // component through dynamic_cast.
+        static const std::uint32_t key = NextLookupKey();
+        if (lookupsAt_ != componentsVersion_) {
+            lookupsAt_ = componentsVersion_;
+            lookupCount_ = lookupNext_ = 0;
         }
-        return nullptr;
+        for (std::uint8_t k = 0; k < lookupCount_; ++k)
+            if (lookups_[k].key == key) return static_cast<T*>(lookups_[k].found);
+        T* found = nullptr;
+        for (auto& e : components_) {
+            if (auto* t = dynamic_cast<T*>(e.component.get()); t && !e.component->destroyed_) {
+                found = t;
+                break;
+            }
+        }
+        lookups_[lookupNext_] = Lookup{key, static_cast<void*>(found)};
+        lookupNext_ = static_cast<std::uint8_t>((lookupNext_ + 1) % kLookups);
+        if (lookupCount_ < kLookups) ++lookupCount_;
+        return found;
     }
     template <typename T>
     bool TryGetComponent(T*& out) const {
@@ -231,6 +247,18 @@ private:
         ++transformVersion_;
     }
     Vector3 ComputeTransformPoint(Vector3 local) const;
+
+    static std::uint32_t NextLookupKey();  // one counter for the whole program
+    // The last few component lookups, valid while componentsVersion_ is lookupsAt_.
+    struct Lookup {
+        std::uint32_t key = 0;
+        void* found = nullptr;
+    };
+    static constexpr std::uint8_t kLookups = 4;
+    mutable Lookup lookups_[kLookups];
+    mutable std::uint32_t lookupsAt_ = 0;
+    mutable std::uint8_t lookupCount_ = 0, lookupNext_ = 0;
+    std::uint32_t componentsVersion_ = 1;  // moves on when a component is attached or destroyed
 
     static inline std::uint64_t treeVersion_ = 1;
     static inline std::uint64_t transformVersion_ = 1;

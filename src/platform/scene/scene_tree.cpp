@@ -446,6 +446,7 @@ void SceneTree::DestroyTree(SceneObject& o) {
         Component* c = rc.Get();
         if (!c || c->destroyed_) continue;
         c->destroyed_ = true;
+        ++c->owner_->componentsVersion_;
         SceneObject::TreeChanged();
         if (c->awoken_) Guarded("OnDestroy", [&] { c->OnDestroy(); });
     }
@@ -480,6 +481,7 @@ void SceneTree::DestroyNow(Component& c) {
     }
     if (c.destroyed_) return;
     c.destroyed_ = true;
+    ++c.owner_->componentsVersion_;
     SceneObject::TreeChanged();
     if (c.awoken_) Guarded("OnDestroy", [&] { c.OnDestroy(); });
     if (!rc) return;
