@@ -96,12 +96,21 @@ void GameProfileServices::PrepareProfileForRun(Core::DI::IContext& context, doub
 
 // ---- developer flags ----
 
+template <typename T>
+T* AutoStarter::Lookup<T>::Get() {
+    if (version != SceneObject::TreeVersion()) {
+        found = SceneObject::FindObjectOfType<T>(false);
+        version = SceneObject::TreeVersion();
+    }
+    return found.Get();
+}
+
 void AutoStarter::Update() {
     // A video is skipped once it has shown a little of itself, so a run still sees it move.
-    auto* videos = SceneObject::FindObjectOfType<HomeDesign::Controllers::VideoManager>(false);
+    auto* videos = _videos.Get();
     if (videos && videos->IsPlaying() && videos->player() && videos->player()->time() >= kAutoSkipAfterSeconds)
         videos->SkipTheVideo();
-    auto* window = SceneObject::FindObjectOfType<HomeDesign::GUI::LoadingWindow>(false);
+    auto* window = _window.Get();
     if (!window) return;
     if (window->startButtonVisible() && window->startButtonInteractable() && Time::frameCount() % 30 == 0) {
         ++_startPresses;

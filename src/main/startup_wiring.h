@@ -12,11 +12,20 @@
 #include "main/command_line.h"
 #include "platform/app/engine.h"
 #include "platform/scene/component.h"
+#include "platform/scene/ref.h"
 #include "profile/profile_startup_services.h"
 
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
+
+namespace Quillmoor::HomeDesign::Controllers {
+class VideoManager;
+}
+namespace Quillmoor::HomeDesign::GUI {
+class LoadingWindow;
+}
 
 namespace Quillmoor::Main {
 
@@ -40,8 +49,17 @@ protected:
     void Update() override;
 
 private:
+    // A whole-tree lookup made again only once the tree has changed since the last one.
+    template <typename T>
+    struct Lookup {
+        Platform::Ref<T> found;
+        std::uint64_t version = 0;
+        T* Get();
+    };
     int _startPresses = 0;
     bool _selectorPressed = false;
+    Lookup<HomeDesign::Controllers::VideoManager> _videos;
+    Lookup<HomeDesign::GUI::LoadingWindow> _window;
 };
 
 class ScenePrinter : public Platform::Component {

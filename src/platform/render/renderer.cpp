@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -77,11 +78,22 @@ __attribute__((target("avx2"))) int BlendTintedRowAvx2(const std::uint8_t* s, st
     const __m256i mod = _mm256_set_epi16(short(ma), short(mb), short(mg), short(mr), short(ma), short(mb), short(mg),
                                          short(mr), short(ma), short(mb), short(mg), short(mr), short(ma), short(mb),
                                          short(mg), short(mr));
+    const __m256i ones = _mm256_set1_epi8(-1);
+    const bool solidTint = ma == 0xFF;
     int i = 0;
     for (; i + 8 <= w; i += 8, s += 32, d += 32) {
         const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
         if ((static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(src, zero))) & 0x88888888u) == 0x88888888u)
             continue;
+        if (solidTint &&
+            (static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(src, ones))) & 0x88888888u) == 0x88888888u) {
+            // Eight opaque pixels under an unfaded tint: a = 255 keeps nothing below, and the
+            // premultiplication by 255 / 255 leaves the tinted colour (alpha stays 255).
+            const __m256i lo = Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(src, zero), mod));
+            const __m256i hi = Div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(src, zero), mod));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_packus_epi16(lo, hi));
+            continue;
+        }
         const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
         const __m256i lo = BlendTintedQuad(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dst, zero), mod);
         const __m256i hi = BlendTintedQuad(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero), mod);
@@ -154,11 +166,16 @@ __attribute__((target("avx2"))) inline __m256i BlendPlainQuad(__m256i s, __m256i
 
 __attribute__((target("avx2"))) void BlendPlainRow(const std::uint8_t* s, std::uint8_t* d, int w) {
     const __m256i zero = _mm256_setzero_si256();
+    const __m256i ones = _mm256_set1_epi8(-1);
     int i = 0;
     for (; i + 8 <= w; i += 8, s += 32, d += 32) {
         const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
         if ((static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(src, zero))) & 0x88888888u) == 0x88888888u)
             continue;
+        if ((static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(src, ones))) & 0x88888888u) == 0x88888888u) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), src);  // eight opaque pixels replace the target
+            continue;
+        }
         const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
         const __m256i lo = BlendPlainQuad(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dst, zero));
         const __m256i hi = BlendPlainQuad(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero));
@@ -323,8 +340,10 @@ void Renderer::SetDrawOnRead(bool enabled) {
 
 void Renderer::BeforeTextureChange(const Texture& texture) {
     const auto uses = [&](const Command& c) { return c.texture.get() == &texture; };
-    // The surface no longer shows what the last frame listed once a texture it drew changes.
-    if (lastFrameValid_ && std::any_of(lastFrame_.begin(), lastFrame_.end(), uses)) lastFrameValid_ = false;
+    // What the last frame drew with it no longer shows it; the next frame draws those parts again.
+    if (lastFrameValid_ && std::find(changedTextures_.begin(), changedTextures_.end(), &texture) == changedTextures_.end() &&
+        std::any_of(lastFrame_.begin(), lastFrame_.end(), uses))
+        changedTextures_.push_back(&texture);
     if (kept_ == 0 || running_) return;
     const auto end = list_.begin() + static_cast<std::ptrdiff_t>(kept_);
     if (std::none_of(list_.begin(), end, uses)) return;
@@ -340,16 +359,32 @@ void Renderer::BeforeTextureChange(const Texture& texture) {
 
 void Renderer::Settle(bool frameEnd) const {
     auto* self = const_cast<Renderer*>(this);
-    if (frameEnd && repeatFrames_ && !frameSplit_ && lastFrameValid_ && list_ == lastFrame_) {
-        list_.clear();  // the surface already shows this frame
-        self->kept_ = 0;
-        ++self->framesRepeated_;
-        return;
+    if (frameEnd && repeatFrames_ && !frameSplit_ && lastFrameValid_) {
+        if (list_ == lastFrame_ && std::none_of(list_.begin(), list_.end(),
+                                                [&](const Command& c) { return UsesChangedTexture(c); })) {
+            list_.clear();  // the surface already shows this frame
+            self->kept_ = 0;
+            self->changedTextures_.clear();
+            ++self->framesRepeated_;
+            return;
+        }
+        self->running_ = true;
+        const bool drawn = software_ && self->DrawChangedPart();
+        self->running_ = false;
+        if (drawn) {
+            lastFrame_.swap(list_);
+            list_.clear();
+            self->kept_ = 0;
+            self->changedTextures_.clear();
+            return;
+        }
     }
+    self->changedTextures_.clear();
     if (list_.empty()) return;
     self->kept_ = 0;
     self->running_ = true;
-    for (const Command& c : list_) self->Run(c);
+    self->keptValid_ = false;
+    self->RunWhole(list_.size());
     self->running_ = false;
     if (frameEnd && !frameSplit_) {
         lastFrame_.swap(list_);
@@ -357,9 +392,304 @@ void Renderer::Settle(bool frameEnd) const {
     } else {
         frameSplit_ = true;
         lastFrameValid_ = false;
+        self->keptValid_ = false;
     }
     list_.clear();
 }
+
+bool Renderer::UsesChangedTexture(const Command& c) const {
+    return c.texture && !changedTextures_.empty() &&
+           std::find(changedTextures_.begin(), changedTextures_.end(), c.texture.get()) != changedTextures_.end();
+}
+
+Renderer::ClipState Renderer::SdlClip() const {
+    if (!SDL_RenderIsClipEnabled(renderer_)) return std::nullopt;
+    SDL_Rect c;
+    SDL_RenderGetClipRect(renderer_, &c);
+    return IntRect{c.x, c.y, c.w, c.h};
+}
+
+void Renderer::SetSdlClip(const ClipState& clip) {
+    if (!clip) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const SDL_Rect r{clip->x, clip->y, clip->w, clip->h};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void Renderer::RunWhole(std::size_t keepAt) {
+    lastFrameStartClip_ = SdlClip();
+    const Vector2Int out = OutputSize();
+    for (std::size_t i = 0; i < list_.size(); ++i) {
+        if (i == keepAt && out.x > 0 && out.y > 0 && out.x <= software_->w && out.y <= software_->h) {
+            SDL_RenderFlush(renderer_);
+            const std::size_t row = static_cast<std::size_t>(out.x) * 4;
+            keptCopy_.resize(row * static_cast<std::size_t>(out.y));
+            const auto* from = static_cast<const std::uint8_t*>(software_->pixels);
+            for (int y = 0; y < out.y; ++y)
+                std::memcpy(keptCopy_.data() + row * std::size_t(y), from + std::size_t(y) * std::size_t(software_->pitch), row);
+            keptAt_ = keepAt;
+            keptSize_ = out;
+            keptValid_ = true;
+            framesSinceCopy_ = 0;
+        }
+        Run(list_[i]);
+    }
+}
+
+namespace {
+
+using IntRect = Renderer::IntRect;
+
+bool Empty(const IntRect& r) { return r.w <= 0 || r.h <= 0; }
+
+IntRect Intersect(const IntRect& a, const IntRect& b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return x1 > x0 && y1 > y0 ? IntRect{x0, y0, x1 - x0, y1 - y0} : IntRect{};
+}
+
+IntRect Union(const IntRect& a, const IntRect& b) {
+    if (Empty(a)) return b;
+    if (Empty(b)) return a;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Contains(const IntRect& outer, const IntRect& inner) {
+    return Empty(inner) || (inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+                            inner.y + inner.h <= outer.y + outer.h);
+}
+
+// The whole pixels a float box touches, a margin of pad around it for SDL's own rounding; the
+// whole screen for coordinates too large to trust.
+IntRect PixelBox(float x0, float y0, float x1, float y1, int pad, Vector2Int out) {
+    constexpr float kFar = 1e6f;
+    if (!(std::fabs(x0) < kFar && std::fabs(y0) < kFar && std::fabs(x1) < kFar && std::fabs(y1) < kFar))
+        return {0, 0, out.x, out.y};
+    if (x1 < x0) std::swap(x0, x1);
+    if (y1 < y0) std::swap(y0, y1);
+    const int ix0 = static_cast<int>(std::floor(x0)) - pad, iy0 = static_cast<int>(std::floor(y0)) - pad;
+    const int ix1 = static_cast<int>(std::ceil(x1)) + pad, iy1 = static_cast<int>(std::ceil(y1)) + pad;
+    return {ix0, iy0, ix1 - ix0, iy1 - iy0};
+}
+
+}  // namespace
+
+Renderer::IntRect Renderer::Bounds(const Command& c, const ClipState& clip, Vector2Int out) const {
+    const IntRect screen{0, 0, out.x, out.y};
+    IntRect box;
+    bool clipped = true;
+    switch (c.op) {
+        case Command::Op::Clip:
+            return {};
+        case Command::Op::Clear:
+            return screen;  // SDL's clear ignores the clip
+        case Command::Op::Fill:
+        case Command::Op::OwnBlendFill:
+            box = PixelBox(c.rect.x, c.rect.y, c.rect.x + std::max(c.rect.width, 1.0f),
+                           c.rect.y + std::max(c.rect.height, 1.0f), 1, out);
+            break;
+        case Command::Op::Outline:
+            box = PixelBox(c.rect.x, c.rect.y, c.rect.xMax(), c.rect.yMax(), 2, out);
+            break;
+        case Command::Op::Line:
+            box = PixelBox(std::min(c.a.x, c.b.x), std::min(c.a.y, c.b.y), std::max(c.a.x, c.b.x),
+                           std::max(c.a.y, c.b.y), 2, out);
+            break;
+        case Command::Op::Copy: {
+            if (c.rotation == 0) {
+                box = PixelBox(c.rect.x, c.rect.y, c.rect.xMax(), c.rect.yMax(), 1, out);
+            } else {
+                // Turned about its pivot: inside the circle through its farthest corner.
+                const Vector2 pivot = c.hasPivot ? c.a : Vector2{c.rect.width / 2, c.rect.height / 2};
+                const float px = c.rect.x + pivot.x, py = c.rect.y + pivot.y;
+                const float dx = std::max(std::fabs(pivot.x), std::fabs(c.rect.width - pivot.x));
+                const float dy = std::max(std::fabs(pivot.y), std::fabs(c.rect.height - pivot.y));
+                const float radius = std::sqrt(dx * dx + dy * dy);
+                box = PixelBox(px - radius, py - radius, px + radius, py + radius, 2, out);
+            }
+            // The renderer's own copies keep to the clip they were listed with, SDL's to its own.
+            clipped = c.clipped ? (clip && *clip == c.clip) : !clip;
+            break;
+        }
+        case Command::Op::Geometry: {
+            if (c.vertices.empty()) return {};
+            float x0 = c.vertices[0].position.x, y0 = c.vertices[0].position.y, x1 = x0, y1 = y0;
+            for (const Vertex& v : c.vertices) {
+                x0 = std::min(x0, v.position.x);
+                y0 = std::min(y0, v.position.y);
+                x1 = std::max(x1, v.position.x);
+                y1 = std::max(y1, v.position.y);
+            }
+            box = PixelBox(x0, y0, x1, y1, 2, out);
+            break;
+        }
+    }
+    box = Intersect(box, screen);
+    if (clipped && clip) box = Intersect(box, *clip);
+    return box;
+}
+
+bool Renderer::CutsExactly(const Command& c, const ClipState& clip) {
+    switch (c.op) {
+        case Command::Op::Clip:
+        case Command::Op::Clear:
+        case Command::Op::Fill:
+        case Command::Op::OwnBlendFill:
+            return true;  // a pixel's colour does not depend on its neighbours
+        case Command::Op::Outline:
+        case Command::Op::Line:
+            return false;  // SDL moves a cut line's pixels
+        case Command::Op::Copy:
+        case Command::Op::Geometry:
+            break;
+    }
+    if (!c.texture) return false;
+    listClip_ = clip;
+    probe_ = true;
+    bool own = false;
+    if (c.op == Command::Op::Copy)
+        own = c.rotation == 0 && !c.flipX && !c.flipY &&
+              OwnCopy(*c.texture, c.hasSrc ? &c.src : nullptr, c.rect, c.color, c.clipped ? &c.clip : nullptr, c.blend);
+    else
+        own = OwnQuads(*c.texture, c.vertices, c.indices);
+    probe_ = false;
+    return own;
+}
+
+bool Renderer::DrawChangedPart() {
+    const Vector2Int out = OutputSize();
+    if (out.x <= 0 || out.y <= 0 || out.x > software_->w || out.y > software_->h) return false;
+    // Both frames must start from what covers the screen, so neither depends on what was below.
+    const auto opens = [](const std::vector<Command>& l) {
+        for (std::size_t i = 0; i < l.size() && i < 2; ++i) {
+            if (l[i].covers) return true;
+            if (l[i].op != Command::Op::Clip) return false;
+        }
+        return false;
+    };
+    if (!opens(list_) || !opens(lastFrame_)) return false;
+
+    // The clip in force at each entry.
+    const auto clipsOf = [](const std::vector<Command>& l, ClipState clip) {
+        std::vector<ClipState> clips(l.size());
+        for (std::size_t i = 0; i < l.size(); ++i) {
+            if (l[i].op == Command::Op::Clip) clip = l[i].clipped ? ClipState(l[i].clip) : std::nullopt;
+            clips[i] = clip;
+        }
+        return std::pair(std::move(clips), clip);
+    };
+    const ClipState startClip = SdlClip();
+    auto [clips, endClip] = clipsOf(list_, startClip);
+    const auto lastClips = clipsOf(lastFrame_, lastFrameStartClip_).first;
+    const std::size_t n = list_.size(), m = lastFrame_.size();
+    const auto same = [&](std::size_t i, std::size_t j) {
+        return clips[i] == lastClips[j] && list_[i] == lastFrame_[j] && !UsesChangedTexture(list_[i]);
+    };
+    // The entries both frames open and end with; what lies between changed.
+    std::size_t prefix = 0;
+    while (prefix < n && prefix < m && same(prefix, prefix)) ++prefix;
+    std::size_t suffix = 0;
+    while (suffix < n - prefix && suffix < m - prefix && same(n - 1 - suffix, m - 1 - suffix)) ++suffix;
+    IntRect part;
+    for (std::size_t i = prefix; i < n - suffix; ++i) part = Union(part, Bounds(list_[i], clips[i], out));
+    for (std::size_t j = prefix; j < m - suffix; ++j) part = Union(part, Bounds(lastFrame_[j], lastClips[j], out));
+    part = Intersect(part, IntRect{0, 0, out.x, out.y});
+
+    // The kept copy holds the first keptAt_ entries of the last frame drawn.
+    if (keptValid_ && (keptAt_ > prefix || keptSize_ != out)) keptValid_ = false;
+    const bool stable = prefix == lastPrefix_;
+    lastPrefix_ = prefix;
+    ++framesSinceCopy_;
+    lastFrameStartClip_ = startClip;
+    if (Empty(part)) {
+        SetSdlClip(endClip);
+        return true;
+    }
+    // The pixels the entries before a point draw inside a rectangle (clears aside: they cost what
+    // restoring a copy costs).
+    const auto drawnBefore = [&](std::size_t end, const IntRect& within) {
+        std::int64_t area = 0;
+        for (std::size_t i = 0; i < end; ++i) {
+            if (list_[i].op == Command::Op::Clear || list_[i].op == Command::Op::Clip) continue;
+            const IntRect b = Intersect(Bounds(list_[i], clips[i], out), within);
+            area += std::int64_t(b.w) * b.h;
+        }
+        return area;
+    };
+    const IntRect screen{0, 0, out.x, out.y};
+    const std::int64_t screenArea = std::int64_t(out.x) * out.y;
+    // A point where frames keep starting to differ is worth a copy of the surface there, when
+    // what comes before it draws more than a screen.
+    constexpr int kFramesBetweenCopies = 30;
+    if (stable && prefix >= 2 && (!keptValid_ || (prefix > keptAt_ && framesSinceCopy_ >= kFramesBetweenCopies)) &&
+        drawnBefore(prefix, screen) >= screenArea) {
+        RunWhole(prefix);
+        return true;
+    }
+    // The copy is restored only where it spares more drawing than it copies.
+    const bool fromCopy = keptValid_ && drawnBefore(keptAt_, part) > std::int64_t(part.w) * part.h;
+    const std::size_t start = fromCopy ? keptAt_ : 0;
+    if (!fromCopy && part == screen) return false;
+
+    // Grown until every drawing SDL makes that reaches it lies wholly inside.
+    std::vector<IntRect> bounds(n);
+    std::vector<signed char> exact(n, -1);
+    for (std::size_t i = start; i < n; ++i) bounds[i] = Bounds(list_[i], clips[i], out);
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (std::size_t i = start; i < n; ++i) {
+            if (Empty(Intersect(bounds[i], part)) || Contains(part, bounds[i])) continue;
+            if (exact[i] < 0) exact[i] = CutsExactly(list_[i], clips[i]) ? 1 : 0;
+            if (exact[i]) continue;
+            part = Union(part, bounds[i]);
+            grown = true;
+        }
+    }
+
+    SDL_RenderFlush(renderer_);
+    if (fromCopy) {
+        const std::size_t row = static_cast<std::size_t>(out.x) * 4;
+        auto* to = static_cast<std::uint8_t*>(software_->pixels);
+        for (int y = part.y; y < part.y + part.h; ++y)
+            std::memcpy(to + std::size_t(y) * std::size_t(software_->pitch) + std::size_t(part.x) * 4,
+                        keptCopy_.data() + row * std::size_t(y) + std::size_t(part.x) * 4, std::size_t(part.w) * 4);
+        ++framesFromCopy_;
+    }
+    const auto cut = [&](const ClipState& clip) {
+        const IntRect r = clip ? Intersect(*clip, part) : part;
+        return Empty(r) ? IntRect{-1, -1, 1, 1} : r;  // an empty rect would clip nothing
+    };
+    listClip_ = start > 0 ? clips[start - 1] : startClip;
+    SetSdlClip(cut(listClip_));
+    for (std::size_t i = start; i < n; ++i) {
+        const Command& c = list_[i];
+        if (c.op == Command::Op::Clip) {
+            listClip_ = clips[i];
+            SetSdlClip(cut(listClip_));
+            continue;
+        }
+        if (Empty(Intersect(bounds[i], part))) continue;
+        if (exact[i] < 0) exact[i] = CutsExactly(c, clips[i]) ? 1 : 0;
+        listClip_ = clips[i];
+        if (exact[i]) {
+            restrict_ = &part;
+            Run(c);
+            restrict_ = nullptr;
+        } else {
+            SetSdlClip(listClip_);
+            Run(c);
+            SetSdlClip(cut(listClip_));
+        }
+    }
+    SetSdlClip(endClip);
+    ++framesInPart_;
+    return true;
+}
+
 
 void Renderer::EndFrame() {
     if (drawOnRead_ && software_) {
@@ -475,7 +805,14 @@ void Renderer::Clear(Color color) {
 void Renderer::ClearNow(Color color) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SetColor(color);
-    if (outputOverride_.x > 0 && targets_.empty()) {
+    if (restrict_ && !(outputOverride_.x > 0 && targets_.empty())) {
+        // A clear ignores the clip: the part alone, whatever the list clipped to.
+        const SDL_Rect r{restrict_->x, restrict_->y, restrict_->w, restrict_->h};
+        const ClipState clip = SdlClip();
+        SDL_RenderSetClipRect(renderer_, &r);
+        SDL_RenderFillRect(renderer_, &r);
+        SetSdlClip(clip);
+    } else if (outputOverride_.x > 0 && targets_.empty()) {
         // SDL clears the whole target; a surface larger than the screen only needs the screen part.
         SDL_Rect r{0, 0, outputOverride_.x, outputOverride_.y};
         SDL_RenderFillRect(renderer_, &r);
@@ -671,10 +1008,17 @@ bool Renderer::OwnCopy(const Texture& texture, const Rect* src, const Rect& dst,
         if (clip.w <= 0 || clip.h <= 0) return true;
     }
     int sx = s.x, sy = s.y, w = s.w, h = s.h;
-    if (int cut = clip.x - x; cut > 0) w -= cut, x += cut, sx += cut;
-    if (int cut = x + w - clip.x - clip.w; cut > 0) w -= cut;
-    if (int cut = clip.y - y; cut > 0) h -= cut, y += cut, sy += cut;
-    if (int cut = y + h - clip.y - clip.h; cut > 0) h -= cut;
+    const auto cutTo = [&](const IntRect& c) {
+        if (int cut = c.x - x; cut > 0) w -= cut, x += cut, sx += cut;
+        if (int cut = x + w - c.x - c.w; cut > 0) w -= cut;
+        if (int cut = c.y - y; cut > 0) h -= cut, y += cut, sy += cut;
+        if (int cut = y + h - c.y - c.h; cut > 0) h -= cut;
+    };
+    cutTo(clip);
+    if (w <= 0 || h <= 0) return true;
+    if (probe_) return true;
+    // Drawing a part: the same pixels, fewer of them.
+    if (restrict_) cutTo(*restrict_);
     if (w <= 0 || h <= 0) return true;
 
     // Opaque and not faded: every pixel becomes its tinted source (a = 255 keeps nothing below).
@@ -708,6 +1052,17 @@ bool Renderer::OwnCopy(const Texture& texture, const Rect* src, const Rect& dst,
     return true;
 }
 
+
+std::array<int, 4> Renderer::PartOf(int x, int y, int w, int h) const {
+    int c0 = 0, c1 = w, r0 = 0, r1 = h;
+    if (restrict_) {
+        c0 = std::clamp(restrict_->x - x, 0, w);
+        c1 = std::clamp(restrict_->x + restrict_->w - x, c0, w);
+        r0 = std::clamp(restrict_->y - y, 0, h);
+        r1 = std::clamp(restrict_->y + restrict_->h - y, r0, h);
+    }
+    return {c0, c1, r0, r1};
+}
 
 void Renderer::DrawGeometry(const Texture* texture, std::span<const Vertex> vertices,
                             std::span<const int> indices) {
@@ -780,24 +1135,30 @@ bool Renderer::ScaledOwnCopy(const Texture& texture, int sx, int sy, int sw, int
 #endif
         const std::vector<std::uint8_t>* stretched = texture.StretchedPixels(sx, sy, sw, sh, w, h);
         if (!stretched) return false;
+        if (probe_) return true;
+        const auto [c0, c1, r0, r1] = PartOf(x, y, w, h);
         SDL_RenderFlush(renderer_);
-        for (int r = 0; r < h; ++r) {
-            const std::uint8_t* from = stretched->data() + static_cast<std::size_t>(r) * std::size_t(w) * 4;
-            std::uint8_t* to = target + static_cast<std::size_t>(y + r) * targetPitch + std::size_t(x) * 4;
+        for (int r = r0; r < r1; ++r) {
+            const std::uint8_t* from =
+                stretched->data() + (static_cast<std::size_t>(r) * std::size_t(w) + std::size_t(c0)) * 4;
+            std::uint8_t* to = target + static_cast<std::size_t>(y + r) * targetPitch + std::size_t(x + c0) * 4;
             if (opaqueCopy) {
-                std::memcpy(to, from, std::size_t(w) * 4);
+                std::memcpy(to, from, std::size_t(c1 - c0) * 4);
                 continue;
             }
 #if defined(__x86_64__) && defined(__GNUC__)
             if (untinted) {
-                BlendPlainRow(from, to, w);
+                BlendPlainRow(from, to, c1 - c0);
                 continue;
             }
 #endif
-            BlendTintedRow(from, to, w, mr, mg, mb, ma);
+            BlendTintedRow(from, to, c1 - c0, mr, mg, mb, ma);
         }
         return true;
     }
+    if (probe_) return true;
+    // Drawing a part: the columns and rows of the copy inside it, each sampled as in the whole.
+    const auto [c0, c1, r0, r1] = PartOf(x, y, w, h);
     SDL_RenderFlush(renderer_);  // what SDL still holds goes first
     thread_local std::vector<std::uint8_t> row;
     row.resize(static_cast<std::size_t>(w) * 4);
@@ -815,27 +1176,30 @@ bool Renderer::ScaledOwnCopy(const Texture& texture, int sx, int sy, int sw, int
                                 : pixels;
     int lastTexelRow = -1;
     const std::uint8_t* lastRow = nullptr;
-    for (int r = 0; r < h; ++r, posY += incY) {
+    const std::uint32_t posX0 = incX / 2 + static_cast<std::uint32_t>(c0) * incX;
+    const int cw = c1 - c0;
+    posY += static_cast<std::uint32_t>(r0) * incY;
+    for (int r = r0; r < r1; ++r, posY += incY) {
         const int texelRow = sy + static_cast<int>(posY >> 16);
-        std::uint8_t* to = target + static_cast<std::size_t>(y + r) * targetPitch + std::size_t(x) * 4;
+        std::uint8_t* to = target + static_cast<std::size_t>(y + r) * targetPitch + std::size_t(x + c0) * 4;
         if (opaqueCopy) {
             if (texelRow == lastTexelRow) {
-                std::memcpy(to, lastRow, std::size_t(w) * 4);
+                std::memcpy(to, lastRow, std::size_t(cw) * 4);
                 continue;
             }
             const std::uint8_t* from = opaqueFrom.data() + static_cast<std::size_t>(texelRow) * srcPitch + std::size_t(sx) * 4;
-            std::uint32_t posX = incX / 2;
-            for (int c = 0; c < w; ++c, posX += incX)
+            std::uint32_t posX = posX0;
+            for (int c = 0; c < cw; ++c, posX += incX)
                 std::memcpy(to + std::size_t(c) * 4, from + std::size_t(posX >> 16) * 4, 4);
             lastTexelRow = texelRow;
             lastRow = to;
             continue;
         }
         const std::uint8_t* srcRow = pixels.data() + static_cast<std::size_t>(texelRow) * srcPitch + std::size_t(sx) * 4;
-        std::uint32_t posX = incX / 2;
-        for (int c = 0; c < w; ++c, posX += incX)
+        std::uint32_t posX = posX0;
+        for (int c = 0; c < cw; ++c, posX += incX)
             std::memcpy(row.data() + std::size_t(c) * 4, srcRow + std::size_t(posX >> 16) * 4, 4);
-        BlendTintedRow(row.data(), to, w, mr, mg, mb, ma);
+        BlendTintedRow(row.data(), to, cw, mr, mg, mb, ma);
     }
     return true;
 }
@@ -894,12 +1258,8 @@ bool Renderer::OwnQuads(const Texture& texture, std::span<const Vertex> vertices
             return false;
         quads.push_back(q);
     }
-    std::optional<IntRect> clip;
-    if (SDL_RenderIsClipEnabled(renderer_)) {
-        SDL_Rect c;
-        SDL_RenderGetClipRect(renderer_, &c);
-        clip = IntRect{c.x, c.y, c.w, c.h};
-    }
+    // While a part is drawn SDL's clip is cut to it; the copies keep to the list's.
+    const std::optional<IntRect> clip = restrict_ || probe_ ? listClip_ : SdlClip();
     for (std::size_t i = 0; i < quads.size(); ++i) {
         const Quad& q = quads[i];
         // SDL takes whole texels for the copy, and draws a rectangle narrower than a texel as
@@ -909,6 +1269,7 @@ bool Renderer::OwnQuads(const Texture& texture, std::span<const Vertex> vertices
         if (src.width > 0 && src.height > 0 &&
             OwnCopy(texture, &src, q.dst, q.tint, clip ? &*clip : nullptr, BlendMode::Blend))
             continue;
+        if (probe_) return false;
         // The same two triangles over the same four corners, for SDL to make its copy of.
         const int corners[4] = {indices[i * 6], indices[i * 6 + 1], indices[i * 6 + 2], indices[i * 6 + 5]};
         SDL_Vertex v[4];

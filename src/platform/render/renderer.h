@@ -12,13 +12,18 @@
 // SDL's exact arithmetic (SDL's software blitter does those one channel at a time in generic C),
 // and draws a frame from a list it keeps: what a later full-screen opaque drawing hides is never
 // drawn, and a frame that lists exactly what the one before listed, with no texture of it changed
-// since, is not drawn again (the surface still holds it). Only drawing straight through SDL
-// (Native()) steps around the list.
+// since, is not drawn again (the surface still holds it). A frame that differs from the one
+// before in a part only is drawn again in that part alone: the rectangle around everything that
+// changed (grown to hold whole any drawing SDL makes, whose pixels a cut would move), started
+// from a copy of the surface kept at the point where the frames begin to differ when that point
+// stays put. Only drawing straight through SDL (Native()) steps around the list.
 // With SetDrawOnRead (a headless run nobody watches) a frame's list waits until pixels are read:
 // a later frame that covers the screen drops it undrawn, so only frames someone reads get drawn.
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -39,6 +44,11 @@ struct Vertex {
 
 class Renderer {
 public:
+    // Whole pixels: a clip rectangle as applied, a part of the screen.
+    struct IntRect {
+        int x = 0, y = 0, w = 0, h = 0;
+        friend bool operator==(const IntRect&, const IntRect&) = default;
+    };
     // Takes ownership of renderer. softwareTarget: the surface a software renderer draws into
     // (RGBA32), when the caller owns it.
     explicit Renderer(SDL_Renderer* renderer, SDL_Surface* softwareTarget = nullptr);
@@ -92,6 +102,9 @@ public:
     // Frames whose list matched the one before (they were not drawn again). Off, every frame is
     // drawn (benchmarks measure drawing so).
     std::int64_t framesRepeated() const { return framesRepeated_; }
+    // Frames drawn again in a changed part only, and those of them started from the kept copy.
+    std::int64_t framesDrawnInPart() const { return framesInPart_; }
+    std::int64_t framesFromKeptCopy() const { return framesFromCopy_; }
     void SetFrameRepeat(bool enabled) { repeatFrames_ = enabled; }
     // Frames are drawn only when their pixels are needed (ReadPixels, a render target, Native()).
     void SetDrawOnRead(bool enabled);
@@ -101,11 +114,6 @@ private:
     friend class Texture;
     // A texture is about to change: frames kept from before draw first if they use it.
     void BeforeTextureChange(const Texture& texture);
-    // The clip rectangle as applied (clips_.back() rounded outward; empty clips nothing).
-    struct IntRect {
-        int x = 0, y = 0, w = 0, h = 0;
-        friend bool operator==(const IntRect&, const IntRect&) = default;
-    };
     struct Command;
     void SetColor(Color c);
     IntRect AppliedClip() const;
@@ -115,6 +123,20 @@ private:
     void Settle(bool frameEnd = false) const;
     void Run(const Command& command);
     bool CoversScreen(const Texture& texture, const Rect* src, const Rect& dst, Color tint) const;
+
+    using ClipState = std::optional<IntRect>;
+    // The part-only drawing of a frame (false: it must be drawn whole).
+    bool DrawChangedPart();
+    // The frame's whole list, a copy of the surface taken before entry keepAt when asked.
+    void RunWhole(std::size_t keepAt);
+    IntRect Bounds(const Command& c, const ClipState& clip, Vector2Int out) const;
+    // Whether a drawing cut to any rectangle leaves its pixels inside as they were.
+    bool CutsExactly(const Command& c, const ClipState& clip);
+    ClipState SdlClip() const;
+    void SetSdlClip(const ClipState& clip);
+    bool UsesChangedTexture(const Command& c) const;
+    // The columns [0] to [1] and rows [2] to [3] of a copy at x, y of w x h inside the part drawn.
+    std::array<int, 4> PartOf(int x, int y, int w, int h) const;
 
     void ClearNow(Color color);
     void DrawTextureNow(const Texture& texture, const Rect* src, const Rect& dst, Color tint, float rotationDegrees,
@@ -127,6 +149,22 @@ private:
                        const IntRect* clip);
     bool OwnCopy(const Texture& texture, const Rect* src, const Rect& dst, Color tint, const IntRect* clip,
                  BlendMode blend);
+
+    // Set while a part is drawn: the renderer's own blitters write inside it only, and the clip the
+    // list set (SDL's is cut to the part meanwhile).
+    const IntRect* restrict_ = nullptr;
+    ClipState listClip_;
+    bool probe_ = false;  // the blitters answer whether they would draw, and draw nothing
+    std::vector<const Texture*> changedTextures_;  // since the last frame drawn, of those it drew
+    ClipState lastFrameStartClip_;
+    std::vector<std::uint8_t> keptCopy_;  // the surface before entry keptAt_ of the last frame
+    std::size_t keptAt_ = 0;
+    bool keptValid_ = false;
+    Vector2Int keptSize_;
+    std::size_t lastPrefix_ = 0;
+    int framesSinceCopy_ = 0;
+    std::int64_t framesInPart_ = 0;
+    std::int64_t framesFromCopy_ = 0;
 
     SDL_Renderer* renderer_;
     SDL_Surface* software_ = nullptr;

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <deque>
+#include <iterator>
 #include <string>
 #include <typeinfo>
 
@@ -102,6 +104,7 @@ SceneObject::~SceneObject() {
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    TreeChanged();
     scene_->tree().OnActiveChanged(*this);
 }
 
@@ -112,6 +115,8 @@ void SceneObject::SetSceneRecursive(Scene* scene) {
 
 void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
+    TreeChanged();
+    ++transformVersion_;
     if (newParent && newParent->IsChildOf(*this)) {
         Diag::Error("scene", "SetParent refused: the new parent is the object itself or one of its children");
         return;
@@ -145,8 +150,8 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
         SetPosition(worldPos);
         SetEulerAngles(worldEuler);
         Vector3 parentScale = parent_ ? parent_->lossyScale() : Vector3::One();
-        localScale_ = {SafeDiv(worldScale.x, parentScale.x), SafeDiv(worldScale.y, parentScale.y),
-                       SafeDiv(worldScale.z, parentScale.z)};
+        Assign(localScale_, {SafeDiv(worldScale.x, parentScale.x), SafeDiv(worldScale.y, parentScale.y),
+                             SafeDiv(worldScale.z, parentScale.z)});
     }
     scene_->tree().OnActiveChanged(*this);
 }
@@ -160,6 +165,7 @@ std::size_t SceneObject::GetSiblingIndex() const {
 }
 
 void SceneObject::SetSiblingIndex(std::size_t index) {
+    TreeChanged();
     auto& list = parent_ ? parent_->children_ : scene_->roots_;
     std::size_t current = GetSiblingIndex();
     auto self = std::move(list[current]);
@@ -227,7 +233,30 @@ void SceneObject::ForEachBreadthFirst(const std::function<bool(SceneObject&)>& f
 
 // ---- transform ----
 
+std::uint32_t SceneObject::NextLookupKey() {
+    static std::atomic<std::uint32_t> next{0};
+    return ++next;
+}
+
 Vector3 SceneObject::TransformPoint(Vector3 p) const {
+    // Sprites ask for the same corners frame after frame; nothing moved, the same answers.
+    const auto same = [](const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; };
+    if (memoVersion_ == transformVersion_) {
+        for (std::uint8_t k = 0; k < memoCount_; ++k)
+            if (same(memo_[k].in, p)) return memo_[k].out;
+    } else {
+        memoVersion_ = transformVersion_;
+        memoCount_ = 0;
+        memoNext_ = 0;
+    }
+    const Vector3 out = ComputeTransformPoint(p);
+    memo_[memoNext_] = PointMemo{p, out};
+    memoNext_ = static_cast<std::uint8_t>((memoNext_ + 1) % std::size(memo_));
+    if (memoCount_ < std::size(memo_)) ++memoCount_;
+    return out;
+}
+
+Vector3 SceneObject::ComputeTransformPoint(Vector3 p) const {
     for (const SceneObject* o = this; o; o = o->parent_) {
         p = o->localPosition_ + Rotate(Vector3::Scale(o->localScale_, p), o->localEuler_);
     }
@@ -268,7 +297,7 @@ Vector3 SceneObject::position() const {
 }
 
 void SceneObject::SetPosition(Vector3 world) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    Assign(localPosition_, parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
 Vector3 SceneObject::eulerAngles() const {
@@ -280,14 +309,14 @@ Vector3 SceneObject::eulerAngles() const {
 
 void SceneObject::SetEulerAngles(Vector3 world) {
     if (ZOnly(world) && (!parent_ || parent_->RotatesAboutZOnly())) {
-        localEuler_ = parent_ ? world - parent_->eulerAngles() : world;
+        Assign(localEuler_, parent_ ? world - parent_->eulerAngles() : world);
         return;
     }
     SetRotation(Quaternion::Euler(world));
 }
 
 void SceneObject::SetLocalRotation(const Quaternion& q) {
-    localEuler_ = q.eulerAngles();
+    Assign(localEuler_, q.eulerAngles());
 }
 
 Quaternion SceneObject::rotation() const {
@@ -311,6 +340,8 @@ Vector3 SceneObject::lossyScale() const {
 void SceneObject::Attach(std::unique_ptr<Component> c, Cloner cloner) {
     Component& ref = *c;
     ref.owner_ = this;
+    ++componentsVersion_;
+    TreeChanged();
     components_.push_back(ComponentEntry{std::move(c), cloner});
     scene_->tree().OnComponentAttached(ref);
 }

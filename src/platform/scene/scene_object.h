@@ -20,7 +20,12 @@
 //                Instantiate(original, parent) clones a tree (Refs inside it remapped),
 //                Instantiate("PrototypeName", parent) builds a registered prototype (see prototypes.h)
 // Tree changes while the engine walks the tree are safe: the walks use snapshots and skip the dead.
+//   Versions:    TreeVersion() moves on when a component is attached or destroyed, or an object's
+//                activity, parent, order or scene changes (a lookup made at one version holds
+//                while it stays); TransformVersion() when any local transform or parent changes
+//                (TransformPoint keeps its last answers while it stays).
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -81,11 +86,11 @@ public:
 
     // ---- transform ----
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vector3 p) { Assign(localPosition_, p); }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalScale(Vector3 s) { Assign(localScale_, s); }
     Vector3 localEulerAngles() const { return localEuler_; }
-    void SetLocalEulerAngles(Vector3 e) { localEuler_ = e; }
+    void SetLocalEulerAngles(Vector3 e) { Assign(localEuler_, e); }
     Vector3 position() const;
     void SetPosition(Vector3 world);
     Vector3 eulerAngles() const;
@@ -122,10 +127,26 @@ public:
     }
     template <typename T>
     T* GetComponent() const {
-        for (auto& e : components_) {
-            if (auto* t = dynamic_cast<T*>(e.component.get()); t && !e.component->destroyed_) return t;
+        // Each type is looked up once until the object's components change: a miss walks every
+        // component through dynamic_cast.
+        static const std::uint32_t key = NextLookupKey();
+        if (lookupsAt_ != componentsVersion_) {
+            lookupsAt_ = componentsVersion_;
+            lookupCount_ = lookupNext_ = 0;
         }
-        return nullptr;
+        for (std::uint8_t k = 0; k < lookupCount_; ++k)
+            if (lookups_[k].key == key) return static_cast<T*>(lookups_[k].found);
+        T* found = nullptr;
+        for (auto& e : components_) {
+            if (auto* t = dynamic_cast<T*>(e.component.get()); t && !e.component->destroyed_) {
+                found = t;
+                break;
+            }
+        }
+        lookups_[lookupNext_] = Lookup{key, static_cast<void*>(found)};
+        lookupNext_ = static_cast<std::uint8_t>((lookupNext_ + 1) % kLookups);
+        if (lookupCount_ < kLookups) ++lookupCount_;
+        return found;
     }
     template <typename T>
     bool TryGetComponent(T*& out) const {
@@ -194,6 +215,9 @@ public:
     static void ForEachLoaded(const std::function<bool(SceneObject&)>& fn);
     // Objects made and not yet destroyed, in any scene or none (for leak checks in tests).
     static std::int64_t LiveCount();
+    static std::uint64_t TreeVersion() { return treeVersion_; }
+    static std::uint64_t TransformVersion() { return transformVersion_; }
+    static void TreeChanged() { ++treeVersion_; }
 
 private:
     friend class Scene;
@@ -214,6 +238,37 @@ private:
         for (auto& c : children_) c->CollectInChildren(out, includeInactive);
     }
     void SetSceneRecursive(Scene* scene);
+    // Writes a transform part; only a new value (to the bit) moves the transform version.
+    static void Assign(Vector3& part, Vector3 value) {
+        if (value.x == part.x && value.y == part.y && value.z == part.z && std::signbit(value.x) == std::signbit(part.x) &&
+            std::signbit(value.y) == std::signbit(part.y) && std::signbit(value.z) == std::signbit(part.z))
+            return;
+        part = value;
+        ++transformVersion_;
+    }
+    Vector3 ComputeTransformPoint(Vector3 local) const;
+
+    static std::uint32_t NextLookupKey();  // one counter for the whole program
+    // The last few component lookups, valid while componentsVersion_ is lookupsAt_.
+    struct Lookup {
+        std::uint32_t key = 0;
+        void* found = nullptr;
+    };
+    static constexpr std::uint8_t kLookups = 4;
+    mutable Lookup lookups_[kLookups];
+    mutable std::uint32_t lookupsAt_ = 0;
+    mutable std::uint8_t lookupCount_ = 0, lookupNext_ = 0;
+    std::uint32_t componentsVersion_ = 1;  // moves on when a component is attached or destroyed
+
+    static inline std::uint64_t treeVersion_ = 1;
+    static inline std::uint64_t transformVersion_ = 1;
+    // The last few points TransformPoint answered, valid at memoVersion_.
+    struct PointMemo {
+        Vector3 in, out;
+    };
+    mutable PointMemo memo_[4];
+    mutable std::uint64_t memoVersion_ = 0;
+    mutable std::uint8_t memoCount_ = 0, memoNext_ = 0;
 
     std::string name_;
     std::string tag_ = "Untagged";

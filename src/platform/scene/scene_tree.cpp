@@ -207,6 +207,7 @@ void SceneTree::DoLoad(const std::string& name, LoadSceneMode mode) {
         scene.loaded_ = true;
         if (!active_) active_ = &scene;
     }
+    SceneObject::TreeChanged();
     if (active_ != previousActive) activeSceneChanged.Raise(previousActive, active_);
     sceneLoaded.Raise(scene, mode);
 }
@@ -218,6 +219,7 @@ void SceneTree::DoUnload(Scene& scene) {
         if (r) DestroyNow(*r);
     }
     scene.loaded_ = false;
+    SceneObject::TreeChanged();
     sceneUnloaded.Raise(scene);
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.get() == &scene; });
     if (it == scenes_.end()) return;
@@ -276,6 +278,7 @@ void SceneTree::MoveRootToScene(SceneObject& root, Scene& scene) {
             from.erase(it);
             scene.roots_.push_back(std::move(owned));
             root.SetSceneRecursive(&scene);
+            SceneObject::TreeChanged();
             return;
         }
     }
@@ -347,6 +350,7 @@ void SceneTree::OnComponentAttached(Component& c) {
 }
 
 void SceneTree::OnEnabledChanged(Component& c) {
+    SceneObject::TreeChanged();
     SceneObject& o = *c.owner_;
     if (c.destroyed_ || o.dying_) return;
     if (c.enabled_) {
@@ -442,6 +446,8 @@ void SceneTree::DestroyTree(SceneObject& o) {
         Component* c = rc.Get();
         if (!c || c->destroyed_) continue;
         c->destroyed_ = true;
+        ++c->owner_->componentsVersion_;
+        SceneObject::TreeChanged();
         if (c->awoken_) Guarded("OnDestroy", [&] { c->OnDestroy(); });
     }
 }
@@ -475,6 +481,8 @@ void SceneTree::DestroyNow(Component& c) {
     }
     if (c.destroyed_) return;
     c.destroyed_ = true;
+    ++c.owner_->componentsVersion_;
+    SceneObject::TreeChanged();
     if (c.awoken_) Guarded("OnDestroy", [&] { c.OnDestroy(); });
     if (!rc) return;
     ReleaseComponentSlot(c);
@@ -628,6 +636,7 @@ void SceneTree::CloneInto(const SceneObject& from, SceneObject& to, RefRemapper&
     to.localPosition_ = from.localPosition_;
     to.localScale_ = from.localScale_;
     to.localEuler_ = from.localEuler_;
+    ++SceneObject::transformVersion_;
     if (!from.activeSelf_) {
         to.activeSelf_ = false;
         to.activeInHierarchy_ = false;

@@ -128,7 +128,17 @@ void Canvas::UpdateCanvas() {
             o.SetPosition(world);
         else
             o.SetLocalPosition(world);
-        rt.ApplyTree();
+        // A still canvas is laid out as it was: no transform, tree or rectangle moved since a pass
+        // that itself changed nothing.
+        const auto versions = [] {
+            return std::array<std::uint64_t, 3>{SceneObject::TransformVersion(), SceneObject::TreeVersion(),
+                                                RectTransform::Version()};
+        };
+        const auto before = versions();
+        if (before != stillAt_) {
+            rt.ApplyTree();
+            stillAt_ = versions() == before ? before : std::array<std::uint64_t, 3>{};
+        }
     }
     LayoutRebuilder::RebuildPending(sceneObject());
 }

@@ -13,6 +13,8 @@
 // Each root canvas runs its per-frame pass in LateUpdate: size to the screen, rectangles,
 // layout rebuilds. UiScreen gives the screen size (set by the engine's display, or by tests).
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -103,6 +105,9 @@ private:
     int sortingLayerID_ = 0;
     bool pixelPerfect_ = false;
     float scaleFactor_ = 1;
+    // The versions of the scene and the layout at which the last layout pass changed nothing:
+    // while they hold, the next pass would change nothing either.
+    std::array<std::uint64_t, 3> stillAt_{};
 };
 
 class CanvasScaler : public UIBehaviour {

@@ -83,6 +83,7 @@ void LayoutElement::Change(float& field, float v) {
 void LayoutElement::SetIgnoreLayout(bool v) {
     if (ignoreLayout_ == v) return;
     ignoreLayout_ = v;
+    SceneObject::TreeChanged();  // the groups' child signatures read it
     if (auto* rt = GetComponent<RectTransform>()) LayoutRebuilder::MarkLayoutForRebuild(*rt);
 }
 
@@ -449,18 +450,24 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& rect) {
 }
 
 void LayoutRebuilder::RebuildPending(SceneObject& root) {
-    // Groups whose set of children changed since the last pass.
-    PreOrder(root, [](SceneObject& o) {
-        for (auto* g : o.GetComponents<LayoutGroup>()) {
-            if (!g->isActiveAndEnabled()) continue;
-            std::uint64_t sig = g->ChildSignature();
-            auto [it, fresh] = Signatures().try_emplace(g, sig);
-            if (fresh || it->second != sig) {
-                it->second = sig;
-                if (auto* rt = o.GetComponent<RectTransform>()) MarkLayoutForRebuild(*rt);
+    // Groups whose set of children changed since the last pass; a tree that has not changed
+    // since that pass has none.
+    static std::map<const SceneObject*, std::uint64_t> walkedAt;
+    std::uint64_t& walked = walkedAt[&root];
+    if (walked != SceneObject::TreeVersion()) {
+        walked = SceneObject::TreeVersion();
+        PreOrder(root, [](SceneObject& o) {
+            for (auto* g : o.GetComponents<LayoutGroup>()) {
+                if (!g->isActiveAndEnabled()) continue;
+                std::uint64_t sig = g->ChildSignature();
+                auto [it, fresh] = Signatures().try_emplace(g, sig);
+                if (fresh || it->second != sig) {
+                    it->second = sig;
+                    if (auto* rt = o.GetComponent<RectTransform>()) MarkLayoutForRebuild(*rt);
+                }
             }
-        }
-    });
+        });
+    }
     auto& list = Pending();
     if (list.empty()) return;
     std::vector<Ref<RectTransform>> mine, rest;

@@ -1,6 +1,7 @@
 #include "platform/ui/rect_transform.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/ui/canvas.h"
 
@@ -14,6 +15,19 @@ Vector2 Mul(Vector2 a, Vector2 b) {
     return {a.x * b.x, a.y * b.y};
 }
 }  // namespace
+
+// Moves the layout version on when a setter changed the rectangle (setting the same values,
+// as a canvas does every frame, leaves it).
+struct RectTransform::ChangeWatch {
+    const RectTransform& r;
+    const Vector2 was[5];
+    explicit ChangeWatch(const RectTransform& rt)
+        : r(rt), was{rt.anchorMin_, rt.anchorMax_, rt.pivot_, rt.anchoredPosition_, rt.sizeDelta_} {}
+    ~ChangeWatch() {
+        const Vector2 now[5] = {r.anchorMin_, r.anchorMax_, r.pivot_, r.anchoredPosition_, r.sizeDelta_};
+        if (std::memcmp(was, now, sizeof(now)) != 0) Changed();
+    }
+};
 
 RectTransform* RectTransform::parentRect() const {
     SceneObject* p = sceneObject().parent();
@@ -49,6 +63,7 @@ void RectTransform::PullExternalMove() const {
     if (!hasWritten_) return;
     Vector3 now = sceneObject().localPosition();
     if (now.x != written_.x || now.y != written_.y) {
+        Changed();
         anchoredPosition_ += Vector2{now.x - written_.x, now.y - written_.y};
         written_ = now;
     }
@@ -67,49 +82,58 @@ Vector2 RectTransform::offsetMax() const {
 }
 
 void RectTransform::SetAnchorMin(Vector2 v) {
+    const ChangeWatch watch(*this);
     PullExternalMove();
     anchorMin_ = v;
     Apply();
 }
 void RectTransform::SetAnchorMax(Vector2 v) {
+    const ChangeWatch watch(*this);
     PullExternalMove();
     anchorMax_ = v;
     Apply();
 }
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
+    const ChangeWatch watch(*this);
     PullExternalMove();
     anchorMin_ = min;
     anchorMax_ = max;
     Apply();
 }
 void RectTransform::SetPivot(Vector2 v) {
+    const ChangeWatch watch(*this);
     PullExternalMove();
     pivot_ = v;
     Apply();
 }
 void RectTransform::SetAnchoredPosition(Vector2 v) {
+    const ChangeWatch watch(*this);
     PullExternalMove();
     anchoredPosition_ = v;
     Apply();
 }
 void RectTransform::SetSizeDelta(Vector2 v) {
+    const ChangeWatch watch(*this);
     PullExternalMove();
     sizeDelta_ = v;
     Apply();
 }
 void RectTransform::SetOffsetMin(Vector2 v) {
+    const ChangeWatch watch(*this);
     Vector2 max = offsetMax();
     sizeDelta_ = max - v;
     anchoredPosition_ = v + Mul(sizeDelta_, pivot_);
     Apply();
 }
 void RectTransform::SetOffsetMax(Vector2 v) {
+    const ChangeWatch watch(*this);
     Vector2 min = offsetMin();
     sizeDelta_ = v - min;
     anchoredPosition_ = min + Mul(sizeDelta_, pivot_);
     Apply();
 }
 void RectTransform::Stretch() {
+    const ChangeWatch watch(*this);
     anchorMin_ = {0, 0};
     anchorMax_ = {1, 1};
     SetOffsetMin({0, 0});
@@ -117,6 +141,7 @@ void RectTransform::Stretch() {
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float s) {
+    const ChangeWatch watch(*this);
     PullExternalMove();
     int a = int(axis);
     Set(sizeDelta_, a, s - Get(ParentSize(), a) * (Get(anchorMax_, a) - Get(anchorMin_, a)));
@@ -124,6 +149,7 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float s) {
 }
 
 void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float s) {
+    const ChangeWatch watch(*this);
     PullExternalMove();
     int axis = (edge == Edge::Top || edge == Edge::Bottom) ? 1 : 0;
     bool end = edge == Edge::Top || edge == Edge::Right;

@@ -90,6 +90,8 @@ public:
     Vector2 WorldToScreen(Vector3 world) const;
 
     Event<RectTransform&>& DimensionsChanged() { return dimensionsChanged_; }
+    // Moves on whenever any rectangle's anchors, pivot, position or size are set.
+    static std::uint64_t Version() { return version_; }
 
     // Layout groups and fitters set this on what they drive, so users know not to.
     void SetDrivenBy(const Component* driver) { drivenBy_ = driver; }
@@ -102,6 +104,9 @@ protected:
 private:
     void PullExternalMove() const;
     Vector2 PivotInParent() const;
+    static void Changed() { ++version_; }
+    struct ChangeWatch;
+    static inline std::uint64_t version_ = 1;
 
     Vector2 anchorMin_{0.5f, 0.5f}, anchorMax_{0.5f, 0.5f}, pivot_{0.5f, 0.5f};
     mutable Vector2 anchoredPosition_{};

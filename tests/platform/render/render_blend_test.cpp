@@ -457,3 +457,135 @@ TEST(RenderBlend, FramesDrawnOnReadMatchFramesDrawnAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Frames that change in parts are drawn again in those parts only; every frame must come out as
+// the same frame drawn whole: copies scaled both ways and tinted, cut by a clip, turned copies,
+// lines and triangles SDL draws, a fill whose colour changes, a texture whose pixels change, and
+// frames listed as the one before.
+TEST(RenderBlend, FramesDrawnInPartsMatchFramesDrawnWhole) {
+    constexpr int kW = 96, kH = 120;
+    HeadlessHost inParts(HeadlessOptions{kW, kH, 1.0 / 60});
+    HeadlessHost whole(HeadlessOptions{kW, kH, 1.0 / 60});
+    whole.engine().renderer().SetFrameRepeat(false);
+    struct Side {
+        Renderer& r;
+        std::shared_ptr<Texture> wall, glass, sharp, smooth, label;
+    };
+    std::vector<Side> sides;
+    for (HeadlessHost* host : {&inParts, &whole}) {
+        std::mt19937 rng(23);
+        Renderer& r = host->engine().renderer();
+        Image wall(kW, kH);
+        for (std::size_t i = 0; i < wall.pixels().size(); ++i)
+            wall.pixels()[i] = i % 4 == 3 ? 255 : static_cast<std::uint8_t>(rng());
+        Side s{r, Texture::FromImage(r, wall), RandomTexture(r, 24, 20, rng), RandomTexture(r, 13, 11, rng),
+               RandomTexture(r, 17, 15, rng), RandomTexture(r, 20, 8, rng)};
+        s.smooth->SetSmooth(true);
+        sides.push_back(std::move(s));
+    }
+    const Image relabelled = Solid(20, 8, 240, 200, 30);
+    auto frame = [](Side& s, int f) {
+        Renderer& r = s.r;
+        const float drift = static_cast<float>((f / 3) % 9) * 3.5f;  // still for three frames at a time
+        r.BeginFrame();
+        r.Clear(Color::FromRGBA8(20, 30, 40));
+        r.DrawTexture(*s.wall, nullptr, {0, 0, float(kW), float(kH)});
+        for (int k = 0; k < 4; ++k) {  // a still board of scaled pieces the moving ones pass over
+            r.DrawTexture(*s.sharp, nullptr, {4.5f + 22 * k, 30, 21, 19}, Color::FromRGBA8(255, 255, 255, 200));
+            r.DrawTexture(*s.smooth, nullptr, {6 + 22.0f * k, 52, 19.5f, 23}, Color::FromRGBA8(200, 255, 160));
+        }
+        r.DrawTexture(*s.glass, nullptr, {8 + drift, 36 + drift / 2, 24, 20}, Color::FromRGBA8(255, 220, 200, 180));
+        r.DrawTexture(*s.sharp, nullptr, {40 - drift, 60, 30, 26});
+        r.PushClipRect({10.5f, 28, 50, 40});
+        r.DrawTexture(*s.smooth, nullptr, {drift * 2, 40, 34, 30});
+        r.PopClipRect();
+        if (f >= 12 && f < 30) r.DrawTexture(*s.glass, nullptr, {50, 70, 24, 20}, Color::White(), f < 20 ? 20.0f : 35.0f);
+        const int six[] = {0, 1, 2, 0, 2, 3};
+        const float gx = f >= 30 && f < 40 ? drift : 0;
+        const std::vector<Vertex> quad = {{{60 + gx, 10}, Color::White(), {0, 0}}, {{84 + gx, 10}, Color::White(), {1, 0}},
+                                          {{84 + gx, 30}, Color::White(), {1, 1}}, {{60 + gx, 30}, Color::White(), {0, 1}}};
+        r.DrawGeometry(s.glass.get(), quad, six);
+        const std::vector<Vertex> turned = {{{20, 80}, Color::White(), {0, 0}}, {{44, 86}, Color::White(), {1, 0}},
+                                            {{38, 106}, Color::White(), {1, 1}}, {{14, 100}, Color::White(), {0, 1}}};
+        r.DrawGeometry(s.smooth.get(), turned, six);
+        r.DrawLine({2, 2}, {f >= 40 && f < 44 ? 70.0f : 90.0f, 26}, Color::FromRGBA8(250, 250, 0));
+        r.DrawRect({30, 90, 40, 20}, Color::FromRGBA8(0, 250, 250, 160));
+        // The dimmer over the board, its colour changing every frame for a while.
+        const std::uint8_t dim = f >= 44 && f < 60 ? static_cast<std::uint8_t>(100 + 9 * (f % 7)) : 148;
+        r.FillRect({7, 25, 70, 60}, Color::FromRGBA8(5, 10, 20, dim));
+        r.DrawTexture(*s.label, nullptr, {12, 4, 20, 8});  // the head-up display over it
+        r.EndFrame();
+    };
+    for (int f = 0; f < 72; ++f) {
+        std::vector<Image> shown;
+        for (Side& s : sides) {
+            if (f == 50 || f == 66) s.label->UpdatePixels(relabelled.pixels().data());
+            if (f == 58) s.sharp->SetSmooth(true);
+            frame(s, f);
+            shown.push_back(s.r.ReadPixels());
+        }
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < shown[0].pixels().size(); i += 4)
+            differing += std::memcmp(&shown[0].pixels()[i], &shown[1].pixels()[i], 4) != 0;
+        ASSERT_EQ(differing, 0u) << "frame " << f;
+    }
+    const Renderer& r = inParts.engine().renderer();
+    EXPECT_GE(r.framesDrawnInPart(), 30);
+    EXPECT_GE(r.framesFromKeptCopy(), 10);
+    EXPECT_GE(r.framesRepeated(), 10);
+}
+
+}  // namespace
+
+namespace {
+
+// Panels are opaque inside and soft at their edges: long runs of opaque pixels between clear and
+// translucent ones, drawn tinted, faded, untinted and scaled, at offsets that split the runs
+// anywhere. Every pixel as SDL's software renderer draws it.
+TEST(RenderBlend, PanelsWithOpaqueRunsMatchSdlsSoftwareRenderer) {
+    HeadlessHost host(HeadlessOptions{kSize, kSize, 1.0 / 60});
+    Renderer& r = host.engine().renderer();
+    std::mt19937 rng(5);
+    auto background = RandomTexture(r, kSize, kSize, rng);
+    background->SetBlendMode(BlendMode::None);
+    constexpr int kW = 41, kH = 13;
+    Image img(kW, kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            std::uint8_t* p = &img.pixels()[(static_cast<std::size_t>(y) * kW + static_cast<std::size_t>(x)) * 4];
+            for (int k = 0; k < 3; ++k) p[k] = static_cast<std::uint8_t>(rng());
+            p[3] = x < 3 ? static_cast<std::uint8_t>(60 * x + 50) : x < 35 ? 255 : x < 38 ? 0 : static_cast<std::uint8_t>(rng());
+        }
+    auto panel = Texture::FromImage(r, img);
+    ASSERT_FALSE(panel->IsOpaque());
+    const Color tints[] = {Color::FromRGBA8(43, 149, 94), Color::FromRGBA8(200, 90, 17, 128), Color::White(),
+                           Color::FromRGBA8(255, 255, 255, 254)};
+    for (const Color& tint : tints)
+        for (const float x : {0.0f, 1.0f, 3.0f, 5.5f, -2.0f})
+            for (const bool scaled : {false, true}) {
+                const Rect dst{x + 4, 7, scaled ? 57.0f : float(kW), scaled ? 20.0f : float(kH)};
+                Image frames[2];
+                for (int pass = 0; pass < 2; ++pass) {
+                    r.Clear(Color::Black());
+                    r.DrawTexture(*background, nullptr, Rect{0, 0, float(kSize), float(kSize)});
+                    if (pass == 0) {
+                        r.DrawTexture(*panel, nullptr, dst, tint);
+                    } else {
+                        SDL_SetTextureColorMod(panel->Native(), tint.R8(), tint.G8(), tint.B8());
+                        SDL_SetTextureAlphaMod(panel->Native(), tint.A8());
+                        const SDL_FRect d{dst.x, dst.y, dst.width, dst.height};
+                        SDL_RenderCopyF(r.Native(), panel->Native(), nullptr, &d);
+                    }
+                    frames[pass] = r.ReadPixels();
+                }
+                std::size_t differing = 0;
+                for (std::size_t i = 0; i < frames[0].pixels().size(); ++i)
+                    differing += frames[0].pixels()[i] != frames[1].pixels()[i];
+                EXPECT_EQ(differing, 0u) << "tint " << int(tint.R8()) << "," << int(tint.A8()) << " at " << x
+                                         << (scaled ? ", scaled" : "");
+            }
+}
+
+}  // namespace
