@@ -157,6 +157,18 @@ local function check_common(context, input)
   return nil
 end
 
+-- The payload as a table that passed the checks every call makes; nil and the refusal otherwise.
+local function request(context, payload)
+  local input, wrong = decode(payload)
+  if input then
+    wrong = check_common(context, input)
+  end
+  if wrong then
+    return nil, refuse(wrong)
+  end
+  return input
+end
+
 -- Applies a conversation update to the owner's entry of the peer: the channel when given, and
 -- the newer activity with its message. Shared with the direct-message module, which updates
 -- both users' entries on a send. `update`: {channel_id, last_activity_unix, last_message_id,
@@ -237,13 +249,9 @@ local function chat_list_conversations(context, payload)
 end
 
 local function chat_upsert_conversation(context, payload)
-  local input, wrong = decode(payload)
+  local input, refusal = request(context, payload)
   if not input then
-    return refuse(wrong)
-  end
-  wrong = check_common(context, input)
-  if wrong then
-    return refuse(wrong)
+    return refusal
   end
   if input.last_read_message_id ~= nil then
     if type(input.last_read_message_id) ~= "string" or input.last_read_message_id == "" then
@@ -267,13 +275,9 @@ local function chat_upsert_conversation(context, payload)
 end
 
 local function chat_mark_read(context, payload)
-  local input, wrong = decode(payload)
+  local input, refusal = request(context, payload)
   if not input then
-    return refuse(wrong)
-  end
-  wrong = check_common(context, input)
-  if wrong then
-    return refuse(wrong)
+    return refusal
   end
   if type(input.message_id) ~= "string" or input.message_id == "" then
     return refuse("message_id must be text.")

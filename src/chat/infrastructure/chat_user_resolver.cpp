@@ -4,6 +4,7 @@
 
 #include "core/logging/game_log.h"
 #include "core/util/text.h"
+#include "platform/util/diag.h"
 #include "server/hub/nakama_controller.h"
 #include "server/player_profiles/player_avatars.h"
 
@@ -52,16 +53,6 @@ void Warn(const std::string& line) {
     GameLog::Warning(LogCategory::Social, "ChatUserResolver", line);
 }
 
-std::string WhatOf(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown failure";
-    }
-}
-
 using StatePtr = std::shared_ptr<ChatUserResolver::State>;
 
 Platform::Task<void> Enrich(StatePtr s, std::vector<std::string> ids) {
@@ -85,7 +76,8 @@ Platform::Task<void> Enrich(StatePtr s, std::vector<std::string> ids) {
         } catch (...) {
             failure = std::current_exception();
         }
-        if (failure) Warn("[Chat] The avatar of " + id + " could not be read: " + WhatOf(failure));
+        if (failure)
+            Warn("[Chat] The avatar of " + id + " could not be read: " + Platform::Diag::MessageOf(failure));
         if (profile && profile->Found)
             user->AvatarId = Server::PlayerAvatarService::NormalizeAvatarId(profile->AvatarId);
         else if (user->AvatarId < 1)
@@ -108,7 +100,7 @@ Platform::Task<std::optional<std::vector<Platform::Nakama::User>>> FetchUsers(Na
         failure = std::current_exception();
     }
     if (failure) {
-        Warn("[Chat] Users could not be read: " + WhatOf(failure));
+        Warn("[Chat] Users could not be read: " + Platform::Diag::MessageOf(failure));
         co_return std::nullopt;
     }
     co_return users;

@@ -9,6 +9,7 @@
 #include "core/util/text.h"
 #include "platform/nakama/api_types.h"
 #include "platform/text/utf8.h"
+#include "platform/util/diag.h"
 
 namespace Quillmoor::Chat::Services {
 
@@ -23,16 +24,6 @@ constexpr std::string_view kSource = "ConversationMetadataService";
 
 void Warn(const std::string& line) {
     GameLog::Warning(LogCategory::Social, kSource, line);
-}
-
-std::string WhatOf(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown failure";
-    }
 }
 
 OJson TextOrNull(const std::string& text) {
@@ -98,7 +89,7 @@ Platform::Task<std::optional<std::string>> Call(Infrastructure::NakamaChatGatewa
         failure = std::current_exception();
     }
     if (failure) {
-        Warn("[Chat] " + id + " failed: " + WhatOf(failure));
+        Warn("[Chat] " + id + " failed: " + Platform::Diag::MessageOf(failure));
         co_return std::nullopt;
     }
     co_return reply;

@@ -1,6 +1,6 @@
 #include "platform/net/curl_library.h"
 
-#include <dlfcn.h>
+#include "platform/util/shared_library.h"
 
 namespace Quillmoor::Platform::Net {
 
@@ -10,24 +10,17 @@ namespace {
 constexpr const char* kSoname = "libcurl.so.4";
 
 struct Loaded {
+    // Kept open for the process: the client's worker may run until exit.
+    SharedLibrary library;
     CurlLibrary table;
     std::string error;
     bool ok = false;
 
     Loaded() {
-        // Kept open for the process: the client's worker may run until exit.
-        void* handle = dlopen(kSoname, RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* why = dlerror();
-            error = std::string("libcurl is not installed (") + (why ? why : kSoname) + ")";
-            return;
-        }
-#define QUILL_CURL_LOOKUP(name)                                                        \
-    table.name = reinterpret_cast<decltype(table.name)>(dlsym(handle, #name));         \
-    if (!table.name) {                                                                 \
-        error = "libcurl lacks " #name;                                                \
-        return;                                                                        \
-    }
+        if (!library.Open(kSoname, "libcurl", error)) return;
+#define QUILL_CURL_LOOKUP(name)                                                                 \
+    table.name = reinterpret_cast<decltype(table.name)>(library.Find(#name, "libcurl", error)); \
+    if (!table.name) return;
         QUILL_CURL_FUNCTIONS(QUILL_CURL_LOOKUP)
 #undef QUILL_CURL_LOOKUP
         ok = table.curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;

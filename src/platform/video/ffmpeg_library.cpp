@@ -1,6 +1,6 @@
 #include "platform/video/ffmpeg_library.h"
 
-#include <dlfcn.h>
+#include "platform/util/shared_library.h"
 
 #include <array>
 #include <mutex>
@@ -17,29 +17,17 @@ constexpr std::array<const char*, 4> kSonames = {
 #undef QUILL_SONAME
 
 struct Loaded {
+    // Kept open for the process: decoders may run on worker threads until exit.
+    SharedLibrary library;
     FfmpegLibrary table;
     std::string error;
     bool ok = false;
 
     Loaded() {
-        std::array<void*, kSonames.size()> handles{};
-        for (std::size_t i = 0; i < kSonames.size(); ++i) {
-            // Kept open for the process: decoders may run on worker threads until exit.
-            handles[i] = dlopen(kSonames[i], RTLD_NOW | RTLD_LOCAL);
-            if (!handles[i]) {
-                const char* why = dlerror();
-                error = std::string("FFmpeg is not installed (") + (why ? why : kSonames[i]) + ")";
-                return;
-            }
-        }
-        auto find = [&](const char* name) -> void* {
-            for (void* h : handles)
-                if (void* f = dlsym(h, name)) return f;
-            error = std::string("FFmpeg lacks ") + name;
-            return nullptr;
-        };
-#define QUILL_FFMPEG_LOOKUP(name)                                                   \
-    table.name = reinterpret_cast<decltype(table.name)>(find(#name));               \
+        for (const char* soname : kSonames)
+            if (!library.Open(soname, "FFmpeg", error)) return;
+#define QUILL_FFMPEG_LOOKUP(name)                                                              \
+    table.name = reinterpret_cast<decltype(table.name)>(library.Find(#name, "FFmpeg", error)); \
     if (!table.name) return;
         QUILL_FFMPEG_FUNCTIONS(QUILL_FFMPEG_LOOKUP)
 #undef QUILL_FFMPEG_LOOKUP

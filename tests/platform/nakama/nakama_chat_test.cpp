@@ -19,10 +19,6 @@ using namespace NakamaTest;
 using nlohmann::json;
 using Quillmoor::Testing::FakeNakamaServer;
 
-void DrainAll() {
-    PumpUntil([] { return false; }, false);
-}
-
 class WarnLog final : public ILogger {
 public:
     void DebugFormat(std::string_view, const std::vector<std::string>&) override {}
@@ -287,25 +283,9 @@ TEST_F(ChatClientTest, TheFakeHoldsJoinsDropsRepliesRefusesAndClosesSockets) {
 
 // ---- replies and pushes of the wrong shape ----
 
-class ScriptedTransport final : public IWebSocketTransport {
-public:
-    void Connect(const std::string&, Net::WebSocketHandlers h) override {
-        handlers = std::make_shared<Net::WebSocketHandlers>(std::move(h));
-        MainThread::Post([h = handlers] { h->onOpen(); });
-    }
-    void Send(std::string text) override { sent.push_back(json::parse(text)); }
-    void Close() override {}
-    void Say(const std::string& text) {
-        MainThread::Post([h = handlers, text] { h->onText(text); });
-    }
-    // Answers the latest request with this message member (text after `"cid":"N",`).
-    void Answer(const std::string& member) { Say(R"({"cid":")" + sent.back().value("cid", "") + "\"," + member + "}"); }
-    std::shared_ptr<Net::WebSocketHandlers> handlers;
-    std::vector<json> sent;
-};
-
 TEST(ChatClientBadInput, RepliesOfTheWrongShapeReadAsDefaultsOrFailThatCallAlone) {
     auto transport = std::make_shared<ScriptedTransport>();
+    transport->openOnConnect = true;
     auto clock = std::make_shared<ManualTimerClock>();
     auto log = std::make_shared<WarnLog>();
     Socket socket(ClientOptions{}, transport, clock, log);
@@ -370,13 +350,13 @@ TEST(ChatClientBadInput, RepliesOfTheWrongShapeReadAsDefaultsOrFailThatCallAlone
     auto n = socket.OnNotification([&](const Notification& x) { notes.push_back(x.id); });
     auto p = socket.OnStatusPresence([&](const StatusPresenceEvent&) { ++presences; });
     const std::size_t logged = log->lines.size();
-    transport->Say(R"({"channel_message":{"message_id":"bad","code":"x"}})");
-    transport->Say(R"({"channel_message":"text"})");
-    transport->Say(R"({"notifications":{"notifications":[{"id":"1"},{"id":"2","persistent":3}]}})");
-    transport->Say(R"({"status_presence_event":{"joins":{}}})");
-    transport->Say(R"({"channel_message":{"message_id":"good","unknown":null,"persistent":null}})");
-    transport->Say(R"({"notifications":{"notifications":[{"id":"3","code":"-1","content":null}]}})");
-    transport->Say(R"({"notifications":{}})");
+    transport->SayRaw(R"({"channel_message":{"message_id":"bad","code":"x"}})");
+    transport->SayRaw(R"({"channel_message":"text"})");
+    transport->SayRaw(R"({"notifications":{"notifications":[{"id":"1"},{"id":"2","persistent":3}]}})");
+    transport->SayRaw(R"({"status_presence_event":{"joins":{}}})");
+    transport->SayRaw(R"({"channel_message":{"message_id":"good","unknown":null,"persistent":null}})");
+    transport->SayRaw(R"({"notifications":{"notifications":[{"id":"3","code":"-1","content":null}]}})");
+    transport->SayRaw(R"({"notifications":{}})");
     DrainAll();
     EXPECT_EQ(messages, std::vector<std::string>{"good"});
     EXPECT_EQ(notes, std::vector<std::string>{"3"});

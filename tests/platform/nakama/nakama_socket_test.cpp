@@ -16,53 +16,6 @@ using namespace NakamaTest;
 using nlohmann::json;
 using Quillmoor::Testing::FakeNakamaServer;
 
-void DrainAll() {
-    PumpUntil([] { return false; }, false);
-}
-
-// A transport the test drives by hand: it keeps what the socket sent and posts what the test
-// makes the "server" say, as the real one does.
-class ScriptedTransport final : public IWebSocketTransport {
-public:
-    void Connect(const std::string& u, Net::WebSocketHandlers h) override {
-        url = u;
-        handlers = std::make_shared<Net::WebSocketHandlers>(std::move(h));
-        live = std::make_shared<bool>(true);
-    }
-    void Send(std::string text) override { sent.push_back(json::parse(text)); }
-    void Close() override {
-        ++closes;
-        if (live) *live = false;
-    }
-
-    void Open() {
-        Post([h = handlers] { h->onOpen(); });
-    }
-    void Say(json envelope) {
-        Post([h = handlers, text = envelope.dump()] { h->onText(text); });
-    }
-    void SayRaw(std::string text) {
-        Post([h = handlers, text] { h->onText(text); });
-    }
-    void Drop(std::string error) {
-        Post([h = handlers, error] { h->onClosed(Net::WebSocketCloseInfo{false, 0, "", error}); });
-    }
-    std::string CidOf(std::size_t i) const { return sent.at(i).value("cid", ""); }
-
-    std::string url;
-    std::shared_ptr<Net::WebSocketHandlers> handlers;
-    std::shared_ptr<bool> live;
-    std::vector<json> sent;
-    int closes = 0;
-
-private:
-    void Post(std::function<void()> fn) {
-        MainThread::Post([live = live, fn] {
-            if (*live) fn();
-        });
-    }
-};
-
 class CountingLogger final : public ILogger {
 public:
     void DebugFormat(std::string_view, const std::vector<std::string>&) override {}

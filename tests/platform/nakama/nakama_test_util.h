@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/nakama/errors.h"
+#include "platform/nakama/socket.h"
 #include "platform/tasks/main_thread_queue.h"
 #include "platform/tasks/task.h"
 
@@ -85,5 +86,56 @@ inline std::string Base64(const std::string& bytes) {
 inline std::string MakeToken(const nlohmann::json& claims) {
     return Base64Url(R"({"alg":"HS256","typ":"JWT"})") + "." + Base64Url(claims.dump()) + ".c2lnbmF0dXJl";
 }
+
+inline void DrainAll() {
+    PumpUntil([] { return false; }, false);
+}
+
+// A transport the test drives by hand: it keeps what the socket sent and posts what the test
+// makes the "server" say, as the real one does.
+class ScriptedTransport final : public Nakama::IWebSocketTransport {
+public:
+    void Connect(const std::string& u, Net::WebSocketHandlers h) override {
+        url = u;
+        handlers = std::make_shared<Net::WebSocketHandlers>(std::move(h));
+        live = std::make_shared<bool>(true);
+        if (openOnConnect) Open();
+    }
+    void Send(std::string text) override { sent.push_back(nlohmann::json::parse(text)); }
+    void Close() override {
+        ++closes;
+        if (live) *live = false;
+    }
+
+    void Open() {
+        Post([h = handlers] { h->onOpen(); });
+    }
+    void Say(nlohmann::json envelope) {
+        Post([h = handlers, text = envelope.dump()] { h->onText(text); });
+    }
+    void SayRaw(std::string text) {
+        Post([h = handlers, text] { h->onText(text); });
+    }
+    void Drop(std::string error) {
+        Post([h = handlers, error] { h->onClosed(Net::WebSocketCloseInfo{false, 0, "", error}); });
+    }
+    std::string CidOf(std::size_t i) const { return sent.at(i).value("cid", ""); }
+    // Answers the latest request with this message member (text after `"cid":"N",`).
+    void Answer(const std::string& member) { SayRaw(R"({"cid":")" + sent.back().value("cid", "") + "\"," + member + "}"); }
+
+    bool openOnConnect = false;
+    std::string url;
+    std::shared_ptr<Net::WebSocketHandlers> handlers;
+    std::shared_ptr<bool> live;
+    std::vector<nlohmann::json> sent;
+    int closes = 0;
+
+private:
+    void Post(std::function<void()> fn) {
+        MainThread::Post([live = live, fn] {
+            if (*live) fn();
+        });
+    }
+};
 
 }  // namespace NakamaTest
