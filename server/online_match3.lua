@@ -165,7 +165,22 @@ local function state_sync(state)
   }
 end
 
-local function send(dispatcher, event, presences)
+-- A broadcast reaches every player still in the match: one who left it while the others play on
+-- has its own end already, and a later snapshot must not tell it the match is running.
+local function send(state, dispatcher, event, presences)
+  if presences == nil then
+    local out, skipped = {}, false
+    for user_id, sessions in pairs(state.presences) do
+      local seat = seat_of(state, user_id)
+      for _, p in pairs(sessions) do
+        if seat and seat.ended_alone then skipped = true else out[#out + 1] = p end
+      end
+    end
+    if skipped then
+      if #out == 0 then return end
+      presences = out
+    end
+  end
   dispatcher.broadcast_message(OP_EVENT, nk.json_encode(event), presences, nil, true)
 end
 
@@ -180,7 +195,7 @@ local function reshuffled(state, dispatcher, event, player_id)
   event.stateVersion = bump(state)
   event.playerId = player_id
   event.scores = map_of(state, "score")
-  send(dispatcher, event)
+  send(state, dispatcher, event)
 end
 
 local function start_turn(state, dispatcher)
@@ -192,7 +207,7 @@ local function start_turn(state, dispatcher)
   state.acks = nil
   state.bot_move_at = seat and seat.bot and now_ms() + state.settings.bot_think_seconds * 1000 or nil
   bump(state)
-  send(dispatcher, state_sync(state))
+  send(state, dispatcher, state_sync(state))
 end
 
 -- The next seat after the current one that is still in the match and has turns left.
@@ -262,7 +277,7 @@ local function finish(state, dispatcher, reason)
   local scores = map_of(state, "score")
   local writes = {}
   for _, seat in ipairs(state.seats) do
-    if not seat.bot and not seat.absent and seat.id ~= "" then
+    if not seat.bot and not seat.absent and not seat.ended_alone and seat.id ~= "" then
       writes[#writes + 1] = {
         collection = M.COLLECTION, key = "result:" .. state.match_id, user_id = seat.id, permission_read = 1, permission_write = 0,
         value = {
@@ -276,7 +291,7 @@ local function finish(state, dispatcher, reason)
   local final = state_sync(state)
   state.final_sync = final
   for _, seat in ipairs(state.seats) do
-    if not seat.bot and not seat.absent and seat.id ~= "" then
+    if not seat.bot and not seat.absent and not seat.ended_alone and seat.id ~= "" then
       writes[#writes + 1] = {
         collection = M.COLLECTION, key = "active", user_id = seat.id, permission_read = 1, permission_write = 0,
         value = { matchId = state.match_id, finished = true, result = final },
@@ -289,7 +304,7 @@ local function finish(state, dispatcher, reason)
     local done, why = pcall(record_win, state.winner)
     if not done then log("warn", "online_match3: win of %s not counted: %s", state.winner, tostring(why)) end
   end
-  send(dispatcher, {
+  send(state, dispatcher, {
     type = "match_end", stateVersion = version, reason = reason, scores = scores,
     winnerId = state.winner or nil, isDraw = state.is_draw,
   })
@@ -344,7 +359,7 @@ local function resolve_turn(state, dispatcher, reason, result)
   end
   local version = bump(state)
   begin_resolving(state)
-  send(dispatcher, {
+  send(state, dispatcher, {
     type = "turn_resolved", stateVersion = version, turnNumber = state.turn, playerId = mover, nextPlayerId = next_id,
     gamePhase = "playing", lifecycle = "resolving", scores = map_of(state, "score"), turnsRemaining = map_of(state, "turns"),
     turnReason = reason, turnTimeoutSeconds = state.settings.turn_seconds, turnSecondsRemaining = 0,
@@ -360,7 +375,46 @@ local function begin_pregame(state, dispatcher)
   state.lifecycle = "pregame"
   state.deadline = now_ms() + state.settings.pregame_seconds * 1000
   bump(state)
-  send(dispatcher, state_sync(state))
+  send(state, dispatcher, state_sync(state))
+end
+
+-- A player out of a match the others play on has lost it now: its result and resume record are
+-- written at once, so its settlement and resume need not wait for the others, and its own
+-- "match_end" names it the loser (there is no winner yet, and a null winner would read as a draw).
+local function end_alone(state, dispatcher, seat, reason)
+  seat.ended_alone = true
+  if seat.bot or seat.absent or seat.id == "" then return end
+  local final = state_sync(state)
+  final.gamePhase = "finished"
+  final.lifecycle = ""
+  final.winnerId = nil
+  final.isDraw = false
+  final.loserId = seat.id
+  seat.final_sync = final
+  local ended = now_ms()
+  local ok, err = pcall(nk.storage_write, {
+    {
+      collection = M.COLLECTION, key = "result:" .. state.match_id, user_id = seat.id, permission_read = 1, permission_write = 0,
+      value = {
+        matchId = state.match_id, outcome = "loss", scores = final.scores, isDraw = false, loserId = seat.id,
+        levelId = state.label.levelId, arenaId = state.label.arenaId, endedAt = ended, reason = reason,
+      },
+    },
+    {
+      collection = M.COLLECTION, key = "active", user_id = seat.id, permission_read = 1, permission_write = 0,
+      value = { matchId = state.match_id, finished = true, result = final },
+    },
+  })
+  if not ok then log("error", "online_match3: result of %s in %s not written: %s", seat.id, state.match_id, tostring(err)) end
+  local sessions = state.presences[seat.id]
+  if sessions and next(sessions) ~= nil then
+    local to = {}
+    for _, p in pairs(sessions) do to[#to + 1] = p end
+    dispatcher.broadcast_message(OP_EVENT, nk.json_encode({
+      type = "match_end", stateVersion = state.version, reason = reason, scores = final.scores,
+      isDraw = false, loserId = seat.id,
+    }), to, nil, true)
+  end
 end
 
 -- A player leaves the match for good (a drop past its window, a forfeit with more players).
@@ -386,19 +440,20 @@ local function remove_player(state, dispatcher, user_id, reason)
   end
   if state.acks then state.acks[user_id] = nil end
   bump(state)
+  end_alone(state, dispatcher, seat, reason)
   if state.lifecycle == "turn_active" and current_seat(state) == seat then
     after_resolving(state, dispatcher)
   elseif state.lifecycle == "resolving" and next(state.acks) == nil then
     after_resolving(state, dispatcher)
   else
-    send(dispatcher, state_sync(state))
+    send(state, dispatcher, state_sync(state))
   end
 end
 
 -- ---- commands ----
 
 local function reject_swap(state, dispatcher, sender, command)
-  send(dispatcher, {
+  send(state, dispatcher, {
     type = "swap_rejected", stateVersion = state.version, commandId = command.commandId,
     currentPlayerId = current_seat(state) and current_seat(state).id or "",
   }, { sender })
@@ -415,7 +470,8 @@ local COORD = 64
 local function handle_command(state, dispatcher, sender, command)
   local kind = command.type
   if kind == "request_state" then
-    send(dispatcher, state_sync(state), { sender })
+    local asker = seat_of(state, sender.user_id)
+    send(state, dispatcher, asker and asker.final_sync or state_sync(state), { sender })
     return
   end
   if state.finished then return end
@@ -439,7 +495,7 @@ local function handle_command(state, dispatcher, sender, command)
     local result = nil
     if in_turn(state, sender, command) and x ~= nil and y ~= nil then result = rules.try_tap(state.board, { x, y }) end
     if result == nil or not result.ok then
-      send(dispatcher, state_sync(state), { sender })
+      send(state, dispatcher, state_sync(state), { sender })
       return
     end
     resolve_turn(state, dispatcher, "move", result)
@@ -460,11 +516,7 @@ local function handle_command(state, dispatcher, sender, command)
       seat.removed = true
       finish(state, dispatcher, "forfeit")
     else
-      -- The forfeiting player gets its own end; the others play on.
-      send(dispatcher, {
-        type = "match_end", stateVersion = state.version + 1, reason = "forfeit", scores = map_of(state, "score"),
-        winnerId = nil, isDraw = false,
-      }, { sender })
+      -- The forfeiting player gets its own end (remove_player); the others play on.
       remove_player(state, dispatcher, seat.id, "forfeit")
     end
   else
@@ -595,10 +647,10 @@ function M.match_join(context, dispatcher, tick, state, presences)
       end
       state.presences[p.user_id] = state.presences[p.user_id] or {}
       state.presences[p.user_id][p.session_id] = p
-      send(dispatcher, state_sync(state), { p })
+      send(state, dispatcher, state_sync(state), { p })
       if state.disconnected[p.user_id] then
         state.disconnected[p.user_id] = nil
-        send(dispatcher, { type = "connection_status", disconnectedPlayers = disconnected_map(state), serverTime = now_ms() })
+        send(state, dispatcher, { type = "connection_status", disconnectedPlayers = disconnected_map(state), serverTime = now_ms() })
       end
     end
   end
@@ -627,7 +679,7 @@ function M.match_leave(context, dispatcher, tick, state, presences)
             state.acks[p.user_id] = nil
             if next(state.acks) == nil then after_resolving(state, dispatcher) end
           end
-          send(dispatcher, { type = "connection_status", disconnectedPlayers = disconnected_map(state), serverTime = now_ms() })
+          send(state, dispatcher, { type = "connection_status", disconnectedPlayers = disconnected_map(state), serverTime = now_ms() })
         end
       end
     end
@@ -709,7 +761,7 @@ function M.match_loop(context, dispatcher, tick, state, messages)
   end
   if now >= state.next_status then
     state.next_status = now + state.settings.status_seconds * 1000
-    send(dispatcher, { type = "connection_status", disconnectedPlayers = disconnected_map(state), serverTime = now })
+    send(state, dispatcher, { type = "connection_status", disconnectedPlayers = disconnected_map(state), serverTime = now })
   end
   return state
 end
