@@ -1,6 +1,7 @@
 -- The online match: an authoritative match handler ("online_match3", tick rate 10). The server
 -- owns the board, the turns and the scores; clients send commands (op 1) and get events (op 2).
--- The sender of a command is always the message's presence, never a payload member.
+-- The sender of a command is always the message's presence, never a payload member. Quick chat
+-- (op 3 in, op 4 out, online_match3_chat) is answered only while the match is being played.
 -- Params (from nk.match_create): "players" (user ids in seat order, "" for an open seat),
 -- "playerCount" (2 or 4), "fillBots", "targetScore", "levelId", "arenaId" and, for tests, "rows"
 -- (a board laid from letters, see online_match3_rules.board_from_rows) and "seed".
@@ -11,6 +12,7 @@ local rules = require("online_match3_rules")
 local levels = require("online_match3_levels")
 local boards = require("online_boards")
 local board_rules = require("leaderboard_rules")
+local chat = require("online_match3_chat")
 
 local M = {}
 
@@ -32,6 +34,7 @@ local DEFAULTS = {
   end_grace_seconds = 30,
   status_seconds = 5,
   commands_per_second = 10,
+  chat_per_second = 1,
   turns_per_player = 0, -- 0: the level's
 }
 
@@ -601,6 +604,7 @@ function M.match_init(context, params)
     presences = {}, disconnected = {}, rates = {}, turns_per_player = turns, target_score = target,
     join_deadline = now_ms() + cfg.join_timeout_seconds * 1000, next_status = now_ms() + cfg.status_seconds * 1000,
     finished = false, is_draw = false, winner = nil, last_reason = "", ack_version = 0,
+    chat = chat.new_state(),
   }
   state.entry_coins, state.entry_gems = entry_price()
   return state, 10, nk.json_encode(label)
@@ -737,9 +741,32 @@ local function timers(state, dispatcher)
   end
 end
 
+-- Quick chat of a seated player while the match is played; the relay reaches every player still
+-- in the match, the sender included.
+local function handle_chat(state, dispatcher, m)
+  if state.finished or (state.lifecycle ~= "turn_active" and state.lifecycle ~= "resolving") then return end
+  local seat = seat_of(state, m.sender.user_id)
+  if seat == nil or seat.bot or seat.removed then return end
+  local function reply(event)
+    dispatcher.broadcast_message(chat.OP_REPLY, nk.json_encode(event), { m.sender }, nil, true)
+  end
+  local function relay(event)
+    local to = {}
+    for _, s in ipairs(active_seats(state)) do
+      for _, p in pairs(state.presences[s.id] or {}) do to[#to + 1] = p end
+    end
+    if #to > 0 then dispatcher.broadcast_message(chat.OP_REPLY, nk.json_encode(event), to, nil, true) end
+  end
+  local ok, err = pcall(chat.handle, state.chat, state.match_id, m.sender, m.data, now_ms(), state.settings.chat_per_second,
+    reply, relay)
+  if not ok then log("warn", "online_match3: chat of %s not handled: %s", tostring(m.sender.user_id), tostring(err)) end
+end
+
 function M.match_loop(context, dispatcher, tick, state, messages)
   for _, m in ipairs(messages) do
-    if m.op_code == OP_COMMAND then
+    if m.op_code == chat.OP_REQUEST then
+      handle_chat(state, dispatcher, m)
+    elseif m.op_code == OP_COMMAND then
       if within_rate(state, m.sender) then
         local command = decode_command(m.data)
         if command == nil then
