@@ -315,6 +315,31 @@ TEST_F(OnlineTwoProcess, TwoHeadlessGamesPlayOneMatchAndTheServerPaysEachOnce) {
     CheckRecords(matchId, results);
 }
 
+// Each game says one phrase of its tray during the match: both games show each phrase once, their
+// own in stack 0 and the other's in stack 1.
+TEST_F(OnlineTwoProcess, EachGameSeesBothPhrasesOnce) {
+    ASSERT_TRUE(StartServer()) << "glimmark-server did not start";
+    auto creator = Game(players[0], "create", true);
+    const std::string matchId = MatchOf(*creator);
+    ASSERT_FALSE(matchId.empty()) << creator->Output();
+    auto joiner = Game(players[1], "join:" + matchId, true);
+    const auto results = Results(*creator, *joiner);
+    auto count = [](const std::string& output, const std::string& prefix) {
+        std::size_t n = 0;
+        for (std::size_t at = output.find("\n" + prefix); at != std::string::npos; at = output.find("\n" + prefix, at + 1)) ++n;
+        return n;
+    };
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::string& output = (i == 0 ? creator : joiner)->Output();
+        const Player& me = players[i];
+        const Player& other = players[1 - i];
+        EXPECT_EQ(count(output, "chat 0 " + me.userId + " "), 1u) << output;
+        EXPECT_EQ(count(output, "chat 1 " + other.userId + " "), 1u) << output;
+        EXPECT_EQ(count(output, "chat "), 2u) << output;
+    }
+    CheckRecords(matchId, results);
+}
+
 // The server drops the joining game's socket while a turn is being played: the game notices,
 // rejoins through the resume call within the reconnect window, and both play the match to the end
 // with the same scores; the entry is charged once.

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include "match3_view/windows/layout_kit.h"
 #include "online/names/online_match3_rtl_label.h"
+#include "online/online_log.h"
 #include "online/quick_chat/online_quick_chat_catalog.h"
+#include "platform/render/image_decoder.h"
+#include "platform/resources/resources.h"
 #include "platform/scene/scene_object.h"
 #include "platform/time/time.h"
 #include "platform/tween/shortcuts.h"
@@ -15,17 +19,40 @@ namespace {
 double Now() { return Platform::Time::unscaledTime(); }
 }  // namespace
 
+std::shared_ptr<Platform::InlineSpriteAtlas> OnlineQuickChatBubble::EmojiAtlas() {
+    static std::weak_ptr<Platform::InlineSpriteAtlas> kept;
+    if (auto atlas = kept.lock()) return atlas;
+    auto atlas = std::make_shared<Platform::InlineSpriteAtlas>();
+    for (std::size_t i = 0; i < OnlineQuickChatCatalog::Emoji.size(); ++i) {
+        const std::string path = "art/online/quick_chat/emoji_" + std::to_string(i) + ".svg";
+        auto bytes = Platform::Resources::LoadBytes(path);
+        std::string error;
+        auto image = bytes ? Platform::RasterizeSvg(*bytes, 64, 64, &error) : std::nullopt;
+        if (!image) {
+            OnlineLog::Warn("Quick chat emoji " + path + " not loaded: " + error);
+            continue;
+        }
+        Platform::TextBitmap bitmap(image->width(), image->height());
+        bitmap.pixels = image->pixels();
+        atlas->Set(static_cast<int>(i), std::move(bitmap));
+    }
+    kept = atlas;
+    return atlas;
+}
+
 OnlineQuickChatBubble& OnlineQuickChatBubble::Build(Platform::SceneObject& parent) {
     Platform::SceneObject& o = parent.CreateChild("Bubble");
     auto& rect = o.AddComponent<Platform::UI::RectTransform>();
     rect.SetSizeDelta({320, 70});
     auto& group = o.AddComponent<Platform::UI::CanvasGroup>();
+    Match3::View::Drawn::Layout::Art(o, "Back", "art/ui/panel.svg", {320, 70}, {0, 0}).raycastTarget = false;
     Platform::SceneObject& text = o.CreateChild("Label");
     auto& labelRect = text.AddComponent<Platform::UI::RectTransform>();
     labelRect.SetSizeDelta({300, 64});
     auto& label = text.AddComponent<Platform::UI::TextLabel>();
     label.SetFontSize(26);
     label.raycastTarget = false;
+    label.SetSpriteAtlas(EmojiAtlas());
     auto& bubble = o.AddComponent<OnlineQuickChatBubble>();
     bubble.Label = &label;
     bubble.Group = &group;

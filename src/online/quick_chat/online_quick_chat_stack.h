@@ -9,11 +9,13 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/scene/component.h"
+#include "platform/text/text_renderer.h"
 #include "platform/scene/ref.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
@@ -31,6 +33,8 @@ public:
     Platform::Ref<Platform::UI::RectTransform> Rect;
 
     static OnlineQuickChatBubble& Build(Platform::SceneObject& parent);
+    // The sprites "<sprite=N>" draws: our emoji art "art/online/quick_chat/emoji_N.svg".
+    static std::shared_ptr<Platform::InlineSpriteAtlas> EmojiAtlas();
 
     double ExpiresAt() const { return _expiresAt; }
     void Show(const std::string& text);

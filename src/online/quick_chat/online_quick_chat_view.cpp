@@ -42,6 +42,7 @@ OnlineQuickChatButton& OnlineQuickChatButton::Build(Platform::SceneObject& paren
     Platform::SceneObject& o = button.sceneObject();
     UI::TextLabel& label = Match3::View::Drawn::Layout::Label(o, "Label", {MaxWidth - Padding, 56}, {0, 0}, 24);
     label.raycastTarget = false;
+    label.SetSpriteAtlas(OnlineQuickChatBubble::EmojiAtlas());
     auto& layout = o.AddComponent<UI::LayoutElement>();
     auto& b = o.AddComponent<OnlineQuickChatButton>();
     b.Button = &button;
@@ -403,7 +404,7 @@ void OnlineQuickChatView::Receive(const Json& message) {
         if (index >= Stacks.size() || text.empty() || units > MaxRelayedUnits) return;
         if (auto* stack = Stacks[index].Get()) {
             stack->Enqueue(text);
-            PhraseShown.Raise(sender, text);
+            PhraseShown.Raise(index, sender, text);
         }
     } else if (type == "chat_error") {
         ShowStatus(JsonRead::String(message, "reason").value_or("") == "rate_limited" ? T::RateLimited : T::Unavailable);

@@ -87,8 +87,8 @@ public:
     bool StatusShown() const;
     std::string StatusText() const;
     std::vector<OnlineQuickChatButton*> ActiveButtons() const;
-    // A phrase arrived for this view's match (the sender's own one included): sender, text.
-    Platform::Event<const std::string&, const std::string&> PhraseShown;
+    // A relayed phrase queued for showing (the sender's own one included): stack, sender, text.
+    Platform::Event<std::size_t, const std::string&, const std::string&> PhraseShown;
 
     void OnEnable() override;
     void OnDisable() override;
