@@ -45,7 +45,10 @@ OnlineQuickChatBubble& OnlineQuickChatBubble::Build(Platform::SceneObject& paren
     auto& rect = o.AddComponent<Platform::UI::RectTransform>();
     rect.SetSizeDelta({320, 70});
     auto& group = o.AddComponent<Platform::UI::CanvasGroup>();
-    Match3::View::Drawn::Layout::Art(o, "Back", "art/ui/panel.svg", {320, 70}, {0, 0}).raycastTarget = false;
+    // Dark under white text: inline emoji are tinted with the text's colour.
+    auto& back = Match3::View::Drawn::Layout::Art(o, "Back", "art/ui/panel.svg", {320, 70}, {0, 0});
+    back.raycastTarget = false;
+    back.SetColor(Platform::Color::FromRGBA8(0x34, 0x3C, 0x62, 0xF2));
     Platform::SceneObject& text = o.CreateChild("Label");
     auto& labelRect = text.AddComponent<Platform::UI::RectTransform>();
     labelRect.SetSizeDelta({300, 64});
