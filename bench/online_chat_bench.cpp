@@ -69,18 +69,20 @@ BENCHMARK(BM_ChatFrame)->Unit(benchmark::kMillisecond);
 
 void BM_ServerChatSend(benchmark::State& state) {
     using namespace MatchServerTest;
-    MatchServer server(std::map<std::string, std::string>{{"online_match3_chat_per_second", "1000000"}});
+    // Turns that never time out and no rate limit: every iteration is one relayed send.
+    MatchServer server(std::map<std::string, std::string>{{"online_match3_chat_per_second", "1000000"},
+                                                          {"online_match3_turn_seconds", "1000000"}});
     Socket a = server.Connect(1), b = server.Connect(2);
     const std::string id = server.Create({{"players", {a.userId, b.userId}}, {"playerCount", 2}});
     server.Join(a, id);
     server.Join(b, id);
     server.Run(4100ms);
-    const std::string send = Json{{"type", "chat_send"}, {"messageId", "chat_hello"}, {"sequence", 1}}.dump();
+    const std::string send = Online::Json{{"type", "chat_send"}, {"messageId", "chat_hello"}, {"sequence", 1}}.dump();
     for (auto _ : state) {
         server.SendRaw(a, id, send, 3);
-        server.Advance(1ms);
+        server.Advance(100ms);  // one tick of the match
         a.Take();
-        b.Take();
+        if (b.Take().empty()) state.SkipWithError("the phrase was not relayed");
     }
 }
 BENCHMARK(BM_ServerChatSend)->Unit(benchmark::kMicrosecond);
