@@ -1,6 +1,7 @@
 -- The online match: an authoritative match handler ("online_match3", tick rate 10). The server
 -- owns the board, the turns and the scores; clients send commands (op 1) and get events (op 2).
--- The sender of a command is always the message's presence, never a payload member.
+-- The sender of a command is always the message's presence, never a payload member. Quick chat
+-- (op 3 in, op 4 out, online_match3_chat) is answered only while the match is being played.
 -- Params (from nk.match_create): "players" (user ids in seat order, "" for an open seat),
 -- "playerCount" (2 or 4), "fillBots", "targetScore", "levelId", "arenaId" and, for tests, "rows"
 -- (a board laid from letters, see online_match3_rules.board_from_rows) and "seed".
@@ -11,6 +12,7 @@ local rules = require("online_match3_rules")
 local levels = require("online_match3_levels")
 local boards = require("online_boards")
 local board_rules = require("leaderboard_rules")
+local chat = require("online_match3_chat")
 
 local M = {}
 
@@ -32,6 +34,7 @@ local DEFAULTS = {
   end_grace_seconds = 30,
   status_seconds = 5,
   commands_per_second = 10,
+  chat_per_second = 1,
   turns_per_player = 0, -- 0: the level's
 }
 
@@ -165,7 +168,22 @@ local function state_sync(state)
   }
 end
 
-local function send(dispatcher, event, presences)
+-- A broadcast reaches every player still in the match: one who left it while the others play on
+-- has its own end already, and a later snapshot must not tell it the match is running.
+local function send(state, dispatcher, event, presences)
+  if presences == nil then
+    local out, skipped = {}, false
+    for user_id, sessions in pairs(state.presences) do
+      local seat = seat_of(state, user_id)
+      for _, p in pairs(sessions) do
+        if seat and seat.ended_alone then skipped = true else out[#out + 1] = p end
+      end
+    end
+    if skipped then
+      if #out == 0 then return end
+      presences = out
+    end
+  end
   dispatcher.broadcast_message(OP_EVENT, nk.json_encode(event), presences, nil, true)
 end
 
@@ -180,7 +198,7 @@ local function reshuffled(state, dispatcher, event, player_id)
   event.stateVersion = bump(state)
   event.playerId = player_id
   event.scores = map_of(state, "score")
-  send(dispatcher, event)
+  send(state, dispatcher, event)
 end
 
 local function start_turn(state, dispatcher)
@@ -192,7 +210,7 @@ local function start_turn(state, dispatcher)
   state.acks = nil
   state.bot_move_at = seat and seat.bot and now_ms() + state.settings.bot_think_seconds * 1000 or nil
   bump(state)
-  send(dispatcher, state_sync(state))
+  send(state, dispatcher, state_sync(state))
 end
 
 -- The next seat after the current one that is still in the match and has turns left.
@@ -262,7 +280,7 @@ local function finish(state, dispatcher, reason)
   local scores = map_of(state, "score")
   local writes = {}
   for _, seat in ipairs(state.seats) do
-    if not seat.bot and not seat.absent and seat.id ~= "" then
+    if not seat.bot and not seat.absent and not seat.ended_alone and seat.id ~= "" then
       writes[#writes + 1] = {
         collection = M.COLLECTION, key = "result:" .. state.match_id, user_id = seat.id, permission_read = 1, permission_write = 0,
         value = {
@@ -276,7 +294,7 @@ local function finish(state, dispatcher, reason)
   local final = state_sync(state)
   state.final_sync = final
   for _, seat in ipairs(state.seats) do
-    if not seat.bot and not seat.absent and seat.id ~= "" then
+    if not seat.bot and not seat.absent and not seat.ended_alone and seat.id ~= "" then
       writes[#writes + 1] = {
         collection = M.COLLECTION, key = "active", user_id = seat.id, permission_read = 1, permission_write = 0,
         value = { matchId = state.match_id, finished = true, result = final },
@@ -289,7 +307,7 @@ local function finish(state, dispatcher, reason)
     local done, why = pcall(record_win, state.winner)
     if not done then log("warn", "online_match3: win of %s not counted: %s", state.winner, tostring(why)) end
   end
-  send(dispatcher, {
+  send(state, dispatcher, {
     type = "match_end", stateVersion = version, reason = reason, scores = scores,
     winnerId = state.winner or nil, isDraw = state.is_draw,
   })
@@ -344,7 +362,7 @@ local function resolve_turn(state, dispatcher, reason, result)
   end
   local version = bump(state)
   begin_resolving(state)
-  send(dispatcher, {
+  send(state, dispatcher, {
     type = "turn_resolved", stateVersion = version, turnNumber = state.turn, playerId = mover, nextPlayerId = next_id,
     gamePhase = "playing", lifecycle = "resolving", scores = map_of(state, "score"), turnsRemaining = map_of(state, "turns"),
     turnReason = reason, turnTimeoutSeconds = state.settings.turn_seconds, turnSecondsRemaining = 0,
@@ -360,7 +378,46 @@ local function begin_pregame(state, dispatcher)
   state.lifecycle = "pregame"
   state.deadline = now_ms() + state.settings.pregame_seconds * 1000
   bump(state)
-  send(dispatcher, state_sync(state))
+  send(state, dispatcher, state_sync(state))
+end
+
+-- A player out of a match the others play on has lost it now: its result and resume record are
+-- written at once, so its settlement and resume need not wait for the others, and its own
+-- "match_end" names it the loser (there is no winner yet, and a null winner would read as a draw).
+local function end_alone(state, dispatcher, seat, reason)
+  seat.ended_alone = true
+  if seat.bot or seat.absent or seat.id == "" then return end
+  local final = state_sync(state)
+  final.gamePhase = "finished"
+  final.lifecycle = ""
+  final.winnerId = nil
+  final.isDraw = false
+  final.loserId = seat.id
+  seat.final_sync = final
+  local ended = now_ms()
+  local ok, err = pcall(nk.storage_write, {
+    {
+      collection = M.COLLECTION, key = "result:" .. state.match_id, user_id = seat.id, permission_read = 1, permission_write = 0,
+      value = {
+        matchId = state.match_id, outcome = "loss", scores = final.scores, isDraw = false, loserId = seat.id,
+        levelId = state.label.levelId, arenaId = state.label.arenaId, endedAt = ended, reason = reason,
+      },
+    },
+    {
+      collection = M.COLLECTION, key = "active", user_id = seat.id, permission_read = 1, permission_write = 0,
+      value = { matchId = state.match_id, finished = true, result = final },
+    },
+  })
+  if not ok then log("error", "online_match3: result of %s in %s not written: %s", seat.id, state.match_id, tostring(err)) end
+  local sessions = state.presences[seat.id]
+  if sessions and next(sessions) ~= nil then
+    local to = {}
+    for _, p in pairs(sessions) do to[#to + 1] = p end
+    dispatcher.broadcast_message(OP_EVENT, nk.json_encode({
+      type = "match_end", stateVersion = state.version, reason = reason, scores = final.scores,
+      isDraw = false, loserId = seat.id,
+    }), to, nil, true)
+  end
 end
 
 -- A player leaves the match for good (a drop past its window, a forfeit with more players).
@@ -386,19 +443,20 @@ local function remove_player(state, dispatcher, user_id, reason)
   end
   if state.acks then state.acks[user_id] = nil end
   bump(state)
+  end_alone(state, dispatcher, seat, reason)
   if state.lifecycle == "turn_active" and current_seat(state) == seat then
     after_resolving(state, dispatcher)
   elseif state.lifecycle == "resolving" and next(state.acks) == nil then
     after_resolving(state, dispatcher)
   else
-    send(dispatcher, state_sync(state))
+    send(state, dispatcher, state_sync(state))
   end
 end
 
 -- ---- commands ----
 
 local function reject_swap(state, dispatcher, sender, command)
-  send(dispatcher, {
+  send(state, dispatcher, {
     type = "swap_rejected", stateVersion = state.version, commandId = command.commandId,
     currentPlayerId = current_seat(state) and current_seat(state).id or "",
   }, { sender })
@@ -415,7 +473,8 @@ local COORD = 64
 local function handle_command(state, dispatcher, sender, command)
   local kind = command.type
   if kind == "request_state" then
-    send(dispatcher, state_sync(state), { sender })
+    local asker = seat_of(state, sender.user_id)
+    send(state, dispatcher, asker and asker.final_sync or state_sync(state), { sender })
     return
   end
   if state.finished then return end
@@ -439,7 +498,7 @@ local function handle_command(state, dispatcher, sender, command)
     local result = nil
     if in_turn(state, sender, command) and x ~= nil and y ~= nil then result = rules.try_tap(state.board, { x, y }) end
     if result == nil or not result.ok then
-      send(dispatcher, state_sync(state), { sender })
+      send(state, dispatcher, state_sync(state), { sender })
       return
     end
     resolve_turn(state, dispatcher, "move", result)
@@ -460,11 +519,7 @@ local function handle_command(state, dispatcher, sender, command)
       seat.removed = true
       finish(state, dispatcher, "forfeit")
     else
-      -- The forfeiting player gets its own end; the others play on.
-      send(dispatcher, {
-        type = "match_end", stateVersion = state.version + 1, reason = "forfeit", scores = map_of(state, "score"),
-        winnerId = nil, isDraw = false,
-      }, { sender })
+      -- The forfeiting player gets its own end (remove_player); the others play on.
       remove_player(state, dispatcher, seat.id, "forfeit")
     end
   else
@@ -549,6 +604,7 @@ function M.match_init(context, params)
     presences = {}, disconnected = {}, rates = {}, turns_per_player = turns, target_score = target,
     join_deadline = now_ms() + cfg.join_timeout_seconds * 1000, next_status = now_ms() + cfg.status_seconds * 1000,
     finished = false, is_draw = false, winner = nil, last_reason = "", ack_version = 0,
+    chat = chat.new_state(),
   }
   state.entry_coins, state.entry_gems = entry_price()
   return state, 10, nk.json_encode(label)
@@ -595,10 +651,10 @@ function M.match_join(context, dispatcher, tick, state, presences)
       end
       state.presences[p.user_id] = state.presences[p.user_id] or {}
       state.presences[p.user_id][p.session_id] = p
-      send(dispatcher, state_sync(state), { p })
+      send(state, dispatcher, state_sync(state), { p })
       if state.disconnected[p.user_id] then
         state.disconnected[p.user_id] = nil
-        send(dispatcher, { type = "connection_status", disconnectedPlayers = disconnected_map(state), serverTime = now_ms() })
+        send(state, dispatcher, { type = "connection_status", disconnectedPlayers = disconnected_map(state), serverTime = now_ms() })
       end
     end
   end
@@ -627,7 +683,7 @@ function M.match_leave(context, dispatcher, tick, state, presences)
             state.acks[p.user_id] = nil
             if next(state.acks) == nil then after_resolving(state, dispatcher) end
           end
-          send(dispatcher, { type = "connection_status", disconnectedPlayers = disconnected_map(state), serverTime = now_ms() })
+          send(state, dispatcher, { type = "connection_status", disconnectedPlayers = disconnected_map(state), serverTime = now_ms() })
         end
       end
     end
@@ -685,9 +741,32 @@ local function timers(state, dispatcher)
   end
 end
 
+-- Quick chat of a seated player while the match is played; the relay reaches every player still
+-- in the match, the sender included.
+local function handle_chat(state, dispatcher, m)
+  if state.finished or (state.lifecycle ~= "turn_active" and state.lifecycle ~= "resolving") then return end
+  local seat = seat_of(state, m.sender.user_id)
+  if seat == nil or seat.bot or seat.removed then return end
+  local function reply(event)
+    dispatcher.broadcast_message(chat.OP_REPLY, nk.json_encode(event), { m.sender }, nil, true)
+  end
+  local function relay(event)
+    local to = {}
+    for _, s in ipairs(active_seats(state)) do
+      for _, p in pairs(state.presences[s.id] or {}) do to[#to + 1] = p end
+    end
+    if #to > 0 then dispatcher.broadcast_message(chat.OP_REPLY, nk.json_encode(event), to, nil, true) end
+  end
+  local ok, err = pcall(chat.handle, state.chat, state.match_id, m.sender, m.data, now_ms(), state.settings.chat_per_second,
+    reply, relay)
+  if not ok then log("warn", "online_match3: chat of %s not handled: %s", tostring(m.sender.user_id), tostring(err)) end
+end
+
 function M.match_loop(context, dispatcher, tick, state, messages)
   for _, m in ipairs(messages) do
-    if m.op_code == OP_COMMAND then
+    if m.op_code == chat.OP_REQUEST then
+      handle_chat(state, dispatcher, m)
+    elseif m.op_code == OP_COMMAND then
       if within_rate(state, m.sender) then
         local command = decode_command(m.data)
         if command == nil then
@@ -709,7 +788,7 @@ function M.match_loop(context, dispatcher, tick, state, messages)
   end
   if now >= state.next_status then
     state.next_status = now + state.settings.status_seconds * 1000
-    send(dispatcher, { type = "connection_status", disconnectedPlayers = disconnected_map(state), serverTime = now })
+    send(state, dispatcher, { type = "connection_status", disconnectedPlayers = disconnected_map(state), serverTime = now })
   end
   return state
 end

@@ -224,6 +224,15 @@ void OnlineMatch3Controller::ApplyNames(const Json& payload) {
 }
 
 void OnlineMatch3Controller::ApplyWinnerFromPayload(const Json& payload, bool isMatchEnd) {
+    // The end of a player who left a match the others play on names it the loser: no winner yet,
+    // and its missing winner must not read as a draw.
+    if (auto loser = JsonRead::String(payload, "loserId");
+        loser && !loser->empty() && *loser == _state.LocalPlayerId) {
+        _state.WinnerId.clear();
+        _state.IsDraw = false;
+        _state.LocalPlayerLost = true;
+        return;
+    }
     if (JsonRead::Bool(payload, "isDraw").value_or(false)) {
         _state.WinnerId.clear();
         _state.IsDraw = true;

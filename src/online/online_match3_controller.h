@@ -67,6 +67,8 @@ struct OnlineMatch3Handoffs {
     // Drops the presentation board and the level board, and clears the board view's clip.
     std::function<void()> releaseBoard;
     std::function<void()> clearClip;
+    // The overlay's close: the board view lets go of its layers, effects and tutorials.
+    std::function<void()> disposeBoardView;
     std::function<void()> refreshClip;
     std::function<void()> attachGate;
     std::function<bool(const Json& levelConfig)> tryEnterPresentation;

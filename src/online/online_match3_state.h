@@ -69,6 +69,8 @@ public:
     std::string LastTurnReason;
     std::string Lifecycle = std::string(ServerStrings::TurnActive);
     bool IsDraw = false;
+    // Out of a match the others play on (a forfeit, a removal): a loss with no winner yet.
+    bool LocalPlayerLost = false;
     std::int32_t PendingCommandVersion = -1;
 
     // Asked only for versions of 1 or more: older refused, newer accepted; an equal version only

@@ -1,4 +1,5 @@
 // The REST handlers: the device-id rules, auth, storage permissions and paging, RPC replies.
+#include "options.h"
 #include "server_fixture.h"
 
 namespace GlimmarkServerTest {
@@ -281,6 +282,36 @@ TEST(HttpApi, OversizedAndDeepBodiesGetAClearError) {
     EXPECT_EQ(deep.status, 400);
     EXPECT_NE(deep.body.value("message", "").find("deeper"), std::string::npos);
     EXPECT_EQ(s.As(token, "GET", "/v2/account").status, 200);
+}
+
+}  // namespace
+}  // namespace GlimmarkServerTest
+
+namespace GlimmarkServerTest {
+namespace {
+
+// The tests' route that drops a user's sockets is there only when the flag turned it on, and only
+// for the server key.
+TEST(HttpApi, TheSocketDropRouteIsOffUnlessTurnedOnAndNeedsTheServerKey) {
+    {
+        ServerFixture off;
+        auto [token, user] = off.NewUser("drop-route-device-1");
+        EXPECT_EQ(off.Call("POST", "/test/close_sockets?user_id=" + user, "", BasicKey(off.core.Options().serverKey)).status, 404);
+    }
+    ServerOptions options;
+    options.testRoutes = true;
+    ServerFixture on({}, options);
+    auto [token, user] = on.NewUser("drop-route-device-2");
+    const std::string key = BasicKey(on.core.Options().serverKey);
+    EXPECT_EQ(on.Call("POST", "/test/close_sockets?user_id=" + user).status, 401);
+    EXPECT_EQ(on.Call("POST", "/test/close_sockets?user_id=" + user, "", BasicKey("not-the-key")).status, 401);
+    EXPECT_EQ(on.Call("POST", "/test/close_sockets?user_id=" + user, "", "Bearer " + token).status, 401);
+    EXPECT_EQ(on.Call("POST", "/test/close_sockets?user_id=nobody", "", key).status, 404);
+    EXPECT_EQ(on.Call("POST", "/test/close_sockets?user_id=" + user, "", key).status, 200);
+
+    EXPECT_FALSE(ParseCommandLine({}).server.testRoutes);
+    EXPECT_TRUE(ParseCommandLine({"--test.routes", "on"}).server.testRoutes);
+    EXPECT_FALSE(ParseCommandLine({"--test.routes", "yes"}).error.empty());
 }
 
 }  // namespace

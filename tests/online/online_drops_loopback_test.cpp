@@ -175,3 +175,48 @@ TEST_F(DropsLoopback, AFullSilentTurnStartsNoRecovery) {
 
 }  // namespace
 }  // namespace Quillmoor::Online::Testing
+
+namespace Quillmoor::Online::Testing {
+namespace {
+
+// The resume before matchmaking, with the server's resume answer replaced: a running match other
+// than the mirror's starts its versions afresh; a match that refuses the join becomes the recovery
+// loop and the resume still answers true; a reply that is not JSON fails the resume.
+TEST_F(DropsLoopback, TheResumeOfARunningMatch) {
+    auto named = std::make_shared<std::string>();
+    server->SetRpc("match3_resume", [named](const GlimmarkServer::RpcContext&, const std::string&) {
+        return *named == "not json" ? std::string("not json") : Json{{"matchId", *named}}.dump();
+    });
+    network = std::make_shared<OnlineMatch3NetworkClient>(HubFor(session));
+    controller = &MakeObject("OnlineMatch3Root").AddComponent<OnlineMatch3Controller>(network, HubFor(session));
+    auto& matches = server->Core().Matches();
+    *named = matches.CreateMatch("online_match3", Json{{"players", {session.UserId(), rival.UserId()}}, {"playerCount", 2}});
+    controller->State().MatchId = "an-older-match";
+    controller->State().StateVersion = 40;
+    auto resumed = controller->TryResumeFromServerAsync();
+    ASSERT_TRUE(Await(resumed) && resumed.IsCompletedSuccessfully()) << LogText();
+    EXPECT_TRUE(resumed.Result());
+    ASSERT_TRUE(Pump([&] { return controller->HasInitialBoardSync(); })) << LogText();
+    EXPECT_EQ(controller->State().MatchId, *named);
+    EXPECT_LT(controller->State().StateVersion, 40);
+    EXPECT_FALSE(controller->Recovering());
+
+    // A match with both seats taken by others refuses the join ("not_a_player").
+    const std::string third = Login("drops-device-0003").UserId();
+    *named = matches.CreateMatch("online_match3", Json{{"players", {rival.UserId(), third}}, {"playerCount", 2}});
+    controller->PrepareForNewMatchmaking();
+    auto refused = controller->TryResumeFromServerAsync();
+    ASSERT_TRUE(Await(refused) && refused.IsCompletedSuccessfully()) << LogText();
+    EXPECT_TRUE(refused.Result());
+    EXPECT_TRUE(controller->State().LocalConnectionLost);
+    EXPECT_TRUE(controller->Recovering());
+    controller->PrepareForNewMatchmaking();
+
+    *named = "not json";
+    auto broken = controller->TryResumeFromServerAsync();
+    Await(broken);
+    EXPECT_EQ(broken.Status(), Platform::TaskStatus::Faulted);
+}
+
+}  // namespace
+}  // namespace Quillmoor::Online::Testing

@@ -360,6 +360,64 @@ TEST(OnlineMatchServer, AForfeitInAFourSeatMatchLetsTheOthersPlayOn) {
     EXPECT_EQ(server.Stored(a.userId, "result:" + id).value_or(Json())["outcome"], "loss");
 }
 
+// The forfeiting player of a four-seat match has its loss at once, not when the others finish:
+// its result and resume record are written, its own end names it the loser (no null winner that
+// reads as a draw), its settlement is paid, and no later event tells it the match runs on.
+TEST(OnlineMatchServer, AFourSeatForfeiterHasItsLossAtOnce) {
+    MatchServer server(std::map<std::string, std::string>{{"online_match3_turns_per_player", "2"}});
+    Socket a = server.Connect(1), b = server.Connect(2);
+    const std::string id = server.Create({{"players", {a.userId, b.userId}}, {"playerCount", 4}, {"fillBots", true}});
+    server.Join(a, id);
+    server.Join(b, id);
+    server.Run(4100ms);
+    a.Take();
+    b.Take();
+    server.Send(a, id, Command("forfeit", 0, 0, 0, 0, 0, 0, "ff"));
+    server.Advance(100ms);
+    const std::vector<Json> mine = Events(a.Take());
+    ASSERT_EQ(Types(mine), std::vector<std::string>{"match_end"});
+    const Json& own = mine[0];
+    EXPECT_EQ(own["reason"], "forfeit");
+    EXPECT_EQ(own["loserId"], a.userId);
+    EXPECT_EQ(own["isDraw"], false);
+    EXPECT_FALSE(own.contains("winnerId")) << own.dump();
+
+    // Before the match ends.
+    EXPECT_FALSE(server.core().LiveMatches().empty());
+    EXPECT_EQ(server.Stored(a.userId, "result:" + id).value_or(Json())["outcome"], "loss");
+    const Json active = server.Stored(a.userId, "active").value_or(Json());
+    EXPECT_EQ(active["finished"], true);
+    EXPECT_EQ(active["result"]["gamePhase"], "finished");
+    EXPECT_EQ(active["result"]["loserId"], a.userId);
+    GlimmarkServer::RpcContext asA;
+    asA.userId = a.userId;
+    const Json resume = Json::parse(server.core().CallRpc("match3_resume", asA, "{}").payload);
+    EXPECT_EQ(resume["matchId"], id);
+    EXPECT_EQ(resume["result"]["loserId"], a.userId);
+    const std::string settlement = id + ":" + a.userId + ":loss";
+    const Json settled = Json::parse(
+        server.core()
+            .CallRpc("online_match3_settle", asA, Json{{"settlementId", settlement}, {"matchId", id}, {"outcome", "loss"}}.dump())
+            .payload);
+    EXPECT_EQ(settled["success"], true) << settled.dump();
+    // Asked, the match answers the forfeiter with its own end.
+    server.Send(a, id, Command("request_state", 0, 0, 0, 0, 0, 0, "rs"));
+    server.Advance(100ms);
+    const auto asked = Last(Events(a.Take()), "state_sync");
+    ASSERT_TRUE(asked);
+    EXPECT_EQ((*asked)["gamePhase"], "finished");
+    EXPECT_EQ((*asked)["loserId"], a.userId);
+
+    std::vector<Json> rest = PlayOut(server, b, id, 300s);
+    ASSERT_FALSE(rest.empty());
+    EXPECT_EQ(rest.back()["type"], "match_end");
+    EXPECT_TRUE(Events(a.Take()).empty()) << "the forfeiter heard the others' match";
+    // The end of the match leaves the forfeiter's records as they were.
+    EXPECT_EQ(server.Stored(a.userId, "result:" + id).value_or(Json())["outcome"], "loss");
+    EXPECT_EQ(server.Stored(a.userId, "active").value_or(Json())["result"]["loserId"], a.userId);
+    EXPECT_TRUE(server.Stored(b.userId, "result:" + id).has_value());
+}
+
 TEST(OnlineMatchServer, ABoardWithoutAMoveIsReshuffledFirst) {
     Duel d(Json{{"rows", kStuckRows}});
     d.JoinBoth();

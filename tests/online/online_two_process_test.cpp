@@ -5,8 +5,11 @@
 // its data folder resumes the match.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +28,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/server_process.h"
+#include "wire.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -40,6 +44,8 @@ constexpr const char* kGame = "glimmark";
 #endif
 
 constexpr const char* kSystemUser = "00000000-0000-0000-0000-000000000000";
+// The server's own key, as a client sends it.
+const std::string kServerKeyAuthorization = "Basic " + GlimmarkServer::Base64Encode(std::string(GLIMMARK_SERVER_KEY) + ":");
 
 // A game process whose standard output is read line by line; killed if still running at the end.
 class GameProcess {
@@ -108,6 +114,29 @@ private:
     std::string text_;
 };
 
+// A bare HTTP POST to the local server; the status code, 0 when there was no answer.
+int Post(std::uint16_t port, const std::string& target, const std::string& authorization) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int status = 0;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        const std::string request = "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: " + authorization +
+                                    "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        if (write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
+            std::string reply;
+            char buffer[1024];
+            for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) reply.append(buffer, static_cast<std::size_t>(n));
+            if (reply.rfind("HTTP/1.1 ", 0) == 0) status = std::atoi(reply.c_str() + 9);
+        }
+    }
+    close(fd);
+    return status;
+}
+
 struct Player {
     std::string deviceId, userId, name;
     std::filesystem::path dataDir;
@@ -170,7 +199,8 @@ protected:
     }
     // The local server program on a free port with short settings (and `env`'s KEY=VALUE).
     bool StartServer(const std::vector<std::string>& env = {}) {
-        std::vector<std::string> args{"--runtime.path", GLIMMARK_SERVER_RUNTIME_DIR, "--seed", (folder / "seed.json").string()};
+        std::vector<std::string> args{"--runtime.path", GLIMMARK_SERVER_RUNTIME_DIR, "--seed", (folder / "seed.json").string(),
+                                      "--test.routes", "on"};
         for (const char* setting : {"online_match3_turns_per_player=3", "online_match3_pregame_seconds=1",
                                     "online_match3_bot_think_seconds=0.2"}) {
             args.push_back("--runtime.env");
@@ -282,6 +312,71 @@ TEST_F(OnlineTwoProcess, TwoHeadlessGamesPlayOneMatchAndTheServerPaysEachOnce) {
     ASSERT_FALSE(matchId.empty()) << creator->Output();
     auto joiner = Game(players[1], "join:" + matchId);
     const auto results = Results(*creator, *joiner);
+    CheckRecords(matchId, results);
+}
+
+// Each game says one phrase of its tray during the match: both games show each phrase once, their
+// own in stack 0 and the other's in stack 1.
+TEST_F(OnlineTwoProcess, EachGameSeesBothPhrasesOnce) {
+    ASSERT_TRUE(StartServer()) << "glimmark-server did not start";
+    auto creator = Game(players[0], "create", true);
+    const std::string matchId = MatchOf(*creator);
+    ASSERT_FALSE(matchId.empty()) << creator->Output();
+    auto joiner = Game(players[1], "join:" + matchId, true);
+    const auto results = Results(*creator, *joiner);
+    auto count = [](const std::string& output, const std::string& prefix) {
+        std::size_t n = 0;
+        for (std::size_t at = output.find("\n" + prefix); at != std::string::npos; at = output.find("\n" + prefix, at + 1)) ++n;
+        return n;
+    };
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::string& output = (i == 0 ? creator : joiner)->Output();
+        const Player& me = players[i];
+        const Player& other = players[1 - i];
+        EXPECT_EQ(count(output, "chat 0 " + me.userId + " "), 1u) << output;
+        EXPECT_EQ(count(output, "chat 1 " + other.userId + " "), 1u) << output;
+        EXPECT_EQ(count(output, "chat "), 2u) << output;
+    }
+    CheckRecords(matchId, results);
+}
+
+// The server drops the joining game's socket while a turn is being played: the game notices,
+// rejoins through the resume call within the reconnect window, and both play the match to the end
+// with the same scores; the entry is charged once.
+TEST_F(OnlineTwoProcess, ASocketDroppedMidTurnRecoversAndBothFinishTheMatch) {
+    ASSERT_TRUE(StartServer()) << "glimmark-server did not start";
+    auto creator = Game(players[0], "create", true);
+    const std::string matchId = MatchOf(*creator);
+    ASSERT_FALSE(matchId.empty()) << creator->Output();
+    auto joiner = Game(players[1], "join:" + matchId, true);
+    // A turn after the first one is open.
+    auto openTurnAfterFirst = [&]() -> std::size_t {
+        const std::size_t resolved = joiner->Output().find("\"type\":\"turn_resolved\"");
+        if (resolved == std::string::npos) return std::string::npos;
+        const std::size_t open = joiner->Output().find("\"lifecycle\":\"turn_active\"", resolved);
+        return open == std::string::npos ? std::string::npos : joiner->Output().find('\n', open);
+    };
+    ASSERT_TRUE(Until([&] { return openTurnAfterFirst() != std::string::npos || joiner->Ended(); }, {creator.get(), joiner.get()}))
+        << joiner->Output();
+    ASSERT_FALSE(joiner->Ended()) << joiner->Output();
+    // Off without the server key.
+    EXPECT_EQ(Post(server->Port(), "/test/close_sockets?user_id=" + players[1].userId, "Basic eDo="), 401);
+    ASSERT_EQ(Post(server->Port(), "/test/close_sockets?user_id=" + players[1].userId, kServerKeyAuthorization), 200);
+    const std::size_t dropped = joiner->Output().size();
+    // The rejoin's snapshot of the running match.
+    auto rejoined = [&] {
+        const std::size_t at = joiner->Output().find("\"type\":\"state_sync\"", dropped);
+        if (at == std::string::npos) return false;
+        const std::size_t end = joiner->Output().find('\n', at);
+        const std::string line = joiner->Output().substr(at, end - at);
+        return line.find("\"lifecycle\":\"turn_active\"") != std::string::npos ||
+               line.find("\"lifecycle\":\"resolving\"") != std::string::npos;
+    };
+    EXPECT_TRUE(Until([&] { return rejoined() || joiner->Ended(); }, {creator.get(), joiner.get()})) << joiner->Output();
+    EXPECT_NE(joiner->Output().find("[OnlineMatch3] Connection lost: ", dropped), std::string::npos) << joiner->Output();
+    const auto results = Results(*creator, *joiner);
+    // Within the window: nobody was removed for the drop.
+    EXPECT_EQ(creator->Output().find("\"reason\":\"disconnect\""), std::string::npos) << creator->Output();
     CheckRecords(matchId, results);
 }
 

@@ -3,6 +3,7 @@
 // connection and its bounded recovery loop, the resume before matchmaking and the resets.
 #include <gtest/gtest.h>
 
+#include "online/economy/online_match3_reward_settler.h"
 #include "online/online_match3_timings.h"
 #include "online/recovery/online_match3_watchdog.h"
 #include "platform/prefs/player_prefs.h"
@@ -265,6 +266,63 @@ TEST_F(Recovery, ResumeAnswersFalseWithoutAMatchAndShowsAnUnseenResultOnce) {
     EXPECT_EQ(failed.Status(), Platform::TaskStatus::Faulted);
 }
 
+// The server ended the match while this client heard nothing: the heartbeat calls it a loss, the
+// recovery's resume finds the result and shows it, and nobody tries to join the ended match.
+TEST_F(Recovery, AMatchEndedDuringTheSilenceIsShownOnceAndNotJoinedAgain) {
+    JoinAndSync();
+    Json final = Snapshot(9);
+    final["gamePhase"] = "finished";
+    final["winnerId"] = "rival";
+    network->resumeInfo = Json{{"matchId", "match-1"}, {"result", final}};
+    Wait(10.5);
+    EXPECT_EQ(network->disconnectCalls, 1);
+    EXPECT_EQ(network->resumeCalls, 1);
+    EXPECT_FALSE(Lost());
+    EXPECT_FALSE(controller->Recovering());
+    EXPECT_EQ(controller->State().UiPhase, OnlineMatch3UiPhase::MatchEnd);
+    EXPECT_EQ(controller->State().GamePhase, "finished");
+    EXPECT_EQ(Platform::PlayerPrefs::GetString("OnlineMatch3.ResultSeen.me"), "match-1");
+    Wait(60);
+    EXPECT_EQ(network->resumeCalls, 1);
+    EXPECT_TRUE(network->joined.empty());
+    EXPECT_FALSE(Logged("Recovery retry"));
+    // Seen: a later resume (the next start) shows nothing.
+    auto later = controller->TryResumeFromServerAsync();
+    ASSERT_TRUE(later.IsCompletedSuccessfully());
+    EXPECT_FALSE(later.Result());
+    EXPECT_TRUE(network->joined.empty());
+}
+
+// A player out of a match the others play on: its own end and its resumed result name it the
+// loser, which is a loss, not the draw a missing winner would make.
+TEST_F(Recovery, AnEndThatNamesTheLocalPlayerTheLoserIsALoss) {
+    JoinAndSync();
+    Send(Json{{"type", "match_end"}, {"stateVersion", 2}, {"reason", "forfeit"}, {"isDraw", false}, {"loserId", "me"},
+              {"scores", {{"me", 40}, {"rival", 0}}}});
+    EXPECT_EQ(controller->State().GamePhase, "finished");
+    EXPECT_FALSE(controller->State().IsDraw);
+    EXPECT_EQ(OnlineMatch3RewardSettler::ResolveOutcome(controller->State()), "loss");
+
+    // Another player's loss is not this one's; a fresh match forgets it.
+    controller->PrepareForNewMatchmaking();
+    JoinAndSync();
+    Send(Json{{"type", "match_end"}, {"stateVersion", 2}, {"winnerId", nullptr}, {"loserId", "rival"}});
+    EXPECT_EQ(OnlineMatch3RewardSettler::ResolveOutcome(controller->State()), "draw");
+
+    // The same through a resumed result, whose scores alone would make this player the winner.
+    controller->PrepareForNewMatchmaking();
+    Json final = Snapshot(9);
+    final["gamePhase"] = "finished";
+    final["scores"] = {{"me", 40}, {"rival", 0}};
+    final["isDraw"] = false;
+    final["loserId"] = "me";
+    network->resumeInfo = Json{{"matchId", "match-9"}, {"result", final}};
+    auto resumed = controller->TryResumeFromServerAsync();
+    ASSERT_TRUE(resumed.IsCompletedSuccessfully());
+    EXPECT_TRUE(resumed.Result());
+    EXPECT_EQ(OnlineMatch3RewardSettler::ResolveOutcome(controller->State()), "loss");
+}
+
 TEST_F(Recovery, ReconnectWithoutAHubLogsAndAFailedJoinDisconnects) {
     hubConnected = false;
     auto none = controller->ReconnectToMatch("match-1");
@@ -277,9 +335,10 @@ TEST_F(Recovery, ReconnectWithoutAHubLogsAndAFailedJoinDisconnects) {
 }
 
 TEST_F(Recovery, TheResetsKeepWhatTheScreensNeed) {
-    int released = 0, cleared = 0;
+    int released = 0, cleared = 0, disposed = 0;
     controller->Handoffs().releaseBoard = [&] { ++released; };
     controller->Handoffs().clearClip = [&] { ++cleared; };
+    controller->Handoffs().disposeBoardView = [&] { ++disposed; };
     JoinAndSync();
     network->leaveError = "socket closed";
     auto leave = controller->LeaveActiveMatchForRematchAsync();
@@ -298,6 +357,7 @@ TEST_F(Recovery, TheResetsKeepWhatTheScreensNeed) {
     EXPECT_EQ(network->disconnectCalls, 1);
     EXPECT_EQ(released, 1);
     EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(disposed, 0);
 
     JoinAndSync();
     const int generation = controller->RecoveryGeneration();
@@ -308,10 +368,16 @@ TEST_F(Recovery, TheResetsKeepWhatTheScreensNeed) {
     // The second close only clears the clip.
     EXPECT_EQ(released, 2);
     EXPECT_EQ(cleared, 3);
+    // Only the first close lets the board view go.
+    EXPECT_EQ(disposed, 1);
     EXPECT_EQ(controller->RecoveryGeneration(), generation + 2);
     // Shut down: no checks and no losses.
     controller->OnConnectionLost("gone");
     EXPECT_FALSE(Lost());
+    // The root's destruction after the test must not count into this test's locals.
+    controller->Handoffs().releaseBoard = nullptr;
+    controller->Handoffs().clearClip = nullptr;
+    controller->Handoffs().disposeBoardView = nullptr;
 }
 
 TEST_F(Recovery, DestroyingTheRootDisconnectsWithoutWaiting) {

@@ -28,6 +28,7 @@ std::string Usage() {
            "  --state FILE                      keep accounts, storage and records in FILE\n"
            "  --seed FILE                       load accounts, storage objects and records from FILE\n"
            "  --web-root DIR                    serve static files from DIR\n"
+           "  --test.routes on                  tests only: POST /test/close_sockets?user_id=ID (server key)\n"
            "  --help                            show this text\n";
 }
 
@@ -69,7 +70,7 @@ ProgramOptions ParseCommandLine(const std::vector<std::string>& args) {
             "--socket.port", "--socket.server_key", "--socket.ssl_certificate", "--socket.ssl_private_key",
             "--session.token_expiry_sec", "--session.encryption_key", "--session.refresh_encryption_key",
             "--runtime.path", "--runtime.env", "--matchmaker.interval_sec", "--matchmaker.max_intervals",
-            "--matchmaker.max_tickets", "--state", "--seed", "--web-root"};
+            "--matchmaker.max_tickets", "--state", "--seed", "--web-root", "--test.routes"};
         if (std::find(known.begin(), known.end(), flag) == known.end()) {
             o.error = "unknown flag " + flag;
             break;
@@ -119,6 +120,9 @@ ProgramOptions ParseCommandLine(const std::vector<std::string>& args) {
             o.seedFile = value;
         } else if (flag == "--web-root") {
             o.server.webRoot = value;
+        } else if (flag == "--test.routes") {
+            if (value == "on") o.server.testRoutes = true;
+            else if (value != "off") o.error = "--test.routes expects on or off";
         }
         if (o.error.empty() && value.empty() && flag != "--socket.port") o.error = flag + " needs a value";
     }

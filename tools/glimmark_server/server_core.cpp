@@ -542,6 +542,15 @@ HttpResponse Core::Route(const HttpRequest& req, const std::string& path, const 
         return vars;
     };
 
+    // A dropped connection from outside a test's child process; off unless the flag turned it on.
+    if (options_.testRoutes && path == "/test/close_sockets" && m == "POST") {
+        serverKeyCheck();
+        const std::string user = query.Get("user_id").value_or("");
+        if (!store_.HasAccount(user)) throw ApiError(kNotFound, "User account not found.");
+        CloseSocketsOf(user);
+        return JsonResponse(200, OJson::object());
+    }
+
     if (parts.size() >= 2 && parts[0] == "v2") {
         const std::string& area = parts[1];
         // ---- authentication and sessions ----

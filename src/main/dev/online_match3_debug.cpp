@@ -26,6 +26,7 @@
 #include "online/online_match3_controller.h"
 #include "online/presentation/online_match3_level_board.h"
 #include "online/presentation/online_presentation_board.h"
+#include "online/quick_chat/online_quick_chat_view.h"
 #include "online/replay/online_turn_presenter.h"
 #include "online/root/online_match3_root.h"
 #include "platform/app/engine.h"
@@ -143,6 +144,11 @@ protected:
         if (auto* network = controller->NetworkClient()) {
             _events = network->ServerEventReceived.Subscribe([this](const Json& e) { OnEvent(e); });
         }
+        if (auto* chat = root.Get() ? root->QuickChat() : nullptr) {
+            _phrases = chat->PhraseShown.Subscribe([this](std::size_t stack, const std::string& sender, const std::string& text) {
+                if (printEvents) Print("chat " + std::to_string(stack) + " " + sender + " " + text);
+            });
+        }
     }
 
     void Update() override {
@@ -175,6 +181,7 @@ protected:
 
     void OnDestroy() override {
         _events.Disconnect();
+        _phrases.Disconnect();
         Online::OnlineMatch3EconomyConstants::Profile() = nullptr;
     }
 
@@ -264,6 +271,7 @@ private:
         if (controller.IsPregameCountdownActive && Now() - _countdownAt >= kCountdownSeconds)
             controller.CompletePregameCountdown();
         if (!autoPlay) return;
+        SayOnePhrase();
         if (!controller.CanAcceptLocalInput()) {
             _inputOpenAt = -1;
             return;
@@ -283,6 +291,16 @@ private:
         _inputOpenAt = -1;
         const auto [fx, fy, tx, ty] = *swap;
         controller.OnSwapRequested(fx, fy, tx, ty);
+    }
+
+    // One phrase of the tray a match, once chat is ready.
+    void SayOnePhrase() {
+        auto* chat = root.Get() ? root->QuickChat() : nullptr;
+        if (_saidPhrase || !chat || !chat->Ready() || !chat->CanChat()) return;
+        const auto buttons = chat->ActiveButtons();
+        if (buttons.empty()) return;
+        _saidPhrase = true;
+        chat->Send(buttons.front()->Id());
     }
 
     void Settle(OnlineMatch3Controller& controller) {
@@ -336,6 +354,7 @@ private:
     Step _step = Step::Connect;
     std::chrono::steady_clock::time_point _lastFrame = std::chrono::steady_clock::now();
     bool _done = false;
+    bool _saidPhrase = false;
     double _startedAt = 0, _countdownAt = 0, _inputOpenAt = -1, _settleAt = 0, _quitAt = 0;
     int _settleAttempts = 0;
     std::int32_t _refusedTurn = -1;
@@ -347,6 +366,7 @@ private:
     std::optional<Platform::Task<void>> _enter;
     std::optional<Platform::Task<std::optional<Online::OnlineMatch3RewardSettler::Settlement>>> _settle;
     Platform::ScopedConnection _events;
+    Platform::ScopedConnection _phrases;
 };
 
 }  // namespace

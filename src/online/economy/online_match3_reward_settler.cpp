@@ -12,6 +12,7 @@
 namespace Quillmoor::Online {
 
 std::string OnlineMatch3RewardSettler::ResolveOutcome(const OnlineMatch3State& state) {
+    if (state.LocalPlayerLost) return "loss";
     if (state.IsDraw || state.WinnerId.empty()) return "draw";
     return state.WinnerId == state.LocalPlayerId ? "win" : "loss";
 }

@@ -85,6 +85,10 @@ void OnlineMatch3LevelBoard::Attach(OnlineMatch3Controller& session) {
     h.releaseBoard = [self] {
         if (auto* board = self.Get()) board->Reset();
     };
+    h.disposeBoardView = [self] {
+        auto* board = self.Get();
+        if (auto* view = board && board->boardView ? board->boardView->Board() : nullptr) view->Dispose();
+    };
     h.clearClip = [self] {
         auto* board = self.Get();
         if (board && board->boardView) board->boardView->ClearClipMask();

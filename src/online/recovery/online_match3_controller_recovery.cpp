@@ -60,6 +60,7 @@ void OnlineMatch3Controller::ResetForAuthoritativeRecovery() {
     _forfeitCommand.reset();
     _pendingCommandSentAt = -1;
     _forfeitRequested = false;
+    _state.LocalPlayerLost = false;
     _state.ClientPhase = OnlineClientPhase::Synchronizing;
     CloseInputGate();
 }
@@ -323,6 +324,7 @@ void OnlineMatch3Controller::PrepareForNewMatchmaking() {
     _state.GamePhase = std::string(S::Playing);
     _state.WinnerId.clear();
     _state.IsDraw = false;
+    _state.LocalPlayerLost = false;
     _state.LastError.clear();
     _state.StateVersion = 0;
     _state.TurnNumber = 0;
@@ -393,6 +395,7 @@ Platform::Task<void> OnlineMatch3Controller::ShutdownForOverlayCloseAsync() {
     CloseInputGate();
     UnwireGameplayEvents();
     if (_handoffs.releaseBoard) _handoffs.releaseBoard();
+    if (_handoffs.disposeBoardView) _handoffs.disposeBoardView();
     if (!_network) return Platform::CompletedTask();
     return _network->DisconnectAsync();
 }

@@ -10,10 +10,12 @@
 #include "online/presentation/online_block_type_registry.h"
 #include "online/presentation/online_board_view.h"
 #include "online/presentation/online_match3_level_board.h"
+#include "online/quick_chat/online_quick_chat_view.h"
 #include "online/recovery/online_match3_watchdog.h"
 #include "online/replay/online_turn_presenter.h"
 #include "platform/scene/prototypes.h"
 #include "platform/scene/scene_object.h"
+#include "platform/ui/canvas.h"
 
 namespace Quillmoor::Online {
 
@@ -22,6 +24,7 @@ OnlineMatch3LevelBoard* OnlineMatch3Root::LevelBoard() const { return _level.Get
 OnlineTurnPresenter* OnlineMatch3Root::Presenter() const { return _presenter.Get(); }
 OnlineMatch3InputBinding* OnlineMatch3Root::Binding() const { return _binding.Get(); }
 OnlineMatch3DebugHud* OnlineMatch3Root::DebugHud() const { return _hud.Get(); }
+OnlineQuickChatView* OnlineMatch3Root::QuickChat() const { return _quickChat.Get(); }
 Match3::View::Drawn::BoardView* OnlineMatch3Root::BoardView() const { return _boardView.Get(); }
 
 void OnlineMatch3Root::RegisterPrototype() {
@@ -57,6 +60,20 @@ void OnlineMatch3Root::Build(Platform::SceneObject& root) {
     self._binding = &binding;
 
     root.AddComponent<OnlineMatch3Watchdog>().Bind(controller);
+
+    // The in-game part: a screen canvas over the board with the quick chat.
+    Platform::SceneObject& inGame = root.CreateChild("InGame");
+    Platform::UI::EnsureRectTransform(inGame);
+    auto& canvas = inGame.AddComponent<Platform::UI::Canvas>();
+    canvas.SetRenderMode(Platform::UI::RenderMode::ScreenSpaceOverlay);
+    auto& scaler = inGame.AddComponent<Platform::UI::CanvasScaler>();
+    scaler.uiScaleMode = Platform::UI::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler.referenceResolution = {720, 1280};
+    scaler.matchWidthOrHeight = 0.5f;
+    inGame.AddComponent<Platform::UI::GraphicRaycaster>();
+    auto& chat = OnlineQuickChatView::Build(inGame);
+    chat.Bind(controller);
+    self._quickChat = &chat;
 
     auto& hud = root.AddComponent<OnlineMatch3DebugHud>();
     hud.SetController(&controller);

@@ -1,8 +1,8 @@
 #pragma once
 // The online mode's root object, "Match3/Online/OnlineMatch3Root": the session controller with
 // its own match socket, the drawn board it plays on (a BoardView child), the level board, the
-// turn presenter, the input binding, the per-frame watchdog and the developer overlay, wired to
-// each other.
+// turn presenter, the input binding, the per-frame watchdog, the developer overlay and, in its
+// in-game canvas, the quick chat, wired to each other.
 //   OnlineMatch3Root::RegisterPrototype() - once; a second call does nothing
 //   Instantiate(PrototypeName)            - one root; OnlineMatch3Root on it names the parts
 
@@ -20,6 +20,7 @@ class OnlineMatch3LevelBoard;
 class OnlineTurnPresenter;
 class OnlineMatch3InputBinding;
 class OnlineMatch3DebugHud;
+class OnlineQuickChatView;
 
 class OnlineMatch3Root : public Platform::Component {
 public:
@@ -33,6 +34,7 @@ public:
     OnlineTurnPresenter* Presenter() const;
     OnlineMatch3InputBinding* Binding() const;
     OnlineMatch3DebugHud* DebugHud() const;
+    OnlineQuickChatView* QuickChat() const;
     Match3::View::Drawn::BoardView* BoardView() const;
 
 private:
@@ -43,6 +45,7 @@ private:
     Platform::Ref<OnlineTurnPresenter> _presenter;
     Platform::Ref<OnlineMatch3InputBinding> _binding;
     Platform::Ref<OnlineMatch3DebugHud> _hud;
+    Platform::Ref<OnlineQuickChatView> _quickChat;
     Platform::Ref<Match3::View::Drawn::BoardView> _boardView;
 };
 
