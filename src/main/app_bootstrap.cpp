@@ -21,6 +21,9 @@
 #include "main/dev/level_runner.h"
 #include "main/dev/market_admin.h"
 #include "main/dev/shop_demo.h"
+#include "online/root/online_match3_root.h"
+#include "online_ui/overlay/online_match3_overlay.h"
+#include "online_ui/overlay/online_match3_ui_root.h"
 #include "online_ui/arenas/online_board_selection_panel.h"
 #include "main/startup_wiring.h"
 #include "match3_view/board/puzzle_camera.h"
@@ -150,6 +153,10 @@ void DefaultGameSetup(Engine& engine, const CommandLineOptions& options) {
     HomeDesign::Ui_Menus::OnlineMatch3PresentationExit::ExitHandler() = [] {
         Online::OnlineMatch3GameplayPresentation::Exit();
     };
+    // The online mode: the entry, the overlay's open and close, the shell's UI controller, and the
+    // online screens on every online root.
+    OnlineUi::OnlineMatch3OverlayEntry::Install();
+    Online::OnlineMatch3Root::Extension() = [](SceneObject& root) { OnlineUi::OnlineMatch3UiRoot::Build(root); };
     // Rooms: the built-in stage scenes by address, and downloaded ones built from their bundles.
     HomeDesign::StageScenes::RegisterBuiltins();
     HomeDesign::StageScenes::UseForContentScenes();
