@@ -66,8 +66,25 @@ std::string LowerAscii(std::string_view text) {
 
 GameUiManager* HomeScreen() { return SceneObject::FindObjectOfType<GameUiManager>(); }
 
+void PlayOn(AudioPlayer& audio, std::string_view clip) {
+    audio.PlayClip(clip);
+    OnlineMatch3UiController::ClipPlayed().Raise(clip);
+}
+
 void Play(std::string_view clip) {
-    if (auto* audio = AudioPlayer::Instance()) audio->PlayClip(clip);
+    if (auto* audio = AudioPlayer::Instance()) PlayOn(*audio, clip);
+}
+
+// The plain-text guard line by line: the error texts' own line breaks stay.
+std::string GuardLines(std::string_view text) {
+    std::string out;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        out += Online::OnlinePlainText::Guard(text.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos) return out;
+        out += '\n';
+        start = end + 1;
+    }
 }
 
 std::string DescribeError(std::exception_ptr error) {
@@ -446,7 +463,7 @@ std::string OnlineMatch3UiController::ToFriendlyError(std::string_view message) 
 void OnlineMatch3UiController::SetErrorMessage(std::string_view message) {
     const std::string text = message.empty() ? ToFriendlyError({}) : std::string(message);
     // Texts that reach the screen unchanged may come from the server.
-    std::string shown = Online::OnlinePlainText::Guard(text);
+    std::string shown = GuardLines(text);
     if (auto* rtl = errorTextRtl.Get()) {
         if (rtl->text() != shown) {
             rtl->SetText(std::move(shown));
@@ -582,23 +599,23 @@ void OnlineMatch3UiController::PlayPhaseAudio(Phase phase) {
     if (!audio) return;
     _audioPhaseInitialized = true;
     switch (phase) {
-    case Phase::Lobby: audio->PlayClip("HomeEditorMusic"); break;
+    case Phase::Lobby: PlayOn(*audio, "HomeEditorMusic"); break;
     case Phase::Matchmaking:
-        audio->PlayClip("HomeEditorMusic");
-        audio->PlayClip("MainMenuPlayButton");
+        PlayOn(*audio, "HomeEditorMusic");
+        PlayOn(*audio, "MainMenuPlayButton");
         break;
-    case Phase::MatchFound: audio->PlayClip("QuestDoneCheck"); break;
+    case Phase::MatchFound: PlayOn(*audio, "QuestDoneCheck"); break;
     case Phase::Waiting: break;
-    case Phase::Countdown: audio->PlayClip("PreMatch3Theme"); break;
-    case Phase::InGame: audio->PlayClip("Match3Music"); break;
+    case Phase::Countdown: PlayOn(*audio, "PreMatch3Theme"); break;
+    case Phase::InGame: PlayOn(*audio, "Match3Music"); break;
     case Phase::MatchEnd: {
         const std::string title = ResolveEndTitle();
-        audio->PlayClip(title == WinTitle ? "Match3WinTheme" : title == LoseTitle ? "Match3LoseTheme" : "HomeEditorMusic");
+        PlayOn(*audio, title == WinTitle ? "Match3WinTheme" : title == LoseTitle ? "Match3LoseTheme" : "HomeEditorMusic");
         break;
     }
     case Phase::Error:
-        audio->PlayClip("HomeEditorMusic");
-        audio->PlayClip("WrongSwitch");
+        PlayOn(*audio, "HomeEditorMusic");
+        PlayOn(*audio, "WrongSwitch");
         break;
     }
 }

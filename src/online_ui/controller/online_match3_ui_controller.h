@@ -91,6 +91,11 @@ public:
     // ---- countdown and music ----
     bool countdownRunning() const { return _countdownRunning; }
     void PlayPhaseAudio(OnlineMatch3UiPhase phase);
+    // Every clip the online screens hand to the audio player, by name.
+    static Platform::Event<std::string_view>& ClipPlayed() {
+        static Platform::Event<std::string_view> e;
+        return e;
+    }
     // "YOU WIN!", "YOU LOSE" or "DRAW" from the state's winner.
     std::string ResolveEndTitle() const;
 

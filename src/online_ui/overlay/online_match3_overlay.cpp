@@ -12,6 +12,7 @@
 #include "online/presentation/online_match3_gameplay_presentation.h"
 #include "online/root/online_match3_root.h"
 #include "online_ui/controller/online_match3_ui_controller.h"
+#include "online_ui/overlay/online_match3_ui_root.h"
 #include "platform/device/device.h"
 #include "platform/scene/prototypes.h"
 #include "platform/ui/canvas.h"
@@ -183,7 +184,7 @@ void OnlineMatch3OverlayEntry::Install() {
     Match3::View::Drawn::OnlineMatch3OverlayCloser::CloseHandler() = [] { OnlineMatch3OverlayHost::RequestClose(); };
     Match3::View::Drawn::OnlineMatch3UiControllerBase::Factory() =
         [](SceneObject& o) -> Match3::View::Drawn::OnlineMatch3UiControllerBase& {
-        return o.AddComponent<OnlineMatch3UiController>();
+        return OnlineMatch3UiRoot::AddWithPanels(o);
     };
 }
 

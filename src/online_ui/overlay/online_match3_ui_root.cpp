@@ -40,7 +40,10 @@ Button& TextButton(SceneObject& panel, const char* name, const char* text, Vecto
 
 OnlineMatch3UiController& OnlineMatch3UiRoot::Build(SceneObject& root) {
     RectTransform& node = Layout::Node(root, ObjectName, {720, 1280}, {0, 0});
-    SceneObject& o = node.sceneObject();
+    return AddWithPanels(node.sceneObject());
+}
+
+OnlineMatch3UiController& OnlineMatch3UiRoot::AddWithPanels(SceneObject& o) {
     auto& ui = o.AddComponent<OnlineMatch3UiController>();
 
     SceneObject& lobby = Panel(o, "LobbyPanel");

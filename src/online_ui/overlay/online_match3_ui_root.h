@@ -13,6 +13,8 @@ class OnlineMatch3UiController;
 struct OnlineMatch3UiRoot {
     static constexpr const char* ObjectName = "OnlineMatch3Ui";
     static OnlineMatch3UiController& Build(Platform::SceneObject& root);
+    // The controller and its panels on `object` (the home screen's online menu builds its own).
+    static OnlineMatch3UiController& AddWithPanels(Platform::SceneObject& object);
 };
 
 }  // namespace Quillmoor::OnlineUi

@@ -28,7 +28,7 @@ protected:
     }
     void PressOnline(GameUiManager& hub) {
         hub.Router<OnlineRouter>().SceneUiController_OnlineMultiplayerBtnPressed();
-        Settle(nullptr, 20);
+        Frames(20);
     }
     int overlayClosed = 0;
     Platform::ScopedConnection closed;
@@ -55,7 +55,7 @@ TEST_F(OnlineOverlayHomeTest, TheOnlineButtonOpensTheLobbyAndItsBackButtonCloses
     EXPECT_FALSE(embedded->sceneObject().activeSelf());
 
     screens->lobbyBackButton->Press();
-    Settle(nullptr, 20);
+    Frames(20);
     EXPECT_FALSE(OnlineMatch3OverlayHost::IsOpen());
     EXPECT_EQ(overlayClosed, 1);
     EXPECT_FALSE(Showing(shell));

@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,16 +36,22 @@ protected:
             return P::Task<bool>::FromResult(true);
         };
         backend.open = [](OnlineMatch3OverlayHost& host) { return Entry::Open(host); };
-        backend.cleanUp = [this](OnlineMatch3OverlayHost& host) {
-            ++cleanUps;
-            return Entry::CleanUp(host);
-        };
+        backend.cleanUp = [this](OnlineMatch3OverlayHost& host) { return HeldCleanUp(host); };
         closed = OnlineMatch3OverlayHost::OverlayClosed().Subscribe([this] { ++overlayClosed; });
     }
     void TearDown() override {
         closed.Disconnect();
         OnlineMatch3OverlayHost::Backend() = {};
         OnlineUiFixture::TearDown();
+    }
+    P::Task<void> HeldCleanUp(OnlineMatch3OverlayHost& host) {
+        ++cleanUps;
+        P::Task<void> own = Entry::CleanUp(host);
+        co_await own;
+        if (holdClose) {
+            closeGate.emplace();
+            co_await closeGate->GetTask();
+        }
     }
     int Roots() {
         int n = 0;
@@ -53,7 +60,8 @@ protected:
         return n;
     }
 
-    bool holdReady = false;
+    bool holdReady = false, holdClose = false;
+    std::optional<P::TaskCompletionSource<bool>> closeGate;
     int readyCalls = 0, cleanUps = 0, overlayClosed = 0;
     std::vector<P::TaskCompletionSource<bool>> ready;
     P::ScopedConnection closed;
@@ -82,9 +90,15 @@ TEST_F(OnlineOverlayTest, OpensOneRootWithTheEmbeddedScreensAndClosesOnce) {
     EXPECT_EQ(readyCalls, 1);
 
     // Close requests during a close share one task and one clean-up.
+    holdClose = true;
     auto first = host.CloseOverlayAsync();
+    Step();
     auto second = host.CloseOverlayAsync();
-    RunFrames(10);
+    EXPECT_TRUE(host.closing());
+    EXPECT_FALSE(first.IsCompleted());
+    holdClose = false;
+    closeGate->TrySetResult(true);
+    RunFrames(3);
     EXPECT_TRUE(first.IsCompleted());
     EXPECT_TRUE(second.IsCompleted());
     EXPECT_EQ(cleanUps, 1);
