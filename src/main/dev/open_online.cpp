@@ -38,7 +38,7 @@ public:
         auto* tree = Platform::SceneTree::Current();
         auto* scene = tree ? tree->GetActiveScene() : nullptr;
         if (!scene || scene->name() != "MainMenu") return;
-        auto* home = Platform::SceneObject::FindObjectOfType<GameUiManager>();
+        auto* home = Platform::SceneObject::FindObjectOfType<GameUiManager>(true);
         if (!home) return;
         if (homeSince < 0) homeSince = now;
         auto* hub = Nakama::NakamaController::Instance();

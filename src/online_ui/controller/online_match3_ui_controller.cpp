@@ -6,6 +6,7 @@
 
 #include "core/audio/audio_player.h"
 #include "home_ui/game_ui_manager.h"
+#include "match3/puzzle/i_level_windows.h"
 #include "home_ui/icons/scene_ui_controller.h"
 #include "home_ui/routers/online_router.h"
 #include "online/names/online_match3_rtl_label.h"
@@ -64,7 +65,11 @@ std::string LowerAscii(std::string_view text) {
     return out;
 }
 
-GameUiManager* HomeScreen() { return SceneObject::FindObjectOfType<GameUiManager>(); }
+// The installed hub, else one in the loaded scenes.
+GameUiManager* HomeScreen() {
+    if (auto* hub = dynamic_cast<GameUiManager*>(Match3::View::IGameUiManager::Installed())) return hub;
+    return SceneObject::FindObjectOfType<GameUiManager>(true);
+}
 
 void PlayOn(AudioPlayer& audio, std::string_view clip) {
     audio.PlayClip(clip);

@@ -4,6 +4,7 @@
 
 #include "core/app/app.h"
 #include "home_ui/game_ui_manager.h"
+#include "match3/puzzle/i_level_windows.h"
 #include "home_ui/icons/scene_ui_controller.h"
 #include "home_ui/routers/online_router.h"
 #include "home_ui/standin_online_match3.h"
@@ -33,7 +34,11 @@ using Quillmoor::Nakama::NakamaController;
 namespace {
 constexpr std::string_view LogCategory = "OnlineMatch3";
 
-GameUiManager* HomeScreen() { return SceneObject::FindObjectOfType<GameUiManager>(); }
+// The installed hub, else one in the loaded scenes.
+GameUiManager* HomeScreen() {
+    if (auto* hub = dynamic_cast<GameUiManager*>(Match3::View::IGameUiManager::Installed())) return hub;
+    return SceneObject::FindObjectOfType<GameUiManager>(true);
+}
 
 std::string_view ReachabilityName(NetworkReachability r) {
     switch (r) {
