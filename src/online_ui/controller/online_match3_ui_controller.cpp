@@ -139,7 +139,12 @@ void OnlineMatch3UiController::Initialize(OnlineMatch3Controller* controller, Ma
     WirePanelRefsIfMissing();
     EnsureFitsMenuCanvas();
     WireButtons();
+    ApplyVisualPolish();
+    EnsureMatchmakingRtlTexts();
+    EnsureInGameHudLayout();
     EnsureCountdownOverlay();
+    EnsureMatchControls();
+    EnsureBoardTurnOverlayHost();
     OnlineMatch3RtlLabel::PrepareHierarchy(sceneObject());
     ShowPhase(Phase::Lobby);
 }
@@ -158,29 +163,6 @@ void OnlineMatch3UiController::BindMatchmakingService() {
     _progressConnection = _matchmaking->MatchmakingProgress.Subscribe([](const OnlineMatchmakingProgress&) {});
 }
 
-void OnlineMatch3UiController::WirePanelRefsIfMissing() {
-    struct Named {
-        Ref<SceneObject>* ref;
-        std::string_view name;
-    };
-    const std::array<Named, 7> panels{{{&lobbyPanel, "LobbyPanel"},
-                                       {&matchmakingPanel, "MatchmakingPanel"},
-                                       {&matchFoundPanel, "MatchFoundPanel"},
-                                       {&inGamePanel, "InGamePanel"},
-                                       {&matchEndPanel, "MatchEndPanel"},
-                                       {&errorPanel, "ErrorPanel"},
-                                       {&countdownPanel, "CountdownPanel"}}};
-    SceneObject& self = sceneObject();
-    for (const auto& p : panels) {
-        if (*p.ref) continue;
-        for (std::size_t i = 0; i < self.childCount(); ++i)
-            if (SceneObject& c = self.GetChild(i); c.name() == p.name) {
-                *p.ref = &c;
-                break;
-            }
-    }
-}
-
 void OnlineMatch3UiController::WireButtons() {
     auto wire = [](Ref<UI::Button>& button, std::function<void()> click) {
         if (auto* b = button.Get()) {
@@ -196,7 +178,6 @@ void OnlineMatch3UiController::WireButtons() {
     wire(matchEndBackButton, [this] { OnLobbyBack(); });
     wire(errorTryAgainButton, [this] { OnErrorTryAgain(); });
     wire(errorBackButton, [this] { ReturnToLobby(); });
-    wire(forfeitButton, [this] { OnForfeit(); });
 }
 
 // ---- phases ----
@@ -245,7 +226,10 @@ void OnlineMatch3UiController::SwitchScreens(Phase phase) {
     const bool searchScreen = false;  // the search screen view comes with its own screen
     switch (phase) {
     case Phase::Lobby: on[0] = true; break;
-    case Phase::Matchmaking: on[1] = true; break;
+    case Phase::Matchmaking:
+        EnsureMatchmakingRtlTexts();
+        on[1] = true;
+        break;
     case Phase::MatchFound:
         on[1] = searchScreen || !matchFoundPanel;
         on[2] = !searchScreen;

@@ -18,6 +18,8 @@
 #include "match3_view/windows/online_match3_menu.h"
 #include "online/online_match3_controller.h"
 #include "online/online_match3_ui_phase.h"
+#include "online/presentation/online_board_turn_overlay.h"
+#include "platform/ui/graphic.h"
 #include "online_ui/controller/online_match3_matchmaking_service.h"
 #include "platform/scene/ref.h"
 #include "platform/tasks/cancellation.h"
@@ -55,8 +57,18 @@ public:
     // ---- buttons and labels ----
     Platform::Ref<Platform::UI::Button> twoPlayersButton, fourPlayersButton, lobbyBackButton, cancelMatchmakingButton,
         playAgainButton, matchEndBackButton, errorTryAgainButton, errorBackButton, forfeitButton;
-    Platform::Ref<Platform::UI::TextLabel> matchmakingStatusText, matchFoundStatusText, turnCounterText,
-        turnCounterRtl, matchEndTitleText, errorText, errorTextRtl, countdownText, forfeitLabel;
+    Platform::Ref<Platform::UI::TextLabel> matchmakingStatusText, matchmakingTimerText, matchmakingPlayersText,
+        matchFoundStatusText, levelNameText, turnStatusText, turnCounterText, turnCounterRtl, scoresText,
+        connectionText, matchEndTitleText, matchEndScoresText, errorText, errorTextRtl, countdownText, forfeitLabel,
+        notYourTurnCenterRtl;
+    Platform::Ref<Platform::UI::Image> inputShield;
+    Platform::Ref<Platform::SceneObject> turnHelpPanel;
+    Platform::Ref<Online::OnlineMatch3BoardTurnOverlay> boardTurnOverlay;
+    // The font of every right-to-left label the controller creates; none leaves them plain.
+    std::string rtlUiFont;
+    int turnCounterBaseFontSize = 22;
+
+    OnlineMatch3UiController() { referenceResolution = {1280, 720}; }
 
     // ---- binding ----
     void Initialize(Platform::Component* matchController, Match3::View::Drawn::OnlineMatch3Menu* menu) override;
@@ -111,11 +123,19 @@ public:
     // The end screen's reward presentation (nothing to close yet).
     void CleanupRewardPresentation() {}
 
-    // ---- the layout steps Initialize runs (panels found by name; the full layout and styling
-    // come with the screens' run-time layout) ----
+    // ---- the run-time layout (each step repeats nothing on a later call) ----
     void WirePanelRefsIfMissing();
-    void EnsureInGamePanelPassthrough() {}
-    void EnsureCountdownOverlay() {}
+    void EnsureFitsMenuCanvas() override;
+    void ApplyVisualPolish();
+    void EnsureMatchmakingRtlTexts();
+    void EnsureInGameHudLayout();
+    void EnsureCountdownOverlay();
+    void EnsureMatchControls();
+    void EnsureBoardTurnOverlayHost();
+    void EnsureInGamePanelPassthrough();
+    void EnsureTurnHelpPanel();
+    void EnsureNotYourTurnCenterLabel();
+    static Platform::SceneObject* FindByName(Platform::SceneObject& root, std::string_view name);
 
 protected:
     void Awake() override;
@@ -157,6 +177,9 @@ private:
     std::string _telemetryStartedMatchId, _telemetryCompletedMatchId, _lastHudTurnPlayerId;
     float _turnChangeFlashUntil = 0;
     OnlineMatch3UiPhase _visiblePhase = OnlineMatch3UiPhase::Lobby;
+    bool _menuCanvasLayoutApplied = false, _matchmakingRtlApplied = false, _inGameHudLayoutApplied = false,
+         _countdownBuilt = false, _visualPolishApplied = false;
+    Platform::ScopedConnection _forfeitClick;
     std::shared_ptr<int> _life = std::make_shared<int>(0);
 };
 

@@ -78,10 +78,7 @@ OnlineMatch3UiController& OnlineMatch3UiRoot::AddWithPanels(SceneObject& o) {
     ui.errorTryAgainButton = &TextButton(error, "TryAgainButton", "TRY AGAIN", {0, -60});
     ui.errorBackButton = &TextButton(error, "BackButton", "BACK", {0, -190});
     ui.errorPanel = &error;
-
-    SceneObject& countdown = Panel(o, "CountdownPanel");
-    ui.countdownText = &Text(countdown, "CountdownText", "", {0, 0}, 96);
-    ui.countdownPanel = &countdown;
+    ui.rtlUiFont = "NotoSansArabic";
     return ui;
 }
 
