@@ -140,7 +140,12 @@ void OnlineMatch3UiController::Initialize(OnlineMatch3Controller* controller, Ma
     EnsureFitsMenuCanvas();
     WireButtons();
     ApplyVisualPolish();
-    EnsureMatchmakingRtlTexts();
+    if (auto* screen = matchmakingScreen.Get()) {
+        _screenCancel.Disconnect();
+        _screenCancel = screen->CancelClicked.Subscribe([this] { OnMatchmakingScreenCancel(); });
+    } else {
+        EnsureMatchmakingRtlTexts();
+    }
     EnsureInGameHudLayout();
     EnsureCountdownOverlay();
     EnsureMatchControls();
@@ -223,11 +228,11 @@ void OnlineMatch3UiController::SetActive(SceneObject* object, bool active) {
 void OnlineMatch3UiController::SwitchScreens(Phase phase) {
     // Lobby, matchmaking, match found, in game, match end, error, countdown.
     std::array<bool, 7> on{};
-    const bool searchScreen = false;  // the search screen view comes with its own screen
+    const bool searchScreen = static_cast<bool>(matchmakingScreen);
     switch (phase) {
     case Phase::Lobby: on[0] = true; break;
     case Phase::Matchmaking:
-        EnsureMatchmakingRtlTexts();
+        if (!matchmakingScreen) EnsureMatchmakingRtlTexts();
         on[1] = true;
         break;
     case Phase::MatchFound:
@@ -276,6 +281,7 @@ void OnlineMatch3UiController::Update() {
             _loadingDotTimer = 0;
             _loadingDotFrame = (_loadingDotFrame + 1) % 4;
         }
+        if (auto* screen = matchmakingScreen.Get()) screen->UpdateSearchProgress(_matchmakingElapsed, 1, _lastPlayerCount);
     }
     if (state.UiPhase == Phase::Countdown && !_countdownRunning) StartPregameCountdown();
     const auto phase = state.UiPhase;
@@ -360,6 +366,7 @@ Task<void> OnlineMatch3UiController::ReturnToLobby() {
         co_await leave;
         if (!self) co_return;
     }
+    if (auto* screen = self->matchmakingScreen.Get()) screen->HideScreen();
     if (auto* shell = self->_menuShell.Get()) shell->ShowMenuChrome();
     if (auto* controller = self->_controller.Get()) {
         controller->State().LastError.clear();
@@ -425,6 +432,10 @@ void OnlineMatch3UiController::AbandonFromNavigation() {
         _matchmakingCts.reset();
     }
     _matchmakingActive = false;
+    if (auto* screen = matchmakingScreen.Get()) {
+        screen->StopSearchAnimations();
+        if (auto* found = screen->matchFoundPanel.Get()) found->Hide();
+    }
     if (auto* service = _matchmaking.get()) service->CancelMatchmakerAsync();
 }
 
@@ -619,10 +630,13 @@ void OnlineMatch3UiController::StartMatchmaking(int playerCount, std::optional<s
     _matchmakingActive = true;
     if (auto* controller = _controller.Get()) controller->State().UiPhase = Phase::Matchmaking;
     ShowPhase(Phase::Matchmaking);
+    if (auto* screen = matchmakingScreen.Get())
+        screen->BeginSearch(playerCount, "شما", nullptr,
+                            invitationId ? std::optional<std::string>(_invitedName) : std::nullopt);
 }
 
 void OnlineMatch3UiController::StartInvitedMatch(std::string invitationId, std::string displayName) {
-    (void)displayName;
+    _invitedName = std::move(displayName);
     StartMatchmaking(2, std::move(invitationId));
 }
 

@@ -21,6 +21,7 @@
 #include "online/presentation/online_board_turn_overlay.h"
 #include "platform/ui/graphic.h"
 #include "online_ui/controller/online_match3_matchmaking_service.h"
+#include "online_ui/search/online_matchmaking_screen.h"
 #include "platform/scene/ref.h"
 #include "platform/tasks/cancellation.h"
 #include "platform/tasks/task.h"
@@ -52,6 +53,8 @@ public:
     Platform::Ref<Platform::SceneObject> lobbyPanel, matchmakingPanel, matchFoundPanel, inGamePanel, matchEndPanel,
         errorPanel, countdownPanel;
     Platform::Ref<OnlineMatch3ScreenManager> screenManager;
+    // The search screen under the matchmaking panel; without it the plain labels are used.
+    Platform::Ref<OnlineMatchmakingScreenView> matchmakingScreen;
     Platform::Event<OnlineMatch3UiPhase> PhaseChanged;
 
     // ---- buttons and labels ----
@@ -174,12 +177,13 @@ private:
     int _loadingDotFrame = 0;
     int _uiSessionGeneration = 0;
     int _lastPlayerCount = 2;
+    std::string _invitedName;
     std::string _telemetryStartedMatchId, _telemetryCompletedMatchId, _lastHudTurnPlayerId;
     float _turnChangeFlashUntil = 0;
     OnlineMatch3UiPhase _visiblePhase = OnlineMatch3UiPhase::Lobby;
     bool _menuCanvasLayoutApplied = false, _matchmakingRtlApplied = false, _inGameHudLayoutApplied = false,
          _countdownBuilt = false, _visualPolishApplied = false;
-    Platform::ScopedConnection _forfeitClick;
+    Platform::ScopedConnection _forfeitClick, _screenCancel;
     std::shared_ptr<int> _life = std::make_shared<int>(0);
 };
 

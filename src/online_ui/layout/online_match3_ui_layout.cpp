@@ -147,10 +147,17 @@ void OnlineMatch3UiController::WirePanelRefsIfMissing() {
                                                                                 {&errorPanel, "ErrorPanel"}}};
     for (auto& [ref, name] : panels)
         if (!*ref) *ref = FindByName(self, name);
+    if (auto* mm = matchmakingPanel.Get(); mm && !matchmakingScreen)
+        matchmakingScreen = mm->GetComponentInChildren<OnlineMatchmakingScreenView>(true);
     if (auto* mm = matchmakingPanel.Get()) {
+        SceneObject* screenObject = matchmakingScreen ? &matchmakingScreen->sceneObject() : nullptr;
         std::vector<TextLabel*> labels;
         Walk(*mm, [&](SceneObject& o) {
-            if (auto* l = o.GetComponent<TextLabel>(); l && !o.GetComponentInParent<Button>(true)) labels.push_back(l);
+            if (&o == screenObject) return false;
+            bool insideScreen = false;
+            for (SceneObject* p = &o; p && screenObject; p = p->parent()) insideScreen = insideScreen || p == screenObject;
+            if (auto* l = o.GetComponent<TextLabel>(); l && !insideScreen && !o.GetComponentInParent<Button>(true))
+                labels.push_back(l);
             return false;
         });
         if (!matchmakingStatusText && labels.size() > 0) matchmakingStatusText = labels[0];

@@ -2,6 +2,7 @@
 
 #include "match3_view/windows/layout_kit.h"
 #include "online_ui/controller/online_match3_ui_controller.h"
+#include "online_ui/search/online_matchmaking_screen.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 
@@ -36,6 +37,51 @@ Button& TextButton(SceneObject& panel, const char* name, const char* text, Vecto
     label.SetColor(Color{1, 1, 1, 1});
     return button;
 }
+OnlineMatchmakingPlayerCardView& Card(SceneObject& parent, const char* name, Vector2 pos) {
+    RectTransform& rect = Layout::Node(parent, name, {220, 260}, pos);
+    SceneObject& o = rect.sceneObject();
+    o.AddComponent<UI::Image>().SetColor({0.12f, 0.16f, 0.24f, 1});
+    auto& card = o.AddComponent<OnlineMatchmakingPlayerCardView>();
+    RectTransform& avatar = Layout::Node(o, "Avatar", {150, 150}, {0, 30});
+    card.avatarImage = &avatar.sceneObject().AddComponent<UI::Image>();
+    card.nameText = &Text(o, "Name", "", {0, -90}, 28);
+    card.nameText->rectTransform().SetSizeDelta({210, 44});
+    return card;
+}
+
+// The search screen: two cards (four in a four-player search), the reel in the opponent's slot,
+// the status lines and the match-found note.
+OnlineMatchmakingScreenView& SearchScreen(SceneObject& panel) {
+    RectTransform& rect = Layout::Node(panel, "SearchScreen", {720, 1280}, {0, 0});
+    rect.Stretch();
+    SceneObject& o = rect.sceneObject();
+    o.SetActive(false);
+    auto& screen = o.AddComponent<OnlineMatchmakingScreenView>();
+    screen.statusText = &Text(o, "Status", "", {0, 420}, 40);
+    screen.timerText = &Text(o, "Timer", "", {0, 350}, 32);
+    screen.localCard = &Card(o, "LocalCard", {-180, 80});
+    screen.opponentCard = &Card(o, "OpponentCard", {180, 80});
+    screen.thirdPlayerCard = &Card(o, "ThirdCard", {-180, -210});
+    screen.fourthPlayerCard = &Card(o, "FourthCard", {180, -210});
+    screen.vsLabel = &Text(o, "Vs", "VS", {0, 80}, 44).sceneObject();
+    // The reel turns inside the opponent card's picture.
+    RectTransform& viewport = Layout::Node(screen.opponentCard->sceneObject(), "Reel", {150, 240}, {0, 10});
+    viewport.sceneObject().AddComponent<RectMask2D>();
+    auto& reel = viewport.sceneObject().AddComponent<OnlineOpponentSearchReelView>();
+    reel.viewport = &viewport.sceneObject();
+    reel.content = &Layout::Node(viewport.sceneObject(), "Content", {150, 240}, {0, -50}).sceneObject();
+    reel.rtlFont = "NotoSansArabic";
+    screen.opponentReel = &reel;
+    screen.playersText = &Text(o, "Players", "", {0, -330}, 30);
+    screen.longSearchText = &Text(o, "LongSearch", "جستجو کمی طول کشیده است…", {0, -380}, 26);
+    SceneObject& found = o.CreateChild("SearchMatchFound");
+    auto& foundView = found.AddComponent<OnlineMatchFoundPanelView>();
+    foundView.root = &found;
+    foundView.statusText = &Text(found, "Status", "", {0, 520}, 36);
+    found.SetActive(false);
+    screen.matchFoundPanel = &foundView;
+    return screen;
+}
 }  // namespace
 
 OnlineMatch3UiController& OnlineMatch3UiRoot::Build(SceneObject& root) {
@@ -55,8 +101,8 @@ OnlineMatch3UiController& OnlineMatch3UiRoot::AddWithPanels(SceneObject& o) {
     ui.lobbyPanel = &lobby;
 
     SceneObject& matchmaking = Panel(o, "MatchmakingPanel");
-    ui.matchmakingStatusText = &Text(matchmaking, "StatusText", "در حال جستجوی حریف…", {0, 200}, 40);
-    ui.cancelMatchmakingButton = &TextButton(matchmaking, "CancelButton", "لغو", {0, -260});
+    ui.matchmakingScreen = &SearchScreen(matchmaking);
+    ui.cancelMatchmakingButton = &TextButton(matchmaking, "CancelButton", "لغو", {0, -420});
     ui.matchmakingPanel = &matchmaking;
 
     SceneObject& found = Panel(o, "MatchFoundPanel");

@@ -131,7 +131,7 @@ TEST_F(OnlineUiLayoutTest, TheOverlayCanvasAndTheStyledPanels) {
         auto* label = c.button->sceneObject().GetComponentInChildren<P::UI::TextLabel>(true);
         EXPECT_EQ(label->fontSize(), c.size) << c.text;
     }
-    EXPECT_EQ(ui->matchmakingStatusText->fontSize(), 36);
+    EXPECT_NE(ui->matchmakingScreen.Get(), nullptr);  // found under the matchmaking panel
     EXPECT_EQ(ui->matchEndTitleText->fontSize(), 40);
     EXPECT_EQ(ui->errorText->fontSize(), 26);
     EXPECT_NE(ui->turnCounterText->GetComponent<P::UI::Outline>(), nullptr);
@@ -146,6 +146,9 @@ TEST_F(OnlineUiLayoutTest, WithoutTheRightToLeftFontTheWarningRepeatsAndLabelsSt
     O::OnlineMatch3Root::Extension() = [](P::SceneObject& r) {
         auto& screens = OU::OnlineMatch3UiRoot::Build(r);
         screens.rtlUiFont.clear();
+        // A root without a search screen: the plain matchmaking labels.
+        P::DestroyImmediate(screens.matchmakingScreen->sceneObject());
+        screens.matchmakingStatusText = &screens.matchmakingPanel->CreateChild("StatusText").AddComponent<P::UI::TextLabel>();
         screens.matchmakingStatusText->SetFont("PlainFace");
     };
     MakeRoot();

@@ -107,7 +107,7 @@ TEST_F(OnlineUiControllerTest, TheScreenTableWithoutAScreenManager) {
     using V = std::vector<bool>;
     const std::vector<std::pair<Phase, V>> table{
         {Phase::Lobby, {1, 0, 0, 0, 0, 0, 0}},     {Phase::Matchmaking, {0, 1, 0, 0, 0, 0, 0}},
-        {Phase::MatchFound, {0, 0, 1, 0, 0, 0, 0}}, {Phase::Waiting, {0, 0, 0, 1, 0, 0, 1}},
+        {Phase::MatchFound, {0, 1, 0, 0, 0, 0, 0}}, {Phase::Waiting, {0, 0, 0, 1, 0, 0, 1}},
         {Phase::Countdown, {0, 0, 0, 1, 0, 0, 1}},  {Phase::InGame, {0, 0, 0, 1, 0, 0, 0}},
         {Phase::MatchEnd, {0, 0, 0, 0, 1, 0, 0}},   {Phase::Error, {0, 0, 0, 0, 0, 1, 0}},
     };
@@ -117,8 +117,13 @@ TEST_F(OnlineUiControllerTest, TheScreenTableWithoutAScreenManager) {
     }
     ui->ShowPhase(Phase::Waiting);
     EXPECT_EQ(ui->countdownText->text(), "بارگذاری بازی…");
-    // Without a match-found screen the search screen stands in.
+    // Without a search screen the match-found screen shows; without that the search screen stands in.
+    ui->matchmakingScreen = nullptr;
+    ui->ShowPhase(Phase::MatchFound);
+    EXPECT_TRUE(ui->matchFoundPanel->activeSelf());
+    EXPECT_FALSE(ui->matchmakingPanel->activeSelf());
     P::DestroyImmediate(*ui->matchFoundPanel.Get());
+    ui->ShowPhase(Phase::Lobby);
     ui->ShowPhase(Phase::MatchFound);
     EXPECT_TRUE(ui->matchmakingPanel->activeSelf());
 }
