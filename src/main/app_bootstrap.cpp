@@ -16,6 +16,7 @@
 #include "main/dev/arena_panel_demo.h"
 #include "main/dev/online_entry_demo.h"
 #include "main/dev/online_match3_debug.h"
+#include "main/dev/online_preview.h"
 #include "main/home_stage_entry.h"
 #include "main/level_entry.h"
 #include "main/dev/level_runner.h"
@@ -157,6 +158,11 @@ void DefaultGameSetup(Engine& engine, const CommandLineOptions& options) {
     // online screens on every online root.
     OnlineUi::OnlineMatch3OverlayEntry::Install();
     Online::OnlineMatch3Root::Extension() = [](SceneObject& root) { OnlineUi::OnlineMatch3UiRoot::Build(root); };
+    if (auto preview = options.developer.find("--dev-online-preview"); preview != options.developer.end()) {
+        RegisterOnlinePreviewScene(engine, *ParseOnlinePreviewScreen(preview->second));
+        engine.scenes().LoadScene(kOnlinePreviewScene);
+        return;
+    }
     // Rooms: the built-in stage scenes by address, and downloaded ones built from their bundles.
     HomeDesign::StageScenes::RegisterBuiltins();
     HomeDesign::StageScenes::UseForContentScenes();
