@@ -1,6 +1,7 @@
 // The online screens: one frame of the UI controller's per-frame follow of the match state with
-// nothing changed (target at most 100 µs, no label re-shaped), and one headless frame at
-// 720 x 1280 (software renderer) with the lobby up (target at most 4 ms).
+// nothing changed (target at most 100 µs, no label re-shaped), and headless frames at 720 x 1280
+// (software renderer): the lobby up (target at most 4 ms), the search screen with the reel
+// spinning at 420 (at most 4 ms) and with it stopped and nothing changed (at most 1 ms).
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include "online/root/online_match3_root.h"
 #include "online_ui/controller/online_match3_ui_controller.h"
 #include "online_ui/overlay/online_match3_ui_root.h"
+#include "online_ui/search/online_opponent_search_reel.h"
 #include "platform/app/headless_host.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/prototypes.h"
@@ -54,6 +56,31 @@ void BM_LobbyFrame720x1280(benchmark::State& state) {
     for (auto _ : state) host.Step();
 }
 BENCHMARK(BM_LobbyFrame720x1280)->Unit(benchmark::kMillisecond);
+
+// The search screen with its reel held at `speed` (0: stopped).
+void SearchFrame(benchmark::State& state, float speed) {
+    Platform::HeadlessHost host(Platform::HeadlessOptions{720, 1280, 1.0 / 60});
+    auto& ui = Lobby(host);
+    auto* reel = ui.matchmakingScreen->opponentReel.Get();
+    reel->initialScrollSpeed = reel->minSearchScrollSpeed = speed > 0 ? speed : 420;
+    ui.StartMatchmaking(2);
+    host.RunFrames(30);
+    if (speed <= 0) {
+        reel->StopScroll();
+        ui.AbandonFromNavigation();  // the search timer stops too: nothing changes on screen
+        host.RunFrames(5);
+    }
+    // A still frame may repeat the last one, as the game's frames do; a turning reel draws in full.
+    if (speed > 0) host.engine().renderer().SetFrameRepeat(false);
+    for (auto _ : state) host.Step();
+    state.counters["speed"] = reel->IsScrolling() ? reel->currentSpeed() : 0;
+}
+
+void BM_SearchFrameSpinning(benchmark::State& state) { SearchFrame(state, 420); }
+BENCHMARK(BM_SearchFrameSpinning)->Unit(benchmark::kMillisecond);
+
+void BM_SearchFrameStopped(benchmark::State& state) { SearchFrame(state, 0); }
+BENCHMARK(BM_SearchFrameStopped)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
