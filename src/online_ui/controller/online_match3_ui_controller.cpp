@@ -210,6 +210,9 @@ void OnlineMatch3UiController::ShowPhase(Phase phase) {
         _turnChangeFlashUntil = 0;
         HideHomeSceneButton();
     }
+    // The end screen shows the shell's title and close button again, as the lobby and the error do.
+    if (phase == Phase::MatchEnd && !same)
+        if (auto* shell = _menuShell.Get()) shell->ShowMenuChrome();
     _visiblePhase = phase;
     if (auto* manager = screenManager.Get()) {
         if (!same || !manager->HasVisibleScreen()) PhaseChanged.Raise(phase);

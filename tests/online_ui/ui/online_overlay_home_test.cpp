@@ -2,6 +2,8 @@
 // server modules loaded) opens the overlay on the lobby; the lobby's back button closes it.
 
 #include "home_ui/online_fixture.h"
+#include "home_ui/online_match3_navigation_helper.h"
+#include "home_ui/standin_online_match3.h"
 #include "home_ui/standin_online_overlay_host.h"
 #include "online/online_match3_controller.h"
 #include "online/root/online_match3_root.h"
@@ -30,7 +32,7 @@ protected:
         hub.Router<OnlineRouter>().SceneUiController_OnlineMultiplayerBtnPressed();
         Frames(20);
     }
-    int overlayClosed = 0;
+    int overlayClosed = 0, matches = 0;
     Platform::ScopedConnection closed;
 };
 
@@ -60,6 +62,68 @@ TEST_F(OnlineOverlayHomeTest, TheOnlineButtonOpensTheLobbyAndItsBackButtonCloses
     EXPECT_EQ(overlayClosed, 1);
     EXPECT_FALSE(Showing(shell));
     EXPECT_TRUE(Showing(hub.SceneUiController.Get()));
+}
+
+TEST_F(OnlineOverlayHomeTest, TheShellsChromeHidesDuringPlayAndComesBackAfterAMatchAnErrorAndACancel) {
+    Connect();
+    GameUiManager& hub = MakeHub();
+    PressOnline(hub);
+    ASSERT_TRUE(OnlineMatch3OverlayHost::IsOpen());
+    auto* shell = hub.OnlineMatch3Menu.Get();
+    auto* screens = dynamic_cast<OnlineMatch3UiController*>(shell->Ui());
+    ASSERT_NE(screens, nullptr);
+    auto* chrome = shell->_menuChromeRoot.Get();
+    ASSERT_NE(chrome, nullptr);
+    auto& state = screens->Controller()->State();
+    auto play = [&] {
+        state.MatchId = "m" + std::to_string(++matches);
+        state.GamePhase = "playing";
+        state.UiPhase = Online::OnlineMatch3UiPhase::Countdown;
+        Frames(10);
+        EXPECT_FALSE(chrome->activeSelf());
+    };
+    play();
+    state.UiPhase = Online::OnlineMatch3UiPhase::MatchEnd;
+    state.GamePhase = "finished";
+    Frames(2);
+    EXPECT_TRUE(chrome->activeSelf());  // after a match
+
+    play();
+    state.GamePhase = "waiting";
+    screens->ShowError("Socket closed");
+    Frames(2);
+    EXPECT_TRUE(chrome->activeSelf());  // after an error
+
+    screens->errorBackButton->Press();
+    Frames(20);
+    screens->twoPlayersButton->Press();
+    Frames(2);
+    screens->cancelMatchmakingButton->Press();
+    Frames(20);
+    EXPECT_EQ(screens->visiblePhase(), Online::OnlineMatch3UiPhase::Lobby);
+    EXPECT_TRUE(chrome->activeSelf());  // after a cancelled search
+}
+
+TEST_F(OnlineOverlayHomeTest, AnOfflineLevelClosesTheOverlayFirstOrWithoutAHostOnlyLeavesThePresentation) {
+    Connect();
+    GameUiManager& hub = MakeHub();
+    PressOnline(hub);
+    ASSERT_TRUE(OnlineMatch3OverlayHost::IsOpen());
+    bool started = false;
+    OnlineMatch3NavigationHelper::AbandonSessionForOfflinePlayAsync(hub, [&] { started = true; });
+    Frames(10);
+    EXPECT_TRUE(started);
+    EXPECT_FALSE(OnlineMatch3OverlayHost::IsOpen());
+    EXPECT_EQ(overlayClosed, 1);
+
+    Platform::DestroyImmediate(OnlineMatch3OverlayHost::Instance()->sceneObject());
+    ASSERT_EQ(OnlineMatch3OverlayHost::Instance(), nullptr);
+    const int exits = OnlineMatch3PresentationExit::ExitCount();
+    started = false;
+    OnlineMatch3NavigationHelper::AbandonSessionForOfflinePlayAsync(hub, [&] { started = true; });
+    EXPECT_TRUE(started);
+    EXPECT_EQ(OnlineMatch3PresentationExit::ExitCount(), exits + 1);
+    EXPECT_EQ(overlayClosed, 1);
 }
 
 TEST_F(OnlineOverlayHomeTest, OfflineTheEntryConnectsNothingAndTheHomeScreenStays) {
