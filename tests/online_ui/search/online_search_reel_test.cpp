@@ -1,5 +1,6 @@
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "online/names/online_match3_bot_name_catalog.h"
 #include "online_ui/search/online_opponent_search_reel.h"
@@ -114,6 +115,28 @@ TEST_F(OnlineSearchReelTest, EmptyDeckAndNoCatalogueShowNoPictureAndThePlacehold
     reel->BeginScroll(1);
     for (auto& item : reel->items()) EXPECT_FALSE(item->avatarImage->enabled());
     for (auto& item : reel->items()) EXPECT_EQ(item->nameText->text(), "بازیکن");
+}
+
+TEST_F(OnlineSearchReelTest, TinyPoolsAndAHugeDeckRunWithoutFault) {
+    std::vector<Quillmoor::Online::AvatarSprite> deck(10000, P::UI::UiSprite::White());
+    for (int pool : {0, 1}) {
+        P::SceneObject& viewport = MakeObject("Viewport");
+        viewport.AddComponent<P::UI::RectTransform>();
+        auto& small = viewport.AddComponent<OU::OnlineOpponentSearchReelView>();
+        small.viewport = &viewport;
+        small.content = &viewport.CreateChild("Content");
+        small.poolSize = pool;
+        small.SetCatalog(nullptr);
+        small.ConfigureSprites(deck);
+        small.BeginScroll(1);
+        EXPECT_EQ(small.items().size(), static_cast<std::size_t>(pool));
+        for (int i = 0; i < 10; ++i) small.StepScroll(0.5f);
+        P::CancellationTokenSource cts;
+        auto settle = small.SettleOnAvatarAsync(nullptr, "حریف", 1, cts.Token());
+        RunFrames(40);
+        EXPECT_TRUE(settle.IsCompleted()) << pool;
+        EXPECT_FALSE(small.settling());
+    }
 }
 
 TEST_F(OnlineSearchReelTest, NamesAreGuardedAndCut) {
