@@ -16,11 +16,15 @@
 #include "main/dev/arena_panel_demo.h"
 #include "main/dev/online_entry_demo.h"
 #include "main/dev/online_match3_debug.h"
+#include "main/dev/online_preview.h"
 #include "main/home_stage_entry.h"
 #include "main/level_entry.h"
 #include "main/dev/level_runner.h"
 #include "main/dev/market_admin.h"
 #include "main/dev/shop_demo.h"
+#include "online/root/online_match3_root.h"
+#include "online_ui/overlay/online_match3_overlay.h"
+#include "online_ui/overlay/online_match3_ui_root.h"
 #include "online_ui/arenas/online_board_selection_panel.h"
 #include "main/startup_wiring.h"
 #include "match3_view/board/puzzle_camera.h"
@@ -150,6 +154,15 @@ void DefaultGameSetup(Engine& engine, const CommandLineOptions& options) {
     HomeDesign::Ui_Menus::OnlineMatch3PresentationExit::ExitHandler() = [] {
         Online::OnlineMatch3GameplayPresentation::Exit();
     };
+    // The online mode: the entry, the overlay's open and close, the shell's UI controller, and the
+    // online screens on every online root.
+    OnlineUi::OnlineMatch3OverlayEntry::Install();
+    Online::OnlineMatch3Root::Extension() = [](SceneObject& root) { OnlineUi::OnlineMatch3UiRoot::Build(root); };
+    if (auto preview = options.developer.find("--dev-online-preview"); preview != options.developer.end()) {
+        RegisterOnlinePreviewScene(engine, *ParseOnlinePreviewScreen(preview->second));
+        engine.scenes().LoadScene(kOnlinePreviewScene);
+        return;
+    }
     // Rooms: the built-in stage scenes by address, and downloaded ones built from their bundles.
     HomeDesign::StageScenes::RegisterBuiltins();
     HomeDesign::StageScenes::UseForContentScenes();

@@ -109,6 +109,20 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--print-play"] = "1";
              return true;
          }},
+        {"--dev-online-preview", "SCREEN", "developer: draw one online screen (lobby, search or ingame) from the bare online root",
+         [](CommandLineOptions& o, const std::string& v, std::string& error) {
+             if (v != "lobby" && v != "search" && v != "ingame") {
+                 error = "--dev-online-preview needs lobby, search or ingame, got '" + v + "'";
+                 return false;
+             }
+             o.developer["--dev-online-preview"] = v;
+             return true;
+         }},
+        {"--open-online", "", "developer: press the home screen's online button once the home screen is up (with --server, once connected); prints whether the overlay opened",
+         [](CommandLineOptions& o, const std::string&, std::string&) {
+             o.developer["--open-online"] = "1";
+             return true;
+         }},
         {"--print-scenes", "", "developer: print each scene's name as it becomes active",
          [](CommandLineOptions& o, const std::string&, std::string&) {
              o.developer["--print-scenes"] = "1";

@@ -84,11 +84,11 @@ TEST_F(TopPanelTest, OverlayCancelsAtOnceAndTheSameReceiptStartsOverLater) {
     EXPECT_EQ(Gems(), 13);
 
     auto& host = OnlineMatch3OverlayHost::EnsureExists();
-    host.SetOpen(true);
+    host.SetLive(&host.sceneObject(), nullptr);
     Step(0.05);
     EXPECT_FALSE(header().presenting());
     EXPECT_EQ(Coins(), 405);
-    host.SetOpen(false);
+    host.SetLive(nullptr, nullptr);
     Frames(0.5);
     EXPECT_EQ(Coins(), 405);
     Frames(0.5 + 0.1);

@@ -599,12 +599,12 @@ TEST_F(ResultWindowsTest, OnlineShellResolvesFitsAndExits) {
     menu.EnsureRootVisible();
     EXPECT_EQ(ui->fitCount(), 1);  // once
 
-    // ShowMenuChrome leaves the chrome root hidden.
+    // ShowMenuChrome brings the chrome root back after play hid it.
     menu._mainBody->sceneObject().SetActive(true);
     menu.HideMenuChromeForGameplay();
     EXPECT_FALSE(menu._mainBody->sceneObject().activeSelf());
     menu.ShowMenuChrome();
-    EXPECT_FALSE(menu._mainBody->sceneObject().activeSelf());
+    EXPECT_TRUE(menu._mainBody->sceneObject().activeSelf());
 
     // The close button sits in the chrome; shown, it exits through the overlay.
     menu._mainBody->sceneObject().SetActive(true);
@@ -616,7 +616,7 @@ TEST_F(ResultWindowsTest, OnlineShellResolvesFitsAndExits) {
 TEST_F(ResultWindowsTest, OnlineShellWithoutBodyOnlyHidesChildrenWithoutController) {
     auto& root = Layout::WindowRoot(Canvas(), "Shell", 0);
     auto& inactive = Layout::Node(root, "Controller", {720, 1280}, {0, 0}).sceneObject();
-    auto& ui = inactive.AddComponent<OnlineMatch3UiController>();
+    auto& ui = inactive.AddComponent<OnlineMatch3UiControllerBase>();
     inactive.SetActive(false);
     auto& other = Layout::Node(root, "Other", {10, 10}, {0, 0}).sceneObject();
     auto& menu = root.AddComponent<OnlineMatch3Menu>();

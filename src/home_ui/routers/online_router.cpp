@@ -87,7 +87,24 @@ Task<void> SaveProfileEditAsync(Ref<GameUiManager> hub, Server::PlayerProfileEdi
 }  // namespace
 
 void OnlineMatch3NavigationHelper::AbandonSessionForOfflinePlayAsync(GameUiManager& hub, std::function<void()> then) {
-    hub.Router<OnlineRouter>().PrepareAfterOnlineSessionForOfflinePlay();
+    AbandonCore(Ref<GameUiManager>(&hub), std::move(then));
+}
+
+Task<void> OnlineMatch3NavigationHelper::AbandonCore(Ref<GameUiManager> hub, std::function<void()> then) {
+    auto* host = OnlineMatch3OverlayHost::Instance();
+    if (!host) {
+        OnlineMatch3PresentationExit::Exit();
+        if (then) then();
+        co_return;
+    }
+    if (auto* shell = hub->OnlineMatch3Menu.Get())
+        if (auto* ui = shell->Ui()) ui->AbandonFromNavigation();
+    try {
+        co_await host->CloseOverlayAsync();
+    } catch (const std::exception& e) {
+        Diag::Warn(LogCategory, std::string("[OnlineMatch3] Overlay close before an offline level: ") + e.what());
+    }
+    if (hub) hub->Router<OnlineRouter>().PrepareAfterOnlineSessionForOfflinePlay();
     if (then) then();
 }
 

@@ -15,9 +15,9 @@ namespace {
 bool Collapsed(Vector3 s) { return s.x * s.x + s.y * s.y + s.z * s.z < 0.001f; }
 }  // namespace
 
-// ---- OnlineMatch3UiController ----
+// ---- OnlineMatch3UiControllerBase ----
 
-void OnlineMatch3UiController::EnsureFitsMenuCanvas() {
+void OnlineMatch3UiControllerBase::EnsureFitsMenuCanvas() {
     if (_fitted) return;
     _fitted = true;
     ++_fitCount;
@@ -37,12 +37,12 @@ void OnlineMatch3UiController::EnsureFitsMenuCanvas() {
     o.SetAsLastSibling();
 }
 
-void OnlineMatch3UiController::Initialize(Component* matchController, OnlineMatch3Menu* menu) {
+void OnlineMatch3UiControllerBase::Initialize(Component* matchController, OnlineMatch3Menu* menu) {
     _matchController = matchController;
     _menu = menu;
 }
 
-OnlineMatch3Menu* OnlineMatch3UiController::menu() const { return static_cast<OnlineMatch3Menu*>(_menu.Get()); }
+OnlineMatch3Menu* OnlineMatch3UiControllerBase::menu() const { return static_cast<OnlineMatch3Menu*>(_menu.Get()); }
 
 // ---- OnlineMatch3Menu ----
 
@@ -60,7 +60,7 @@ void OnlineMatch3Menu::ResolveRefs() {
                 if (!_mainBody) _mainBody = &EnsureRectTransform(c);
                 break;
             }
-    if (!_ui) _ui = self.GetComponentInChildren<OnlineMatch3UiController>(true);
+    if (!_ui) _ui = self.GetComponentInChildren<OnlineMatch3UiControllerBase>(true);
     if (!_closeBtn)
         for (auto* b : self.GetComponentsInChildren<Button>(true))
             if (b->sceneObject().name() == "CloseBtn") {
@@ -71,8 +71,8 @@ void OnlineMatch3Menu::ResolveRefs() {
         if (auto* body = _mainBody.Get()) _menuChromeRoot = &body->sceneObject();
 }
 
-OnlineMatch3UiController* OnlineMatch3Menu::Ui() {
-    if (!_ui) _ui = sceneObject().GetComponentInChildren<OnlineMatch3UiController>(true);
+OnlineMatch3UiControllerBase* OnlineMatch3Menu::Ui() {
+    if (!_ui) _ui = sceneObject().GetComponentInChildren<OnlineMatch3UiControllerBase>(true);
     return _ui.Get();
 }
 
@@ -112,7 +112,7 @@ void OnlineMatch3Menu::HideChildrenWithoutController() {
     SceneObject& self = sceneObject();
     for (std::size_t i = 0; i < self.childCount(); ++i) {
         SceneObject& c = self.GetChild(i);
-        if (!c.GetComponentInChildren<OnlineMatch3UiController>(true)) c.SetActive(false);
+        if (!c.GetComponentInChildren<OnlineMatch3UiControllerBase>(true)) c.SetActive(false);
     }
 }
 
@@ -123,8 +123,9 @@ void OnlineMatch3Menu::HideMenuChromeForGameplay() {
 
 void OnlineMatch3Menu::ShowMenuChrome() {
     ResolveRefs();
-    // The chrome root stays as it is: the online screens decide whether it comes back.
     HideChildrenWithoutController();
+    // Title and close button come back for the lobby, the end and the error screens.
+    if (auto* chrome = _menuChromeRoot.Get()) chrome->SetActive(true);
 }
 
 void OnlineMatch3Menu::RequestExit() {
@@ -138,7 +139,10 @@ OnlineMatch3Menu& OnlineMatch3Menu::Build(SceneObject& parent) {
     Layout::Label(body.sceneObject(), "Title", {500, 80}, {0, 0}, 40).SetText("بازی آنلاین");
     Layout::ButtonOn(body.sceneObject(), "CloseBtn", "art/ui/icon_close.svg", {72, 72}, {300, 0});
     RectTransform& controller = Layout::Node(root, "OnlineMatch3Ui", {720, 1280}, {0, 0});
-    controller.sceneObject().AddComponent<OnlineMatch3UiController>();
+    if (auto& make = OnlineMatch3UiControllerBase::Factory())
+        make(controller.sceneObject());
+    else
+        controller.sceneObject().AddComponent<OnlineMatch3UiControllerBase>();
     return root.AddComponent<OnlineMatch3Menu>();
 }
 

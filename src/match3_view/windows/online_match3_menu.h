@@ -1,8 +1,9 @@
 #pragma once
 // The online mode's window shell and the two pieces of the online screens it reaches.
-//   OnlineMatch3UiController - the online screens' controller, a child of the shell: it fits its
-//                              own canvas once and is handed the match controller; this form is
-//                              the stand-in the online screens replace (it records Initialize)
+//   OnlineMatch3UiControllerBase - what the shell knows of the online screens' controller, a
+//                              child of the shell: it fits its own canvas once, is handed the
+//                              match controller and abandons its work on navigation; the online
+//                              screens derive the real controller and fill Factory() at boot
 //   OnlineMatch3OverlayCloser  - RequestClose asks the online overlay, when one is installed, to close
 //   OnlineMatch3Menu         - fills the screen, hides every part of its layout but the controller,
 //                              and offers one exit (RequestExit)
@@ -18,7 +19,7 @@ namespace Quillmoor::Match3::View::Drawn {
 
 class OnlineMatch3Menu;
 
-class OnlineMatch3UiController : public Platform::Component {
+class OnlineMatch3UiControllerBase : public Platform::Component {
 public:
     Platform::Vector2 referenceResolution{720, 1280};
     float referencePixelsPerUnit = 100;
@@ -28,6 +29,14 @@ public:
     virtual void EnsureFitsMenuCanvas();
     // Binds the match controller and the menu shell and shows the online lobby.
     virtual void Initialize(Platform::Component* matchController, OnlineMatch3Menu* menu);
+    // Stops whatever the online screens run; nothing here.
+    virtual void AbandonFromNavigation() {}
+
+    // Adds the controller the shell builds; the plain base until the online screens fill it.
+    static std::function<OnlineMatch3UiControllerBase&(Platform::SceneObject&)>& Factory() {
+        static std::function<OnlineMatch3UiControllerBase&(Platform::SceneObject&)> make;
+        return make;
+    }
 
     bool fitted() const { return _fitted; }
     int fitCount() const { return _fitCount; }
@@ -60,14 +69,14 @@ public:
         "[OnlineMatch3] OnlineMatch3Menu has no OnlineMatch3UiController child.";
 
     Platform::Ref<Platform::UI::RectTransform> _mainBody;
-    Platform::Ref<OnlineMatch3UiController> _ui;
+    Platform::Ref<OnlineMatch3UiControllerBase> _ui;
     Platform::Ref<Platform::UI::Button> _closeBtn;
     Platform::Ref<Platform::SceneObject> _menuChromeRoot;
 
     // A shell with a chrome body (title and close button) and a controller stand-in.
     static OnlineMatch3Menu& Build(Platform::SceneObject& parent);
 
-    OnlineMatch3UiController* Ui();
+    OnlineMatch3UiControllerBase* Ui();
     void Open() override;
     void EnsureRootVisible();
     void HideMenuChromeForGameplay();

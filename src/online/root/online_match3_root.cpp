@@ -78,6 +78,8 @@ void OnlineMatch3Root::Build(Platform::SceneObject& root) {
     auto& hud = root.AddComponent<OnlineMatch3DebugHud>();
     hud.SetController(&controller);
     self._hud = &hud;
+
+    if (auto& extend = Extension()) extend(root);
 }
 
 }  // namespace Quillmoor::Online

@@ -5,6 +5,10 @@
 // in-game canvas, the quick chat, wired to each other.
 //   OnlineMatch3Root::RegisterPrototype() - once; a second call does nothing
 //   Instantiate(PrototypeName)            - one root; OnlineMatch3Root on it names the parts
+//   Extension()                           - what the online screens add to each root (their UI
+//                                           controller and panels), filled at boot
+
+#include <functional>
 
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
@@ -28,6 +32,10 @@ public:
     static constexpr const char* ObjectName = "OnlineMatch3Root";
 
     static void RegisterPrototype();
+    static std::function<void(Platform::SceneObject& root)>& Extension() {
+        static std::function<void(Platform::SceneObject& root)> extend;
+        return extend;
+    }
 
     OnlineMatch3Controller* Controller() const;
     OnlineMatch3LevelBoard* LevelBoard() const;

@@ -1,5 +1,7 @@
 #include "platform/ui/ui_renderer.h"
 
+#include "platform/ui/outline.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -156,88 +158,101 @@ void UiRenderer::DrawCanvas(Canvas& canvas, Renderer& renderer) {
         Vector2 sx = root->WorldToScreen(o.TransformPoint({1, 0, 0})) - s0;
         Vector2 sy = root->WorldToScreen(o.TransformPoint({0, 1, 0})) - s0;
         Vector3 p0{s0.x, s0.y, 0}, ax{sx.x, sx.y, 0}, ay{sy.x, sy.y, 0};
-        float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-        std::size_t base = batch.vertices.size();
-        Texture* tex = g.MainTexture(renderer);
-        if (tex != batch.texture || !SameClip(batch.clip, v.clip)) {
-            Flush(batch, renderer);
-            batch.texture = tex;
-            batch.clip = v.clip;
-            base = 0;
-        }
-        // Upright rectangles go to the renderer as plain blits: the software renderer fills
-        // triangles far slower than it copies rectangles.
-        if (mesh.quadsOnly && ax.y == 0 && ay.x == 0 && ax.x > 0 && ay.y > 0) {
-            Flush(batch, renderer);
-            batch.texture = tex;
-            batch.clip = v.clip;
-            if (v.clip) renderer.PushClipRect(*v.clip);
-            if (auto* img = dynamic_cast<Image*>(&g); img && tex && mesh.vertices.size() > 4) {
-                Rect r = g.rectTransform().rect();
-                float x0 = p0.x + ax.x * r.x, x1 = p0.x + ax.x * r.xMax();
-                float yTop = h - (p0.y + ay.y * r.yMax()), yBottom = h - (p0.y + ay.y * r.y);
-                Rect dst{x0, yTop, x1 - x0, yBottom - yTop};
-                bool visible = !v.clip || !(dst.xMax() < v.clip->x || dst.x > v.clip->xMax() ||
-                                            dst.yMax() < v.clip->y || dst.y > v.clip->yMax());
-                Texture* composed = visible ? img->ComposedTexture(renderer, int(std::lround(dst.width)),
-                                                                   int(std::lround(dst.height)))
-                                            : nullptr;
-                if (composed || !visible) {
-                    if (composed) {
-                        renderer.DrawTexture(*composed, nullptr, dst, mesh.vertices[0].color * color);
-                        ++drawCalls;
+        // One pass of the graphic at origin p0; `solid` draws it in that colour (an outline copy).
+        auto pass = [&](Vector3 p0, const Color* solid) {
+            auto Shade = [&](Color c) {
+                return solid ? Color{solid->r, solid->g, solid->b, c.a * color.a * solid->a} : c * color;
+            };
+            float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+            std::size_t base = batch.vertices.size();
+            Texture* tex = g.MainTexture(renderer);
+            if (tex != batch.texture || !SameClip(batch.clip, v.clip)) {
+                Flush(batch, renderer);
+                batch.texture = tex;
+                batch.clip = v.clip;
+                base = 0;
+            }
+            // Upright rectangles go to the renderer as plain blits: the software renderer fills
+            // triangles far slower than it copies rectangles.
+            if (mesh.quadsOnly && ax.y == 0 && ay.x == 0 && ax.x > 0 && ay.y > 0) {
+                Flush(batch, renderer);
+                batch.texture = tex;
+                batch.clip = v.clip;
+                if (v.clip) renderer.PushClipRect(*v.clip);
+                if (auto* img = dynamic_cast<Image*>(&g); img && tex && mesh.vertices.size() > 4) {
+                    Rect r = g.rectTransform().rect();
+                    float x0 = p0.x + ax.x * r.x, x1 = p0.x + ax.x * r.xMax();
+                    float yTop = h - (p0.y + ay.y * r.yMax()), yBottom = h - (p0.y + ay.y * r.y);
+                    Rect dst{x0, yTop, x1 - x0, yBottom - yTop};
+                    bool visible = !v.clip || !(dst.xMax() < v.clip->x || dst.x > v.clip->xMax() ||
+                                                dst.yMax() < v.clip->y || dst.y > v.clip->yMax());
+                    Texture* composed = visible ? img->ComposedTexture(renderer, int(std::lround(dst.width)),
+                                                                       int(std::lround(dst.height)))
+                                                : nullptr;
+                    if (composed || !visible) {
+                        if (composed) {
+                            renderer.DrawTexture(*composed, nullptr, dst, Shade(mesh.vertices[0].color));
+                            ++drawCalls;
+                        }
+                        if (v.clip) renderer.PopClipRect();
+                        ++graphicsDrawn;
+                        return;
                     }
-                    if (v.clip) renderer.PopClipRect();
-                    ++graphicsDrawn;
-                    return;
                 }
-            }
-            float tw = tex ? float(tex->width()) : 1, th = tex ? float(tex->height()) : 1;
-            for (std::size_t q = 0; q + 3 < mesh.vertices.size(); q += 4) {
-                const Vertex& a = mesh.vertices[q];       // bottom-left
-                const Vertex& c2 = mesh.vertices[q + 2];  // top-right
-                float x0 = p0.x + ax.x * a.position.x, x1 = p0.x + ax.x * c2.position.x;
-                float yTop = h - (p0.y + ay.y * c2.position.y), yBottom = h - (p0.y + ay.y * a.position.y);
-                Rect dst{x0, yTop, x1 - x0, yBottom - yTop};
-                if (dst.width <= 0 || dst.height <= 0) continue;
-                if (v.clip && (dst.xMax() < v.clip->x || dst.x > v.clip->xMax() || dst.yMax() < v.clip->y ||
-                               dst.y > v.clip->yMax()))
-                    continue;
-                Color vc = a.color * color;
-                if (tex) {
-                    Rect src{a.uv.x * tw, c2.uv.y * th, (c2.uv.x - a.uv.x) * tw, (a.uv.y - c2.uv.y) * th};
-                    renderer.DrawTexture(*tex, &src, dst, vc);
-                } else if (vc.a >= 1) {
-                    // Opaque fills need no blending (a full-screen backdrop is a million pixels).
-                    renderer.FillRect(dst, vc, BlendMode::None);
-                } else {
-                    renderer.FillRect(dst, vc);
+                float tw = tex ? float(tex->width()) : 1, th = tex ? float(tex->height()) : 1;
+                for (std::size_t q = 0; q + 3 < mesh.vertices.size(); q += 4) {
+                    const Vertex& a = mesh.vertices[q];       // bottom-left
+                    const Vertex& c2 = mesh.vertices[q + 2];  // top-right
+                    float x0 = p0.x + ax.x * a.position.x, x1 = p0.x + ax.x * c2.position.x;
+                    float yTop = h - (p0.y + ay.y * c2.position.y), yBottom = h - (p0.y + ay.y * a.position.y);
+                    Rect dst{x0, yTop, x1 - x0, yBottom - yTop};
+                    if (dst.width <= 0 || dst.height <= 0) continue;
+                    if (v.clip && (dst.xMax() < v.clip->x || dst.x > v.clip->xMax() || dst.yMax() < v.clip->y ||
+                                   dst.y > v.clip->yMax()))
+                        continue;
+                    Color vc = Shade(a.color);
+                    if (tex) {
+                        Rect src{a.uv.x * tw, c2.uv.y * th, (c2.uv.x - a.uv.x) * tw, (a.uv.y - c2.uv.y) * th};
+                        renderer.DrawTexture(*tex, &src, dst, vc);
+                    } else if (vc.a >= 1) {
+                        // Opaque fills need no blending (a full-screen backdrop is a million pixels).
+                        renderer.FillRect(dst, vc, BlendMode::None);
+                    } else {
+                        renderer.FillRect(dst, vc);
+                    }
+                    ++drawCalls;
                 }
-                ++drawCalls;
+                if (v.clip) renderer.PopClipRect();
+                ++graphicsDrawn;
+                return;
             }
-            if (v.clip) renderer.PopClipRect();
+            for (const Vertex& src : mesh.vertices) {
+                Vertex d = src;
+                float wx = p0.x + ax.x * src.position.x + ay.x * src.position.y;
+                float wy = p0.y + ax.y * src.position.x + ay.y * src.position.y;
+                d.position = {wx, h - wy};
+                d.color = Shade(src.color);
+                minX = std::min(minX, d.position.x);
+                maxX = std::max(maxX, d.position.x);
+                minY = std::min(minY, d.position.y);
+                maxY = std::max(maxY, d.position.y);
+                batch.vertices.push_back(d);
+            }
+            if (v.clip &&
+                (maxX < v.clip->x || minX > v.clip->xMax() || maxY < v.clip->y || minY > v.clip->yMax())) {
+                batch.vertices.resize(base);  // fully clipped away
+                return;
+            }
+            for (int i : mesh.indices) batch.indices.push_back(int(base) + i);
             ++graphicsDrawn;
-            return;
+        };
+        if (auto* outline = o.GetComponent<Outline>(); outline && outline->enabled()) {
+            const Vector2 d = outline->effectDistance;
+            const Color oc = outline->effectColor;
+            for (Vector2 k : {Vector2{d.x, d.y}, Vector2{d.x, -d.y}, Vector2{-d.x, d.y}, Vector2{-d.x, -d.y}})
+                pass(Vector3{p0.x + ax.x * k.x + ay.x * k.y, p0.y + ax.y * k.x + ay.y * k.y, 0}, &oc);
         }
-        for (const Vertex& src : mesh.vertices) {
-            Vertex d = src;
-            float wx = p0.x + ax.x * src.position.x + ay.x * src.position.y;
-            float wy = p0.y + ax.y * src.position.x + ay.y * src.position.y;
-            d.position = {wx, h - wy};
-            d.color = src.color * color;
-            minX = std::min(minX, d.position.x);
-            maxX = std::max(maxX, d.position.x);
-            minY = std::min(minY, d.position.y);
-            maxY = std::max(maxY, d.position.y);
-            batch.vertices.push_back(d);
-        }
-        if (v.clip &&
-            (maxX < v.clip->x || minX > v.clip->xMax() || maxY < v.clip->y || minY > v.clip->yMax())) {
-            batch.vertices.resize(base);  // fully clipped away
-            return;
-        }
-        for (int i : mesh.indices) batch.indices.push_back(int(base) + i);
-        ++graphicsDrawn;
+        pass(p0, nullptr);
     });
     Flush(batch, renderer);
 }

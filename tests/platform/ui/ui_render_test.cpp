@@ -5,6 +5,7 @@
 #include "platform/render/image.h"
 #include "platform/text/text_layout.h"
 #include "platform/ui/demo/demo_ui.h"
+#include "platform/ui/outline.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/tween_shortcuts.h"
 #include "platform/ui/ui_renderer.h"
@@ -28,6 +29,27 @@ int LitPixels(const Quillmoor::Platform::Image& f, int x0, int x1, int y0, int y
 }
 bool Near(Color a, Color b) {
     return std::abs(a.r - b.r) < 0.02f && std::abs(a.g - b.g) < 0.02f && std::abs(a.b - b.b) < 0.02f;
+}
+
+TEST_F(UiRenderTest, AnOutlineDrawsTheGraphicAgainAroundItselfInItsColour) {
+    host.engine().renderPipeline().clearColor = Color::Black();
+    const Color red{1, 0, 0, 1}, green{0, 1, 0, 1};
+    RectTransform& box = Child("Outlined", {100, 100});
+    box.sceneObject().AddComponent<Image>().SetColor(red);
+    auto& outline = box.sceneObject().AddComponent<Outline>();
+    outline.effectColor = green;
+    outline.effectDistance = {6, -6};
+    host.Step();
+    const auto frame = host.CaptureFrame();
+    // The graphic itself on top; the copies show beyond its edges, on every side.
+    EXPECT_TRUE(Near(At(frame, {360, 640}), red));
+    for (Vector2 p : {Vector2{360 + 53, 640}, Vector2{360 - 53, 640}, Vector2{360, 640 + 53}, Vector2{360, 640 - 53}})
+        EXPECT_TRUE(Near(At(frame, p), green)) << p.x << "," << p.y;
+    EXPECT_TRUE(Near(At(frame, {360 + 60, 640}), Color::Black()));
+    // Off, the edge goes.
+    outline.SetEnabled(false);
+    host.Step();
+    EXPECT_TRUE(Near(At(host.CaptureFrame(), {360 + 53, 640}), Color::Black()));
 }
 
 TEST_F(UiRenderTest, ImagesGroupsMasksAndFillsReachTheFrame) {

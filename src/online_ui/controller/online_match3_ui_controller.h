@@ -1,0 +1,190 @@
+#pragma once
+// OnlineMatch3UiController: runs the online screens. It shows one UI phase at a time (the six
+// panels and the countdown screen, or the optional screen manager), follows the match session's
+// state every frame, wires the lobby, search, end and error buttons, turns failures into short
+// texts, cleans a failed match up, runs the 3.8 s pre-game countdown, plays each phase's music
+// and records the start and end of a match for the activity telemetry.
+//   Initialize(session, shell)  - binds a match session (once per session) and shows the lobby
+//   ShowPhase(phase)            - switches screens, music and telemetry
+//   AbandonFromNavigation()     - stops running work; asynchronous work started before stops
+//   ToFriendlyError(text)       - the player's text for a technical one (static)
+// The matchmaking run, the in-match refreshes and the end screen are small stand-ins here.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "match3_view/windows/online_match3_menu.h"
+#include "online/online_match3_controller.h"
+#include "online/online_match3_ui_phase.h"
+#include "online/presentation/online_board_turn_overlay.h"
+#include "platform/ui/graphic.h"
+#include "online_ui/controller/online_match3_matchmaking_service.h"
+#include "online_ui/search/online_matchmaking_screen.h"
+#include "platform/scene/ref.h"
+#include "platform/tasks/cancellation.h"
+#include "platform/tasks/task.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/text_label.h"
+#include "platform/util/event.h"
+
+namespace Quillmoor::OnlineUi {
+
+using Online::OnlineMatch3UiPhase;
+class OnlineMatch3ScreenManager;
+
+class OnlineMatch3UiController : public Match3::View::Drawn::OnlineMatch3UiControllerBase {
+public:
+    static constexpr std::string_view NotYourTurnMessage = "نوبت شما نیست";
+    static constexpr std::string_view YourTurnCenterMessage = "نوبت شماست";
+    static constexpr std::string_view TimeUpMessage = "زمان تمام شد!";
+    static constexpr std::string_view WaitingText = "بارگذاری بازی…";
+    static constexpr std::string_view EveryoneReadyText = "همه آماده\u200cاند…";
+    static constexpr std::string_view GoText = "شروع!";
+    static constexpr std::string_view ForfeitBusyText = "ثبت خروج…";
+    static constexpr std::string_view ForfeitRetryText = "تلاش مجدد خروج";
+    static constexpr std::string_view ForfeitText = "ترک بازی";
+    static constexpr std::string_view WinTitle = "YOU WIN!";
+    static constexpr std::string_view LoseTitle = "YOU LOSE";
+    static constexpr std::string_view DrawTitle = "DRAW";
+
+    // ---- screens ----
+    Platform::Ref<Platform::SceneObject> lobbyPanel, matchmakingPanel, matchFoundPanel, inGamePanel, matchEndPanel,
+        errorPanel, countdownPanel;
+    Platform::Ref<OnlineMatch3ScreenManager> screenManager;
+    // The search screen under the matchmaking panel; without it the plain labels are used.
+    Platform::Ref<OnlineMatchmakingScreenView> matchmakingScreen;
+    Platform::Event<OnlineMatch3UiPhase> PhaseChanged;
+
+    // ---- buttons and labels ----
+    Platform::Ref<Platform::UI::Button> twoPlayersButton, fourPlayersButton, lobbyBackButton, cancelMatchmakingButton,
+        playAgainButton, matchEndBackButton, errorTryAgainButton, errorBackButton, forfeitButton;
+    Platform::Ref<Platform::UI::TextLabel> matchmakingStatusText, matchmakingTimerText, matchmakingPlayersText,
+        matchFoundStatusText, levelNameText, turnStatusText, turnCounterText, turnCounterRtl, scoresText,
+        connectionText, matchEndTitleText, matchEndScoresText, errorText, errorTextRtl, countdownText, forfeitLabel,
+        notYourTurnCenterRtl;
+    Platform::Ref<Platform::UI::Image> inputShield;
+    Platform::Ref<Platform::SceneObject> turnHelpPanel;
+    Platform::Ref<Online::OnlineMatch3BoardTurnOverlay> boardTurnOverlay;
+    // The font of every right-to-left label the controller creates; none leaves them plain.
+    std::string rtlUiFont;
+    int turnCounterBaseFontSize = 22;
+
+    OnlineMatch3UiController() { referenceResolution = {1280, 720}; }
+
+    // ---- binding ----
+    void Initialize(Platform::Component* matchController, Match3::View::Drawn::OnlineMatch3Menu* menu) override;
+    void Initialize(Online::OnlineMatch3Controller* controller, Match3::View::Drawn::OnlineMatch3Menu* menu);
+    Online::OnlineMatch3Controller* Controller() const { return _controller.Get(); }
+    OnlineMatch3MatchmakingService* Matchmaking() const { return _matchmaking.get(); }
+    int initializeRuns() const { return _initializeRuns; }
+
+    // ---- phases ----
+    void ShowPhase(OnlineMatch3UiPhase phase);
+    void SyncPhaseFromGameState(Online::OnlineMatch3State& state);
+    OnlineMatch3UiPhase visiblePhase() const { return _visiblePhase; }
+
+    // ---- handlers ----
+    void OnPlayAgain();
+    void OnLobbyBack();
+    static void GoToMainMenu();
+    Platform::Task<void> ReturnToLobby();
+    Platform::Task<void> OnErrorTryAgain();
+    Platform::Task<void> OnForfeit();
+    void AbandonFromNavigation() override;
+
+    // ---- errors ----
+    static std::string ToFriendlyError(std::string_view message);
+    void SetErrorMessage(std::string_view message);
+    void ShowError(std::string_view message);
+    void OnNetworkFailure(const std::string& reason);
+    void SetButtonsInteractable(bool value);
+    void SetErrorButtonsInteractable(bool value);
+    const Platform::Task<void>& sessionResetTask() const { return _sessionResetTask; }
+
+    // ---- countdown and music ----
+    bool countdownRunning() const { return _countdownRunning; }
+    void PlayPhaseAudio(OnlineMatch3UiPhase phase);
+    // Every clip the online screens hand to the audio player, by name.
+    static Platform::Event<std::string_view>& ClipPlayed() {
+        static Platform::Event<std::string_view> e;
+        return e;
+    }
+    // "YOU WIN!", "YOU LOSE" or "DRAW" from the state's winner.
+    std::string ResolveEndTitle() const;
+
+    // ---- the matchmaking run (stand-ins: the search itself comes with its own screen) ----
+    void StartMatchmaking(int playerCount, std::optional<std::string> invitationId = std::nullopt);
+    void StartInvitedMatch(std::string invitationId, std::string displayName);
+    void CancelMatchmaking();
+    void OnMatchmakingScreenCancel() { CancelMatchmaking(); }
+    void FinishEntryConfirmation(bool accepted) { (void)accepted; }
+    bool matchmakingActive() const { return _matchmakingActive; }
+    int lastPlayerCount() const { return _lastPlayerCount; }
+    int uiSessionGeneration() const { return _uiSessionGeneration; }
+    // The end screen's reward presentation (nothing to close yet).
+    void CleanupRewardPresentation() {}
+
+    // ---- the run-time layout (each step repeats nothing on a later call) ----
+    void WirePanelRefsIfMissing();
+    void EnsureFitsMenuCanvas() override;
+    void ApplyVisualPolish();
+    void EnsureMatchmakingRtlTexts();
+    void EnsureInGameHudLayout();
+    void EnsureCountdownOverlay();
+    void EnsureMatchControls();
+    void EnsureBoardTurnOverlayHost();
+    void EnsureInGamePanelPassthrough();
+    void EnsureTurnHelpPanel();
+    void EnsureNotYourTurnCenterLabel();
+    static Platform::SceneObject* FindByName(Platform::SceneObject& root, std::string_view name);
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void LateUpdate() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    void WireButtons();
+    void BindMatchmakingService();
+    void UnbindNetwork();
+    void SetActive(Platform::SceneObject* object, bool active);
+    void SwitchScreens(OnlineMatch3UiPhase phase);
+    void StartPregameCountdown();
+    bool CanContinueCountdown(const std::string& matchId);
+    static Platform::Task<void> RunCountdown(Platform::Ref<OnlineMatch3UiController> self, int generation);
+    static Platform::Task<void> ResetFailureAsync(Platform::Ref<OnlineMatch3UiController> self);
+    void HideHomeSceneButton();
+
+    Platform::Ref<Online::OnlineMatch3Controller> _controller;
+    Platform::Ref<Match3::View::Drawn::OnlineMatch3Menu> _menuShell;
+    std::shared_ptr<OnlineMatch3MatchmakingService> _matchmaking;
+    Platform::ScopedConnection _lostConnection, _errorConnection, _progressConnection;
+    std::optional<Platform::CancellationTokenSource> _matchmakingCts;
+    Platform::Task<void> _sessionResetTask = Platform::CompletedTask();
+    bool _initialized = false;
+    int _initializeRuns = 0;
+    bool _audioPhaseInitialized = false;
+    bool _countdownRunning = false;
+    bool _forfeitBusy = false;
+    bool _matchmakingActive = false;
+    float _matchmakingElapsed = 0;
+    float _loadingDotTimer = 0;
+    int _loadingDotFrame = 0;
+    int _uiSessionGeneration = 0;
+    int _lastPlayerCount = 2;
+    std::string _invitedName;
+    std::string _telemetryStartedMatchId, _telemetryCompletedMatchId, _lastHudTurnPlayerId;
+    float _turnChangeFlashUntil = 0;
+    OnlineMatch3UiPhase _visiblePhase = OnlineMatch3UiPhase::Lobby;
+    bool _menuCanvasLayoutApplied = false, _matchmakingRtlApplied = false, _inGameHudLayoutApplied = false,
+         _countdownBuilt = false, _visualPolishApplied = false;
+    Platform::ScopedConnection _forfeitClick, _screenCancel;
+    std::shared_ptr<int> _life = std::make_shared<int>(0);
+};
+
+}  // namespace Quillmoor::OnlineUi
