@@ -18,7 +18,7 @@ constexpr std::string_view FriendStatus = "رقابت با دوست شما";
 constexpr std::string_view FriendTimer = "در حال اتصال به مسابقه…";
 constexpr std::string_view FriendPlayers = "دعوت پذیرفته شد";
 constexpr std::string_view Searching = "در حال جستجوی حریف…";
-constexpr std::string_view Preparing = "در حال آمادهسازی بازی…";
+constexpr std::string_view Preparing = "در حال آماده‌سازی بازی…";
 constexpr std::string_view Found = "حریف پیدا شد!";
 
 std::string TwoDigits(int n) { return n < 10 ? "0" + std::to_string(n) : std::to_string(n); }
@@ -111,7 +111,7 @@ void OnlineMatchmakingScreenView::UpdateSearchProgress(float elapsedSeconds, int
     const int seconds = static_cast<int>(std::floor(std::max(0.0f, elapsedSeconds)));
     SetText(timerText.Get(),
             late ? std::string("…") : OnlineMatch3RtlLabel::PersianDigits("زمان: " + TwoDigits(seconds) + " ثانیه"));
-    SetText(playersText.Get(), OnlineMatch3RtlLabel::PersianDigits("بازیکنها: " + std::to_string(humansFound) + " از " +
+    SetText(playersText.Get(), OnlineMatch3RtlLabel::PersianDigits("بازیکن‌ها: " + std::to_string(humansFound) + " از " +
                                                                   std::to_string(targetPlayers)));
 }
 

@@ -58,14 +58,14 @@ TEST_F(OnlineMatchmakingScreenTest, TheTimerCountsInPersianUntilTheLimitAndTheNo
     };
     for (const Case& c : {Case{0, "زمان: ۰۰ ثانیه", "در حال جستجوی حریف…", false},
                           Case{4.49f, "زمان: ۰۴ ثانیه", "در حال جستجوی حریف…", false},
-                          Case{4.5f, "…", "در حال آمادهسازی بازی…", false},
-                          Case{30, "…", "در حال آمادهسازی بازی…", true}}) {
+                          Case{4.5f, "…", "در حال آماده‌سازی بازی…", false},
+                          Case{30, "…", "در حال آماده‌سازی بازی…", true}}) {
         screen->UpdateSearchProgress(c.elapsed, 1, 2);
         EXPECT_EQ(screen->timerText->text(), c.timer) << c.elapsed;
         EXPECT_EQ(screen->statusText->text(), c.status) << c.elapsed;
         EXPECT_EQ(screen->longSearchText->sceneObject().activeSelf(), c.note) << c.elapsed;
     }
-    EXPECT_EQ(screen->playersText->text(), "بازیکنها: ۱ از ۲");
+    EXPECT_EQ(screen->playersText->text(), "بازیکن‌ها: ۱ از ۲");
 }
 
 TEST_F(OnlineMatchmakingScreenTest, AFriendChallengeShowsNoReelAndItsThreeTexts) {
