@@ -45,7 +45,7 @@ struct RecordingChat : IChatApplicationService {
     bool* disposed;
     explicit RecordingChat(bool* d) : disposed(d) {}
     bool IsAvailable() const override { return false; }
-    int UnreadCount() const override { return 0; }
+    int HubBadgeCount() const override { return 0; }
     void Dispose() override { *disposed = true; }
 };
 
@@ -76,7 +76,7 @@ TEST_F(HubSetupTest, FetchesEveryWindowOnceInOrderAndInstallsItself) {
     ASSERT_NE(hub.noEnergy, nullptr);
     EXPECT_EQ(hub.SceneUiController->chatService(), &hub.Router<ChatRouter>().chatService());
     EXPECT_FALSE(hub.Router<ChatRouter>().chatService().IsAvailable());
-    EXPECT_EQ(hub.Router<ChatRouter>().chatService().UnreadCount(), 0);
+    EXPECT_EQ(hub.Router<ChatRouter>().chatService().HubBadgeCount(), 0);
 }
 
 TEST_F(HubSetupTest, MissingRequiredWindowFailsInitNamingIt) {
