@@ -172,6 +172,11 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--dev-online-entry"] = v;
              return true;
          }},
+        {"--chat-console", "", "developer: with --headless --server, one chat service of this player; reads commands on standard input (me, state, badge, quit) and prints one line per result and per event (state, badge, notification, presence)",
+         [](CommandLineOptions& o, const std::string&, std::string&) {
+             o.developer["--chat-console"] = "1";
+             return true;
+         }},
         {"--dev-arena-panel", "", "developer: once the home screen is up (with --server, once connected), open the online arena panel over it on the server's arenas; confirm prints the chosen arena id",
          [](CommandLineOptions& o, const std::string&, std::string&) {
              o.developer["--dev-arena-panel"] = "1";
