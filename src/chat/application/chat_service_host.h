@@ -113,6 +113,7 @@ public:
     Infrastructure::ChatUserResolver& Users() { return users_; }
     Services::ChatRealtimeBridge& Bridge() { return *bridge_; }
     Services::ChatPresenceService& Presence() { return presence_; }
+    Services::FriendsService& Friends() { return friends_; }
     Services::StatusPresenceService& StatusPresence() { return statusPresence_; }
     const Infrastructure::NakamaChatGateway& Gateway() const { return gateway_; }
 

@@ -98,11 +98,13 @@ Platform::Task<void> RejoinChannels(std::shared_ptr<State> state) {
         ~Clear() { s->rejoinInFlight = false; }
     } clear{state.get()};
     bool ready = false;
+    std::shared_ptr<PN::Socket> socket;
     do {
         state->rejoinAgain = false;
         auto ensure = state->gateway.EnsureSocketAsync();
         ready = co_await ensure;
-        if (!ready) continue;
+        if (!ready) break;
+        socket = state->gateway.Socket();
         auto channels = std::make_shared<std::vector<JoinedChatChannel>>(state->channels->GetJoinedSnapshot());
         if (channels->empty()) continue;
         auto next = std::make_shared<std::size_t>(0);
@@ -115,7 +117,11 @@ Platform::Task<void> RejoinChannels(std::shared_ptr<State> state) {
             } catch (...) {
             }
         }
+        // A socket replaced while the joins ran has none of them yet.
+        if (state->gateway.Socket() != socket && state->gateway.IsSocketReady()) state->rejoinAgain = true;
     } while (state->rejoinAgain);
+    // A socket lost during the pass is no reconnect: its next connect runs a pass of its own.
+    ready = ready && socket && socket->IsConnected() && state->gateway.IsSocketReady();
     if (ready && state->owner) RaiseLogged(state->owner->SocketReconnected, kSource, "SocketReconnected");
 }
 

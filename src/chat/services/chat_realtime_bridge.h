@@ -4,7 +4,7 @@
 // events below. After every connect the channels of the registry are joined again on the hub's
 // current socket, at most five at a time; a connect that arrives during a pass makes the pass run
 // again once it ends, so no socket is left without its channels, and SocketReconnected follows the
-// last pass. A listener that throws is logged and the others still run. Main thread only.
+// last pass (none when the socket was lost meanwhile: its next connect runs a pass). A listener that throws is logged and the others still run. Main thread only.
 
 #include <memory>
 #include <string>

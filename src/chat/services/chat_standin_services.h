@@ -49,8 +49,13 @@ struct FriendsListSnapshot {
 class FriendsService {
 public:
     Platform::Task<std::optional<FriendsListSnapshot>> ListAllAsync(Platform::CancellationToken = {}) {
+        ++calls_;
         return Platform::Task<std::optional<FriendsListSnapshot>>::FromResult(std::nullopt);
     }
+    int Calls() const { return calls_; }
+
+private:
+    int calls_ = 0;
 };
 
 }  // namespace Quillmoor::Chat::Services
