@@ -466,5 +466,42 @@ TEST_F(HostTest, DisposeBeforeInitializationDisposesTheBridgeAndTheStatusService
     EXPECT_TRUE(host->StatusPresence().IsDisposed());
 }
 
+
+// The local server's own notifications and the inbox module's read receipt, as a logged-in player
+// meets them: B is the hub's player, A a client of its own.
+TEST_F(HostTest, AServerFriendRequestAndAPeersMarkReadReachTheHost) {
+    server.Core().LoadRuntime(GLIMMARK_SERVER_RUNTIME_DIR);
+    Initialize();
+    std::vector<std::shared_ptr<Domain::ChatNotificationModel>> received;
+    std::vector<std::tuple<std::string, std::string, std::int64_t>> reads;
+    auto n = host->NotificationReceived.Subscribe([&](auto& record) { received.push_back(record); });
+    auto p = host->PeerReadStateChanged.Subscribe(
+        [&](const std::string& peer, const std::string& m, std::int64_t t) { reads.emplace_back(peer, m, t); });
+    const auto asks = host->Friends().Calls();
+    GlimmarkServer::Notification request;
+    request.userId = Me();
+    request.subject = "friend request";
+    request.code = 103;
+    request.senderId = kPeer;
+    request.persistent = true;
+    server.Core().SendNotifications({request});
+    Pump(300ms);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0]->Code, 103);
+    EXPECT_EQ(received[0]->SenderId, kPeer);
+    EXPECT_GT(received[0]->CreateTimeUnix, 0);
+    EXPECT_EQ(host->Friends().Calls(), asks + 1);
+
+    PN::Client clientA(server.MemoryOptions(), server.HttpTransport(), clock);
+    auto login = clientA.AuthenticateDeviceAsync("host-reader-device-a");
+    ASSERT_TRUE(Finish(login));
+    const auto a = login.Result();
+    const Json mark = {{"peer_id", Me()}, {"channel_id", "4.ab."}, {"message_id", "m7"}, {"create_time_unix", 1798000700}};
+    auto call = clientA.RpcAsync(a, "chat_mark_read", mark.dump());
+    ASSERT_TRUE(Finish(call));
+    Pump(300ms);
+    EXPECT_EQ(reads, (std::vector<std::tuple<std::string, std::string, std::int64_t>>{{a.UserId(), "m7", 1798000700}}));
+}
+
 }  // namespace
 }  // namespace Quillmoor::Chat::Testing

@@ -8,6 +8,7 @@
 #include "home_ui/routers/dialogue_router.h"
 #include "platform/ui/canvas.h"
 #include "platform/util/diag.h"
+#include "server/player_profiles/player_avatars.h"
 
 namespace Quillmoor::HomeUiTests {
 namespace {
@@ -131,6 +132,27 @@ TEST_F(HubSetupTest, OverlayClosedOnceAndDestroyRemovesSubscriptionsAndDisposesC
     EXPECT_EQ(HomeUiHub::Installed(), nullptr);
 }
 
+TEST_F(HubSetupTest, TheBootFactoryMakesTheHubsChatServiceAndTheHubDisposesIt) {
+    bool disposed = false;
+    RecordingChat* made = nullptr;
+    ChatRouter::ServiceFactory() = [&] {
+        auto service = std::make_unique<RecordingChat>(&disposed);
+        made = service.get();
+        return service;
+    };
+    GameUiManager& hub = MakeHub();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(&hub.Router<ChatRouter>().chatService(), made);
+    EXPECT_EQ(hub.SceneUiController->chatService(), made);
+    Platform::DestroyImmediate(hub.sceneObject());
+    EXPECT_TRUE(disposed);
+    // A factory that answers nothing leaves the never-available service.
+    ChatRouter::ServiceFactory() = [] { return std::unique_ptr<IChatApplicationService>(); };
+    GameUiManager& plain = MakeHub();
+    EXPECT_FALSE(plain.Router<ChatRouter>().chatService().IsAvailable());
+    Platform::DestroyImmediate(plain.sceneObject());
+}
+
 // ---- SetState ----
 
 class HubStateTest : public HubFixture {
@@ -250,6 +272,20 @@ TEST_F(HubSetupTest, SetProfileWithNoProfileOnlyLogsTheError) {
     hub.SetProfile(profile.get());
     EXPECT_EQ(hub.profile(), profile.get());
     EXPECT_EQ(asked, 1);
+}
+
+TEST_F(HubSetupTest, SetProfileRefreshesTheChatAvatar) {
+    std::vector<std::optional<Server::AvatarDefinition>> catalogue;
+    for (int id = 1; id <= 6; ++id) catalogue.push_back(Server::AvatarDefinition{id, nullptr});
+    Server::PlayerAvatarService::UseCatalog(std::make_shared<Server::PlayerAvatarCatalog>(catalogue));
+    GameUiManager& hub = MakeHub();
+    auto profile = MakeProfile();
+    profile->SetIntVariable("PlayerAvatarId", 5);
+    hub.SetProfile(profile.get());
+    EXPECT_EQ(Server::ChatProfileAvatarBridge::GetLocalAvatarId(), 5);
+    profile->SetIntVariable("PlayerAvatarId", 2);
+    hub.SetProfile(profile.get());
+    EXPECT_EQ(Server::ChatProfileAvatarBridge::GetLocalAvatarId(), 2);
 }
 
 // ---- the home return ----
