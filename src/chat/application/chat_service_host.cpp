@@ -1,11 +1,15 @@
 #include "chat/application/chat_service_host.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <nlohmann/json.hpp>
 
 #include "chat/chat_constants.h"
 #include "chat/infrastructure/chat_events.h"
 #include "chat/infrastructure/chat_message_mapper.h"
 #include "core/util/text.h"
+#include "platform/tasks/frame_scheduler.h"
 #include "server/hub/nakama_controller.h"
 
 namespace Quillmoor::Chat::Application {
@@ -17,6 +21,7 @@ using Infrastructure::ChatConnectionState;
 using Infrastructure::RaiseLogged;
 using Nakama::NakamaController;
 using HostPtr = std::shared_ptr<ChatServiceHost>;
+using Conversation = ChatServiceHost::Conversation;
 
 namespace {
 constexpr std::string_view kSource = "ChatServiceHost";
@@ -131,6 +136,209 @@ struct ChatServiceHost::Ops {
         h->RaiseHubBadgeChanged();
     }
 
+    static Platform::Task<Domain::ChatHistoryPage> LoadHistory(HostPtr h, std::string channelId, std::string cursor,
+                                                               int limit, Platform::CancellationToken cancel) {
+        auto init = EnsureInitialized(h, cancel);
+        co_await init;
+        auto load = h->history_.LoadAsync(channelId, std::move(cursor), limit, cancel);
+        auto page = co_await load;
+        h->state_.MergeHistoryPage(channelId, page.Messages);
+        co_return page;
+    }
+
+    static Platform::Task<ChatServiceResult> OpenDirect(HostPtr h, std::string peer, Platform::CancellationToken cancel) {
+        auto init = EnsureInitialized(h, cancel);
+        co_await init;
+        auto open = h->directChat_.OpenAsync(peer, cancel);
+        auto result = co_await open;
+        if (!result.Success) co_return result;
+        auto resolve = h->users_.ResolveAsync(peer, cancel);
+        auto user = co_await resolve;
+        auto summary = std::make_shared<Domain::ChatConversationModel>();
+        summary->ChannelId = result.ChannelId;
+        summary->TargetUserId = peer;
+        summary->TargetUser = user;
+        summary->LastActivityUnix =
+            std::chrono::duration_cast<std::chrono::seconds>(h->Now().time_since_epoch()).count();
+        h->state_.UpsertDirectConversation(summary);
+        auto upsert = h->inbox_.UpsertDirectAsync(peer, result.ChannelId, nullptr, cancel);
+        co_await upsert;
+        co_return result;
+    }
+
+    static bool IsMember(Domain::ChatGroupMembershipState m) {
+        return m == Domain::ChatGroupMembershipState::Owner || m == Domain::ChatGroupMembershipState::Admin ||
+               m == Domain::ChatGroupMembershipState::Member;
+    }
+
+    static Platform::Task<ChatServiceResult> OpenGroup(HostPtr h, std::string groupId, Platform::CancellationToken cancel) {
+        auto init = EnsureInitialized(h, cancel);
+        co_await init;
+        auto membership = h->groups_.GetMembershipAsync(groupId, cancel);
+        if (!IsMember(co_await membership)) co_return ChatServiceResult::Fail(ChatUiStrings::NotGroupMember());
+        auto open = h->groupChat_.OpenAsync(groupId, cancel);
+        co_return co_await open;
+    }
+
+    static Platform::Task<ChatServiceResult> Send(HostPtr h, std::string channelId, std::string text,
+                                                  Platform::CancellationToken cancel) {
+        auto init = EnsureInitialized(h, cancel);
+        co_await init;
+        Infrastructure::JoinedChatChannel channel;
+        if (!h->channels_.TryGetByChannelId(channelId, channel))
+            co_return ChatServiceResult::Fail(ChatUiStrings::ChannelNotJoined());
+        std::string target = channel.TargetId;
+        const bool group = channel.Kind == Infrastructure::ChatChannelKind::Group;
+        if (IsBlank(target) && !group)
+            for (const auto& [peer, summary] : h->state_.DirectConversations())
+                if (summary && summary->ChannelId == channelId) {
+                    target = summary->TargetUserId;
+                    break;
+                }
+        if (IsBlank(target))
+            co_return ChatServiceResult::Fail(group ? ChatUiStrings::InvalidGroup() : ChatUiStrings::ChannelNotJoined());
+        const std::string direct = group ? std::string() : target;
+        const std::string groupId = group ? target : std::string();
+        const std::string requestId = Services::ChatMessagingService::NewRequestId();
+        auto send = h->messaging_.SendAsync(channelId, text, channel.Kind, direct, groupId, requestId, cancel);
+        auto result = co_await send;
+        if (result.Success) {
+            h->PublishOutgoingMessage(channelId, text, result.MessageId);
+            co_return result;
+        }
+        if (result.InsufficientCoins || !IsMustJoinChannelError(result.ErrorMessage)) co_return result;
+        // The server wants the sender in the channel: one re-open, one resend with the same id.
+        ChatServiceResult reopened;
+        if (group) {
+            auto membership = h->groups_.GetMembershipAsync(groupId, cancel);
+            if (!IsMember(co_await membership)) co_return ChatServiceResult::Fail(ChatUiStrings::NotGroupMember());
+            auto open = h->groupChat_.OpenAsync(groupId, cancel);
+            reopened = co_await open;
+        } else {
+            auto open = h->directChat_.OpenAsync(direct, cancel);
+            reopened = co_await open;
+        }
+        if (!reopened.Success) co_return reopened;
+        auto resend = h->messaging_.SendAsync(reopened.ChannelId, text, channel.Kind, direct, groupId, requestId, cancel);
+        auto second = co_await resend;
+        if (second.Success) h->PublishOutgoingMessage(reopened.ChannelId, text, second.MessageId);
+        co_return second;
+    }
+
+    static std::int64_t NowUnix(const HostPtr& h) {
+        return std::chrono::duration_cast<std::chrono::seconds>(h->Now().time_since_epoch()).count();
+    }
+
+    static Platform::Task<void> MarkRead(HostPtr h, std::string peer, std::string messageId, std::int64_t time,
+                                         Platform::CancellationToken cancel) {
+        if (IsBlank(peer) || IsBlank(messageId)) co_return;
+        auto init = EnsureInitialized(h, cancel);
+        co_await init;
+        Infrastructure::ChatStateStore::Conversation summary;
+        if (!h->state_.TryGetDirectConversation(peer, summary) || !summary) {
+            summary = std::make_shared<Domain::ChatConversationModel>();
+            summary->TargetUserId = peer;
+            h->state_.UpsertDirectConversation(summary);
+        }
+        if (time < 1) time = NowUnix(h);
+        if (summary->LastReadCreateTimeUnix > time) co_return;  // the boundary never moves back
+        const std::string local = h->gateway_.LocalUserId().value_or("");
+        if (!IsBlank(local)) h->localRead_.Save(local, peer, messageId, time);
+        h->state_.MarkConversationRead(peer, messageId, time);
+        std::string channel = summary->ChannelId;
+        if (IsBlank(channel)) channel = h->state_.ActiveChannelId.value_or("");
+        auto mark = h->inbox_.MarkReadAsync(peer, channel, messageId, time, cancel);
+        co_await mark;
+    }
+
+    static Platform::Task<void> AcquireBackgroundSlot(HostPtr h) {
+        if (h->backgroundSlots_ > 0) {
+            --h->backgroundSlots_;
+            co_return;
+        }
+        auto waiter = std::make_shared<Platform::TaskCompletionSource<void>>();
+        h->backgroundWaiters_.push_back(waiter);
+        auto wait = waiter->GetTask();
+        co_await wait;  // the slot is handed over by the releaser
+    }
+
+    static void ReleaseBackgroundSlot(const HostPtr& h) {
+        if (!h->backgroundWaiters_.empty()) {
+            auto next = h->backgroundWaiters_.front();
+            h->backgroundWaiters_.pop_front();
+            next->TrySetResult();
+            return;
+        }
+        ++h->backgroundSlots_;
+    }
+
+    static Platform::Task<void> BackgroundReconcile(HostPtr h, std::vector<Conversation> summaries,
+                                                    Platform::CancellationToken cancel) {
+        try {
+            auto pause = h->DelayForTests ? h->DelayForTests(BackgroundUnreadDelay, cancel)
+                                          : Platform::Delay(BackgroundUnreadDelay.count() / 1000.0, cancel);
+            co_await pause;
+            bool changed = false;
+            for (const auto& summary : summaries) {
+                if (cancel.IsCancellationRequested()) co_return;
+                if (!summary || IsBlank(summary->ChannelId) || summary->UnreadCount < 1) continue;
+                auto slot = AcquireBackgroundSlot(h);
+                co_await slot;
+                if (cancel.IsCancellationRequested()) {
+                    ReleaseBackgroundSlot(h);
+                    co_return;
+                }
+                const int before = summary->UnreadCount;
+                ++h->backgroundRunning_;
+                try {
+                    auto precise = ReconcilePrecise(h, summary, cancel);
+                    co_await precise;
+                } catch (...) {
+                }
+                --h->backgroundRunning_;
+                ReleaseBackgroundSlot(h);
+                changed = changed || summary->UnreadCount != before;
+            }
+            if (changed) RaiseLogged(h->ConversationsChanged, kSource, "ConversationsChanged");
+        } catch (...) {
+            // A cancelled pause ends the pass quietly; so does any other failure.
+        }
+    }
+
+    static Platform::Task<void> ReconcilePrecise(HostPtr h, Conversation summary, Platform::CancellationToken cancel) {
+        if (!summary || IsBlank(summary->ChannelId)) co_return;
+        try {
+            h->ApplyLocalReadBoundary(summary.get());
+            if (IsFullyRead(summary.get())) {
+                summary->UnreadCount = 0;
+                co_return;
+            }
+            auto load = h->history_.LoadAsync(summary->ChannelId, {}, ChatConstants::HistoryPageSize, cancel);
+            auto page = co_await load;
+            if (page.Messages.empty()) {
+                summary->UnreadCount = 0;
+                co_return;
+            }
+            const auto ordered = Infrastructure::ChatUnreadCalculator::OrderMessages(&page.Messages);
+            if (!ordered.empty()) {
+                const auto& newest = ordered.back();
+                if (!summary->LastMessage || newest->CreateTimeUnix >= summary->LastMessage->CreateTimeUnix)
+                    summary->LastMessage = newest;
+            }
+            if (summary->LastMessage) summary->LastActivityUnix = summary->LastMessage->CreateTimeUnix;
+            if (IsFullyRead(summary.get())) {
+                summary->UnreadCount = 0;
+                co_return;
+            }
+            summary->UnreadCount = Infrastructure::ChatUnreadCalculator::CountIncomingAfterBoundary(
+                page.Messages, summary->LastReadMessageId, summary->LastReadCreateTimeUnix);
+            if (auto active = h->state_.ActiveChannelId; active && !IsBlank(*active) && *active == summary->ChannelId)
+                summary->UnreadCount = 0;
+        } catch (...) {
+            // What was changed before the failure stays.
+        }
+    }
+
     // An operation whose work comes later: it initializes as its own will, then answers its neutral result.
     template <typename T>
     static Platform::Task<T> AfterInit(HostPtr h, Platform::CancellationToken cancel, T neutral) {
@@ -142,6 +350,10 @@ struct ChatServiceHost::Ops {
 
 ChatServiceHost::ChatServiceHost(Clock utcNow)
     : users_(gateway_),
+      history_(gateway_, users_),
+      messaging_(gateway_),
+      directChat_(gateway_, channels_),
+      groupChat_(gateway_, channels_),
       notifications_(gateway_),
       inbox_(gateway_),
       bridge_(std::make_unique<Services::ChatRealtimeBridge>(gateway_, channels_, users_)),
@@ -343,6 +555,127 @@ void ChatServiceHost::Dispose() {
     statusPresence_.Dispose();
 }
 
+// ---- conversations and messages ----
+
+Platform::Task<Domain::ChatHistoryPage> ChatServiceHost::LoadMessageHistoryAsync(std::string channelId, std::string cursor,
+                                                                                 int limit, Token cancel) {
+    return Ops::LoadHistory(shared_from_this(), std::move(channelId), std::move(cursor), limit, cancel);
+}
+ChatServiceHost::Result ChatServiceHost::OpenDirectChatAsync(std::string targetUserId, Token cancel) {
+    return Ops::OpenDirect(shared_from_this(), std::move(targetUserId), cancel);
+}
+ChatServiceHost::Result ChatServiceHost::OpenGroupChatAsync(std::string groupId, Token cancel) {
+    return Ops::OpenGroup(shared_from_this(), std::move(groupId), cancel);
+}
+ChatServiceHost::Result ChatServiceHost::SendMessageAsync(std::string channelId, std::string text, Token cancel) {
+    return Ops::Send(shared_from_this(), std::move(channelId), std::move(text), cancel);
+}
+ChatServiceHost::Result ChatServiceHost::EditMessageAsync(std::string channelId, std::string messageId,
+                                                          std::string newText, Token cancel) {
+    return messaging_.EditAsync(std::move(channelId), std::move(messageId), std::move(newText), cancel);
+}
+ChatServiceHost::Result ChatServiceHost::DeleteMessageAsync(std::string channelId, std::string messageId, Token cancel) {
+    return messaging_.DeleteAsync(std::move(channelId), std::move(messageId), cancel);
+}
+
+bool ChatServiceHost::IsMustJoinChannelError(std::string_view errorText) {
+    if (IsBlank(errorText)) return false;
+    std::string lower(errorText);
+    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find("must join") != std::string::npos;
+}
+
+void ChatServiceHost::PublishOutgoingMessage(const std::string& channelId, const std::string& text,
+                                             std::string messageId) {
+    if (IsBlank(channelId)) return;
+    if (IsBlank(messageId)) {
+        std::string hex = Services::ChatMessagingService::NewRequestId();
+        hex.erase(std::remove(hex.begin(), hex.end(), '-'), hex.end());
+        for (auto& c : hex) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        messageId = "local-" + hex;
+    }
+    if (MessageReceived.Count() == 0 &&
+        HomeDesign::Ui_Menus::IChatApplicationService::MessageReceived.Count() == 0)
+        return;
+    auto echo = std::make_shared<Domain::ChatMessageModel>();
+    echo->MessageId = messageId;
+    echo->ChannelId = channelId;
+    echo->SenderUserId = gateway_.LocalUserId().value_or("");
+    echo->Text = std::string(Core::Util::Trim(text));
+    echo->CreateTimeUnix = std::chrono::duration_cast<std::chrono::seconds>(Now().time_since_epoch()).count();
+    echo->State = Domain::ChatMessageState::Normal;
+    echo->DeliveryStatus = Domain::ChatMessageDeliveryStatus::Sent;
+    echo->IsOutgoing = true;
+    HandleIncomingMessage(echo);
+}
+
+// ---- read state ----
+
+Platform::Task<void> ChatServiceHost::MarkConversationReadAsync(std::string targetUserId, std::string messageId,
+                                                                std::int64_t createTimeUnix, Token cancel) {
+    return Ops::MarkRead(shared_from_this(), std::move(targetUserId), std::move(messageId), createTimeUnix, cancel);
+}
+
+void ChatServiceHost::ApplyReadBoundary(Domain::ChatConversationModel* summary, const std::string& messageId,
+                                        std::int64_t time) {
+    if (!summary || IsBlank(messageId)) return;
+    if (IsBlank(summary->LastReadMessageId)) {
+        summary->LastReadMessageId = messageId;
+        if (time >= 1) summary->LastReadCreateTimeUnix = time;
+        return;
+    }
+    if (time < 1) {
+        if (summary->LastReadMessageId != messageId && summary->LastReadCreateTimeUnix <= 0)
+            summary->LastReadMessageId = messageId;
+        return;
+    }
+    if (summary->LastReadCreateTimeUnix >= 1 && summary->LastReadCreateTimeUnix > time) return;
+    summary->LastReadMessageId = messageId;
+    summary->LastReadCreateTimeUnix = time;
+}
+
+void ChatServiceHost::ApplyLocalReadBoundary(Domain::ChatConversationModel* summary) const {
+    if (!summary || IsBlank(summary->TargetUserId)) return;
+    const std::string local = gateway_.LocalUserId().value_or("");
+    if (IsBlank(local)) return;
+    std::string id;
+    std::int64_t time = 0;
+    if (localRead_.TryGetReadBoundary(local, summary->TargetUserId, id, time)) ApplyReadBoundary(summary, id, time);
+}
+
+bool ChatServiceHost::IsFullyRead(const Domain::ChatConversationModel* summary) {
+    if (!summary) return true;
+    if (summary->LastReadCreateTimeUnix >= 1 && summary->LastActivityUnix >= 1 &&
+        summary->LastReadCreateTimeUnix >= summary->LastActivityUnix)
+        return true;
+    return summary->LastMessage && !IsBlank(summary->LastReadMessageId) &&
+           summary->LastMessage->MessageId == summary->LastReadMessageId;
+}
+
+void ChatServiceHost::ApplyUnreadHeuristic(Domain::ChatConversationModel* summary) const {
+    if (!summary) return;
+    ApplyLocalReadBoundary(summary);
+    if (IsFullyRead(summary)) {
+        summary->UnreadCount = 0;
+        return;
+    }
+    if (summary->UnreadCount < 1 && summary->LastActivityUnix > summary->LastReadCreateTimeUnix) summary->UnreadCount = 1;
+    if (auto active = state_.ActiveChannelId; active && !IsBlank(*active) && *active == summary->ChannelId)
+        summary->UnreadCount = 0;
+}
+
+void ChatServiceHost::ScheduleBackgroundUnreadPreciseReconcile(std::vector<Conversation> summaries) {
+    if (summaries.empty()) return;
+    if (backgroundUnreadCts_) backgroundUnreadCts_->Cancel();
+    backgroundUnreadCts_.emplace();
+    auto pass = Ops::BackgroundReconcile(shared_from_this(), std::move(summaries), backgroundUnreadCts_->Token());
+    (void)pass;
+}
+
+Platform::Task<void> ChatServiceHost::ReconcileUnreadPreciseAsync(Conversation summary, Token cancel) {
+    return Ops::ReconcilePrecise(shared_from_this(), std::move(summary), cancel);
+}
+
 // ---- operations that later parts fill: their neutral results ----
 
 Platform::Task<std::vector<ChatServiceHost::Conversation>> ChatServiceHost::LoadDirectConversationsAsync(Token cancel) {
@@ -383,24 +716,6 @@ Platform::Task<ChatServiceHost::Group> ChatServiceHost::LoadGroupAsync(std::stri
 Platform::Task<std::vector<std::shared_ptr<Domain::ChatGroupMemberModel>>> ChatServiceHost::LoadGroupMembersAsync(
     std::string, Token cancel) {
     return Ops::AfterInit(shared_from_this(), cancel, std::vector<std::shared_ptr<Domain::ChatGroupMemberModel>>{});
-}
-Platform::Task<Domain::ChatHistoryPage> ChatServiceHost::LoadMessageHistoryAsync(std::string, std::string, int,
-                                                                                 Token cancel) {
-    return Ops::AfterInit(shared_from_this(), cancel, Domain::ChatHistoryPage{});
-}
-ChatServiceHost::Result ChatServiceHost::OpenDirectChatAsync(std::string, Token cancel) {
-    return Ops::AfterInit(shared_from_this(), cancel, ChatServiceResult::Fail(ChatUiStrings::ErrorGeneric()));
-}
-ChatServiceHost::Result ChatServiceHost::OpenGroupChatAsync(std::string, Token cancel) {
-    return Ops::AfterInit(shared_from_this(), cancel, ChatServiceResult::Fail(ChatUiStrings::ErrorGeneric()));
-}
-ChatServiceHost::Result ChatServiceHost::SendMessageAsync(std::string, std::string, Token cancel) {
-    return Ops::AfterInit(shared_from_this(), cancel, ChatServiceResult::Fail(ChatUiStrings::ErrorGeneric()));
-}
-ChatServiceHost::Result ChatServiceHost::EditMessageAsync(std::string, std::string, std::string, Token) { return NotYet(); }
-ChatServiceHost::Result ChatServiceHost::DeleteMessageAsync(std::string, std::string, Token) { return NotYet(); }
-Platform::Task<void> ChatServiceHost::MarkConversationReadAsync(std::string, std::string, std::int64_t, Token cancel) {
-    return EnsureInitializedAsync(cancel);
 }
 ChatServiceHost::Result ChatServiceHost::CreateGroupAsync(std::string, std::string, Token) { return NotYet(); }
 ChatServiceHost::Result ChatServiceHost::JoinGroupAsync(std::string, Token) { return NotYet(); }

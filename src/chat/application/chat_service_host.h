@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,8 +17,12 @@
 #include "chat/application/i_chat_application_service.h"
 #include "chat/infrastructure/chat_channel_registry.h"
 #include "chat/infrastructure/chat_state_store.h"
+#include "chat/infrastructure/chat_unread_calculator.h"
 #include "chat/infrastructure/chat_user_resolver.h"
 #include "chat/infrastructure/nakama_chat_gateway.h"
+#include "chat/services/chat_conversation_openers.h"
+#include "chat/services/chat_history_service.h"
+#include "chat/services/chat_messaging_service.h"
 #include "chat/services/chat_notification_service.h"
 #include "chat/services/chat_realtime_bridge.h"
 #include "chat/services/chat_standin_services.h"
@@ -104,6 +110,27 @@ public:
     bool IsChatForeground() const { return chatUiForeground_; }
     int ChatForegroundDepth() const { return chatUiForegroundDepth_; }
 
+    // The local echo of an own message (to the listeners only; the server's copy follows).
+    void PublishOutgoingMessage(const std::string& channelId, const std::string& text, std::string messageId);
+    static bool IsMustJoinChannelError(std::string_view errorText);
+
+    // ---- read state ----
+    static constexpr std::chrono::milliseconds BackgroundUnreadDelay{1500};
+    static constexpr int BackgroundUnreadSlots = 3;
+    // The boundary moves forward only; an equal time replaces the id.
+    static void ApplyReadBoundary(Domain::ChatConversationModel* summary, const std::string& messageId,
+                                  std::int64_t createTimeUnix);
+    void ApplyLocalReadBoundary(Domain::ChatConversationModel* summary) const;
+    static bool IsFullyRead(const Domain::ChatConversationModel* summary);
+    // The first guess while the list is built, before a precise count.
+    void ApplyUnreadHeuristic(Domain::ChatConversationModel* summary) const;
+    // Counts the listed conversations precisely after a pause; a newer call supersedes it.
+    void ScheduleBackgroundUnreadPreciseReconcile(std::vector<Conversation> summaries);
+    Task<void> ReconcileUnreadPreciseAsync(Conversation summary, Token cancel = {});
+    // The pause of the background pass (nothing: the frame scheduler's delay).
+    std::function<Task<void>(std::chrono::milliseconds, Token)> DelayForTests;
+    int PreciseReconcilesRunning() const { return backgroundRunning_; }
+
     // A server notification as the host reads it; none for none.
     static Notification MapNotification(const Platform::Nakama::Notification* notification);
 
@@ -114,10 +141,12 @@ public:
     Services::ChatRealtimeBridge& Bridge() { return *bridge_; }
     Services::ChatPresenceService& Presence() { return presence_; }
     Services::FriendsService& Friends() { return friends_; }
+    Services::GroupManagementService& Groups() { return groups_; }
     Services::StatusPresenceService& StatusPresence() { return statusPresence_; }
     const Infrastructure::NakamaChatGateway& Gateway() const { return gateway_; }
 
     struct Ops;  // the coroutines
+    Infrastructure::ChatLocalReadStore& LocalRead() { return localRead_; }
 
 private:
     friend struct Ops;
@@ -139,7 +168,12 @@ private:
     Infrastructure::ChatChannelRegistry channels_;
     Infrastructure::ChatStateStore state_;
     Infrastructure::ChatUserResolver users_;
+    Services::ChatHistoryService history_;
+    Services::ChatMessagingService messaging_;
+    Services::DirectChatService directChat_;
+    Services::GroupChatService groupChat_;
     Services::FriendsService friends_;
+    Services::GroupManagementService groups_;
     Services::ChatPresenceService presence_;
     Services::ChatNotificationService notifications_;
     Services::ConversationMetadataService inbox_;
@@ -155,6 +189,10 @@ private:
     std::chrono::system_clock::time_point lastFriendsRefreshUtc_ = std::chrono::system_clock::time_point::min();
     std::optional<Services::FriendsListSnapshot> friendsSnapshot_;
     Platform::AsyncGate initGate_;
+    Infrastructure::ChatLocalReadStore localRead_;
+    int backgroundSlots_ = BackgroundUnreadSlots;
+    int backgroundRunning_ = 0;
+    std::deque<std::shared_ptr<Platform::TaskCompletionSource<void>>> backgroundWaiters_;
     std::optional<Platform::CancellationTokenSource> backgroundUnreadCts_;
     Platform::ConnectionBag wiring_;
 };

@@ -58,4 +58,12 @@ private:
     int calls_ = 0;
 };
 
+// Groups and their membership.
+class GroupManagementService {
+public:
+    Platform::Task<Domain::ChatGroupMembershipState> GetMembershipAsync(std::string, Platform::CancellationToken = {}) {
+        return Platform::Task<Domain::ChatGroupMembershipState>::FromResult(Domain::ChatGroupMembershipState::None);
+    }
+};
+
 }  // namespace Quillmoor::Chat::Services
