@@ -172,7 +172,7 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--dev-online-entry"] = v;
              return true;
          }},
-        {"--chat-console", "", "developer: with --headless --server, one chat service of this player; reads commands on standard input (me, state, badge, quit) and prints one line per result and per event (state, badge, notification, presence)",
+        {"--chat-console", "", "developer: with --headless --server, one chat service of this player; reads commands on standard input (me, state, badge, dm USER, send CHANNEL TEXT, edit CHANNEL MESSAGE TEXT, delete CHANNEL MESSAGE, history CHANNEL, active CHANNEL, read PEER MESSAGE, quit) and prints one line per result and per event (state, badge, notification, presence, received, updated, removed, read)",
          [](CommandLineOptions& o, const std::string&, std::string&) {
              o.developer["--chat-console"] = "1";
              return true;

@@ -22,6 +22,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "platform/text/utf8.h"
+#include "platform/util/diag.h"
 #include "server/hub/nakama_controller.h"
 
 namespace Quillmoor::Main {
@@ -100,6 +101,19 @@ protected:
             Print("event notification " + std::to_string(n->Code) + " " + Printable(n->Id) + " from " +
                   Printable(n->SenderId) + " " + Printable(n->Subject) + " " + Printable(n->Content));
         });
+        events_ += s.MessageReceived.Subscribe([this](const ChatApplicationService::Message& m) {
+            if (m) Print("event received " + Printable(m->ChannelId) + " " + Printable(m->MessageId) + " from " +
+                         Printable(m->SenderUserId) + " " + Printable(m->Text));
+        });
+        events_ += s.MessageUpdated.Subscribe([this](const ChatApplicationService::Message& m) {
+            if (m) Print("event updated " + Printable(m->ChannelId) + " " + Printable(m->MessageId) + " " + Printable(m->Text));
+        });
+        events_ += s.MessageRemoved.Subscribe([this](const std::string& channel, const std::string& message) {
+            Print("event removed " + Printable(channel) + " " + Printable(message));
+        });
+        events_ += s.PeerReadStateChanged.Subscribe([this](const std::string& peer, const std::string& message, std::int64_t time) {
+            Print("event read " + Printable(peer) + " " + Printable(message) + " " + std::to_string(time));
+        });
         events_ += s.UserPresenceChanged.Subscribe([this](const std::string& user, Chat::Domain::ChatPresenceStatus st) {
             Print("event presence " + Printable(user) + " " + std::to_string(static_cast<int>(st)));
         });
@@ -122,7 +136,15 @@ protected:
         for (auto& line : lines) Run(line);
         if (input_->ended && input_->lines.empty() && !quit_) quit_ = true;
         std::erase_if(pending_, [](const Platform::Task<void>& t) { return t.IsCompleted(); });
-        if (quit_ && pending_.empty()) {
+        for (auto it = results_.begin(); it != results_.end();) {
+            if (!it->first.IsCompleted()) {
+                ++it;
+                continue;
+            }
+            PrintResult(it->second, it->first);
+            it = results_.erase(it);
+        }
+        if (quit_ && pending_.empty() && results_.empty()) {
             service_->Dispose();
             Platform::Engine::Require().Quit();
         }
@@ -145,6 +167,44 @@ private:
 
     void Usage() { Print("usage: " + ChatConsoleCommands()); }
 
+    void PrintResult(const std::string& what, const Platform::Task<Chat::Domain::ChatServiceResult>& task) {
+        if (!task.IsCompletedSuccessfully()) return Print(what + " failed " + Printable(Platform::Diag::MessageOf(task.Exception())));
+        const auto& r = task.Result();
+        if (r.Success) return Print(what + " ok " + Printable(r.ChannelId) + " " + Printable(r.MessageId));
+        Print(what + " failed " + Printable(r.ErrorMessage) + (r.EconomyErrorCode.empty() ? "" : " " + r.EconomyErrorCode));
+    }
+
+    // The rest of the line after `skip` words, as typed.
+    static std::string Tail(const std::string& line, std::size_t skip) {
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < skip; ++i) {
+            at = line.find_first_not_of(" \t", at);
+            if (at == std::string::npos) return {};
+            at = line.find_first_of(" \t", at);
+            if (at == std::string::npos) return {};
+        }
+        const auto start = line.find_first_not_of(" \t", at);
+        return start == std::string::npos ? std::string() : line.substr(start);
+    }
+
+    void History(const std::string& channel) {
+        auto load = service_->LoadMessageHistoryAsync(channel, "", 30);
+        histories_.push_back(load);
+        pending_.push_back(PrintHistory(this, load));
+    }
+
+    static Platform::Task<void> PrintHistory(ChatConsoleRun* self, Platform::Task<Chat::Domain::ChatHistoryPage> load) {
+        try {
+            auto page = co_await load;
+            for (const auto& m : page.Messages)
+                if (m) self->Print("history " + Printable(m->MessageId) + " " + std::to_string(m->CreateTimeUnix) + " " +
+                                   Printable(m->SenderUserId) + " " + Printable(m->Text));
+            self->Print(std::string("history end ") + (page.HasMore ? "more" : "done"));
+        } catch (const std::exception& e) {
+            self->Print(std::string("history failed ") + e.what());
+        }
+    }
+
     void Run(const std::string& line) {
         if (!IsUtf8(line)) return Usage();
         const auto words = Words(line);
@@ -161,6 +221,22 @@ private:
             Print(std::string("state ") + StateName(service_->ConnectionState()));
         } else if (cmd == "badge" && words.size() == 1) {
             Print("badge " + std::to_string(service_->HubBadgeCount()));
+        } else if (cmd == "dm" && words.size() == 2) {
+            results_.emplace_back(service_->OpenDirectChatAsync(words[1]), "dm");
+        } else if (cmd == "send" && words.size() >= 3) {
+            results_.emplace_back(service_->SendMessageAsync(words[1], Tail(line, 2)), "send");
+        } else if (cmd == "edit" && words.size() >= 4) {
+            results_.emplace_back(service_->EditMessageAsync(words[1], words[2], Tail(line, 3)), "edit");
+        } else if (cmd == "delete" && words.size() == 3) {
+            results_.emplace_back(service_->DeleteMessageAsync(words[1], words[2]), "delete");
+        } else if (cmd == "history" && words.size() == 2) {
+            History(words[1]);
+        } else if (cmd == "active" && words.size() <= 2) {
+            service_->SetActiveChannel(words.size() == 2 ? std::optional<std::string>(words[1]) : std::nullopt);
+            Print("active " + (words.size() == 2 ? Printable(words[1]) : std::string("none")));
+        } else if (cmd == "read" && words.size() == 3) {
+            pending_.push_back(service_->MarkConversationReadAsync(words[1], words[2]));
+            Print("read " + Printable(words[1]) + " " + Printable(words[2]));
         } else {
             Usage();
         }
@@ -170,6 +246,8 @@ private:
     std::unique_ptr<ChatApplicationService> service_;
     Platform::ConnectionBag events_;
     std::vector<Platform::Task<void>> pending_;
+    std::vector<std::pair<Platform::Task<Chat::Domain::ChatServiceResult>, std::string>> results_;
+    std::vector<Platform::Task<Chat::Domain::ChatHistoryPage>> histories_;
     bool started_ = false;
     bool quit_ = false;
 };
@@ -179,7 +257,9 @@ private:
 bool WantsChatConsole(const CommandLineOptions& options) { return options.developer.count("--chat-console") > 0; }
 
 const std::string& ChatConsoleCommands() {
-    static const std::string commands = "me | state | badge | quit";
+    static const std::string commands =
+        "me | state | badge | dm USER | send CHANNEL TEXT | edit CHANNEL MESSAGE TEXT | delete CHANNEL MESSAGE | "
+        "history CHANNEL | active [CHANNEL] | read PEER MESSAGE | quit";
     return commands;
 }
 
