@@ -122,10 +122,11 @@ protected:
     void Update() override {
         if (!started_) {
             auto* hub = Nakama::NakamaController::Instance();
-            if (hub && hub->IsConnected() && hub->Session()) {
+            // After the hub's own socket connect: a second connect meanwhile would be refused.
+            if (hub && hub->IsConnected() && hub->Session() && hub->IsSocketConnected()) {
                 started_ = true;
-                // The first operation opens the chat; the offline page arrives with it.
-                pending_.push_back(service_->RefreshHubBadgeAsync());
+                // The chat opens at once; the page kept while the player was away arrives with it.
+                pending_.push_back(service_->Host().EnsureInitializedAsync());
             }
         }
         std::deque<std::string> lines;
