@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "chat/application/chat_service_host.h"
+#include "chat/infrastructure/chat_message_mapper.h"
 #include "chat/services/chat_messaging_service.h"
 #include "economy/chat_ui_strings.h"
 #include "economy/economy_service.h"
@@ -204,6 +205,35 @@ TEST_F(MessagesModuleTest, SendBoundsTrimmingAndChannels) {
     EXPECT_EQ(Run(host->EditMessageAsync(channel, "m", std::string(501, 'a'))).ErrorMessage,
               ChatUiStrings::MessageTooLong());
     EXPECT_EQ(Run(host->EditMessageAsync(channel, "m", " ")).ErrorMessage, ChatUiStrings::EmptyMessage());
+}
+
+
+// Edits and removals travel over the socket: B sees A's edit and removal; B cannot change A's message.
+TEST_F(MessagesModuleTest, EditAndDeleteReachThePeer) {
+    JoinBoth();
+    auto sent = Run(host->SendMessageAsync(DirectId(), "first"));
+    ASSERT_TRUE(sent.Success) << sent.ErrorMessage;
+    Advance(200ms);
+    ASSERT_EQ(atB.size(), 1u);
+    auto edit = Run(host->EditMessageAsync(DirectId(), sent.MessageId, " second "));
+    ASSERT_TRUE(edit.Success) << edit.ErrorMessage;
+    Advance(200ms);
+    ASSERT_EQ(atB.size(), 2u);
+    EXPECT_EQ(atB[1].code, 1);
+    const auto parsed = Infrastructure::ChatMessageMapper::ParseContent(atB[1].content);
+    EXPECT_EQ(parsed.Text, "second");
+    EXPECT_TRUE(parsed.Edited);
+    auto theirs = socketB->UpdateChatMessageAsync(DirectId(), sent.MessageId, R"({"v":1,"text":"mine now"})");
+    ASSERT_TRUE(Finish(theirs));
+    ASSERT_TRUE(theirs.IsFaulted());
+    EXPECT_EQ(Services::ChatMessagingService::MapSocketError(theirs.Exception()),
+              "Could not find message to update in channel history");
+    auto removed = Run(host->DeleteMessageAsync(DirectId(), sent.MessageId));
+    ASSERT_TRUE(removed.Success) << removed.ErrorMessage;
+    Advance(200ms);
+    ASSERT_EQ(atB.size(), 3u);
+    EXPECT_EQ(atB[2].code, 2);
+    EXPECT_EQ(Stored(), 0u);
 }
 
 }  // namespace
