@@ -236,5 +236,57 @@ TEST_F(MessagesModuleTest, EditAndDeleteReachThePeer) {
     EXPECT_EQ(Stored(), 0u);
 }
 
+
+// The must-join refusal: exactly one reopen and one resend with the same request id, one charge.
+TEST_F(MessagesModuleTest, TheMustJoinRefusalReopensAndResendsOnce) {
+    Run(socketB->JoinChatAsync(a, PN::ChannelType::DirectMessage, true));
+    ASSERT_TRUE(Run(hub->Socket()->JoinChatAsync(b->UserId(), PN::ChannelType::DirectMessage, true)).id == DirectId());
+    // Registered, but the sender's presence is gone (left on the server's side).
+    Run(hub->Socket()->LeaveChatAsync(DirectId()));
+    host->Channels().Register(DirectId(), b->UserId(), ChatChannelKind::Direct);
+    server.ClearRequests();
+    auto r = Run(host->SendMessageAsync(DirectId(), "after rejoin"));
+    ASSERT_TRUE(r.Success) << r.ErrorMessage;
+    std::vector<std::string> ids;
+    for (auto& q : server.Requests("http", "POST"))
+        if (q.path == "/v2/rpc/chat_send_message") ids.push_back(Json::parse(Json::parse(q.body).get<std::string>()).value("requestId", ""));
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids[0], ids[1]);
+    EXPECT_EQ(server.Requests("ws", "channel_join").size(), 1u);
+    EXPECT_EQ(CoinsOf(a), 95);
+    Advance(200ms);
+    EXPECT_EQ(Stored(), 1u);
+}
+
+// Replies the server may give: no message id (a local echo id), only "message_id", too few coins.
+TEST_F(MessagesModuleTest, RepliesWithoutAnIdOrWithoutCoins) {
+    JoinBoth();
+    std::vector<std::string> echoed;
+    auto c = host->MessageReceived.Subscribe([&](auto& m) {
+        if (m->IsOutgoing) echoed.push_back(m->MessageId);
+    });
+    int calls = 0;
+    std::string reply;
+    server.SetRpc("chat_send_message", [&](const auto&...) {
+        ++calls;
+        return reply;
+    });
+    reply = R"({"success":true})";
+    ASSERT_TRUE(Run(host->SendMessageAsync(DirectId(), "a")).Success);
+    ASSERT_EQ(echoed.size(), 1u);
+    EXPECT_TRUE(std::regex_match(echoed[0], std::regex("local-[0-9a-f]{32}"))) << echoed[0];
+    reply = R"({"success":true,"message_id":"only-snake","coinBalance":7,"coinSeq":3})";
+    ASSERT_TRUE(Run(host->SendMessageAsync(DirectId(), "b")).Success);
+    ASSERT_EQ(echoed.size(), 2u);
+    EXPECT_EQ(echoed[1], "only-snake");
+    calls = 0;
+    reply = R"({"success":false,"error_code":"INSUFFICIENT_COINS","error":"sender must join first","coinBalance":1,"coinSeq":4})";
+    auto poor = Run(host->SendMessageAsync(DirectId(), "c"));
+    EXPECT_FALSE(poor.Success);
+    EXPECT_TRUE(poor.InsufficientCoins);
+    EXPECT_EQ(poor.EconomyErrorCode, "INSUFFICIENT_COINS");
+    EXPECT_EQ(calls, 1);  // never resent
+}
+
 }  // namespace
 }  // namespace Quillmoor::Chat::Testing
