@@ -288,5 +288,29 @@ TEST_F(MessagesModuleTest, RepliesWithoutAnIdOrWithoutCoins) {
     EXPECT_EQ(calls, 1);  // never resent
 }
 
+
+// The largest edit the client lets through (500 units of a control character, which both JSON
+// layers expand most, with a reply-to id and the longest channel id) fits one frame under the
+// 4,096 bytes after which a real server closes the socket, and the local server takes it.
+TEST_F(MessagesModuleTest, TheLargestEditFitsOneFrame) {
+    const std::string text(500, '\x01');
+    const std::string channel = "4." + std::string(36, 'f') + "." + std::string(36, 'f') + ".";
+    const std::string content = Infrastructure::ChatMessageMapper::BuildContentJson(text, true, false,
+                                                                                     std::string(36, 'e'));
+    const Json envelope = {{"cid", "4294967295"},
+                           {"channel_message_update",
+                            {{"channel_id", channel}, {"message_id", std::string(36, 'd')}, {"content", content}}}};
+    EXPECT_LT(envelope.dump().size(), 4096u);
+    JoinBoth();
+    auto sent = Run(host->SendMessageAsync(DirectId(), "x"));
+    ASSERT_TRUE(sent.Success) << sent.ErrorMessage;
+    auto edit = Run(host->EditMessageAsync(DirectId(), sent.MessageId, text));
+    EXPECT_TRUE(edit.Success) << edit.ErrorMessage;
+    Advance(200ms);
+    EXPECT_TRUE(hub->IsSocketConnected());
+    EXPECT_EQ(Run(host->EditMessageAsync(DirectId(), sent.MessageId, text + "\x01")).ErrorMessage,
+              ChatUiStrings::MessageTooLong());
+}
+
 }  // namespace
 }  // namespace Quillmoor::Chat::Testing
