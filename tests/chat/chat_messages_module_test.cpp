@@ -6,11 +6,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "chat/application/chat_application_service.h"
 #include "chat/application/chat_service_host.h"
 #include "chat/infrastructure/chat_message_mapper.h"
 #include "chat/services/chat_messaging_service.h"
 #include "economy/chat_ui_strings.h"
 #include "economy/economy_service.h"
+#include "platform/app/headless_host.h"
+#include "server/analytics/player_activity_telemetry.h"
 #include "server/hub_fixture.h"
 
 namespace Quillmoor::Chat::Testing {
@@ -310,6 +313,28 @@ TEST_F(MessagesModuleTest, TheLargestEditFitsOneFrame) {
     EXPECT_TRUE(hub->IsSocketConnected());
     EXPECT_EQ(Run(host->EditMessageAsync(DirectId(), sent.MessageId, text + "\x01")).ErrorMessage,
               ChatUiStrings::MessageTooLong());
+}
+
+
+// The facade records "chat_sent" after a delivered send only.
+TEST_F(MessagesModuleTest, TheFacadeRecordsASentMessageAfterSuccessOnly) {
+    Analytics::PlayerActivityTelemetry::ResetForTests();
+    Platform::HeadlessHost engine(Platform::HeadlessOptions{});
+    Analytics::PlayerActivityTelemetry::Install();
+    auto& telemetry = *Analytics::PlayerActivityTelemetry::Instance();
+    telemetry.ClearQueue();
+    Application::ChatApplicationService facade(host);
+    JoinBoth();
+    auto count = [&] {
+        int n = 0;
+        for (auto& e : telemetry.Queued()) n += e.type == "chat_sent";
+        return n;
+    };
+    EXPECT_FALSE(Run(facade.SendMessageAsync(DirectId(), std::string(501, 'a'))).Success);
+    EXPECT_EQ(count(), 0);
+    EXPECT_TRUE(Run(facade.SendMessageAsync(DirectId(), "hello")).Success);
+    EXPECT_EQ(count(), 1);
+    Analytics::PlayerActivityTelemetry::ResetForTests();
 }
 
 }  // namespace
