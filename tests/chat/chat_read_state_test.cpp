@@ -232,5 +232,58 @@ TEST_F(ReadStateTest, OpeningADirectConversation) {
     EXPECT_EQ(Calls("chat_upsert_conversation"), 1u);
 }
 
+
+// The background recount: a pass superseded in its pause asks nothing; overlapping passes hold at
+// most three precise recounts at once.
+TEST_F(ReadStateTest, BackgroundRecountsAreSupersededAndBounded) {
+    Login();
+    std::vector<Platform::TaskCompletionSource<void>> pauses;
+    host->DelayForTests = [&](std::chrono::milliseconds, Platform::CancellationToken) {
+        pauses.emplace_back();
+        return pauses.back().GetTask();
+    };
+    auto summary = [&](int i) {
+        auto s = std::make_shared<Domain::ChatConversationModel>();
+        s->ChannelId = "4.bg" + std::to_string(i) + ".";
+        s->TargetUserId = peer;
+        s->UnreadCount = 2;
+        s->LastActivityUnix = 100;
+        return s;
+    };
+    auto histories = [&] {
+        std::size_t n = 0;
+        for (auto& r : server.Requests("http", "GET")) n += r.path.find("/v2/channel/") == 0;
+        return n;
+    };
+    pauses.reserve(16);
+    server.ClearRequests();
+    host->ScheduleBackgroundUnreadPreciseReconcile({summary(0)});
+    host->ScheduleBackgroundUnreadPreciseReconcile({summary(1)});  // supersedes the first
+    pauses[0].TrySetResult();
+    Advance(300ms);
+    ASSERT_EQ(histories(), 0u);  // the second pass is still in its pause; the first asked nothing
+    server.ClearRequests();
+    pauses[1].TrySetResult();
+    Advance(300ms);
+    EXPECT_EQ(histories(), 1u);
+
+    server.HoldRequests("GET", "/v2/channel/4.bg10.");
+    server.HoldRequests("GET", "/v2/channel/4.bg11.");
+    server.HoldRequests("GET", "/v2/channel/4.bg12.");
+    server.HoldRequests("GET", "/v2/channel/4.bg13.");
+    for (int i = 0; i < 4; ++i) {
+        host->ScheduleBackgroundUnreadPreciseReconcile({summary(10 + i)});
+        pauses.back().TrySetResult();
+        Advance(200ms);
+    }
+    EXPECT_EQ(host->PreciseReconcilesRunning(), 3);
+    EXPECT_EQ(server.HeldCount(), 3u);
+    server.ReleaseHeld();
+    Advance(500ms);
+    server.ReleaseHeld();
+    Advance(500ms);
+    EXPECT_EQ(host->PreciseReconcilesRunning(), 0);
+}
+
 }  // namespace
 }  // namespace Quillmoor::Chat::Testing
