@@ -5,7 +5,9 @@
 // summaries sorted at most 50 us. Resolving 100 cached users (the avatar step against an
 // in-memory profile look-up) at most 1 ms. The inbox: "chat_list_conversations" of 200 entries
 // through the local server's core at most 5 ms; one "chat_mark_read" through our client on
-// loopback, its read receipt at the peer included, at most 10 ms.
+// loopback, its read receipt at the peer included, at most 10 ms. The realtime bridge's path of
+// one incoming message whose sender is cached (map, flags, name from the cache, raise) at most
+// 20 us; counting the unread messages of a 30-message page at most 10 us.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,7 +18,9 @@
 
 #include "chat/infrastructure/chat_message_mapper.h"
 #include "chat/infrastructure/chat_state_store.h"
+#include "chat/infrastructure/chat_unread_calculator.h"
 #include "chat/infrastructure/chat_user_resolver.h"
+#include "chat/services/chat_realtime_bridge.h"
 #include "local_server_client.h"
 #include "platform/nakama/client.h"
 #include "platform/nakama/socket.h"
@@ -55,6 +59,53 @@ void BM_TranslateUnmatchedEnglishText(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TranslateUnmatchedEnglishText);
+
+void BM_BridgeIncomingMessageCachedSender(benchmark::State& state) {
+    Platform::Nakama::ChannelMessage push;
+    push.channelId = "4.0b6f3e2a-1c4d-4e5f-8a9b-0c1d2e3f4a5b.9f8e7d6c-5b4a-4392-8170-6f5e4d3c2b1a.";
+    push.messageId = "5e1c9a70-3b2d-4f6e-9a8b-7c6d5e4f3a2b";
+    push.senderId = "0b6f3e2a-1c4d-4e5f-8a9b-0c1d2e3f4a5b";
+    push.username = "reza_karimi";
+    push.content = R"({"v":1,"text":"سلام دوست من، امروز بازی کنیم؟"})";
+    push.createTime = "2026-12-27T19:27:49Z";
+    Chat::Infrastructure::ChatUserResolver users;
+    users.EnsureCached(push.senderId)->DisplayName = "رضا";
+    Platform::Event<const std::shared_ptr<Chat::Domain::ChatMessageModel>&> received;
+    std::size_t seen = 0;
+    auto c = received.Subscribe([&](auto& m) { seen += m->Text.size(); });
+    for (auto _ : state) {
+        Chat::Infrastructure::ChatApiChannelMessage api;
+        api.ChannelId = push.channelId;
+        api.MessageId = push.messageId;
+        api.SenderId = push.senderId;
+        api.Username = push.username;
+        api.Content = push.content;
+        api.CreateTime = push.createTime;
+        auto model = Chat::Infrastructure::ChatMessageMapper::FromApi(&api, "9f8e7d6c-5b4a-4392-8170-6f5e4d3c2b1a");
+        bool edited = false, deleted = false;
+        Chat::Services::ChatRealtimeBridge::ReadFlags(push, edited, deleted);
+        users.ApplyDisplayName(model.get());
+        received.Raise(model);
+    }
+    benchmark::DoNotOptimize(seen);
+}
+BENCHMARK(BM_BridgeIncomingMessageCachedSender);
+
+void BM_CountUnreadThirty(benchmark::State& state) {
+    std::vector<std::shared_ptr<Chat::Domain::ChatMessageModel>> page;
+    for (int i = 0; i < 30; ++i) {
+        auto m = std::make_shared<Chat::Domain::ChatMessageModel>();
+        m->MessageId = "5e1c9a70-3b2d-4f6e-9a8b-7c6d5e4f3a" + std::to_string(10 + i);
+        m->CreateTimeUnix = 1798000000 + (29 - i) / 2;  // newest first, pairs share a second
+        m->IsOutgoing = i % 3 == 0;
+        page.push_back(m);
+    }
+    for (auto _ : state) {
+        auto r = Chat::Infrastructure::ChatUnreadCalculator::CountUnread(page, page[20]->MessageId, 1798000004);
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_CountUnreadThirty);
 
 // ---- the state store at scale ----
 

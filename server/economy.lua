@@ -2,7 +2,8 @@
 -- and its sequence ("coin_seq"); both change in one nk.wallet_update, which also writes the
 -- ledger, and every change raises the sequence by 1. A new account has 0 and 0.
 -- Server functions: "economy_get_wallet", "economy_publish_wallet", "economy_get_config",
--- "profile_apply_edit", and the charge of "chat_send_message" and "chat_create_group".
+-- "profile_apply_edit" and the charge of "chat_create_group"; "chat_send_message" lives in
+-- server/chat_messages.lua and uses idempotent, charge and credit from here.
 -- Every reply carries "success", "coinBalance" and "coinSeq". A "requestId" makes a changing call
 -- idempotent: a repeated id of the same user gets the first successful answer again and changes
 -- nothing (refusals are not kept, so a refused request may be tried again).
@@ -251,26 +252,20 @@ local function get_config(context, payload)
   return answer({ success = true, config = M.config() }, coins, seq)
 end
 
+-- For the chat's paid send (server/chat_messages.lua): the request-id wrapper and the replies.
+M.idempotent = function(context, payload, body)
+  return idempotent(context, payload, body)
+end
+M.answer = function(fields, coins, seq)
+  return answer(fields, coins, seq)
+end
+
 local function insufficient(user_id, coins, seq)
   return answer({ success = false, error_code = "INSUFFICIENT_COINS", error = "Not enough coins." }, coins, seq)
 end
 
-local function send_message(context, payload)
-  return idempotent(context, payload, function(input, user_id)
-    local kind = input.channelKind
-    local content = input.content
-    if (kind ~= "direct" and kind ~= "group") or type(input.channelId) ~= "string" or not is_object(content)
-      or type(content.text) ~= "string" then
-      return bad_input(user_id, "The message is malformed."), false
-    end
-    local config = M.config()
-    local price = kind == "group" and config.groupMessageCost or config.privateMessageCost
-    local ok, coins, seq = M.charge(user_id, price, "chat_send_message")
-    if not ok then
-      return insufficient(user_id, coins, seq), false
-    end
-    return answer({ success = true, messageId = nk.uuid_v4() }, coins, seq), true
-  end)
+M.insufficient = function(user_id, coins, seq)
+  return insufficient(user_id, coins, seq)
 end
 
 local function create_group(context, payload)
@@ -424,7 +419,6 @@ end
 nk.register_rpc(get_wallet, "economy_get_wallet")
 nk.register_rpc(publish_wallet, "economy_publish_wallet")
 nk.register_rpc(get_config, "economy_get_config")
-nk.register_rpc(send_message, "chat_send_message")
 nk.register_rpc(create_group, "chat_create_group")
 nk.register_rpc(apply_edit, "profile_apply_edit")
 

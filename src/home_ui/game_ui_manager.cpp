@@ -21,6 +21,7 @@
 #include "platform/ui/tween_shortcuts.h"
 #include "platform/util/diag.h"
 #include "profile/player_profile.h"
+#include "server/player_profiles/player_avatars.h"
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
 
@@ -222,7 +223,7 @@ void GameUiManager::SetProfile(Profile::PlayerProfileV3* profile) {
     Diag::Info(LogCategory, ProfileSetText);
     _profile = profile;
     _wallet = profile->Wallet.get();
-    // The chat avatar cache joins with the chat subsystem.
+    Server::ChatProfileAvatarBridge::SyncFromProfile(profile);
     if (auto* icons = SceneUiController.Get()) icons->SetProfile(profile, _gameData);
     if (auto* stages = LevelSelection.Get()) stages->SetState(profile->State.get());
     if (CheckForShopData.Empty()) return;

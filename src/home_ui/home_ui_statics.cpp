@@ -2,6 +2,7 @@
 
 #include "home_ui/game_ui_manager.h"
 #include "home_ui/icons/online_wallet_feedback.h"
+#include "home_ui/routers/chat_router.h"
 #include "home_ui/standin_online_match3.h"
 #include "home_ui/social/social_action_remote_loader.h"
 #include "platform/util/reset_point.h"
@@ -13,6 +14,7 @@ void ResetHomeUiStatics() {
     OnlineMatch3PresentationExit::ResetForTests();
     Social::SocialActionRemoteLoader::ResetForTests();
     OnlineWalletFeedback::UseStore(nullptr);
+    ChatRouter::ServiceFactory() = nullptr;
 }
 
 }  // namespace Quillmoor::HomeDesign::Ui_Menus

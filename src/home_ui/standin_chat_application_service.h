@@ -1,7 +1,8 @@
 #pragma once
 // The game's chat service as the home screen uses it. The hub owns one and hands it to the
-// windows that show chat; until the chat subsystem exists it is a service that is never
-// available, has nothing unread and answers every friendship call with a refusal.
+// windows that show chat. The real one sits above the home folders and comes from the factory
+// that boot fills (ChatRouter::ServiceFactory); without it the hub keeps UnavailableChatService:
+// never available, nothing unread, every friendship call refused.
 
 #include <optional>
 #include <string>
@@ -21,13 +22,13 @@ class IChatApplicationService {
 public:
     virtual ~IChatApplicationService() = default;
     virtual bool IsAvailable() const = 0;
-    virtual int UnreadCount() const = 0;
     virtual void Dispose() = 0;
 
     // The chat icon's badge: the cached count, and a refresh that ends by raising HubBadgeChanged.
-    virtual int HubBadgeCount() const { return UnreadCount(); }
+    virtual int HubBadgeCount() const = 0;
     virtual Platform::Task<void> RefreshHubBadgeAsync() { return Platform::CompletedTask(); }
     Platform::Event<> HubBadgeChanged, ConversationsChanged, FriendsChanged, ConnectionStateChanged;
+    // The channel of a message that arrived, the id of a notification passed on.
     Platform::Event<const std::string&> MessageReceived, NotificationReceived;
     // The friendship with a user; none when there is none or it cannot be read.
     virtual Platform::Task<std::optional<ChatFriendState>> GetFriendRelationshipAsync(std::string userId) {
@@ -47,7 +48,7 @@ public:
 class UnavailableChatService : public IChatApplicationService {
 public:
     bool IsAvailable() const override { return false; }
-    int UnreadCount() const override { return 0; }
+    int HubBadgeCount() const override { return 0; }
     void Dispose() override { _disposed = true; }
     bool disposed() const { return _disposed; }
 

@@ -1,5 +1,7 @@
 #include "main/app_bootstrap.h"
 
+#include "chat/application/chat_application_service.h"
+#include "home_ui/routers/chat_router.h"
 #include "core/startup/core_hooks.h"
 #include "core/startup/scene_crossfade_overlay.h"
 #include "economy/purchase_input_overlay.h"
@@ -12,6 +14,7 @@
 #include "home_design/story_videos.h"
 #include "home_design/stage_scene/stage_scene_file.h"
 #include "home_ui/photo/room_photo_prototype.h"
+#include "main/dev/chat_console.h"
 #include "main/dev/ads_demo.h"
 #include "main/dev/arena_panel_demo.h"
 #include "main/dev/online_entry_demo.h"
@@ -65,6 +68,10 @@ protected:
 
 void InstallCoreHooks() {
     using HomeDesign::Controllers::CoreHooks;
+    // The home hub's chat service sits above the home folders.
+    HomeDesign::Ui_Menus::ChatRouter::ServiceFactory() = [] {
+        return std::make_unique<Chat::Application::ChatApplicationService>();
+    };
     CoreHooks::InstallGameInputBlock([] { return Payment::PurchaseInputOverlay::BlocksGameInput(); });
     CoreHooks::InstallLaunchModeListener(
         [](HomeDesign::Controllers::GameMode mode) { Server::NakamaLaunchMode::NotifyLaunchModeChanged(mode); });
@@ -144,6 +151,12 @@ void DefaultGameSetup(Engine& engine, const CommandLineOptions& options) {
     }
     // Levels on screen are drawn by the board view.
     Match3::View::Drawn::InstallDrawnBoardView();
+    if (WantsChatConsole(options)) {
+        if (options.server.empty()) throw std::runtime_error("--chat-console needs --server URL");
+        RegisterChatConsoleScene(engine, options, std::cout);
+        engine.scenes().LoadScene(kChatConsoleScene);
+        return;
+    }
     if (WantsOnlineMatch3Debug(options)) {
         if (options.server.empty()) throw std::runtime_error("--online-debug needs --server URL");
         RegisterOnlineMatch3DebugScene(engine, options, std::cout);

@@ -186,6 +186,11 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--dev-online-entry"] = v;
              return true;
          }},
+        {"--chat-console", "", "developer: with --headless --server, one chat service of this player; reads commands on standard input (me, state, badge, dm USER, send CHANNEL TEXT, edit CHANNEL MESSAGE TEXT, delete CHANNEL MESSAGE, history CHANNEL, active CHANNEL, read PEER MESSAGE, quit) and prints one line per result and per event (state, badge, notification, presence, received, updated, removed, read)",
+         [](CommandLineOptions& o, const std::string&, std::string&) {
+             o.developer["--chat-console"] = "1";
+             return true;
+         }},
         {"--dev-arena-panel", "", "developer: once the home screen is up (with --server, once connected), open the online arena panel over it on the server's arenas; confirm prints the chosen arena id",
          [](CommandLineOptions& o, const std::string&, std::string&) {
              o.developer["--dev-arena-panel"] = "1";

@@ -37,19 +37,16 @@ const calls = [
   ["economy_publish_wallet",  // the same request again: the first answer, nothing changed
     { requestId: "r1", lastKnownCoinSeq: 0, lastKnownCoinBalance: 0, clientCoinBalance: 1000 },
     (r) => assert.deepEqual(r, { success: true, applied: 1000, stale: false, coinBalance: 1000, coinSeq: 1 })],
-  ["chat_send_message",
+  ["chat_send_message",  // a channel that is no direct channel of the caller: refused before any charge
     { requestId: "m1", channelKind: "direct", channelId: "someone", content: { text: "سلام" } },
-    (r) => {
-      assert.match(r.messageId, uuid);
-      assert.deepEqual({ ...r, messageId: 0 }, { success: true, messageId: 0, coinBalance: 995, coinSeq: 2 });
-    }],
+    (r) => assert.deepEqual(r, { success: false, error: "invalid payload" })],
   ["chat_create_group", { requestId: "g1", name: "  Friends " }, (r) => {
     assert.match(r.groupId, uuid);
-    assert.deepEqual({ ...r, groupId: 0 }, { success: true, groupId: 0, coinBalance: 495, coinSeq: 3 });
+    assert.deepEqual({ ...r, groupId: 0 }, { success: true, groupId: 0, coinBalance: 500, coinSeq: 2 });
   }],
   ["profile_apply_edit",
     { requestId: "e1", displayName: " نیما ", instagram: "@nima", age: 30, avatarId: 2 },
-    (r) => assert.deepEqual(r, { success: true, avatarChangeCount: 1, coinBalance: 495, coinSeq: 3 })],
+    (r) => assert.deepEqual(r, { success: true, avatarChangeCount: 1, coinBalance: 500, coinSeq: 2 })],
   ["profile_cloud_save", { profile }, (r) => assert.deepEqual(r, { success: true })],
   ["leaderboard_sync", { leaderboard_id: "global_leaderboard" }, (r) => {
     assert.deepEqual([r.success, typeof r.score], [true, "number"]);
@@ -80,7 +77,7 @@ const calls = [
   ...[1, 2].map(() => ["online_match3_pay_entry",  // the second payment for the match answers the first
     (self) => ({ settlementId: `m1.nakama:${self.user_id}:entry`, matchId: "m1.nakama", maxGemCost: 0 }),
     (r) => assert.deepEqual(r, {
-      success: true, coinDelta: 0, gemDelta: 0, coinBalance: 495, coinSeq: 3, gemBalance: 0, onlineEntryRevision: 0,
+      success: true, coinDelta: 0, gemDelta: 0, coinBalance: 500, coinSeq: 2, gemBalance: 0, onlineEntryRevision: 0,
     })]),
   ["online_match3_settle",
     (self) => ({ settlementId: `m1.nakama:${self.user_id}:win`, matchId: "m1.nakama", outcome: "win" }),

@@ -8,6 +8,7 @@
 #include "economy/economy_service.h"
 #include "economy/economy_statics.h"
 #include "economy/wallet.h"
+#include "platform/nakama/socket.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/prefs/preferences.h"
 #include "support/economy/economy_test_hub.h"
@@ -96,7 +97,13 @@ TEST_F(EconomyModule, LocalGainsReachTheServerAndARestartAgrees) {
 TEST_F(EconomyModule, PaidCallsAreChargedOnceAndRefusedWithoutCoins) {
     wallet->SetValue(CurrencyName::Coin, 3);
     ASSERT_TRUE(Await(EconomyService::PublishChunksAsync(wallet)));
-    auto r = Await(EconomyService::SendChatMessageAsync(EconomyService::NewRequestId(), "c", "direct", "peer", std::nullopt, "hi"));
+    // A direct send needs a peer and the sender in the channel.
+    const std::string peer = "0b000000-0000-4000-8000-00000000000b";
+    server.Core().SeedAccount("economy-peer-device", peer, "peer");
+    Platform::Nakama::Socket socket(server.NetOptions());
+    Await(socket.ConnectAsync(*hub->Session()));
+    const std::string c = Await(socket.JoinChatAsync(peer, Platform::Nakama::ChannelType::DirectMessage, true)).id;
+    auto r = Await(EconomyService::SendChatMessageAsync(EconomyService::NewRequestId(), c, "direct", peer, std::nullopt, "hi"));
     EXPECT_TRUE(r.InsufficientCoins());
     EXPECT_EQ(r.CoinBalance, 3u);
     EXPECT_EQ(Coins(), 3u);
@@ -104,19 +111,19 @@ TEST_F(EconomyModule, PaidCallsAreChargedOnceAndRefusedWithoutCoins) {
     wallet->SetValue(CurrencyName::Coin, 600);
     ASSERT_TRUE(Await(EconomyService::PublishChunksAsync(wallet)));
     const std::string id = EconomyService::NewRequestId();
-    r = Await(EconomyService::SendChatMessageAsync(id, "c", "group", std::nullopt, "g", "hi"));
+    r = Await(EconomyService::SendChatMessageAsync(id, c, "direct", peer, std::nullopt, "hi"));
     ASSERT_TRUE(r.Success) << r.ErrorMessage;
     EXPECT_FALSE(r.MessageId.empty());
-    EXPECT_EQ(Coins(), 598u);
-    auto again = Await(EconomyService::SendChatMessageAsync(id, "c", "group", std::nullopt, "g", "hi"));
+    EXPECT_EQ(Coins(), 595u);
+    auto again = Await(EconomyService::SendChatMessageAsync(id, c, "direct", peer, std::nullopt, "hi"));
     EXPECT_EQ(again.MessageId, r.MessageId);
-    EXPECT_EQ(ServerWallet().first, 598u);
-    EXPECT_EQ(Coins(), 598u);
+    EXPECT_EQ(ServerWallet().first, 595u);
+    EXPECT_EQ(Coins(), 595u);
 
     auto group = Await(EconomyService::CreateGroupAsync(EconomyService::NewRequestId(), "Team", std::nullopt));
     ASSERT_TRUE(group.Success) << group.ErrorMessage;
     EXPECT_FALSE(group.GroupId.empty());
-    EXPECT_EQ(Coins(), 98u);
+    EXPECT_EQ(Coins(), 95u);
 }
 
 TEST_F(EconomyModule, ProfileEditsAreCheckedChargedAndStored) {
@@ -160,7 +167,8 @@ TEST_F(EconomyModule, BadInputChangesNothing) {
         EXPECT_EQ(ServerWallet(), (std::pair<std::uint32_t, std::int64_t>{50, 1}));
     }
     const auto chat = Call("chat_send_message", R"({"requestId":"b1","channelKind":"direct","channelId":"c","content":{"v":1,"text":5}})");
-    EXPECT_EQ(chat.ErrorCode, "TRANSACTION_FAILED");
+    EXPECT_FALSE(chat.Success);
+    EXPECT_EQ(chat.ErrorMessage, "invalid payload");
     const auto config = Call("economy_get_config", "{}");
     EXPECT_TRUE(config.Success);
     EXPECT_EQ(ServerWallet().first, 50u);

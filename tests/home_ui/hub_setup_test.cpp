@@ -8,6 +8,7 @@
 #include "home_ui/routers/dialogue_router.h"
 #include "platform/ui/canvas.h"
 #include "platform/util/diag.h"
+#include "server/player_profiles/player_avatars.h"
 
 namespace Quillmoor::HomeUiTests {
 namespace {
@@ -45,7 +46,7 @@ struct RecordingChat : IChatApplicationService {
     bool* disposed;
     explicit RecordingChat(bool* d) : disposed(d) {}
     bool IsAvailable() const override { return false; }
-    int UnreadCount() const override { return 0; }
+    int HubBadgeCount() const override { return 0; }
     void Dispose() override { *disposed = true; }
 };
 
@@ -76,7 +77,7 @@ TEST_F(HubSetupTest, FetchesEveryWindowOnceInOrderAndInstallsItself) {
     ASSERT_NE(hub.noEnergy, nullptr);
     EXPECT_EQ(hub.SceneUiController->chatService(), &hub.Router<ChatRouter>().chatService());
     EXPECT_FALSE(hub.Router<ChatRouter>().chatService().IsAvailable());
-    EXPECT_EQ(hub.Router<ChatRouter>().chatService().UnreadCount(), 0);
+    EXPECT_EQ(hub.Router<ChatRouter>().chatService().HubBadgeCount(), 0);
 }
 
 TEST_F(HubSetupTest, MissingRequiredWindowFailsInitNamingIt) {
@@ -129,6 +130,27 @@ TEST_F(HubSetupTest, OverlayClosedOnceAndDestroyRemovesSubscriptionsAndDisposesC
     EXPECT_EQ(FinalPhotoSequence::PhotoModeBlockingStarted().Count(), 0u);
     EXPECT_EQ(Match3::View::IGameUiManager::Installed(), nullptr);
     EXPECT_EQ(HomeUiHub::Installed(), nullptr);
+}
+
+TEST_F(HubSetupTest, TheBootFactoryMakesTheHubsChatServiceAndTheHubDisposesIt) {
+    bool disposed = false;
+    RecordingChat* made = nullptr;
+    ChatRouter::ServiceFactory() = [&] {
+        auto service = std::make_unique<RecordingChat>(&disposed);
+        made = service.get();
+        return service;
+    };
+    GameUiManager& hub = MakeHub();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(&hub.Router<ChatRouter>().chatService(), made);
+    EXPECT_EQ(hub.SceneUiController->chatService(), made);
+    Platform::DestroyImmediate(hub.sceneObject());
+    EXPECT_TRUE(disposed);
+    // A factory that answers nothing leaves the never-available service.
+    ChatRouter::ServiceFactory() = [] { return std::unique_ptr<IChatApplicationService>(); };
+    GameUiManager& plain = MakeHub();
+    EXPECT_FALSE(plain.Router<ChatRouter>().chatService().IsAvailable());
+    Platform::DestroyImmediate(plain.sceneObject());
 }
 
 // ---- SetState ----
@@ -250,6 +272,20 @@ TEST_F(HubSetupTest, SetProfileWithNoProfileOnlyLogsTheError) {
     hub.SetProfile(profile.get());
     EXPECT_EQ(hub.profile(), profile.get());
     EXPECT_EQ(asked, 1);
+}
+
+TEST_F(HubSetupTest, SetProfileRefreshesTheChatAvatar) {
+    std::vector<std::optional<Server::AvatarDefinition>> catalogue;
+    for (int id = 1; id <= 6; ++id) catalogue.push_back(Server::AvatarDefinition{id, nullptr});
+    Server::PlayerAvatarService::UseCatalog(std::make_shared<Server::PlayerAvatarCatalog>(catalogue));
+    GameUiManager& hub = MakeHub();
+    auto profile = MakeProfile();
+    profile->SetIntVariable("PlayerAvatarId", 5);
+    hub.SetProfile(profile.get());
+    EXPECT_EQ(Server::ChatProfileAvatarBridge::GetLocalAvatarId(), 5);
+    profile->SetIntVariable("PlayerAvatarId", 2);
+    hub.SetProfile(profile.get());
+    EXPECT_EQ(Server::ChatProfileAvatarBridge::GetLocalAvatarId(), 2);
 }
 
 // ---- the home return ----

@@ -16,7 +16,7 @@ public:
     int refreshes = 0;
     std::optional<TaskCompletionSource<void>> pending;
     bool IsAvailable() const override { return true; }
-    int UnreadCount() const override { return count; }
+    int HubBadgeCount() const override { return count; }
     void Dispose() override {}
     Task<void> RefreshHubBadgeAsync() override {
         ++refreshes;

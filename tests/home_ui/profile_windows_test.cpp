@@ -22,7 +22,7 @@ public:
     std::vector<std::string> sent, accepted;
 
     bool IsAvailable() const override { return available; }
-    int UnreadCount() const override { return 0; }
+    int HubBadgeCount() const override { return 0; }
     void Dispose() override {}
     Platform::Task<std::optional<ChatFriendState>> GetFriendRelationshipAsync(std::string userId) override {
         if (failLookup)

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "chat_state.h"
+#include "lua_runtime.h"
 #include "platform/device/device.h"
 
 namespace GlimmarkServer {
@@ -370,6 +371,59 @@ ChannelMessage Core::SendChannelMessage(const std::string& channelId, const std:
     std::string text = Dump(OJson{{"channel_message", MessageJson(m, true)}});
     for (const std::string& sid : notify) PushToSession(sid, text);
     return m;
+}
+
+void Core::InstallChatBackend() {
+    LuaRuntime::ChatBackend backend;
+    backend.channelIdBuild = [this](const std::string& sender, const std::string& target, int type) {
+        ChannelTarget t;
+        if (type == 1) {
+            if (target.empty() || CodePointCount(target) > 64) throw std::runtime_error("Invalid channel target");
+            t.mode = 2;
+            t.roomName = target;
+        } else if (type == 2) {
+            if (!IsUuid(target)) throw std::runtime_error("Invalid user ID in direct message join");
+            // Blocks arrive with the friend graph; until then an unknown target is the one refusal.
+            if (!sender.empty() && !store_.HasAccount(target)) throw std::runtime_error("User ID not found");
+            const std::string& one = sender.empty() ? target : sender;
+            t.mode = 4;
+            t.userIdOne = std::min(one, target);
+            t.userIdTwo = std::max(one, target);
+        } else {
+            if (!IsUuid(target)) throw std::runtime_error("Invalid group ID");
+            t.mode = 3;
+            t.groupId = target;
+        }
+        return t.Id();
+    };
+    backend.channelMessageSend = [this](const std::string& channelId, const std::string& content,
+                                        const std::string& senderId, const std::string& username, bool persist) {
+        ChannelMessage m = SendChannelMessage(channelId, senderId, username, content, persist);
+        return Json::parse(Dump(MessageJson(m, false)));
+    };
+    backend.streamUserList = [this](int mode, const std::string& subject, const std::string& subcontext,
+                                    const std::string& label, bool includeHidden, bool includeNotHidden) {
+        ChannelTarget t;
+        t.mode = mode;
+        if (mode == 2) t.roomName = label;
+        if (mode == 3) t.groupId = subject;
+        if (mode == 4) {
+            t.userIdOne = subject;
+            t.userIdTwo = subcontext;
+        }
+        Json out = Json::array();
+        if (mode < 2 || mode > 4) return out;
+        std::lock_guard lock(chat_->mutex);
+        auto it = chat_->channels.find(t.Id());
+        if (it == chat_->channels.end()) return out;
+        for (const ChannelMember& m : it->second.members) {
+            if (m.hidden ? !includeHidden : !includeNotHidden) continue;
+            out.push_back({{"user_id", m.userId}, {"session_id", m.sessionId}, {"username", m.username},
+                           {"node", "glimmark"}, {"persistence", m.persistence}, {"hidden", m.hidden}});
+        }
+        return out;
+    };
+    lua_->SetChatBackend(std::move(backend));
 }
 
 std::vector<Notification> Core::SendNotifications(std::vector<Notification> notifications) {

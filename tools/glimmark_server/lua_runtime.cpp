@@ -38,6 +38,7 @@ struct LuaRuntime::State {
     bool matchedHook = false;
     MatchHost* matches = nullptr;
     const LuaRuntime::NotificationSender* notify = nullptr;
+    const LuaRuntime::ChatBackend* chat = nullptr;
     const RuntimeEnv* env = nullptr;
     bool ignoreRegistrations = false;  // a match's state: its modules already registered in the pool
     ~State() {
@@ -739,6 +740,61 @@ int NkNotificationSend(lua_State* L, State& s) {
     return 0;
 }
 
+// nk.channel_id_build(sender_id, target, type): 1 a room, 2 a direct channel, 3 a group.
+int NkChannelIdBuild(lua_State* L, State& s) {
+    std::string sender;
+    if (!lua_isnoneornil(L, 1)) sender = ArgString(L, 1, "the sender id");
+    std::string target = ArgString(L, 2, "the target");
+    if (lua_type(L, 3) != LUA_TNUMBER) throw LuaArgError("expects channel type to be a number");
+    const lua_Number type = lua_tonumber(L, 3);
+    if (!(type >= 1 && type <= 3)) throw LuaArgError("invalid channel type: must be 1, 2 or 3");
+    if (!s.chat || !s.chat->channelIdBuild) throw LuaArgError("channels are not available here");
+    std::string id = s.chat->channelIdBuild(sender, target, static_cast<int>(type));
+    lua_pushlstring(L, id.data(), id.size());
+    return 1;
+}
+
+// nk.channel_message_send(channel_id, content, sender_id, sender_username, persist): the ack.
+int NkChannelMessageSend(lua_State* L, State& s) {
+    std::string channelId = ArgString(L, 1, "the channel id");
+    if (channelId.empty()) throw LuaArgError("expects channel id");
+    if (lua_type(L, 2) != LUA_TTABLE) throw LuaArgError("expects content to be a table");
+    const Json content = ToJson(L, 2, 0);
+    std::string sender, username;
+    if (!lua_isnoneornil(L, 3)) sender = ArgString(L, 3, "the sender id");
+    if (!sender.empty() && !IsUuid(sender)) throw LuaArgError("expects sender id to either be not set, empty string or a valid UUID");
+    if (!lua_isnoneornil(L, 4)) username = ArgString(L, 4, "the sender username");
+    bool persist = false;  // the server's default is off
+    if (!lua_isnoneornil(L, 5)) {
+        if (lua_type(L, 5) != LUA_TBOOLEAN) throw LuaArgError("expects persist to be a boolean");
+        persist = lua_toboolean(L, 5) != 0;
+    }
+    if (!s.chat || !s.chat->channelMessageSend) throw LuaArgError("channels are not available here");
+    const Json ack = s.chat->channelMessageSend(channelId, content.dump(), sender, username, persist);
+    PushJson(L, ack);
+    return 1;
+}
+
+// nk.stream_user_list(stream, include_hidden, include_not_hidden): the stream's presences.
+int NkStreamUserList(lua_State* L, State& s) {
+    if (lua_type(L, 1) != LUA_TTABLE) throw LuaArgError("expects a stream table");
+    const Json stream = ToJson(L, 1, 0);
+    if (!stream.is_object() || !stream.contains("mode") || !stream["mode"].is_number())
+        throw LuaArgError("stream mode is required");
+    auto text = [&](const char* key) {
+        auto it = stream.find(key);
+        return it != stream.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    bool includeHidden = true, includeNotHidden = true;
+    if (!lua_isnoneornil(L, 2)) includeHidden = lua_toboolean(L, 2) != 0;
+    if (!lua_isnoneornil(L, 3)) includeNotHidden = lua_toboolean(L, 3) != 0;
+    if (!s.chat || !s.chat->streamUserList) throw LuaArgError("streams are not available here");
+    const Json list = s.chat->streamUserList(stream["mode"].get<int>(), text("subject"), text("subcontext"),
+                                             text("label"), includeHidden, includeNotHidden);
+    PushJson(L, list.is_array() ? list : Json::array());
+    return 1;
+}
+
 struct NkEntry {
     const char* name;
     lua_CFunction fn;
@@ -769,6 +825,9 @@ const NkEntry kNk[] = {
     {"account_get_id", Guarded<NkAccountGetId>},
     {"users_get_id", Guarded<NkUsersGetId>},
     {"notification_send", Guarded<NkNotificationSend>},
+    {"channel_id_build", Guarded<NkChannelIdBuild>},
+    {"channel_message_send", Guarded<NkChannelMessageSend>},
+    {"stream_user_list", Guarded<NkStreamUserList>},
     {"account_update_id", Guarded<NkAccountUpdateId>},
     {"match_create", Guarded<NkMatchCreate>},
     {"match_get", Guarded<NkMatchGet>},
@@ -1058,6 +1117,7 @@ void LuaRuntime::Load(const std::filesystem::path& folder) {
         state->folder = folder;
         state->matches = matchHost_;
         state->notify = &notificationSender_;
+        state->chat = &chatBackend_;
         state->env = &env_;
         PrepareState(*state, folder, modules);
         lua_State* L = state->L;
@@ -1097,6 +1157,7 @@ std::shared_ptr<LuaRuntime::State> LuaRuntime::NewMatchState() const {
     state->folder = folder_;
     state->matches = matchHost_;
     state->notify = &notificationSender_;
+    state->chat = &chatBackend_;
     state->env = &env_;
     state->ignoreRegistrations = true;
     PrepareState(*state, folder_, modules_);

@@ -73,6 +73,20 @@ public:
     // What nk.notification_send reaches: the server's one notification path.
     using NotificationSender = std::function<void(Notification)>;
     void SetNotificationSender(NotificationSender sender) { notificationSender_ = std::move(sender); }
+    // What nk.channel_id_build, nk.channel_message_send and nk.stream_user_list reach: the
+    // server's channels. Each throws std::runtime_error with the server's text for a refusal.
+    struct ChatBackend {
+        std::function<std::string(const std::string& sender, const std::string& target, int type)> channelIdBuild;
+        // The ack: channel_id, message_id, code, username, create_time, update_time, persistent.
+        std::function<Json(const std::string& channelId, const std::string& content, const std::string& senderId,
+                           const std::string& username, bool persist)>
+            channelMessageSend;
+        // The presences of a stream: user_id, session_id, username, persistence, hidden.
+        std::function<Json(int mode, const std::string& subject, const std::string& subcontext,
+                           const std::string& label, bool includeHidden, bool includeNotHidden)>
+            streamUserList;
+    };
+    void SetChatBackend(ChatBackend backend) { chatBackend_ = std::move(backend); }
     void SetEnv(RuntimeEnv env) { env_ = std::move(env); }
     const RuntimeEnv& Env() const { return env_; }
 
@@ -94,6 +108,7 @@ private:
     std::atomic<size_t> next_{0};
     MatchHost* matchHost_ = nullptr;
     NotificationSender notificationSender_;
+    ChatBackend chatBackend_;
     RuntimeEnv env_;
     std::filesystem::path folder_;
     struct Module {

@@ -234,6 +234,7 @@ Core::Core(ServerOptions options)
     matches_ = std::make_unique<MatchRuntime>(*lua_, std::move(hooks));
     lua_->SetMatchHost(matches_.get());
     lua_->SetNotificationSender([this](Notification n) { SendNotifications({std::move(n)}); });
+    InstallChatBackend();
     Matchmaker::Settings matchmaking{options_.matchmakerIntervalSec, options_.matchmakerMaxIntervals,
                                      options_.matchmakerMaxTickets};
     Matchmaker::Hooks found;

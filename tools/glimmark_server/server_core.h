@@ -268,6 +268,7 @@ private:
     void InstallMatchHandlers();  // match_realtime.cpp
     void InstallMatchmakerHandlers();  // matchmaker_realtime.cpp
     void InstallChatHandlers();  // channels.cpp
+    void InstallChatBackend();  // channels.cpp: what the modules' nk.channel_* reach
     void InstallStatusHandlers();  // status.cpp
     HttpResponse RouteChat(const HttpRequest& request, const std::vector<std::string>& parts, const Query& query,
                            const std::string& userId);

@@ -1,6 +1,5 @@
 // The hub's chat side: the optional chat hub window, opened on its own or at a direct chat, a
-// group or the friends list, and closed back to the home screen. The chat service stands in until
-// the chat part is built.
+// group or the friends list, and closed back to the home screen.
 
 #include "home_ui/routers/chat_router.h"
 
@@ -10,8 +9,15 @@
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
 
-ChatRouter::ChatRouter(GameUiManager& hub)
-    : HubRouter(hub), _chatService(std::make_unique<UnavailableChatService>()) {}
+ChatRouter::ServiceFactoryFn& ChatRouter::ServiceFactory() {
+    static ServiceFactoryFn factory;
+    return factory;
+}
+
+ChatRouter::ChatRouter(GameUiManager& hub) : HubRouter(hub) {
+    if (auto& make = ServiceFactory()) _chatService = make();
+    if (!_chatService) _chatService = std::make_unique<UnavailableChatService>();
+}
 
 // ---- wiring ----
 

@@ -1,8 +1,9 @@
 #pragma once
 // ChatRouter: the hub's chat side: the optional chat hub window and its openers, bound to the
-// chat service (home_ui/standin_chat_application_service.h: none is available until the chat part is
-// built). The router owns the service and disposes it when the hub leaves.
+// chat service, made by ServiceFactory when the hub is made. The router owns the service and
+// disposes it when the hub leaves.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,11 @@ namespace Quillmoor::HomeDesign::Ui_Menus {
 
 class ChatRouter : public HubRouter {
 public:
+    // Makes the hub's chat service; boot fills it (the chat sits above the home folders). Empty,
+    // or answering nothing: the never-available service.
+    using ServiceFactoryFn = std::function<std::unique_ptr<IChatApplicationService>()>;
+    static ServiceFactoryFn& ServiceFactory();
+
     explicit ChatRouter(GameUiManager& hub);
     void Wire() override;
     void Unwire() override;

@@ -50,3 +50,24 @@ local function notify(context, payload)
   return ""
 end
 nk.register_rpc(notify, "conformance_notify")
+
+-- A message posted by the runtime into a channel: {"channel_id", "text"}; the ack.
+local function channel_send(context, payload)
+  local input = nk.json_decode(payload)
+  local ack = nk.channel_message_send(input.channel_id, { v = 1, text = input.text }, context.user_id, context.username, true)
+  return nk.json_encode(ack)
+end
+nk.register_rpc(channel_send, "conformance_channel_send")
+
+-- The presences of a direct channel's stream: {"one", "two"} (the smaller user id first).
+local function direct_stream(context, payload)
+  local input = nk.json_decode(payload)
+  local id = nk.channel_id_build(context.user_id, input.peer, 2)
+  local users = nk.stream_user_list({ mode = 4, subject = input.one, subcontext = input.two }, true, true)
+  local ids = {}
+  for _, p in ipairs(users) do
+    table.insert(ids, p.user_id)
+  end
+  return nk.json_encode({ channel_id = id, users = ids })
+end
+nk.register_rpc(direct_stream, "conformance_direct_stream")

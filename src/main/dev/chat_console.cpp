@@ -1,0 +1,288 @@
+#include "main/dev/chat_console.h"
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "chat/application/chat_application_service.h"
+#include "core/app/app.h"
+#include "main/startup_wiring.h"
+#include "platform/app/engine.h"
+#include "platform/files/app_paths.h"
+#include "platform/prefs/player_prefs.h"
+#include "platform/prefs/preferences.h"
+#include "platform/scene/component.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/scene_object.h"
+#include "platform/text/utf8.h"
+#include "platform/util/diag.h"
+#include "server/hub/nakama_controller.h"
+
+namespace Quillmoor::Main {
+
+namespace {
+
+using Chat::Application::ChatApplicationService;
+using Chat::Infrastructure::ChatConnectionState;
+
+// Standard input on its own thread; the frame takes what arrived. The reader is left to end with
+// the process (a blocked read cannot be interrupted portably).
+struct InputLines {
+    std::mutex lock;
+    std::deque<std::string> lines;
+    std::atomic<bool> ended{false};
+};
+
+std::shared_ptr<InputLines> StartReader() {
+    auto input = std::make_shared<InputLines>();
+    std::thread([input] {
+        for (std::string line; std::getline(std::cin, line);) {
+            std::lock_guard<std::mutex> hold(input->lock);
+            input->lines.push_back(std::move(line));
+        }
+        input->ended = true;
+    }).detach();
+    return input;
+}
+
+bool IsUtf8(const std::string& text) {
+    return Platform::EncodeUtf8(Platform::DecodeUtf8(text)) == text;
+}
+
+const char* StateName(ChatConnectionState state) {
+    switch (state) {
+        case ChatConnectionState::Disconnected: return "disconnected";
+        case ChatConnectionState::Connecting: return "connecting";
+        case ChatConnectionState::Connected: return "connected";
+        case ChatConnectionState::Reconnecting: return "reconnecting";
+    }
+    return "unknown";
+}
+
+// One printable line: control characters (and invalid UTF-8) never reach the terminal as they are.
+std::string Printable(const std::string& text) {
+    std::string clean = IsUtf8(text) ? text : std::string("(not UTF-8)");
+    for (auto& c : clean)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+    return clean;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+class ChatConsoleRun : public Platform::Component {
+public:
+    std::ostream* out = nullptr;
+    bool headless = true;
+
+protected:
+    void Start() override {
+        input_ = StartReader();
+        service_ = std::make_unique<ChatApplicationService>();
+        auto& s = *service_;
+        using Home = HomeDesign::Ui_Menus::IChatApplicationService;
+        events_ += s.Home::ConnectionStateChanged.Subscribe(
+            [this] { Print(std::string("event state ") + StateName(service_->ConnectionState())); });
+        events_ += s.Home::HubBadgeChanged.Subscribe(
+            [this] { Print("event badge " + std::to_string(service_->HubBadgeCount())); });
+        events_ += s.NotificationReceived.Subscribe([this](const ChatApplicationService::Notification& n) {
+            if (!n) return;
+            Print("event notification " + std::to_string(n->Code) + " " + Printable(n->Id) + " from " +
+                  Printable(n->SenderId) + " " + Printable(n->Subject) + " " + Printable(n->Content));
+        });
+        events_ += s.MessageReceived.Subscribe([this](const ChatApplicationService::Message& m) {
+            if (m) Print("event received " + Printable(m->ChannelId) + " " + Printable(m->MessageId) + " from " +
+                         Printable(m->SenderUserId) + " " + Printable(m->Text));
+        });
+        events_ += s.MessageUpdated.Subscribe([this](const ChatApplicationService::Message& m) {
+            if (m) Print("event updated " + Printable(m->ChannelId) + " " + Printable(m->MessageId) + " " + Printable(m->Text));
+        });
+        events_ += s.MessageRemoved.Subscribe([this](const std::string& channel, const std::string& message) {
+            Print("event removed " + Printable(channel) + " " + Printable(message));
+        });
+        events_ += s.PeerReadStateChanged.Subscribe([this](const std::string& peer, const std::string& message, std::int64_t time) {
+            Print("event read " + Printable(peer) + " " + Printable(message) + " " + std::to_string(time));
+        });
+        events_ += s.UserPresenceChanged.Subscribe([this](const std::string& user, Chat::Domain::ChatPresenceStatus st) {
+            Print("event presence " + Printable(user) + " " + std::to_string(static_cast<int>(st)));
+        });
+    }
+
+    void Update() override {
+        if (!started_) {
+            auto* hub = Nakama::NakamaController::Instance();
+            // After the hub's own socket connect: a second connect meanwhile would be refused.
+            if (hub && hub->IsConnected() && hub->Session() && hub->IsSocketConnected()) {
+                started_ = true;
+                // The chat opens at once; the page kept while the player was away arrives with it.
+                pending_.push_back(service_->Host().EnsureInitializedAsync());
+            }
+        }
+        std::deque<std::string> lines;
+        {
+            std::lock_guard<std::mutex> hold(input_->lock);
+            lines.swap(input_->lines);
+        }
+        for (auto& line : lines) Run(line);
+        if (input_->ended && input_->lines.empty() && !quit_) quit_ = true;
+        std::erase_if(pending_, [](const Platform::Task<void>& t) { return t.IsCompleted(); });
+        for (auto it = results_.begin(); it != results_.end();) {
+            if (!it->first.IsCompleted()) {
+                ++it;
+                continue;
+            }
+            PrintResult(it->second, it->first);
+            it = results_.erase(it);
+        }
+        if (quit_ && pending_.empty() && results_.empty()) {
+            service_->Dispose();
+            Platform::Engine::Require().Quit();
+        }
+    }
+
+    void LateUpdate() override {
+        if (!headless) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // no spinning core while waiting
+    }
+
+    void OnDestroy() override {
+        events_.DisconnectAll();
+        if (service_) service_->Dispose();
+    }
+
+private:
+    void Print(const std::string& line) {
+        if (out) *out << line << std::endl;
+    }
+
+    void Usage() { Print("usage: " + ChatConsoleCommands()); }
+
+    void PrintResult(const std::string& what, const Platform::Task<Chat::Domain::ChatServiceResult>& task) {
+        if (!task.IsCompletedSuccessfully()) return Print(what + " failed " + Printable(Platform::Diag::MessageOf(task.Exception())));
+        const auto& r = task.Result();
+        if (r.Success) return Print(what + " ok " + Printable(r.ChannelId) + " " + Printable(r.MessageId));
+        Print(what + " failed " + Printable(r.ErrorMessage) + (r.EconomyErrorCode.empty() ? "" : " " + r.EconomyErrorCode));
+    }
+
+    // The rest of the line after `skip` words, as typed.
+    static std::string Tail(const std::string& line, std::size_t skip) {
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < skip; ++i) {
+            at = line.find_first_not_of(" \t", at);
+            if (at == std::string::npos) return {};
+            at = line.find_first_of(" \t", at);
+            if (at == std::string::npos) return {};
+        }
+        const auto start = line.find_first_not_of(" \t", at);
+        return start == std::string::npos ? std::string() : line.substr(start);
+    }
+
+    void History(const std::string& channel) {
+        auto load = service_->LoadMessageHistoryAsync(channel, "", 30);
+        histories_.push_back(load);
+        pending_.push_back(PrintHistory(this, load));
+    }
+
+    static Platform::Task<void> PrintHistory(ChatConsoleRun* self, Platform::Task<Chat::Domain::ChatHistoryPage> load) {
+        try {
+            auto page = co_await load;
+            for (const auto& m : page.Messages)
+                if (m) self->Print("history " + Printable(m->MessageId) + " " + std::to_string(m->CreateTimeUnix) + " " +
+                                   Printable(m->SenderUserId) + " " + Printable(m->Text));
+            self->Print(std::string("history end ") + (page.HasMore ? "more" : "done"));
+        } catch (const std::exception& e) {
+            self->Print(std::string("history failed ") + e.what());
+        }
+    }
+
+    void Run(const std::string& line) {
+        if (!IsUtf8(line)) return Usage();
+        const auto words = Words(line);
+        if (words.empty()) return;
+        const auto& cmd = words[0];
+        if (cmd == "quit" && words.size() == 1) {
+            quit_ = true;
+        } else if (cmd == "me" && words.size() == 1) {
+            auto* hub = Nakama::NakamaController::Instance();
+            auto session = hub ? hub->Session() : std::nullopt;
+            if (!session) return Print("me none");
+            Print("me " + session->UserId() + " " + Printable(session->Username()));
+        } else if (cmd == "state" && words.size() == 1) {
+            Print(std::string("state ") + StateName(service_->ConnectionState()));
+        } else if (cmd == "badge" && words.size() == 1) {
+            Print("badge " + std::to_string(service_->HubBadgeCount()));
+        } else if (cmd == "dm" && words.size() == 2) {
+            results_.emplace_back(service_->OpenDirectChatAsync(words[1]), "dm");
+        } else if (cmd == "send" && words.size() >= 3) {
+            results_.emplace_back(service_->SendMessageAsync(words[1], Tail(line, 2)), "send");
+        } else if (cmd == "edit" && words.size() >= 4) {
+            results_.emplace_back(service_->EditMessageAsync(words[1], words[2], Tail(line, 3)), "edit");
+        } else if (cmd == "delete" && words.size() == 3) {
+            results_.emplace_back(service_->DeleteMessageAsync(words[1], words[2]), "delete");
+        } else if (cmd == "history" && words.size() == 2) {
+            History(words[1]);
+        } else if (cmd == "active" && words.size() <= 2) {
+            service_->SetActiveChannel(words.size() == 2 ? std::optional<std::string>(words[1]) : std::nullopt);
+            Print("active " + (words.size() == 2 ? Printable(words[1]) : std::string("none")));
+        } else if (cmd == "read" && words.size() == 3) {
+            pending_.push_back(service_->MarkConversationReadAsync(words[1], words[2]));
+            Print("read " + Printable(words[1]) + " " + Printable(words[2]));
+        } else {
+            Usage();
+        }
+    }
+
+    std::shared_ptr<InputLines> input_;
+    std::unique_ptr<ChatApplicationService> service_;
+    Platform::ConnectionBag events_;
+    std::vector<Platform::Task<void>> pending_;
+    std::vector<std::pair<Platform::Task<Chat::Domain::ChatServiceResult>, std::string>> results_;
+    std::vector<Platform::Task<Chat::Domain::ChatHistoryPage>> histories_;
+    bool started_ = false;
+    bool quit_ = false;
+};
+
+}  // namespace
+
+bool WantsChatConsole(const CommandLineOptions& options) { return options.developer.count("--chat-console") > 0; }
+
+const std::string& ChatConsoleCommands() {
+    static const std::string commands =
+        "me | state | badge | dm USER | send CHANNEL TEXT | edit CHANNEL MESSAGE TEXT | delete CHANNEL MESSAGE | "
+        "history CHANNEL | active [CHANNEL] | read PEER MESSAGE | quit";
+    return commands;
+}
+
+void RegisterChatConsoleScene(Platform::Engine& engine, const CommandLineOptions& options, std::ostream& out) {
+    if (!options.dataDir.empty()) Platform::AppPaths::Configure(std::filesystem::path(options.dataDir));
+    try {
+        Platform::PlayerPrefs::Use(std::shared_ptr<Platform::Preferences>(Platform::Preferences::OpenInDataFolder()));
+    } catch (const std::exception& e) {
+        out << "chat-console: preferences not opened: " << e.what() << std::endl;
+    }
+    WireGameServer(options);
+    Platform::SceneObject& dispatcher = Platform::SceneObject::Create("_EventDispatcher");
+    Platform::DontDestroyOnLoad(dispatcher);
+    dispatcher.AddComponent<EventDispatcherHost>();
+    const bool headless = options.headless;
+    std::ostream* output = &out;
+    engine.scenes().RegisterScene(kChatConsoleScene, [=](Platform::Scene& scene) {
+        auto& run = scene.CreateObject("ChatConsoleRun").AddComponent<ChatConsoleRun>();
+        run.out = output;
+        run.headless = headless;
+    });
+    AppLifeCycle::App::SetBootstrapLaunchMode(HomeDesign::Controllers::GameMode::RemoteHost);
+}
+
+}  // namespace Quillmoor::Main
