@@ -88,7 +88,7 @@ local function send(context, payload)
       return economy.insufficient(user_id, coins, seq), false
     end
     local sent, ack = pcall(nk.channel_message_send, channel_id, { v = 1, text = text }, user_id, context.username, true)
-    if not sent or type(ack) ~= "table" or type(ack.message_id) ~= "string" then
+    if not sent or type(ack) ~= "table" or type(ack.messageId) ~= "string" then
       nk.logger_warn("chat_send_message: delivery failed after the charge; refunded")
       local _, back_coins, back_seq = economy.credit(user_id, price, "chat_send_message_refund")
       return economy.answer({ success = false, error_code = "MESSAGE_SEND_FAILED", error = "The message could not be sent." },
@@ -97,7 +97,7 @@ local function send(context, payload)
     local update = {
       channel_id = channel_id,
       last_activity_unix = math.floor(nk.time() / 1000),
-      last_message_id = ack.message_id,
+      last_message_id = ack.messageId,
       last_message_preview = text,
     }
     for _, pair in ipairs({ { user_id, target }, { target, user_id } }) do
@@ -106,7 +106,7 @@ local function send(context, payload)
         nk.logger_warn("chat_send_message: inbox entry not updated: " .. tostring(err))
       end
     end
-    return economy.answer({ success = true, messageId = ack.message_id }, coins, seq), true
+    return economy.answer({ success = true, messageId = ack.messageId }, coins, seq), true
   end)
 end
 

@@ -1,6 +1,6 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { startServer } from "./support.mjs";
+import { startServer, outsideWithGame } from "./support.mjs";
 import { closeAll, connectUser, rest, dmId, room } from "./social_support.mjs";
 
 let server, client, a, b, c, name, id, sent;
@@ -70,7 +70,8 @@ test("limits, direction and cursors", async () => {
 });
 
 // The server checks membership for groups only: a third user reads a direct channel's history too.
-test("unknown rooms read as empty, direct channels read for anyone, bad ids are refused", async () => {
+// A client's own direct send is refused by the game's chat module, so with it loaded this case skips.
+test("unknown rooms read as empty, direct channels read for anyone, bad ids are refused", { skip: outsideWithGame }, async () => {
   assert.deepEqual(await history(a, `2...${room("none")}`, "?limit=10"), { status: 200, body: {} });
   await a.socket.send({ channel_join: { target: b.id, type: 2, persistence: true } });
   const dm = dmId(a.id, b.id);

@@ -30,8 +30,11 @@ test("a module's channel_message_send reaches a joined client with the ack's id;
   assert.equal(stream.channel_id, channel);
   assert.deepEqual(stream.users.sort(), [a.id, b.id].sort());
   const ack = await call(a, "conformance_channel_send", { channel_id: channel, text: "از ماژول" });
-  assert.ok(ack.message_id);
-  const pushed = await waitFor(b.log, (m) => m.channel_message?.message_id === ack.message_id);
+  // A real server's Lua runtime names the ack's members in camel case.
+  assert.ok(ack.messageId);
+  assert.equal(ack.channelId, channel);
+  assert.equal(ack.persistent, true);
+  const pushed = await waitFor(b.log, (m) => m.channel_message?.message_id === ack.messageId);
   assert.equal(pushed.channel_message.persistent, true);
   assert.equal(pushed.channel_message.sender_id, a.id);
 });

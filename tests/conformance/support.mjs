@@ -33,6 +33,9 @@ const outsideUrl = process.env.GLIMMARK_CONFORMANCE_URL ? new URL(process.env.GL
 export const outsideServer = outsideUrl ? `runs against ${outsideUrl.origin}` : false;
 // Whether the outside server runs the test modules without the game's server/.
 export const outsideProbesOnly = process.env.GLIMMARK_CONFORMANCE_PROBES_ONLY === "1";
+// Cases of the server's own rules that the game's modules refuse on purpose skip with this reason
+// on an outside server that runs them (in-process they run with `withGame: false`).
+export const outsideWithGame = outsideUrl && !outsideProbesOnly ? "the game's modules on the outside server refuse it" : false;
 // Hooks a server keeps one of (the matchmaker's matched hook): its probe loads only without server/.
 const probeOnlyModules = new Set(["matchmaker_probe.lua"]);
 const gameModules = process.env.GLIMMARK_SERVER_RUNTIME ?? join(here, "..", "..", "server");

@@ -399,7 +399,10 @@ void Core::InstallChatBackend() {
     backend.channelMessageSend = [this](const std::string& channelId, const std::string& content,
                                         const std::string& senderId, const std::string& username, bool persist) {
         ChannelMessage m = SendChannelMessage(channelId, senderId, username, content, persist);
-        return Json::parse(Dump(MessageJson(m, false)));
+        // The ack as a real server's Lua runtime gives it: camel-case keys, times in seconds.
+        return Json{{"channelId", m.channelId}, {"messageId", m.messageId}, {"code", m.code},
+                    {"username", m.username}, {"createTime", m.createTime}, {"updateTime", m.updateTime},
+                    {"persistent", m.persistent}};
     };
     backend.streamUserList = [this](int mode, const std::string& subject, const std::string& subcontext,
                                     const std::string& label, bool includeHidden, bool includeNotHidden) {
@@ -419,7 +422,8 @@ void Core::InstallChatBackend() {
         for (const ChannelMember& m : it->second.members) {
             if (m.hidden ? !includeHidden : !includeNotHidden) continue;
             out.push_back({{"user_id", m.userId}, {"session_id", m.sessionId}, {"username", m.username},
-                           {"node", "glimmark"}, {"persistence", m.persistence}, {"hidden", m.hidden}});
+                           {"node", "glimmark"}, {"persistence", m.persistence}, {"hidden", m.hidden},
+                           {"status", ""}});
         }
         return out;
     };
