@@ -22,11 +22,10 @@
 #include "support/online/framed_online_board.h"
 #include "support/online/socket_fixture.h"
 #include "support/reset_statics.h"
+#include "support/online/online_test_support.h"
 
 namespace Quillmoor::Online::Testing {
 namespace {
-
-constexpr const char* kDesync = "[OnlineMatch3] Desync detected — rebuilding from authoritative snapshot.";
 
 class InputLoopback : public SocketFixture {
 protected:

@@ -28,15 +28,17 @@
 #include "presentation_test_support.h"
 #include "support/match3/recording_views.h"
 #include "support/reset_statics.h"
+#include "support/online/online_test_support.h"
 
 namespace Quillmoor::Online {
 namespace {
+
+using Testing::kDesync;
 
 using Match3::Cells::Modules::BoosterModule;
 using Match3::Cells::Modules::BoosterType;
 using Match3::Cells::Modules::GlassModule;
 
-constexpr const char* kDesync = "[OnlineMatch3] Desync detected — rebuilding from authoritative snapshot.";
 constexpr int kSeeds = 20, kMoves = 50;
 
 // One run as the server played it: the first board and glass, and its turns.

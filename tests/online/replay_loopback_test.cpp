@@ -24,8 +24,6 @@
 namespace Quillmoor::Online::Testing {
 namespace {
 
-constexpr const char* kDesync = "[OnlineMatch3] Desync detected — rebuilding from authoritative snapshot.";
-
 class ReplayLoopback : public SocketFixture {
 protected:
     void SetUp() override {

@@ -8,6 +8,7 @@
 
 #include "online/presentation/online_booster_presenter.h"
 #include "replay_test_support.h"
+#include "support/online/online_test_support.h"
 
 namespace Quillmoor::Online::Testing {
 namespace {
@@ -16,8 +17,6 @@ using Match3::Testing::CompletionMode;
 using Match3::Cells::Modules::BlockModule;
 using Match3::Cells::Modules::BoosterModule;
 using Match3::Cells::Modules::BoosterType;
-
-constexpr const char* kDesync = "[OnlineMatch3] Desync detected — rebuilding from authoritative snapshot.";
 
 class ReplayOperations : public ReplayFixture {
 protected:

@@ -18,6 +18,9 @@
 
 namespace Quillmoor::Online::Testing {
 
+// The log line of a board that disagrees with the server's snapshot.
+inline constexpr const char* kDesync = "[OnlineMatch3] Desync detected — rebuilding from authoritative snapshot.";
+
 OnlineMatch3CommandSender::IdSource SequenceIds();
 
 Json Snapshot(std::int32_t version, std::string currentPlayer = "me");
