@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "chat/services/conversation_metadata_service.h"
-#include "server/hub_fixture.h"
+#include "two_player_fixture.h"
 
 namespace Quillmoor::Chat::Testing {
 namespace {
@@ -14,41 +14,17 @@ using Services::ConversationMetadataService;
 using Json = nlohmann::json;
 namespace PN = Platform::Nakama;
 
-class InboxModuleTest : public HubFixture {
+class InboxModuleTest : public TwoPlayerFixture {
 protected:
     ConversationMetadataService service;
-    std::unique_ptr<PN::Client> clientB;
-    std::optional<PN::Session> b;
-    std::unique_ptr<PN::Socket> socketB;
     std::vector<PN::Notification> receivedByB;
     Platform::ScopedConnection onNotification;
-    std::string a;
 
     void SetUp() override {
         HubFixture::SetUp();
-        server.Core().LoadRuntime(GLIMMARK_SERVER_RUNTIME_DIR);
-        auto& h = MakeHub();
-        auto connect = h.ConnectLocalAsync();
-        ASSERT_TRUE(Finish(connect));
-        ASSERT_TRUE(connect.Result());
-        a = h.Session()->UserId();
-        clientB = std::make_unique<PN::Client>(server.MemoryOptions(), server.HttpTransport(), clock);
-        auto login = clientB->AuthenticateDeviceAsync("inbox-device-b-0001");
-        ASSERT_TRUE(Finish(login));
-        b = login.Result();
-        socketB = std::make_unique<PN::Socket>(server.MemoryOptions(), server.WebSocketTransport(), clock);
-        onNotification = socketB->OnNotification([this](const PN::Notification& n) { receivedByB.push_back(n); });
-        auto open = socketB->ConnectAsync(*b, true);
-        ASSERT_TRUE(Finish(open));
-    }
-    void TearDown() override {
-        socketB.reset();
-        HubFixture::TearDown();
-    }
-    template <typename T>
-    T Run(Platform::Task<T> task) {
-        EXPECT_TRUE(Finish(task));
-        return task.Result();
+        ConnectBoth("inbox-device-b-0001", [this](PN::Socket& socket) {
+            onNotification = socket.OnNotification([this](const PN::Notification& n) { receivedByB.push_back(n); });
+        });
     }
     // A call of one of the module's functions as a client: the reply parsed.
     Json Call(const PN::Session& who, PN::Client& client, const std::string& id, const std::string& payload) {

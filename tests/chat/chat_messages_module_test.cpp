@@ -14,7 +14,7 @@
 #include "economy/economy_service.h"
 #include "platform/app/headless_host.h"
 #include "server/analytics/player_activity_telemetry.h"
-#include "server/hub_fixture.h"
+#include "two_player_fixture.h"
 
 namespace Quillmoor::Chat::Testing {
 namespace {
@@ -26,38 +26,25 @@ using Infrastructure::ChatChannelKind;
 using Json = nlohmann::json;
 namespace PN = Platform::Nakama;
 
-class MessagesModuleTest : public HubFixture {
+class MessagesModuleTest : public TwoPlayerFixture {
 protected:
     std::shared_ptr<ChatServiceHost> host = std::make_shared<ChatServiceHost>();
-    std::unique_ptr<PN::Client> clientB;
-    std::optional<PN::Session> b;
-    std::unique_ptr<PN::Socket> socketB;
     std::vector<PN::ChannelMessage> atB;
     Platform::ScopedConnection onB;
-    std::string a;
 
     void SetUp() override {
         HubFixture::SetUp();
-        server.Core().LoadRuntime(GLIMMARK_SERVER_RUNTIME_DIR);
-        auto& h = MakeHub();
-        auto connect = h.ConnectLocalAsync();
-        ASSERT_TRUE(Finish(connect));
-        a = h.Session()->UserId();
-        clientB = std::make_unique<PN::Client>(server.MemoryOptions(), server.HttpTransport(), clock);
-        auto login = clientB->AuthenticateDeviceAsync("messages-device-b-0001");
-        ASSERT_TRUE(Finish(login));
-        b = login.Result();
-        socketB = std::make_unique<PN::Socket>(server.MemoryOptions(), server.WebSocketTransport(), clock);
-        onB = socketB->OnChannelMessage([this](const PN::ChannelMessage& m) { atB.push_back(m); });
-        auto open = socketB->ConnectAsync(*b, true);
-        ASSERT_TRUE(Finish(open));
+        ConnectBoth("messages-device-b-0001", [this](PN::Socket& socket) {
+            onB = socket.OnChannelMessage([this](const PN::ChannelMessage& m) { atB.push_back(m); });
+        });
+        if (HasFatalFailure()) return;
         Coins(a, 100);
     }
     void TearDown() override {
         socketB.reset();
         host->Dispose();
         host.reset();
-        HubFixture::TearDown();
+        TwoPlayerFixture::TearDown();
     }
     // The account wallet's coins set to `coins`.
     void Coins(const std::string& user, int coins) {
@@ -66,11 +53,6 @@ protected:
     int CoinsOf(const std::string& user) {
         auto account = server.Core().Data().FindAccount(user);
         return account ? Json::parse(account->wallet).value("coins", 0) : -1;
-    }
-    template <typename T>
-    T Run(Platform::Task<T> task) {
-        EXPECT_TRUE(Finish(task));
-        return task.Result();
     }
     std::string DirectId() const { return "4." + std::min(a, b->UserId()) + "." + std::max(a, b->UserId()) + "."; }
     Json Send(const std::string& requestId, const std::string& text = "hi") {
