@@ -33,6 +33,7 @@
 #include "platform/render/camera.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_object.h"
+#include "platform/time/clock.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_renderer.h"
 #include "profile/game_state.h"
@@ -46,12 +47,25 @@ namespace {
 using namespace Platform;
 using HomeDesign::Ui_Menus::GameUiManager;
 
+// The system's time with its milliseconds pinned: a board seeds itself from them, and a few
+// seeds of the first level are lost by the predictor's moves.
+class PinnedMillisecondClock final : public IClock {
+public:
+    static constexpr int kMillisecond = 5;
+    DateTime UtcNow() const override {
+        const DateTime now = SystemClock::Instance().UtcNow();
+        return now.AddTicks((kMillisecond - now.Millisecond()) * TimeSpan::TicksPerMillisecond);
+    }
+    TimeSpan Elapsed() const override { return SystemClock::Instance().Elapsed(); }
+};
+
 class HomeLevelFlow : public ::testing::Test {
 protected:
     void SetUp() override {
         dataDir = std::filesystem::temp_directory_path() / ("glimmark-home-flow-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dataDir);
         ResetStatics();
+        Clock::SetCurrent(std::make_shared<PinnedMillisecondClock>());
         Boot();
     }
     void Boot() {
@@ -74,6 +88,7 @@ protected:
     void TearDown() override {
         host.reset();
         ResetStatics();
+        Clock::ResetForTests();
         std::filesystem::remove_all(dataDir);
     }
     static void ResetStatics() {
