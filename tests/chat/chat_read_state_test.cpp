@@ -216,8 +216,11 @@ TEST_F(ReadStateTest, OpeningADirectConversation) {
     Login();
     EXPECT_EQ(Run(host->OpenDirectChatAsync(peer)).ErrorMessage, ChatUiStrings::NotConnected());
     server.Core().RefuseUpgradesFor(0ms);
+    // "User ID not found: Invalid channel target": the server's answer for a peer it does not know
+    // and for one who blocked the player.
     const auto unknown = Run(host->OpenDirectChatAsync("0f000000-0000-4000-8000-00000000000f"));
     EXPECT_FALSE(unknown.Success);
+    EXPECT_EQ(unknown.ErrorMessage, ChatUiStrings::ValidationError());
     auto opened = Run(host->OpenDirectChatAsync(peer));
     ASSERT_TRUE(opened.Success) << opened.ErrorMessage;
     Infrastructure::JoinedChatChannel channel;
