@@ -1,5 +1,6 @@
 // Two chat consoles (the game program with --chat-console) on the local server program, each
-// player seeded with 100 coins: A opens the conversation and sends a Persian greeting, B gets it
+// player seeded with 100 coins: A opens the conversation while B is away, B starts and finds A's
+// request in the page kept for it, A sends a Persian greeting, B gets it
 // from A with that exact text and marks it read, A sees B's boundary, then A's edit and delete
 // reach B. The server's state afterwards shows one charge of 5. A console fed unknown commands,
 // missing arguments and bytes that are not text prints the usage line each time and does nothing.
@@ -210,18 +211,19 @@ TEST_F(ChatConsoleTwoProcess, TwoPlayersChatAndTheSendIsChargedOnce) {
     const std::string a = players[0].userId, b = players[1].userId;
     const std::string greeting = "سلام", edited = "سلام دوباره";
     auto consoleA = Console(players[0]);
-    auto consoleB = Console(players[1]);
-    const std::vector<ConsoleProcess*> both{consoleA.get(), consoleB.get()};
-    ASSERT_EQ(Await(*consoleA, "event state connected", 0, both), "") << consoleA->Output();
-    ASSERT_EQ(Await(*consoleB, "event state connected", 0, both), "") << consoleB->Output();
+    ASSERT_EQ(Await(*consoleA, "event state connected", 0, {consoleA.get()}), "") << consoleA->Output();
 
-    // A opens; B, not in the channel, is told and opens it too.
+    // A opens while B is away; B starts, finds that in the page kept for it, and opens too.
     consoleA->Type("dm " + b);
-    const std::string opened = Await(*consoleA, "dm ok ", 0, both);
+    const std::string opened = Await(*consoleA, "dm ok ", 0, {consoleA.get()});
     const std::string channel = opened.substr(0, opened.find(' '));
     ASSERT_EQ(channel.rfind("4.", 0), 0u) << consoleA->Output();
-    EXPECT_NE(Await(*consoleB, "event notification -1 ", 0, both).find(" from " + a + " "), std::string::npos)
+    auto consoleB = Console(players[1]);
+    const std::vector<ConsoleProcess*> both{consoleA.get(), consoleB.get()};
+    EXPECT_NE(Await(*consoleB, "event notification -1 ", 0, both).find(" from " + a + " azar wants to chat"),
+              std::string::npos)
         << consoleB->Output();
+    ASSERT_EQ(Await(*consoleB, "event state connected", 0, both), "") << consoleB->Output();
     consoleB->Type("dm " + a);
     ASSERT_EQ(Await(*consoleB, "dm ok ", 0, both).substr(0, channel.size()), channel) << consoleB->Output();
 
