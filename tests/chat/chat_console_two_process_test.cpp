@@ -1,9 +1,9 @@
 // Two chat consoles (the game program with --chat-console) on the local server program, each
 // player seeded with 100 coins: A opens the conversation while B is away, B starts and finds A's
-// request in the page kept for it, A sends a Persian greeting, B gets it
-// from A with that exact text and marks it read, A sees B's boundary, then A's edit and delete
-// reach B. The server's state afterwards shows one charge of 5. A console fed unknown commands,
-// missing arguments and bytes that are not text prints the usage line each time and does nothing.
+// request in the page kept for it, A sends a Persian greeting, B gets it from A with that exact
+// text and marks it read, A sees B's boundary, then A's edit and delete reach B. The server's
+// state afterwards shows one charge of 5. A console fed unknown commands, missing arguments and
+// bytes that are not text prints the usage line each time and does nothing.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
