@@ -32,7 +32,7 @@ using ConsoleJson = nlohmann::json;
 using ConsoleClock = std::chrono::steady_clock;
 
 #ifdef GLIMMARK_PROGRAM
-constexpr const char* kConsoleGame = GLIMMARK_PROGRAM;
+const char* const kConsoleGame = GLIMMARK_PROGRAM;
 #else
 constexpr const char* kConsoleGame = "glimmark";
 #endif

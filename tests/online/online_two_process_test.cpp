@@ -38,7 +38,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 #ifdef GLIMMARK_PROGRAM
-constexpr const char* kGame = GLIMMARK_PROGRAM;
+const char* const kGame = GLIMMARK_PROGRAM;
 #else
 constexpr const char* kGame = "glimmark";
 #endif
