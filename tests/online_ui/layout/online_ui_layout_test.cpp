@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,13 @@ namespace OnlineUiTest {
 namespace {
 
 using UiController = OU::OnlineMatch3UiController;
+
+// A plain label under parent, where the built-in panels put theirs.
+P::UI::TextLabel& PlainLabel(P::SceneObject& parent, const char* name) {
+    P::SceneObject& o = parent.CreateChild(name);
+    o.AddComponent<P::UI::RectTransform>().SetSizeDelta({400, 50});
+    return o.AddComponent<P::UI::TextLabel>();
+}
 
 class OnlineUiLayoutTest : public OnlineUiFixture {
 protected:
@@ -133,7 +141,12 @@ TEST_F(OnlineUiLayoutTest, TheOverlayCanvasAndTheStyledPanels) {
     }
     EXPECT_NE(ui->matchmakingScreen.Get(), nullptr);  // found under the matchmaking panel
     EXPECT_EQ(ui->matchEndTitleText->fontSize(), 40);
-    EXPECT_EQ(ui->errorText->fontSize(), 26);
+    // The error line is drawn by its right-to-left twin, styled as the plain one was.
+    ASSERT_NE(ui->errorTextRtl.Get(), nullptr);
+    EXPECT_EQ(ui->errorTextRtl->fontSize(), 26);
+    EXPECT_EQ(ui->errorTextRtl->sceneObject().name(), "ErrorText_RTL");
+    EXPECT_EQ(ui->turnCounterText->fontSize(), 28);
+    EXPECT_EQ(ui->turnCounterBaseFontSize, 28);
     EXPECT_NE(ui->turnCounterText->GetComponent<P::UI::Outline>(), nullptr);
     // The in-game panel lets touches through but for the shield and the buttons.
     ui->ShowPhase(Phase::InGame);
@@ -148,8 +161,7 @@ TEST_F(OnlineUiLayoutTest, WithoutTheRightToLeftFontTheWarningRepeatsAndLabelsSt
         screens.rtlUiFont.clear();
         // A root without a search screen: the plain matchmaking labels.
         P::DestroyImmediate(screens.matchmakingScreen->sceneObject());
-        screens.matchmakingStatusText = &screens.matchmakingPanel->CreateChild("StatusText").AddComponent<P::UI::TextLabel>();
-        screens.matchmakingStatusText->SetFont("PlainFace");
+        PlainLabel(*screens.matchmakingPanel, "StatusText");
     };
     MakeRoot();
     const std::string warning = "[OnlineMatch3] Rtl Ui Font is not assigned on OnlineMatch3UiController.";
@@ -157,7 +169,134 @@ TEST_F(OnlineUiLayoutTest, WithoutTheRightToLeftFontTheWarningRepeatsAndLabelsSt
     EXPECT_EQ(count(), 1);
     ui->ShowPhase(Phase::Matchmaking);
     EXPECT_EQ(count(), 2);
-    EXPECT_EQ(ui->matchmakingStatusText->font(), "PlainFace");
+    ui->ShowPhase(Phase::Lobby);
+    ui->ShowPhase(Phase::Matchmaking);
+    EXPECT_EQ(count(), 3);
+    ASSERT_NE(ui->matchmakingStatusText.Get(), nullptr);
+    EXPECT_EQ(ui->matchmakingStatusText->sceneObject().name(), "StatusText");
+    EXPECT_TRUE(ui->matchmakingStatusText->sceneObject().activeSelf());
+    EXPECT_EQ(ui->matchmakingStatusRtl.Get(), nullptr);
+    EXPECT_EQ(Count("StatusText_RTL"), 0);
+    // No font, no player cards.
+    EXPECT_EQ(ui->localPlayerCorner, nullptr);
+    for (const char* name : {"LocalPlayerCornerHud", "OpponentPlayerCornerHud", "ThirdPlayerCornerHud"})
+        EXPECT_EQ(Count(name), 0) << name;
+}
+
+TEST_F(OnlineUiLayoutTest, PlainLabelsGetTheirRightToLeftTwinsAndAnAuthoredTwinIsReused) {
+    O::OnlineMatch3Root::Extension() = [](P::SceneObject& r) {
+        auto& screens = OU::OnlineMatch3UiRoot::Build(r);
+        P::DestroyImmediate(screens.matchmakingScreen->sceneObject());
+        P::SceneObject& panel = *screens.matchmakingPanel;
+        PlainLabel(panel, "Status");
+        auto& authored = PlainLabel(panel, "Status_RTL");
+        authored.SetDirection(P::TextDirection::RightToLeft);
+        PlainLabel(panel, "Timer").SetText("00:00");
+        PlainLabel(panel, "Players");
+        P::SceneObject& game = *screens.inGamePanel;
+        PlainLabel(game, "TurnStatus");
+    };
+    MakeRoot();
+    P::SceneObject& panel = *ui->matchmakingPanel;
+    // The authored twin is taken and styled, and the plain label hidden.
+    ASSERT_NE(ui->matchmakingStatusRtl.Get(), nullptr);
+    EXPECT_EQ(ui->matchmakingStatusRtl.Get(), panel.FindChild("Status_RTL")->GetComponent<P::UI::TextLabel>());
+    EXPECT_EQ(Count("Status_RTL"), 1);
+    EXPECT_FALSE(panel.FindChild("Status")->activeSelf());
+    EXPECT_EQ(ui->matchmakingStatusRtl->fontSize(), 52);
+    EXPECT_EQ(ui->matchmakingStatusRtl->font(), ui->rtlUiFont);
+    // A twin made beside its plain label, in its place, at least 1000 x 72.
+    P::SceneObject* timer = panel.FindChild("Timer_RTL");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(ui->matchmakingTimerRtl.Get(), timer->GetComponent<P::UI::TextLabel>());
+    EXPECT_EQ(timer->GetSiblingIndex() + 1, panel.FindChild("Timer")->GetSiblingIndex());
+    EXPECT_FALSE(panel.FindChild("Timer")->activeSelf());
+    EXPECT_GE(timer->GetComponent<P::UI::RectTransform>()->sizeDelta().x, 1000);
+    EXPECT_GE(timer->GetComponent<P::UI::RectTransform>()->sizeDelta().y, 72);
+    EXPECT_EQ(ui->matchmakingTimerRtl->fontSize(), 38);
+    EXPECT_EQ(ui->matchmakingTimerRtl->text(), "۰۰:۰۰");  // its text, prepared for Persian
+    // It takes the plain label's colour (the timer's is the subtitle colour).
+    EXPECT_EQ(ui->matchmakingTimerRtl->color(), (P::Color{0.78f, 0.84f, 0.92f, 1}));
+    EXPECT_EQ(ui->matchmakingPlayersRtl->sceneObject().name(), "Players_RTL");
+    EXPECT_EQ(ui->matchFoundStatusRtl->sceneObject().name(), "StatusText_RTL");
+    EXPECT_EQ(ui->matchmakingStatusText.Get(), nullptr);  // the plain ones are forgotten
+    // The turn status line moves to the top centre as a right-to-left label.
+    ASSERT_NE(ui->turnStatusRtl.Get(), nullptr);
+    EXPECT_EQ(ui->turnStatusRtl->sceneObject().name(), "TurnStatus_RTL");
+    auto* status = ui->turnStatusRtl->GetComponent<P::UI::RectTransform>();
+    EXPECT_EQ(status->anchorMin(), (P::Vector2{0.5f, 1}));
+    EXPECT_EQ(status->anchoredPosition(), (P::Vector2{0, -22}));
+    EXPECT_EQ(status->sizeDelta(), (P::Vector2{560, 56}));
+    // Built once: a second binding and more phases make no second twin.
+    auto& other = P::Instantiate(std::string_view(O::OnlineMatch3Root::PrototypeName));
+    ui->Initialize(other.GetComponent<O::OnlineMatch3Controller>(), nullptr);
+    for (Phase phase : {Phase::Matchmaking, Phase::Error, Phase::InGame, Phase::Matchmaking}) ui->ShowPhase(phase);
+    for (const char* name : {"Status_RTL", "Timer_RTL", "Players_RTL", "StatusText_RTL", "TurnStatus_RTL",
+                             "ErrorText_RTL", "LocalPlayerCornerHud", "FourthPlayerCornerHud"})
+        EXPECT_EQ(Count(name), 1) << name;
+}
+
+TEST_F(OnlineUiLayoutTest, WithASearchScreenTheOldMatchmakingLinesHideButTheCancelCaptionStays) {
+    O::OnlineMatch3Root::Extension() = [](P::SceneObject& r) {
+        auto& screens = OU::OnlineMatch3UiRoot::Build(r);
+        PlainLabel(*screens.matchmakingPanel, "OldStatus");
+    };
+    MakeRoot();
+    EXPECT_FALSE(ui->matchmakingPanel->FindChild("OldStatus")->activeSelf());
+    auto* caption = ui->cancelMatchmakingButton->sceneObject().GetComponentInChildren<P::UI::TextLabel>(true);
+    EXPECT_TRUE(caption->sceneObject().activeSelf());
+    EXPECT_EQ(Count("OldStatus_RTL"), 0);
+}
+
+TEST_F(OnlineUiLayoutTest, ThePlayerCardsHangInTheirCornersAndTheTurnCounterGetsItsPersianCopy) {
+    MakeRoot();
+    struct Case {
+        OU::OnlineMatch3InGamePlayerCornerView* card;
+        const char* name;
+        P::Vector2 corner, position;
+    };
+    for (const Case& c : {Case{ui->localPlayerCorner.get(), "LocalPlayerCornerHud", {0, 1}, {20, -20}},
+                          Case{ui->opponentPlayerCorner.get(), "OpponentPlayerCornerHud", {1, 1}, {-20, -20}},
+                          Case{ui->thirdPlayerCorner.get(), "ThirdPlayerCornerHud", {0, 1}, {20, -116}},
+                          Case{ui->fourthPlayerCorner.get(), "FourthPlayerCornerHud", {1, 1}, {-20, -116}}}) {
+        ASSERT_NE(c.card, nullptr) << c.name;
+        ASSERT_NE(c.card->root.Get(), nullptr) << c.name;
+        EXPECT_EQ(c.card->root->name(), c.name);
+        EXPECT_EQ(c.card->root->parent(), ui->inGamePanel.Get());
+        auto* r = c.card->root->GetComponent<P::UI::RectTransform>();
+        EXPECT_EQ(r->anchorMin(), c.corner) << c.name;
+        EXPECT_EQ(r->pivot(), c.corner) << c.name;
+        EXPECT_EQ(r->anchoredPosition(), c.position) << c.name;
+        EXPECT_EQ(r->sizeDelta(), (P::Vector2{300, 88}));
+        for (auto* label : {c.card->nameText.Get(), c.card->scoreText.Get(), c.card->scoreGain.Get()}) {
+            ASSERT_NE(label, nullptr) << c.name;
+            EXPECT_EQ(label->font(), ui->rtlUiFont);
+            EXPECT_FALSE(label->raycastTarget);
+        }
+    }
+    // A score reset hides the "+N" line; hiding and showing a card.
+    auto& card = *ui->localPlayerCorner;
+    card.scoreGain->sceneObject().SetActive(true);
+    card.lastScore = 40;
+    card.ResetScore();
+    EXPECT_EQ(card.lastScore, -1);
+    EXPECT_FALSE(card.scoreGain->sceneObject().activeSelf());
+    card.SetVisible(false);
+    EXPECT_FALSE(card.root->activeSelf());
+    card.SetVisible(true);
+    EXPECT_TRUE(card.root->activeSelf());
+
+    // The Persian counter sits inside the plain one, which stops drawing itself.
+    ui->EnsurePersianTurnCounter();
+    ui->EnsurePersianTurnCounter();
+    EXPECT_EQ(Count("PersianTurnCounter"), 1);
+    ASSERT_NE(ui->turnCounterRtl.Get(), nullptr);
+    EXPECT_EQ(ui->turnCounterRtl->sceneObject().parent(), &ui->turnCounterText->sceneObject());
+    EXPECT_FALSE(ui->turnCounterText->enabled());
+    EXPECT_NE(ui->turnCounterText->GetComponent<P::UI::Outline>(), nullptr);
+    ui->turnCounterText->SetText("3 / 20");
+    Step();
+    EXPECT_EQ(ui->turnCounterRtl->text(), "۳ / ۲۰");
 }
 
 TEST_F(OnlineUiLayoutTest, AButtonShrinksOnlyForThePrimaryPointerWhileInteractable) {
