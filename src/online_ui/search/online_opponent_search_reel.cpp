@@ -6,6 +6,7 @@
 #include "online/names/online_match3_player_display_names.h"
 #include "online/names/online_match3_rtl_label.h"
 #include "online/names/online_plain_text.h"
+#include "online_ui/search/online_matchmaking_screen.h"
 #include "platform/random/seeded_random.h"
 #include "platform/scene/scene_object.h"
 #include "platform/tasks/frame_scheduler.h"
@@ -52,19 +53,36 @@ void OnlineSearchAvatarItemView::SetSprite(AvatarSprite sprite) {
 
 TextLabel& OnlineSearchAvatarItemView::EnsureNameLabel() {
     if (auto* label = nameText.Get()) return *label;
-    if (auto* found = sceneObject().GetComponentInChildren<TextLabel>(true)) {
-        nameText = found;
-        return *found;
-    }
+    for (auto* found : sceneObject().GetComponentsInChildren<TextLabel>(true))
+        if (found->direction() == TextDirection::RightToLeft) {
+            nameText = found;
+            return *found;
+        }
+    // The names take the font of the search screen's own right-to-left lines.
+    std::string font = rtlFont;
+    if (auto* screen = sceneObject().GetComponentInParent<OnlineMatchmakingScreenView>(true))
+        for (auto* other : screen->sceneObject().GetComponentsInChildren<TextLabel>(true))
+            if (other->direction() == TextDirection::RightToLeft) {
+                font = other->font();
+                break;
+            }
     SceneObject& o = sceneObject().CreateChild("Name");
+    o.SetLayer(sceneObject().layer());
     RectTransform& r = Rect(o);
-    r.SetSizeDelta({220, 40});
-    r.SetAnchoredPosition({150, 0});
+    r.SetSizeDelta({170, 34});
+    r.SetAnchoredPosition({0, -78});
     auto& label = o.AddComponent<TextLabel>();
-    label.SetFontSize(28);
-    if (!rtlFont.empty()) label.SetFont(rtlFont);
+    label.SetDirection(TextDirection::RightToLeft);
+    if (!font.empty()) label.SetFont(font);
+    label.SetFontSize(22);
+    label.SetAlignment(HorizontalAlign::Center, VerticalAlign::Middle);
+    label.SetOverflow(TextOverflow::Ellipsis);
+    label.SetWrap(false);
     label.SetColor({1, 1, 1, 1});
     label.raycastTarget = false;
+    auto& switches = o.AddComponent<Online::OnlineMatch3RtlLabel>();
+    switches.persianShaping = true;
+    switches.preserveNumbers = true;
     nameText = &label;
     return label;
 }
