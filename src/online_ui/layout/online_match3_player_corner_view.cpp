@@ -109,6 +109,8 @@ void OnlineMatch3InGamePlayerCornerView::EnsureBuilt(Platform::SceneObject& pare
     auto& avatar = CornerEnsure<PUI::Image>(avatarObject);
     avatar.SetPreserveAspect(true);
     avatar.raycastTarget = false;
+    // Drawn once it has a picture: an empty image would be a white square.
+    avatar.SetEnabled(avatar.sprite() != nullptr);
     avatarImage = &avatar;
 
     Platform::SceneObject& veilObject = CornerChild(*card, "InactiveOverlay", layer);

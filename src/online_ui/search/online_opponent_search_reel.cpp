@@ -34,13 +34,41 @@ float EaseInOutCurve(float a, float b, float t) {
 
 // ---- item ----
 
-OnlineSearchAvatarItemView& OnlineSearchAvatarItemView::Build(SceneObject& parent, std::string name) {
+OnlineSearchAvatarItemView& OnlineSearchAvatarItemView::Build(SceneObject& parent, std::string name,
+                                                              const std::string& font) {
     SceneObject& o = parent.CreateChild(std::move(name));
-    Rect(o).SetSizeDelta({90, 90});
+    o.SetLayer(parent.layer());
+    Rect(o).SetSizeDelta({150, 90});
     auto& item = o.AddComponent<OnlineSearchAvatarItemView>();
+    item.rtlFont = font;
+    // The picture over its name, both within 45 of the item's height, so a settled item sits in
+    // the middle of the reel's window.
     SceneObject& picture = o.CreateChild("Avatar");
-    Rect(picture).SetSizeDelta({80, 80});
-    item.avatarImage = &picture.AddComponent<UI::Image>();
+    RectTransform& pictureRect = Rect(picture);
+    pictureRect.SetSizeDelta({64, 64});
+    pictureRect.SetAnchoredPosition({0, 10});
+    auto& image = picture.AddComponent<UI::Image>();
+    image.SetPreserveAspect(true);
+    image.raycastTarget = false;
+    item.avatarImage = &image;
+    SceneObject& caption = o.CreateChild("Name");
+    RectTransform& captionRect = Rect(caption);
+    captionRect.SetSizeDelta({150, 24});
+    captionRect.SetAnchoredPosition({0, -36});
+    auto& label = caption.AddComponent<TextLabel>();
+    label.SetDirection(TextDirection::RightToLeft);
+    if (!font.empty()) label.SetFont(font);
+    label.SetFontSize(18);
+    label.SetAlignment(HorizontalAlign::Center, VerticalAlign::Middle);
+    label.SetOverflow(TextOverflow::Ellipsis);
+    label.SetWrap(false);
+    label.SetRichText(false);
+    label.SetColor({1, 1, 1, 1});
+    label.raycastTarget = false;
+    auto& switches = caption.AddComponent<Online::OnlineMatch3RtlLabel>();
+    switches.persianShaping = true;
+    switches.preserveNumbers = true;
+    item.nameText = &label;
     return item;
 }
 
@@ -131,8 +159,7 @@ void OnlineOpponentSearchReelView::EnsurePool() {
     SceneObject* parent = content.Get();
     if (!parent) return;
     for (int i = 0; i < poolSize; ++i) {
-        auto& item = OnlineSearchAvatarItemView::Build(*parent, "SearchAvatarItem");
-        item.rtlFont = rtlFont;
+        auto& item = OnlineSearchAvatarItemView::Build(*parent, "SearchAvatarItem", rtlFont);
         item.sceneObject().SetLocalScale({1, 1, 1});
         Rect(item.sceneObject()).SetAnchoredPosition({0, itemSpacing * static_cast<float>(i)});
         item.SetSprite(PickDeckSprite());

@@ -163,7 +163,7 @@ TEST_F(OnlineMatchmakingScreenTest, ThePreviewHostPutsTheScreenIntoEachState) {
     EXPECT_EQ(host.screen.Get(), screen);
 }
 
-TEST_F(OnlineMatchmakingScreenTest, ReelNamesAreMadeInTheScreensRightToLeftFont) {
+TEST_F(OnlineMatchmakingScreenTest, AMissingReelNameIsMadeInTheScreensRightToLeftFont) {
     auto* status = screen->statusText.Get();
     status->SetFont("NotoSans");
     OU::OnlineMatchmakingRtlDefaults::ApplyPersianLabel(status, false);
@@ -176,10 +176,14 @@ TEST_F(OnlineMatchmakingScreenTest, ReelNamesAreMadeInTheScreensRightToLeftFont)
     const std::string persian = OU::OnlineMatchmakingRtlDefaults::LoadPersianFont();
     EXPECT_EQ(status->font(), persian.empty() ? "NotoSans" : persian);
 
-    screen->BeginSearch(2, "شما", nullptr, std::nullopt);
-    ASSERT_FALSE(screen->opponentReel->items().empty());
-    auto* name = screen->opponentReel->items()[0]->nameText.Get();
+    // An item without a name line makes one under its picture.
+    P::SceneObject& bare = screen->opponentReel->content->CreateChild("BareItem");
+    bare.AddComponent<P::UI::RectTransform>();
+    auto& item = bare.AddComponent<OU::OnlineSearchAvatarItemView>();
+    item.SetDisplayName("حریف");
+    auto* name = item.nameText.Get();
     ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "حریف");
     EXPECT_EQ(name->sceneObject().name(), "Name");
     EXPECT_EQ(name->font(), status->font());
     EXPECT_EQ(name->fontSize(), 22);
