@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "online_ui/controller/online_match3_screen_manager.h"
 #include "online_ui/layout/online_match3_polish.h"
 #include "online_ui/ui/online_ui_fixture.h"
 #include "platform/ui/canvas.h"
@@ -111,7 +112,12 @@ TEST_F(OnlineUiLayoutTest, TheOverlayCanvasAndTheStyledPanels) {
     EXPECT_EQ(scaler->referenceResolution.x, 1280);
     EXPECT_EQ(scaler->referenceResolution.y, 720);
     EXPECT_EQ(scaler->matchWidthOrHeight, 0.5f);
+    EXPECT_EQ(scaler->uiScaleMode, P::UI::CanvasScaler::ScaleMode::ScaleWithScreenSize);
     EXPECT_NE(ui->GetComponent<P::UI::GraphicRaycaster>(), nullptr);
+    auto* rect = ui->GetComponent<P::UI::RectTransform>();
+    EXPECT_EQ(rect->anchorMin(), (P::Vector2{0, 0}));
+    EXPECT_EQ(rect->anchorMax(), (P::Vector2{1, 1}));
+    EXPECT_EQ(rect->offsetMin(), (P::Vector2{0, 0}));
     // Drawn over the board: after it among the root's children.
     P::SceneObject& parent = *ui->sceneObject().parent();
     std::size_t board = 0, self = 0;
@@ -297,6 +303,59 @@ TEST_F(OnlineUiLayoutTest, ThePlayerCardsHangInTheirCornersAndTheTurnCounterGets
     ui->turnCounterText->SetText("3 / 20");
     Step();
     EXPECT_EQ(ui->turnCounterRtl->text(), "۳ / ۲۰");
+}
+
+TEST_F(OnlineUiLayoutTest, WithAScreenManagerTheBuiltInPanelsKeepTheirLookAndOnlyTheCardsAreBuilt) {
+    O::OnlineMatch3Root::Extension() = [](P::SceneObject& r) {
+        auto& screens = OU::OnlineMatch3UiRoot::Build(r);
+        screens.sceneObject().AddComponent<OU::OnlineMatch3ScreenManager>();
+    };
+    MakeRoot();
+    ASSERT_NE(ui->screenManager.Get(), nullptr);
+    auto* button = ui->twoPlayersButton.Get();
+    EXPECT_NE(button->GetComponent<P::UI::Image>()->color(), (P::Color{0.18f, 0.52f, 0.92f, 1}));
+    EXPECT_EQ(button->GetComponent<OU::OnlineMatch3ButtonPolish>(), nullptr);
+    EXPECT_EQ(ui->lobbyPanel->GetComponent<OU::OnlineMatch3PanelPolish>(), nullptr);
+    EXPECT_EQ(button->sceneObject().GetComponentInChildren<P::UI::TextLabel>(true)->fontSize(), 34);
+    // The authored screens bring their own turn lines; the cards are still the controller's.
+    EXPECT_EQ(Count("TurnHelpPanel"), 0);
+    EXPECT_EQ(Count("NotYourTurnCenterLabel"), 0);
+    EXPECT_EQ(Count("LocalPlayerCornerHud"), 1);
+}
+
+TEST_F(OnlineUiLayoutTest, ARootMissingPanelsOrHoldingDuplicatesIsLaidOutWithoutAnError) {
+    MakeRoot();
+    // One authored root with only an in-game panel, twice over, its cards and banner doubled.
+    auto& screens = MakeObject("Screens").AddComponent<UiController>();
+    screens.rtlUiFont = "NotoSansArabic";
+    for (int copy = 0; copy < 2; ++copy) {
+        P::SceneObject& game = screens.sceneObject().CreateChild("InGamePanel");
+        for (const char* name : {"LocalPlayerCornerHud", "LocalPlayerCornerHud", "TurnHudBanner", "TurnHudBanner"})
+            game.CreateChild(name).AddComponent<P::UI::RectTransform>();
+        PlainLabel(game, "TurnCounter");
+    }
+    logs.clear();
+    screens.Initialize(session, nullptr);
+    for (Phase phase : {Phase::Lobby, Phase::Matchmaking, Phase::MatchFound, Phase::Waiting, Phase::Countdown,
+                        Phase::InGame, Phase::MatchEnd, Phase::Error})
+        screens.ShowPhase(phase);
+    screens.SetErrorMessage("x");
+    RunFrames(3);
+    for (const auto& line : logs) EXPECT_EQ(line.find("Rtl Ui Font"), std::string::npos) << line;
+    P::SceneObject& game = *screens.inGamePanel;
+    EXPECT_EQ(&game, &screens.sceneObject().GetChild(0));  // the first of the two
+    int cards = 0, banners = 0;
+    for (std::size_t i = 0; i < game.childCount(); ++i) {
+        cards += game.GetChild(i).name() == "LocalPlayerCornerHud";
+        banners += game.GetChild(i).name() == "TurnHudBanner";
+    }
+    EXPECT_EQ(cards, 1);
+    EXPECT_EQ(banners, 1);
+    EXPECT_FALSE(screens.turnHudBanner->activeSelf());
+    // The kept card was completed in place.
+    EXPECT_NE(screens.localPlayerCorner->root.Get(), nullptr);
+    EXPECT_EQ(screens.localPlayerCorner->root->parent(), &game);
+    EXPECT_NE(screens.localPlayerCorner->nameText.Get(), nullptr);
 }
 
 TEST_F(OnlineUiLayoutTest, AButtonShrinksOnlyForThePrimaryPointerWhileInteractable) {
