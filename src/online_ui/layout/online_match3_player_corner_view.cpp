@@ -7,11 +7,11 @@ namespace Quillmoor::OnlineUi {
 
 namespace {
 
-namespace PUI = Platform::UI;
+namespace CornerUi = Platform::UI;
 
-PUI::RectTransform& CornerRectOf(Platform::SceneObject& o) {
-    if (auto* r = o.GetComponent<PUI::RectTransform>()) return *r;
-    return o.AddComponent<PUI::RectTransform>();
+CornerUi::RectTransform& CornerRectOf(Platform::SceneObject& o) {
+    if (auto* r = o.GetComponent<CornerUi::RectTransform>()) return *r;
+    return o.AddComponent<CornerUi::RectTransform>();
 }
 
 Platform::SceneObject& CornerChild(Platform::SceneObject& parent, std::string_view path, int layer) {
@@ -33,15 +33,15 @@ T& CornerEnsure(Platform::SceneObject& o) {
     return o.AddComponent<T>();
 }
 
-PUI::Image& CornerImage(Platform::SceneObject& o, Platform::Color color) {
-    auto& image = CornerEnsure<PUI::Image>(o);
+CornerUi::Image& CornerImage(Platform::SceneObject& o, Platform::Color color) {
+    auto& image = CornerEnsure<CornerUi::Image>(o);
     image.SetColor(color);
     image.raycastTarget = false;
     return image;
 }
 
 // Anchored over the parent from min to max (fractions), then inset by the offsets.
-void CornerSpan(PUI::RectTransform& r, Platform::Vector2 min, Platform::Vector2 max, Platform::Vector2 offsetMin,
+void CornerSpan(CornerUi::RectTransform& r, Platform::Vector2 min, Platform::Vector2 max, Platform::Vector2 offsetMin,
                 Platform::Vector2 offsetMax) {
     r.SetAnchors(min, max);
     r.SetPivot({0.5f, 0.5f});
@@ -49,15 +49,15 @@ void CornerSpan(PUI::RectTransform& r, Platform::Vector2 min, Platform::Vector2 
     r.SetOffsetMax(offsetMax);
 }
 
-PUI::TextLabel& CornerLabel(Platform::SceneObject& o, const std::string& font, float size, bool bold,
-                            PUI::HorizontalAlign align) {
-    auto& label = CornerEnsure<PUI::TextLabel>(o);
+CornerUi::TextLabel& CornerLabel(Platform::SceneObject& o, const std::string& font, float size, bool bold,
+                            CornerUi::HorizontalAlign align) {
+    auto& label = CornerEnsure<CornerUi::TextLabel>(o);
     if (!font.empty()) label.SetFont(font);
     label.SetFontSize(size);
     label.SetBold(bold);
-    label.SetAlignment(align, PUI::VerticalAlign::Middle);
+    label.SetAlignment(align, CornerUi::VerticalAlign::Middle);
     label.SetWrap(false);
-    label.SetOverflow(PUI::TextOverflow::Ellipsis);
+    label.SetOverflow(CornerUi::TextOverflow::Ellipsis);
     label.SetRichText(false);
     label.raycastTarget = false;
     auto& rtl = CornerEnsure<Online::OnlineMatch3RtlLabel>(o);
@@ -76,14 +76,14 @@ void OnlineMatch3InGamePlayerCornerView::EnsureBuilt(Platform::SceneObject& pare
         if (parent.GetChild(i).name() == objectName) card = &parent.GetChild(i);
     if (card) {
         root = card;
-        frame = CornerPart<PUI::Image>(*card, "Frame");
-        avatarImage = CornerPart<PUI::Image>(*card, "Avatar");
-        inactiveOverlay = CornerPart<PUI::Image>(*card, "InactiveOverlay");
-        nameText = CornerPart<PUI::TextLabel>(*card, "TextBlock/Name");
-        scoreText = CornerPart<PUI::TextLabel>(*card, "TextBlock/Score");
-        scoreGain = CornerPart<PUI::TextLabel>(*card, "ScoreGain");
-        turnLabel = CornerPart<PUI::TextLabel>(*card, "TurnLabel");
-        canvasGroup = card->GetComponent<PUI::CanvasGroup>();
+        frame = CornerPart<CornerUi::Image>(*card, "Frame");
+        avatarImage = CornerPart<CornerUi::Image>(*card, "Avatar");
+        inactiveOverlay = CornerPart<CornerUi::Image>(*card, "InactiveOverlay");
+        nameText = CornerPart<CornerUi::TextLabel>(*card, "TextBlock/Name");
+        scoreText = CornerPart<CornerUi::TextLabel>(*card, "TextBlock/Score");
+        scoreGain = CornerPart<CornerUi::TextLabel>(*card, "ScoreGain");
+        turnLabel = CornerPart<CornerUi::TextLabel>(*card, "TurnLabel");
+        canvasGroup = card->GetComponent<CornerUi::CanvasGroup>();
         // An authored card is used as it is.
         if (frame && avatarImage && inactiveOverlay && nameText && scoreText && canvasGroup) return;
     } else {
@@ -91,7 +91,7 @@ void OnlineMatch3InGamePlayerCornerView::EnsureBuilt(Platform::SceneObject& pare
         card->SetLayer(layer);
         root = card;
     }
-    canvasGroup = &CornerEnsure<PUI::CanvasGroup>(*card);
+    canvasGroup = &CornerEnsure<CornerUi::CanvasGroup>(*card);
     CornerRectOf(*card).SetSizeDelta({CardWidth, CardHeight});
     ApplyCardPlacement(stackIndex);
 
@@ -100,13 +100,13 @@ void OnlineMatch3InGamePlayerCornerView::EnsureBuilt(Platform::SceneObject& pare
     frame = &CornerImage(frameObject, InactiveFrameColor);
 
     Platform::SceneObject& avatarObject = CornerChild(*card, "Avatar", layer);
-    PUI::RectTransform& avatarRect = CornerRectOf(avatarObject);
+    CornerUi::RectTransform& avatarRect = CornerRectOf(avatarObject);
     const float side = left ? 0.0f : 1.0f;
     avatarRect.SetAnchors({side, 0.5f}, {side, 0.5f});
     avatarRect.SetPivot({0.5f, 0.5f});
     avatarRect.SetSizeDelta({AvatarSize, AvatarSize});
     avatarRect.SetAnchoredPosition({left ? 40.0f : -40.0f, 0});
-    auto& avatar = CornerEnsure<PUI::Image>(avatarObject);
+    auto& avatar = CornerEnsure<CornerUi::Image>(avatarObject);
     avatar.SetPreserveAspect(true);
     avatar.raycastTarget = false;
     // Drawn once it has a picture: an empty image would be a white square.
@@ -120,7 +120,7 @@ void OnlineMatch3InGamePlayerCornerView::EnsureBuilt(Platform::SceneObject& pare
 
     Platform::SceneObject& block = CornerChild(*card, "TextBlock", layer);
     CornerSpan(CornerRectOf(block), {0, 0}, {1, 1}, {left ? 82.0f : 12.0f, 8}, {left ? -8.0f : -82.0f, -8});
-    const auto align = left ? PUI::HorizontalAlign::Left : PUI::HorizontalAlign::Right;
+    const auto align = left ? CornerUi::HorizontalAlign::Left : CornerUi::HorizontalAlign::Right;
     Platform::SceneObject& nameObject = CornerChild(block, "Name", layer);
     CornerSpan(CornerRectOf(nameObject), {0, 0.52f}, {1, 1}, {0, 0}, {0, 0});
     nameText = &CornerLabel(nameObject, font, 24, true, align);
@@ -129,20 +129,20 @@ void OnlineMatch3InGamePlayerCornerView::EnsureBuilt(Platform::SceneObject& pare
     scoreText = &CornerLabel(scoreObject, font, 22, false, align);
 
     Platform::SceneObject& gainObject = CornerChild(*card, "ScoreGain", layer);
-    PUI::RectTransform& gainRect = CornerRectOf(gainObject);
+    CornerUi::RectTransform& gainRect = CornerRectOf(gainObject);
     gainRect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     gainRect.SetPivot({0.5f, 0.5f});
     gainRect.SetAnchoredPosition({0, -140});
     gainRect.SetSizeDelta({180, 58});
-    scoreGain = &CornerLabel(gainObject, font, 36, false, PUI::HorizontalAlign::Center);
+    scoreGain = &CornerLabel(gainObject, font, 36, false, CornerUi::HorizontalAlign::Center);
     gainObject.SetActive(false);
-    if (!turnLabel) turnLabel = CornerPart<PUI::TextLabel>(*card, "TurnLabel");
+    if (!turnLabel) turnLabel = CornerPart<CornerUi::TextLabel>(*card, "TurnLabel");
 }
 
 void OnlineMatch3InGamePlayerCornerView::ApplyCardPlacement(int stackIndex) {
     auto* card = root.Get();
     if (!card) return;
-    PUI::RectTransform& r = CornerRectOf(*card);
+    CornerUi::RectTransform& r = CornerRectOf(*card);
     const Platform::Vector2 corner{leftSide ? 0.0f : 1.0f, 1};
     r.SetAnchors(corner, corner);
     r.SetPivot(corner);

@@ -63,7 +63,7 @@ bool Walk(SceneObject& root, Fn&& fn) {
     return false;
 }
 
-TextLabel* PlainLabelOf(SceneObject& o) {
+TextLabel* LayoutPlainLabelOf(SceneObject& o) {
     auto* label = o.GetComponent<TextLabel>();
     return label && !OnlineMatch3UiController::IsRtlLabel(*label) ? label : nullptr;
 }
@@ -71,7 +71,7 @@ TextLabel* PlainLabelOf(SceneObject& o) {
 TextLabel* FirstLabel(SceneObject* root) {
     if (!root) return nullptr;
     TextLabel* found = nullptr;
-    Walk(*root, [&](SceneObject& o) { return (found = PlainLabelOf(o)) != nullptr; });
+    Walk(*root, [&](SceneObject& o) { return (found = LayoutPlainLabelOf(o)) != nullptr; });
     return found;
 }
 
@@ -80,7 +80,7 @@ TextLabel* LabelNamed(SceneObject* root, std::string_view part) {
     TextLabel* found = nullptr;
     Walk(*root, [&](SceneObject& o) {
         if (!ContainsIgnoringCase(o.name(), part)) return false;
-        return (found = PlainLabelOf(o)) != nullptr;
+        return (found = LayoutPlainLabelOf(o)) != nullptr;
     });
     return found;
 }
@@ -164,7 +164,7 @@ void OnlineMatch3UiController::WirePanelRefsIfMissing() {
             if (&o == screenObject) return false;
             bool insideScreen = false;
             for (SceneObject* p = &o; p && screenObject; p = p->parent()) insideScreen = insideScreen || p == screenObject;
-            if (auto* l = PlainLabelOf(o); l && !insideScreen && !o.GetComponentInParent<Button>(true))
+            if (auto* l = LayoutPlainLabelOf(o); l && !insideScreen && !o.GetComponentInParent<Button>(true))
                 labels.push_back(l);
             return false;
         });
@@ -184,7 +184,7 @@ void OnlineMatch3UiController::WirePanelRefsIfMissing() {
     // Unnamed labels by where they sit.
     for (std::size_t i = 0; i < game->childCount(); ++i) {
         SceneObject& c = game->GetChild(i);
-        auto* label = PlainLabelOf(c);
+        auto* label = LayoutPlainLabelOf(c);
         auto* r = c.GetComponent<RectTransform>();
         if (!label || !r) continue;
         const Vector2 min = r->anchorMin(), max = r->anchorMax(), pivot = r->pivot();
