@@ -358,6 +358,24 @@ TEST_F(OnlineUiLayoutTest, ARootMissingPanelsOrHoldingDuplicatesIsLaidOutWithout
     EXPECT_NE(screens.localPlayerCorner->nameText.Get(), nullptr);
 }
 
+TEST_F(OnlineUiLayoutTest, TheNotYourTurnLabelShowsOnTopWhileAnotherPlayerMoves) {
+    MakeRoot();
+    State().GamePhase = "playing";
+    State().LocalPlayerId = "me";
+    State().CurrentPlayerId = "them";
+    ui->RefreshNotYourTurnCenterLabel();
+    auto* label = ui->notYourTurnCenterRtl.Get();
+    ASSERT_NE(label, nullptr);
+    P::SceneObject& o = label->sceneObject();
+    EXPECT_TRUE(o.activeSelf());
+    EXPECT_EQ(label->text(), "نوبت شما نیست");
+    EXPECT_EQ(o.GetSiblingIndex() + 1, o.parent()->childCount());
+    State().CurrentPlayerId = "me";
+    ui->RefreshNotYourTurnCenterLabel();
+    EXPECT_FALSE(o.activeSelf());
+    EXPECT_EQ(Count("NotYourTurnCenterLabel"), 1);
+}
+
 TEST_F(OnlineUiLayoutTest, AButtonShrinksOnlyForThePrimaryPointerWhileInteractable) {
     MakeRoot();
     ui->ShowPhase(Phase::Lobby);
