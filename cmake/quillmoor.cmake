@@ -57,6 +57,13 @@ function(quill_unity target)
     if(NOT src MATCHES "\\.cpp$")
       continue()
     endif()
+    # The network code's template-heavy headers make a file one of the longest compiles; in a
+    # batch it would hold back the batch's other files and everything that links them.
+    file(STRINGS "${src}" heavy LIMIT_COUNT 1 REGEX "#include [<\"](boost/beast|boost/asio|support/loopback_acceptor\\.h)")
+    if(heavy)
+      set_property(SOURCE "${src}" TARGET_DIRECTORY ${target} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+      continue()
+    endif()
     get_filename_component(folder "${src}" DIRECTORY)
     string(MD5 key "${folder}")
     list(APPEND folders ${key})
