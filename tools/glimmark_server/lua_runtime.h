@@ -58,6 +58,9 @@ public:
     // Throws ApiError.
     Json BeforeRequest(const std::string& message, const RpcContext& context, const Json& request);
     size_t PoolSize() const { return states_.size(); }
+    // Runs the after hook of a REST message that succeeded, as (context, outgoing, incoming) with
+    // no outgoing message; a failing hook is logged and changes nothing for the caller.
+    void AfterRequest(const std::string& message, const RpcContext& context, const Json& incoming);
     // The before hook of a realtime message ("matchmakeradd": the envelope's message in lower-case
     // CamelCase). The hook gets the envelope ({"cid", "<message>": {...}}) and answers it, changed
     // or not; an error refuses the message, nil turns it off. Without a hook the envelope goes on.
@@ -103,6 +106,7 @@ private:
     std::vector<std::unique_ptr<State>> states_;
     std::set<std::string> rpcIds_;
     std::set<std::string> beforeIds_;  // lower-case message names
+    std::set<std::string> afterIds_;
     std::set<std::string> rtBeforeIds_;
     bool matchedHook_ = false;
     std::atomic<size_t> next_{0};

@@ -677,6 +677,7 @@ HttpResponse Core::Route(const HttpRequest& req, const std::string& path, const 
             if (!users.empty()) out["users"] = users;
             return JsonResponse(200, out);
         }
+        if (area == "friend") return RouteFriends(req, parts, query, me.userId, me.username, me.vars);
         if (area == "channel" || area == "notification")
             return RouteChat(req, parts, query, bearer().userId);
         // ---- storage ----

@@ -345,4 +345,34 @@ NotificationList ReadNotificationList(const Json& json) {
     return out;
 }
 
+FriendList ReadFriendList(const Json& json) {
+    Object(json, "the friend list");
+    FriendList out;
+    for (const auto& f : Array(json, "friends")) {
+        try {
+            Object(f, "a friend");
+            auto user = f.find("user");
+            auto state = f.find("state");
+            if (user == f.end() || !user->is_object() || state == f.end() || !state->is_number_integer()) {
+                ++out.skipped;
+                continue;
+            }
+            const std::int64_t s = state->get<std::int64_t>();
+            Friend entry;
+            entry.user = ReadUser(*user);
+            if (s < 0 || s > 3 || entry.user.id.empty() || !(*user)["id"].is_string()) {
+                ++out.skipped;
+                continue;
+            }
+            entry.state = static_cast<int>(s);
+            entry.updateTime = Str(f, "update_time");
+            out.friends.push_back(std::move(entry));
+        } catch (const ReplyError&) {
+            ++out.skipped;
+        }
+    }
+    out.cursor = Str(json, "cursor");
+    return out;
+}
+
 }  // namespace Quillmoor::Platform::Nakama::ApiCodec
