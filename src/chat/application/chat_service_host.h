@@ -149,6 +149,14 @@ public:
     Services::StatusPresenceService& StatusPresence() { return statusPresence_; }
     const Infrastructure::NakamaChatGateway& Gateway() const { return gateway_; }
 
+    // ---- presence onto entries (the group member load and the reconnect recovery call these) ----
+    // A friend's flag and its user's presence from the store (Offline for nothing known).
+    void ApplyFriendPresence(const std::vector<Friend>* friends);
+    // The local player Online; else the store's, the member's own, or Offline.
+    void ApplyGroupMemberPresence(const std::vector<std::shared_ptr<Domain::ChatGroupMemberModel>>* members);
+    // Follows the peers of every direct conversation in the store again.
+    Task<void> RefollowPresenceAsync(Token cancel);
+
     struct Ops;  // the coroutines
     Infrastructure::ChatLocalReadStore& LocalRead() { return localRead_; }
 
@@ -164,10 +172,6 @@ private:
     Task<void> RefreshDirectConversations(Token cancel);
     Task<void> WarmFriendsCache(Token cancel);
     void InvalidateFriendsCache();
-    // Stored presence onto friend entries and group members.
-    void ApplyFriendPresence(const std::vector<Friend>* friends);
-    void ApplyGroupMemberPresence(const std::vector<std::shared_ptr<Domain::ChatGroupMemberModel>>* members);
-    Task<void> RefollowPresenceAsync(Token cancel);
     void HandleBridgeNotification(const Platform::Nakama::Notification& notification, bool realtime);
     void RaisePeerReadState(const Domain::ChatNotificationModel& notification);
     void RaiseHubBadgeChanged();
