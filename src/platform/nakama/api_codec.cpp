@@ -88,9 +88,18 @@ Account ReadAccount(const Json& json) {
     return a;
 }
 
-std::vector<User> ReadUsers(const Json& json) {
+std::vector<User> ReadUsers(const Json& json, int* skipped) {
     std::vector<User> out;
-    for (const auto& u : Array(json, "users")) out.push_back(ReadUser(u));
+    for (const auto& u : Array(json, "users")) {
+        try {
+            auto id = u.is_object() ? u.find("id") : u.end();
+            if (!u.is_object() || id == u.end() || !id->is_string() || id->get_ref<const std::string&>().empty())
+                throw ReplyError("a user without an id");
+            out.push_back(ReadUser(u));
+        } catch (const ReplyError&) {
+            if (skipped) ++*skipped;
+        }
+    }
     return out;
 }
 

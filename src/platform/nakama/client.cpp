@@ -312,7 +312,10 @@ Task<std::vector<User>> Client::GetUsersAsync(Session session, std::vector<std::
     for (const auto& id : ids) query.Add("ids", id);
     auto task = SendAsync({"GET", "/v2/user", query.Take(), "", BearerAuth(session)}, cancel);
     ApiReply reply = co_await task;
-    co_return ApiCodec::ReadUsers(ApiCodec::ParseObject(reply.body));
+    int skipped = 0;
+    auto users = ApiCodec::ReadUsers(ApiCodec::ParseObject(reply.body), &skipped);
+    if (skipped > 0) logger_->WarnFormat("Users: skipped {0} unreadable entries", {std::to_string(skipped)});
+    co_return users;
 }
 
 Task<std::vector<User>> Client::GetUsersByUsernameAsync(Session session, std::vector<std::string> usernames,
@@ -321,7 +324,10 @@ Task<std::vector<User>> Client::GetUsersByUsernameAsync(Session session, std::ve
     for (const auto& name : usernames) query.Add("usernames", name);
     auto task = SendAsync({"GET", "/v2/user", query.Take(), "", BearerAuth(session)}, cancel);
     ApiReply reply = co_await task;
-    co_return ApiCodec::ReadUsers(ApiCodec::ParseObject(reply.body));
+    int skipped = 0;
+    auto users = ApiCodec::ReadUsers(ApiCodec::ParseObject(reply.body), &skipped);
+    if (skipped > 0) logger_->WarnFormat("Users: skipped {0} unreadable entries", {std::to_string(skipped)});
+    co_return users;
 }
 
 // ---- friends ----
