@@ -22,7 +22,7 @@ namespace PN = Platform::Nakama;
 const std::string kPresenceU = "0a000000-0000-4000-8000-0000000000a1";
 const std::string kPresenceV = "0a000000-0000-4000-8000-0000000000a2";
 
-PN::UserPresence At(const std::string& user, const std::string& session) {
+PN::UserPresence PresenceAt(const std::string& user, const std::string& session) {
     PN::UserPresence p;
     p.userId = user;
     p.sessionId = session;
@@ -37,20 +37,20 @@ TEST(StatusPresenceEvents, AUserIsOnlineWhileASocketOfItsIsPresent) {
         ChatPresenceStatus after;
     };
     const std::vector<Row> rows = {
-        {"a status change", {"s1"}, {At(kPresenceU, "s1")}, {At(kPresenceU, "s1")}, ChatPresenceStatus::Online},
-        {"the only socket leaves", {"s1"}, {At(kPresenceU, "s1")}, {}, ChatPresenceStatus::Offline},
-        {"one of two sockets leaves", {"s1", "s2"}, {At(kPresenceU, "s2")}, {}, ChatPresenceStatus::Online},
-        {"a join", {}, {}, {At(kPresenceU, "s3")}, ChatPresenceStatus::Online},
-        {"a join and a leave of another socket", {"s1"}, {At(kPresenceU, "s1")}, {At(kPresenceU, "s2")},
+        {"a status change", {"s1"}, {PresenceAt(kPresenceU, "s1")}, {PresenceAt(kPresenceU, "s1")}, ChatPresenceStatus::Online},
+        {"the only socket leaves", {"s1"}, {PresenceAt(kPresenceU, "s1")}, {}, ChatPresenceStatus::Offline},
+        {"one of two sockets leaves", {"s1", "s2"}, {PresenceAt(kPresenceU, "s2")}, {}, ChatPresenceStatus::Online},
+        {"a join", {}, {}, {PresenceAt(kPresenceU, "s3")}, ChatPresenceStatus::Online},
+        {"a join and a leave of another socket", {"s1"}, {PresenceAt(kPresenceU, "s1")}, {PresenceAt(kPresenceU, "s2")},
          ChatPresenceStatus::Online},
-        {"blank ids change nothing", {"s1"}, {At("", "s1")}, {At("", "s9")}, ChatPresenceStatus::Online},
-        {"nothing known, a leave", {}, {At(kPresenceU, "s1")}, {}, ChatPresenceStatus::Offline},
+        {"blank ids change nothing", {"s1"}, {PresenceAt("", "s1")}, {PresenceAt("", "s9")}, ChatPresenceStatus::Online},
+        {"nothing known, a leave", {}, {PresenceAt(kPresenceU, "s1")}, {}, ChatPresenceStatus::Offline},
     };
     for (const Row& row : rows) {
         Infrastructure::ChatStateStore store;
         StatusPresenceService service({}, store);
         PN::Status answer;
-        for (const auto& s : row.followedWith) answer.presences.push_back(At(kPresenceU, s));
+        for (const auto& s : row.followedWith) answer.presences.push_back(PresenceAt(kPresenceU, s));
         service.ApplyInitialPresences(&answer, {kPresenceU});
         PN::StatusPresenceEvent event;
         event.joins = row.joins;
@@ -65,7 +65,7 @@ TEST(StatusPresenceEvents, AFollowAnswerStoresOnlineForExactlyThoseItLists) {
     Infrastructure::ChatStateStore store;
     StatusPresenceService service({}, store);
     PN::Status answer;
-    answer.presences = {At(kPresenceU, "s1"), At(kPresenceU, "s2"), At("", "s3")};
+    answer.presences = {PresenceAt(kPresenceU, "s1"), PresenceAt(kPresenceU, "s2"), PresenceAt("", "s3")};
     service.ApplyInitialPresences(&answer, {kPresenceU, kPresenceV, " "});
     EXPECT_EQ(store.GetPresence(kPresenceU), ChatPresenceStatus::Online);
     EXPECT_EQ(store.GetPresence(kPresenceV), ChatPresenceStatus::Offline);
@@ -80,8 +80,8 @@ TEST(ChannelPresence, OneChangePerJoiningAndLeavingUserJoinsFirst) {
     auto c = service.PresenceChanged.Subscribe(
         [&](const std::string& user, ChatPresenceStatus status) { seen.emplace_back(user, status); });
     PN::ChannelPresenceEvent event;
-    event.leaves = {At(kPresenceV, "s2")};
-    event.joins = {At(kPresenceU, "s1"), At("", "s3")};
+    event.leaves = {PresenceAt(kPresenceV, "s2")};
+    event.joins = {PresenceAt(kPresenceU, "s1"), PresenceAt("", "s3")};
     service.HandlePresence(&event);
     service.HandlePresence(nullptr);
     EXPECT_EQ(seen, (std::vector<std::pair<std::string, ChatPresenceStatus>>{

@@ -35,7 +35,7 @@ FriendSocket OpenFriendSocket(Core& core, const std::string& userId) {
 const std::string kFa = "0a000000-0000-4000-8000-00000000000a";
 const std::string kFb = "0b000000-0000-4000-8000-00000000000b";
 const std::string kFc = "0c000000-0000-4000-8000-00000000000c";
-const std::string kUnknown = "0e000000-0000-4000-8000-00000000000e";
+const std::string kFriendUnknown = "0e000000-0000-4000-8000-00000000000e";
 
 class FriendGraphTest : public ::testing::Test {
 protected:
@@ -122,9 +122,9 @@ TEST_F(FriendGraphTest, RefusalsAndIgnoredTargets) {
         {"GET", "/v2/friend?limit=0", 400, "Invalid limit - limit must be between 1 and 1000."},
         {"GET", "/v2/friend?limit=1001", 400, "Invalid limit - limit must be between 1 and 1000."},
         {"GET", "/v2/friend?cursor=bm90IG1pbmU", 400, "Cursor is invalid."},
-        {"POST", "/v2/friend?ids=" + kUnknown, 200, ""},
-        {"POST", "/v2/friend/block?ids=" + kUnknown, 200, ""},
-        {"DELETE", "/v2/friend?ids=" + kUnknown, 200, ""},
+        {"POST", "/v2/friend?ids=" + kFriendUnknown, 200, ""},
+        {"POST", "/v2/friend/block?ids=" + kFriendUnknown, 200, ""},
+        {"DELETE", "/v2/friend?ids=" + kFriendUnknown, 200, ""},
         {"DELETE", "/v2/friend?usernames=nobody", 200, ""},
         {"POST", "/v2/friend", 200, ""},
     };
@@ -245,7 +245,7 @@ TEST_F(FriendHookTest, TheAddHookTellsOnlyThoseNowHoldingAnOpenRequest) {
     EXPECT_EQ(b.TakeCodes(), (std::vector<int>{}));
     ASSERT_EQ(As(kFc, "POST", "/v2/friend/block?ids=" + kFa).status, 200);
     // Several targets: by id, by user name, one unknown, one who blocked the caller.
-    ASSERT_EQ(As(kFa, "POST", "/v2/friend?ids=" + kUnknown + "&ids=" + kFb + "&usernames=gimel").status, 200);
+    ASSERT_EQ(As(kFa, "POST", "/v2/friend?ids=" + kFriendUnknown + "&ids=" + kFb + "&usernames=gimel").status, 200);
     EXPECT_EQ(c.TakeCodes(), (std::vector<int>{}));
     EXPECT_EQ(b.TakeCodes(), (std::vector<int>{}));  // already friends
     ASSERT_EQ(As(kFc, "DELETE", "/v2/friend?ids=" + kFa).status, 200);

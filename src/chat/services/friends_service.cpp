@@ -43,7 +43,7 @@ Platform::Task<std::optional<FsPN::FriendList>> FetchFriendPage(Infrastructure::
 }
 
 // The first fallback form: the server's names when the resolver gave no record.
-FriendsService::User ServerFallback(const FsPN::User& u) {
+FriendsService::User FriendsServerFallback(const FsPN::User& u) {
     auto user = std::make_shared<Domain::ChatUserModel>();
     user->UserId = u.id;
     user->Username = u.username.empty() ? u.id : u.username;
@@ -51,7 +51,7 @@ FriendsService::User ServerFallback(const FsPN::User& u) {
     return user;
 }
 
-FriendsService::User IdFallback(const std::string& id) {
+FriendsService::User FriendsIdFallback(const std::string& id) {
     auto user = std::make_shared<Domain::ChatUserModel>();
     user->UserId = id;
     user->Username = id;
@@ -69,12 +69,12 @@ FriendEntry MakeFriendEntry(FriendsService::User user, FsState state) {
     return entry;
 }
 
-FriendsService::User FromResolved(const Infrastructure::ChatUserResolver::UserMap& resolved, const std::string& id) {
+FriendsService::User FriendsFromResolved(const Infrastructure::ChatUserResolver::UserMap& resolved, const std::string& id) {
     auto it = resolved.find(id);
     return it != resolved.end() ? it->second : nullptr;
 }
 
-Platform::Task<std::optional<std::vector<FriendEntry>>> ListFilteredCo(Infrastructure::NakamaChatGateway gateway,
+Platform::Task<std::optional<std::vector<FriendEntry>>> FriendsListFilteredCo(Infrastructure::NakamaChatGateway gateway,
                                                                       Infrastructure::ChatUserResolver users,
                                                                       FsState state, Platform::CancellationToken cancel) {
     auto ensure = gateway.EnsureSessionAsync(cancel);
@@ -93,13 +93,13 @@ Platform::Task<std::optional<std::vector<FriendEntry>>> ListFilteredCo(Infrastru
     std::vector<FriendEntry> out;
     for (const auto& f : page->friends) {
         if (f.state == static_cast<int>(FsState::Blocked)) continue;
-        auto user = FromResolved(resolved, f.user.id);
-        out.push_back(MakeFriendEntry(user ? user : IdFallback(f.user.id), static_cast<FsState>(f.state)));
+        auto user = FriendsFromResolved(resolved, f.user.id);
+        out.push_back(MakeFriendEntry(user ? user : FriendsIdFallback(f.user.id), static_cast<FsState>(f.state)));
     }
     co_return out;
 }
 
-Platform::Task<std::optional<FriendsListSnapshot>> ListAllCo(Infrastructure::NakamaChatGateway gateway,
+Platform::Task<std::optional<FriendsListSnapshot>> FriendsListAllCo(Infrastructure::NakamaChatGateway gateway,
                                                             Infrastructure::ChatUserResolver users,
                                                             Platform::CancellationToken cancel) {
     auto ensure = gateway.EnsureSessionAsync(cancel);
@@ -123,14 +123,14 @@ Platform::Task<std::optional<FriendsListSnapshot>> ListAllCo(Infrastructure::Nak
     for (const auto& f : page->friends) {
         const auto state = static_cast<FsState>(f.state);
         if (state != FsState::Mutual && state != FsState::InviteReceived) continue;
-        auto user = FromResolved(resolved, f.user.id);
-        auto entry = MakeFriendEntry(user ? user : ServerFallback(f.user), state);
+        auto user = FriendsFromResolved(resolved, f.user.id);
+        auto entry = MakeFriendEntry(user ? user : FriendsServerFallback(f.user), state);
         (state == FsState::Mutual ? snapshot.Mutual : snapshot.IncomingRequests).push_back(std::move(entry));
     }
     co_return snapshot;
 }
 
-Platform::Task<std::optional<std::vector<FriendsService::User>>> SearchCo(Infrastructure::NakamaChatGateway gateway,
+Platform::Task<std::optional<std::vector<FriendsService::User>>> FriendsSearchCo(Infrastructure::NakamaChatGateway gateway,
                                                                          Infrastructure::ChatUserResolver users,
                                                                          std::string query,
                                                                          Platform::CancellationToken cancel) {
@@ -174,13 +174,13 @@ Platform::Task<std::optional<std::vector<FriendsService::User>>> SearchCo(Infras
     }
     UserList out;
     for (const FsPN::User* u : kept) {
-        auto user = FromResolved(resolved, u->id);
-        out.push_back(user ? user : ServerFallback(*u));
+        auto user = FriendsFromResolved(resolved, u->id);
+        out.push_back(user ? user : FriendsServerFallback(*u));
     }
     co_return out;
 }
 
-Platform::Task<std::optional<FsState>> RelationCo(Infrastructure::NakamaChatGateway gateway, std::string userId,
+Platform::Task<std::optional<FsState>> FriendsRelationCo(Infrastructure::NakamaChatGateway gateway, std::string userId,
                                                   Platform::CancellationToken cancel) {
     if (FsUtil::IsBlank(userId)) co_return std::nullopt;
     auto ensure = gateway.EnsureSessionAsync(cancel);
@@ -195,7 +195,7 @@ Platform::Task<std::optional<FsState>> RelationCo(Infrastructure::NakamaChatGate
 
 enum class FriendChange { Add, Delete, Block };
 
-Platform::Task<FsResult> ChangeCo(Infrastructure::NakamaChatGateway gateway, std::string userId, FriendChange change,
+Platform::Task<FsResult> FriendsChangeCo(Infrastructure::NakamaChatGateway gateway, std::string userId, FriendChange change,
                                   bool mapFriendError, Platform::CancellationToken cancel) {
     auto ensure = gateway.EnsureSessionAsync(cancel);
     if (!co_await ensure) co_return FsResult::Fail(FsStrings::NotConnected());
@@ -225,25 +225,25 @@ Platform::Task<FsResult> ChangeCo(Infrastructure::NakamaChatGateway gateway, std
                                             : Infrastructure::ChatErrorTranslator::Translate(failure));
 }
 
-Platform::Task<FsResult> SendRequestCo(Infrastructure::NakamaChatGateway gateway, std::string userId,
+Platform::Task<FsResult> FriendsSendRequestCo(Infrastructure::NakamaChatGateway gateway, std::string userId,
                                        Platform::CancellationToken cancel) {
     if (FsUtil::IsBlank(userId)) co_return FsResult::Fail(FsStrings::InvalidUser());
     if (userId == gateway.LocalUserId().value_or("")) co_return FsResult::Fail(FsStrings::CannotAddSelf());
     auto ensure = gateway.EnsureSessionAsync(cancel);
     if (!co_await ensure) co_return FsResult::Fail(FsStrings::NotConnected());
-    auto relation = RelationCo(gateway, userId, cancel);
+    auto relation = FriendsRelationCo(gateway, userId, cancel);
     const auto state = co_await relation;
     if (state == FsState::Mutual) co_return FsResult::Fail(FsStrings::AlreadyFriends());
     if (state == FsState::InviteSent) co_return FsResult::Fail(FsStrings::RequestAlreadySent());
     // An open request from that user is accepted by the same add.
-    auto add = ChangeCo(gateway, userId, FriendChange::Add, true, cancel);
+    auto add = FriendsChangeCo(gateway, userId, FriendChange::Add, true, cancel);
     co_return co_await add;
 }
 
 }  // namespace
 
 Platform::Task<std::optional<std::vector<FriendEntry>>> FriendsService::ListFiltered(FsState state, Token cancel) {
-    return ListFilteredCo(gateway_, users_, state, cancel);
+    return FriendsListFilteredCo(gateway_, users_, state, cancel);
 }
 Platform::Task<std::optional<std::vector<FriendEntry>>> FriendsService::ListAcceptedAsync(Token cancel) {
     return ListFiltered(FsState::Mutual, cancel);
@@ -257,12 +257,12 @@ Platform::Task<std::optional<std::vector<FriendEntry>>> FriendsService::ListOutg
 
 Platform::Task<std::optional<FriendsListSnapshot>> FriendsService::ListAllAsync(Token cancel) {
     ++*calls_;
-    return ListAllCo(gateway_, users_, cancel);
+    return FriendsListAllCo(gateway_, users_, cancel);
 }
 
 Platform::Task<std::optional<std::vector<FriendsService::User>>> FriendsService::SearchUsersAsync(std::string query,
                                                                                               Token cancel) {
-    return SearchCo(gateway_, users_, std::move(query), cancel);
+    return FriendsSearchCo(gateway_, users_, std::move(query), cancel);
 }
 
 std::optional<FsState> FriendsService::GetRelationshipFromSnapshot(const FriendsListSnapshot* snapshot,
@@ -274,19 +274,19 @@ std::optional<FsState> FriendsService::GetRelationshipFromSnapshot(const Friends
 }
 
 Platform::Task<std::optional<FsState>> FriendsService::GetRelationshipStateAsync(std::string userId, Token cancel) {
-    return RelationCo(gateway_, std::move(userId), cancel);
+    return FriendsRelationCo(gateway_, std::move(userId), cancel);
 }
 
 FriendsService::Result FriendsService::SendRequestAsync(std::string userId, Token cancel) {
-    return SendRequestCo(gateway_, std::move(userId), cancel);
+    return FriendsSendRequestCo(gateway_, std::move(userId), cancel);
 }
 
 FriendsService::Result FriendsService::AcceptRequestAsync(std::string userId, Token cancel) {
-    return ChangeCo(gateway_, std::move(userId), FriendChange::Add, true, cancel);
+    return FriendsChangeCo(gateway_, std::move(userId), FriendChange::Add, true, cancel);
 }
 
 FriendsService::Result FriendsService::RemoveAsync(std::string userId, Token cancel) {
-    return ChangeCo(gateway_, std::move(userId), FriendChange::Delete, true, cancel);
+    return FriendsChangeCo(gateway_, std::move(userId), FriendChange::Delete, true, cancel);
 }
 
 std::string FriendsService::NormalizeSearchQuery(std::string_view query) {
@@ -331,12 +331,12 @@ std::string FriendsService::MapFriendError(const std::exception_ptr& failure) {
 
 Platform::Task<FsResult> BlockUserService::BlockAsync(std::string userId, Platform::CancellationToken cancel) {
     if (FsUtil::IsBlank(userId)) return Platform::Task<FsResult>::FromResult(FsResult::Fail(FsStrings::InvalidUser()));
-    return ChangeCo(gateway_, std::move(userId), FriendChange::Block, false, cancel);
+    return FriendsChangeCo(gateway_, std::move(userId), FriendChange::Block, false, cancel);
 }
 
 // No blank test: the server answers a blank id and its refusal is translated.
 Platform::Task<FsResult> BlockUserService::UnblockAsync(std::string userId, Platform::CancellationToken cancel) {
-    return ChangeCo(gateway_, std::move(userId), FriendChange::Delete, false, cancel);
+    return FriendsChangeCo(gateway_, std::move(userId), FriendChange::Delete, false, cancel);
 }
 
 }  // namespace Quillmoor::Chat::Services

@@ -71,7 +71,7 @@ namespace {
 using SpState = StatusPresenceService::State;
 using SpStatePtr = std::shared_ptr<SpState>;
 
-void ApplyAnswer(SpState& s, const SpPN::Status* answer, const std::vector<std::string>& followed) {
+void StatusApplyAnswer(SpState& s, const SpPN::Status* answer, const std::vector<std::string>& followed) {
     if (followed.empty()) return;
     std::map<std::string, std::set<std::string>> present;
     if (answer)
@@ -85,7 +85,7 @@ void ApplyAnswer(SpState& s, const SpPN::Status* answer, const std::vector<std::
     }
 }
 
-void ApplyEvent(SpState& s, const SpPN::StatusPresenceEvent* event) {
+void StatusApplyEvent(SpState& s, const SpPN::StatusPresenceEvent* event) {
     if (!event) return;
     std::vector<std::string> touched;
     const auto touch = [&touched](const std::string& id) {
@@ -105,20 +105,20 @@ void ApplyEvent(SpState& s, const SpPN::StatusPresenceEvent* event) {
     for (const auto& id : touched) s.Store(id);
 }
 
-void AttachStatusHandler(const SpStatePtr& s, const std::shared_ptr<SpPN::Socket>& socket) {
+void StatusAttachHandler(const SpStatePtr& s, const std::shared_ptr<SpPN::Socket>& socket) {
     if (!socket) return;
     // Removed before it is added, so one socket never carries the handler twice.
     s->socketConnection.Disconnect();
     std::weak_ptr<SpState> weak = s;
     s->socketConnection = socket->OnStatusPresence([weak](const SpPN::StatusPresenceEvent& e) {
-        if (auto state = weak.lock()) ApplyEvent(*state, &e);
+        if (auto state = weak.lock()) StatusApplyEvent(*state, &e);
     });
 }
 
-void SubscribeStatus(const SpStatePtr& s);
+void StatusSubscribe(const SpStatePtr& s);
 
 // The ids in requests of at most FollowBatchSize, each answer applied as it comes.
-Platform::Task<void> FollowInBatches(SpStatePtr s, std::vector<std::string> ids) {
+Platform::Task<void> StatusFollowInBatches(SpStatePtr s, std::vector<std::string> ids) {
     for (std::size_t start = 0; start < ids.size(); start += StatusPresenceService::FollowBatchSize) {
         const std::size_t end = std::min(ids.size(), start + StatusPresenceService::FollowBatchSize);
         std::vector<std::string> batch(ids.begin() + static_cast<std::ptrdiff_t>(start),
@@ -128,7 +128,7 @@ Platform::Task<void> FollowInBatches(SpStatePtr s, std::vector<std::string> ids)
         try {
             auto follow = socket->FollowUsersAsync(batch);
             const SpPN::Status answer = co_await follow;
-            ApplyAnswer(*s, &answer, batch);
+            StatusApplyAnswer(*s, &answer, batch);
         } catch (const SpPN::CancelledError&) {
             throw;
         } catch (const std::exception& e) {
@@ -137,10 +137,10 @@ Platform::Task<void> FollowInBatches(SpStatePtr s, std::vector<std::string> ids)
     }
 }
 
-Platform::Task<void> PublishOnline(SpStatePtr s, Platform::CancellationToken cancel) {
+Platform::Task<void> StatusPublishOnline(SpStatePtr s, Platform::CancellationToken cancel) {
     auto ensure = s->gateway.EnsureSocketAsync(cancel);
     if (!co_await ensure) co_return;
-    SubscribeStatus(s);
+    StatusSubscribe(s);
     auto socket = s->gateway.Socket();
     if (!socket) co_return;
     try {
@@ -153,10 +153,10 @@ Platform::Task<void> PublishOnline(SpStatePtr s, Platform::CancellationToken can
     }
 }
 
-Platform::Task<void> FollowUsers(SpStatePtr s, std::vector<std::string> userIds, Platform::CancellationToken cancel) {
+Platform::Task<void> StatusFollowUsers(SpStatePtr s, std::vector<std::string> userIds, Platform::CancellationToken cancel) {
     auto ensure = s->gateway.EnsureSocketAsync(cancel);
     if (!co_await ensure) co_return;  // not remembered either: the owner asks again
-    SubscribeStatus(s);
+    StatusSubscribe(s);
     std::vector<std::string> list;
     for (auto& id : userIds) {
         if (Core::Util::IsBlank(id)) continue;
@@ -164,31 +164,31 @@ Platform::Task<void> FollowUsers(SpStatePtr s, std::vector<std::string> userIds,
         list.push_back(std::move(id));
     }
     if (list.empty()) co_return;
-    auto follow = FollowInBatches(s, std::move(list));
+    auto follow = StatusFollowInBatches(s, std::move(list));
     co_await follow;
 }
 
-Platform::Task<void> RefollowAll(SpStatePtr s) {
+Platform::Task<void> StatusRefollowAll(SpStatePtr s) {
     if (s->followedUsers.empty()) co_return;
     auto ensure = s->gateway.EnsureSocketAsync({});
     if (!co_await ensure) co_return;
     std::vector<std::string> all(s->followedUsers.begin(), s->followedUsers.end());
-    auto follow = FollowInBatches(s, std::move(all));
+    auto follow = StatusFollowInBatches(s, std::move(all));
     co_await follow;
 }
 
-Platform::Task<void> AfterSocketConnected(SpStatePtr s) {
+Platform::Task<void> StatusAfterSocketConnected(SpStatePtr s) {
     try {
-        auto publish = PublishOnline(s, {});
+        auto publish = StatusPublishOnline(s, {});
         co_await publish;
-        auto refollow = RefollowAll(s);
+        auto refollow = StatusRefollowAll(s);
         co_await refollow;
     } catch (const std::exception& e) {
         StatusPresenceWarn(std::string("following again after a reconnect failed: ") + e.what());
     }
 }
 
-void SubscribeStatus(const SpStatePtr& s) {
+void StatusSubscribe(const SpStatePtr& s) {
     if (s->subscribed) return;
     auto* hub = StatusPresenceLiveHub();
     if (!hub) return;  // a later call tries again
@@ -197,11 +197,11 @@ void SubscribeStatus(const SpStatePtr& s) {
     s->hubConnected = hub->OnSocketConnected.Subscribe([weak] {
         auto state = weak.lock();
         if (!state) return;
-        if (auto* live = StatusPresenceLiveHub(); live && live->Socket()) AttachStatusHandler(state, live->Socket());
-        auto after = AfterSocketConnected(state);
+        if (auto* live = StatusPresenceLiveHub(); live && live->Socket()) StatusAttachHandler(state, live->Socket());
+        auto after = StatusAfterSocketConnected(state);
         (void)after;
     });
-    if (hub->Socket()) AttachStatusHandler(s, hub->Socket());
+    if (hub->Socket()) StatusAttachHandler(s, hub->Socket());
     s->subscribed = true;
     s->disposed = false;
 }
@@ -221,15 +221,15 @@ StatusPresenceService::~StatusPresenceService() {
     state_->socketConnection.Disconnect();
 }
 
-void StatusPresenceService::EnsureSubscribed() { SubscribeStatus(state_); }
+void StatusPresenceService::EnsureSubscribed() { StatusSubscribe(state_); }
 
 Platform::Task<void> StatusPresenceService::PublishOnlineStatusAsync(Platform::CancellationToken cancel) {
-    return PublishOnline(state_, cancel);
+    return StatusPublishOnline(state_, cancel);
 }
 
 Platform::Task<void> StatusPresenceService::FollowUsersAsync(std::vector<std::string> userIds,
                                                              Platform::CancellationToken cancel) {
-    return FollowUsers(state_, std::move(userIds), cancel);
+    return StatusFollowUsers(state_, std::move(userIds), cancel);
 }
 
 void StatusPresenceService::Dispose() {
@@ -254,9 +254,9 @@ std::size_t StatusPresenceService::PresentSockets(const std::string& userId) con
 }
 
 void StatusPresenceService::ApplyInitialPresences(const SpPN::Status* answer, const std::vector<std::string>& followed) {
-    ApplyAnswer(*state_, answer, followed);
+    StatusApplyAnswer(*state_, answer, followed);
 }
 
-void StatusPresenceService::OnStatusPresence(const SpPN::StatusPresenceEvent* event) { ApplyEvent(*state_, event); }
+void StatusPresenceService::OnStatusPresence(const SpPN::StatusPresenceEvent* event) { StatusApplyEvent(*state_, event); }
 
 }  // namespace Quillmoor::Chat::Services

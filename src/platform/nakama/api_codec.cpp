@@ -91,9 +91,10 @@ Account ReadAccount(const Json& json) {
 std::vector<User> ReadUsers(const Json& json, int* skipped) {
     std::vector<User> out;
     for (const auto& u : Array(json, "users")) {
+        Object(u, "a user");  // a list of something else is no user reply at all
         try {
-            auto id = u.is_object() ? u.find("id") : u.end();
-            if (!u.is_object() || id == u.end() || !id->is_string() || id->get_ref<const std::string&>().empty())
+            auto id = u.find("id");
+            if (id == u.end() || !id->is_string() || id->get_ref<const std::string&>().empty())
                 throw ReplyError("a user without an id");
             out.push_back(ReadUser(u));
         } catch (const ReplyError&) {

@@ -219,7 +219,8 @@ std::int64_t ReadInt64(const Json& value);  // a JSON number or a decimal string
 Json ParseObject(std::string_view body);    // an object, or an empty object for an empty body
 User ReadUser(const Json& json);
 Account ReadAccount(const Json& json);
-// Entries that are not users with an id are skipped and counted in `skipped`.
+// Users without an id or with wrongly typed members are skipped and counted in `skipped`; an
+// entry that is not an object fails the reply.
 std::vector<User> ReadUsers(const Json& json, int* skipped = nullptr);
 std::vector<StorageObjectAck> ReadAcks(const Json& json);
 std::vector<StorageObject> ReadObjects(const Json& json);

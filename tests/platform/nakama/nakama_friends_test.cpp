@@ -87,7 +87,7 @@ TEST_F(FriendCallsTest, UnreadableFriendAndUserEntriesAreSkippedAndLoggedOnce) {
     EXPECT_EQ(list.cursor, "next");
     EXPECT_EQ(log->warnings, 1);
 
-    fake.SetRoute("GET", "/v2/user", 200, R"({"users":[{"id":"a"},{"username":"x"},null,{"id":""},{"id":"b"}]})");
+    fake.SetRoute("GET", "/v2/user", 200, R"({"users":[{"id":"a"},{"username":"x"},{"id":"c","edge_count":"many"},{"id":""},{"id":"b"}]})");
     const auto users = Run(client.GetUsersAsync(s, {"a", "b"}));
     ASSERT_EQ(users.size(), 2u);
     EXPECT_EQ(users[1].id, "b");
