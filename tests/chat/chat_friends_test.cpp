@@ -148,6 +148,31 @@ TEST_F(FriendsHostTest, AFailedRefreshWithNothingStoredGivesNoneAndAnAcceptKeeps
     EXPECT_EQ(Ids(Run(host->LoadFriendsAsync())), (std::vector<std::string>{kFriendB, kAskerC}));
 }
 
+// A request that arrives live within 8 s of the last fetch is counted only once the cache expired.
+TEST_F(FriendsHostTest, ALiveRequestWithinEightSecondsOfAFetchIsCountedAfterTheCacheExpires) {
+    Start();
+    ASSERT_EQ(host->HubBadgeCount(), 0);
+    int heard = 0;
+    auto c = host->NotificationReceived.Subscribe([&](const auto& n) { heard += n && n->Code == 103; });
+    ASSERT_EQ(server.Core().Data().AddFriends(kAskerC, {Me()}).size(), 1u);
+    GlimmarkServer::Notification live;
+    live.userId = Me();
+    live.subject = "friend request";
+    live.code = 103;
+    live.senderId = kAskerC;
+    live.persistent = true;
+    server.Core().SendNotifications({live});
+    Advance(500ms);
+    hub->DrainMainThreadActions();
+    Advance(500ms);
+    ASSERT_EQ(heard, 1);
+    EXPECT_EQ(host->HubBadgeCount(), 0);
+    Advance(8s, 1s);
+    auto refresh = host->RefreshHubBadgeAsync();
+    ASSERT_TRUE(Finish(refresh));
+    EXPECT_EQ(host->HubBadgeCount(), 1);
+}
+
 TEST_F(FriendsHostTest, SearchTable) {
     Start();
     const std::string me = Me();
