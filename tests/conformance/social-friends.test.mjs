@@ -22,7 +22,14 @@ const stateOf = async (c, u, other) => {
   const found = (list.friends ?? []).find((f) => f.user.id === other.id);
   return found ? found.state : -1;
 };
-const codes = async (u) => (await settled(u.log, "notifications")).flatMap((n) => n.notifications.map((x) => x.code));
+const pushedCodes = (u) =>
+  u.log.filter((m) => m.notifications && m.cid === undefined).flatMap((m) => m.notifications.notifications.map((x) => x.code));
+// The codes pushed to the user: at least `expected` of them are waited for, then late ones may land.
+const codes = async (u, expected = 0) => {
+  const end = Date.now() + 5000;
+  while (pushedCodes(u).length < expected && Date.now() < end) await new Promise((r) => setTimeout(r, 10));
+  return (await settled(u.log, "notifications")).flatMap((n) => n.notifications.map((x) => x.code));
+};
 
 test("invite, accept, repeat, delete and block as recorded, with their pushes", async () => {
   const a = await connectUser(server, client, { status: true });
@@ -33,8 +40,8 @@ test("invite, accept, repeat, delete and block as recorded, with their pushes", 
     assert.equal(await fn(), true);
     assert.equal(await stateOf(client, a, b), aHoldsB);
     assert.equal(await stateOf(client, b, a), bHoldsA);
-    assert.deepEqual(await codes(a), toA);
-    assert.deepEqual(await codes(b), toB);
+    assert.deepEqual(await codes(a, toA.length), toA);
+    assert.deepEqual(await codes(b, toB.length), toB);
   };
   await step(() => client.addFriends(a.session, [b.id]), 1, 2, [], [-2]);
   await step(() => client.addFriends(a.session, [b.id]), 1, 2, [], []);
@@ -107,13 +114,13 @@ test("with the game's modules an add by id or by name makes the target's socket 
   const b = await connectUser(game, gameClient);
   const c = await connectUser(game, gameClient);
   await gameClient.addFriends(a.session, [b.id]);
-  assert.deepEqual(await codes(b), [-2, 103]);
+  assert.deepEqual(await codes(b, 2), [-2, 103]);
   await gameClient.addFriends(a.session, undefined, [c.name]);
-  assert.deepEqual(await codes(c), [-2, 103]);
+  assert.deepEqual(await codes(c, 2), [-2, 103]);
   b.log.length = 0;
   a.log.length = 0;
   await gameClient.addFriends(b.session, [a.id]);  // an accept: no 103
-  assert.deepEqual(await codes(a), [-3]);
+  assert.deepEqual(await codes(a, 1), [-3]);
   assert.deepEqual(await codes(b), []);
 });
 

@@ -39,6 +39,7 @@ struct LuaRuntime::State {
     bool matchedHook = false;
     MatchHost* matches = nullptr;
     const LuaRuntime::NotificationSender* notify = nullptr;
+    const LuaRuntime::OnlineCheck* online = nullptr;
     const LuaRuntime::ChatBackend* chat = nullptr;
     const RuntimeEnv* env = nullptr;
     bool ignoreRegistrations = false;  // a match's state: its modules already registered in the pool
@@ -727,6 +728,11 @@ int NkFriendsList(lua_State* L, State& s) {
         SetNumber(L, "update_time", static_cast<double>(e.updateTime));
         lua_pushstring(L, "user");
         PushUser(L, *account);
+        if (s.online && *s.online && (*s.online)(e.otherId)) {
+            lua_pushstring(L, "online");
+            lua_pushboolean(L, 1);
+            lua_rawset(L, -3);
+        }
         lua_rawset(L, -3);
         lua_rawseti(L, -2, i++);
     }
@@ -1213,6 +1219,7 @@ void LuaRuntime::Load(const std::filesystem::path& folder) {
         state->folder = folder;
         state->matches = matchHost_;
         state->notify = &notificationSender_;
+        state->online = &onlineCheck_;
         state->chat = &chatBackend_;
         state->env = &env_;
         PrepareState(*state, folder, modules);
@@ -1255,6 +1262,7 @@ std::shared_ptr<LuaRuntime::State> LuaRuntime::NewMatchState() const {
     state->folder = folder_;
     state->matches = matchHost_;
     state->notify = &notificationSender_;
+    state->online = &onlineCheck_;
     state->chat = &chatBackend_;
     state->env = &env_;
     state->ignoreRegistrations = true;

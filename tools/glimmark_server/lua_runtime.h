@@ -76,6 +76,9 @@ public:
     // What nk.notification_send reaches: the server's one notification path.
     using NotificationSender = std::function<void(Notification)>;
     void SetNotificationSender(NotificationSender sender) { notificationSender_ = std::move(sender); }
+    // Whether a user has a visible socket now: the `online` of nk.friends_list's users.
+    using OnlineCheck = std::function<bool(const std::string& userId)>;
+    void SetOnlineCheck(OnlineCheck check) { onlineCheck_ = std::move(check); }
     // What nk.channel_id_build, nk.channel_message_send and nk.stream_user_list reach: the
     // server's channels. Each throws std::runtime_error with the server's text for a refusal.
     struct ChatBackend {
@@ -112,6 +115,7 @@ private:
     std::atomic<size_t> next_{0};
     MatchHost* matchHost_ = nullptr;
     NotificationSender notificationSender_;
+    OnlineCheck onlineCheck_;
     ChatBackend chatBackend_;
     RuntimeEnv env_;
     std::filesystem::path folder_;
