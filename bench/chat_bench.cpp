@@ -15,6 +15,9 @@
 // most 10 ms; MarkConversationReadAsync with its flushed preference write (a real preferences
 // file) and its server call at most 5 ms. In the server's core without sockets, one
 // "chat_send_message" with its charge, its push to 2 presences and both inbox upserts at most 1 ms.
+// Presence and friends: applying a follow answer for 100 users at most 1 ms; one status event (a
+// status change: the leave and join of one socket) at most 5 us; a friends snapshot of 100
+// relations (one friend list request and one resolver call) through an in-memory server at most 5 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -34,6 +37,11 @@
 #include "chat/infrastructure/chat_unread_calculator.h"
 #include "chat/infrastructure/chat_user_resolver.h"
 #include "chat/services/chat_realtime_bridge.h"
+#include "chat/services/friends_service.h"
+#include "chat/services/presence_services.h"
+#include "platform/device/device.h"
+#include "platform/nakama/timer_clock.h"
+#include "support/fake_nakama_server.h"
 #include "local_server_client.h"
 #include "platform/nakama/client.h"
 #include "platform/nakama/socket.h"
@@ -536,6 +544,84 @@ void BM_PaidSendThroughTheCore(benchmark::State& state) {
         state.SkipWithError("a push did not reach both presences");
 }
 BENCHMARK(BM_PaidSendThroughTheCore)->Unit(benchmark::kMicrosecond);
+
+// ---- presence and friends ----
+
+void BM_ApplyFollowAnswerFor100(benchmark::State& state) {
+    Chat::Infrastructure::ChatStateStore store;
+    Chat::Services::StatusPresenceService service({}, store);
+    Platform::Nakama::Status answer;
+    std::vector<std::string> followed;
+    for (int i = 0; i < 100; ++i) {
+        followed.push_back(Id("f", i));
+        if (i % 2 == 0) {
+            Platform::Nakama::UserPresence p;
+            p.userId = followed.back();
+            p.sessionId = Id("s", i);
+            answer.presences.push_back(p);
+        }
+    }
+    for (auto _ : state) service.ApplyInitialPresences(&answer, followed);
+    if (store.GetPresence(followed[0]) != Chat::Domain::ChatPresenceStatus::Online) state.SkipWithError("not stored");
+}
+BENCHMARK(BM_ApplyFollowAnswerFor100)->Unit(benchmark::kMicrosecond);
+
+void BM_OneStatusEvent(benchmark::State& state) {
+    Chat::Infrastructure::ChatStateStore store;
+    Chat::Services::StatusPresenceService service({}, store);
+    Platform::Nakama::StatusPresenceEvent event;
+    Platform::Nakama::UserPresence p;
+    p.userId = Id("f", 1);
+    p.sessionId = Id("s", 1);
+    p.status = "online";
+    event.leaves.push_back(p);
+    event.joins.push_back(p);
+    for (auto _ : state) service.OnStatusPresence(&event);
+    if (store.GetPresence(p.userId) != Chat::Domain::ChatPresenceStatus::Online) state.SkipWithError("not online");
+}
+BENCHMARK(BM_OneStatusEvent);
+
+// The hub on the in-memory server, its clock moved by hand while the queue drains.
+void BM_FriendsSnapshotOf100InMemory(benchmark::State& state) {
+    UseLocalServer(7350);
+    Platform::Device::Use(std::make_shared<Platform::RecordingDevice>("0b6f2c1e-4d3a-4e8f-9a61-2f3b4c5d6e70"));
+    Quillmoor::Testing::FakeNakamaServer server;
+    auto clock = std::make_shared<Platform::Nakama::ManualTimerClock>();
+    Nakama::NakamaControllerOptions o;
+    o.http = server.HttpTransport();
+    o.ws = server.WebSocketTransport();
+    o.clock = clock;
+    auto hub = std::make_unique<Nakama::NakamaController>(o);
+    hub->serverKey = server.ServerKey();
+    hub->fetchAppUpdateAfterConnect = false;
+    const auto finish = [&](const auto& task) {
+        for (int i = 0; i < 100000 && !task.IsCompleted(); ++i)
+            if (Platform::MainThreadQueue::Instance().Drain() == 0) clock->Advance(std::chrono::milliseconds(1));
+        return task.IsCompletedSuccessfully();
+    };
+    auto connect = hub->ConnectLocalAsync();
+    if (!finish(connect) || !hub->Session()) return state.SkipWithError("the hub did not connect");
+    const std::string me = hub->Session()->UserId();
+    for (int i = 0; i < 100; ++i) {
+        const std::string id = server.Core().SeedAccount("bench-friend-" + std::to_string(i), Id("f", i), "").id;
+        server.Core().Data().PutFriendEdge(me, id, i % 3 == 0 ? 2 : 0);
+        server.Core().Data().PutFriendEdge(id, me, i % 3 == 0 ? 1 : 0);
+    }
+    Chat::Infrastructure::ChatUserResolver resolver({}, [](std::string id) {
+        Server::PublicPlayerProfile p;
+        p.UserId = std::move(id);
+        p.Found = true;
+        p.AvatarId = 1;
+        return Platform::Task<Server::PublicPlayerProfile>::FromResult(p);
+    });
+    Chat::Services::FriendsService friends({}, resolver);
+    for (auto _ : state) {
+        auto list = friends.ListAllAsync();
+        if (!finish(list) || !list.Result() || list.Result()->Mutual.size() + list.Result()->IncomingRequests.size() != 100)
+            return state.SkipWithError("the snapshot did not come back whole");
+    }
+}
+BENCHMARK(BM_FriendsSnapshotOf100InMemory)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

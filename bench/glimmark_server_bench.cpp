@@ -15,6 +15,9 @@
 //     another's query takes, so every ticket scans every other (recorded); a
 //     matchmaker_add from its frame to its reply with a before hook, without sockets (target at
 //     most 50 µs).
+//   - The friend graph without sockets: a list of 100 relations as a full REST request (target at
+//     most 1 ms); an add with the game's AddFriends after hook, its invite push and its 103 push
+//     to the target's socket (target at most 500 µs).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -353,6 +356,44 @@ void BM_StatusUpdateTo100Followers(benchmark::State& state) {
         b.sockets[0]->OnText(R"({"cid":"2","status_update":{"status":"s)" + std::to_string(++n % 2) + R"("}})");
 }
 BENCHMARK(BM_StatusUpdateTo100Followers)->Unit(benchmark::kMicrosecond);
+
+void BM_FriendListOf100(benchmark::State& state) {
+    ChatBench b(101, "true");
+    for (size_t i = 1; i < b.ids.size(); ++i) {
+        b.core.Data().PutFriendEdge(b.ids[0], b.ids[i], static_cast<int>(i % 3));
+        b.core.Data().PutFriendEdge(b.ids[i], b.ids[0], i % 3 == 0 ? 0 : 3 - static_cast<int>(i % 3));
+    }
+    const std::string token = b.core.IssueToken(b.ids[0]);
+    HttpRequest req{"GET", "/v2/friend?limit=100", {{"Authorization", "Bearer " + token}}, ""};
+    for (auto _ : state) {
+        HttpResponse r = b.core.Handle(req);
+        if (r.status != 200 || r.body.size() < 100 * 150) return state.SkipWithError("the list did not come back");
+        benchmark::DoNotOptimize(r.body.data());
+    }
+}
+BENCHMARK(BM_FriendListOf100)->Unit(benchmark::kMicrosecond);
+
+// Each add asks a new target, so each is an invite with both pushes; the hook runs the game's module.
+void BM_FriendAddWithItsHookAnd103(benchmark::State& state) {
+    ChatBench b(2, "true");
+    b.core.LoadRuntime(GLIMMARK_SERVER_RUNTIME_DIR);
+    const std::string token = b.core.IssueToken(b.ids[0]);
+    const std::string remove = "/v2/friend?ids=" + b.ids[1];
+    HttpRequest add{"POST", remove, {{"Authorization", "Bearer " + token}}, ""};
+    HttpRequest undo{"DELETE", remove, {{"Authorization", "Bearer " + token}}, ""};
+    for (auto _ : state) {
+        HttpResponse r = b.core.Handle(add);
+        state.PauseTiming();
+        if (r.status != 200 || b.core.Data().FriendState(b.ids[1], b.ids[0]) != 2) return state.SkipWithError("no invite");
+        b.core.Handle(undo);
+        state.ResumeTiming();
+    }
+    const auto page = b.core.Data().ListNotifications(b.ids[1], 100, "");
+    bool told = false;
+    for (const auto& n : page.notifications) told = told || n.code == 103;
+    if (!told) state.SkipWithError("no 103 was kept");
+}
+BENCHMARK(BM_FriendAddWithItsHookAnd103)->Unit(benchmark::kMicrosecond);
 
 void BM_MatchTick(benchmark::State& state) {
     MatchBench b;

@@ -60,8 +60,12 @@ local function send(context, payload)
     if not found_ok or type(users) ~= "table" or #users == 0 then
       return refuse("invalid payload")
     end
+    -- The user exists, so a direct channel that cannot be built means the target blocked the sender.
     local built_ok, channel_id = pcall(nk.channel_id_build, user_id, target, 2)
-    if not built_ok or type(input.channelId) ~= "string" or input.channelId ~= channel_id then
+    if not built_ok then
+      return refuse("blocked")
+    end
+    if type(input.channelId) ~= "string" or input.channelId ~= channel_id then
       return refuse("invalid payload")
     end
     local content = input.content

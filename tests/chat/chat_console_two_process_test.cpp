@@ -23,7 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/program_process.h"
+#include "console_process.h"
 #include "support/server_process.h"
 #include "support/temp_dir.h"
 
@@ -32,18 +32,8 @@ namespace {
 using ConsoleJson = nlohmann::json;
 using ConsoleClock = std::chrono::steady_clock;
 
-#ifdef GLIMMARK_PROGRAM
-const char* const kConsoleGame = GLIMMARK_PROGRAM;
-#else
-constexpr const char* kConsoleGame = "glimmark";
-#endif
-// The game program with a pipe on each of standard input and output.
-using ConsoleProcess = TestSupport::ProgramProcess;
-
-struct ConsolePlayer {
-    std::string deviceId, userId, name;
-    std::filesystem::path dataDir;
-};
+using ChatConsoleTesting::ConsolePlayer;
+using ChatConsoleTesting::ConsoleProcess;
 
 class ChatConsoleTwoProcess : public ::testing::Test {
 protected:
@@ -67,9 +57,9 @@ protected:
     }
 
     std::unique_ptr<ConsoleProcess> Console(const ConsolePlayer& p) {
-        return std::make_unique<ConsoleProcess>(kConsoleGame, std::vector<std::string>{
+        return std::make_unique<ConsoleProcess>(std::vector<std::string>{
             "--headless", "--data-dir", p.dataDir.string(), "--server",
-            "http://127.0.0.1:" + std::to_string(server->Port()), "--chat-console"}, true);
+            "http://127.0.0.1:" + std::to_string(server->Port()), "--chat-console"});
     }
     // Pumps until `done` holds or the generous bound passed (a loaded machine is slow).
     bool Until(const std::function<bool()>& done, const std::vector<ConsoleProcess*>& consoles) {

@@ -25,7 +25,10 @@ const std::string kPeer = "0b000000-0000-4000-8000-00000000000b";
 
 class HostTest : public HubFixture {
 protected:
-    std::shared_ptr<ChatServiceHost> host = std::make_shared<ChatServiceHost>();
+    // Moved past the friends cache's 8 s where a test wants every request recount to fetch.
+    std::chrono::seconds skew{0};
+    std::shared_ptr<ChatServiceHost> host =
+        std::make_shared<ChatServiceHost>([this] { return std::chrono::system_clock::now() + skew; });
     std::vector<ChatConnectionState> states;
     int badges = 0;
     Platform::ConnectionBag watch;
@@ -112,7 +115,7 @@ TEST_F(HostTest, TwoOperationsBeforeInitializationSetUpWireAndWarmOnce) {
     Advance(500ms);
     EXPECT_TRUE(first.IsCompletedSuccessfully());
     EXPECT_TRUE(second.IsCompletedSuccessfully());
-    EXPECT_EQ(h.OnSocketConnected.Count(), before + 1);  // one bridge subscription
+    EXPECT_EQ(h.OnSocketConnected.Count(), before + 2);  // the bridge's and the status service's, once each
     EXPECT_EQ(badges, 1);                                 // the warm-up's one raise
     EXPECT_EQ(states, (std::vector<ChatConnectionState>{ChatConnectionState::Connecting, ChatConnectionState::Connected}));
     EXPECT_TRUE(host->IsAvailable());
@@ -347,6 +350,7 @@ TEST_F(HostTest, NotificationsAreHandledInOrderOncePerIdWithTheirCodes) {
              {NotificationJson("n1", 101), NotificationJson("n2", 102), NotificationJson("n3", 7)}}}}});
     EXPECT_EQ(ids, (std::vector<std::string>{"n1", "n2", "n3"}));
     const auto asks = host->Friends().Calls();
+    skew = 9s;
     Push({{"notifications", {{"notifications", {NotificationJson("f1", 103), NotificationJson("f1", 103)}}}}});
     EXPECT_EQ(ids.size(), 4u);
     EXPECT_EQ(host->Friends().Calls(), asks + 2);
@@ -478,6 +482,7 @@ TEST_F(HostTest, AServerFriendRequestAndAPeersMarkReadReachTheHost) {
     auto p = host->PeerReadStateChanged.Subscribe(
         [&](const std::string& peer, const std::string& m, std::int64_t t) { reads.emplace_back(peer, m, t); });
     const auto asks = host->Friends().Calls();
+    skew = 9s;
     GlimmarkServer::Notification request;
     request.userId = Me();
     request.subject = "friend request";

@@ -56,6 +56,13 @@ switch (request.op) {
     answer = await client.listNotifications(session, request.limit, request.cursor);
     break;
   }
+  case "friends": {
+    // Adds the targets when asked, then the caller's whole list as the client parsed it.
+    if (request.add?.length) await client.addFriends(session, request.add);
+    const list = await client.listFriends(session);
+    answer = { user_id: session.user_id, friends: (list.friends ?? []).map((f) => ({ id: f.user.id, state: f.state })) };
+    break;
+  }
   default:
     throw new Error("unknown op " + request.op);
 }

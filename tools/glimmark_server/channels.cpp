@@ -189,8 +189,9 @@ void Core::InstallChatHandlers() {
         } else if (type == 2) {
             if (target.empty()) throw RealtimeError(3, "Invalid channel target");
             if (!IsUuid(target)) throw RealtimeError(3, "Invalid user ID in direct message join: Invalid channel target");
-            // Blocks arrive with the friend graph; until then nobody has blocked anyone.
-            if (!store_.HasAccount(target)) throw RealtimeError(3, "User ID not found: Invalid channel target");
+            // A target who blocked the joiner reads as no user at all; the blocker may still open it.
+            if (!store_.HasAccount(target) || BlockedBy(target, me.userId))
+                throw RealtimeError(3, "User ID not found: Invalid channel target");
             t.mode = 4;
             t.userIdOne = std::min(me.userId, target);
             t.userIdTwo = std::max(me.userId, target);
@@ -383,8 +384,8 @@ void Core::InstallChatBackend() {
             t.roomName = target;
         } else if (type == 2) {
             if (!IsUuid(target)) throw std::runtime_error("Invalid user ID in direct message join");
-            // Blocks arrive with the friend graph; until then an unknown target is the one refusal.
-            if (!sender.empty() && !store_.HasAccount(target)) throw std::runtime_error("User ID not found");
+            if (!sender.empty() && (!store_.HasAccount(target) || BlockedBy(target, sender)))
+                throw std::runtime_error("User ID not found");
             const std::string& one = sender.empty() ? target : sender;
             t.mode = 4;
             t.userIdOne = std::min(one, target);

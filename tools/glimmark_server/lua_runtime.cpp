@@ -34,10 +34,12 @@ struct LuaRuntime::State {
     std::mutex mutex;
     std::set<std::string> registered;  // rpc ids this state's modules registered
     std::set<std::string> hooks;       // messages this state's modules hook before
+    std::set<std::string> afterHooks;  // messages hooked after, lower case
     std::set<std::string> rtHooks;     // realtime messages hooked before, "matchmakeradd"
     bool matchedHook = false;
     MatchHost* matches = nullptr;
     const LuaRuntime::NotificationSender* notify = nullptr;
+    const LuaRuntime::OnlineCheck* online = nullptr;
     const LuaRuntime::ChatBackend* chat = nullptr;
     const RuntimeEnv* env = nullptr;
     bool ignoreRegistrations = false;  // a match's state: its modules already registered in the pool
@@ -50,6 +52,7 @@ namespace {
 
 constexpr const char* kRpcTable = "glimmark.rpcs";
 constexpr const char* kBeforeTable = "glimmark.before";
+constexpr const char* kAfterTable = "glimmark.after";
 constexpr const char* kRtBeforeTable = "glimmark.rtbefore";
 constexpr const char* kMatchedHook = "glimmark.matched";
 
@@ -320,6 +323,22 @@ int NkRegisterReqBefore(lua_State* L, State& s) {
     lua_rawset(L, -3);
     lua_pop(L, 1);
     s.hooks.insert(id);
+    return 0;
+}
+
+// nk.register_req_after(fn, message): run once the request succeeded, names in any case.
+int NkRegisterReqAfter(lua_State* L, State& s) {
+    if (lua_type(L, 1) != LUA_TFUNCTION) throw LuaArgError("register_req_after expects a function");
+    std::string id = ArgString(L, 2, "the message name");
+    if (id.empty()) throw LuaArgError("expects method name");
+    if (s.ignoreRegistrations) return 0;
+    std::transform(id.begin(), id.end(), id.begin(), ::tolower);
+    lua_getfield(L, LUA_REGISTRYINDEX, kAfterTable);
+    lua_pushlstring(L, id.data(), id.size());
+    lua_pushvalue(L, 1);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+    s.afterHooks.insert(id);
     return 0;
 }
 
@@ -644,6 +663,84 @@ int NkUsersGetId(lua_State* L, State& s) {
     return 1;
 }
 
+// nk.users_get_username(usernames): the users that exist, unknown names left out.
+int NkUsersGetUsername(lua_State* L, State& s) {
+    if (lua_type(L, 1) != LUA_TTABLE) throw LuaArgError("invalid username list");
+    std::vector<Account> found;
+    std::set<std::string> seen;
+    const size_t n = lua_objlen(L, 1);
+    for (size_t i = 1; i <= n; ++i) {
+        lua_rawgeti(L, 1, static_cast<int>(i));
+        if (lua_type(L, -1) != LUA_TSTRING) {
+            lua_pop(L, 1);
+            throw LuaArgError("each username must be a string");
+        }
+        std::string name = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        if (auto a = StoreOf(s).FindAccountByUsername(name); a && seen.insert(a->id).second) found.push_back(std::move(*a));
+    }
+    lua_createtable(L, static_cast<int>(found.size()), 0);
+    int i = 1;
+    for (const auto& a : found) {
+        PushUser(L, a);
+        lua_rawseti(L, -2, i++);
+    }
+    return 1;
+}
+
+// nk.friends_list(user_id, limit, state, cursor): entries {state, update_time, user} and the
+// cursor of the next page, nil when nothing more remains.
+int NkFriendsList(lua_State* L, State& s) {
+    if (lua_type(L, 1) != LUA_TSTRING) throw LuaArgError("expects user ID to be a valid identifier");
+    const std::string userId = lua_tostring(L, 1);
+    if (!IsUuid(userId)) throw LuaArgError("expects user ID to be a valid identifier");
+    int limit = 100;
+    if (!lua_isnoneornil(L, 2)) {
+        if (lua_type(L, 2) != LUA_TNUMBER) throw LuaArgError("expects limit to be 1-100");
+        const lua_Number v = lua_tonumber(L, 2);
+        if (!(v >= 1 && v <= 100)) throw LuaArgError("expects limit to be 1-100");
+        limit = static_cast<int>(v);
+    }
+    std::optional<int> state;
+    if (!lua_isnoneornil(L, 3)) {
+        if (lua_type(L, 3) != LUA_TNUMBER) throw LuaArgError("expects state to be 0-3");
+        const lua_Number v = lua_tonumber(L, 3);
+        if (v != -1) {
+            if (!(v >= 0 && v <= 3)) throw LuaArgError("expects state to be 0-3");
+            state = static_cast<int>(v);
+        }
+    }
+    std::string cursor;
+    if (!lua_isnoneornil(L, 4)) cursor = ArgString(L, 4, "the cursor");
+    FriendPage page;
+    try {
+        page = StoreOf(s).ListFriends(userId, limit, state, cursor);
+    } catch (const ApiError& e) {
+        throw LuaArgError(std::string("error while trying to list friends for a user: ") + e.what());
+    }
+    lua_createtable(L, static_cast<int>(page.edges.size()), 0);
+    int i = 1;
+    for (const FriendEdge& e : page.edges) {
+        auto account = StoreOf(s).FindAccount(e.otherId);
+        if (!account) continue;
+        lua_createtable(L, 0, 3);
+        SetNumber(L, "state", e.state);
+        SetNumber(L, "update_time", static_cast<double>(e.updateTime));
+        lua_pushstring(L, "user");
+        PushUser(L, *account);
+        if (s.online && *s.online && (*s.online)(e.otherId)) {
+            lua_pushstring(L, "online");
+            lua_pushboolean(L, 1);
+            lua_rawset(L, -3);
+        }
+        lua_rawset(L, -3);
+        lua_rawseti(L, -2, i++);
+    }
+    if (page.cursor.empty()) lua_pushnil(L);
+    else lua_pushlstring(L, page.cursor.data(), page.cursor.size());
+    return 2;
+}
+
 // nk.account_update_id(user_id, metadata, username, display_name, timezone, location, language,
 // avatar_url): nil leaves a member as it is; a given metadata table replaces the old one.
 int NkAccountUpdateId(lua_State* L, State& s) {
@@ -803,6 +900,7 @@ struct NkEntry {
 const NkEntry kNk[] = {
     {"register_rpc", Guarded<NkRegisterRpc>},
     {"register_req_before", Guarded<NkRegisterReqBefore>},
+    {"register_req_after", Guarded<NkRegisterReqAfter>},
     {"register_rt_before", Guarded<NkRegisterRtBefore>},
     {"register_matchmaker_matched", Guarded<NkRegisterMatchmakerMatched>},
     {"json_encode", Guarded<NkJsonEncode>},
@@ -824,6 +922,8 @@ const NkEntry kNk[] = {
     {"wallet_update", Guarded<NkWalletUpdate>},
     {"account_get_id", Guarded<NkAccountGetId>},
     {"users_get_id", Guarded<NkUsersGetId>},
+    {"users_get_username", Guarded<NkUsersGetUsername>},
+    {"friends_list", Guarded<NkFriendsList>},
     {"notification_send", Guarded<NkNotificationSend>},
     {"channel_id_build", Guarded<NkChannelIdBuild>},
     {"channel_message_send", Guarded<NkChannelMessageSend>},
@@ -1065,6 +1165,8 @@ void PrepareState(State& state, const std::filesystem::path& folder, const Modul
     lua_newtable(L);
     lua_setfield(L, LUA_REGISTRYINDEX, kBeforeTable);
     lua_newtable(L);
+    lua_setfield(L, LUA_REGISTRYINDEX, kAfterTable);
+    lua_newtable(L);
     lua_setfield(L, LUA_REGISTRYINDEX, kRtBeforeTable);
     lua_getglobal(L, LUA_LOADLIBNAME);
     lua_pushstring(L, (folder / "?.lua").string().c_str());
@@ -1117,6 +1219,7 @@ void LuaRuntime::Load(const std::filesystem::path& folder) {
         state->folder = folder;
         state->matches = matchHost_;
         state->notify = &notificationSender_;
+        state->online = &onlineCheck_;
         state->chat = &chatBackend_;
         state->env = &env_;
         PrepareState(*state, folder, modules);
@@ -1133,6 +1236,7 @@ void LuaRuntime::Load(const std::filesystem::path& folder) {
         }
         CloseStringMethods(L);
         if (n > 0 && (state->registered != states.front()->registered || state->hooks != states.front()->hooks ||
+                      state->afterHooks != states.front()->afterHooks ||
                       state->rtHooks != states.front()->rtHooks || state->matchedHook != states.front()->matchedHook))
             throw std::runtime_error("modules registered different functions in different states");
         states.push_back(std::move(state));
@@ -1140,6 +1244,7 @@ void LuaRuntime::Load(const std::filesystem::path& folder) {
     states_ = std::move(states);
     rpcIds_ = states_.front()->registered;
     beforeIds_ = states_.front()->hooks;
+    afterIds_ = states_.front()->afterHooks;
     rtBeforeIds_ = states_.front()->rtHooks;
     matchedHook_ = states_.front()->matchedHook;
     folder_ = folder;
@@ -1157,6 +1262,7 @@ std::shared_ptr<LuaRuntime::State> LuaRuntime::NewMatchState() const {
     state->folder = folder_;
     state->matches = matchHost_;
     state->notify = &notificationSender_;
+    state->online = &onlineCheck_;
     state->chat = &chatBackend_;
     state->env = &env_;
     state->ignoreRegistrations = true;
@@ -1335,6 +1441,34 @@ std::optional<std::string> LuaRuntime::MatchmakerMatched(const Json& entries) {
     lua_settop(L, base);
     if (!error.empty()) throw std::runtime_error(error);
     return id;
+}
+
+void LuaRuntime::AfterRequest(const std::string& message, const RpcContext& context, const Json& incoming) {
+    std::string id = message;
+    std::transform(id.begin(), id.end(), id.begin(), ::tolower);
+    if (states_.empty() || !afterIds_.count(id)) return;
+    State& state = *states_[next_++ % states_.size()];
+    std::lock_guard lock(state.mutex);
+    lua_State* L = state.L;
+    const int base = lua_gettop(L);
+    lua_getfield(L, LUA_REGISTRYINDEX, kAfterTable);
+    lua_pushlstring(L, id.data(), id.size());
+    lua_rawget(L, -2);
+    lua_remove(L, -2);
+    RpcContext hookContext = context;
+    hookContext.executionMode = "after";
+    try {
+        PushContext(L, hookContext, state.env);
+        lua_pushnil(L);  // the outgoing message: these requests answer nothing
+        PushJson(L, incoming);
+        if (lua_pcall(L, 3, 0, 0) != 0) {
+            const RpcFailure failure = FailureOf(L);
+            Diag::Warn("lua", "the after hook of '" + id + "' failed: " + failure.message);
+        }
+    } catch (const std::exception& e) {
+        Diag::Warn("lua", "the after hook of '" + id + "' failed: " + e.what());
+    }
+    lua_settop(L, base);
 }
 
 }  // namespace GlimmarkServer

@@ -58,6 +58,9 @@ public:
     // Throws ApiError.
     Json BeforeRequest(const std::string& message, const RpcContext& context, const Json& request);
     size_t PoolSize() const { return states_.size(); }
+    // Runs the after hook of a REST message that succeeded, as (context, outgoing, incoming) with
+    // no outgoing message; a failing hook is logged and changes nothing for the caller.
+    void AfterRequest(const std::string& message, const RpcContext& context, const Json& incoming);
     // The before hook of a realtime message ("matchmakeradd": the envelope's message in lower-case
     // CamelCase). The hook gets the envelope ({"cid", "<message>": {...}}) and answers it, changed
     // or not; an error refuses the message, nil turns it off. Without a hook the envelope goes on.
@@ -73,6 +76,9 @@ public:
     // What nk.notification_send reaches: the server's one notification path.
     using NotificationSender = std::function<void(Notification)>;
     void SetNotificationSender(NotificationSender sender) { notificationSender_ = std::move(sender); }
+    // Whether a user has a visible socket now: the `online` of nk.friends_list's users.
+    using OnlineCheck = std::function<bool(const std::string& userId)>;
+    void SetOnlineCheck(OnlineCheck check) { onlineCheck_ = std::move(check); }
     // What nk.channel_id_build, nk.channel_message_send and nk.stream_user_list reach: the
     // server's channels. Each throws std::runtime_error with the server's text for a refusal.
     struct ChatBackend {
@@ -103,11 +109,13 @@ private:
     std::vector<std::unique_ptr<State>> states_;
     std::set<std::string> rpcIds_;
     std::set<std::string> beforeIds_;  // lower-case message names
+    std::set<std::string> afterIds_;
     std::set<std::string> rtBeforeIds_;
     bool matchedHook_ = false;
     std::atomic<size_t> next_{0};
     MatchHost* matchHost_ = nullptr;
     NotificationSender notificationSender_;
+    OnlineCheck onlineCheck_;
     ChatBackend chatBackend_;
     RuntimeEnv env_;
     std::filesystem::path folder_;

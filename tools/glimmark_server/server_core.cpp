@@ -234,6 +234,11 @@ Core::Core(ServerOptions options)
     matches_ = std::make_unique<MatchRuntime>(*lua_, std::move(hooks));
     lua_->SetMatchHost(matches_.get());
     lua_->SetNotificationSender([this](Notification n) { SendNotifications({std::move(n)}); });
+    lua_->SetOnlineCheck([this](const std::string& userId) {
+        for (const RealtimeSessionInfo& s : SessionsOf(userId))
+            if (s.status) return true;
+        return false;
+    });
     InstallChatBackend();
     Matchmaker::Settings matchmaking{options_.matchmakerIntervalSec, options_.matchmakerMaxIntervals,
                                      options_.matchmakerMaxTickets};
@@ -677,6 +682,7 @@ HttpResponse Core::Route(const HttpRequest& req, const std::string& path, const 
             if (!users.empty()) out["users"] = users;
             return JsonResponse(200, out);
         }
+        if (area == "friend") return RouteFriends(req, parts, query, me.userId, me.username, me.vars);
         if (area == "channel" || area == "notification")
             return RouteChat(req, parts, query, bearer().userId);
         // ---- storage ----

@@ -272,6 +272,12 @@ private:
     void InstallStatusHandlers();  // status.cpp
     HttpResponse RouteChat(const HttpRequest& request, const std::vector<std::string>& parts, const Query& query,
                            const std::string& userId);
+    // friends_api.cpp: /v2/friend and /v2/friend/block.
+    HttpResponse RouteFriends(const HttpRequest& request, const std::vector<std::string>& parts, const Query& query,
+                              const std::string& userId, const std::string& username,
+                              const std::map<std::string, std::string>& vars);
+    // Whether `owner` holds `other` as blocked.
+    bool BlockedBy(const std::string& owner, const std::string& other) const;
     // A closed session's channel leaves and follows (before its status leave goes out).
     void ChatSessionClosed(const RealtimeSessionInfo& gone);
     // A status event to the user's sockets and to the sockets following the user.

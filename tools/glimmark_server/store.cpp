@@ -550,6 +550,7 @@ Json Store::ToJson(uint64_t* revision) const {
                                {"metadata", r.metadata}, {"create_time", r.createTime}, {"update_time", r.updateTime}});
     s["revoked"] = revoked_;
     ChatToJsonLocked(s);
+    FriendsToJsonLocked(s);
     return s;
 }
 
@@ -598,6 +599,7 @@ void Store::LoadJson(const Json& s) {
         }
         revoked_ = s.value("revoked", std::map<std::string, int64_t>{});
         ChatFromJsonLocked(s);
+        FriendsFromJsonLocked(s);
     } catch (const Json::exception& e) {
         throw std::runtime_error(std::string("state file is malformed: ") + e.what());
     }
@@ -657,6 +659,7 @@ void Store::ApplySeed(const Json& seed) {
             WriteRecord(j.at("leaderboard_id"), j.at("owner_id"), j.value("username", ""), w, false);
         }
         ChatSeed(seed);
+        FriendsSeed(seed);
     } catch (const Json::exception& e) {
         throw std::runtime_error(std::string("seed file is malformed: ") + e.what());
     } catch (const ApiError& e) {

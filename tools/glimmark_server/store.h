@@ -139,6 +139,19 @@ struct NotificationPage {
     std::string cacheableCursor;
 };
 
+// One relation as its owner holds it: 0 friends, 1 invite sent, 2 invite received, 3 blocked.
+struct FriendEdge {
+    std::string otherId;
+    int state = 0;
+    int64_t updateTime = 0;
+    uint64_t position = 0;  // insertion order; lists sort by state, then by this
+};
+
+struct FriendPage {
+    std::vector<FriendEdge> edges;
+    std::string cursor;  // empty when nothing more remains
+};
+
 std::optional<Operator> ParseOperator(const Json& value);
 std::optional<SortOrder> ParseSortOrder(const Json& value);
 
@@ -202,6 +215,19 @@ public:
     void DeleteNotifications(const std::string& userId, const std::vector<std::string>& ids);
     size_t MessageCount() const;
 
+    // ---- friend graph (store_friends.cpp) ----
+    // Adds each user as a friend of `userId` with a real server's rules; gives the users to
+    // notify, each with whether this add accepted their invite (else it is an invite).
+    std::vector<std::pair<std::string, bool>> AddFriends(const std::string& userId, const std::vector<std::string>& ids);
+    void DeleteFriends(const std::string& userId, const std::vector<std::string>& ids);
+    void BlockFriends(const std::string& userId, const std::vector<std::string>& ids);
+    // Throws ApiError for a cursor it did not make or one made for another filter.
+    FriendPage ListFriends(const std::string& userId, int limit, std::optional<int> state,
+                           const std::string& cursor) const;
+    std::optional<int> FriendState(const std::string& owner, const std::string& other) const;
+    // Puts one edge in place as given (seeds and tests); nothing else changes.
+    void PutFriendEdge(const std::string& owner, const std::string& other, int state);
+
     // ---- revoked tokens (logout) ----
     void RevokeToken(const std::string& token, int64_t expiresAt);
     bool IsRevoked(const std::string& token) const;
@@ -217,7 +243,8 @@ public:
     //  "records":[{"leaderboard_id","owner_id","username","score","subscore","metadata"}],
     //  "new_account_storage":[{"collection","key","value":{…},"permission_read","permission_write"}],
     //  "messages":[{"channel_id","message_id","sender_id","username","content":{…},"create_time"}],
-    //  "notifications":[{"id","user_id","subject","content":{…},"code","sender_id","create_time"}]}
+    //  "notifications":[{"id","user_id","subject","content":{…},"code","sender_id","create_time"}],
+    //  "friends":[{"user_id","friend_id","state"}]}  (one edge each; a friendship is two)
     // The last are written for every account a device login creates from then on (owned by it),
     // so an operator's record for a player can be tried with a fresh install.
     void ApplySeed(const Json& seed);
@@ -236,6 +263,10 @@ private:
     void ChatToJsonLocked(Json& state) const;
     void ChatFromJsonLocked(const Json& state);
     void ChatSeed(const Json& seed);
+    void FriendsToJsonLocked(Json& state) const;
+    void FriendsFromJsonLocked(const Json& state);
+    void FriendsSeed(const Json& seed);
+    void PutEdgeLocked(const std::string& owner, const std::string& other, int state);
     using MessageKey = std::pair<int64_t, std::string>;  // create time, message id
 
     Clock clock_;
@@ -253,6 +284,8 @@ private:
     // user -> stored, by time and then arrival (a sequence number), as a real server orders them
     std::map<std::string, std::map<MessageKey, Notification>> notifications_;
     uint64_t notificationSeq_ = 0;
+    std::map<std::string, std::map<std::string, FriendEdge>> edges_;  // owner -> other -> edge
+    uint64_t edgeSeq_ = 0;
     MessageKey NotificationKeyLocked(const Notification& n);
 };
 

@@ -101,9 +101,8 @@ struct ChatServiceHost::Ops {
             h->state_.SetIncomingFriendRequestCount(count);
             h->RaiseHubBadgeChanged();
         };
-        if (h->friendsSnapshot_ && h->friendsSnapshot_->IncomingRequests &&
-            h->Now() - h->lastFriendsRefreshUtc_ < FriendsRefreshTtl) {
-            apply(static_cast<int>(h->friendsSnapshot_->IncomingRequests->size()));
+        if (h->friendsSnapshot_ && h->Now() - h->lastFriendsRefreshUtc_ < FriendsRefreshTtl) {
+            apply(static_cast<int>(h->friendsSnapshot_->IncomingRequests.size()));
             co_return;
         }
         auto session = h->gateway_.EnsureSessionAsync(cancel);
@@ -116,8 +115,7 @@ struct ChatServiceHost::Ops {
         if (!snapshot) co_return;
         h->friendsSnapshot_ = std::move(snapshot);
         h->lastFriendsRefreshUtc_ = h->Now();
-        apply(h->friendsSnapshot_->IncomingRequests ? static_cast<int>(h->friendsSnapshot_->IncomingRequests->size())
-                                                    : 0);
+        apply(static_cast<int>(h->friendsSnapshot_->IncomingRequests.size()));
     }
 
     static Platform::Task<void> RefreshHubBadge(HostPtr h, Platform::CancellationToken cancel) {
@@ -339,6 +337,158 @@ struct ChatServiceHost::Ops {
         }
     }
 
+    // ---- friends ----
+
+    // A snapshot fetched now: the store's friends and the request count follow it.
+    static void KeepSnapshot(const HostPtr& h, Services::FriendsListSnapshot snapshot, bool applyPresence) {
+        h->friendsSnapshot_ = std::move(snapshot);
+        h->lastFriendsRefreshUtc_ = h->Now();
+        if (applyPresence) h->ApplyFriendPresence(&h->friendsSnapshot_->Mutual);
+        h->state_.SetFriends(&h->friendsSnapshot_->Mutual, true);
+        h->state_.SetIncomingFriendRequestCount(static_cast<int>(h->friendsSnapshot_->IncomingRequests.size()));
+    }
+
+    static Platform::Task<void> WarmFriends(HostPtr h, Platform::CancellationToken cancel) {
+        auto list = h->friends_.ListAllAsync(cancel);
+        auto snapshot = co_await list;
+        if (!snapshot) co_return;
+        KeepSnapshot(h, std::move(*snapshot), true);
+        RaiseLogged(h->FriendsChanged, kSource, "FriendsChanged");
+    }
+
+    static Platform::Task<std::optional<std::vector<Friend>>> RefreshFriends(HostPtr h, Platform::CancellationToken cancel) {
+        auto list = h->friends_.ListAllAsync(cancel);
+        auto snapshot = co_await list;
+        if (!snapshot) {
+            if (!h->state_.Friends().empty()) co_return h->state_.Friends();
+            co_return std::nullopt;
+        }
+        KeepSnapshot(h, std::move(*snapshot), true);
+        std::vector<std::string> ids;
+        for (const auto& f : h->friendsSnapshot_->Mutual)
+            if (f && f->User && !IsBlank(f->User->UserId)) ids.push_back(f->User->UserId);
+        // The snapshot may be replaced while the follow runs: keep this one's list.
+        std::vector<Friend> mutual = h->friendsSnapshot_->Mutual;
+        if (!ids.empty()) {
+            auto follow = h->statusPresence_.FollowUsersAsync(ids, cancel);
+            co_await follow;
+        }
+        h->ApplyFriendPresence(&mutual);
+        co_return mutual;
+    }
+
+    static Platform::Task<std::vector<Friend>> LoadFriends(HostPtr h, Platform::CancellationToken cancel) {
+        auto init = EnsureInitialized(h, cancel);
+        co_await init;
+        if (h->friendsRefreshInFlight_ && !h->friendsRefreshInFlight_->IsCompleted()) {
+            auto running = *h->friendsRefreshInFlight_;
+            auto result = co_await running;
+            co_return result.value_or(std::vector<Friend>{});
+        }
+        if (!h->state_.Friends().empty() && h->Now() - h->lastFriendsRefreshUtc_ < FriendsRefreshTtl)
+            co_return h->state_.Friends();
+        auto refresh = RefreshFriends(h, cancel);
+        h->friendsRefreshInFlight_ = refresh;
+        std::optional<std::vector<Friend>> result;
+        try {
+            result = co_await refresh;
+        } catch (...) {
+            if (h->friendsRefreshInFlight_ && h->friendsRefreshInFlight_->GetState() == refresh.GetState())
+                h->friendsRefreshInFlight_.reset();
+            throw;
+        }
+        if (h->friendsRefreshInFlight_ && h->friendsRefreshInFlight_->GetState() == refresh.GetState())
+            h->friendsRefreshInFlight_.reset();
+        co_return result.value_or(std::vector<Friend>{});
+    }
+
+    static Platform::Task<std::vector<Friend>> LoadIncomingRequests(HostPtr h, Platform::CancellationToken cancel) {
+        auto init = EnsureInitialized(h, cancel);
+        co_await init;
+        const auto count = [&h](const std::vector<Friend>& list) {
+            const int n = static_cast<int>(list.size());
+            if (n == h->state_.IncomingFriendRequestCount()) return;
+            h->state_.SetIncomingFriendRequestCount(n);
+            h->RaiseHubBadgeChanged();
+        };
+        if (h->friendsSnapshot_ && h->Now() - h->lastFriendsRefreshUtc_ < FriendsRefreshTtl) {
+            count(h->friendsSnapshot_->IncomingRequests);
+            co_return h->friendsSnapshot_->IncomingRequests;
+        }
+        auto list = h->friends_.ListAllAsync(cancel);
+        auto snapshot = co_await list;
+        if (!snapshot) co_return std::vector<Friend>{};
+        h->friendsSnapshot_ = std::move(*snapshot);
+        h->lastFriendsRefreshUtc_ = h->Now();
+        h->state_.SetFriends(&h->friendsSnapshot_->Mutual, true);
+        count(h->friendsSnapshot_->IncomingRequests);
+        co_return h->friendsSnapshot_->IncomingRequests;
+    }
+
+    static Platform::Task<std::optional<Domain::ChatFriendState>> Relationship(HostPtr h, std::string userId,
+                                                                             Platform::CancellationToken cancel) {
+        auto init = EnsureInitialized(h, cancel);
+        co_await init;
+        if (h->friendsSnapshot_)  // trusted whatever its age
+            co_return Services::FriendsService::GetRelationshipFromSnapshot(&*h->friendsSnapshot_, userId);
+        auto ask = h->friends_.GetRelationshipStateAsync(userId, cancel);
+        co_return co_await ask;
+    }
+
+    static Platform::Task<std::vector<User>> Search(HostPtr h, std::string query, Platform::CancellationToken cancel) {
+        auto init = EnsureInitialized(h, cancel);
+        co_await init;
+        auto search = h->friends_.SearchUsersAsync(std::move(query), cancel);
+        auto found = co_await search;
+        co_return found.value_or(std::vector<User>{});
+    }
+
+    static Platform::Task<User> ResolveOne(HostPtr h, std::string userId, Platform::CancellationToken cancel) {
+        auto init = EnsureInitialized(h, cancel);
+        co_await init;
+        auto resolve = h->users_.ResolveAsync(userId, cancel);
+        User record = co_await resolve;
+        if (!record) co_return nullptr;
+        record->Presence = h->state_.GetPresence(userId);
+        co_return record;
+    }
+
+    enum class FriendAction { Send, Accept, Reject, Remove, Block, Unblock };
+
+    static Platform::Task<ChatServiceResult> ChangeFriend(HostPtr h, std::string userId, FriendAction action,
+                                                         Platform::CancellationToken cancel) {
+        Platform::Task<ChatServiceResult> call;
+        switch (action) {
+            case FriendAction::Send: call = h->friends_.SendRequestAsync(userId, cancel); break;
+            case FriendAction::Accept: call = h->friends_.AcceptRequestAsync(userId, cancel); break;
+            case FriendAction::Reject: call = h->friends_.RejectRequestAsync(userId, cancel); break;
+            case FriendAction::Remove: call = h->friends_.RemoveAsync(userId, cancel); break;
+            case FriendAction::Block: call = h->block_.BlockAsync(userId, cancel); break;
+            case FriendAction::Unblock: call = h->block_.UnblockAsync(userId, cancel); break;
+        }
+        ChatServiceResult result = co_await call;
+        if (!result.Success || action == FriendAction::Unblock) co_return result;
+        h->InvalidateFriendsCache();
+        if (action == FriendAction::Send) {
+            auto warm = WarmFriends(h, cancel);
+            co_await warm;
+        } else if (action == FriendAction::Accept || action == FriendAction::Reject) {
+            auto recount = RefreshIncomingFriendRequestCount(h, cancel);
+            co_await recount;
+        }
+        RaiseLogged(h->FriendsChanged, kSource, "FriendsChanged");
+        co_return result;
+    }
+
+    static Platform::Task<void> RefollowPresence(HostPtr h, Platform::CancellationToken cancel) {
+        std::vector<std::string> peers;
+        for (const auto& [peer, summary] : h->state_.DirectConversations())
+            if (summary && !IsBlank(summary->TargetUserId)) peers.push_back(summary->TargetUserId);
+        if (peers.empty()) co_return;
+        auto follow = h->statusPresence_.FollowUsersAsync(std::move(peers), cancel);
+        co_await follow;
+    }
+
     // An operation whose work comes later: it initializes as its own will, then answers its neutral result.
     template <typename T>
     static Platform::Task<T> AfterInit(HostPtr h, Platform::CancellationToken cancel, T neutral) {
@@ -354,8 +504,12 @@ ChatServiceHost::ChatServiceHost(Clock utcNow)
       messaging_(gateway_),
       directChat_(gateway_, channels_),
       groupChat_(gateway_, channels_),
+      friends_(gateway_, users_),
+      block_(gateway_),
+      presence_(users_),
       notifications_(gateway_),
       inbox_(gateway_),
+      statusPresence_(gateway_, state_),
       bridge_(std::make_unique<Services::ChatRealtimeBridge>(gateway_, channels_, users_)),
       utcNow_(std::move(utcNow)) {}
 
@@ -493,8 +647,47 @@ Platform::Task<void> ChatServiceHost::RefreshDirectConversations(Token) {
     return Platform::CompletedTask();
 }
 
-Platform::Task<void> ChatServiceHost::WarmFriendsCache(Token) {
-    return Platform::CompletedTask();
+Platform::Task<void> ChatServiceHost::WarmFriendsCache(Token cancel) {
+    return Ops::WarmFriends(shared_from_this(), cancel);
+}
+
+void ChatServiceHost::InvalidateFriendsCache() {
+    friendsSnapshot_.reset();
+    lastFriendsRefreshUtc_ = std::chrono::system_clock::time_point::min();
+}
+
+// ---- presence onto entries ----
+
+void ChatServiceHost::ApplyFriendPresence(const std::vector<Friend>* friends) {
+    if (!friends) return;
+    for (const auto& f : *friends) {
+        if (!f || !f->User || f->User->UserId.empty()) continue;
+        const auto presence = state_.GetPresence(f->User->UserId);
+        f->IsOnline = presence == Domain::ChatPresenceStatus::Online;
+        f->User->Presence = presence == Domain::ChatPresenceStatus::Unknown ? Domain::ChatPresenceStatus::Offline : presence;
+    }
+}
+
+void ChatServiceHost::ApplyGroupMemberPresence(const std::vector<std::shared_ptr<Domain::ChatGroupMemberModel>>* members) {
+    if (!members) return;
+    const std::string local = gateway_.LocalUserId().value_or("");
+    for (const auto& m : *members) {
+        if (!m || !m->User || m->User->UserId.empty()) continue;
+        const std::string& id = m->User->UserId;
+        auto presence = Domain::ChatPresenceStatus::Online;
+        if (id != local) {
+            presence = state_.GetPresence(id);
+            if (presence == Domain::ChatPresenceStatus::Unknown) presence = m->Presence;
+            if (presence == Domain::ChatPresenceStatus::Unknown) presence = Domain::ChatPresenceStatus::Offline;
+        }
+        m->Presence = presence;
+        m->User->Presence = presence;
+        users_.SetPresence(id, presence);
+    }
+}
+
+Platform::Task<void> ChatServiceHost::RefollowPresenceAsync(Token cancel) {
+    return Ops::RefollowPresence(shared_from_this(), cancel);
 }
 
 // ---- small members ----
@@ -695,20 +888,20 @@ ChatServiceHost::LoadGroupJoinRequestsAsync(std::string, Token cancel) {
     return Ops::AfterInit(shared_from_this(), cancel, std::vector<std::shared_ptr<Domain::ChatGroupJoinRequestModel>>{});
 }
 Platform::Task<std::vector<ChatServiceHost::Friend>> ChatServiceHost::LoadFriendsAsync(Token cancel) {
-    return Ops::AfterInit(shared_from_this(), cancel, std::vector<Friend>{});
+    return Ops::LoadFriends(shared_from_this(), cancel);
 }
 Platform::Task<std::vector<ChatServiceHost::Friend>> ChatServiceHost::LoadIncomingFriendRequestsAsync(Token cancel) {
-    return Ops::AfterInit(shared_from_this(), cancel, std::vector<Friend>{});
+    return Ops::LoadIncomingRequests(shared_from_this(), cancel);
 }
-Platform::Task<std::vector<ChatServiceHost::User>> ChatServiceHost::SearchUsersAsync(std::string, Token cancel) {
-    return Ops::AfterInit(shared_from_this(), cancel, std::vector<User>{});
+Platform::Task<std::vector<ChatServiceHost::User>> ChatServiceHost::SearchUsersAsync(std::string query, Token cancel) {
+    return Ops::Search(shared_from_this(), std::move(query), cancel);
 }
-Platform::Task<std::optional<Domain::ChatFriendState>> ChatServiceHost::GetFriendRelationshipAsync(std::string,
+Platform::Task<std::optional<Domain::ChatFriendState>> ChatServiceHost::GetFriendRelationshipAsync(std::string userId,
                                                                                                    Token cancel) {
-    return Ops::AfterInit(shared_from_this(), cancel, std::optional<Domain::ChatFriendState>{});
+    return Ops::Relationship(shared_from_this(), std::move(userId), cancel);
 }
-Platform::Task<ChatServiceHost::User> ChatServiceHost::ResolveUserAsync(std::string, Token cancel) {
-    return Ops::AfterInit(shared_from_this(), cancel, User{});
+Platform::Task<ChatServiceHost::User> ChatServiceHost::ResolveUserAsync(std::string userId, Token cancel) {
+    return Ops::ResolveOne(shared_from_this(), std::move(userId), cancel);
 }
 Platform::Task<ChatServiceHost::Group> ChatServiceHost::LoadGroupAsync(std::string, Token cancel) {
     return Ops::AfterInit(shared_from_this(), cancel, Group{});
@@ -730,11 +923,23 @@ ChatServiceHost::Result ChatServiceHost::AssignModeratorAsync(std::string, std::
 ChatServiceHost::Result ChatServiceHost::RemoveModeratorAsync(std::string, std::string, Token) { return NotYet(); }
 ChatServiceHost::Result ChatServiceHost::LeaveGroupAsync(std::string, Token) { return NotYet(); }
 ChatServiceHost::Result ChatServiceHost::DeleteGroupAsync(std::string, Token) { return NotYet(); }
-ChatServiceHost::Result ChatServiceHost::SendFriendRequestAsync(std::string, Token) { return NotYet(); }
-ChatServiceHost::Result ChatServiceHost::AcceptFriendRequestAsync(std::string, Token) { return NotYet(); }
-ChatServiceHost::Result ChatServiceHost::RejectFriendRequestAsync(std::string, Token) { return NotYet(); }
-ChatServiceHost::Result ChatServiceHost::RemoveFriendAsync(std::string, Token) { return NotYet(); }
-ChatServiceHost::Result ChatServiceHost::BlockUserAsync(std::string, Token) { return NotYet(); }
-ChatServiceHost::Result ChatServiceHost::UnblockUserAsync(std::string, Token) { return NotYet(); }
+ChatServiceHost::Result ChatServiceHost::SendFriendRequestAsync(std::string userId, Token cancel) {
+    return Ops::ChangeFriend(shared_from_this(), std::move(userId), Ops::FriendAction::Send, cancel);
+}
+ChatServiceHost::Result ChatServiceHost::AcceptFriendRequestAsync(std::string userId, Token cancel) {
+    return Ops::ChangeFriend(shared_from_this(), std::move(userId), Ops::FriendAction::Accept, cancel);
+}
+ChatServiceHost::Result ChatServiceHost::RejectFriendRequestAsync(std::string userId, Token cancel) {
+    return Ops::ChangeFriend(shared_from_this(), std::move(userId), Ops::FriendAction::Reject, cancel);
+}
+ChatServiceHost::Result ChatServiceHost::RemoveFriendAsync(std::string userId, Token cancel) {
+    return Ops::ChangeFriend(shared_from_this(), std::move(userId), Ops::FriendAction::Remove, cancel);
+}
+ChatServiceHost::Result ChatServiceHost::BlockUserAsync(std::string userId, Token cancel) {
+    return Ops::ChangeFriend(shared_from_this(), std::move(userId), Ops::FriendAction::Block, cancel);
+}
+ChatServiceHost::Result ChatServiceHost::UnblockUserAsync(std::string userId, Token cancel) {
+    return Ops::ChangeFriend(shared_from_this(), std::move(userId), Ops::FriendAction::Unblock, cancel);
+}
 
 }  // namespace Quillmoor::Chat::Application

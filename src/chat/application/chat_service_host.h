@@ -27,6 +27,8 @@
 #include "chat/services/chat_realtime_bridge.h"
 #include "chat/services/chat_standin_services.h"
 #include "chat/services/conversation_metadata_service.h"
+#include "chat/services/friends_service.h"
+#include "chat/services/presence_services.h"
 #include "platform/tasks/async_gate.h"
 
 namespace Quillmoor::Chat::Application {
@@ -141,9 +143,19 @@ public:
     Services::ChatRealtimeBridge& Bridge() { return *bridge_; }
     Services::ChatPresenceService& Presence() { return presence_; }
     Services::FriendsService& Friends() { return friends_; }
+    Services::BlockUserService& Blocking() { return block_; }
+    const std::optional<Services::FriendsListSnapshot>& FriendsSnapshot() const { return friendsSnapshot_; }
     Services::GroupManagementService& Groups() { return groups_; }
     Services::StatusPresenceService& StatusPresence() { return statusPresence_; }
     const Infrastructure::NakamaChatGateway& Gateway() const { return gateway_; }
+
+    // ---- presence onto entries (the group member load and the reconnect recovery call these) ----
+    // A friend's flag and its user's presence from the store (Offline for nothing known).
+    void ApplyFriendPresence(const std::vector<Friend>* friends);
+    // The local player Online; else the store's, the member's own, or Offline.
+    void ApplyGroupMemberPresence(const std::vector<std::shared_ptr<Domain::ChatGroupMemberModel>>* members);
+    // Follows the peers of every direct conversation in the store again.
+    Task<void> RefollowPresenceAsync(Token cancel);
 
     struct Ops;  // the coroutines
     Infrastructure::ChatLocalReadStore& LocalRead() { return localRead_; }
@@ -159,6 +171,7 @@ private:
     void ScheduleAutoReconnect();
     Task<void> RefreshDirectConversations(Token cancel);
     Task<void> WarmFriendsCache(Token cancel);
+    void InvalidateFriendsCache();
     void HandleBridgeNotification(const Platform::Nakama::Notification& notification, bool realtime);
     void RaisePeerReadState(const Domain::ChatNotificationModel& notification);
     void RaiseHubBadgeChanged();
@@ -173,6 +186,7 @@ private:
     Services::DirectChatService directChat_;
     Services::GroupChatService groupChat_;
     Services::FriendsService friends_;
+    Services::BlockUserService block_;
     Services::GroupManagementService groups_;
     Services::ChatPresenceService presence_;
     Services::ChatNotificationService notifications_;
@@ -188,6 +202,7 @@ private:
     std::chrono::system_clock::time_point lastDirectRefreshUtc_ = std::chrono::system_clock::time_point::min();
     std::chrono::system_clock::time_point lastFriendsRefreshUtc_ = std::chrono::system_clock::time_point::min();
     std::optional<Services::FriendsListSnapshot> friendsSnapshot_;
+    std::optional<Task<std::optional<std::vector<Friend>>>> friendsRefreshInFlight_;  // shared by callers
     Platform::AsyncGate initGate_;
     Infrastructure::ChatLocalReadStore localRead_;
     int backgroundSlots_ = BackgroundUnreadSlots;

@@ -1,7 +1,6 @@
 #pragma once
-// The chat services whose work comes later (presence, status publishing, friends), with the
-// members the host already calls. Each answers its neutral result: nothing to report, nothing
-// published, no friends snapshot.
+// The chat services whose work comes later (groups), with the members the host already calls.
+// Each answers its neutral result.
 
 #include <memory>
 #include <optional>
@@ -15,48 +14,6 @@
 #include "platform/util/event.h"
 
 namespace Quillmoor::Chat::Services {
-
-// Turns channel presence into user presence.
-class ChatPresenceService {
-public:
-    Platform::Event<const std::string&, Domain::ChatPresenceStatus> PresenceChanged;
-    void HandleChannelPresence(const Platform::Nakama::ChannelPresenceEvent&) {}
-};
-
-// Publishes the player's online status and follows others'.
-class StatusPresenceService {
-public:
-    void EnsureSubscribed() { subscribed_ = true; }
-    Platform::Task<void> PublishOnlineStatusAsync(Platform::CancellationToken = {}) { return Platform::CompletedTask(); }
-    void Dispose() {
-        subscribed_ = false;
-        disposed_ = true;
-    }
-    bool IsSubscribed() const { return subscribed_; }
-    bool IsDisposed() const { return disposed_; }
-
-private:
-    bool subscribed_ = false;
-    bool disposed_ = false;
-};
-
-// Friends, incoming requests and relationships in one fetch.
-struct FriendsListSnapshot {
-    std::vector<std::shared_ptr<Domain::ChatFriendModel>> Friends;
-    std::optional<std::vector<std::shared_ptr<Domain::ChatFriendModel>>> IncomingRequests;
-};
-
-class FriendsService {
-public:
-    Platform::Task<std::optional<FriendsListSnapshot>> ListAllAsync(Platform::CancellationToken = {}) {
-        ++calls_;
-        return Platform::Task<std::optional<FriendsListSnapshot>>::FromResult(std::nullopt);
-    }
-    int Calls() const { return calls_; }
-
-private:
-    int calls_ = 0;
-};
 
 // Groups and their membership.
 class GroupManagementService {

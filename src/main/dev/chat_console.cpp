@@ -16,6 +16,7 @@
 #include "main/startup_wiring.h"
 #include "platform/app/engine.h"
 #include "platform/files/app_paths.h"
+#include "platform/nakama/socket.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/prefs/preferences.h"
 #include "platform/scene/component.h"
@@ -103,6 +104,7 @@ protected:
             [this] { Print(std::string("event state ") + StateName(service_->ConnectionState())); });
         events_ += s.Home::HubBadgeChanged.Subscribe(
             [this] { Print("event badge " + std::to_string(service_->HubBadgeCount())); });
+        events_ += s.Home::FriendsChanged.Subscribe([this] { Print("event friends"); });
         events_ += s.NotificationReceived.Subscribe([this](const ChatApplicationService::Notification& n) {
             if (!n) return;
             Print("event notification " + std::to_string(n->Code) + " " + Printable(n->Id) + " from " +
@@ -213,6 +215,63 @@ private:
         }
     }
 
+    // One line per entry, then the count: "<label> ID NAME online|offline", "<label>s end N".
+    static Platform::Task<void> PrintFriends(ChatConsoleRun* self, Platform::Task<std::vector<ChatApplicationService::Friend>> load,
+                                             std::string label) {
+        try {
+            auto list = co_await load;
+            for (const auto& f : list)
+                if (f && f->User)
+                    self->Print(label + " " + Printable(f->User->UserId) + " " + Printable(f->User->GetDisplayLabel()) +
+                                (f->IsOnline ? " online" : " offline"));
+            self->Print(label + "s end " + std::to_string(list.size()));
+        } catch (const std::exception& e) {
+            self->Print(label + "s failed " + Printable(e.what()));
+        }
+    }
+
+    static Platform::Task<void> PrintSearch(ChatConsoleRun* self, Platform::Task<std::vector<ChatApplicationService::User>> search) {
+        try {
+            auto users = co_await search;
+            for (const auto& u : users)
+                if (u) self->Print("user " + Printable(u->UserId) + " " + Printable(u->Username) + " " + Printable(u->GetDisplayLabel()));
+            self->Print("search end " + std::to_string(users.size()));
+        } catch (const std::exception& e) {
+            self->Print(std::string("search failed ") + Printable(e.what()));
+        }
+    }
+
+    // A second socket of the player, opened appearing online, as an online match opens one.
+    static Platform::Task<void> OpenSecondSocket(ChatConsoleRun* self) {
+        auto* hub = Nakama::NakamaController::Instance();
+        if (!hub || !hub->Client() || !hub->Session()) {
+            self->Print("second-socket failed no session");
+            co_return;
+        }
+        auto socket = std::make_shared<Platform::Nakama::Socket>(hub->Client()->Options());
+        self->secondSocket_ = socket;
+        try {
+            auto open = socket->ConnectAsync(*hub->Session(), true);
+            co_await open;
+            self->Print("second-socket open");
+        } catch (const std::exception& e) {
+            self->secondSocket_.reset();
+            self->Print(std::string("second-socket failed ") + Printable(e.what()));
+        }
+    }
+
+    void Friendship(const std::string& cmd, const std::string& user) {
+        auto& host = service_->Host();
+        Platform::Task<Chat::Domain::ChatServiceResult> call;
+        if (cmd == "friend-add") call = host.SendFriendRequestAsync(user, {});
+        else if (cmd == "friend-accept") call = host.AcceptFriendRequestAsync(user, {});
+        else if (cmd == "friend-reject") call = host.RejectFriendRequestAsync(user);
+        else if (cmd == "friend-remove") call = host.RemoveFriendAsync(user);
+        else if (cmd == "block") call = host.BlockUserAsync(user);
+        else call = host.UnblockUserAsync(user);
+        results_.emplace_back(call, cmd);
+    }
+
     void Run(std::string line) {
         if (!line.empty() && line.back() == '\r') line.pop_back();  // typed on a terminal that ends lines with CR LF
         if (!IsConsoleCommandText(line)) return Usage();
@@ -243,6 +302,29 @@ private:
         } else if (cmd == "active" && words.size() <= 2) {
             service_->SetActiveChannel(words.size() == 2 ? std::optional<std::string>(words[1]) : std::nullopt);
             Print("active " + (words.size() == 2 ? Printable(words[1]) : std::string("none")));
+        } else if (cmd == "search" && words.size() >= 2) {
+            pending_.push_back(PrintSearch(this, service_->Host().SearchUsersAsync(Tail(line, 1))));
+        } else if ((cmd == "friend-add" || cmd == "friend-accept" || cmd == "friend-reject" || cmd == "friend-remove" ||
+                    cmd == "block" || cmd == "unblock") &&
+                   words.size() == 2) {
+            Friendship(cmd, words[1]);
+        } else if (cmd == "friends" && words.size() == 1) {
+            pending_.push_back(PrintFriends(this, service_->Host().LoadFriendsAsync(), "friend"));
+        } else if (cmd == "requests" && words.size() == 1) {
+            pending_.push_back(PrintFriends(this, service_->Host().LoadIncomingFriendRequestsAsync(), "request"));
+        } else if (cmd == "follow" && words.size() >= 2) {
+            pending_.push_back(service_->Host().StatusPresence().FollowUsersAsync({words.begin() + 1, words.end()}));
+            Print("follow " + Printable(Tail(line, 1)));
+        } else if (cmd == "presence" && words.size() == 2) {
+            Print("presence " + Printable(words[1]) + " " +
+                  std::to_string(static_cast<int>(service_->Host().Store().GetPresence(words[1]))));
+        } else if (cmd == "second-socket" && words.size() == 2 && (words[1] == "open" || words[1] == "close")) {
+            if (words[1] == "open") {
+                pending_.push_back(OpenSecondSocket(this));
+            } else {
+                secondSocket_.reset();  // closes it
+                Print("second-socket closed");
+            }
         } else if (cmd == "read" && words.size() == 3) {
             pending_.push_back(service_->MarkConversationReadAsync(words[1], words[2]));
             Print("read " + Printable(words[1]) + " " + Printable(words[2]));
@@ -257,6 +339,7 @@ private:
     std::vector<Platform::Task<void>> pending_;
     std::vector<std::pair<Platform::Task<Chat::Domain::ChatServiceResult>, std::string>> results_;
     std::vector<Platform::Task<Chat::Domain::ChatHistoryPage>> histories_;
+    std::shared_ptr<Platform::Nakama::Socket> secondSocket_;
     bool started_ = false;
     bool quit_ = false;
 };
@@ -268,7 +351,9 @@ bool WantsChatConsole(const CommandLineOptions& options) { return options.develo
 const std::string& ChatConsoleCommands() {
     static const std::string commands =
         "me | state | badge | dm USER | send CHANNEL TEXT | edit CHANNEL MESSAGE TEXT | delete CHANNEL MESSAGE | "
-        "history CHANNEL | active [CHANNEL] | read PEER MESSAGE | quit";
+        "history CHANNEL | active [CHANNEL] | read PEER MESSAGE | search QUERY | friend-add USER | "
+        "friend-accept USER | friend-reject USER | friend-remove USER | block USER | unblock USER | friends | "
+        "requests | follow USER... | presence USER | second-socket open|close | quit";
     return commands;
 }
 

@@ -88,9 +88,19 @@ Account ReadAccount(const Json& json) {
     return a;
 }
 
-std::vector<User> ReadUsers(const Json& json) {
+std::vector<User> ReadUsers(const Json& json, int* skipped) {
     std::vector<User> out;
-    for (const auto& u : Array(json, "users")) out.push_back(ReadUser(u));
+    for (const auto& u : Array(json, "users")) {
+        Object(u, "a user");  // a list of something else is no user reply at all
+        try {
+            auto id = u.find("id");
+            if (id == u.end() || !id->is_string() || id->get_ref<const std::string&>().empty())
+                throw ReplyError("a user without an id");
+            out.push_back(ReadUser(u));
+        } catch (const ReplyError&) {
+            if (skipped) ++*skipped;
+        }
+    }
     return out;
 }
 
@@ -342,6 +352,36 @@ NotificationList ReadNotificationList(const Json& json) {
     NotificationList out;
     out.notifications = ReadNotifications(json);
     out.cacheableCursor = Str(json, "cacheable_cursor");
+    return out;
+}
+
+FriendList ReadFriendList(const Json& json) {
+    Object(json, "the friend list");
+    FriendList out;
+    for (const auto& f : Array(json, "friends")) {
+        try {
+            Object(f, "a friend");
+            auto user = f.find("user");
+            auto state = f.find("state");
+            if (user == f.end() || !user->is_object() || state == f.end() || !state->is_number_integer()) {
+                ++out.skipped;
+                continue;
+            }
+            const std::int64_t s = state->get<std::int64_t>();
+            Friend entry;
+            entry.user = ReadUser(*user);
+            if (s < 0 || s > 3 || entry.user.id.empty() || !(*user)["id"].is_string()) {
+                ++out.skipped;
+                continue;
+            }
+            entry.state = static_cast<int>(s);
+            entry.updateTime = Str(f, "update_time");
+            out.friends.push_back(std::move(entry));
+        } catch (const ReplyError&) {
+            ++out.skipped;
+        }
+    }
+    out.cursor = Str(json, "cursor");
     return out;
 }
 

@@ -195,6 +195,19 @@ struct Notification {
     bool persistent = false;
 };
 
+// One relation of the caller: 0 friends, 1 invite sent, 2 invite received, 3 blocked.
+struct Friend {
+    User user;
+    int state = 0;
+    std::string updateTime;
+};
+
+struct FriendList {
+    std::vector<Friend> friends;
+    std::string cursor;
+    int skipped = 0;  // entries left out: no user or id, a state outside 0-3, wrongly typed members
+};
+
 struct NotificationList {
     std::vector<Notification> notifications;
     std::string cacheableCursor;
@@ -206,7 +219,9 @@ std::int64_t ReadInt64(const Json& value);  // a JSON number or a decimal string
 Json ParseObject(std::string_view body);    // an object, or an empty object for an empty body
 User ReadUser(const Json& json);
 Account ReadAccount(const Json& json);
-std::vector<User> ReadUsers(const Json& json);
+// Users without an id or with wrongly typed members are skipped and counted in `skipped`; an
+// entry that is not an object fails the reply.
+std::vector<User> ReadUsers(const Json& json, int* skipped = nullptr);
 std::vector<StorageObjectAck> ReadAcks(const Json& json);
 std::vector<StorageObject> ReadObjects(const Json& json);
 StorageObjectList ReadObjectList(const Json& json);
@@ -228,6 +243,8 @@ Notification ReadNotification(const Json& json);
 // The `notifications` member of a push or a listing, in order.
 std::vector<Notification> ReadNotifications(const Json& json);
 NotificationList ReadNotificationList(const Json& json);
+// Entries that cannot be read are skipped and counted; only a body of the wrong shape throws.
+FriendList ReadFriendList(const Json& json);
 // Bounded nesting, checked before parsing (a deep text would otherwise exhaust the stack).
 bool WithinDepth(std::string_view text, int maxDepth = 64);
 }  // namespace ApiCodec

@@ -312,7 +312,10 @@ Task<std::vector<User>> Client::GetUsersAsync(Session session, std::vector<std::
     for (const auto& id : ids) query.Add("ids", id);
     auto task = SendAsync({"GET", "/v2/user", query.Take(), "", BearerAuth(session)}, cancel);
     ApiReply reply = co_await task;
-    co_return ApiCodec::ReadUsers(ApiCodec::ParseObject(reply.body));
+    int skipped = 0;
+    auto users = ApiCodec::ReadUsers(ApiCodec::ParseObject(reply.body), &skipped);
+    if (skipped > 0) logger_->WarnFormat("Users: skipped {0} unreadable entries", {std::to_string(skipped)});
+    co_return users;
 }
 
 Task<std::vector<User>> Client::GetUsersByUsernameAsync(Session session, std::vector<std::string> usernames,
@@ -321,7 +324,54 @@ Task<std::vector<User>> Client::GetUsersByUsernameAsync(Session session, std::ve
     for (const auto& name : usernames) query.Add("usernames", name);
     auto task = SendAsync({"GET", "/v2/user", query.Take(), "", BearerAuth(session)}, cancel);
     ApiReply reply = co_await task;
-    co_return ApiCodec::ReadUsers(ApiCodec::ParseObject(reply.body));
+    int skipped = 0;
+    auto users = ApiCodec::ReadUsers(ApiCodec::ParseObject(reply.body), &skipped);
+    if (skipped > 0) logger_->WarnFormat("Users: skipped {0} unreadable entries", {std::to_string(skipped)});
+    co_return users;
+}
+
+// ---- friends ----
+
+Task<FriendList> Client::ListFriendsAsync(Session session, std::optional<int> limit, std::optional<int> state,
+                                          std::string cursor, CancellationToken cancel) {
+    QueryBuilder query;
+    if (limit) query.Add("limit", std::to_string(*limit));
+    if (state) query.Add("state", std::to_string(*state));
+    if (!cursor.empty()) query.Add("cursor", cursor);
+    auto task = SendAsync({"GET", "/v2/friend", query.Take(), "", BearerAuth(session)}, cancel);
+    ApiReply reply = co_await task;
+    FriendList list = ApiCodec::ReadFriendList(ApiCodec::ParseObject(reply.body));
+    if (list.skipped > 0)
+        logger_->WarnFormat("Friend list: skipped {0} unreadable entries", {std::to_string(list.skipped)});
+    co_return list;
+}
+
+namespace {
+std::string FriendTargetsQuery(const std::vector<std::string>& ids, const std::vector<std::string>& usernames) {
+    QueryBuilder query;
+    for (const auto& id : ids) query.Add("ids", id);
+    for (const auto& name : usernames) query.Add("usernames", name);
+    return query.Take();
+}
+}  // namespace
+
+Task<void> Client::AddFriendsAsync(Session session, std::vector<std::string> ids, std::vector<std::string> usernames,
+                                   CancellationToken cancel) {
+    auto task = SendAsync({"POST", "/v2/friend", FriendTargetsQuery(ids, usernames), "", BearerAuth(session)}, cancel);
+    co_await task;
+}
+
+Task<void> Client::DeleteFriendsAsync(Session session, std::vector<std::string> ids,
+                                      std::vector<std::string> usernames, CancellationToken cancel) {
+    auto task = SendAsync({"DELETE", "/v2/friend", FriendTargetsQuery(ids, usernames), "", BearerAuth(session)}, cancel);
+    co_await task;
+}
+
+Task<void> Client::BlockFriendsAsync(Session session, std::vector<std::string> ids,
+                                     std::vector<std::string> usernames, CancellationToken cancel) {
+    auto task =
+        SendAsync({"POST", "/v2/friend/block", FriendTargetsQuery(ids, usernames), "", BearerAuth(session)}, cancel);
+    co_await task;
 }
 
 // ---- chat history and notifications ----

@@ -88,6 +88,19 @@ public:
     Task<std::vector<User>> GetUsersByUsernameAsync(Session session, std::vector<std::string> usernames,
                                                     CancellationToken cancel = {});
 
+    // ---- friends: by ids or user names; the server's default limit is 1000 (1-1000) ----
+    Task<FriendList> ListFriendsAsync(Session session, std::optional<int> limit = std::nullopt,
+                                      std::optional<int> state = std::nullopt, std::string cursor = {},
+                                      CancellationToken cancel = {});
+    // Sends an invite, or accepts the other user's.
+    Task<void> AddFriendsAsync(Session session, std::vector<std::string> ids,
+                               std::vector<std::string> usernames = {}, CancellationToken cancel = {});
+    // Removes a friend, rejects or withdraws an invite, lifts the caller's block.
+    Task<void> DeleteFriendsAsync(Session session, std::vector<std::string> ids,
+                                  std::vector<std::string> usernames = {}, CancellationToken cancel = {});
+    Task<void> BlockFriendsAsync(Session session, std::vector<std::string> ids,
+                                 std::vector<std::string> usernames = {}, CancellationToken cancel = {});
+
     // ---- chat history and notifications: the server's default limit is 1, so callers give theirs ----
     // One page of a channel's stored messages; `forward` true reads oldest first.
     Task<ChannelMessageList> ListChannelMessagesAsync(Session session, std::string channelId, int limit,

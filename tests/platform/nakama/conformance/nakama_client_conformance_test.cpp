@@ -192,4 +192,20 @@ TEST_F(ConformanceTest, TheSameDirectChannelHistoryPageAndNotificationList) {
     EXPECT_EQ(notes.cacheableCursor.empty(), listed.value("cacheable_cursor", "").empty());
 }
 
+// Each client reads the relation the other made, from both sides.
+TEST_F(ConformanceTest, BothClientsReadTheSameFriendStatesFromBothSides) {
+    const Session ours = Await(client->AuthenticateDeviceAsync("agreement-device-0021"));
+    const json asked = Peer({{"op", "friends"}, {"device", "agreement-device-0022"}, {"add", {ours.UserId()}}});
+    const std::string theirs = asked.value("user_id", "");
+    ASSERT_EQ(asked["friends"], json({{{"id", ours.UserId()}, {"state", 1}}}));
+    const FriendList list = Await(client->ListFriendsAsync(ours));
+    ASSERT_EQ(list.friends.size(), 1u);
+    EXPECT_EQ(list.friends[0].user.id, theirs);
+    EXPECT_EQ(list.friends[0].state, 2);
+    Await(client->AddFriendsAsync(ours, {theirs}));  // accepts the request
+    EXPECT_EQ(Peer({{"op", "friends"}, {"device", "agreement-device-0022"}})["friends"],
+              json({{{"id", ours.UserId()}, {"state", 0}}}));
+    EXPECT_EQ(Await(client->ListFriendsAsync(ours)).friends.at(0).state, 0);
+}
+
 }  // namespace
