@@ -121,8 +121,17 @@ public:
     // ---- the matchmaking run (online_ui/matchmaking/online_match3_matchmaking_flow.cpp) ----
     // The game-server hub the run checks and calls through; tests give their own.
     Online::OnlineMatch3Hub matchmakingHub = Online::OnlineMatch3Hub::FromNakamaController();
-    // Whether the game-server connection is usable (default: the overlay's readiness check).
-    std::function<Platform::Task<bool>()> ensureServerReady;
+    // The run's server steps; an empty member makes the real call (tests script them).
+    struct MatchmakingSteps {
+        std::function<Platform::Task<bool>()> ensureReady;  // the overlay's readiness check
+        std::function<Platform::Task<bool>()> resume;       // the session's resume
+        std::function<Platform::Task<Online::Json>()> arenas;       // the arena catalogue
+        std::function<Platform::Task<Online::Json>()> entryStatus;  // the entry fee's status
+        std::function<Platform::Task<MatchmakingResult>(OnlineMatch3MatchmakingService::ServerClient,
+                                                        std::optional<Platform::Nakama::Session>, int,
+                                                        Platform::CancellationToken, std::optional<std::string>)>
+            search;  // the matchmaking service's search
+    } matchmakingSteps;
     Platform::Ref<Online::OnlineEntryConfirmationView> entryConfirmationView;
     std::string entryConfirmationPrefab;
 

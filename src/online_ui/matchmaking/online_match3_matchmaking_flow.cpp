@@ -131,7 +131,8 @@ Platform::Task<void> OnlineMatch3UiController::StartMatchmakingCoreAsync(Platfor
     self->_lastPlayerCount = playerCount;
     auto current = [&self, attempt] { return self && self->RunIsCurrent(attempt); };
 
-    auto ready = self->ensureServerReady ? self->ensureServerReady() : OnlineMatch3OverlayEntry::EnsureNakamaReadyAsync();
+    const MatchmakingSteps steps = self->matchmakingSteps;
+    auto ready = steps.ensureReady ? steps.ensureReady() : OnlineMatch3OverlayEntry::EnsureNakamaReadyAsync();
     const bool isReady = co_await ready;
     if (!isReady) {
         if (current()) self->ShowError(Texts::ServerNotReady);
@@ -148,7 +149,7 @@ Platform::Task<void> OnlineMatch3UiController::StartMatchmakingCoreAsync(Platfor
 
     auto* session0 = self->_controller.Get();
     if (!session0) co_return;
-    auto resume = session0->TryResumeFromServerAsync();
+    auto resume = steps.resume ? steps.resume() : session0->TryResumeFromServerAsync();
     const bool resumed = co_await resume;
     if (resumed) {
         if (current())
@@ -157,7 +158,7 @@ Platform::Task<void> OnlineMatch3UiController::StartMatchmakingCoreAsync(Platfor
     }
     if (!current()) co_return;
 
-    auto catalog = OnlineVisualBoardCatalog::LoadAsync(false);
+    auto catalog = steps.arenas ? steps.arenas() : OnlineVisualBoardCatalog::LoadAsync(false);
     const Json boards = co_await catalog;
     if (!current()) co_return;
     bool anyOpen = false;
@@ -169,7 +170,7 @@ Platform::Task<void> OnlineMatch3UiController::StartMatchmakingCoreAsync(Platfor
         co_return;
     }
 
-    auto statusTask = Online::OnlineMatch3EntryFee::GetEntryStatusAsync(hub);
+    auto statusTask = steps.entryStatus ? steps.entryStatus() : Online::OnlineMatch3EntryFee::GetEntryStatusAsync(hub);
     const Json status = co_await statusTask;
     if (!current()) co_return;
     auto readInt = [&status](const char* key) -> std::int64_t {
@@ -211,6 +212,8 @@ Platform::Task<void> OnlineMatch3UiController::StartMatchmakingCoreAsync(Platfor
     controller->State().TargetPlayerCount = playerCount;
     controller->State().UiPhase = FlowPhase::Matchmaking;
     self->ShowPhase(FlowPhase::Matchmaking);
+    // The lobby buttons stay off until the search ends, but its own cancel button must work.
+    if (auto* cancel = self->cancelMatchmakingButton.Get()) cancel->SetInteractable(true);
     if (auto* shell = self->_menuShell.Get()) shell->HideMenuChromeForGameplay();
     self->BeginMatchmakingPresentation(playerCount);
     self->UpdateMatchmakingDisplay(0, 1, playerCount);
@@ -222,7 +225,8 @@ Platform::Task<void> OnlineMatch3UiController::StartMatchmakingCoreAsync(Platfor
     MatchmakingResult result;
     std::exception_ptr searchFailure;
     try {
-        auto search = service->FindMatchAsync(client, session, playerCount, token, invitationId);
+        auto search = steps.search ? steps.search(client, session, playerCount, token, invitationId)
+                                   : service->FindMatchAsync(client, session, playerCount, token, invitationId);
         result = co_await search;
     } catch (...) {
         searchFailure = std::current_exception();
