@@ -467,7 +467,8 @@ Platform::Task<void> OnlineMatch3UiController::RevealMatchFoundOpponentsAsync(Pl
             opponentName = bot.DisplayName;
             opponentAvatar = bot.Avatar;
         }
-        for (int k = static_cast<int>(extras.size()) + 1; k < self->_lastPlayerCount; ++k) {
+        // Only a four-player search has more cards than the opponent's.
+        for (int k = static_cast<int>(extras.size()) + 1; self->_lastPlayerCount > 2 && k < self->_lastPlayerCount; ++k) {
             const auto bot = controller->Names().ResolveDeterministicBotProfile(result.MatchId, "bot_slot_" + std::to_string(k));
             extras.emplace_back(bot.DisplayName, bot.Avatar);
         }

@@ -124,7 +124,7 @@ protected:
     MatchmakingPlayer& Player(std::size_t n) {
         while (players.size() <= n) {
             auto p = std::make_unique<MatchmakingPlayer>();
-            p->session = Login("matchmaking-device-" + std::to_string(players.size() + 1));
+            p->session = Login("matchmaking-device-" + std::to_string(++logins));
             p->hub = HubFor(p->session);
             p->network = std::make_shared<O::OnlineMatch3NetworkClient>(p->hub);
             p->service = std::make_shared<OU::OnlineMatch3MatchmakingService>(p->network.get(), p->hub);
@@ -211,11 +211,13 @@ protected:
         return out;
     }
 
+public:  // table rows reach the bench through a reference
     std::chrono::system_clock::time_point now =
         std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now());
     std::unique_ptr<Quillmoor::Testing::FakeNakamaServer> server;
     std::shared_ptr<Nk::Client> api;
     std::vector<std::unique_ptr<MatchmakingPlayer>> players;
+    int logins = 0;  // a cleared player list starts with new accounts
     std::vector<std::unique_ptr<MatchmakingRival>> rivals;
     std::mutex logMutex;
     std::vector<std::string> logLines;
