@@ -27,6 +27,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/game_process.h"
 #include "support/server_process.h"
 #include "wire.h"
 #include "support/temp_dir.h"
@@ -37,82 +38,11 @@ using Json = nlohmann::json;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-#ifdef GLIMMARK_PROGRAM
-constexpr const char* kGame = GLIMMARK_PROGRAM;
-#else
-constexpr const char* kGame = "glimmark";
-#endif
-
 constexpr const char* kSystemUser = "00000000-0000-0000-0000-000000000000";
 // The server's own key, as a client sends it.
 const std::string kServerKeyAuthorization = "Basic " + GlimmarkServer::Base64Encode(std::string(GLIMMARK_SERVER_KEY) + ":");
 
-// A game process whose standard output is read line by line; killed if still running at the end.
-class GameProcess {
-public:
-    explicit GameProcess(std::vector<std::string> args) {
-        int out[2];
-        if (pipe(out) != 0) return;
-        std::vector<std::string> all{kGame};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            dup2(out[1], STDERR_FILENO);
-            close(out[0]);
-            close(out[1]);
-            execv(kGame, argv.data());
-            _exit(127);
-        }
-        close(out[1]);
-        fd_ = out[0];
-        fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
-    }
-    ~GameProcess() {
-        if (pid_ > 0 && exit_ < 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (fd_ >= 0) close(fd_);
-    }
-
-    // Reads what is there (waiting up to `wait`) and reaps the process once it ended.
-    void Pump(std::chrono::milliseconds wait) {
-        if (fd_ >= 0) {
-            pollfd p{fd_, POLLIN, 0};
-            if (poll(&p, 1, static_cast<int>(wait.count())) > 0) {
-                char buffer[4096];
-                for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;) text_.append(buffer, static_cast<size_t>(n));
-            }
-        }
-        if (pid_ > 0 && exit_ < 0) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-        }
-    }
-    // The first whole line that starts with `prefix`, without it.
-    std::optional<std::string> Line(const std::string& prefix) const {
-        for (std::size_t at = 0; at < text_.size();) {
-            const std::size_t end = text_.find('\n', at);
-            if (end == std::string::npos) break;
-            if (text_.compare(at, prefix.size(), prefix) == 0) return text_.substr(at + prefix.size(), end - at - prefix.size());
-            at = end + 1;
-        }
-        return std::nullopt;
-    }
-    bool Ended() const { return exit_ >= 0; }
-    int ExitCode() const { return exit_; }
-    const std::string& Output() const { return text_; }
-
-private:
-    pid_t pid_ = -1;
-    int fd_ = -1;
-    int exit_ = -1;
-    std::string text_;
-};
+using TestSupport::GameProcess;
 
 // A bare HTTP POST to the local server; the status code, 0 when there was no answer.
 int Post(std::uint16_t port, const std::string& target, const std::string& authorization) {

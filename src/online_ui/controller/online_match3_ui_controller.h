@@ -157,6 +157,8 @@ public:
     int lastPlayerCount() const { return _lastPlayerCount; }
     int uiSessionGeneration() const { return _uiSessionGeneration; }
     const std::string& lastMatchFoundSummary() const { return _lastMatchFoundSummary; }
+    // The last search's result once its names were completed (for developer runs and tests).
+    const std::optional<MatchmakingResult>& lastMatchmakingResult() const { return _lastMatchmakingResult; }
     // The run under way, if any (tests wait for it).
     const Platform::Task<void>& matchmakingRun() const { return _matchmakingRun; }
     // What the last run revealed: the opponent, then the extra players (name, or the bot's name).
@@ -235,6 +237,7 @@ private:
     std::shared_ptr<Platform::TaskCompletionSource<bool>> _entryConfirmation;
     Platform::Task<void> _matchmakingRun = Platform::CompletedTask();
     std::vector<std::string> _revealedPlayers;
+    std::optional<MatchmakingResult> _lastMatchmakingResult;
     std::string _telemetryStartedMatchId, _telemetryCompletedMatchId, _lastHudTurnPlayerId;
     float _turnChangeFlashUntil = 0;
     OnlineMatch3UiPhase _visiblePhase = OnlineMatch3UiPhase::Lobby;

@@ -129,6 +129,7 @@ Platform::Task<void> OnlineMatch3UiController::StartMatchmakingCoreAsync(Platfor
     if (!invited) self->_invitedName.reset();
     const int attempt = ++self->_uiSessionGeneration;
     self->_lastPlayerCount = playerCount;
+    self->_lastMatchmakingResult.reset();
     auto current = [&self, attempt] { return self && self->RunIsCurrent(attempt); };
 
     const MatchmakingSteps steps = self->matchmakingSteps;
@@ -283,6 +284,7 @@ Platform::Task<void> OnlineMatch3UiController::StartMatchmakingCoreAsync(Platfor
     controller->Names().SetPendingDisplayNames(names);
     controller->Names().SetPendingHumanAvatarIds(avatarIds);
 
+    self->_lastMatchmakingResult = result;
     self->ApplyMatchmakingArenaToState(result);
     self->_lastMatchFoundSummary = self->BuildMatchFoundSummary(result);
 
