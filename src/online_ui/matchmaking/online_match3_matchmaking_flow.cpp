@@ -85,14 +85,19 @@ Platform::Task<void> OnlineMatch3UiController::StartMatchmakingBody(Platform::Re
                                                                     int playerCount,
                                                                     std::optional<std::string> invitationId) {
     std::exception_ptr failure;
+    int attempt = -1;
     try {
+        // The run raises the generation before its first wait: that value is the run's own.
         auto run = StartMatchmakingCoreAsync(self, playerCount, std::move(invitationId));
+        if (self) attempt = self->_uiSessionGeneration;
         co_await run;
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self) co_return;
-    if (failure && !FlowCancelled(failure)) self->ShowError(ToFriendlyError(FlowErrorText(failure)));
+    // An overtaken run's failure is dropped.
+    if (failure && !FlowCancelled(failure) && self->RunIsCurrent(attempt))
+        self->ShowError(ToFriendlyError(FlowErrorText(failure)));
     self->_startRequested = false;
     self->SetButtonsInteractable(true);
 }

@@ -278,8 +278,11 @@ Platform::Task<MatchmakingResult> OnlineMatch3MatchmakingService::FindMatchGated
         co_await first;
         if (!acquire.IsCompleted()) {
             // The slot still comes to this waiter later: hand it straight back.
-            acquire.OnCompleted([acquire] {
-                if (acquire.IsCompletedSuccessfully()) acquire.Result()->Release();
+            std::weak_ptr<Platform::detail::TaskState<std::shared_ptr<Platform::AsyncGate::Permit>>> slot = acquire.GetState();
+            acquire.OnCompleted([slot] {
+                auto state = slot.lock();
+                if (state && state->status == Platform::TaskStatus::Succeeded && state->value && *state->value)
+                    (*state->value)->Release();
             });
             throw Platform::TaskCanceled();
         }
