@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -46,7 +47,8 @@ protected:
         // The deployment's matchmaker: an interval of a second.
         server = std::make_unique<TestSupport::ServerProcess>(
             std::vector<std::string>{"--runtime.path", GLIMMARK_SERVER_RUNTIME_DIR, "--seed", (folder.Path() / "seed.json").string(),
-                                     "--matchmaker.interval_sec", "1", "--runtime.env", "online_match3_pregame_seconds=1"});
+                                     "--matchmaker.interval_sec", "1", "--runtime.env", "online_match3_pregame_seconds=1"},
+            0, folder.Path() / "state.json");
         ASSERT_NE(server->Port(), 0);
     }
 
@@ -62,6 +64,16 @@ protected:
         while (!done() && Clock::now() < end)
             for (auto* g : games) g->Pump(std::chrono::milliseconds(20));
         return done();
+    }
+    // The display names the server holds, by user id (from the state it writes when it stops).
+    std::map<std::string, std::string> ServerDisplayNames() {
+        server->Stop();
+        std::ifstream in(folder.Path() / "state.json");
+        const Json saved = Json::parse(in, nullptr, false);
+        std::map<std::string, std::string> names;
+        if (saved.is_object())
+            for (const Json& a : saved.value("accounts", Json::array())) names[a.value("id", "")] = a.value("display_name", "");
+        return names;
     }
     static std::string Outcome(const GameProcess& g) { return g.Line("matchmaking ").value_or(""); }
     static std::string MatchIdOf(const std::string& outcome) {
@@ -102,7 +114,11 @@ TEST_F(MatchmakingTwoProcess, TwoGamesStartedWithinThreeSecondsMeetAndNameEachOt
     EXPECT_NE(bSees, "بازیکن");
     Record("human match", a);
     Record("human match", b);
-    std::printf("ali sees \"%s\", sara sees \"%s\"\n", aSees.c_str(), bSees.c_str());
+    // Each names the other as the server has it (the games set their names at their first start).
+    auto names = ServerDisplayNames();
+    EXPECT_FALSE(names[searchers[1].userId].empty());
+    EXPECT_EQ(aSees, names[searchers[1].userId]);
+    EXPECT_EQ(bSees, names[searchers[0].userId]);
 }
 
 TEST_F(MatchmakingTwoProcess, AGameAloneFallsBackToBots) {
