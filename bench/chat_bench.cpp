@@ -7,15 +7,28 @@
 // through the local server's core at most 5 ms; one "chat_mark_read" through our client on
 // loopback, its read receipt at the peer included, at most 10 ms. The realtime bridge's path of
 // one incoming message whose sender is cached (map, flags, name from the cache, raise) at most
-// 20 us; counting the unread messages of a 30-message page at most 10 us.
+// 20 us; counting the unread messages of a 30-message page at most 10 us. The host's handling of
+// one "notifications" push of 30 (from the bridge's raise to the host's listeners) at most 1 ms.
+// On loopback against the local server program, the hub's player A and a second client B (one hub
+// per process, so B is a bare client whose push is mapped as its bridge maps it): one send from
+// SendMessageAsync to B's message at most 20 ms; one edit from EditMessageAsync to B's update at
+// most 10 ms; MarkConversationReadAsync with its flushed preference write (a real preferences
+// file) and its server call at most 5 ms. In the server's core without sockets, one
+// "chat_send_message" with its charge, its push to 2 presences and both inbox upserts at most 1 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <variant>
 
+#include <nlohmann/json.hpp>
+
+#include "chat/application/chat_service_host.h"
 #include "chat/infrastructure/chat_message_mapper.h"
 #include "chat/infrastructure/chat_state_store.h"
 #include "chat/infrastructure/chat_unread_calculator.h"
@@ -25,7 +38,13 @@
 #include "platform/nakama/client.h"
 #include "platform/nakama/socket.h"
 #include "server_core.h"
+#include "platform/files/app_paths.h"
+#include "platform/prefs/credential_store.h"
+#include "platform/prefs/player_prefs.h"
+#include "platform/prefs/preferences.h"
+#include "server/hub/nakama_controller.h"
 #include "support/server_process.h"
+#include "support/temp_dir.h"
 #include "economy/chat_error_translator.h"
 #include "economy/chat_ui_strings.h"
 
@@ -260,6 +279,263 @@ void BM_MarkReadWithItsReceiptOnLoopback(benchmark::State& state) {
     socketB.Close();
 }
 BENCHMARK(BM_MarkReadWithItsReceiptOnLoopback)->Unit(benchmark::kMicrosecond);
+
+
+// ---- the chat on loopback: the hub's player A and a bare client B ----
+
+struct LoopbackChat {
+    TestSupport::TempDir dir{"chat-bench"};
+    std::unique_ptr<TestSupport::ServerProcess> server;
+    std::unique_ptr<Nakama::NakamaController> hub;
+    std::shared_ptr<Chat::Application::ChatServiceHost> host;
+    std::unique_ptr<Platform::Nakama::Client> clientB;
+    std::optional<Platform::Nakama::Session> b;
+    std::unique_ptr<Platform::Nakama::Socket> socketB;
+    Platform::ScopedConnection onB;
+    std::string a, channel, failure;
+    // B's last push, mapped as B's bridge maps it, and when it came.
+    std::shared_ptr<Chat::Domain::ChatMessageModel> lastAtB;
+    int codeAtB = -1;
+    std::chrono::steady_clock::time_point arrivedAtB;
+
+    static constexpr const char* DeviceA = "bench-chat-loopback-device-a";
+    static constexpr const char* DeviceB = "bench-chat-loopback-device-b";
+
+    template <typename T>
+    static bool Done(const Platform::Task<T>& task) {
+        PumpUntil([&] { return task.IsCompleted(); });
+        return task.IsCompletedSuccessfully();
+    }
+
+    LoopbackChat() {
+        // Both players rich enough for every send of a run.
+        nlohmann::json seed = {{"accounts", nlohmann::json::array()}};
+        seed["accounts"].push_back({{"device_id", DeviceA}, {"user_id", Id("a", 1)}, {"username", "azar"},
+                                    {"wallet", {{"coins", 4000000000LL}}}});
+        seed["accounts"].push_back({{"device_id", DeviceB}, {"user_id", Id("b", 1)}, {"username", "bahar"},
+                                    {"wallet", {{"coins", 100}}}});
+        std::ofstream(dir.Path() / "seed.json") << seed.dump();
+        server = std::make_unique<TestSupport::ServerProcess>(
+            std::vector<std::string>{"--runtime.path", GLIMMARK_SERVER_RUNTIME_DIR, "--seed", (dir.Path() / "seed.json").string()});
+        if (server->Port() == 0) {
+            failure = "glimmark-server did not start";
+            return;
+        }
+        // The preferences are a real file: the read boundary's write is flushed to it.
+        Platform::AppPaths::Configure(dir.Path() / "data");
+        Platform::PlayerPrefs::Use(std::shared_ptr<Platform::Preferences>(Platform::Preferences::OpenInDataFolder()));
+        Platform::CredentialStore::Use(std::shared_ptr<Platform::CredentialStore>(Platform::CredentialStore::CreateInMemory()));
+        AppLifeCycle::App::SetBootstrapLaunchMode(HomeDesign::Controllers::GameMode::RemoteHost);
+        Nakama::NakamaEnvironment::UseRecord(std::nullopt);
+        Nakama::NakamaEnvironment::SetServerOverride(
+            Nakama::ServerOverride::Parse("http://127.0.0.1:" + std::to_string(server->Port())));
+        Platform::PlayerPrefs::SetString(Nakama::NakamaController::DeviceIdPref, DeviceA);
+        hub = std::make_unique<Nakama::NakamaController>();
+        hub->serverKey = GLIMMARK_SERVER_KEY;
+        hub->fetchAppUpdateAfterConnect = false;
+        auto connect = hub->ConnectLocalAsync();
+        if (!Done(connect) || !connect.Result() || !hub->Session()) {
+            failure = "the hub did not connect";
+            return;
+        }
+        a = hub->Session()->UserId();
+        // After the hub's own socket connect: a second connect meanwhile would be refused.
+        const auto socketBound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        PumpUntil([&] { return hub->IsSocketConnected() || std::chrono::steady_clock::now() > socketBound; });
+        host = std::make_shared<Chat::Application::ChatServiceHost>();
+        if (!Done(host->EnsureInitializedAsync()) || !host->IsInitialized()) {
+            failure = "the chat did not open";
+            return;
+        }
+        Platform::Nakama::ClientOptions options;
+        options.port = server->Port();
+        options.serverKey = GLIMMARK_SERVER_KEY;
+        clientB = std::make_unique<Platform::Nakama::Client>(options);
+        auto login = clientB->AuthenticateDeviceAsync(DeviceB);
+        if (!Done(login)) {
+            failure = "B did not log in";
+            return;
+        }
+        b = login.Result();
+        socketB = std::make_unique<Platform::Nakama::Socket>(options);
+        onB = socketB->OnChannelMessage([this](const Platform::Nakama::ChannelMessage& m) {
+            Chat::Infrastructure::ChatApiChannelMessage api;
+            api.ChannelId = m.channelId;
+            api.MessageId = m.messageId;
+            api.SenderId = m.senderId;
+            api.Username = m.username;
+            api.Content = m.content;
+            api.CreateTime = m.createTime;
+            lastAtB = Chat::Infrastructure::ChatMessageMapper::FromApi(&api, b->UserId());
+            codeAtB = m.code;
+            arrivedAtB = std::chrono::steady_clock::now();
+        });
+        auto open = socketB->ConnectAsync(*b, true);
+        if (!Done(open)) {
+            failure = "B's socket did not open";
+            return;
+        }
+        auto opened = host->OpenDirectChatAsync(b->UserId());
+        if (!Done(opened) || !opened.Result().Success) {
+            failure = "A did not open the conversation";
+            return;
+        }
+        channel = opened.Result().ChannelId;
+        if (!Done(socketB->JoinChatAsync(a, Platform::Nakama::ChannelType::DirectMessage, true))) failure = "B did not join";
+    }
+    ~LoopbackChat() {
+        onB = Platform::ScopedConnection();
+        if (socketB) socketB->Close();
+        if (host) host->Dispose();
+        host.reset();
+        hub.reset();
+        server.reset();
+        Platform::PlayerPrefs::Use(std::shared_ptr<Platform::Preferences>(Platform::Preferences::CreateInMemory()));
+    }
+    // Sends `text` and waits for B's copy: the time to B's message, or a negative time on failure.
+    double SendSeconds(const std::string& text, std::string* messageId = nullptr) {
+        lastAtB.reset();
+        const auto begin = std::chrono::steady_clock::now();
+        auto send = host->SendMessageAsync(channel, text);
+        PumpUntil([&] { return send.IsCompleted() && (!send.IsCompletedSuccessfully() || !send.Result().Success ||
+                                                      (lastAtB && lastAtB->MessageId == send.Result().MessageId)); });
+        if (!send.IsCompletedSuccessfully() || !send.Result().Success) return -1;
+        if (messageId) *messageId = send.Result().MessageId;
+        return std::chrono::duration<double>(arrivedAtB - begin).count();
+    }
+};
+
+void BM_SendToThePeersMessageOnLoopback(benchmark::State& state) {
+    LoopbackChat chat;
+    if (!chat.failure.empty()) return state.SkipWithError(chat.failure.c_str());
+    for (auto _ : state) {
+        const double seconds = chat.SendSeconds("سلام دوست من، امروز بازی کنیم؟");
+        if (seconds < 0) return state.SkipWithError("a send failed");
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(BM_SendToThePeersMessageOnLoopback)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+
+void BM_EditToThePeersUpdateOnLoopback(benchmark::State& state) {
+    LoopbackChat chat;
+    if (!chat.failure.empty()) return state.SkipWithError(chat.failure.c_str());
+    std::string message;
+    if (chat.SendSeconds("سلام", &message) < 0) return state.SkipWithError("the first send failed");
+    int n = 0;
+    for (auto _ : state) {
+        const std::string text = "سلام " + std::to_string(++n);
+        chat.lastAtB.reset();
+        const auto begin = std::chrono::steady_clock::now();
+        auto edit = chat.host->EditMessageAsync(chat.channel, message, text);
+        PumpUntil([&] { return edit.IsCompleted() && (!edit.IsCompletedSuccessfully() || !edit.Result().Success ||
+                                                      (chat.lastAtB && chat.lastAtB->Text == text)); });
+        if (!edit.IsCompletedSuccessfully() || !edit.Result().Success || chat.codeAtB != 1)
+            return state.SkipWithError("an edit failed");
+        state.SetIterationTime(std::chrono::duration<double>(chat.arrivedAtB - begin).count());
+    }
+}
+BENCHMARK(BM_EditToThePeersUpdateOnLoopback)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// A newer message each time: the preference written and flushed, the store, "chat_mark_read".
+void BM_MarkConversationReadOnLoopback(benchmark::State& state) {
+    LoopbackChat chat;
+    if (!chat.failure.empty()) return state.SkipWithError(chat.failure.c_str());
+    std::int64_t time = 1798000000;
+    for (auto _ : state) {
+        ++time;
+        auto mark = chat.host->MarkConversationReadAsync(chat.b->UserId(), Id("m", static_cast<int>(time % 10000000)), time);
+        PumpUntil([&] { return mark.IsCompleted(); });
+        if (!mark.IsCompletedSuccessfully()) return state.SkipWithError("a mark failed");
+    }
+    std::string id;
+    std::int64_t kept = 0;
+    if (!chat.host->LocalRead().TryGetReadBoundary(chat.a, chat.b->UserId(), id, kept) || kept != time)
+        state.SkipWithError("the boundary was not kept");
+}
+BENCHMARK(BM_MarkConversationReadOnLoopback)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// ---- the host's notification intake ----
+
+// A push of 30: twenty "wants to chat" requests and ten read receipts, new ids every push.
+void BM_HostHandlesANotificationsPushOf30(benchmark::State& state) {
+    LoopbackChat chat;  // an opened host: its bridge's events are wired
+    if (!chat.failure.empty()) return state.SkipWithError(chat.failure.c_str());
+    auto& host = chat.host;
+    std::size_t seen = 0;
+    auto counted = host->NotificationReceived.Subscribe([&](const auto& n) { seen += n != nullptr; });
+    auto receipts = host->PeerReadStateChanged.Subscribe([&](const auto&, const auto&, std::int64_t) { ++seen; });
+    std::vector<Platform::Nakama::Notification> push(30);
+    int serial = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < 30; ++i) {
+            auto& n = push[static_cast<std::size_t>(i)];
+            n.id = Id("n", ++serial);
+            n.senderId = Id("u", i);
+            n.createTime = "2026-12-27T19:27:49Z";
+            n.persistent = i < 20;
+            n.code = i < 20 ? -1 : 104;
+            n.subject = i < 20 ? "reza_karimi wants to chat" : "";
+            n.content = i < 20 ? R"({"username":"reza_karimi"})"
+                               : R"({"message_id":")" + Id("m", serial) + R"(","create_time_unix":)" + std::to_string(1798000000 + serial) + "}";
+        }
+        state.ResumeTiming();
+        for (const auto& n : push) host->Bridge().NotificationReceived.Raise(n);
+    }
+    // Each one once, and each receipt also as the peer's read state.
+    if (seen != static_cast<std::size_t>(state.iterations()) * 40) state.SkipWithError("not every notification was handled");
+}
+BENCHMARK(BM_HostHandlesANotificationsPushOf30)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// ---- the paid send in the server's core, without sockets ----
+
+struct CoreSinkCounter : GlimmarkServer::RealtimeSink {
+    std::size_t pushes = 0;
+    void Send(std::string text) override { pushes += text.find("\"channel_message\"") != std::string::npos; }
+    void Close(int) override {}
+};
+
+void BM_PaidSendThroughTheCore(benchmark::State& state) {
+    GlimmarkServer::Core core;
+    core.LoadRuntime(GLIMMARK_SERVER_RUNTIME_DIR);
+    const std::string a = core.SeedAccount("bench-core-send-a", Id("a", 2), "azar").id;
+    const std::string b = core.SeedAccount("bench-core-send-b", Id("b", 2), "bahar").id;
+    core.Data().UpdateWallet(a, nlohmann::json{{"coins", 4000000000LL}});
+    struct Open {
+        std::shared_ptr<CoreSinkCounter> sink = std::make_shared<CoreSinkCounter>();
+        std::unique_ptr<GlimmarkServer::RealtimeConnection> connection;
+    } atA, atB;
+    const std::pair<Open*, std::pair<std::string, std::string>> sides[] = {{&atA, {a, b}}, {&atB, {b, a}}};
+    for (const auto& [side, users] : sides) {
+        auto opened = core.OpenRealtime({"GET", "/ws?status=true&token=" + core.IssueToken(users.first), {}, ""}, side->sink);
+        if (!std::holds_alternative<std::unique_ptr<GlimmarkServer::RealtimeConnection>>(opened))
+            return state.SkipWithError("a socket was refused");
+        side->connection = std::move(std::get<std::unique_ptr<GlimmarkServer::RealtimeConnection>>(opened));
+        side->connection->OnOpened();
+        side->connection->OnText(nlohmann::json{{"cid", "1"},
+                                                {"channel_join", {{"target", users.second}, {"type", 2}, {"persistence", true}, {"hidden", false}}}}
+                                     .dump());
+    }
+    const std::string channel = "4." + std::min(a, b) + "." + std::max(a, b) + ".";
+    GlimmarkServer::RpcContext caller;
+    caller.userId = a;
+    caller.username = "azar";
+    int serial = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const nlohmann::json payload = {{"requestId", Id("r", ++serial)}, {"channelId", channel}, {"channelKind", "direct"},
+                                        {"targetUserId", b}, {"groupId", nullptr},
+                                        {"content", {{"v", 1}, {"text", "سلام دوست من، امروز بازی کنیم؟"}}}};
+        const std::string body = payload.dump();
+        state.ResumeTiming();
+        auto out = core.CallRpc("chat_send_message", caller, body);
+        if (out.failure || out.payload.find("\"success\":true") == std::string::npos)
+            return state.SkipWithError(("the send failed: " + out.payload).c_str());
+    }
+    if (atA.sink->pushes != static_cast<std::size_t>(serial) || atB.sink->pushes != static_cast<std::size_t>(serial))
+        state.SkipWithError("a push did not reach both presences");
+}
+BENCHMARK(BM_PaidSendThroughTheCore)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

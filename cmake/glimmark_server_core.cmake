@@ -11,10 +11,11 @@ add_library(glimmark_server_core STATIC ${GLIMMARK_SERVER_SOURCES})
 target_include_directories(glimmark_server_core PUBLIC "${GLIMMARK_SERVER_DIR}")
 target_link_libraries(glimmark_server_core PUBLIC quillmoor_platform_base nlohmann_json::nlohmann_json
   Boost::boost OpenSSL::SSL OpenSSL::Crypto PkgConfig::LUA51 Threads::Threads)
-target_compile_definitions(glimmark_server_core PUBLIC
-  GLIMMARK_SERVER_KEY="${GLIMMARK_SERVER_KEY}"
-  GLIMMARK_SERVER_RUNTIME_DIR="${CMAKE_SOURCE_DIR}/server")
+target_compile_definitions(glimmark_server_core PUBLIC GLIMMARK_SERVER_KEY="${GLIMMARK_SERVER_KEY}")
+# The program's default module folder: the tree's path goes to the one file that reads it.
+set_property(SOURCE "${GLIMMARK_SERVER_DIR}/options.cpp" APPEND PROPERTY
+  COMPILE_DEFINITIONS GLIMMARK_SERVER_RUNTIME_DIR="${CMAKE_SOURCE_DIR}/server")
 
 add_executable(glimmark-server "${GLIMMARK_SERVER_DIR}/main.cpp")
 target_link_libraries(glimmark-server PRIVATE glimmark_server_core)
-quill_precompile(glimmark_server_core)
+quill_precompile(glimmark_server_core game)

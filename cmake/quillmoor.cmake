@@ -38,12 +38,71 @@ set(QUILLMOOR_PCH_HEADERS
   <sstream> <string> <string_view> <unordered_map> <utility> <variant> <vector>
   <nlohmann/json.hpp> <msgpack.hpp>)
 option(QUILLMOOR_PCH "Precompile the common headers of each library and test program" ON)
-function(quill_precompile target)
+# A unity build compiles a few files of one folder as one unit, so the headers they share are
+# parsed and instantiated once: under the sanitizers that halves the build. A file joins a batch
+# of its folder chosen by a hash of its name, so a new file changes one batch's unit (and its
+# cache entry), not every batch after it as batches in source order would.
+option(QUILLMOOR_UNITY "Compile each folder's files in small batches (unity build)" ON)
+# It builds as a release would, with the development switches undefined for all that follows.
+set_property(SOURCE tests/core/logging_compiled_out_test.cpp PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+set(QUILLMOOR_UNITY_BATCH 6 CACHE STRING "The files a unity batch holds on average")
+function(quill_unity target)
+  get_target_property(type ${target} TYPE)
+  if(NOT QUILLMOOR_UNITY OR type STREQUAL "INTERFACE_LIBRARY")
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  set(folders "")
+  foreach(src IN LISTS sources)
+    if(NOT src MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_filename_component(folder "${src}" DIRECTORY)
+    string(MD5 key "${folder}")
+    list(APPEND folders ${key})
+    set_property(DIRECTORY APPEND PROPERTY quill_unity_${target}_${key} "${src}")
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  foreach(key IN LISTS folders)
+    get_property(files DIRECTORY PROPERTY quill_unity_${target}_${key})
+    list(LENGTH files n)
+    math(EXPR batches "(${n} + ${QUILLMOOR_UNITY_BATCH} - 1) / ${QUILLMOOR_UNITY_BATCH}")
+    foreach(src IN LISTS files)
+      get_filename_component(name "${src}" NAME)
+      string(MD5 h "${name}")
+      string(SUBSTRING "${h}" 0 6 h)
+      math(EXPR bucket "0x${h} % ${batches}")
+      string(SUBSTRING "${key}" 0 8 short)
+      set_property(SOURCE "${src}" TARGET_DIRECTORY ${target} PROPERTY UNITY_GROUP "${short}_${bucket}")
+    endforeach()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # GCC takes an included .cpp for a header and warns when a coroutine's frame holds a type of
+  # its anonymous namespace; that is sound in a file compiled on its own, and so in a batch.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
+# `kind` names the flags a target's files build with (game code, or test code at its own
+# optimisation level): the first target of a kind precompiles the headers and the others of that
+# kind reuse its file, which holds two hundred megabytes and takes as long as a few batches.
+function(quill_precompile target kind)
+  quill_unity(${target})
   get_target_property(type ${target} TYPE)
   if(NOT QUILLMOOR_PCH OR type STREQUAL "INTERFACE_LIBRARY")
     return()
   endif()
-  target_precompile_headers(${target} PRIVATE ${QUILLMOOR_PCH_HEADERS} ${ARGN})
+  # The precompiled headers include these two: every target builds with their settings, so
+  # one file serves them all.
+  target_link_libraries(${target} PRIVATE msgpackc-cxx nlohmann_json::nlohmann_json)
+  get_property(donor GLOBAL PROPERTY quill_pch_${kind})
+  if(donor)
+    target_precompile_headers(${target} REUSE_FROM ${donor})
+  else()
+    target_precompile_headers(${target} PRIVATE ${QUILLMOOR_PCH_HEADERS} ${ARGN})
+    set_property(GLOBAL PROPERTY quill_pch_${kind} ${target})
+  endif()
   # GCC does not keep the system-header mark of headers read from a precompiled header, so the
   # optimiser's bogus bounds warnings inside std::string's own copies, hidden otherwise, fail our
   # files. The sanitizer build checks real bounds as the tests run.
@@ -70,7 +129,7 @@ function(quill_add_library name)
   target_include_directories(${name} ${scope} "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${name} ${scope} ${ARG_DEPS})
   quill_keep_reset_point(${name})
-  quill_precompile(${name})
+  quill_precompile(${name} game)
   target_compile_definitions(${name} ${scope} MSGPACK_NO_BOOST)
   if(QUILLMOOR_DEV_BUILD)
     target_compile_definitions(${name} ${scope} QUILLMOOR_DEV_BUILD=1 ENABLE_GAME_LOGS=1)
@@ -87,17 +146,37 @@ endfunction()
 # Test code is compiled at -O1: the optimiser's time on big test bodies is most of a test file's
 # build, and the code under test keeps its own level in its libraries. Under the sanitizers the
 # optimiser also works through their checks, so test code builds a quarter faster at -O0 there.
+# Test and benchmark code finds the tree's folders and the build's programs from paths relative
+# to the build folder (tests/support/build_paths.h): absolute ones in the flags would differ
+# between clones and keep the compiler cache from serving one clone's objects to the next.
+file(RELATIVE_PATH QUILL_BUILD_TO_SOURCE "${CMAKE_BINARY_DIR}" "${CMAKE_SOURCE_DIR}")
+if(QUILL_BUILD_TO_SOURCE STREQUAL "")
+  set(QUILL_BUILD_TO_SOURCE ".")
+endif()
+function(quill_build_paths target)
+  set(src "${QUILL_BUILD_TO_SOURCE}")
+  target_compile_options(${target} PRIVATE -include "${CMAKE_SOURCE_DIR}/tests/support/build_paths.h")
+  target_compile_definitions(${target} PRIVATE
+    "GLIMMARK_SERVER_RUNTIME_DIR=::TestSupport::BuildRelativePath(\"${src}/server\")"
+    "GLIMMARK_SERVER_TEST_MODULES=::TestSupport::BuildRelativePath(\"${src}/tests/conformance/modules\")"
+    "ONLINE_TEST_MODULES=::TestSupport::BuildRelativePath(\"${src}/tests/online/modules\")"
+    "GLIMMARK_CONFORMANCE_DIR=::TestSupport::BuildRelativePath(\"${src}/tests/conformance\")"
+    "GLIMMARK_PROGRAM=::TestSupport::BuildRelativePath(\"glimmark\")"
+    "GLIMMARK_SERVER_PROGRAM=::TestSupport::BuildRelativePath(\"glimmark-server\")")
+endfunction()
+
 function(quill_test_code target)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
     return()
   endif()
+  quill_build_paths(${target})
   if(QUILLMOOR_SANITIZE)
     target_compile_options(${target} PRIVATE -O0)
   else()
     target_compile_options(${target} PRIVATE -O1)
   endif()
-  quill_precompile(${target} <gtest/gtest.h> <gmock/gmock.h>)
+  quill_precompile(${target} test <gtest/gtest.h> <gmock/gmock.h>)
 endfunction()
 
 # Shared fixtures: tests/support/*.cpp for everyone, tests/support/<folder>/ for one folder's tests.
@@ -172,6 +251,7 @@ function(quill_add_benchmarks)
     # quillmoor_main too: a start-up benchmark boots the game as the executable does.
     target_link_libraries(bench_${stem} PRIVATE quillmoor_main quillmoor_game quillmoor_platform benchmark::benchmark)
     target_include_directories(bench_${stem} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
+    quill_build_paths(bench_${stem})
   endforeach()
 endfunction()
 

@@ -7,7 +7,7 @@ namespace Quillmoor::HomeDesign::Ui_Menus {
 using namespace Platform;
 
 namespace {
-constexpr std::string_view LogCategory = "OnlineMatch3";
+constexpr std::string_view kOverlayStandInLog = "OnlineMatch3";
 }
 
 void OnlineMatch3OverlayHost::CloseOverlay() {
@@ -17,9 +17,9 @@ void OnlineMatch3OverlayHost::CloseOverlay() {
         try {
             std::rethrow_exception(close.Exception());
         } catch (const std::exception& e) {
-            Diag::Error(LogCategory, std::string("[OnlineMatch3] Overlay close failed: ") + e.what());
+            Diag::Error(kOverlayStandInLog, std::string("[OnlineMatch3] Overlay close failed: ") + e.what());
         } catch (...) {
-            Diag::Error(LogCategory, "[OnlineMatch3] Overlay close failed.");
+            Diag::Error(kOverlayStandInLog, "[OnlineMatch3] Overlay close failed.");
         }
     });
 }

@@ -15,7 +15,7 @@ using Domain::ChatMessageModel;
 using Domain::ChatMessageState;
 using Infrastructure::ChatApiChannelMessage;
 using Infrastructure::ChatMessageMapper;
-using Json = nlohmann::ordered_json;
+using OrderedJson = nlohmann::ordered_json;
 
 TEST(ChatMessageMapper, ContentTextsReadAsTheirDisplayTextAndFlags) {
     struct Row {
@@ -62,9 +62,9 @@ TEST(ChatMessageMapper, ContentTextsReadAsTheirDisplayTextAndFlags) {
 
 TEST(ChatMessageMapper, FlagsReadTolerantly) {
     for (const char* yes : {"true", "1", "\"1\"", "\"TRUE\"", "\"True\""})
-        EXPECT_TRUE(ChatMessageMapper::ReadBool(&static_cast<const Json&>(Json::parse(yes)))) << yes;
+        EXPECT_TRUE(ChatMessageMapper::ReadBool(&static_cast<const OrderedJson&>(OrderedJson::parse(yes)))) << yes;
     for (const char* no : {"false", "0", "null", "\"yes\"", "\"\"", "2", "{}"})
-        EXPECT_FALSE(ChatMessageMapper::ReadBool(&static_cast<const Json&>(Json::parse(no)))) << no;
+        EXPECT_FALSE(ChatMessageMapper::ReadBool(&static_cast<const OrderedJson&>(OrderedJson::parse(no)))) << no;
     EXPECT_FALSE(ChatMessageMapper::ReadBool(nullptr));
 }
 

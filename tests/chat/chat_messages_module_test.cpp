@@ -271,6 +271,15 @@ TEST_F(MessagesModuleTest, RepliesWithoutAnIdOrWithoutCoins) {
     EXPECT_TRUE(poor.InsufficientCoins);
     EXPECT_EQ(poor.EconomyErrorCode, "INSUFFICIENT_COINS");
     EXPECT_EQ(calls, 1);  // never resent
+    // A must-join refusal after the one reopen and resend is the answer.
+    calls = 0;
+    server.ClearRequests();
+    reply = R"({"success":false,"error_code":"CHANNEL_NOT_JOINED","error":"sender must join first"})";
+    auto refused = Run(host->SendMessageAsync(DirectId(), "d"));
+    EXPECT_FALSE(refused.Success);
+    EXPECT_EQ(refused.EconomyErrorCode, "CHANNEL_NOT_JOINED");
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(server.Requests("ws", "channel_join").size(), 1u);
 }
 
 

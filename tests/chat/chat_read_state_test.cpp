@@ -209,6 +209,48 @@ TEST_F(ReadStateTest, HistoryPagesRunBackwardsAndEndOnARefusal) {
     EXPECT_TRUE(Services::ChatHistoryService::IsInvalidCursorError("CURSOR IS INVALID or expired."));
 }
 
+// Replies the server may give: a short page with a cursor, entries that are not messages among
+// ones that are, an error, a body that is not JSON.
+TEST_F(ReadStateTest, HistoryRepliesReadWhatTheyCan) {
+    Login();
+    const std::string channel = "4." + std::min(Me(), peer) + "." + std::max(Me(), peer) + ".";
+    auto entry = [&](const std::string& id, int second) {
+        return Json{{"channel_id", channel}, {"message_id", id}, {"sender_id", peer}, {"username", "peer"},
+                    {"content", Json{{"v", 1}, {"text", id}}.dump()},
+                    {"create_time", "2026-12-27T19:27:" + std::to_string(10 + second) + "Z"}, {"persistent", true}};
+    };
+    Json ten = Json::array();
+    for (int i = 0; i < 10; ++i) ten.push_back(entry("t" + std::to_string(i), i));
+    server.SetRoute("GET", "/v2/channel/" + channel, 200, Json{{"messages", ten}, {"next_cursor", "c1"}}.dump());
+    auto shortPage = Run(host->LoadMessageHistoryAsync(channel, "", 30));
+    EXPECT_EQ(shortPage.Messages.size(), 10u);
+    EXPECT_FALSE(shortPage.HasMore);
+
+    // Five returned, two not messages: three kept, one of them with a time that does not read.
+    Json junkTime = entry("j", 0);
+    junkTime["create_time"] = "yesterday";
+    Json wrongKind = entry("k", 0);
+    wrongKind["code"] = "one";
+    server.SetRoute("GET", "/v2/channel/" + channel, 200,
+                    Json{{"messages", {nullptr, entry("v1", 1), junkTime, wrongKind, entry("v2", 2)}}, {"next_cursor", "c2"}}.dump());
+    auto mixed = Run(host->LoadMessageHistoryAsync(channel, "", 5));
+    std::vector<std::string> ids;
+    for (auto& m : mixed.Messages) ids.push_back(m->MessageId + ":" + std::to_string(m->CreateTimeUnix > 0));
+    EXPECT_EQ(ids, (std::vector<std::string>{"v1:1", "j:0", "v2:1"}));
+    EXPECT_TRUE(mixed.HasMore) << "the server's page was full";
+    EXPECT_EQ(mixed.NextCursor, "c2");
+
+    for (auto [status, body] : std::vector<std::pair<int, std::string>>{{500, R"({"code":13,"message":"internal"})"},
+                                                                        {200, "not json"},
+                                                                        {200, R"({"messages":{}})"}}) {
+        server.SetRoute("GET", "/v2/channel/" + channel, status, body);
+        auto page = Run(host->LoadMessageHistoryAsync(channel, "c9", 30));
+        EXPECT_TRUE(page.Messages.empty()) << body;
+        EXPECT_FALSE(page.HasMore) << body;
+        EXPECT_TRUE(page.NextCursor.empty()) << body;
+    }
+}
+
 TEST_F(ReadStateTest, OpeningADirectConversation) {
     EXPECT_EQ(Run(host->OpenDirectChatAsync("")).ErrorMessage, ChatUiStrings::InvalidUser());
     EXPECT_TRUE(server.Requests("ws", "channel_join").empty());
@@ -216,8 +258,11 @@ TEST_F(ReadStateTest, OpeningADirectConversation) {
     Login();
     EXPECT_EQ(Run(host->OpenDirectChatAsync(peer)).ErrorMessage, ChatUiStrings::NotConnected());
     server.Core().RefuseUpgradesFor(0ms);
+    // "User ID not found: Invalid channel target": the server's answer for a peer it does not know
+    // and for one who blocked the player.
     const auto unknown = Run(host->OpenDirectChatAsync("0f000000-0000-4000-8000-00000000000f"));
     EXPECT_FALSE(unknown.Success);
+    EXPECT_EQ(unknown.ErrorMessage, ChatUiStrings::ValidationError());
     auto opened = Run(host->OpenDirectChatAsync(peer));
     ASSERT_TRUE(opened.Success) << opened.ErrorMessage;
     Infrastructure::JoinedChatChannel channel;

@@ -15,7 +15,7 @@ namespace {
 
 using Payment::ProductEarning;
 
-class EarningUiTest : public Testing::HeadlessFixture {
+class EarningUiTest : public Quillmoor::Testing::HeadlessFixture {
 protected:
     Platform::HeadlessOptions Options() const override {
         Platform::HeadlessOptions o;

@@ -8,13 +8,13 @@
 namespace GlimmarkServerTest {
 namespace {
 
-struct Socket {
+struct ChatSocket {
     std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
     std::unique_ptr<RealtimeConnection> connection;
 };
 
-Socket Open(Core& core, const std::string& userId) {
-    Socket s;
+ChatSocket OpenChatSocket(Core& core, const std::string& userId) {
+    ChatSocket s;
     auto opened = core.OpenRealtime({"GET", "/ws?status=true&token=" + core.IssueToken(userId), {}, ""}, s.sink);
     s.connection = std::move(std::get<std::unique_ptr<RealtimeConnection>>(opened));
     s.connection->OnOpened();
@@ -91,7 +91,7 @@ TEST(Chat, AMalformedChatEnvelopeClosesOnlyItsSocketAfterTheLeaves) {
         Core core;
         core.SeedAccount("bad-a", kA, "alef");
         core.SeedAccount("bad-b", kB, "be");
-        Socket a = Open(core, kA), b = Open(core, kB);
+        ChatSocket a = OpenChatSocket(core, kA), b = OpenChatSocket(core, kB);
         a.connection->OnText(R"({"cid":"1","channel_join":{"target":"r","type":1}})");
         b.connection->OnText(R"({"cid":"1","channel_join":{"target":"r","type":1}})");
         a.connection->OnText(frame);
@@ -108,7 +108,7 @@ TEST(Chat, AMalformedChatEnvelopeClosesOnlyItsSocketAfterTheLeaves) {
 TEST(Chat, TheTestApiReadsPresencesAndHoldsJoins) {
     Core core;
     core.SeedAccount("api-a", kA, "alef");
-    Socket a = Open(core, kA);
+    ChatSocket a = OpenChatSocket(core, kA);
     core.HoldChannelJoins(true);
     std::thread joiner([&] { a.connection->OnText(R"({"cid":"1","channel_join":{"target":"r","type":1,"hidden":true}})"); });
     while (core.ChannelJoinsInFlight() == 0) std::this_thread::yield();

@@ -52,7 +52,7 @@ return M
 )";
 
 TEST(MatchBadInput, MutatedEnvelopesAndRogueHandlersLeaveTheServerWorking) {
-    MatchFixture f(Modules{{"rogue_match.lua", kRogueModule}});
+    MatchFixture f(ModuleFiles{{"rogue_match.lua", kRogueModule}});
     std::mt19937 rng(20261229);
     auto below = [&](size_t n) { return n ? rng() % n : 0; };
     std::vector<std::string> modes = {"attempt_type", "join_error", "loop_error", "loop_type", "flood", "ghosts", "bad_args", "calm"};

@@ -31,11 +31,11 @@ struct Socket {
     }
 };
 
-using Modules = std::vector<std::pair<std::string, std::string>>;
+using ModuleFiles = std::vector<std::pair<std::string, std::string>>;
 
 class MatchFixture {
 public:
-    explicit MatchFixture(Modules extra = {}, ServerOptions options = {})
+    explicit MatchFixture(ModuleFiles extra = {}, ServerOptions options = {})
         : server(WithProbe(std::move(extra)), std::move(options)) {
         server.core.SetNow(start);
     }

@@ -183,7 +183,7 @@ TEST(Match, AnEndedMatchTellsNobodyAndIsGone) {
 }
 
 TEST(Match, FramesUpToTheLimitPassAndBroadcastsAreNotHeldToIt) {
-    MatchFixture f(Modules{{"big_match.lua", R"(
+    MatchFixture f(ModuleFiles{{"big_match.lua", R"(
 local M = {}
 function M.match_init(c, p) return {}, 1, "" end
 function M.match_join_attempt(c, d, t, s, p, m) return s, true end
@@ -225,7 +225,7 @@ return M
 // A handler's error ends its own match only, drops that match's clients as a real server does,
 // and leaves the other matches running.
 TEST(Match, ALuaErrorEndsThatMatchOnly) {
-    MatchFixture f(Modules{{"fragile_match.lua", R"(
+    MatchFixture f(ModuleFiles{{"fragile_match.lua", R"(
 local M = {}
 function M.match_init(c, p) return {}, 2, "fragile" end
 function M.match_join_attempt(c, d, t, s, p, m) return s, true end
@@ -258,7 +258,7 @@ return M
 }
 
 TEST(Match, RegistrationsFromAMatchStateAreIgnored) {
-    MatchFixture f(Modules{{"shared_rules.lua", R"(
+    MatchFixture f(ModuleFiles{{"shared_rules.lua", R"(
 local nk = require("nakama")
 nk.register_rpc(function(c, p) return "rules" end, "shared_rules")
 return { value = 7 }
@@ -289,7 +289,7 @@ return M
 TEST(Match, EnvReachesFunctionsAndMatchesAndHeldPushesWait) {
     ServerOptions options;
     options.runtimeEnv = {{"a", "b"}};
-    MatchFixture f(Modules{}, options);
+    MatchFixture f(ModuleFiles{}, options);
     EXPECT_EQ(f.core().CallRpc("probe_env", {}, "").payload, R"({"a":"b"})");
     std::string id = f.Create();
     EXPECT_EQ(f.core().CallRpc("probe_signal", {}, Json{{"match_id", id}, {"data", "env"}}.dump()).payload,

@@ -66,7 +66,7 @@ std::string RandomQuery(std::mt19937& rng) {
 TEST(MatchmakerBadInput, MutatedEnvelopesAndRogueHooksLeaveTheServerWorking) {
     ServerOptions options;
     options.maxMessageBytes = 1 << 20;  // lets the large queries and maps through to the handler
-    MatchFixture f(Modules{{"rogue_hooks.lua", kRogueHooks}}, options);
+    MatchFixture f(ModuleFiles{{"rogue_hooks.lua", kRogueHooks}}, options);
     std::mt19937 rng(20261229);
     const std::vector<std::string> hooks = {"raise", "table_error", "number", "nil", "other", "function",
                                             "wrong_body", "cid_number", "none"};

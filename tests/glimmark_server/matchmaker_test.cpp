@@ -41,10 +41,10 @@ std::vector<Json> Matched(Socket& s) {
 
 class MatchmakerFixture : public MatchFixture {
 public:
-    explicit MatchmakerFixture(Modules extra = {}) : MatchFixture(WithMatchmakerProbe(std::move(extra))) {}
+    explicit MatchmakerFixture(ModuleFiles extra = {}) : MatchFixture(WithMatchmakerProbe(std::move(extra))) {}
 
 private:
-    static Modules WithMatchmakerProbe(Modules extra) {
+    static ModuleFiles WithMatchmakerProbe(ModuleFiles extra) {
         extra.emplace_back("matchmaker_probe.lua", ReadTestModule("matchmaker_probe.lua"));
         return extra;
     }
@@ -256,7 +256,7 @@ end, "MatchJoin")
 )";
 
 TEST(RealtimeBeforeHooks, ErrorsNilAndAnswers) {
-    MatchmakerFixture f(Modules{{"hooks.lua", kHooks}});
+    MatchmakerFixture f(ModuleFiles{{"hooks.lua", kHooks}});
     Socket a = f.Connect(1), b = f.Connect(2);
     a.Send(Json{{"cid", "1"}, {"ping", Json::object()}});
     EXPECT_EQ(a.Take(), std::vector<Json>{Json::parse(R"({"cid":"1","error":{"code":7,"message":"ping refused"}})")});

@@ -9,8 +9,8 @@ namespace Quillmoor::Match3 {
 namespace {
 
 using namespace Testing;
-using Editor::LevelPlayer;
-using Editor::PlayOutcome;
+using Quillmoor::Match3::Editor::LevelPlayer;
+using Quillmoor::Match3::Editor::PlayOutcome;
 
 class ViewFallback : public Match3Test {
 protected:

@@ -17,7 +17,7 @@ using BoardStates::FallState;
 using BoardStates::SwapState;
 using Cells::Point;
 
-class TutorialTest : public Testing::HeadlessFixture {
+class TutorialTest : public Quillmoor::Testing::HeadlessFixture {
 protected:
     void SetUp() override {
         HeadlessFixture::SetUp();

@@ -27,7 +27,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/game_process.h"
+#include "support/program_process.h"
 #include "support/server_process.h"
 #include "wire.h"
 #include "support/temp_dir.h"
@@ -38,11 +38,18 @@ using Json = nlohmann::json;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+#ifdef GLIMMARK_PROGRAM
+const char* const kGame = GLIMMARK_PROGRAM;
+#else
+constexpr const char* kGame = "glimmark";
+#endif
+// A game process whose standard output is read line by line.
+using GameProcess = TestSupport::ProgramProcess;
+
 constexpr const char* kSystemUser = "00000000-0000-0000-0000-000000000000";
 // The server's own key, as a client sends it.
 const std::string kServerKeyAuthorization = "Basic " + GlimmarkServer::Base64Encode(std::string(GLIMMARK_SERVER_KEY) + ":");
 
-using TestSupport::GameProcess;
 
 // A bare HTTP POST to the local server; the status code, 0 when there was no answer.
 int Post(std::uint16_t port, const std::string& target, const std::string& authorization) {
@@ -152,7 +159,7 @@ protected:
         std::vector<std::string> args{"--headless", "--data-dir", p.dataDir.string(), "--server", url,
                                       "--online-debug", mode, "--auto-play"};
         if (printEvents) args.push_back("--print-events");
-        return std::make_unique<GameProcess>(args);
+        return std::make_unique<GameProcess>(kGame, args);
     }
     // Pumps until `done` holds or the generous bound passed (a loaded machine is slow).
     bool Until(const std::function<bool()>& done, const std::vector<GameProcess*>& games) {

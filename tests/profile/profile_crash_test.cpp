@@ -5,6 +5,7 @@
 #include "profile_test_support.h"
 
 #include "profile/profile_files.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -20,17 +21,9 @@
 namespace Quillmoor::Profile::Testing {
 namespace {
 
-// Memory-backed when the machine has it, so hundreds of rounds stay quick; the save runs the
-// same steps (the flushes just return at once).
-fs::path FastFolderBase() {
-    std::error_code ec;
-    if (fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0) return "/dev/shm";
-    return fs::temp_directory_path();
-}
-
 class ProfileCrashTest : public ProfileTestBase {
 protected:
-    ProfileCrashTest() : fast(FastFolderBase()) {}
+    ProfileCrashTest() : fast(TestSupport::FastFolderBase()) {}
     ProfileEnvironment FastEnv() {
         ProfileEnvironment env = Env();
         env.dataDir = fast.Path();

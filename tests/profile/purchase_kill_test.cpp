@@ -14,6 +14,7 @@
 #include "economy/wallet.h"
 #include "profile/purchase_profile_access.h"
 #include "support/economy/kill_harness.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -32,12 +33,6 @@ using Quillmoor::Testing::KillHarness;
 constexpr std::uint32_t StartGems = 120;
 constexpr const char* Sku = "gem_500";
 constexpr const char* Token = "tok-5f1c-88aa-0d42";
-
-fs::path FastBase() {
-    std::error_code ec;
-    if (fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0) return "/dev/shm";
-    return fs::temp_directory_path();
-}
 
 // The game's pieces over one data folder, as a start of the game opens them.
 struct Game {
@@ -127,7 +122,7 @@ TEST_F(PurchaseKillTest, AKillAtAnyMomentNeitherLosesNorRepeatsTheGems) {
     int writes = 0;
     std::chrono::microseconds cleanTime{};
     {
-        TempFolder f(FastBase());
+        TempFolder f(TestSupport::FastFolderBase());
         fresh(f);
         const auto start = std::chrono::steady_clock::now();
         ChildRun clean = KillHarness::RunClean([&] { return Scenario(f.Path()); }, &writes);
@@ -156,7 +151,7 @@ TEST_F(PurchaseKillTest, AKillAtAnyMomentNeitherLosesNorRepeatsTheGems) {
         ChildRun again = KillHarness::RunClean([&] { return Recover(f.Path()); });
         EXPECT_EQ(again.report, expected) << point;
     };
-    KillHarness::RunEachKill<TempFolder>(plan, FastBase(), fresh, [](TempFolder& f) { return Scenario(f.Path()); },
+    KillHarness::RunEachKill<TempFolder>(plan, TestSupport::FastFolderBase(), fresh, [](TempFolder& f) { return Scenario(f.Path()); },
                                          check);
     std::string seen;
     for (const auto& [state, count] : outcomes) seen += "\n  " + state + ": " + std::to_string(count);

@@ -24,6 +24,7 @@
 #include "profile/purchase_profile_access.h"
 #include "support/economy/kill_harness.h"
 #include "support/economy/scripted_billing_client.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -39,21 +40,15 @@ using Payment::PurchaseRecordStore;
 using Quillmoor::Testing::ChildRun;
 using Quillmoor::Testing::KillHarness;
 
-constexpr std::uint32_t StartGems = 120;
-constexpr const char* Sku = "gem_500";
+constexpr std::uint32_t kShopStartGems = 120;
+constexpr const char* kShopSku = "gem_500";
 
 enum class Client { Bazaar, Myket, ScriptedFailureFirst };
 
-fs::path FastBase() {
-    std::error_code ec;
-    if (fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0) return "/dev/shm";
-    return fs::temp_directory_path();
-}
-
 // One start of the game over a data folder: preferences, the stand-in market, the profile and
 // the market's client, on a headless engine of its own.
-struct Game {
-    Game(const fs::path& dir, Client kind, const std::string& script) {
+struct ShopGame {
+    ShopGame(const fs::path& dir, Client kind, const std::string& script) {
         Economy::ResetStatics();
         host = std::make_unique<Platform::HeadlessHost>(Platform::HeadlessOptions{});
         prefs = std::make_shared<Platform::Preferences>(dir / "prefs.sqlite");
@@ -86,7 +81,7 @@ struct Game {
             client = &scripted;
         }
     }
-    ~Game() {
+    ~ShopGame() {
         host.reset();
         Economy::ResetStatics();
         Store::StoreConfiguration::ResetForTests();
@@ -103,7 +98,7 @@ struct Game {
     void Buy() {
         Connect();
         auto task = Payment::ShopIapFlow::TryPurchaseProductAsync(client, catalogue, Access(), {},
-                                                                  Payment::ShopCatalog::FindProductBySku(Sku, catalogue.get()),
+                                                                  Payment::ShopCatalog::FindProductBySku(kShopSku, catalogue.get()),
                                                                   false, nullptr);
         Run(task);
     }
@@ -114,10 +109,10 @@ struct Game {
         Run(task);
     }
     std::string Outcome() {
-        auto record = PurchaseRecordStore::Get(Sku);
+        auto record = PurchaseRecordStore::Get(kShopSku);
         int owned = 0;
         for (const auto& p : market->Market().Owned())
-            if (p.sku == Sku) ++owned;
+            if (p.sku == kShopSku) ++owned;
         int revenues = 0;
         std::ifstream lines(revenueFile);
         for (std::string line; std::getline(lines, line);)
@@ -149,32 +144,32 @@ class ShopPurchaseKillTest : public ProfileTestBase, public ::testing::WithParam
 TEST_P(ShopPurchaseKillTest, AKillAtAnyMomentPaysThePurchaseOnce) {
     const Variant v = GetParam();
     // Paid once, with one revenue line however the kill fell.
-    const std::string expected = "gems=" + std::to_string(StartGems + 500) + " record=removed owned=0 revenue=1";
+    const std::string expected = "gems=" + std::to_string(kShopStartGems + 500) + " record=removed owned=0 revenue=1";
     auto fresh = [&](TempFolder& f) {
         ChildRun setup = KillHarness::RunClean([&] {
-            Game game(f.Path(), v.client, "{}");
-            game.module->GetLatestActiveProfile()->Wallet->SetValue(Economy::CurrencyName::Gem, StartGems);
+            ShopGame game(f.Path(), v.client, "{}");
+            game.module->GetLatestActiveProfile()->Wallet->SetValue(Economy::CurrencyName::Gem, kShopStartGems);
             game.module->Save(SaveReason::AppPausedOrQuitting);
             if (v.ownedBefore) {
                 // Paid at the market; the game's record of it is gone.
-                auto task = game.client->PurchaseWithCallBack(Sku, [](const std::string&) { return Platform::CompletedTask(); },
+                auto task = game.client->PurchaseWithCallBack(kShopSku, [](const std::string&) { return Platform::CompletedTask(); },
                                                               [](bool) {});
                 game.Run(task);
-                PurchaseRecordStore::Remove(Sku);
+                PurchaseRecordStore::Remove(kShopSku);
             }
             return game.Outcome();
         });
         ASSERT_EQ(setup.exitCode, 0) << setup.report;
-        ASSERT_EQ(setup.report, "gems=" + std::to_string(StartGems) + " record=removed owned=" + (v.ownedBefore ? "1" : "0") +
+        ASSERT_EQ(setup.report, "gems=" + std::to_string(kShopStartGems) + " record=removed owned=" + (v.ownedBefore ? "1" : "0") +
                                     " revenue=0");
     };
     auto scenario = [&](const fs::path& dir) {
-        Game game(dir, v.client, v.script);
+        ShopGame game(dir, v.client, v.script);
         game.Buy();
         return game.Outcome();
     };
     auto recover = [&](const fs::path& dir) {
-        Game game(dir, v.client, "{}");
+        ShopGame game(dir, v.client, "{}");
         game.Restore();
         return game.Outcome();
     };
@@ -182,7 +177,7 @@ TEST_P(ShopPurchaseKillTest, AKillAtAnyMomentPaysThePurchaseOnce) {
     int writes = 0;
     std::chrono::microseconds cleanTime{};
     {
-        TempFolder f(FastBase());
+        TempFolder f(TestSupport::FastFolderBase());
         fresh(f);
         const auto start = std::chrono::steady_clock::now();
         ChildRun clean = KillHarness::RunClean([&] { return scenario(f.Path()); }, &writes);
@@ -196,13 +191,13 @@ TEST_P(ShopPurchaseKillTest, AKillAtAnyMomentPaysThePurchaseOnce) {
     const auto plan = KillHarness::MakePlan(writes, cleanTime, 12, 20261228);
     std::map<std::string, int> outcomes;
     int killed = 0;
-    const std::string unpaid = "gems=" + std::to_string(StartGems) + " record=removed owned=0 revenue=0";
+    const std::string unpaid = "gems=" + std::to_string(kShopStartGems) + " record=removed owned=0 revenue=0";
     auto check = [&](const ChildRun& run, TempFolder& f, const std::string& point, bool mustDie) {
         if (mustDie) { EXPECT_TRUE(run.killed) << point; }
         if (run.killed) ++killed;
         // What the kill left: a kill before the market took the payment leaves nothing to pay.
         ChildRun peek = KillHarness::RunClean([&] {
-            Game game(f.Path(), v.client, "{}");
+            ShopGame game(f.Path(), v.client, "{}");
             return game.Outcome();
         });
         ++outcomes[peek.report];
@@ -213,7 +208,7 @@ TEST_P(ShopPurchaseKillTest, AKillAtAnyMomentPaysThePurchaseOnce) {
         ChildRun again = KillHarness::RunClean([&] { return recover(f.Path()); });
         EXPECT_EQ(again.report, recovered.report) << point;
     };
-    KillHarness::RunEachKill<TempFolder>(plan, FastBase(), fresh, [&](TempFolder& f) { return scenario(f.Path()); },
+    KillHarness::RunEachKill<TempFolder>(plan, TestSupport::FastFolderBase(), fresh, [&](TempFolder& f) { return scenario(f.Path()); },
                                          check);
     std::string seen;
     int paidRuns = 0;

@@ -24,7 +24,7 @@ namespace TestSupport {
 class ServerProcess {
 public:
 #ifdef GLIMMARK_SERVER_PROGRAM
-    static constexpr const char* DefaultProgram = GLIMMARK_SERVER_PROGRAM;
+    static inline const char* const DefaultProgram = GLIMMARK_SERVER_PROGRAM;
 #else
     static constexpr const char* DefaultProgram = "glimmark-server";
 #endif

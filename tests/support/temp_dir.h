@@ -6,6 +6,7 @@
 #include <string>
 
 #include <stdlib.h>
+#include <unistd.h>
 
 namespace TestSupport {
 
@@ -30,5 +31,13 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Memory-backed when the machine has it, so hundreds of rounds stay quick; the saves run the
+// same steps (the flushes just return at once).
+inline std::filesystem::path FastFolderBase() {
+    std::error_code ec;
+    if (std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0) return "/dev/shm";
+    return std::filesystem::temp_directory_path();
+}
 
 }  // namespace TestSupport

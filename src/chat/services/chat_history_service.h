@@ -1,8 +1,9 @@
 #pragma once
 // ChatHistoryService: a channel's stored messages, newest page first. Pages ask the server for
 // their limit and direction explicitly (its defaults are one message, oldest first). A server
-// error reply ends the paging with an empty page; a failure of the transport or of the login
-// fails the task.
+// error reply, or a body that does not read, ends the paging with an empty page; an entry that
+// is not a message is dropped and the others are kept. A failure of the transport or of the
+// login fails the task.
 
 #include <string>
 #include <string_view>

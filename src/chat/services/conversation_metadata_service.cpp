@@ -20,10 +20,10 @@ using Tolme::Logging::LogCategory;
 
 namespace {
 
-constexpr std::string_view kSource = "ConversationMetadataService";
+constexpr std::string_view kMetadataSource = "ConversationMetadataService";
 
 void Warn(const std::string& line) {
-    GameLog::Warning(LogCategory::Social, kSource, line);
+    GameLog::Warning(LogCategory::Social, kMetadataSource, line);
 }
 
 OJson TextOrNull(const std::string& text) {

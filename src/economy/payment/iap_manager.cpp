@@ -16,7 +16,7 @@ namespace Quillmoor::Payment {
 namespace Bz = Platform::Bazaar;
 
 namespace {
-constexpr std::string_view Channel = "IAP";
+constexpr std::string_view kIapChannel = "IAP";
 
 std::string Describe(const bool& data) { return data ? "True" : "False"; }
 std::string Describe(const Bz::PurchaseInfo& info) {
@@ -67,7 +67,7 @@ void IapManager::EnsureInitialized() {
         }
         why = "the payment client was not created: " + why + ".";
     }
-    if (!loggedInitFailure_) Logger::Log::Error(Channel, "[IapManager] Not initialized: " + why);
+    if (!loggedInitFailure_) Logger::Log::Error(kIapChannel, "[IapManager] Not initialized: " + why);
     loggedInitFailure_ = true;
 }
 
@@ -135,7 +135,7 @@ Platform::Task<void> IapManager::PurchaseRun(IapManager* self, std::weak_ptr<boo
                                              SuccessCallback onSuccess, FailureCallback onFailure) {
     self->EnsureInitialized();
     if (!self->payment_ || !self->IsValidProductId(productId)) {
-        Logger::Log::Warn(Channel, "[IapManager] Purchase of '" + productId.substr(0, 64) +
+        Logger::Log::Warn(kIapChannel, "[IapManager] Purchase of '" + productId.substr(0, 64) +
                                        (self->payment_ ? "' refused: unknown product." : "' refused: not initialized."));
         if (onFailure) onFailure(false);
         co_return;
@@ -194,7 +194,7 @@ Platform::Task<void> IapManager::SuccessRun(SuccessCallback onSuccess, std::stri
         auto task = onSuccess(productId);
         co_await task;
     } catch (const std::exception& e) {
-        Logger::Log::Error(Channel, std::string("onSuccess threw: ") + e.what());
+        Logger::Log::Error(kIapChannel, std::string("onSuccess threw: ") + e.what());
     }
 }
 
@@ -204,7 +204,7 @@ void IapManager::ClearCallbacks() {
 }
 
 void IapManager::LogPurchaseResult(const std::string& where, const Bz::Result<Bz::PurchaseInfo>& r) const {
-    Logger::Log::Info(Channel, "[IapManager] " + where + ": " + DescribeResult(&r));
+    Logger::Log::Info(kIapChannel, "[IapManager] " + where + ": " + DescribeResult(&r));
 }
 
 Platform::Task<void> IapManager::Purchase(const std::string& productId, std::function<void(bool)> onComplete) {

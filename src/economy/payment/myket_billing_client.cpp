@@ -16,7 +16,7 @@
 namespace Quillmoor::Payment {
 
 namespace {
-constexpr std::string_view Channel = "IAP";
+constexpr std::string_view kMyketBillingChannel = "IAP";
 
 bool ContainsIgnoreCase(const std::string& text, std::string_view what) {
     auto it = std::search(text.begin(), text.end(), what.begin(), what.end(),
@@ -81,7 +81,7 @@ void MyketBillingClient::EnsureInitialized() {
     else if (Store::IsBlank(key)) lastInitError_ = "Myket market configuration lacks the setting 'PublicKey'.";
     else if (!Platform::MarketSigning::IsValidPublicKey(key, &why)) {
         lastInitError_ = "Myket market configuration's setting 'PublicKey' is not an RSA public key.";
-        Logger::Log::Error(Channel, "[MyketBillingClient] Not initialized: " + why + ".");
+        Logger::Log::Error(kMyketBillingChannel, "[MyketBillingClient] Not initialized: " + why + ".");
     }
     if (!market || Store::IsBlank(key) || !why.empty()) {
         SignalReady(false);
@@ -117,11 +117,11 @@ void MyketBillingClient::RunPostInitQueries(const Store::MarketConfiguration& co
     auto skus = ShopCatalog::GetAllSkus();
     if (skus.empty()) return;
     provider_->QueryProducts(&skus, [](bool ok, const std::string& error) {
-        if (!ok) Logger::Log::Warn(Channel, "querySkuDetails failed: " + error);
+        if (!ok) Logger::Log::Warn(kMyketBillingChannel, "querySkuDetails failed: " + error);
     });
     if (configuration.AutoQueryInventory)
         provider_->QueryInventory(&skus, [](bool ok, const std::string& error) {
-            if (!ok) Logger::Log::Warn(Channel, "queryInventory failed: " + error);
+            if (!ok) Logger::Log::Warn(kMyketBillingChannel, "queryInventory failed: " + error);
         });
 }
 
@@ -157,7 +157,7 @@ Platform::Task<void> MyketBillingClient::SuccessWrapperRun(std::shared_ptr<Purch
             auto task = purchase->onSuccess(sku);
             co_await task;
         } catch (const std::exception& e) {
-            Logger::Log::Error(Channel, std::string("onSuccess threw: ") + e.what());
+            Logger::Log::Error(kMyketBillingChannel, std::string("onSuccess threw: ") + e.what());
             ok = false;
         }
     }
@@ -171,7 +171,7 @@ Platform::Task<void> MyketBillingClient::PurchaseRun(MyketBillingClient* self, s
     purchase->onFailure = std::move(onFailure);
     purchase->sku = sku;
     if (sku.empty() || !ShopCatalog::IsKnownSku(sku)) {
-        Logger::Log::Warn(Channel, "[MyketBillingClient] Purchase of '" + sku.substr(0, 64) + "' refused: unknown product.");
+        Logger::Log::Warn(kMyketBillingChannel, "[MyketBillingClient] Purchase of '" + sku.substr(0, 64) + "' refused: unknown product.");
         if (purchase->onFailure) purchase->onFailure(false);
         co_return;
     }
@@ -232,7 +232,7 @@ Platform::Task<void> MyketBillingClient::InvokeRun(MyketBillingClient* self, std
             auto task = onSuccess(sku);
             co_await task;
         } catch (const std::exception& e) {
-            Logger::Log::Error(Channel, std::string("onSuccess threw: ") + e.what());
+            Logger::Log::Error(kMyketBillingChannel, std::string("onSuccess threw: ") + e.what());
         }
     }
     if (alive.lock()) self->ClearCallbacks();

@@ -26,7 +26,7 @@ struct CurrencyImagePair {
 };
 
 struct ShopButtonImagePair {
-    Payment::ShopBtnImageName imageName = Payment::ShopBtnImageName::GemShopLvl01;
+    Quillmoor::Payment::ShopBtnImageName imageName = Quillmoor::Payment::ShopBtnImageName::GemShopLvl01;
     std::shared_ptr<Platform::UI::UiSprite> sprite;
 };
 
@@ -42,7 +42,7 @@ public:
     ShopButton() = default;
     ShopButton(const ShopButton& o);
 
-    Platform::Event<const Payment::Product&> ShopBtnClicked;
+    Platform::Event<const Quillmoor::Payment::Product&> ShopBtnClicked;
 
     Platform::Ref<Platform::UI::Image> Image;
     Platform::Ref<Platform::UI::TextLabel> Price;  // the price before the discount
@@ -53,18 +53,18 @@ public:
     Platform::Ref<Platform::UI::TextLabel> discountText;
     Platform::Ref<Platform::UI::Button> buyButton;
 
-    const std::optional<Payment::Product>& Product() const { return _product; }
+    const std::optional<Quillmoor::Payment::Product>& Product() const { return _product; }
 
-    virtual void Init(const Payment::Product& product, const std::vector<CurrencyImagePair>& currencyImages,
+    virtual void Init(const Quillmoor::Payment::Product& product, const std::vector<CurrencyImagePair>& currencyImages,
                       const std::vector<ShopButtonImagePair>& buttonImages) = 0;
     virtual void OnShopBtnClicked();
 
-    void ApplyDiscountDisplay(const Payment::Product& product);
+    void ApplyDiscountDisplay(const Quillmoor::Payment::Product& product);
 
     void RemapRefs(const Platform::RefRemapper& r) override;
 
     // The sprite of the first pair for `name`, or a placeholder (logged once per name).
-    static std::shared_ptr<Platform::UI::UiSprite> PictureFor(Payment::ShopBtnImageName name,
+    static std::shared_ptr<Platform::UI::UiSprite> PictureFor(Quillmoor::Payment::ShopBtnImageName name,
                                                               const std::vector<ShopButtonImagePair>& pairs);
     static std::shared_ptr<Platform::UI::UiSprite> IconFor(Economy::CurrencyName currency,
                                                            const std::vector<CurrencyImagePair>& pairs);
@@ -72,12 +72,12 @@ public:
     static void ResetStatics();
 
 protected:
-    void InitBase(const Payment::Product& product, const std::vector<ShopButtonImagePair>& buttonImages);
+    void InitBase(const Quillmoor::Payment::Product& product, const std::vector<ShopButtonImagePair>& buttonImages);
     void OnEnable() override;
     void OnDisable() override;
 
 private:
-    std::optional<Payment::Product> _product;
+    std::optional<Quillmoor::Payment::Product> _product;
     Platform::ScopedConnection _buy;
 };
 
@@ -88,7 +88,7 @@ public:
 
     Platform::Ref<Platform::UI::TextLabel> gemAmount;
 
-    void Init(const Payment::Product& product, const std::vector<CurrencyImagePair>& currencyImages,
+    void Init(const Quillmoor::Payment::Product& product, const std::vector<CurrencyImagePair>& currencyImages,
               const std::vector<ShopButtonImagePair>& buttonImages) override;
     void RemapRefs(const Platform::RefRemapper& r) override;
 };
@@ -116,7 +116,7 @@ public:
     Platform::Ref<Platform::SceneObject> itemsParent;
     Platform::Ref<BundleElement> elementTemplate;
 
-    void Init(const Payment::Product& product, const std::vector<CurrencyImagePair>& currencyImages,
+    void Init(const Quillmoor::Payment::Product& product, const std::vector<CurrencyImagePair>& currencyImages,
               const std::vector<ShopButtonImagePair>& buttonImages) override;
     // The items now listed.
     std::vector<BundleElement*> Elements() const;

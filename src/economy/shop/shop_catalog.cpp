@@ -2,6 +2,7 @@
 
 #include "core/logging/game_log_calls.h"
 #include "platform/resources/resources.h"
+#include "core/util/text.h"
 
 #include <algorithm>
 
@@ -17,10 +18,6 @@ std::optional<std::vector<std::string>>& Pinned() {
     return skus;
 }
 
-bool IsBlank(const std::string& s) {
-    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
-}
-
 const Product* FindInList(const std::vector<Product>& list, const std::string& sku) {
     for (const auto& p : list)
         if (p.Sku == sku) return &p;
@@ -29,7 +26,7 @@ const Product* FindInList(const std::vector<Product>& list, const std::string& s
 
 void AddFromList(const std::vector<Product>& list, std::vector<std::string>& out) {
     for (const auto& p : list)
-        if (!IsBlank(p.Sku) && std::find(out.begin(), out.end(), p.Sku) == out.end()) out.push_back(p.Sku);
+        if (!Core::Util::IsBlank(p.Sku) && std::find(out.begin(), out.end(), p.Sku) == out.end()) out.push_back(p.Sku);
 }
 }  // namespace
 
@@ -77,7 +74,7 @@ std::vector<std::string> ShopCatalog::GetAllSkus() {
     AddFromList(data->NormalProducts, out);
     AddFromList(data->PackageProducts, out);
     for (const auto& offer : data->ShopOfferDatas)
-        if (offer.ShopOfferProduct && !IsBlank(offer.ShopOfferProduct->Sku) &&
+        if (offer.ShopOfferProduct && !Core::Util::IsBlank(offer.ShopOfferProduct->Sku) &&
             std::find(out.begin(), out.end(), offer.ShopOfferProduct->Sku) == out.end())
             out.push_back(offer.ShopOfferProduct->Sku);
     return out;

@@ -28,7 +28,7 @@ namespace Quillmoor::HomeDesign::Ui_Menus {
 class ShopRewardHandler;
 
 // The player's profile as the shop window uses it (filled by the profile's folder).
-class IShopProfile : public Payment::IPurchaseProfile {
+class IShopProfile : public Quillmoor::Payment::IPurchaseProfile {
 public:
     virtual std::int32_t LastMatch3LevelWon() const = 0;
     virtual std::int32_t GetIntVariable(const std::string& name) const = 0;
@@ -69,11 +69,11 @@ public:
     static ShopMenu& Build(Platform::SceneObject& parent, const char* name = "ShopMenu");
 
     using Window::Init;
-    void Init(std::shared_ptr<const Payment::ShopData> shopData, std::shared_ptr<IShopProfile> profile,
-              Payment::ITolmeBillingClient* billingClient);
+    void Init(std::shared_ptr<const Quillmoor::Payment::ShopData> shopData, std::shared_ptr<IShopProfile> profile,
+              Quillmoor::Payment::ITolmeBillingClient* billingClient);
     // Another catalogue for a menu Init set up (the server's, arrived after the window opened): the
     // buttons are built again, the window stays as it is.
-    void ReplaceCatalogue(std::shared_ptr<const Payment::ShopData> shopData);
+    void ReplaceCatalogue(std::shared_ptr<const Quillmoor::Payment::ShopData> shopData);
     void Open() override;
     void Close() override;
     void OnBackBtnPressed() override;
@@ -90,15 +90,15 @@ public:
     void ResolveAdsButton();
     void RefreshAdsButton(std::int32_t lastMatch3LevelWon);
     void OnSeeAdsButton() { InvokeAdsBtnClick(); }
-    void Btn_ShopBtnClicked(const Payment::Product& product);
-    bool ApplyPurchase(const Payment::Product& product);
+    void Btn_ShopBtnClicked(const Quillmoor::Payment::Product& product);
+    bool ApplyPurchase(const Quillmoor::Payment::Product& product);
 
     const std::vector<Platform::Ref<ShopButton>>& ShopBtns() const { return _shopBtns; }
     const std::shared_ptr<std::set<std::string>>& PurchaseInFlight() const { return _purchaseInFlight; }
     // The restore started by the last Init.
     const Platform::Task<void>& LastRestore() const { return _restore; }
     // The last purchase started from a button, with what the flow answered.
-    const Platform::Task<Payment::ShopPurchaseAttemptResult>& LastPurchase() const { return _purchase; }
+    const Platform::Task<Quillmoor::Payment::ShopPurchaseAttemptResult>& LastPurchase() const { return _purchase; }
 
     void RemapRefs(const Platform::RefRemapper& r) override;
 
@@ -107,18 +107,18 @@ protected:
     void OnDisable() override;
 
 private:
-    static Platform::Task<Payment::ShopPurchaseAttemptResult> PurchaseAsync(Platform::Ref<ShopMenu> self, Payment::Product product);
+    static Platform::Task<Quillmoor::Payment::ShopPurchaseAttemptResult> PurchaseAsync(Platform::Ref<ShopMenu> self, Quillmoor::Payment::Product product);
 
     std::vector<Platform::Ref<ShopButton>> _shopBtns;
-    std::shared_ptr<const Payment::ShopData> _shopData;
+    std::shared_ptr<const Quillmoor::Payment::ShopData> _shopData;
     Platform::Vector2 _initPos{};
     std::shared_ptr<IShopProfile> _profileV3;
-    Payment::ITolmeBillingClient* _billingClient = nullptr;
+    Quillmoor::Payment::ITolmeBillingClient* _billingClient = nullptr;
     std::shared_ptr<ShopRewardHandler> _rewardHandler;
     std::shared_ptr<std::set<std::string>> _purchaseInFlight = std::make_shared<std::set<std::string>>();
     bool _isAdAvailable = false;
     Platform::Task<void> _restore;
-    Platform::Task<Payment::ShopPurchaseAttemptResult> _purchase;
+    Platform::Task<Quillmoor::Payment::ShopPurchaseAttemptResult> _purchase;
     Platform::ConnectionBag _buttons;
     Platform::ConnectionBag _shopBtnConnections;
 };

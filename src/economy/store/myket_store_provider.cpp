@@ -10,7 +10,7 @@
 namespace Quillmoor::Store {
 
 namespace {
-constexpr std::string_view Channel = "Store";
+constexpr std::string_view kMyketStoreChannel = "Store";
 using MyketPurchase = Platform::Myket::Purchase;
 using Platform::Myket::PurchaseState;
 
@@ -85,13 +85,13 @@ void MyketStoreProvider::RegisterEvents() {
     eventsRegistered_ = true;
     auto& e = library_->events();
     connections_ += e.billingSupported.Subscribe([this] {
-        Logger::Log::Info(Channel, "[MyketStoreProvider] billingSupported received.");
+        Logger::Log::Info(kMyketStoreChannel, "[MyketStoreProvider] billingSupported received.");
         isInitialized_ = true;
         isBillingSupported_ = true;
         AnswerStatus(initializeCallback_, true, "");
     });
     connections_ += e.billingNotSupported.Subscribe([this](const std::string& error) {
-        Logger::Log::Warn(Channel, "[MyketStoreProvider] billingNotSupported: " + error);
+        Logger::Log::Warn(kMyketStoreChannel, "[MyketStoreProvider] billingNotSupported: " + error);
         isInitialized_ = true;
         isBillingSupported_ = false;
         AnswerStatus(initializeCallback_, false, error);
@@ -99,7 +99,7 @@ void MyketStoreProvider::RegisterEvents() {
     connections_ += e.queryInventorySucceeded.Subscribe(
         [this](const Platform::Myket::Purchases& purchases, const Platform::Myket::SkuInfos& skus) {
             UpdateOwnedSkus(purchases);
-            Logger::Log::Info(Channel, "[MyketStoreProvider] queryInventory succeeded. purchases=" +
+            Logger::Log::Info(kMyketStoreChannel, "[MyketStoreProvider] queryInventory succeeded. purchases=" +
                                            std::to_string(purchases ? purchases->size() : 0) +
                                            ", skus=" + std::to_string(skus ? skus->size() : 0));
             AnswerStatus(queryInventoryCallback_, true, "");
@@ -113,10 +113,10 @@ void MyketStoreProvider::RegisterEvents() {
                 if (!ids.empty()) ids += ", ";
                 ids += info && !info->productId.empty() ? info->productId : "?";
             }
-            Logger::Log::Info(Channel, "[MyketStoreProvider] querySkuDetails succeeded (" + std::to_string(skus->size()) +
+            Logger::Log::Info(kMyketStoreChannel, "[MyketStoreProvider] querySkuDetails succeeded (" + std::to_string(skus->size()) +
                                            "): " + ids);
         } else {
-            Logger::Log::Warn(Channel, "[MyketStoreProvider] querySkuDetails succeeded but returned 0 products.");
+            Logger::Log::Warn(kMyketStoreChannel, "[MyketStoreProvider] querySkuDetails succeeded but returned 0 products.");
         }
         AnswerStatus(queryProductsCallback_, true, "");
     });
@@ -146,7 +146,7 @@ void MyketStoreProvider::RegisterEvents() {
         AnswerPurchase(purchaseCallback_, SuccessAnswer(sku, purchase));
     });
     connections_ += e.purchaseFailed.Subscribe([this](const std::string& error) {
-        Logger::Log::Warn(Channel, "[MyketStoreProvider] purchaseFailed: " + error);
+        Logger::Log::Warn(kMyketStoreChannel, "[MyketStoreProvider] purchaseFailed: " + error);
         pendingPurchaseSku_.clear();
         AnswerPurchase(purchaseCallback_, PurchaseResult::Failed(ProductId::None, "", error));
     });
@@ -195,7 +195,7 @@ void MyketStoreProvider::QueryInventory(const std::vector<std::string>* skus, St
     }
     queryInventoryCallback_ = std::move(callback);
     std::vector<std::string> list = skus ? *skus : std::vector<std::string>{};
-    Logger::Log::Info(Channel, "[MyketStoreProvider] queryInventory(" + std::to_string(list.size()) + " SKU(s)).");
+    Logger::Log::Info(kMyketStoreChannel, "[MyketStoreProvider] queryInventory(" + std::to_string(list.size()) + " SKU(s)).");
     library_->QueryInventory(list);
 }
 
@@ -206,7 +206,7 @@ void MyketStoreProvider::QueryProducts(const std::vector<std::string>* skus, Sta
     }
     queryProductsCallback_ = std::move(callback);
     std::vector<std::string> list = skus ? *skus : std::vector<std::string>{};
-    Logger::Log::Info(Channel, "[MyketStoreProvider] querySkuDetails(" + std::to_string(list.size()) + " SKU(s)).");
+    Logger::Log::Info(kMyketStoreChannel, "[MyketStoreProvider] querySkuDetails(" + std::to_string(list.size()) + " SKU(s)).");
     library_->QuerySkuDetails(list);
 }
 
@@ -214,7 +214,7 @@ void MyketStoreProvider::Purchase(const std::string& sku, const std::string* dev
     if (RefusePurchaseCall(Ready(), sku, callback)) return;
     pendingPurchaseSku_ = sku;
     purchaseCallback_ = std::move(callback);
-    Logger::Log::Info(Channel, "[MyketStoreProvider] purchaseProduct(sku='" + sku + "').");
+    Logger::Log::Info(kMyketStoreChannel, "[MyketStoreProvider] purchaseProduct(sku='" + sku + "').");
     library_->PurchaseProduct(sku, developerPayload ? *developerPayload : "");
 }
 

@@ -28,7 +28,7 @@ std::shared_ptr<OnlineWalletFeedback::Store>& Slot() {
 }
 
 std::string HubUserId() {
-    const auto* hub = Nakama::NakamaController::Instance();
+    const auto* hub = Quillmoor::Nakama::NakamaController::Instance();
     return hub && hub->Session() ? hub->Session()->UserId() : std::string();
 }
 

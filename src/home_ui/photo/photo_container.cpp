@@ -18,13 +18,13 @@
 namespace Quillmoor::HomeDesign::Ui_Menus {
 
 namespace {
-constexpr std::string_view Channel = "HomeUi";
+constexpr std::string_view kPhotoContainerChannel = "HomeUi";
 
-std::string Lower(std::string s) {
+std::string PhotoLower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
-std::string Tag() {
+std::string PhotoTag() {
     return std::string(PhotoContainer::LogTag);
 }
 // The share and close routines end the step themselves, which switches this window off: they run on
@@ -56,7 +56,7 @@ void PhotoContainer::ResolveReferences() {
     if (!_photoPreview) _photoPreview = sceneObject().GetComponentInChildren<Platform::UI::RawImage>(true);
     if (!_storyBtn || !_closeBtn) {
         for (auto* button : sceneObject().GetComponentsInChildren<Platform::UI::Button>(true)) {
-            const std::string name = Lower(button->sceneObject().name());
+            const std::string name = PhotoLower(button->sceneObject().name());
             if (!_closeBtn && name.find("cancel") != std::string::npos) {
                 _closeBtn = button;
             } else if (!_storyBtn && name == "button") {
@@ -168,14 +168,14 @@ Platform::Routine PhotoContainer::WriteScreenshotFromTexture() {
     std::string error;
     std::vector<std::uint8_t> png = _previewTexture->EncodeToPNG(&error);
     if (png.empty() && !error.empty()) {
-        Logger::Log::Warn(Channel, Tag() + " Could not encode the photo: " + error);
+        Logger::Log::Warn(kPhotoContainerChannel, PhotoTag() + " Could not encode the photo: " + error);
         co_return;
     }
     co_await Platform::NextFrame();
     if (png.empty()) co_return;
     auto path = PhotoFiles::Write(PhotoFiles::RoomPhotoPrefix, png);
     if (!path) {
-        Logger::Log::Warn(Channel, Tag() + " Could not write the photo file.");
+        Logger::Log::Warn(kPhotoContainerChannel, PhotoTag() + " Could not write the photo file.");
         co_return;
     }
     // A file written for an earlier path would otherwise be left behind.
@@ -200,16 +200,16 @@ void PhotoContainer::OnCloseButtonClicked() {
 
 bool PhotoContainer::LaunchStoryShareOrPlayStore() {
     if (!HasShareableScreenshot()) {
-        Logger::Log::Warn(Channel, Tag() + " No photo file could be written; nothing to share.");
+        Logger::Log::Warn(kPhotoContainerChannel, PhotoTag() + " No photo file could be written; nothing to share.");
         return false;
     }
     if (InstagramStoryShare::IsInstagramInstalled()) {
         const bool sent = InstagramStoryShare::ShareStory(*_screenshotPath);
-        if (!sent) Logger::Log::Warn(Channel, Tag() + " The story share could not be started.");
+        if (!sent) Logger::Log::Warn(kPhotoContainerChannel, PhotoTag() + " The story share could not be started.");
         return sent;
     }
     const bool opened = InstagramStoryShare::OpenInstagramPlayStore();
-    if (!opened) Logger::Log::Warn(Channel, Tag() + " Instagram's store page could not be opened.");
+    if (!opened) Logger::Log::Warn(kPhotoContainerChannel, PhotoTag() + " Instagram's store page could not be opened.");
     return opened;
 }
 
@@ -228,7 +228,7 @@ Platform::Routine PhotoContainer::StoryShareRoutine() {
         launched = LaunchStoryShareOrPlayStore();
     } catch (const std::exception& e) {
         threw = true;
-        Logger::Log::Error(Channel, Tag() + " Story share failed: " + e.what());
+        Logger::Log::Error(kPhotoContainerChannel, PhotoTag() + " Story share failed: " + e.what());
     }
     co_await Platform::WaitRealSeconds(StoryIntentDelaySeconds);
     // Only a share that reached Instagram or its store page counts as shared.
@@ -301,14 +301,14 @@ void InstagramShareExample::ShareCurrentScreen() {
     const std::int32_t stage = stageId, room = roomId;
     auto onSuccess = [stage, room](const std::string& path) {
         if (path.empty()) {
-            Logger::Log::Warn(Channel, std::string(LogTag) + " Screenshot path is empty.");
+            Logger::Log::Warn(kPhotoContainerChannel, std::string(LogTag) + " Screenshot path is empty.");
             return;
         }
-        if (stage == 0 || room == 0) Logger::Log::Warn(Channel, "[Analytics] Invalid stageId/roomId detected");
+        if (stage == 0 || room == 0) Logger::Log::Warn(kPhotoContainerChannel, "[Analytics] Invalid stageId/roomId detected");
         InstagramStoryShare::ShareStory(path);
     };
     auto onError = [](const std::string& message) {
-        Logger::Log::Error(Channel, std::string(LogTag) + " Screenshot failed: " + message);
+        Logger::Log::Error(kPhotoContainerChannel, std::string(LogTag) + " Screenshot failed: " + message);
     };
     StartRoutine(ScreenshotManager::CaptureScreenshot(onSuccess, onError));
 }

@@ -12,10 +12,10 @@ namespace Quillmoor::HomeDesign::Ui_Menus {
 std::function<std::shared_ptr<Platform::Texture2D>()> ScreenshotManager::ScreenSource;
 
 namespace {
-constexpr std::string_view Channel = "HomeUi";
+constexpr std::string_view kScreenshotChannel = "HomeUi";
 
 void Fail(const std::function<void(const std::string&)>& onError, const std::string& message) {
-    Logger::Log::Error(Channel, std::string(ScreenshotManager::LogTag) + " " + message);
+    Logger::Log::Error(kScreenshotChannel, std::string(ScreenshotManager::LogTag) + " " + message);
     if (onError) onError(message);
 }
 }  // namespace
@@ -50,7 +50,7 @@ Platform::Routine ScreenshotManager::CaptureScreenshot(std::function<void(const 
         }
         texture->Destroy();
         if (written && std::filesystem::exists(path, ec)) {
-            Logger::Log::Info(Channel, std::string(LogTag) + " Screenshot saved to " + path.string());
+            Logger::Log::Info(kScreenshotChannel, std::string(LogTag) + " Screenshot saved to " + path.string());
             if (onSuccess) onSuccess(path.string());
         } else {
             std::filesystem::remove(path, ec);

@@ -27,7 +27,7 @@ namespace Quillmoor::HomeDesign::Ui_Menus {
 using namespace Platform;
 
 namespace {
-constexpr std::string_view LogCategory = "GameUiManager";
+constexpr std::string_view kOnlineRouterLog = "GameUiManager";
 
 bool Collapsed(Vector3 s) {
     return s.x * s.x + s.y * s.y + s.z * s.z < 0.001f;
@@ -54,7 +54,7 @@ Task<void> SaveProfileEditAsync(Ref<GameUiManager> hub, Server::PlayerProfileEdi
             Economy::EconomyService::ApplyProfileEditAsync(Economy::EconomyService::NewRequestId(), request);
         result = co_await call;
     } catch (const std::exception& e) {
-        Diag::Warn(LogCategory, std::string("profile edit failed: ") + e.what());
+        Diag::Warn(kOnlineRouterLog, std::string("profile edit failed: ") + e.what());
         result = {};
     }
     if (!hub) co_return;
@@ -102,7 +102,7 @@ Task<void> OnlineMatch3NavigationHelper::AbandonCore(Ref<GameUiManager> hub, std
     try {
         co_await host->CloseOverlayAsync();
     } catch (const std::exception& e) {
-        Diag::Warn(LogCategory, std::string("[OnlineMatch3] Overlay close before an offline level: ") + e.what());
+        Diag::Warn(kOnlineRouterLog, std::string("[OnlineMatch3] Overlay close before an offline level: ") + e.what());
     }
     if (hub) hub->Router<OnlineRouter>().PrepareAfterOnlineSessionForOfflinePlay();
     if (then) then();
@@ -198,7 +198,7 @@ bool OnlineRouter::TryOpenOnlineMatch3Ui(Component* controller) {
     if (auto* ui = shell.Ui())
         ui->Initialize(controller, &shell);
     else
-        Diag::Error(LogCategory, OnlineMenuWindow::MissingControllerError);
+        Diag::Error(kOnlineRouterLog, OnlineMenuWindow::MissingControllerError);
     _hub.RayCastChanged.Raise(true);
     return true;
 }

@@ -18,6 +18,7 @@
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
 #include "profile/shop_offers_profile_access.h"
+#include "core/util/text.h"
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
 
@@ -30,10 +31,6 @@ using Economy::CurrencyName;
 namespace {
 
 constexpr const char* AlertHeader = "توجه";
-
-bool IsBlank(const std::string& s) {
-    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
-}
 
 }  // namespace
 
@@ -262,7 +259,7 @@ void ShopRouter::ShowPurchaseFailed(const std::string& message) {
     auto* box = _hub.AlertBox.Get();
     if (!box) return;
     std::string text = message;
-    if (IsBlank(text))
+    if (Core::Util::IsBlank(text))
         text = _hub._gameData && _hub._gameData->PurchaseFailureMessage ? *_hub._gameData->PurchaseFailureMessage : "";
     box->SetText(text, AlertType::Warning, "Shop", AlertHeader, false);
     _hub.OpenAlertBox(-1);

@@ -11,6 +11,7 @@
 #include "economy/wallet.h"
 #include "home_design/meta/social_action_rewards.h"
 #include "profile/player_profile.h"
+#include "core/util/text.h"
 
 namespace Quillmoor::HomeDesign::Ui_Menus {
 
@@ -20,10 +21,6 @@ using Economy::CurrencyName;
 namespace {
 
 constexpr const char* GameTitle = "Glimmark";
-
-bool IsBlank(const std::string& s) {
-    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
-}
 
 std::string ReplaceAll(std::string text, std::string_view what, const std::string& with) {
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
@@ -78,8 +75,8 @@ void SocialRouter::SceneUiControllerOnDailyRewardBtnPressed() {
 
 std::string SocialRouter::GetInstagramAlertMessage() const {
     const SocialActionData* record = _hub.instagramConfig();
-    if (record && !IsBlank(record->Description)) return record->Description;
-    const std::string name = record && !IsBlank(record->ShowName) ? record->ShowName : std::string(GameTitle);
+    if (record && !Core::Util::IsBlank(record->Description)) return record->Description;
+    const std::string name = record && !Core::Util::IsBlank(record->ShowName) ? record->ShowName : std::string(GameTitle);
     const std::int32_t gems = SocialActionRewards::Gems(SocialActionName::Instagram, record);
     std::string text = ReplaceAll(std::string(DefaultInstagramAlertFormat), "{0}", name);
     return ReplaceAll(std::move(text), "{1}", std::to_string(gems));

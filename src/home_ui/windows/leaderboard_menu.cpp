@@ -38,7 +38,7 @@ bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && Lower(a) == Lower(b);
 }
 
-RectTransform& Node(SceneObject& parent, const char* name, Vector2 anchor, Vector2 size, Vector2 pos) {
+RectTransform& PivotNode(SceneObject& parent, const char* name, Vector2 anchor, Vector2 size, Vector2 pos) {
     RectTransform& rt = EnsureRectTransform(parent.CreateChild(name));
     rt.SetAnchors(anchor, anchor);
     rt.SetPivot(anchor);
@@ -207,7 +207,7 @@ void LeaderBoardMenu::EnsureStatusText() {
         }
     SceneObject* panel = PanelRoot();
     if (!panel) return;
-    RectTransform& rt = Node(*panel, "StatusText", {0.5f, 1}, {400, 28}, {0, -165});
+    RectTransform& rt = PivotNode(*panel, "StatusText", {0.5f, 1}, {400, 28}, {0, -165});
     auto& label = rt.sceneObject().AddComponent<TextLabel>();
     label.SetFontSize(18);
     label.SetAlignment(HorizontalAlign::Center, VerticalAlign::Middle);
@@ -226,7 +226,7 @@ void LeaderBoardMenu::EnsureTabButtons() {
     if (!panel) return;
     SceneObject* bar = panel->FindChild("TabBar");
     if (!bar) {
-        RectTransform& rt = Node(*panel, "TabBar", {0.5f, 1}, {420, 44}, {0, -120});
+        RectTransform& rt = PivotNode(*panel, "TabBar", {0.5f, 1}, {420, 44}, {0, -120});
         auto& layout = rt.sceneObject().AddComponent<HorizontalLayoutGroup>();
         layout.spacing = 8;
         layout.childAlignment = TextAnchor::MiddleCenter;
@@ -310,7 +310,7 @@ void LeaderBoardMenu::EnsurePinnedContainer() {
     }
     SceneObject* panel = PanelRoot();
     if (!panel) return;
-    RectTransform& rt = Node(*panel, "PinnedPlayerArea", {0.5f, 0}, {873, 72}, {0, 52});
+    RectTransform& rt = PivotNode(*panel, "PinnedPlayerArea", {0.5f, 0}, {873, 72}, {0, 52});
     rt.sceneObject().SetActive(false);
     pinnedPlayerContainer = &rt;
 }
@@ -681,14 +681,14 @@ LeaderBoardMenu& LeaderBoardMenu::Build(SceneObject& root) {
     canvas.SetOverrideSorting(true);
     canvas.SetSortingOrder(3);
     o.AddComponent<GraphicRaycaster>();
-    RectTransform& panel = Node(o, "Panel", {0.5f, 0.5f}, {680, 1180}, {0, 0});
+    RectTransform& panel = PivotNode(o, "Panel", {0.5f, 0.5f}, {680, 1180}, {0, 0});
     StartupArt::Picture(panel, "art/ui/panel.svg", 96, 96, {28, 28, 28, 28})
         .SetColor(Palette::Cream);
-    RectTransform& title = Node(panel.sceneObject(), "Title", {0.5f, 1}, {560, 60}, {0, -30});
+    RectTransform& title = PivotNode(panel.sceneObject(), "Title", {0.5f, 1}, {560, 60}, {0, -30});
     StretchedLabel(title.sceneObject(), "Text", "جدول امتیازات", 36, ink).SetBold(true);
 
     auto smallButton = [&](const char* name, const char* art, Vector2 anchor, Vector2 pos) -> Button& {
-        RectTransform& rt = Node(panel.sceneObject(), name, anchor, {72, 72}, pos);
+        RectTransform& rt = PivotNode(panel.sceneObject(), name, anchor, {72, 72}, pos);
         UI::Image& img = StartupArt::Picture(rt, art, 72, 72);
         img.raycastTarget = true;
         auto& b = rt.sceneObject().AddComponent<Button>();
@@ -699,7 +699,7 @@ LeaderBoardMenu& LeaderBoardMenu::Build(SceneObject& root) {
     Button& refresh = smallButton("RefreshBtn", "art/ui/icon_back.svg", {0, 1}, {20, -20});
 
     // The list: a scroll view whose content stacks the rows.
-    RectTransform& view = Node(panel.sceneObject(), "Scroll", {0.5f, 0.5f}, {640, 780}, {0, 10});
+    RectTransform& view = PivotNode(panel.sceneObject(), "Scroll", {0.5f, 0.5f}, {640, 780}, {0, 10});
     view.SetPivot({0.5f, 0.5f});
     view.sceneObject().AddComponent<RectMask2D>();
     auto& scroll = view.sceneObject().AddComponent<ScrollRect>();
@@ -768,9 +768,9 @@ LeaderBoardMenu& LeaderBoardMenu::Build(SceneObject& root) {
     rowRt.sceneObject().SetActive(false);
 
     // Own rank and score under the list.
-    RectTransform& own = Node(panel.sceneObject(), "OwnRecord", {0.5f, 0}, {600, 40}, {0, 180});
-    RectTransform& ownRank = Node(own.sceneObject(), "OwnRank", {0, 0.5f}, {280, 40}, {0, 0});
-    RectTransform& ownScore = Node(own.sceneObject(), "OwnScore", {1, 0.5f}, {280, 40}, {0, 0});
+    RectTransform& own = PivotNode(panel.sceneObject(), "OwnRecord", {0.5f, 0}, {600, 40}, {0, 180});
+    RectTransform& ownRank = PivotNode(own.sceneObject(), "OwnRank", {0, 0.5f}, {280, 40}, {0, 0});
+    RectTransform& ownScore = PivotNode(own.sceneObject(), "OwnScore", {1, 0.5f}, {280, 40}, {0, 0});
     TextLabel& rankText = StretchedLabel(ownRank.sceneObject(), "Text", std::string(WT::Dash), 22, ink);
     TextLabel& scoreText = StretchedLabel(ownScore.sceneObject(), "Text", std::string(WT::Dash), 22, ink);
 

@@ -56,6 +56,13 @@ bool IsUtf8(const std::string& text) {
     return Platform::EncodeUtf8(Platform::DecodeUtf8(text)) == text;
 }
 
+// A typed command: UTF-8 without control characters other than tabs.
+bool IsConsoleCommandText(const std::string& line) {
+    for (unsigned char c : line)
+        if ((c < 0x20 && c != '\t') || c == 0x7f) return false;
+    return IsUtf8(line);
+}
+
 const char* StateName(ChatConnectionState state) {
     switch (state) {
         case ChatConnectionState::Disconnected: return "disconnected";
@@ -206,8 +213,9 @@ private:
         }
     }
 
-    void Run(const std::string& line) {
-        if (!IsUtf8(line)) return Usage();
+    void Run(std::string line) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();  // typed on a terminal that ends lines with CR LF
+        if (!IsConsoleCommandText(line)) return Usage();
         const auto words = Words(line);
         if (words.empty()) return;
         const auto& cmd = words[0];

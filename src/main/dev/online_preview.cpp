@@ -34,13 +34,26 @@ public:
             state.MatchId = "preview";
             state.GamePhase = "playing";
             state.UiPhase = Phase::InGame;
-            if (ui->turnCounterText) ui->turnCounterText->SetText("8 / 20");
             ui->ShowPhase(Phase::InGame);
+            // What the match display writes once a match runs: the Persian turn counter and the
+            // two players' cards.
+            ui->EnsurePersianTurnCounter();
+            if (ui->turnCounterText) ui->turnCounterText->SetText("8 / 20");
+            ShowCard(ui->localPlayerCorner.get(), "شما", "امتیاز 120 / 500");
+            ShowCard(ui->opponentPlayerCorner.get(), "حریف", "امتیاز 95 / 500");
+            for (auto* extra : {ui->thirdPlayerCorner.get(), ui->fourthPlayerCorner.get()})
+                if (extra) extra->SetVisible(false);
             break;
         }
     }
 
 private:
+    static void ShowCard(OnlineUi::OnlineMatch3InGamePlayerCornerView* card, const char* name, const char* score) {
+        if (!card) return;
+        card->SetVisible(true);
+        if (auto* label = card->nameText.Get()) label->SetText(name);
+        if (auto* label = card->scoreText.Get()) label->SetText(score);
+    }
     bool shown = false;
 };
 

@@ -27,7 +27,7 @@ namespace Quillmoor::Match3 {
 
 namespace {
 
-constexpr std::string_view Channel = "Match3";
+constexpr std::string_view kPuzzleChannel = "Match3";
 using Economy::CurrencyName;
 
 // Truncation toward zero into an unsigned amount; negative and NaN give 0.
@@ -69,7 +69,7 @@ void PuzzleController::Enter(std::shared_ptr<BoardData> data, const Profile::Gam
             _boardData->Deserialize(false);
         } catch (const std::exception& e) {
             // The init state meets the same record and stays put; the caller is not taken down.
-            Logger::Log::Error(Channel, std::string("The level's cells cannot be read: ") + e.what());
+            Logger::Log::Error(kPuzzleChannel, std::string("The level's cells cannot be read: ") + e.what());
         }
     }
     _isRandomLevel = isRandomLevel;
@@ -211,7 +211,7 @@ void PuzzleController::SaveProfile() {
     try {
         _profileModule->Save(Profile::SaveReason::LevelBookkeeping);
     } catch (const std::exception& e) {
-        Logger::Log::Error(Channel, std::string("Saving the profile failed: ") + e.what());
+        Logger::Log::Error(kPuzzleChannel, std::string("Saving the profile failed: ") + e.what());
     }
 }
 

@@ -86,4 +86,7 @@ private:
     mutable std::vector<Platform::Ref<Platform::ParticleSystem>> _visualParticles;
 };
 
+// The drawn effect behind a view's effect handle, or null for another kind.
+inline Effect* AsDrawn(View::IEffect* e) { return dynamic_cast<Effect*>(e); }
+
 }  // namespace Quillmoor::Match3::View::Drawn

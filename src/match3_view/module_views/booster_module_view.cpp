@@ -27,7 +27,6 @@ using Platform::Vector3;
 std::string Lower(std::string_view s) { return Quillmoor::Core::Util::ToLowerAscii(s); }
 // A target block type never set counts as none.
 bool IsNoneType(const BlockType& t) { return !t.id || t == BlockType::None(); }
-Effect* AsDrawn(View::IEffect* e) { return dynamic_cast<Effect*>(e); }
 float Squared(Vector3 a, Vector3 b) {
     const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return dx * dx + dy * dy + dz * dz;

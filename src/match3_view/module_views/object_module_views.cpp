@@ -41,9 +41,7 @@ PieceStatics& P() {
     return statics;
 }
 
-Effect* AsDrawn(View::IEffect* e) { return dynamic_cast<Effect*>(e); }
-
-std::string Lower(std::string_view s) { return Quillmoor::Core::Util::ToLowerAscii(s); }
+std::string ObjectLower(std::string_view s) { return Quillmoor::Core::Util::ToLowerAscii(s); }
 }  // namespace
 
 const BlockViewDataBase::SpriteMap* BlockModuleView::SpriteMap() { return P().spriteMap.get(); }
@@ -273,7 +271,7 @@ void BlockModuleView::Clear(ViewCompletion onFinished) {
     else if (_blockType.IdIs("nalbaki"))
         BoardView::PlayAudio("nalbaki_explosion");
 
-    const std::string goal = Lower(_blockType.ToString());
+    const std::string goal = ObjectLower(_blockType.ToString());
     const Platform::Vector3 at = view->sceneObject().position();
     Effect* clearEffect = nullptr;
     if (!_mergeIntoOther && !_blockType.IdIs("plant") && _layer) clearEffect = AsDrawn(_layer->PlayEffect(at, goal));

@@ -17,8 +17,6 @@ namespace {
 using Platform::SceneObject;
 using Platform::Vector3;
 
-Effect* AsDrawn(View::IEffect* e) { return dynamic_cast<Effect*>(e); }
-
 std::string ColourName(BlockColor c) {
     std::string s = ToString(c);
     for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));

@@ -12,7 +12,6 @@
 namespace Quillmoor::Match3::View::Drawn {
 
 namespace {
-Effect* AsDrawn(View::IEffect* e) { return dynamic_cast<Effect*>(e); }
 
 // The collect flight of a cell goal, from `from` to the goal's counter with the sprite named.
 void FlyToGoal(IBoardLayer& layer, Platform::Vector3 from, const std::string& goal, const std::string& sprite) {

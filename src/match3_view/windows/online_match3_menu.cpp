@@ -12,7 +12,7 @@ using namespace Platform;
 using namespace Platform::UI;
 
 namespace {
-bool Collapsed(Vector3 s) { return s.x * s.x + s.y * s.y + s.z * s.z < 0.001f; }
+bool OnlineMenuCollapsed(Vector3 s) { return s.x * s.x + s.y * s.y + s.z * s.z < 0.001f; }
 }  // namespace
 
 // ---- OnlineMatch3UiControllerBase ----
@@ -96,8 +96,8 @@ void OnlineMatch3Menu::Open() {
 }
 
 void OnlineMatch3Menu::EnsureRootVisible() {
-    if (Collapsed(sceneObject().localScale())) sceneObject().SetLocalScale({1, 1, 1});
-    if (auto* body = _mainBody.Get(); body && Collapsed(body->localScale())) body->SetLocalScale({1, 1, 1});
+    if (OnlineMenuCollapsed(sceneObject().localScale())) sceneObject().SetLocalScale({1, 1, 1});
+    if (auto* body = _mainBody.Get(); body && OnlineMenuCollapsed(body->localScale())) body->SetLocalScale({1, 1, 1});
     EnsureCanvasFit();
 }
 

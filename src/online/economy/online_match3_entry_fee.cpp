@@ -126,7 +126,7 @@ void OnlineMatch3EntryFee::ApplyWalletFromRpc(const Json& reply, const std::stri
     auto target = OnlineMatch3WalletMirror::Find();
     if (!target) return;
     OnlineMatch3WalletMirror::Apply(values, *target, settlementId, AppliedKeyPrefix + userId, "OnlineMatch3Entry");
-    if (auto* hub = Nakama::NakamaController::Instance()) hub->Cloud().ObserveOnlineEntryRevision(userId, values.onlineEntryRevision);
+    if (auto* hub = Quillmoor::Nakama::NakamaController::Instance()) hub->Cloud().ObserveOnlineEntryRevision(userId, values.onlineEntryRevision);
 }
 
 bool OnlineMatch3EntryFee::TryAffordLocally(const OnlineMatch3RewardsConfig* config, const Economy::Wallet* wallet,

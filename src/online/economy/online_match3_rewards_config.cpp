@@ -64,7 +64,7 @@ Platform::Task<OnlineMatch3RewardsConfig> OnlineMatch3RewardsConfigLoader::LoadI
         std::optional<std::string> value;
         if (reader) {
             value = co_await reader();
-        } else if (auto* h = Nakama::NakamaController::Instance()) {
+        } else if (auto* h = Quillmoor::Nakama::NakamaController::Instance()) {
             value = co_await h->Storage().TryReadStorageValueForUserAsync(OnlineMatch3EconomyConstants::RewardsStorageCollection,
                                                                          OnlineMatch3EconomyConstants::RewardsStorageKey,
                                                                          OnlineMatch3EconomyConstants::RewardsOwner);

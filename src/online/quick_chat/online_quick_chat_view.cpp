@@ -22,7 +22,7 @@ using Platform::Vector2;
 
 namespace {
 
-double Now() { return Platform::Time::unscaledTime(); }
+double ViewNow() { return Platform::Time::unscaledTime(); }
 
 constexpr const char* kUsernamePlaceholder = "{USERNAME}";
 
@@ -237,7 +237,7 @@ void OnlineQuickChatView::Update() {
                 r->SetAnchoredPosition({r->anchoredPosition().x, y});
     const auto buttons = ActiveButtons();
     if (toggle) toggle->SetInteractable(_ready && !buttons.empty());
-    const double now = Now();
+    const double now = ViewNow();
     if (!_ready && _requests < MaxRequests && now >= _requestAt) RequestConfig();
     for (auto* b : buttons)
         if (auto* button = b->Button.Get()) button->SetInteractable(_ready && now >= _sendAt);
@@ -270,7 +270,7 @@ void OnlineQuickChatView::Disconnected(const std::string&) { ResetSession(); }
 void OnlineQuickChatView::RequestConfig() {
     ++_requests;
     const std::int32_t generation = _generation;
-    _requestAt = Now() + RequestGapSeconds;
+    _requestAt = ViewNow() + RequestGapSeconds;
     Platform::Ref<OnlineQuickChatView> self(this);
     auto after = [self, generation](bool failed) {
         auto* view = self.Get();
@@ -332,7 +332,7 @@ void OnlineQuickChatView::Toggle() {
 }
 
 void OnlineQuickChatView::Send(const std::string& id) {
-    const double now = Now();
+    const double now = ViewNow();
     if (!CanChat() || !_ready || now < _sendAt) return;
     _sendAt = now + SendGapSeconds;
     PlayClip("ThumbnailSelect");
@@ -419,7 +419,7 @@ void OnlineQuickChatView::ShowStatus(const std::string& text) {
     status->SetText(text);
     OnlineMatch3RtlLabel::Refresh(status);
     status->sceneObject().SetActive(true);
-    _statusUntil = Now() + StatusSeconds;
+    _statusUntil = ViewNow() + StatusSeconds;
 }
 
 bool OnlineQuickChatView::StatusShown() const {

@@ -49,7 +49,7 @@ Platform::Task<std::string> HubCall(std::shared_ptr<Platform::Nakama::Client> cl
 Platform::Task<std::string> StartCall() {
     const auto& t = St().transport;
     if (t.call) return t.call();
-    auto* hub = Nakama::NakamaController::Instance();
+    auto* hub = Quillmoor::Nakama::NakamaController::Instance();
     if (!hub || !hub->Client() || !hub->Session())
         return Platform::Task<std::string>::FromException(
             std::make_exception_ptr(OnlineBoardsInvalid(std::string(ArenaTexts::NoConnection))));

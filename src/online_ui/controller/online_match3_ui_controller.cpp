@@ -143,10 +143,13 @@ void OnlineMatch3UiController::Initialize(OnlineMatch3Controller* controller, Ma
     if (auto* screen = matchmakingScreen.Get()) {
         _screenCancel.Disconnect();
         _screenCancel = screen->CancelClicked.Subscribe([this] { OnMatchmakingScreenCancel(); });
+        SetLegacyMatchmakingLabelsVisible(false);
     } else {
         EnsureMatchmakingRtlTexts();
+        EnsureMatchmakingPanelLayout();
     }
     EnsureInGameHudLayout();
+    EnsureInGameRtlTexts();
     EnsureCountdownOverlay();
     EnsureMatchControls();
     EnsureBoardTurnOverlayHost();
@@ -239,7 +242,10 @@ void OnlineMatch3UiController::SwitchScreens(Phase phase) {
     switch (phase) {
     case Phase::Lobby: on[0] = true; break;
     case Phase::Matchmaking:
-        if (!matchmakingScreen) EnsureMatchmakingRtlTexts();
+        if (!matchmakingScreen) {
+            EnsureMatchmakingPanelLayout();
+            EnsureMatchmakingRtlTexts();
+        }
         on[1] = true;
         break;
     case Phase::MatchFound:
@@ -472,6 +478,7 @@ void OnlineMatch3UiController::SetErrorMessage(std::string_view message) {
     const std::string text = message.empty() ? ToFriendlyError({}) : std::string(message);
     // Texts that reach the screen unchanged may come from the server.
     std::string shown = GuardLines(text);
+    EnsureErrorRtlText();
     if (auto* rtl = errorTextRtl.Get()) {
         if (rtl->text() != shown) {
             rtl->SetText(std::move(shown));

@@ -24,7 +24,9 @@
 #include "online/presentation/online_board_turn_overlay.h"
 #include "platform/ui/graphic.h"
 #include "online/economy/online_entry_confirmation_view.h"
+#include "online_ui/layout/online_match3_player_corner_view.h"
 #include "online_ui/matchmaking/online_match3_matchmaking_service.h"
+#include "platform/ui/rect_transform.h"
 #include "online_ui/search/online_matchmaking_screen.h"
 #include "platform/scene/ref.h"
 #include "platform/tasks/cancellation.h"
@@ -68,8 +70,16 @@ public:
         matchFoundStatusText, levelNameText, turnStatusText, turnCounterText, turnCounterRtl, scoresText,
         connectionText, matchEndTitleText, matchEndScoresText, errorText, errorTextRtl, countdownText, forfeitLabel,
         notYourTurnCenterRtl;
+    // The right-to-left twins of the plain labels (found as "<name>_RTL" or made at run time).
+    Platform::Ref<Platform::UI::TextLabel> matchmakingStatusRtl, matchmakingTimerRtl, matchmakingPlayersRtl,
+        matchFoundStatusRtl, turnStatusRtl, localPlayerNameRtl, opponentPlayerNameRtl;
     Platform::Ref<Platform::UI::Image> inputShield;
-    Platform::Ref<Platform::SceneObject> turnHelpPanel;
+    Platform::Ref<Platform::SceneObject> turnHelpPanel, turnHudBanner;
+    Platform::Ref<Platform::UI::TextLabel> turnHelpTitle, turnHelpBody;
+    std::unique_ptr<OnlineMatch3InGamePlayerCornerView> localPlayerCorner, opponentPlayerCorner, thirdPlayerCorner,
+        fourthPlayerCorner;
+    // Cleared whenever the layout moves the turn labels, so the HUD measures them again.
+    bool hudBaselinesCached = false;
     Platform::Ref<Online::OnlineMatch3BoardTurnOverlay> boardTurnOverlay;
     // The font of every right-to-left label the controller creates; none leaves them plain.
     std::string rtlUiFont;
@@ -178,7 +188,34 @@ public:
     void EnsureInGamePanelPassthrough();
     void EnsureTurnHelpPanel();
     void EnsureNotYourTurnCenterLabel();
+    void RefreshNotYourTurnCenterLabel();
+    void EnsureMatchmakingPanelLayout();
+    void SetLegacyMatchmakingLabelsVisible(bool visible);
+    void EnsureInGameRtlTexts();
+    void EnsureErrorRtlText();
+    void EnsurePersianTurnCounter();
+    void EnsurePlayerNameHud();
+    // The label's right-to-left twin ("<name>_RTL" beside it, reused or made); the plain label
+    // ends hidden. With `existing` only that is styled; none without a plain label.
+    Platform::UI::TextLabel* UpgradeLabelToRtl(Platform::UI::TextLabel* legacy, Platform::UI::TextLabel* existing,
+                                               float fontSize);
+    // A right-to-left label not yet under a parent (the caller places it).
+    Platform::UI::TextLabel& CreateRtlHelpLabel(std::string name, float fontSize, bool bold);
+    void PinTurnStatusTopCenter(Platform::UI::RectTransform* rect);
+    static void StretchRectInParent(Platform::UI::RectTransform* rect, float left, float top, float right,
+                                    float bottom);
     static Platform::SceneObject* FindByName(Platform::SceneObject& root, std::string_view name);
+    // A right-to-left label lays its paragraph out right to left; any other label is plain.
+    static bool IsRtlLabel(const Platform::UI::TextLabel& label);
+    static void StretchPanelToFullScreen(Platform::SceneObject* panel);
+    static std::vector<Platform::UI::TextLabel*> CollectLegacyMatchmakingRtlLabels(
+        Platform::SceneObject* matchmakingPanel, Platform::SceneObject* authoredScreenRoot);
+    static void CopyRectTransform(const Platform::UI::RectTransform& from, Platform::UI::RectTransform& to);
+    static void EnlargeLabelRect(Platform::UI::RectTransform& rect);
+    static void PinToTopRight(Platform::UI::TextLabel* label, float offsetY, float offsetX, float height, float width);
+    static void ApplyTextOutline(Platform::UI::TextLabel* label);
+    static void PinHelpTitleLabel(Platform::UI::RectTransform* rect);
+    static void PinHelpBodyLabel(Platform::UI::RectTransform* rect);
 
 protected:
     void Awake() override;
@@ -242,7 +279,10 @@ private:
     float _turnChangeFlashUntil = 0;
     OnlineMatch3UiPhase _visiblePhase = OnlineMatch3UiPhase::Lobby;
     bool _menuCanvasLayoutApplied = false, _matchmakingRtlApplied = false, _inGameHudLayoutApplied = false,
-         _countdownBuilt = false, _visualPolishApplied = false;
+         _countdownBuilt = false, _visualPolishApplied = false, _matchmakingLayoutApplied = false,
+         _inGameRtlApplied = false, _errorRtlApplied = false, _persianTurnCounterBuilt = false;
+    void StyleRtlLabel(Platform::UI::TextLabel* label, float fontSize, Platform::Color color);
+    void ResolveMatchmakingRtlFallbacks();
     Platform::ScopedConnection _forfeitClick, _screenCancel;
     std::shared_ptr<int> _life = std::make_shared<int>(0);
 };

@@ -63,10 +63,15 @@ bool Walk(SceneObject& root, Fn&& fn) {
     return false;
 }
 
+TextLabel* LayoutPlainLabelOf(SceneObject& o) {
+    auto* label = o.GetComponent<TextLabel>();
+    return label && !OnlineMatch3UiController::IsRtlLabel(*label) ? label : nullptr;
+}
+
 TextLabel* FirstLabel(SceneObject* root) {
     if (!root) return nullptr;
     TextLabel* found = nullptr;
-    Walk(*root, [&](SceneObject& o) { return (found = o.GetComponent<TextLabel>()) != nullptr; });
+    Walk(*root, [&](SceneObject& o) { return (found = LayoutPlainLabelOf(o)) != nullptr; });
     return found;
 }
 
@@ -75,13 +80,17 @@ TextLabel* LabelNamed(SceneObject* root, std::string_view part) {
     TextLabel* found = nullptr;
     Walk(*root, [&](SceneObject& o) {
         if (!ContainsIgnoringCase(o.name(), part)) return false;
-        return (found = o.GetComponent<TextLabel>()) != nullptr;
+        return (found = LayoutPlainLabelOf(o)) != nullptr;
     });
     return found;
 }
 
+// The plain UI font: the engine's default family.
+constexpr std::string_view LayoutPlainUiFont = "";
+
 void Style(TextLabel* label, float size, bool bold, Color color, bool centre) {
     if (!label) return;
+    label->SetFont(std::string(LayoutPlainUiFont));
     label->SetFontSize(size);
     label->SetBold(bold);
     label->SetColor(color);
@@ -103,7 +112,6 @@ void StyleButton(Button* button, bool primary, std::string_view text) {
     }
     if (TextLabel* label = FirstLabel(&button->sceneObject())) {
         if (!text.empty()) label->SetText(std::string(text));
-        label->SetFont("");
         Style(label, primary ? 26.0f : 22.0f, primary, TitleColor, true);
     }
     if (!button->GetComponent<OnlineMatch3ButtonPolish>()) button->sceneObject().AddComponent<OnlineMatch3ButtonPolish>();
@@ -156,7 +164,7 @@ void OnlineMatch3UiController::WirePanelRefsIfMissing() {
             if (&o == screenObject) return false;
             bool insideScreen = false;
             for (SceneObject* p = &o; p && screenObject; p = p->parent()) insideScreen = insideScreen || p == screenObject;
-            if (auto* l = o.GetComponent<TextLabel>(); l && !insideScreen && !o.GetComponentInParent<Button>(true))
+            if (auto* l = LayoutPlainLabelOf(o); l && !insideScreen && !o.GetComponentInParent<Button>(true))
                 labels.push_back(l);
             return false;
         });
@@ -176,7 +184,7 @@ void OnlineMatch3UiController::WirePanelRefsIfMissing() {
     // Unnamed labels by where they sit.
     for (std::size_t i = 0; i < game->childCount(); ++i) {
         SceneObject& c = game->GetChild(i);
-        auto* label = c.GetComponent<TextLabel>();
+        auto* label = LayoutPlainLabelOf(c);
         auto* r = c.GetComponent<RectTransform>();
         if (!label || !r) continue;
         const Vector2 min = r->anchorMin(), max = r->anchorMax(), pivot = r->pivot();
@@ -235,31 +243,28 @@ void OnlineMatch3UiController::ApplyVisualPolish() {
     Style(matchFoundStatusText.Get(), 28, true, TitleColor, true);
     Style(matchEndTitleText.Get(), 40, true, TitleColor, true);
     Style(errorText.Get(), 26, false, SubtitleColor, false);
+    EnsureErrorRtlText();
     Style(matchEndScoresText.Get(), 24, false, SubtitleColor, false);
-    Style(turnStatusText.Get(), 34, true, SubtitleColor, true);
-    Style(turnCounterText.Get(), static_cast<float>(turnCounterBaseFontSize), true, SubtitleColor, true);
+    Style(turnStatusText.Get(), 34, false, SubtitleColor, false);
+    Style(turnCounterText.Get(), 28, false, SubtitleColor, false);
     Style(scoresText.Get(), 22, false, SubtitleColor, false);
     Style(levelNameText.Get(), 20, false, SubtitleColor, false);
-}
-
-void OnlineMatch3UiController::EnsureMatchmakingRtlTexts() {
-    if (_matchmakingRtlApplied) return;
-    if (rtlUiFont.empty()) {
-        // Logged on every attempt while there is no right-to-left status label.
-        Diag::Warn(LogCategory, "[OnlineMatch3] Rtl Ui Font is not assigned on OnlineMatch3UiController.");
-        return;
-    }
-    _matchmakingRtlApplied = true;
-    for (auto* label : {matchmakingStatusText.Get(), matchmakingTimerText.Get(), matchmakingPlayersText.Get(),
-                        matchFoundStatusText.Get()})
-        if (label) label->SetFont(rtlUiFont);
+    if (auto* counter = turnCounterText.Get()) turnCounterBaseFontSize = static_cast<int>(counter->fontSize());
+    for (auto* label : {turnCounterText.Get(), turnStatusText.Get()})
+        if (label) {
+            label->SetBold(true);
+            label->SetAlignment(HorizontalAlign::Center, VerticalAlign::Middle);
+        }
 }
 
 void OnlineMatch3UiController::EnsureInGameHudLayout() {
     SceneObject* game = inGamePanel.Get();
     if (_inGameHudLayoutApplied || !game) return;
     _inGameHudLayoutApplied = true;
-    if (screenManager) return;
+    if (screenManager) {
+        EnsurePlayerNameHud();
+        return;
+    }
     for (std::string_view name :
          {"TurnHudBanner", "TurnHelpPanel", "PlayerStrip", "LocalPlayerCornerHud", "OpponentPlayerCornerHud"})
         KeepFirstChildNamed(*game, name);
@@ -267,34 +272,61 @@ void OnlineMatch3UiController::EnsureInGameHudLayout() {
         image->SetAlpha(0);
         image->raycastTarget = false;
     }
-    if (auto* banner = ChildNamed(*game, "TurnHudBanner")) banner->SetActive(false);
+    if (auto* banner = ChildNamed(*game, "TurnHudBanner")) {
+        banner->SetActive(false);
+        turnHudBanner = banner;
+    }
     EnsureTurnHelpPanel();
     EnsureNotYourTurnCenterLabel();
+    EnsurePlayerNameHud();
     for (auto* label : {levelNameText.Get(), scoresText.Get()})
         if (label) label->sceneObject().SetActive(false);
-    for (auto* label : {turnCounterText.Get(), levelNameText.Get(), scoresText.Get(), turnStatusText.Get()}) {
-        if (!label || label->GetComponent<Outline>()) continue;
-        auto& outline = label->sceneObject().AddComponent<Outline>();
-        outline.effectColor = {0, 0, 0, 0.9f};
-        outline.effectDistance = {2, -2};
+    PinToTopRight(connectionText.Get(), -8, -16, 28, 360);
+    if (auto* counter = turnCounterText.Get()) {
+        SceneObject& o = counter->sceneObject();
+        if (o.parent() != game) o.SetParent(game, false);
+        RectTransform& r = Rect(o);
+        r.SetAnchors({0.5f, 1}, {0.5f, 1});
+        r.SetPivot({0.5f, 1});
+        r.SetAnchoredPosition({0, -4});
+        r.SetSizeDelta({240, 36});
+        counter->SetAlignment(HorizontalAlign::Center, VerticalAlign::Middle);
     }
+    if (auto* status = turnStatusText.Get()) {
+        PinTurnStatusTopCenter(&Rect(status->sceneObject()));
+        status->SetWrap(false);
+        status->SetOverflow(TextOverflow::Truncate);
+        status->SetAlignment(HorizontalAlign::Center, VerticalAlign::Top);
+    }
+    for (auto* label : {turnCounterText.Get(), levelNameText.Get(), scoresText.Get(), turnStatusText.Get()})
+        ApplyTextOutline(label);
+    hudBaselinesCached = false;
 }
 
 void OnlineMatch3UiController::EnsureTurnHelpPanel() {
     SceneObject* game = inGamePanel.Get();
     if (!game) return;
     SceneObject* panel = ChildNamed(*game, "TurnHelpPanel");
-    if (!panel) {
+    if (panel) {
+        auto rtlChild = [&](std::string_view name) -> TextLabel* {
+            SceneObject* o = ChildNamed(*panel, name);
+            auto* label = o ? o->GetComponent<TextLabel>() : nullptr;
+            return label && IsRtlLabel(*label) ? label : nullptr;
+        };
+        if (!turnHelpTitle) turnHelpTitle = rtlChild("TurnHelpTitle");
+        if (!turnHelpBody) turnHelpBody = rtlChild("TurnHelpBody");
+    } else {
         panel = &game->CreateChild("TurnHelpPanel");
+        panel->SetLayer(game->layer());
         auto& image = panel->AddComponent<UI::Image>();
         image.SetColor({0.04f, 0.06f, 0.10f, 0.88f});
         image.raycastTarget = false;
-        for (auto [name, size, bold] : {std::tuple{"TurnHelpTitle", 36.0f, true}, std::tuple{"TurnHelpBody", 28.0f, false}}) {
-            auto& label = panel->CreateChild(name).AddComponent<TextLabel>();
-            if (!rtlUiFont.empty()) label.SetFont(rtlUiFont);
-            Style(&label, size, bold, SubtitleColor, false);
-            label.raycastTarget = false;
-        }
+        TextLabel& title = CreateRtlHelpLabel("TurnHelpTitle", 36, true);
+        title.sceneObject().SetParent(panel, false);
+        TextLabel& body = CreateRtlHelpLabel("TurnHelpBody", 28, false);
+        body.sceneObject().SetParent(panel, false);
+        turnHelpTitle = &title;
+        turnHelpBody = &body;
     }
     RectTransform& r = Rect(*panel);
     r.SetAnchorMin({0.04f, 0});
@@ -302,6 +334,14 @@ void OnlineMatch3UiController::EnsureTurnHelpPanel() {
     r.SetPivot({0.5f, 0});
     r.SetAnchoredPosition({0, 40});
     r.SetSizeDelta({0, 200});
+    if (auto* title = turnHelpTitle.Get()) {
+        PinHelpTitleLabel(&Rect(title->sceneObject()));
+        title->SetAlignment(HorizontalAlign::Center, VerticalAlign::Top);
+    }
+    if (auto* body = turnHelpBody.Get()) {
+        PinHelpBodyLabel(&Rect(body->sceneObject()));
+        body->SetAlignment(HorizontalAlign::Right, VerticalAlign::Top);
+    }
     panel->SetActive(false);
     turnHelpPanel = panel;
 }
@@ -310,13 +350,28 @@ void OnlineMatch3UiController::EnsureNotYourTurnCenterLabel() {
     SceneObject* game = inGamePanel.Get();
     if (screenManager || !game) return;
     SceneObject* o = ChildNamed(*game, "NotYourTurnCenterLabel");
-    if (!o) o = &game->CreateChild("NotYourTurnCenterLabel");
+    if (!o) {
+        o = &game->CreateChild("NotYourTurnCenterLabel");
+        o->SetLayer(game->layer());
+    }
     auto* label = o->GetComponent<TextLabel>();
     if (!label) label = &o->AddComponent<TextLabel>();
-    if (!rtlUiFont.empty()) label->SetFont(rtlUiFont);
+    std::string font = rtlUiFont;
+    if (font.empty() && turnStatusRtl) font = turnStatusRtl->font();
+    if (font.empty() && countdownText) font = countdownText->font();
+    if (!font.empty()) label->SetFont(font);
+    label->SetDirection(TextDirection::RightToLeft);
     label->SetText(std::string(NotYourTurnMessage));
-    Style(label, 54, true, UrgentTimerColor, true);
+    label->SetFontSize(54);
+    label->SetBold(true);
+    label->SetColor(UrgentTimerColor);
+    label->SetAlignment(HorizontalAlign::Center, VerticalAlign::Middle);
+    label->SetWrap(false);
     label->raycastTarget = false;
+    auto* rtl = o->GetComponent<Online::OnlineMatch3RtlLabel>();
+    if (!rtl) rtl = &o->AddComponent<Online::OnlineMatch3RtlLabel>();
+    rtl->persianShaping = true;
+    rtl->preserveNumbers = true;
     RectTransform& r = Rect(*o);
     r.SetAnchorMin({0.5f, 0.5f});
     r.SetAnchorMax({0.5f, 0.5f});
@@ -327,6 +382,21 @@ void OnlineMatch3UiController::EnsureNotYourTurnCenterLabel() {
     notYourTurnCenterRtl = label;
 }
 
+void OnlineMatch3UiController::RefreshNotYourTurnCenterLabel() {
+    auto* session = Controller();
+    if (!session) return;
+    if (!notYourTurnCenterRtl) EnsureNotYourTurnCenterLabel();
+    auto* label = notYourTurnCenterRtl.Get();
+    if (!label) return;
+    const bool show = session->ShouldShowNotYourTurnMessage();
+    SceneObject& o = label->sceneObject();
+    if (o.activeSelf() != show) o.SetActive(show);
+    if (!show) return;
+    if (label->text() != NotYourTurnMessage) label->SetText(std::string(NotYourTurnMessage));
+    label->SetColor(UrgentTimerColor);
+    o.SetAsLastSibling();
+}
+
 void OnlineMatch3UiController::EnsureCountdownOverlay() {
     if (_countdownBuilt && countdownPanel) return;
     _countdownBuilt = true;
@@ -334,13 +404,18 @@ void OnlineMatch3UiController::EnsureCountdownOverlay() {
     SceneObject* cover = ChildNamed(self, "CountdownOverlay");
     if (!cover) {
         cover = &self.CreateChild("CountdownOverlay");
+        cover->SetLayer(self.layer());
         Stretch(*cover);
         cover->AddComponent<UI::Image>().SetColor({0.02f, 0.04f, 0.08f, 0.82f});
         SceneObject& text = cover->CreateChild("CountdownText");
+        text.SetLayer(self.layer());
         Stretch(text);
         auto& label = text.AddComponent<TextLabel>();
         if (!rtlUiFont.empty()) label.SetFont(rtlUiFont);
-        Style(&label, 96, false, TitleColor, true);
+        label.SetDirection(TextDirection::RightToLeft);
+        label.SetFontSize(96);
+        label.SetColor(TitleColor);
+        label.SetAlignment(HorizontalAlign::Center, VerticalAlign::Middle);
         label.raycastTarget = false;
         text.AddComponent<Online::OnlineMatch3RtlLabel>();
         cover->SetActive(false);
@@ -352,8 +427,10 @@ void OnlineMatch3UiController::EnsureCountdownOverlay() {
 void OnlineMatch3UiController::EnsureMatchControls() {
     SceneObject* game = inGamePanel.Get();
     if (!game) return;
+    const int layer = sceneObject().layer();
     if (!inputShield) {
         SceneObject& shield = game->CreateChild("InputShield");
+        shield.SetLayer(layer);
         inputShield = &shield.AddComponent<UI::Image>();
     }
     if (auto* shield = inputShield.Get()) {
@@ -362,6 +439,7 @@ void OnlineMatch3UiController::EnsureMatchControls() {
     }
     if (!forfeitButton) {
         SceneObject& o = game->CreateChild("ForfeitButton");
+        o.SetLayer(layer);
         RectTransform& r = Rect(o);
         r.SetAnchorMin({0, 0});
         r.SetAnchorMax({0, 0});
@@ -372,12 +450,10 @@ void OnlineMatch3UiController::EnsureMatchControls() {
         image.SetColor({0.32f, 0.08f, 0.13f, 0.95f});
         auto& button = o.AddComponent<Button>();
         button.SetTargetGraphic(&image);
-        SceneObject& text = o.CreateChild("Label");
-        Stretch(text);
-        auto& label = text.AddComponent<TextLabel>();
-        if (!rtlUiFont.empty()) label.SetFont(rtlUiFont);
-        Style(&label, 24, true, SubtitleColor, true);
-        label.raycastTarget = false;
+        TextLabel& label = CreateRtlHelpLabel("Label", 24, true);
+        label.sceneObject().SetParent(&o, false);
+        Stretch(label.sceneObject());
+        label.SetAlignment(HorizontalAlign::Center, VerticalAlign::Middle);
         forfeitButton = &button;
         forfeitLabel = &label;
     }

@@ -363,14 +363,13 @@ void OnlineMatch3UiController::BeginMatchmakingPresentation(int playerCount) {
     if (FlowBlank(localName)) localName = std::string(Texts::You);
     auto catalog = Online::OnlineMatch3BotNameCatalog::LoadDefault();
     const auto localAvatar = Online::OnlineMatch3MatchNames::GetLocalPlayerAvatarSprite(catalog.get());
-    if (catalog)
-        if (auto* reel = screen->opponentReel.Get()) {
-            std::vector<Online::AvatarSprite> pictures;
-            for (const auto& profile : catalog->profiles)
-                if (profile.avatar) pictures.push_back(profile.avatar);
-            if (catalog->FallbackAvatar()) pictures.push_back(catalog->FallbackAvatar());
-            reel->ConfigureSprites(pictures);
-        }
+    if (catalog) {
+        std::vector<Online::AvatarSprite> pictures;
+        for (const auto& profile : catalog->profiles)
+            if (profile.avatar) pictures.push_back(profile.avatar);
+        if (catalog->FallbackAvatar()) pictures.push_back(catalog->FallbackAvatar());
+        screen->ConfigureReelSprites(pictures);
+    }
     _matchmakingUiSessionId = screen->BeginSearch(playerCount, localName, localAvatar, _invitedName);
     for (auto* label : {matchmakingStatusText.Get(), matchmakingTimerText.Get(), matchmakingPlayersText.Get()})
         if (label) label->sceneObject().SetActive(false);
@@ -455,7 +454,7 @@ Platform::Task<void> OnlineMatch3UiController::RevealMatchFoundOpponentsAsync(Pl
     std::string opponentName;
     Online::AvatarSprite opponentAvatar;
     bool haveOpponent = false;
-    std::vector<std::pair<std::string, Online::AvatarSprite>> extras;
+    std::vector<std::pair<std::string, Online::AvatarSprite>> extras;  // name, picture
     if (result.PlayerDisplayNames)
         for (const auto& [id, name] : *result.PlayerDisplayNames) {
             if (!localId.empty() && id == localId) continue;
@@ -491,14 +490,10 @@ Platform::Task<void> OnlineMatch3UiController::RevealMatchFoundOpponentsAsync(Pl
     if (!self || token.IsCancellationRequested() || extras.empty()) co_return;
     screen = self->matchmakingScreen.Get();
     if (!screen || screen->ActiveSessionId() != session) co_return;
-    // The third and fourth cards show the first two extra players.
-    const std::array<OnlineMatchmakingPlayerCardView*, 2> cards{screen->thirdPlayerCard.Get(), screen->fourthPlayerCard.Get()};
-    for (std::size_t i = 0; i < extras.size() && i < cards.size(); ++i)
-        if (auto* card = cards[i]) {
-            card->SetVisible(true);
-            card->SetProfile(extras[i].first, extras[i].second);
-            card->PlayEntrance();
-        }
+    // The screen shows the first two on the third and fourth cards.
+    std::vector<OnlineMatchmakingRevealSlot> slots;
+    for (const auto& [name, avatar] : extras) slots.push_back({name, avatar});
+    screen->RevealExtraPlayers(slots);
 }
 
 Platform::Task<void> OnlineMatch3UiController::ShowMatchFoundTransitionAsync(Platform::Ref<OnlineMatch3UiController> self,

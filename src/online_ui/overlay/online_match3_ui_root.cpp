@@ -64,12 +64,14 @@ OnlineMatchmakingScreenView& SearchScreen(SceneObject& panel) {
     screen.thirdPlayerCard = &Card(o, "ThirdCard", {-180, -210});
     screen.fourthPlayerCard = &Card(o, "FourthCard", {180, -210});
     screen.vsLabel = &Text(o, "Vs", "VS", {0, 80}, 44).sceneObject();
-    // The reel turns inside the opponent card's picture.
-    RectTransform& viewport = Layout::Node(screen.opponentCard->sceneObject(), "Reel", {150, 240}, {0, 10});
+    // The reel turns in the opponent card's picture window, above its name line; an item wraps
+    // once it has left the window.
+    RectTransform& viewport = Layout::Node(screen.opponentCard->sceneObject(), "Reel", {150, 150}, {0, 30});
     viewport.sceneObject().AddComponent<RectMask2D>();
     auto& reel = viewport.sceneObject().AddComponent<OnlineOpponentSearchReelView>();
     reel.viewport = &viewport.sceneObject();
-    reel.content = &Layout::Node(viewport.sceneObject(), "Content", {150, 240}, {0, -50}).sceneObject();
+    reel.content = &Layout::Node(viewport.sceneObject(), "Content", {150, 150}, {0, 0}).sceneObject();
+    reel.wrapY = -125;
     reel.rtlFont = "NotoSansArabic";
     screen.opponentReel = &reel;
     screen.playersText = &Text(o, "Players", "", {0, -330}, 30);

@@ -49,6 +49,11 @@ void OnlineMatchmakingPlayerCardView::PlayEntrance() {
                     .SetLink([self] { return self && self->activeInHierarchy(); });
 }
 
+void OnlineMatchmakingPlayerCardView::OnDisable() {
+    _entrance.Kill();
+    sceneObject().SetLocalScale({1, 1, 1});
+}
+
 // ---- screen ----
 
 void OnlineMatchmakingScreenView::Awake() {
@@ -137,6 +142,41 @@ Task<void> OnlineMatchmakingScreenView::PlayConfirmedOpponentRevealAsync(int ses
         card->PlayEntrance();
     }
     self->SetText(self->statusText.Get(), std::string(Found));
+}
+
+void OnlineMatchmakingScreenView::RevealExtraPlayers(const std::vector<OnlineMatchmakingRevealSlot>& slots) {
+    OnlineMatchmakingPlayerCardView* cards[] = {thirdPlayerCard.Get(), fourthPlayerCard.Get()};
+    for (std::size_t i = 0; i < slots.size() && i < 2; ++i)
+        if (auto* card = cards[i]) {
+            card->SetProfile(slots[i].displayName, slots[i].avatar);
+            card->SetVisible(true);
+            card->PlayEntrance();
+        }
+}
+
+void OnlineMatchmakingScreenView::ConfigureReelSprites(const std::vector<AvatarSprite>& pictures) {
+    if (auto* reel = opponentReel.Get()) reel->ConfigureSprites(pictures);
+}
+
+void OnlineMatchmakingScreenView::ApplyPreviewState(OnlineMatchmakingPreviewState state) {
+    using State = OnlineMatchmakingPreviewState;
+    switch (state) {
+    case State::Searching:
+    case State::LongSearch:
+        BeginSearch(2, "شما", nullptr, std::nullopt);
+        UpdateSearchProgress(state == State::Searching ? 4.0f : 31.0f, 1, 2);
+        break;
+    case State::HumanFound:
+    case State::BotFound: {
+        BeginSearch(2, "شما", nullptr, std::nullopt);
+        const auto sample = Online::OnlineMatch3BotNameCatalog::DefaultNames();
+        const std::string name = state == State::HumanFound || sample.empty() ? "حریف" : sample.front();
+        if (auto* card = opponentCard.Get()) card->SetProfile(name, nullptr);
+        break;
+    }
+    case State::Cancelled:
+    case State::Error: StopSearchAnimations(); break;
+    }
 }
 
 void OnlineMatchmakingScreenView::StopSearchAnimations() {

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "online_ui/search/online_opponent_search_reel.h"
 #include "platform/ui/selectable.h"
@@ -17,16 +18,28 @@ namespace Quillmoor::OnlineUi {
 
 class OnlineMatchmakingPlayerCardView : public Platform::Component {
 public:
-    Platform::Ref<Platform::UI::Image> avatarImage;
+    Platform::Ref<Platform::UI::Image> frameImage, avatarImage;
     Platform::Ref<Platform::UI::TextLabel> nameText;
+    // The authored entrance state; the toolkit has no animator, so only the scale tween plays.
+    std::string entranceStateName = "MySelector";
 
     // Rich text off; the name guarded and cut for display.
     void SetProfile(std::string_view displayName, AvatarSprite avatar);
     void PlayEntrance();
     void SetVisible(bool visible) { sceneObject().SetActive(visible); }
 
+protected:
+    void OnDisable() override;
+
 private:
     Platform::Tween _entrance;
+};
+
+enum class OnlineMatchmakingPreviewState { Searching = 0, HumanFound = 1, BotFound = 2, LongSearch = 3, Cancelled = 4, Error = 5 };
+
+struct OnlineMatchmakingRevealSlot {
+    std::string displayName;
+    AvatarSprite avatar;
 };
 
 class OnlineMatchmakingScreenView : public Platform::Component {
@@ -47,9 +60,17 @@ public:
     void UpdateSearchProgress(float elapsedSeconds, int humansFound, int targetPlayers);
     Platform::Task<void> PlayConfirmedOpponentRevealAsync(int sessionId, std::string displayName, AvatarSprite avatar,
                                                           bool isBot, Platform::CancellationToken token);
+    // Slot 0 fills the third card, slot 1 the fourth (four-player matches).
+    void RevealExtraPlayers(const std::vector<OnlineMatchmakingRevealSlot>& slots);
+    // The reel's avatar deck.
+    void ConfigureReelSprites(const std::vector<AvatarSprite>& pictures);
     void StopSearchAnimations();
     void HideScreen();
+    // A still of the screen without a match (the preview host).
+    void ApplyPreviewState(OnlineMatchmakingPreviewState state);
     int ActiveSessionId() const { return _sessionId; }
+    Platform::UI::Button* CancelButton() const { return cancelButton.Get(); }
+    OnlineMatchFoundPanelView* MatchFoundPanel() const { return matchFoundPanel.Get(); }
     bool searchActive() const { return _searchActive; }
 
 protected:

@@ -6,6 +6,7 @@
 #include "online/names/online_match3_player_display_names.h"
 #include "online/names/online_match3_rtl_label.h"
 #include "online/names/online_plain_text.h"
+#include "online_ui/search/online_matchmaking_screen.h"
 #include "platform/random/seeded_random.h"
 #include "platform/scene/scene_object.h"
 #include "platform/tasks/frame_scheduler.h"
@@ -33,13 +34,41 @@ float EaseInOutCurve(float a, float b, float t) {
 
 // ---- item ----
 
-OnlineSearchAvatarItemView& OnlineSearchAvatarItemView::Build(SceneObject& parent, std::string name) {
+OnlineSearchAvatarItemView& OnlineSearchAvatarItemView::Build(SceneObject& parent, std::string name,
+                                                              const std::string& font) {
     SceneObject& o = parent.CreateChild(std::move(name));
-    Rect(o).SetSizeDelta({90, 90});
+    o.SetLayer(parent.layer());
+    Rect(o).SetSizeDelta({150, 90});
     auto& item = o.AddComponent<OnlineSearchAvatarItemView>();
+    item.rtlFont = font;
+    // The picture over its name, both within 45 of the item's height, so a settled item sits in
+    // the middle of the reel's window.
     SceneObject& picture = o.CreateChild("Avatar");
-    Rect(picture).SetSizeDelta({80, 80});
-    item.avatarImage = &picture.AddComponent<UI::Image>();
+    RectTransform& pictureRect = Rect(picture);
+    pictureRect.SetSizeDelta({64, 64});
+    pictureRect.SetAnchoredPosition({0, 10});
+    auto& image = picture.AddComponent<UI::Image>();
+    image.SetPreserveAspect(true);
+    image.raycastTarget = false;
+    item.avatarImage = &image;
+    SceneObject& caption = o.CreateChild("Name");
+    RectTransform& captionRect = Rect(caption);
+    captionRect.SetSizeDelta({150, 24});
+    captionRect.SetAnchoredPosition({0, -36});
+    auto& label = caption.AddComponent<TextLabel>();
+    label.SetDirection(TextDirection::RightToLeft);
+    if (!font.empty()) label.SetFont(font);
+    label.SetFontSize(18);
+    label.SetAlignment(HorizontalAlign::Center, VerticalAlign::Middle);
+    label.SetOverflow(TextOverflow::Ellipsis);
+    label.SetWrap(false);
+    label.SetRichText(false);
+    label.SetColor({1, 1, 1, 1});
+    label.raycastTarget = false;
+    auto& switches = caption.AddComponent<Online::OnlineMatch3RtlLabel>();
+    switches.persianShaping = true;
+    switches.preserveNumbers = true;
+    item.nameText = &label;
     return item;
 }
 
@@ -52,19 +81,36 @@ void OnlineSearchAvatarItemView::SetSprite(AvatarSprite sprite) {
 
 TextLabel& OnlineSearchAvatarItemView::EnsureNameLabel() {
     if (auto* label = nameText.Get()) return *label;
-    if (auto* found = sceneObject().GetComponentInChildren<TextLabel>(true)) {
-        nameText = found;
-        return *found;
-    }
+    for (auto* found : sceneObject().GetComponentsInChildren<TextLabel>(true))
+        if (found->direction() == TextDirection::RightToLeft) {
+            nameText = found;
+            return *found;
+        }
+    // The names take the font of the search screen's own right-to-left lines.
+    std::string font = rtlFont;
+    if (auto* screen = sceneObject().GetComponentInParent<OnlineMatchmakingScreenView>(true))
+        for (auto* other : screen->sceneObject().GetComponentsInChildren<TextLabel>(true))
+            if (other->direction() == TextDirection::RightToLeft) {
+                font = other->font();
+                break;
+            }
     SceneObject& o = sceneObject().CreateChild("Name");
+    o.SetLayer(sceneObject().layer());
     RectTransform& r = Rect(o);
-    r.SetSizeDelta({220, 40});
-    r.SetAnchoredPosition({150, 0});
+    r.SetSizeDelta({170, 34});
+    r.SetAnchoredPosition({0, -78});
     auto& label = o.AddComponent<TextLabel>();
-    label.SetFontSize(28);
-    if (!rtlFont.empty()) label.SetFont(rtlFont);
+    label.SetDirection(TextDirection::RightToLeft);
+    if (!font.empty()) label.SetFont(font);
+    label.SetFontSize(22);
+    label.SetAlignment(HorizontalAlign::Center, VerticalAlign::Middle);
+    label.SetOverflow(TextOverflow::Ellipsis);
+    label.SetWrap(false);
     label.SetColor({1, 1, 1, 1});
     label.raycastTarget = false;
+    auto& switches = o.AddComponent<Online::OnlineMatch3RtlLabel>();
+    switches.persianShaping = true;
+    switches.preserveNumbers = true;
     nameText = &label;
     return label;
 }
@@ -113,8 +159,7 @@ void OnlineOpponentSearchReelView::EnsurePool() {
     SceneObject* parent = content.Get();
     if (!parent) return;
     for (int i = 0; i < poolSize; ++i) {
-        auto& item = OnlineSearchAvatarItemView::Build(*parent, "SearchAvatarItem");
-        item.rtlFont = rtlFont;
+        auto& item = OnlineSearchAvatarItemView::Build(*parent, "SearchAvatarItem", rtlFont);
         item.sceneObject().SetLocalScale({1, 1, 1});
         Rect(item.sceneObject()).SetAnchoredPosition({0, itemSpacing * static_cast<float>(i)});
         item.SetSprite(PickDeckSprite());

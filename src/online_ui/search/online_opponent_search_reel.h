@@ -34,8 +34,9 @@ public:
     void SetSprite(AvatarSprite sprite);
     void SetDisplayName(std::string_view name);
     Platform::UI::TextLabel& EnsureNameLabel();
-    // A built item: the avatar image and the name label under it.
-    static OnlineSearchAvatarItemView& Build(Platform::SceneObject& parent, std::string name);
+    // A built item: the avatar image and the name label under it (in `font` when one is given).
+    static OnlineSearchAvatarItemView& Build(Platform::SceneObject& parent, std::string name,
+                                             const std::string& font = {});
 };
 
 // The two-key ease in-out a + (b - a)(3t² - 2t³).

@@ -25,7 +25,7 @@ namespace Quillmoor::Platform::Content {
 namespace fs = std::filesystem;
 
 namespace {
-constexpr std::string_view kDiag = "Content";
+constexpr std::string_view kContentSystemDiag = "Content";
 constexpr std::string_view kCatalogFile = "catalog.json";
 
 std::mutex g_currentMutex;
@@ -89,7 +89,7 @@ struct ContentSystem::Impl {
         catalog = std::move(*parsed);
         catalogHash = Sha256Hex(bytes.data(), bytes.size());
         auto saved = Files::AtomicReplace(cacheDir / kCatalogFile, bytes.data(), bytes.size());
-        if (!saved) Diag::Warn(kDiag, "could not keep a copy of the catalogue: " + saved.error);
+        if (!saved) Diag::Warn(kContentSystemDiag, "could not keep a copy of the catalogue: " + saved.error);
         return true;
     }
     Task<FetchResult> Fetch(std::string path, std::function<void(std::int64_t)> onBytes = {}) {
@@ -172,7 +172,7 @@ Task<void> RunInit(ImplPtr impl, Op op) {
             auto parsed = ContentCatalog::Parse(
                 std::string_view(reinterpret_cast<const char*>(copy->data()), copy->size()));
             if (parsed) {
-                Diag::Warn(kDiag, "catalogue unavailable (" + why + "); using the cached copy");
+                Diag::Warn(kContentSystemDiag, "catalogue unavailable (" + why + "); using the cached copy");
                 impl->catalog = std::move(*parsed);
                 impl->catalogHash = Sha256Hex(copy->data(), copy->size());
                 impl->initialized = true;
@@ -262,7 +262,7 @@ Task<void> RunDownload(ImplPtr impl, Op op, std::string key) {
         auto cached = EnsureCached(impl, op, *all);
         std::string failed = co_await cached;
         if (!failed.empty()) {
-            Diag::Warn(kDiag, "download refused: " + failed);
+            Diag::Warn(kContentSystemDiag, "download refused: " + failed);
             op->Fail(failed);
         } else {
             op->Succeed({});
@@ -362,7 +362,7 @@ Task<void> RunLoad(ImplPtr impl, Op op, std::vector<std::string> keys, std::stri
                     co_return;
                 }
                 // A label load goes on without the asset (its slot stays empty), as a missing asset would.
-                Diag::Warn(kDiag, "cannot decode " + error);
+                Diag::Warn(kContentSystemDiag, "cannot decode " + error);
             }
             assets.push_back(std::move(asset));
         }
@@ -453,7 +453,7 @@ Task<void> RunLoadScene(ImplPtr impl, Op op, ResourceLocation location, LoadScen
                 if (Engine::Current() && SceneManager::GetSceneByName(sceneName))
                     SceneManager::UnloadSceneAsync(sceneName);
             } catch (const std::exception& e) {
-                Diag::Warn(kDiag, std::string("scene unload failed: ") + e.what());
+                Diag::Warn(kContentSystemDiag, std::string("scene unload failed: ") + e.what());
             }
         };
         op->Succeed(ContentScene{target.key, sceneName, mode, load});

@@ -36,7 +36,7 @@ std::optional<std::string> DecodeBase64Url(std::string_view text) {
     return out;
 }
 
-bool Fail(std::string* error, std::string text) {
+bool SessionFail(std::string* error, std::string text) {
     if (error) *error = std::move(text);
     return false;
 }
@@ -47,23 +47,23 @@ std::optional<TokenClaims> DecodeTokenClaims(std::string_view token, std::string
     const auto first = token.find('.');
     const auto second = first == std::string_view::npos ? first : token.find('.', first + 1);
     if (second == std::string_view::npos || token.find('.', second + 1) != std::string_view::npos) {
-        Fail(error, "the session token does not have three parts");
+        SessionFail(error, "the session token does not have three parts");
         return std::nullopt;
     }
     auto payload = DecodeBase64Url(token.substr(first + 1, second - first - 1));
     if (!payload) {
-        Fail(error, "the session token's payload is not base64url");
+        SessionFail(error, "the session token's payload is not base64url");
         return std::nullopt;
     }
     auto json = nlohmann::json::parse(*payload, nullptr, false);
     if (!json.is_object()) {
-        Fail(error, "the session token's payload is not a JSON object");
+        SessionFail(error, "the session token's payload is not a JSON object");
         return std::nullopt;
     }
     TokenClaims claims;
     auto exp = json.find("exp");
     if (exp == json.end() || !exp->is_number()) {
-        Fail(error, "the session token has no expiry");
+        SessionFail(error, "the session token has no expiry");
         return std::nullopt;
     }
     if (exp->is_number_integer()) {
@@ -71,7 +71,7 @@ std::optional<TokenClaims> DecodeTokenClaims(std::string_view token, std::string
     } else {
         const double seconds = exp->get<double>();
         if (!(seconds > -1e15 && seconds < 1e15)) {  // also NaN; a cast outside the range is undefined
-            Fail(error, "the session token's expiry is out of range");
+            SessionFail(error, "the session token's expiry is out of range");
             return std::nullopt;
         }
         claims.expireTime = static_cast<std::int64_t>(seconds);

@@ -16,7 +16,7 @@ namespace Quillmoor::Platform {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr std::string_view Category = "Preferences";
+constexpr std::string_view kPreferencesCategory = "Preferences";
 
 enum ValueType : int { TypeString = 0, TypeInt = 1, TypeFloat = 2 };
 
@@ -117,7 +117,7 @@ bool Preferences::OpenAndCheck(std::string& error) {
     // journal stays.
     std::string walError;
     if (Exec(db_, "PRAGMA journal_mode=WAL", walError) != SQLITE_OK)
-        Diag::Warn(Category, "write-ahead log unavailable for " + file_.string() + ": " + walError);
+        Diag::Warn(kPreferencesCategory, "write-ahead log unavailable for " + file_.string() + ": " + walError);
     if (Exec(db_, "PRAGMA synchronous=FULL", error) != SQLITE_OK) return false;
     if (Exec(db_,
              "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
@@ -141,7 +141,7 @@ void Preferences::OpenDatabase() {
         return;
     }
     // Not damage (no permission, no space...): keep going in memory; Save retries the open.
-    Diag::Error(Category, "cannot open " + file_.string() + ": " + error + "; values kept in memory only");
+    Diag::Error(kPreferencesCategory, "cannot open " + file_.string() + ": " + error + "; values kept in memory only");
 }
 
 void Preferences::MoveAsideAndRecreate(const std::string& reason) {
@@ -164,12 +164,12 @@ void Preferences::MoveAsideAndRecreate(const std::string& reason) {
             if (ec) fs::remove(sideFile, ec);
         }
     }
-    Diag::Warn(Category, "preferences database " + file_.string() + " is damaged (" + reason +
+    Diag::Warn(kPreferencesCategory, "preferences database " + file_.string() + " is damaged (" + reason +
                              "); moved to " + aside.filename().string() + " and starting fresh");
     std::string error;
     if (!OpenAndCheck(error)) {
         CloseDatabase();
-        Diag::Error(Category,
+        Diag::Error(kPreferencesCategory,
                     "cannot create a fresh preferences database: " + error + "; values kept in memory only");
     }
 }
@@ -277,13 +277,13 @@ bool Preferences::Save() {
         std::string error;
         if (!OpenAndCheck(error)) {
             CloseDatabase();
-            Diag::Error(Category, "cannot save preferences: " + error);
+            Diag::Error(kPreferencesCategory, "cannot save preferences: " + error);
             return false;
         }
         // Every change since start is still pending: apply them over what the file holds.
         int code = 0;
         if (!WritePending(error, code)) {
-            Diag::Error(Category, "cannot save preferences: " + error);
+            Diag::Error(kPreferencesCategory, "cannot save preferences: " + error);
             return false;
         }
         pending_ = {};
@@ -308,7 +308,7 @@ bool Preferences::Save() {
             return true;
         }
     }
-    Diag::Error(Category, "cannot save preferences: " + error);
+    Diag::Error(kPreferencesCategory, "cannot save preferences: " + error);
     return false;
 }
 

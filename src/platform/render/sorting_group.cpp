@@ -10,7 +10,7 @@ namespace Quillmoor::Platform {
 
 namespace {
 std::size_t g_live = 0;
-std::uint64_t g_nextOrder = 0;
+std::uint64_t g_nextGroupOrder = 0;
 
 struct SortKey {
     int layer = 0;
@@ -59,9 +59,9 @@ bool PlainLess(const Renderable* a, const Renderable* b) {
 }
 }  // namespace
 
-SortingGroup::SortingGroup() : order_(++g_nextOrder) { ++g_live; }
+SortingGroup::SortingGroup() : order_(++g_nextGroupOrder) { ++g_live; }
 SortingGroup::SortingGroup(const SortingGroup& other)
-    : Component(other), sortingLayer(other.sortingLayer), sortingOrder(other.sortingOrder), order_(++g_nextOrder) {
+    : Component(other), sortingLayer(other.sortingLayer), sortingOrder(other.sortingOrder), order_(++g_nextGroupOrder) {
     ++g_live;
 }
 SortingGroup::~SortingGroup() { --g_live; }

@@ -28,7 +28,7 @@ struct AccessState {
     Platform::Ref<GameAccessPopup> popup;
 };
 
-AccessState& S() {
+AccessState& AccessS() {
     static AccessState s;
     return s;
 }
@@ -45,7 +45,7 @@ std::optional<std::string> TextMember(const Json& o, const char* name) {
 }
 
 void ApplyRestriction(const std::optional<std::string>& blockedUntil, const std::string& reason) {
-    auto& s = S();
+    auto& s = AccessS();
     s.state = GameAccessService::CheckState::Restricted;
     s.reason = reason;
     s.blockedUntil = GameAccessService::ParseBlockedUntil(blockedUntil.value_or(""));
@@ -56,7 +56,7 @@ void ApplyRestriction(const std::optional<std::string>& blockedUntil, const std:
 }
 
 void ApplyAllowance() {
-    auto& s = S();
+    auto& s = AccessS();
     s.state = GameAccessService::CheckState::Allowed;
     s.reason.clear();
     s.blockedUntil.reset();
@@ -65,7 +65,7 @@ void ApplyAllowance() {
 }
 
 // Reads one reply; throws on a payload that is not JSON (its message becomes the reason).
-void ApplyPayload(const std::string& payload) {
+void ApplyAccessPayload(const std::string& payload) {
     if (Config::TrimText(payload).empty()) {
         GameAccessService::MarkUnavailable("empty RPC payload");
         return;
@@ -90,34 +90,34 @@ public:
     AccessGate() : StartupGate(GameAccessService::RpcCheck) {}
 
 protected:
-    bool IsPending() const override { return S().state == GameAccessService::CheckState::Pending; }
-    void ApplyPayload(const std::string& payload) override { Quillmoor::Nakama::ApplyPayload(payload); }
+    bool IsPending() const override { return AccessS().state == GameAccessService::CheckState::Pending; }
+    void ApplyPayload(const std::string& payload) override { ApplyAccessPayload(payload); }
     void MarkUnavailable(const std::string& reason) override { GameAccessService::MarkUnavailable(reason); }
 };
 
-AccessGate& Gate() {
+AccessGate& AccessGateInstance() {
     static AccessGate gate;
     return gate;
 }
 
 }  // namespace
 
-GameAccessService::CheckState GameAccessService::State() { return S().state; }
-const std::optional<DateTime>& GameAccessService::BlockedUntilUtc() { return S().blockedUntil; }
-const std::string& GameAccessService::Reason() { return S().reason; }
-const std::string& GameAccessService::UnavailableReason() { return S().unavailableReason; }
-bool GameAccessService::IsBlockingUiPresented() { return S().presented; }
-GameAccessPopup* GameAccessService::Popup() { return S().popup.Get(); }
+GameAccessService::CheckState GameAccessService::State() { return AccessS().state; }
+const std::optional<DateTime>& GameAccessService::BlockedUntilUtc() { return AccessS().blockedUntil; }
+const std::string& GameAccessService::Reason() { return AccessS().reason; }
+const std::string& GameAccessService::UnavailableReason() { return AccessS().unavailableReason; }
+bool GameAccessService::IsBlockingUiPresented() { return AccessS().presented; }
+GameAccessPopup* GameAccessService::Popup() { return AccessS().popup.Get(); }
 
-void GameAccessService::EnsureResolvedForStartup() { Gate().EnsureResolvedForStartup(); }
+void GameAccessService::EnsureResolvedForStartup() { AccessGateInstance().EnsureResolvedForStartup(); }
 
 // An overlapping call waits for the running check; its result stands.
 Task<void> GameAccessService::RefreshAfterConnectAsync(NakamaController& hub) {
-    return Gate().RefreshAfterConnectAsync(hub);
+    return AccessGateInstance().RefreshAfterConnectAsync(hub);
 }
 
 void GameAccessService::MarkUnavailable(const std::string& reason) {
-    auto& s = S();
+    auto& s = AccessS();
     if (s.state == CheckState::Restricted) return;  // a failure never lifts a restriction
     s.state = CheckState::Unavailable;
     s.unavailableReason = reason;
@@ -128,11 +128,11 @@ void GameAccessService::MarkUnavailable(const std::string& reason) {
 }
 
 void GameAccessService::PresentBlockingUiOnce() {
-    if (S().state == CheckState::Restricted && !S().presented) ShowBlockingUiIfNeeded();
+    if (AccessS().state == CheckState::Restricted && !AccessS().presented) ShowBlockingUiIfNeeded();
 }
 
 void GameAccessService::ShowBlockingUiIfNeeded() {
-    auto& s = S();
+    auto& s = AccessS();
     if (s.state != CheckState::Restricted) return;
     if (!s.popup) s.popup = &GameAccessPopupRuntimeUi::Create(nullptr);
     s.presented = true;
@@ -140,7 +140,7 @@ void GameAccessService::ShowBlockingUiIfNeeded() {
 }
 
 std::string GameAccessService::BuildBlockingMessage() {
-    const auto& until = S().blockedUntil;
+    const auto& until = AccessS().blockedUntil;
     if (!until) return std::string(PermanentText);
     std::string text(TemporaryText);
     text.replace(text.find("{0}"), 3, until->ToLocalTime().ToString("dd MMMM yyyy - HH:mm"));
@@ -157,13 +157,13 @@ std::optional<DateTime> GameAccessService::ParseBlockedUntil(std::string_view te
     return std::nullopt;
 }
 
-void GameAccessService::SetStateForTests(CheckState state) { S().state = state; }
+void GameAccessService::SetStateForTests(CheckState state) { AccessS().state = state; }
 
 void GameAccessService::ResetForTests() {
-    auto& s = S();
+    auto& s = AccessS();
     if (GameAccessPopup* popup = s.popup.Get()) Platform::DestroyImmediate(popup->sceneObject());
     s = {};
-    Gate().Reset();
+    AccessGateInstance().Reset();
 }
 
 }  // namespace Quillmoor::Nakama

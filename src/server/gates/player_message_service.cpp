@@ -18,7 +18,7 @@ namespace Quillmoor::Nakama {
 
 using Platform::PlayerPrefs;
 using Platform::Task;
-using Json = nlohmann::ordered_json;  // an object of messages is read in member order
+using OrderedJson = nlohmann::ordered_json;  // an object of messages is read in member order
 
 namespace {
 
@@ -34,7 +34,7 @@ struct MessageState {
     std::string unavailableReason;
 };
 
-MessageState& S() {
+MessageState& MessageS() {
     static MessageState s;
     return s;
 }
@@ -56,7 +56,7 @@ bool ContainsNoCase(std::string_view text, std::string_view part) {
 
 bool IsBlank(std::string_view text) { return Config::TrimText(text).empty(); }
 
-bool ReadBool(const Json& o, const char* name) {
+bool ReadBool(const OrderedJson& o, const char* name) {
     auto it = o.find(name);
     if (it == o.end() || it->is_null()) return false;
     if (it->is_boolean()) return it->get<bool>();
@@ -66,14 +66,14 @@ bool ReadBool(const Json& o, const char* name) {
     return false;
 }
 
-std::string ReadText(const Json& o, const char* name) {
+std::string ReadText(const OrderedJson& o, const char* name) {
     auto it = o.find(name);
     if (it == o.end() || it->is_null()) return {};
     if (it->is_string()) return it->get<std::string>();
     return it->dump();
 }
 
-std::optional<PlayerMessageData> ReadMessage(const Json& j) {
+std::optional<PlayerMessageData> ReadMessage(const OrderedJson& j) {
     if (!j.is_object()) return std::nullopt;
     PlayerMessageData m;
     m.type = ReadText(j, "type");
@@ -86,7 +86,7 @@ std::optional<PlayerMessageData> ReadMessage(const Json& j) {
     return m;
 }
 
-std::vector<std::optional<PlayerMessageData>> ReadList(const Json& o) {
+std::vector<std::optional<PlayerMessageData>> ReadList(const OrderedJson& o) {
     std::vector<std::optional<PlayerMessageData>> out;
     auto it = o.find("messages");
     if (it == o.end() || it->is_null()) return out;
@@ -99,15 +99,15 @@ std::vector<std::optional<PlayerMessageData>> ReadList(const Json& o) {
     return out;
 }
 
-void ShowHead();
+void ShowMessageHead();
 
 void Dismiss(const PlayerMessageData& message) {
-    auto& s = S();
+    auto& s = MessageS();
     if (message.IsBlockedType()) {
         // A blocking message never goes away during the run.
         s.blocking = true;
         s.visible = false;
-        ShowHead();
+        ShowMessageHead();
         return;
     }
     if (message.showOnce) {
@@ -117,7 +117,7 @@ void Dismiss(const PlayerMessageData& message) {
     if (!s.queue.empty()) s.queue.pop_front();
     if (!s.queue.empty()) {
         s.visible = false;
-        ShowHead();
+        ShowMessageHead();
         return;
     }
     s.presented = false;
@@ -125,8 +125,8 @@ void Dismiss(const PlayerMessageData& message) {
     s.blocking = false;
 }
 
-void ShowHead() {
-    auto& s = S();
+void ShowMessageHead() {
+    auto& s = MessageS();
     if (s.queue.empty()) return;
     if (!s.popup) s.popup = &PlayerMessagePopupRuntimeUi::Create(nullptr);
     const PlayerMessageData head = s.queue.front();
@@ -137,7 +137,7 @@ void ShowHead() {
 }
 
 void ApplyMessages(const PlayerMessageCheckResponse& reply) {
-    auto& s = S();
+    auto& s = MessageS();
     s.active.clear();
     s.queue.clear();
     s.blocking = false;
@@ -167,7 +167,7 @@ void ApplyMessages(const PlayerMessageCheckResponse& reply) {
         PlayerMessageService::PresentNonBlockingIfNeeded();
 }
 
-void ApplyPayload(const std::string& payload) {
+void ApplyMessagePayload(const std::string& payload) {
     if (IsBlank(payload)) {
         PlayerMessageService::MarkUnavailable("empty RPC payload");
         return;
@@ -190,15 +190,15 @@ public:
     MessageGate() : StartupGate(PlayerMessageService::RpcCheck) {}
 
 protected:
-    bool IsPending() const override { return S().state == PlayerMessageService::CheckState::Pending; }
-    void ApplyPayload(const std::string& payload) override { Quillmoor::Nakama::ApplyPayload(payload); }
+    bool IsPending() const override { return MessageS().state == PlayerMessageService::CheckState::Pending; }
+    void ApplyPayload(const std::string& payload) override { ApplyMessagePayload(payload); }
     void MarkUnavailable(const std::string& reason) override { PlayerMessageService::MarkUnavailable(reason); }
     // An ask that waited for a running check makes its own unless that one got an answer.
-    bool SettledAfterWaiting() const override { return S().state == PlayerMessageService::CheckState::Ready; }
-    void OnCheckStarting(const PN::Session& session) override { S().userId = session.UserId(); }
+    bool SettledAfterWaiting() const override { return MessageS().state == PlayerMessageService::CheckState::Ready; }
+    void OnCheckStarting(const PN::Session& session) override { MessageS().userId = session.UserId(); }
 };
 
-MessageGate& Gate() {
+MessageGate& MessageGateInstance() {
     static MessageGate gate;
     return gate;
 }
@@ -208,22 +208,22 @@ MessageGate& Gate() {
 bool PlayerMessageData::IsBlockedType() const { return EqualsNoCase(type, "blocked"); }
 std::string PlayerMessageData::DisplayTitle() const { return IsBlank(title) ? "Message" : title; }
 
-PlayerMessageService::CheckState PlayerMessageService::State() { return S().state; }
-bool PlayerMessageService::IsBlockingGameplay() { return S().blocking; }
-bool PlayerMessageService::IsAwaitingDismiss() { return !S().queue.empty(); }
-const std::string& PlayerMessageService::UnavailableReason() { return S().unavailableReason; }
-const std::vector<PlayerMessageData>& PlayerMessageService::ActiveMessages() { return S().active; }
-std::size_t PlayerMessageService::QueuedCount() { return S().queue.size(); }
-PlayerMessagePopup* PlayerMessageService::Popup() { return S().popup.Get(); }
+PlayerMessageService::CheckState PlayerMessageService::State() { return MessageS().state; }
+bool PlayerMessageService::IsBlockingGameplay() { return MessageS().blocking; }
+bool PlayerMessageService::IsAwaitingDismiss() { return !MessageS().queue.empty(); }
+const std::string& PlayerMessageService::UnavailableReason() { return MessageS().unavailableReason; }
+const std::vector<PlayerMessageData>& PlayerMessageService::ActiveMessages() { return MessageS().active; }
+std::size_t PlayerMessageService::QueuedCount() { return MessageS().queue.size(); }
+PlayerMessagePopup* PlayerMessageService::Popup() { return MessageS().popup.Get(); }
 
-void PlayerMessageService::EnsureResolvedForStartup() { Gate().EnsureResolvedForStartup(); }
+void PlayerMessageService::EnsureResolvedForStartup() { MessageGateInstance().EnsureResolvedForStartup(); }
 
 Task<void> PlayerMessageService::RefreshAfterConnectAsync(NakamaController& hub) {
-    return Gate().RefreshAfterConnectAsync(hub);
+    return MessageGateInstance().RefreshAfterConnectAsync(hub);
 }
 
 void PlayerMessageService::MarkUnavailable(const std::string& reason) {
-    auto& s = S();
+    auto& s = MessageS();
     if (s.blocking) return;
     s.state = CheckState::Unavailable;
     s.blocking = false;
@@ -240,24 +240,24 @@ bool PlayerMessageService::IsBenignReason(std::string_view reason) {
 }
 
 void PlayerMessageService::PresentBlockingUiOnce() {
-    if (S().blocking && !S().visible) ShowHead();
+    if (MessageS().blocking && !MessageS().visible) ShowMessageHead();
 }
 
 void PlayerMessageService::ShowBlockingUiIfNeeded() {
-    if (S().blocking) ShowHead();
+    if (MessageS().blocking) ShowMessageHead();
 }
 
 void PlayerMessageService::PresentNonBlockingIfNeeded() {
-    auto& s = S();
-    if (!s.blocking && !s.queue.empty() && !s.visible) ShowHead();
+    auto& s = MessageS();
+    if (!s.blocking && !s.queue.empty() && !s.visible) ShowMessageHead();
 }
 
 std::optional<PlayerMessageCheckResponse> PlayerMessageService::ParseResponse(std::string_view payload) {
     const std::string text = Config::TrimText(payload);
     if (text.empty()) return std::nullopt;
     try {
-        Json top = Json::parse(text);
-        if (top.is_string()) top = Json::parse(top.get<std::string>());  // a reply encoded twice
+        OrderedJson top = OrderedJson::parse(text);
+        if (top.is_string()) top = OrderedJson::parse(top.get<std::string>());  // a reply encoded twice
         if (!top.is_object()) return std::nullopt;
         PlayerMessageCheckResponse r;
         r.success = ReadBool(top, "success") || top.contains("messages");
@@ -284,10 +284,10 @@ std::string PlayerMessageService::ShownPrefKey(const std::string& userId, const 
 }
 
 void PlayerMessageService::ResetForTests() {
-    auto& s = S();
+    auto& s = MessageS();
     if (PlayerMessagePopup* popup = s.popup.Get()) Platform::DestroyImmediate(popup->sceneObject());
     s = {};
-    Gate().Reset();
+    MessageGateInstance().Reset();
 }
 
 }  // namespace Quillmoor::Nakama

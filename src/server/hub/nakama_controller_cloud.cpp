@@ -40,7 +40,7 @@ void CloudError(std::string_view message) {
     GAME_LOG_DEBUG(LogCategory::Nakama, "NakamaController", std::string(message));
 }
 
-std::string MessageOf(std::exception_ptr e) {
+std::string CloudMessageOf(std::exception_ptr e) {
     try {
         if (e) std::rethrow_exception(e);
     } catch (const std::exception& ex) {
@@ -69,8 +69,6 @@ std::string FullText(std::exception_ptr e) {
     }
     return text;
 }
-
-std::string Lower(std::string_view s) { return Quillmoor::Core::Util::ToLowerAscii(s); }
 
 using Quillmoor::Core::Util::IsBlank;
 
@@ -168,7 +166,7 @@ Task<Profile::OptionalStorageEntry> NakamaControllerCloud::ReadOwnEntryFrame(std
     }
     hub = life->hub;
     if (error) {
-        NakamaDebugLog::Warn("Storage read " + collection + "/" + key + " failed: " + MessageOf(error));
+        NakamaDebugLog::Warn("Storage read " + collection + "/" + key + " failed: " + CloudMessageOf(error));
         // A failed read of the main document must not look like an absent one.
         if (key == NakamaPlayerStorageMerge::CanonicalKey) std::rethrow_exception(error);
         co_return std::nullopt;
@@ -273,7 +271,7 @@ Task<bool> NakamaControllerCloud::CloudSaveRpcFrame(std::shared_ptr<Life> life, 
         error = std::current_exception();
     }
     if (error) {
-        CloudError("profile_cloud_save exception: " + MessageOf(error));
+        CloudError("profile_cloud_save exception: " + CloudMessageOf(error));
         co_return false;
     }
     const auto result = Economy::EconomyService::ParseResponse(reply.payload);
@@ -341,7 +339,7 @@ Task<bool> NakamaControllerCloud::SaveDocumentsFrame(std::shared_ptr<Life> life,
 // ---------------------------------------------------------------- storage writes with version refresh
 
 bool NakamaControllerCloud::IsStorageVersionConflict(std::exception_ptr error) {
-    return error && Lower(FullText(error)).find("version check failed") != std::string::npos;
+    return error && Quillmoor::Core::Util::ToLowerAscii(FullText(error)).find("version check failed") != std::string::npos;
 }
 
 Task<std::vector<PN::WriteStorageObject>> NakamaControllerCloud::RefreshStorageWriteVersionsAsync(std::vector<PN::WriteStorageObject> writes) {
@@ -404,7 +402,7 @@ Task<bool> NakamaControllerCloud::WriteRetryFrame(std::shared_ptr<Life> life, st
             co_await wait;
             continue;
         }
-        CloudError("Storage write failed: " + MessageOf(error));
+        CloudError("Storage write failed: " + CloudMessageOf(error));
         co_return false;
     }
     co_return false;

@@ -21,7 +21,7 @@ using Platform::Task;
 using Tolme::Logging::LogCategory;
 
 namespace {
-void Trace(const std::string& line) {
+void NamesTrace(const std::string& line) {
     GAME_LOG_DEBUG(LogCategory::Nakama, "NakamaController", line);
 }
 
@@ -81,7 +81,7 @@ Task<bool> NakamaControllerNames::TryUpdateDisplayNameOnServerAsync(std::string 
         auto send = client->UpdateAccountAsync(session, update);
         co_await send;
     } catch (const std::exception& e) {
-        Trace(std::string("UpdateAccount failed: ") + e.what());
+        NamesTrace(std::string("UpdateAccount failed: ") + e.what());
         co_return false;
     }
     // A newer name stored meanwhile stays pending.
@@ -89,7 +89,7 @@ Task<bool> NakamaControllerNames::TryUpdateDisplayNameOnServerAsync(std::string 
         PlayerPrefs::DeleteKey(pendingKey);
         PlayerPrefs::Save();
     }
-    Trace("UpdateAccount: DisplayName=" + name);
+    NamesTrace("UpdateAccount: DisplayName=" + name);
     co_return true;
 }
 
@@ -105,10 +105,10 @@ Task<bool> NakamaControllerNames::TryUpdateUsernameOnServerAsync(std::string use
         auto send = client->UpdateAccountAsync(session, update);
         co_await send;
     } catch (const std::exception& e) {
-        Trace(std::string("UpdateAccount failed: ") + e.what());
+        NamesTrace(std::string("UpdateAccount failed: ") + e.what());
         co_return false;
     }
-    Trace("UpdateAccount: Username=" + username);
+    NamesTrace("UpdateAccount: Username=" + username);
     co_return true;
 }
 
@@ -134,7 +134,7 @@ Task<std::optional<std::string>> NakamaControllerNames::TryGetServerDisplayNameA
         if (!account) co_return std::nullopt;
         co_return Trimmed(account->user.displayName);
     } catch (const std::exception& e) {
-        Trace(std::string("TryGetServerDisplayName: ") + e.what());
+        NamesTrace(std::string("TryGetServerDisplayName: ") + e.what());
     }
     co_return std::nullopt;
 }
@@ -149,7 +149,7 @@ Task<std::optional<std::string>> NakamaControllerNames::TryGetServerUsernameAsyn
         if (!account) co_return std::nullopt;
         co_return Trimmed(account->user.username);
     } catch (const std::exception& e) {
-        Trace(std::string("TryGetServerUsername: ") + e.what());
+        NamesTrace(std::string("TryGetServerUsername: ") + e.what());
     }
     co_return std::nullopt;
 }

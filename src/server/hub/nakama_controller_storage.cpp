@@ -20,7 +20,7 @@ namespace Upd = Brassloft::Kettlerun::AppUpdate;
 
 namespace {
 
-void Trace(const std::string& line) {
+void StorageTrace(const std::string& line) {
     GAME_LOG_DEBUG(LogCategory::Nakama, "NakamaController", line);
 }
 
@@ -58,7 +58,7 @@ std::optional<std::string> NormalUuid(std::string_view text) {
     return out;
 }
 
-std::string MessageOf(const std::exception& e) {
+std::string StorageMessageOf(const std::exception& e) {
     return e.what();
 }
 
@@ -103,7 +103,7 @@ Task<std::optional<std::string>> NakamaControllerStorage::TryReadStorageValueAsy
     if (!hub_.IsConnected() || !hub_.Client() || !hub_.Session()) co_return std::nullopt;
     std::string uid;
     if (!TryNormalizeNakamaUserId(hub_.Session()->UserId(), uid)) {
-        Trace("[Nakama] Storage read skipped, the session's user id is not a UUID: " + collection + "/" +
+        StorageTrace("[Nakama] Storage read skipped, the session's user id is not a UUID: " + collection + "/" +
               key);
         co_return std::nullopt;
     }
@@ -117,7 +117,7 @@ Task<std::optional<std::string>> NakamaControllerStorage::TryReadStorageValueAsy
         if (auto* hub = life->hub) hub->Cloud().ObserveAdminCurrencyRevision(uid, key, objects.front().value);
         co_return objects.front().value;
     } catch (const std::exception& e) {
-        Trace("[Nakama] Storage read failed " + collection + "/" + key + ": " + MessageOf(e));
+        StorageTrace("[Nakama] Storage read failed " + collection + "/" + key + ": " + StorageMessageOf(e));
     }
     co_return std::nullopt;
 }
@@ -140,7 +140,7 @@ Task<std::optional<std::string>> NakamaControllerStorage::ReadForUserFrame(std::
     // Checked before connecting, so a bad owner never costs a server call.
     std::string normalized;
     if (!TryNormalizeStorageOwnerUserId(owner, normalized)) {
-        Trace("[Nakama] Storage read skipped, the owner is not a user id: '" + owner + "'");
+        StorageTrace("[Nakama] Storage read skipped, the owner is not a user id: '" + owner + "'");
         co_return std::nullopt;
     }
     if (!hub->IsConnected() || !hub->Client() || !hub->Session()) {
@@ -165,8 +165,8 @@ Task<std::optional<std::string>> NakamaControllerStorage::ReadForUserFrame(std::
         if (objects.empty()) co_return std::nullopt;
         co_return objects.front().value;
     } catch (const std::exception& e) {
-        Trace("[Nakama] Storage read failed " + collection + "/" + key + " owner " + normalized + ": " +
-              MessageOf(e));
+        StorageTrace("[Nakama] Storage read failed " + collection + "/" + key + " owner " + normalized + ": " +
+              StorageMessageOf(e));
     }
     *failed = true;
     co_return std::nullopt;
@@ -184,8 +184,8 @@ Task<std::optional<std::string>> NakamaControllerStorage::TryReadStorageValueVia
         for (const auto& object : page.objects)
             if (object.key == key) co_return object.value;
     } catch (const std::exception& e) {
-        Trace("[Nakama] Storage listing failed " + collection + " owner " + ownerUserId + ": " +
-              MessageOf(e));
+        StorageTrace("[Nakama] Storage listing failed " + collection + " owner " + ownerUserId + ": " +
+              StorageMessageOf(e));
     }
     co_return std::nullopt;
 }
@@ -209,19 +209,19 @@ Task<void> NakamaControllerStorage::LogShopStorageDiagnosticAsync(std::string ow
         auto list = client->ListStorageObjectsAsync(session, collection, owner, 20, "");
         page = co_await list;
     } catch (const std::exception& e) {
-        Trace("[SHOP][DIAG] ListUsersStorageObjects failed: " + MessageOf(e));
+        StorageTrace("[SHOP][DIAG] ListUsersStorageObjects failed: " + StorageMessageOf(e));
         co_return;
     }
-    Trace("[SHOP][DIAG] collection='" + collection + "' userId='" + owner + "' → " +
+    StorageTrace("[SHOP][DIAG] collection='" + collection + "' userId='" + owner + "' → " +
           std::to_string(page->objects.size()) + " object(s).");
     if (page->objects.empty()) {
-        Trace("[SHOP][DIAG] No storage in '" + collection +
+        StorageTrace("[SHOP][DIAG] No storage in '" + collection +
               "' for this user. Create shop/products in Nakama Console.");
         co_return;
     }
     for (std::size_t i = 0; i < page->objects.size(); ++i) {
         const auto& o = page->objects[i];
-        Trace("[SHOP][DIAG] [" + std::to_string(i) + "] key='" + o.key + "' version=" + o.version +
+        StorageTrace("[SHOP][DIAG] [" + std::to_string(i) + "] key='" + o.key + "' version=" + o.version +
               " readPerm=" + std::to_string(o.permissionRead) + " writePerm=" +
               std::to_string(o.permissionWrite) + " valueLen=" + std::to_string(o.value.size()));
     }
@@ -240,7 +240,7 @@ Task<bool> NakamaControllerStorage::RefreshAppUpdateFromGlobalStorageAsync() {
     auto* hub = life->hub;
     std::string admin;
     if (!TryNormalizeNakamaUserId(hub->adminUserId, admin)) {
-        Trace("[Nakama] App-update record skipped, adminUserId is not a user id: '" + hub->adminUserId + "'");
+        StorageTrace("[Nakama] App-update record skipped, adminUserId is not a user id: '" + hub->adminUserId + "'");
         co_return false;
     }
     auto failed = std::make_shared<bool>(false);
@@ -251,7 +251,7 @@ Task<bool> NakamaControllerStorage::RefreshAppUpdateFromGlobalStorageAsync() {
         text = co_await read;
     } catch (const std::exception& e) {
         *failed = true;
-        Trace(std::string("[Nakama] App-update record read failed: ") + e.what());
+        StorageTrace(std::string("[Nakama] App-update record read failed: ") + e.what());
     }
     hub = life->hub;
     if (!hub || *failed) co_return false;
@@ -270,7 +270,7 @@ Task<bool> NakamaControllerStorage::RefreshAppUpdateFromGlobalStorageAsync() {
         hub->Storage().pendingUpdate_ = Upd::NakamaAppUpdateEvaluator::Evaluate(
             data, appVersion, hub->Storage().ResolveLocalBuild(), hub->compareBuildNumber);
         if (!hub->Storage().pendingUpdate_) co_return true;
-        Trace("[Nakama] App update required: server " +
+        StorageTrace("[Nakama] App update required: server " +
               hub->Storage().pendingUpdate_->latestRelease.version.value_or("") +
               " force=" + (hub->Storage().pendingUpdate_->isForceUpdate ? "True" : "False") + " app " + appVersion);
         hub->RunOnMainThread([life, result = *hub->Storage().pendingUpdate_] {
@@ -278,7 +278,7 @@ Task<bool> NakamaControllerStorage::RefreshAppUpdateFromGlobalStorageAsync() {
         });
         co_return true;
     } catch (const std::exception& e) {
-        Trace(std::string("[Nakama] App-update record not read: ") + e.what());
+        StorageTrace(std::string("[Nakama] App-update record not read: ") + e.what());
     }
     co_return false;
 }

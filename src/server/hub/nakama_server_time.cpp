@@ -40,7 +40,7 @@ State& S() {
     return s;
 }
 
-void Trace(const std::string& line) {
+void TimeTrace(const std::string& line) {
     GAME_LOG_DEBUG(LogCategory::Nakama, "NakamaServerTime", line);
 }
 
@@ -83,7 +83,7 @@ DateTime NakamaServerTime::UtcNow() {
     if (!s.hasSynced) {
         if (!s.loggedFallbackWarning) {
             s.loggedFallbackWarning = true;
-            Trace("[ServerTime] Not synced yet; using the device's UTC clock.");
+            TimeTrace("[ServerTime] Not synced yet; using the device's UTC clock.");
         }
         return Platform::Clock::Current().UtcNow();
     }
@@ -135,7 +135,7 @@ Task<void> NakamaServerTime::TrySyncFromHealthcheckAsync(std::string scheme, std
         auto check = s.healthCheck ? s.healthCheck(scheme, host, port) : RealHealthCheck(scheme, host, port);
         date = co_await check;
     } catch (const std::exception& e) {
-        Trace(std::string("[ServerTime] Health check failed: ") + e.what());
+        TimeTrace(std::string("[ServerTime] Health check failed: ") + e.what());
         co_return;
     } catch (...) {
         co_return;
@@ -160,7 +160,7 @@ bool NakamaServerTime::TryParseHttpDateHeader(std::string_view text, DateTime& v
     auto& s = S();
     if (!s.loggedDateParseWarning) {
         s.loggedDateParseWarning = true;
-        Trace("[ServerTime] The server's Date header could not be read.");
+        TimeTrace("[ServerTime] The server's Date header could not be read.");
     }
     return false;
 }

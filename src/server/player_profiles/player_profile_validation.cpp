@@ -30,7 +30,7 @@ bool IsLetterOrDigit(char32_t c) {
     return iswalnum_l(static_cast<wint_t>(c), utf8) != 0;
 }
 
-bool Blank(std::string_view s) { return PlayerDisplayName::Trim(s).empty(); }
+bool ValidationBlank(std::string_view s) { return PlayerDisplayName::Trim(s).empty(); }
 
 }  // namespace
 
@@ -41,7 +41,7 @@ std::string PlayerProfileValidation::CutUtf16(std::string_view text, int maxUnit
 bool PlayerProfileValidation::TryValidateDisplayName(std::string_view raw, std::string& normalized, std::string& error) {
     normalized.clear();
     error.clear();
-    if (Blank(raw)) {
+    if (ValidationBlank(raw)) {
         error = "Display name cannot be empty.";
         return false;
     }
@@ -50,7 +50,7 @@ bool PlayerProfileValidation::TryValidateDisplayName(std::string_view raw, std::
 }
 
 std::string PlayerProfileValidation::NormalizeInstagramUsername(std::string_view raw) {
-    if (Blank(raw)) return {};
+    if (ValidationBlank(raw)) return {};
     std::string name = PlayerDisplayName::Trim(raw);
     if (!name.empty() && name.front() == '@') name = PlayerDisplayName::Trim(std::string_view(name).substr(1));
     return CutUtf16(name, ProfileConstants::InstagramMaxLength);
@@ -71,7 +71,7 @@ bool PlayerProfileValidation::TryValidateInstagramUsername(std::string_view raw,
 bool PlayerProfileValidation::TryValidateAge(std::string_view raw, std::int32_t& age, std::string& error) {
     age = 0;
     error.clear();
-    if (Blank(raw)) return true;
+    if (ValidationBlank(raw)) return true;
     std::string text = PlayerDisplayName::Trim(raw);
     std::string_view digits = text;
     bool negative = false;

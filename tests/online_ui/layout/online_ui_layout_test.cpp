@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "online_ui/controller/online_match3_screen_manager.h"
 #include "online_ui/layout/online_match3_polish.h"
 #include "online_ui/ui/online_ui_fixture.h"
 #include "platform/ui/canvas.h"
@@ -11,6 +13,13 @@ namespace OnlineUiTest {
 namespace {
 
 using UiController = OU::OnlineMatch3UiController;
+
+// A plain label under parent, where the built-in panels put theirs.
+P::UI::TextLabel& PlainLabel(P::SceneObject& parent, const char* name) {
+    P::SceneObject& o = parent.CreateChild(name);
+    o.AddComponent<P::UI::RectTransform>().SetSizeDelta({400, 50});
+    return o.AddComponent<P::UI::TextLabel>();
+}
 
 class OnlineUiLayoutTest : public OnlineUiFixture {
 protected:
@@ -103,7 +112,12 @@ TEST_F(OnlineUiLayoutTest, TheOverlayCanvasAndTheStyledPanels) {
     EXPECT_EQ(scaler->referenceResolution.x, 1280);
     EXPECT_EQ(scaler->referenceResolution.y, 720);
     EXPECT_EQ(scaler->matchWidthOrHeight, 0.5f);
+    EXPECT_EQ(scaler->uiScaleMode, P::UI::CanvasScaler::ScaleMode::ScaleWithScreenSize);
     EXPECT_NE(ui->GetComponent<P::UI::GraphicRaycaster>(), nullptr);
+    auto* rect = ui->GetComponent<P::UI::RectTransform>();
+    EXPECT_EQ(rect->anchorMin(), (P::Vector2{0, 0}));
+    EXPECT_EQ(rect->anchorMax(), (P::Vector2{1, 1}));
+    EXPECT_EQ(rect->offsetMin(), (P::Vector2{0, 0}));
     // Drawn over the board: after it among the root's children.
     P::SceneObject& parent = *ui->sceneObject().parent();
     std::size_t board = 0, self = 0;
@@ -133,7 +147,12 @@ TEST_F(OnlineUiLayoutTest, TheOverlayCanvasAndTheStyledPanels) {
     }
     EXPECT_NE(ui->matchmakingScreen.Get(), nullptr);  // found under the matchmaking panel
     EXPECT_EQ(ui->matchEndTitleText->fontSize(), 40);
-    EXPECT_EQ(ui->errorText->fontSize(), 26);
+    // The error line is drawn by its right-to-left twin, styled as the plain one was.
+    ASSERT_NE(ui->errorTextRtl.Get(), nullptr);
+    EXPECT_EQ(ui->errorTextRtl->fontSize(), 26);
+    EXPECT_EQ(ui->errorTextRtl->sceneObject().name(), "ErrorText_RTL");
+    EXPECT_EQ(ui->turnCounterText->fontSize(), 28);
+    EXPECT_EQ(ui->turnCounterBaseFontSize, 28);
     EXPECT_NE(ui->turnCounterText->GetComponent<P::UI::Outline>(), nullptr);
     // The in-game panel lets touches through but for the shield and the buttons.
     ui->ShowPhase(Phase::InGame);
@@ -148,8 +167,7 @@ TEST_F(OnlineUiLayoutTest, WithoutTheRightToLeftFontTheWarningRepeatsAndLabelsSt
         screens.rtlUiFont.clear();
         // A root without a search screen: the plain matchmaking labels.
         P::DestroyImmediate(screens.matchmakingScreen->sceneObject());
-        screens.matchmakingStatusText = &screens.matchmakingPanel->CreateChild("StatusText").AddComponent<P::UI::TextLabel>();
-        screens.matchmakingStatusText->SetFont("PlainFace");
+        PlainLabel(*screens.matchmakingPanel, "StatusText");
     };
     MakeRoot();
     const std::string warning = "[OnlineMatch3] Rtl Ui Font is not assigned on OnlineMatch3UiController.";
@@ -157,7 +175,205 @@ TEST_F(OnlineUiLayoutTest, WithoutTheRightToLeftFontTheWarningRepeatsAndLabelsSt
     EXPECT_EQ(count(), 1);
     ui->ShowPhase(Phase::Matchmaking);
     EXPECT_EQ(count(), 2);
-    EXPECT_EQ(ui->matchmakingStatusText->font(), "PlainFace");
+    ui->ShowPhase(Phase::Lobby);
+    ui->ShowPhase(Phase::Matchmaking);
+    EXPECT_EQ(count(), 3);
+    ASSERT_NE(ui->matchmakingStatusText.Get(), nullptr);
+    EXPECT_EQ(ui->matchmakingStatusText->sceneObject().name(), "StatusText");
+    EXPECT_TRUE(ui->matchmakingStatusText->sceneObject().activeSelf());
+    EXPECT_EQ(ui->matchmakingStatusRtl.Get(), nullptr);
+    EXPECT_EQ(Count("StatusText_RTL"), 0);
+    // No font, no player cards.
+    EXPECT_EQ(ui->localPlayerCorner, nullptr);
+    for (const char* name : {"LocalPlayerCornerHud", "OpponentPlayerCornerHud", "ThirdPlayerCornerHud"})
+        EXPECT_EQ(Count(name), 0) << name;
+}
+
+TEST_F(OnlineUiLayoutTest, PlainLabelsGetTheirRightToLeftTwinsAndAnAuthoredTwinIsReused) {
+    O::OnlineMatch3Root::Extension() = [](P::SceneObject& r) {
+        auto& screens = OU::OnlineMatch3UiRoot::Build(r);
+        P::DestroyImmediate(screens.matchmakingScreen->sceneObject());
+        P::SceneObject& panel = *screens.matchmakingPanel;
+        PlainLabel(panel, "Status");
+        auto& authored = PlainLabel(panel, "Status_RTL");
+        authored.SetDirection(P::TextDirection::RightToLeft);
+        PlainLabel(panel, "Timer").SetText("00:00");
+        PlainLabel(panel, "Players");
+        P::SceneObject& game = *screens.inGamePanel;
+        PlainLabel(game, "TurnStatus");
+    };
+    MakeRoot();
+    P::SceneObject& panel = *ui->matchmakingPanel;
+    // The authored twin is taken and styled, and the plain label hidden.
+    ASSERT_NE(ui->matchmakingStatusRtl.Get(), nullptr);
+    EXPECT_EQ(ui->matchmakingStatusRtl.Get(), panel.FindChild("Status_RTL")->GetComponent<P::UI::TextLabel>());
+    EXPECT_EQ(Count("Status_RTL"), 1);
+    EXPECT_FALSE(panel.FindChild("Status")->activeSelf());
+    EXPECT_EQ(ui->matchmakingStatusRtl->fontSize(), 52);
+    EXPECT_EQ(ui->matchmakingStatusRtl->font(), ui->rtlUiFont);
+    // A twin made beside its plain label, in its place, at least 1000 x 72.
+    P::SceneObject* timer = panel.FindChild("Timer_RTL");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(ui->matchmakingTimerRtl.Get(), timer->GetComponent<P::UI::TextLabel>());
+    EXPECT_EQ(timer->GetSiblingIndex() + 1, panel.FindChild("Timer")->GetSiblingIndex());
+    EXPECT_FALSE(panel.FindChild("Timer")->activeSelf());
+    EXPECT_GE(timer->GetComponent<P::UI::RectTransform>()->sizeDelta().x, 1000);
+    EXPECT_GE(timer->GetComponent<P::UI::RectTransform>()->sizeDelta().y, 72);
+    EXPECT_EQ(ui->matchmakingTimerRtl->fontSize(), 38);
+    EXPECT_EQ(ui->matchmakingTimerRtl->text(), "۰۰:۰۰");  // its text, prepared for Persian
+    // It takes the plain label's colour (the timer's is the subtitle colour).
+    EXPECT_EQ(ui->matchmakingTimerRtl->color(), (P::Color{0.78f, 0.84f, 0.92f, 1}));
+    EXPECT_EQ(ui->matchmakingPlayersRtl->sceneObject().name(), "Players_RTL");
+    EXPECT_EQ(ui->matchFoundStatusRtl->sceneObject().name(), "StatusText_RTL");
+    EXPECT_EQ(ui->matchmakingStatusText.Get(), nullptr);  // the plain ones are forgotten
+    // The turn status line moves to the top centre as a right-to-left label.
+    ASSERT_NE(ui->turnStatusRtl.Get(), nullptr);
+    EXPECT_EQ(ui->turnStatusRtl->sceneObject().name(), "TurnStatus_RTL");
+    auto* status = ui->turnStatusRtl->GetComponent<P::UI::RectTransform>();
+    EXPECT_EQ(status->anchorMin(), (P::Vector2{0.5f, 1}));
+    EXPECT_EQ(status->anchoredPosition(), (P::Vector2{0, -22}));
+    EXPECT_EQ(status->sizeDelta(), (P::Vector2{560, 56}));
+    // Built once: a second binding and more phases make no second twin.
+    auto& other = P::Instantiate(std::string_view(O::OnlineMatch3Root::PrototypeName));
+    ui->Initialize(other.GetComponent<O::OnlineMatch3Controller>(), nullptr);
+    for (Phase phase : {Phase::Matchmaking, Phase::Error, Phase::InGame, Phase::Matchmaking}) ui->ShowPhase(phase);
+    for (const char* name : {"Status_RTL", "Timer_RTL", "Players_RTL", "StatusText_RTL", "TurnStatus_RTL",
+                             "ErrorText_RTL", "LocalPlayerCornerHud", "FourthPlayerCornerHud"})
+        EXPECT_EQ(Count(name), 1) << name;
+}
+
+TEST_F(OnlineUiLayoutTest, WithASearchScreenTheOldMatchmakingLinesHideButTheCancelCaptionStays) {
+    O::OnlineMatch3Root::Extension() = [](P::SceneObject& r) {
+        auto& screens = OU::OnlineMatch3UiRoot::Build(r);
+        PlainLabel(*screens.matchmakingPanel, "OldStatus");
+    };
+    MakeRoot();
+    EXPECT_FALSE(ui->matchmakingPanel->FindChild("OldStatus")->activeSelf());
+    auto* caption = ui->cancelMatchmakingButton->sceneObject().GetComponentInChildren<P::UI::TextLabel>(true);
+    EXPECT_TRUE(caption->sceneObject().activeSelf());
+    EXPECT_EQ(Count("OldStatus_RTL"), 0);
+}
+
+TEST_F(OnlineUiLayoutTest, ThePlayerCardsHangInTheirCornersAndTheTurnCounterGetsItsPersianCopy) {
+    MakeRoot();
+    struct Case {
+        OU::OnlineMatch3InGamePlayerCornerView* card;
+        const char* name;
+        P::Vector2 corner, position;
+    };
+    for (const Case& c : {Case{ui->localPlayerCorner.get(), "LocalPlayerCornerHud", {0, 1}, {20, -20}},
+                          Case{ui->opponentPlayerCorner.get(), "OpponentPlayerCornerHud", {1, 1}, {-20, -20}},
+                          Case{ui->thirdPlayerCorner.get(), "ThirdPlayerCornerHud", {0, 1}, {20, -116}},
+                          Case{ui->fourthPlayerCorner.get(), "FourthPlayerCornerHud", {1, 1}, {-20, -116}}}) {
+        ASSERT_NE(c.card, nullptr) << c.name;
+        ASSERT_NE(c.card->root.Get(), nullptr) << c.name;
+        EXPECT_EQ(c.card->root->name(), c.name);
+        EXPECT_EQ(c.card->root->parent(), ui->inGamePanel.Get());
+        auto* r = c.card->root->GetComponent<P::UI::RectTransform>();
+        EXPECT_EQ(r->anchorMin(), c.corner) << c.name;
+        EXPECT_EQ(r->pivot(), c.corner) << c.name;
+        EXPECT_EQ(r->anchoredPosition(), c.position) << c.name;
+        EXPECT_EQ(r->sizeDelta(), (P::Vector2{300, 88}));
+        for (auto* label : {c.card->nameText.Get(), c.card->scoreText.Get(), c.card->scoreGain.Get()}) {
+            ASSERT_NE(label, nullptr) << c.name;
+            EXPECT_EQ(label->font(), ui->rtlUiFont);
+            EXPECT_FALSE(label->raycastTarget);
+        }
+    }
+    // A score reset hides the "+N" line; hiding and showing a card.
+    auto& card = *ui->localPlayerCorner;
+    card.scoreGain->sceneObject().SetActive(true);
+    card.lastScore = 40;
+    card.ResetScore();
+    EXPECT_EQ(card.lastScore, -1);
+    EXPECT_FALSE(card.scoreGain->sceneObject().activeSelf());
+    card.SetVisible(false);
+    EXPECT_FALSE(card.root->activeSelf());
+    card.SetVisible(true);
+    EXPECT_TRUE(card.root->activeSelf());
+
+    // The Persian counter sits inside the plain one, which stops drawing itself.
+    ui->EnsurePersianTurnCounter();
+    ui->EnsurePersianTurnCounter();
+    EXPECT_EQ(Count("PersianTurnCounter"), 1);
+    ASSERT_NE(ui->turnCounterRtl.Get(), nullptr);
+    EXPECT_EQ(ui->turnCounterRtl->sceneObject().parent(), &ui->turnCounterText->sceneObject());
+    EXPECT_FALSE(ui->turnCounterText->enabled());
+    EXPECT_NE(ui->turnCounterText->GetComponent<P::UI::Outline>(), nullptr);
+    ui->turnCounterText->SetText("3 / 20");
+    Step();
+    EXPECT_EQ(ui->turnCounterRtl->text(), "۳ / ۲۰");
+}
+
+TEST_F(OnlineUiLayoutTest, WithAScreenManagerTheBuiltInPanelsKeepTheirLookAndOnlyTheCardsAreBuilt) {
+    O::OnlineMatch3Root::Extension() = [](P::SceneObject& r) {
+        auto& screens = OU::OnlineMatch3UiRoot::Build(r);
+        screens.sceneObject().AddComponent<OU::OnlineMatch3ScreenManager>();
+    };
+    MakeRoot();
+    ASSERT_NE(ui->screenManager.Get(), nullptr);
+    auto* button = ui->twoPlayersButton.Get();
+    EXPECT_NE(button->GetComponent<P::UI::Image>()->color(), (P::Color{0.18f, 0.52f, 0.92f, 1}));
+    EXPECT_EQ(button->GetComponent<OU::OnlineMatch3ButtonPolish>(), nullptr);
+    EXPECT_EQ(ui->lobbyPanel->GetComponent<OU::OnlineMatch3PanelPolish>(), nullptr);
+    EXPECT_EQ(button->sceneObject().GetComponentInChildren<P::UI::TextLabel>(true)->fontSize(), 34);
+    // The authored screens bring their own turn lines; the cards are still the controller's.
+    EXPECT_EQ(Count("TurnHelpPanel"), 0);
+    EXPECT_EQ(Count("NotYourTurnCenterLabel"), 0);
+    EXPECT_EQ(Count("LocalPlayerCornerHud"), 1);
+}
+
+TEST_F(OnlineUiLayoutTest, ARootMissingPanelsOrHoldingDuplicatesIsLaidOutWithoutAnError) {
+    MakeRoot();
+    // One authored root with only an in-game panel, twice over, its cards and banner doubled.
+    auto& screens = MakeObject("Screens").AddComponent<UiController>();
+    screens.rtlUiFont = "NotoSansArabic";
+    for (int copy = 0; copy < 2; ++copy) {
+        P::SceneObject& game = screens.sceneObject().CreateChild("InGamePanel");
+        for (const char* name : {"LocalPlayerCornerHud", "LocalPlayerCornerHud", "TurnHudBanner", "TurnHudBanner"})
+            game.CreateChild(name).AddComponent<P::UI::RectTransform>();
+        PlainLabel(game, "TurnCounter");
+    }
+    logs.clear();
+    screens.Initialize(session, nullptr);
+    for (Phase phase : {Phase::Lobby, Phase::Matchmaking, Phase::MatchFound, Phase::Waiting, Phase::Countdown,
+                        Phase::InGame, Phase::MatchEnd, Phase::Error})
+        screens.ShowPhase(phase);
+    screens.SetErrorMessage("x");
+    RunFrames(3);
+    for (const auto& line : logs) EXPECT_EQ(line.find("Rtl Ui Font"), std::string::npos) << line;
+    P::SceneObject& game = *screens.inGamePanel;
+    EXPECT_EQ(&game, &screens.sceneObject().GetChild(0));  // the first of the two
+    int cards = 0, banners = 0;
+    for (std::size_t i = 0; i < game.childCount(); ++i) {
+        cards += game.GetChild(i).name() == "LocalPlayerCornerHud";
+        banners += game.GetChild(i).name() == "TurnHudBanner";
+    }
+    EXPECT_EQ(cards, 1);
+    EXPECT_EQ(banners, 1);
+    EXPECT_FALSE(screens.turnHudBanner->activeSelf());
+    // The kept card was completed in place.
+    EXPECT_NE(screens.localPlayerCorner->root.Get(), nullptr);
+    EXPECT_EQ(screens.localPlayerCorner->root->parent(), &game);
+    EXPECT_NE(screens.localPlayerCorner->nameText.Get(), nullptr);
+}
+
+TEST_F(OnlineUiLayoutTest, TheNotYourTurnLabelShowsOnTopWhileAnotherPlayerMoves) {
+    MakeRoot();
+    State().GamePhase = "playing";
+    State().LocalPlayerId = "me";
+    State().CurrentPlayerId = "them";
+    ui->RefreshNotYourTurnCenterLabel();
+    auto* label = ui->notYourTurnCenterRtl.Get();
+    ASSERT_NE(label, nullptr);
+    P::SceneObject& o = label->sceneObject();
+    EXPECT_TRUE(o.activeSelf());
+    EXPECT_EQ(label->text(), "نوبت شما نیست");
+    EXPECT_EQ(o.GetSiblingIndex() + 1, o.parent()->childCount());
+    State().CurrentPlayerId = "me";
+    ui->RefreshNotYourTurnCenterLabel();
+    EXPECT_FALSE(o.activeSelf());
+    EXPECT_EQ(Count("NotYourTurnCenterLabel"), 1);
 }
 
 TEST_F(OnlineUiLayoutTest, AButtonShrinksOnlyForThePrimaryPointerWhileInteractable) {

@@ -16,7 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/game_process.h"
+#include "support/program_process.h"
 #include "support/server_process.h"
 #include "support/temp_dir.h"
 
@@ -24,7 +24,7 @@ namespace {
 
 using Json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
-using TestSupport::GameProcess;
+using GameProcess = TestSupport::ProgramProcess;
 
 struct Searcher {
     std::string deviceId, userId, name;
@@ -53,7 +53,7 @@ protected:
     }
 
     std::unique_ptr<GameProcess> Game(const Searcher& s, int players) {
-        return std::make_unique<GameProcess>(std::vector<std::string>{
+        return std::make_unique<GameProcess>(GLIMMARK_PROGRAM, std::vector<std::string>{
             "--headless", "--data-dir", s.dataDir.string(), "--server", "http://127.0.0.1:" + std::to_string(server->Port()),
             "--auto-start", "--dev-profile", "level=20", "--auto-online", std::to_string(players)});
     }

@@ -1,5 +1,8 @@
 #include <string>
 
+#include "online/names/online_match3_bot_name_catalog.h"
+#include "online/names/online_match3_rtl_label.h"
+#include "online_ui/search/online_matchmaking_preview.h"
 #include "online_ui/search/online_matchmaking_screen.h"
 #include "platform/tasks/cancellation.h"
 #include "platform/ui/rect_transform.h"
@@ -30,7 +33,7 @@ protected:
         screen->timerText = label("Timer");
         screen->playersText = label("Players");
         screen->longSearchText = label("LongSearch");
-        for (auto* card : {&screen->localCard, &screen->opponentCard}) {
+        for (auto* card : {&screen->localCard, &screen->opponentCard, &screen->thirdPlayerCard, &screen->fourthPlayerCard}) {
             P::SceneObject& o = root.CreateChild("Card");
             auto& view = o.AddComponent<OU::OnlineMatchmakingPlayerCardView>();
             view.nameText = &o.CreateChild("Name").AddComponent<P::UI::TextLabel>();
@@ -101,6 +104,94 @@ TEST_F(OnlineMatchmakingScreenTest, StaleRevealsAndAHiddenScreenLeaveTheOpponent
     ASSERT_TRUE(found.IsCompleted());
     EXPECT_EQ(screen->opponentCard->nameText->text(), "حریف تازه");
     EXPECT_FALSE(screen->opponentReel->sceneObject().activeSelf());
+}
+
+TEST_F(OnlineMatchmakingScreenTest, FourPlayerSearchesShowTheExtraCardsAndTheirRevealFillsThem) {
+    screen->BeginSearch(2, "شما", nullptr, std::nullopt);
+    EXPECT_FALSE(screen->thirdPlayerCard->sceneObject().activeSelf());
+    screen->BeginSearch(4, "شما", nullptr, std::nullopt);
+    EXPECT_TRUE(screen->thirdPlayerCard->sceneObject().activeSelf());
+    EXPECT_TRUE(screen->fourthPlayerCard->sceneObject().activeSelf());
+    // One slot fills only the third card; names go through the guard.
+    screen->RevealExtraPlayers({{"<b>سوم</b>", nullptr}});
+    const std::string third = screen->thirdPlayerCard->nameText->text();
+    EXPECT_NE(third.find("سوم"), std::string::npos);
+    EXPECT_EQ(third.find('<'), std::string::npos);
+    EXPECT_FALSE(screen->thirdPlayerCard->nameText->richText());
+    EXPECT_EQ(screen->fourthPlayerCard->nameText->text(), "");
+    screen->RevealExtraPlayers({});
+}
+
+TEST_F(OnlineMatchmakingScreenTest, ThePreviewHostPutsTheScreenIntoEachState) {
+    const std::string bot = Quillmoor::Online::OnlineMatch3BotNameCatalog::DefaultNames().front();
+    using State = OU::OnlineMatchmakingPreviewState;
+    struct Case {
+        State state;
+        bool active, note;
+        std::string status, opponent;
+    };
+    for (const Case& c : {Case{State::Searching, true, false, "در حال جستجوی حریف…", ""},
+                          Case{State::LongSearch, true, true, "در حال آماده‌سازی بازی…", ""},
+                          Case{State::HumanFound, true, false, "", "حریف"},
+                          Case{State::BotFound, true, false, "", bot},
+                          Case{State::Cancelled, false, false, "", ""},
+                          Case{State::Error, false, false, "", ""}}) {
+        screen->statusText->SetText("");
+        P::SceneObject& o = MakeObject("Preview");
+        o.SetActive(false);
+        auto& host = o.AddComponent<OU::OnlineMatchmakingPreviewHost>();
+        host.screen = screen;
+        host.previewState = c.state;
+        o.SetActive(true);
+        EXPECT_EQ(screen->searchActive(), c.active) << static_cast<int>(c.state);
+        EXPECT_EQ(screen->longSearchText->sceneObject().activeSelf(), c.note) << static_cast<int>(c.state);
+        if (!c.status.empty()) {
+            EXPECT_EQ(screen->statusText->text(), c.status);
+        }
+        if (!c.opponent.empty()) {
+            EXPECT_EQ(screen->opponentCard->nameText->text(), c.opponent);
+        }
+        EXPECT_EQ(screen->localCard->nameText->text(), "شما");
+    }
+    // Without a screen set, the first one among its children (hidden too) is taken.
+    P::SceneObject& parent = MakeObject("PreviewParent");
+    parent.SetActive(false);
+    screen->sceneObject().SetParent(&parent);
+    auto& host = parent.AddComponent<OU::OnlineMatchmakingPreviewHost>();
+    host.previewState = State::Searching;
+    parent.SetActive(true);
+    EXPECT_EQ(host.screen.Get(), screen);
+}
+
+TEST_F(OnlineMatchmakingScreenTest, AMissingReelNameIsMadeInTheScreensRightToLeftFont) {
+    auto* status = screen->statusText.Get();
+    status->SetFont("NotoSans");
+    OU::OnlineMatchmakingRtlDefaults::ApplyPersianLabel(status, false);
+    EXPECT_EQ(status->direction(), P::TextDirection::RightToLeft);
+    EXPECT_EQ(status->horizontalAlignment(), P::UI::HorizontalAlign::Center);
+    auto* switches = status->GetComponent<Quillmoor::Online::OnlineMatch3RtlLabel>();
+    ASSERT_NE(switches, nullptr);
+    EXPECT_TRUE(switches->persianShaping);
+    EXPECT_FALSE(switches->preserveNumbers);
+    const std::string persian = OU::OnlineMatchmakingRtlDefaults::LoadPersianFont();
+    EXPECT_EQ(status->font(), persian.empty() ? "NotoSans" : persian);
+
+    // An item without a name line makes one under its picture.
+    P::SceneObject& bare = screen->opponentReel->content->CreateChild("BareItem");
+    bare.AddComponent<P::UI::RectTransform>();
+    auto& item = bare.AddComponent<OU::OnlineSearchAvatarItemView>();
+    item.SetDisplayName("حریف");
+    auto* name = item.nameText.Get();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "حریف");
+    EXPECT_EQ(name->sceneObject().name(), "Name");
+    EXPECT_EQ(name->font(), status->font());
+    EXPECT_EQ(name->fontSize(), 22);
+    EXPECT_EQ(name->overflow(), P::UI::TextOverflow::Ellipsis);
+    EXPECT_FALSE(name->wrap());
+    auto* r = name->GetComponent<P::UI::RectTransform>();
+    EXPECT_EQ(r->sizeDelta(), (P::Vector2{170, 34}));
+    EXPECT_EQ(r->anchoredPosition(), (P::Vector2{0, -78}));
 }
 
 }  // namespace

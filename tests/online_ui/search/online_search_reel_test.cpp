@@ -92,6 +92,19 @@ TEST_F(OnlineSearchReelTest, WrappedItemsGetNewProfilesOnlyWhileSearching) {
     for (auto& item : reel->items()) renamed += item->nameText->text() == "ب";
     EXPECT_EQ(renamed, 1);
     EXPECT_GE(OU::OnlineOpponentSearchReelView::ItemY(*reel->items()[0]), 900);
+    // During the stop items wrap with the names they have; only the settled one changes.
+    OneBot("ج");
+    P::CancellationTokenSource cts;
+    auto settle = reel->SettleOnAvatarAsync(nullptr, "حریف", 1, cts.Token());
+    RunFrames(40);
+    ASSERT_TRUE(settle.IsCompleted());
+    int fresh = 0, found = 0;
+    for (auto& item : reel->items()) {
+        fresh += item->nameText->text() == "ج";
+        found += item->nameText->text() == "حریف";
+    }
+    EXPECT_EQ(fresh, 0);
+    EXPECT_EQ(found, 1);
 }
 
 TEST_F(OnlineSearchReelTest, AStaleOrCancelledSettleChangesNothing) {

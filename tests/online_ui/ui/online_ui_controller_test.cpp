@@ -302,10 +302,10 @@ TEST_F(OnlineUiControllerTest, NetworkFailuresShowTheErrorOnlyOutsideARunningMat
     EXPECT_EQ(ui->visiblePhase(), Phase::Error);
     EXPECT_EQ(State().UiPhase, Phase::Error);
     EXPECT_EQ(State().LastError, "Connection error.\nPlease try again.");
-    EXPECT_EQ(ui->errorText->text(), "Connection error.\nPlease try again.");
+    EXPECT_EQ(ui->errorTextRtl->text(), "Connection error.\nPlease try again.");
     // The text stays put frame after frame.
     RunFrames(5);
-    EXPECT_EQ(ui->errorText->text(), "Connection error.\nPlease try again.");
+    EXPECT_EQ(ui->errorTextRtl->text(), "Connection error.\nPlease try again.");
 }
 
 TEST_F(OnlineUiControllerTest, ShowErrorEnablesTheLobbyAndHoldsTheErrorButtonsUntilTheReset) {
@@ -315,8 +315,8 @@ TEST_F(OnlineUiControllerTest, ShowErrorEnablesTheLobbyAndHoldsTheErrorButtonsUn
     EXPECT_TRUE(ui->twoPlayersButton->interactable());
     EXPECT_EQ(State().LastError, "<size=200>رقیب رفت\u202E");
     // A text from the server is drawn through the plain-text guard.
-    EXPECT_EQ(ui->errorText->text().find('<'), std::string::npos);
-    EXPECT_EQ(ui->errorText->text().find("\u202E"), std::string::npos);
+    EXPECT_EQ(ui->errorTextRtl->text().find('<'), std::string::npos);
+    EXPECT_EQ(ui->errorTextRtl->text().find("\u202E"), std::string::npos);
     if (!ui->sessionResetTask().IsCompleted()) {
         EXPECT_FALSE(ui->errorTryAgainButton->interactable());
         const int generation = ui->uiSessionGeneration();

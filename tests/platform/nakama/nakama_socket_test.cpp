@@ -16,7 +16,7 @@ using namespace NakamaTest;
 using nlohmann::json;
 using Quillmoor::Testing::FakeNakamaServer;
 
-class CountingLogger final : public ILogger {
+class LineLogger final : public ILogger {
 public:
     void DebugFormat(std::string_view, const std::vector<std::string>&) override {}
     void ErrorFormat(std::string_view f, const std::vector<std::string>&) override { lines.emplace_back(f); }
@@ -35,7 +35,7 @@ class ScriptedSocketTest : public ::testing::Test {
 protected:
     std::shared_ptr<ScriptedTransport> transport = std::make_shared<ScriptedTransport>();
     std::shared_ptr<ManualTimerClock> clock = std::make_shared<ManualTimerClock>();
-    std::shared_ptr<CountingLogger> logger = std::make_shared<CountingLogger>();
+    std::shared_ptr<LineLogger> logger = std::make_shared<LineLogger>();
     Socket socket{ClientOptions{}, transport, clock, logger};
     std::vector<std::string> events;
     ScopedConnection c1 = socket.Connected().Subscribe([this] { events.push_back("connected"); });

@@ -64,7 +64,7 @@ struct World : ::testing::Test {
     }
 };
 
-bool Near(Color a, Color b) {
+bool NearColour(Color a, Color b) {
     return std::abs(a.r - b.r) < 0.02f && std::abs(a.g - b.g) < 0.02f && std::abs(a.b - b.b) < 0.02f;
 }
 
@@ -156,21 +156,21 @@ TEST_F(World, TilemapSetGetClearAndCells) {
     // Per-cell colour and a changed tile shown only after a refresh.
     map.SetColor({3, 1, 0}, Color(0.5f, 1, 1, 1));
     host.Step();
-    EXPECT_TRUE(Near(At(-3, -3), Color(1, 0, 0)));
-    EXPECT_TRUE(Near(At(3, -1), Color(0.5f, 0, 0)));
+    EXPECT_TRUE(NearColour(At(-3, -3), Color(1, 0, 0)));
+    EXPECT_TRUE(NearColour(At(3, -1), Color(0.5f, 0, 0)));
     red->color = Color(0, 0, 1, 1);
     host.Step();
-    EXPECT_TRUE(Near(At(-3, -3), Color(1, 0, 0)));
+    EXPECT_TRUE(NearColour(At(-3, -3), Color(1, 0, 0)));
     map.RefreshAllTiles();
     host.Step();
-    EXPECT_TRUE(Near(At(-3, -3), Color(0, 0, 1)));
+    EXPECT_TRUE(NearColour(At(-3, -3), Color(0, 0, 1)));
 
     map.SetTile({0, 0, 0}, nullptr);
     EXPECT_FALSE(map.HasTile({0, 0, 0}));
     map.ClearAllTiles();
     EXPECT_EQ(map.GetUsedTilesCount(), 0);
     host.Step();
-    EXPECT_TRUE(Near(At(3, -1), Color::Black()));
+    EXPECT_TRUE(NearColour(At(3, -1), Color::Black()));
 }
 
 // A board cuts its holes with one mask per masked run of cells: every mask counts, and where two
@@ -184,17 +184,17 @@ TEST_F(World, EveryMaskCuts) {
         maskObj.AddComponent<SpriteMask>().sprite = Sprite::Create(white, {}, {0.5f, 0.5f}, 0.5f);
     }
     host.Step();
-    EXPECT_TRUE(Near(At(-3, 3), Color::Black()));
-    EXPECT_TRUE(Near(At(3, -3), Color::Black()));
-    EXPECT_TRUE(Near(At(4.2f, -3), Color::Black()));
-    EXPECT_TRUE(Near(At(0, 0), Color(1, 1, 0)));
-    EXPECT_TRUE(Near(At(-3, -3), Color(1, 1, 0)));
+    EXPECT_TRUE(NearColour(At(-3, 3), Color::Black()));
+    EXPECT_TRUE(NearColour(At(3, -3), Color::Black()));
+    EXPECT_TRUE(NearColour(At(4.2f, -3), Color::Black()));
+    EXPECT_TRUE(NearColour(At(0, 0), Color(1, 1, 0)));
+    EXPECT_TRUE(NearColour(At(-3, -3), Color(1, 1, 0)));
 
     piece.maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
     piece.color = Color(1, 1, 1, 0.5f);
     host.Step();
-    EXPECT_TRUE(Near(At(-3, 3), At(3.2f, -3)));  // one half-white layer, overlap or not
-    EXPECT_TRUE(Near(At(0, 0), Color::Black()));
+    EXPECT_TRUE(NearColour(At(-3, 3), At(3.2f, -3)));  // one half-white layer, overlap or not
+    EXPECT_TRUE(NearColour(At(0, 0), Color::Black()));
 }
 
 // Inside and outside of any set of masks split the screen: each pixel lies in exactly one
@@ -246,15 +246,15 @@ TEST_F(World, DrawsInSortingOrderWithMasksAndCapturesPng) {
     maskObj.AddComponent<SpriteMask>().sprite = Sprite::Create(white, {}, {0.5f, 0.5f}, 0.5f);
 
     host.Step();
-    EXPECT_TRUE(Near(At(0.5f, 0), Color(0, 1, 0)));
-    EXPECT_TRUE(Near(At(2.5f, 0), Color(1, 0, 0)));
-    EXPECT_TRUE(Near(At(-3, 3), Color(0, 0, 1)));
-    EXPECT_TRUE(Near(At(4, 4), Color(1, 1, 0)));
-    EXPECT_TRUE(Near(At(1.5f, 4.5f), Color::Black()));  // yellow outside its mask
+    EXPECT_TRUE(NearColour(At(0.5f, 0), Color(0, 1, 0)));
+    EXPECT_TRUE(NearColour(At(2.5f, 0), Color(1, 0, 0)));
+    EXPECT_TRUE(NearColour(At(-3, 3), Color(0, 0, 1)));
+    EXPECT_TRUE(NearColour(At(4, 4), Color(1, 1, 0)));
+    EXPECT_TRUE(NearColour(At(1.5f, 4.5f), Color::Black()));  // yellow outside its mask
     masked.maskInteraction = SpriteMaskInteraction::VisibleOutsideMask;
     host.Step();
-    EXPECT_TRUE(Near(At(1.5f, 4.5f), Color(1, 1, 0)));
-    EXPECT_TRUE(Near(At(4, 4), Color::Black()));
+    EXPECT_TRUE(NearColour(At(1.5f, 4.5f), Color(1, 1, 0)));
+    EXPECT_TRUE(NearColour(At(4, 4), Color::Black()));
     masked.maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
     host.Step();
 
@@ -263,7 +263,7 @@ TEST_F(World, DrawsInSortingOrderWithMasksAndCapturesPng) {
     auto saved = LoadImageFile(path.string());
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->width(), 100);
-    EXPECT_TRUE(Near(saved->GetPixel(55, 50), Color(0, 1, 0)));
+    EXPECT_TRUE(NearColour(saved->GetPixel(55, 50), Color(0, 1, 0)));
     std::filesystem::remove(path);
 
     auto tex = CaptureViewToTexture(host.engine().renderer(), camera);
@@ -286,12 +286,12 @@ TEST_F(World, SlicedSpriteKeepsItsBorders) {
     sr.flipX = true;  // symmetric art: flipping must not move it
     host.Step();
     const Color gold = Color::FromRGBA8(0xE0, 0xB8, 0x72), cream = Color::FromRGBA8(0xFF, 0xF6, 0xE5);
-    EXPECT_TRUE(Near(At(-3.55f, 0), gold));  // 4 px in from the left edge, stretched middle row
-    EXPECT_TRUE(Near(At(3.45f, 0), gold));   // and from the right
-    EXPECT_TRUE(Near(At(0, 2.55f), gold));   // 4 px down from the top
-    EXPECT_TRUE(Near(At(0, 0), cream));
-    EXPECT_TRUE(Near(At(-2.5f, 1.5f), cream));
-    EXPECT_TRUE(Near(At(-4.5f, 0), Color::Black()));
+    EXPECT_TRUE(NearColour(At(-3.55f, 0), gold));  // 4 px in from the left edge, stretched middle row
+    EXPECT_TRUE(NearColour(At(3.45f, 0), gold));   // and from the right
+    EXPECT_TRUE(NearColour(At(0, 2.55f), gold));   // 4 px down from the top
+    EXPECT_TRUE(NearColour(At(0, 0), cream));
+    EXPECT_TRUE(NearColour(At(-2.5f, 1.5f), cream));
+    EXPECT_TRUE(NearColour(At(-4.5f, 0), Color::Black()));
     const Rect b = sr.WorldBounds();
     EXPECT_FLOAT_EQ(b.width, 8);
     EXPECT_FLOAT_EQ(b.height, 6);

@@ -6,12 +6,11 @@
 
 namespace Quillmoor::Store {
 
-using Core::Util::IsBlank;
 using Core::Util::Trim;
 
 bool StoreUIPriceFormatter::TryFormatNumber(std::string_view price, std::int64_t& value) {
     value = 0;
-    if (IsBlank(price)) return false;
+    if (Core::Util::IsBlank(price)) return false;
     std::string digits;
     for (char c : Trim(price))
         if (c != ',') digits += c;
@@ -46,10 +45,10 @@ std::string Grouped(std::int64_t value) {
 }  // namespace
 
 std::string StoreUIPriceFormatter::Format(std::string_view price, std::string_view currency) {
-    if (IsBlank(price)) return {};
+    if (Core::Util::IsBlank(price)) return {};
     std::int64_t value = 0;
     std::string out = TryFormatNumber(price, value) ? Grouped(value) : std::string(Trim(price));
-    if (!IsBlank(currency)) {
+    if (!Core::Util::IsBlank(currency)) {
         out += ' ';
         out += currency;
     }
