@@ -12,6 +12,7 @@
 #include "online/names/online_match3_bot_name_catalog.h"
 #include "online/names/online_match3_match_names.h"
 #include "online/names/online_match3_player_display_names.h"
+#include "online/names/online_match3_rtl_label.h"
 #include "online/names/online_plain_text.h"
 #include "online/network/online_match3_network_client.h"
 #include "online/online_log.h"
@@ -68,6 +69,19 @@ bool FlowCancelled(const std::exception_ptr& error) {
 
 void FlowSetLabel(Platform::UI::TextLabel* label, std::string text) {
     if (label && label->text() != text) label->SetText(std::move(text));
+}
+
+// The right-to-left twin when there is one (its digits turn Persian), else the plain label.
+Platform::UI::TextLabel* FlowWriteLabel(Platform::UI::TextLabel* rtl, Platform::UI::TextLabel* plain, std::string text) {
+    if (rtl) {
+        if (rtl->text() != Online::OnlineMatch3RtlLabel::PersianDigits(text)) {
+            rtl->SetText(std::move(text));
+            Online::OnlineMatch3RtlLabel::Refresh(rtl);
+        }
+        return rtl;
+    }
+    FlowSetLabel(plain, std::move(text));
+    return plain;
 }
 
 }  // namespace
@@ -371,7 +385,8 @@ void OnlineMatch3UiController::BeginMatchmakingPresentation(int playerCount) {
         screen->ConfigureReelSprites(pictures);
     }
     _matchmakingUiSessionId = screen->BeginSearch(playerCount, localName, localAvatar, _invitedName);
-    for (auto* label : {matchmakingStatusText.Get(), matchmakingTimerText.Get(), matchmakingPlayersText.Get()})
+    for (auto* label : {matchmakingStatusText.Get(), matchmakingTimerText.Get(), matchmakingPlayersText.Get(),
+                        matchmakingStatusRtl.Get(), matchmakingTimerRtl.Get(), matchmakingPlayersRtl.Get()})
         if (label) label->sceneObject().SetActive(false);
 }
 
@@ -389,23 +404,23 @@ void OnlineMatch3UiController::UpdateMatchmakingDisplay(float elapsed, int human
     SetMatchmakingPlayers(FlowFormat(Texts::PlayersCount, {std::to_string(humansFound), std::to_string(target)}));
 }
 
-void OnlineMatch3UiController::SetMatchmakingStatus(std::string text) { FlowSetLabel(matchmakingStatusText.Get(), std::move(text)); }
+void OnlineMatch3UiController::SetMatchmakingStatus(std::string text) {
+    FlowWriteLabel(matchmakingStatusRtl.Get(), matchmakingStatusText.Get(), std::move(text));
+}
 
 void OnlineMatch3UiController::SetMatchmakingTimer(std::string text, Platform::Color color) {
-    if (auto* label = matchmakingTimerText.Get()) {
-        FlowSetLabel(label, std::move(text));
+    if (auto* label = FlowWriteLabel(matchmakingTimerRtl.Get(), matchmakingTimerText.Get(), std::move(text)))
         label->SetColor(color);
-    }
 }
 
 void OnlineMatch3UiController::SetMatchmakingPlayers(std::string text) {
-    if (auto* label = matchmakingPlayersText.Get()) {
-        FlowSetLabel(label, std::move(text));
+    if (auto* label = FlowWriteLabel(matchmakingPlayersRtl.Get(), matchmakingPlayersText.Get(), std::move(text)))
         label->sceneObject().SetActive(true);
-    }
 }
 
-void OnlineMatch3UiController::SetMatchFoundStatus(std::string text) { FlowSetLabel(matchFoundStatusText.Get(), std::move(text)); }
+void OnlineMatch3UiController::SetMatchFoundStatus(std::string text) {
+    FlowWriteLabel(matchFoundStatusRtl.Get(), matchFoundStatusText.Get(), std::move(text));
+}
 
 // ---- what was found ----
 
@@ -530,9 +545,9 @@ Platform::Task<void> OnlineMatch3UiController::ShowMatchFoundTransitionAsync(Pla
         co_return;
     }
     self->SetMatchFoundStatus(summary + "\n\n" + detail);
-    if (!self->matchFoundStatusText) {
+    if (!self->matchFoundStatusText && !self->matchFoundStatusRtl) {
         self->SetMatchmakingStatus(summary + "\n" + detail);
-        if (arenaLine) FlowSetLabel(self->matchmakingPlayersText.Get(), *arenaLine);
+        if (arenaLine) FlowWriteLabel(self->matchmakingPlayersRtl.Get(), self->matchmakingPlayersText.Get(), *arenaLine);
     }
     auto hold = Platform::DelayRealtime(kFlowPlainFoundHoldSeconds, token);
     std::exception_ptr holdFailure;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "online/economy/online_entry_confirmation_view.h"
+#include "online/names/online_match3_rtl_label.h"
 #include "online/online_match3_controller.h"
 #include "online_ui/controller/online_match3_ui_controller.h"
 #include "online_ui/matchmaking/matchmaking_fixture.h"
@@ -88,6 +89,15 @@ public:  // table rows reach the bench through a reference
     // The error screen's text before its digits turn Persian.
     std::string ErrorShown() { return ui->visiblePhase() == Phase::Error ? State().LastError : std::string(); }
     O::OnlineMatch3State& State() { return controller->State(); }
+    // What a plain label shows: its right-to-left twin once the screens made one.
+    static std::string TextOf(P::UI::TextLabel* rtl, P::UI::TextLabel* plain) {
+        if (rtl) return rtl->text();
+        return plain ? plain->text() : std::string();
+    }
+    std::string StatusLine() const { return TextOf(ui->matchmakingStatusRtl.Get(), labels[0]); }
+    std::string TimerLine() const { return TextOf(ui->matchmakingTimerRtl.Get(), labels[1]); }
+    std::string PlayersLine() const { return TextOf(ui->matchmakingPlayersRtl.Get(), labels[2]); }
+    static std::string Digits(const std::string& text) { return O::OnlineMatch3RtlLabel::PersianDigits(text); }
     // How often the screens came to that phase.
     int Shown(Phase p) const { return static_cast<int>(std::count(recorder->shown.begin(), recorder->shown.end(), p)); }
 
@@ -294,7 +304,8 @@ TEST_F(MatchmakingFlow, AHumanMatchShowsWhoWasFoundOnThePlainLabelsAndEntersTheG
     EXPECT_EQ(State().MatchId, rival.notices[0].matchId);
     const std::string summary = std::string(Texts::ConnectedWith) + "\n• " + std::string(Texts::PlayerPlaceholder);
     EXPECT_EQ(ui->lastMatchFoundSummary(), summary);
-    EXPECT_EQ(ui->matchFoundStatusText->text(), summary + "\n\n" + std::string(Texts::EnteringGame));
+    EXPECT_EQ(TextOf(ui->matchFoundStatusRtl.Get(), ui->matchFoundStatusText.Get()),
+              summary + "\n\n" + std::string(Texts::EnteringGame));
     EXPECT_EQ(ui->revealedPlayers(), std::vector<std::string>({std::string(Texts::PlayerPlaceholder)}));
 }
 
@@ -313,11 +324,11 @@ TEST_F(MatchmakingFlow, ThePlainLabelsCountWholeSecondsWithOneToFourDotsAndThenA
     std::vector<std::string> timers, statuses;
     for (int frame = 0; frame < 110; ++frame) {  // 5.5 s at 0.05 s
         Step(0.05);
-        if (timers.empty() || timers.back() != labels[1]->text()) timers.push_back(labels[1]->text());
-        if (statuses.empty() || statuses.back() != labels[0]->text()) statuses.push_back(labels[0]->text());
+        if (timers.empty() || timers.back() != TimerLine()) timers.push_back(TimerLine());
+        if (statuses.empty() || statuses.back() != StatusLine()) statuses.push_back(StatusLine());
     }
     const std::string wait(Texts::PleaseWait);
-    auto seconds = [](int s, int dots) { return "جستجو: " + std::to_string(s) + " ثانیه" + std::string(dots, '.'); };
+    auto seconds = [](int s, int dots) { return Digits("جستجو: " + std::to_string(s) + " ثانیه" + std::string(dots, '.')); };
     auto has = [&](const std::string& text) { return std::find(timers.begin(), timers.end(), text) != timers.end(); };
     for (const std::string& text : {seconds(0, 1), seconds(0, 2), seconds(1, 3), seconds(1, 4), seconds(2, 1)})
         EXPECT_TRUE(has(text)) << text;
@@ -329,7 +340,7 @@ TEST_F(MatchmakingFlow, ThePlainLabelsCountWholeSecondsWithOneToFourDotsAndThenA
     }
     EXPECT_TRUE(lateSeen);
     EXPECT_EQ(statuses, std::vector<std::string>({std::string(Texts::Searching), std::string(Texts::PreparingGame)}));
-    EXPECT_EQ(labels[2]->text(), "بازیکن\u200cها: 1 از 2");
+    EXPECT_EQ(PlayersLine(), Digits("بازیکن\u200cها: 1 از 2"));
     ui->CancelMatchmaking();
     ASSERT_TRUE(Pump([&] { return ui->matchmakingRun().IsCompleted(); }));
 }
