@@ -12,6 +12,7 @@ set(quill_costly_tests
   "^main\\.HomeLevelFlow\\." 22
   "^main\\.OnlineStartupTest\\." 20
   "^online\\.OnlineTwoProcess\\." 20
+  "^online_ui\\.MatchmakingTwoProcess\\." 28
   "^online\\.DropsLoopback\\." 16
   "^main\\.PlayThrough\\." 17
   "^main\\.StageChangeRun\\." 16

@@ -18,6 +18,7 @@
 #include "main/dev/ads_demo.h"
 #include "main/dev/arena_panel_demo.h"
 #include "main/dev/online_entry_demo.h"
+#include "main/dev/auto_online.h"
 #include "main/dev/online_match3_debug.h"
 #include "main/dev/online_preview.h"
 #include "main/home_stage_entry.h"
@@ -157,6 +158,7 @@ void DefaultGameSetup(Engine& engine, const CommandLineOptions& options) {
         engine.scenes().LoadScene(kChatConsoleScene);
         return;
     }
+    if (WantsAutoOnline(options) && options.server.empty()) throw std::runtime_error("--auto-online needs --server URL");
     if (WantsOnlineMatch3Debug(options)) {
         if (options.server.empty()) throw std::runtime_error("--online-debug needs --server URL");
         RegisterOnlineMatch3DebugScene(engine, options, std::cout);
@@ -248,6 +250,7 @@ int RunApp(const CommandLineOptions& options, const GameSetup& setup) {
     }
     engine->Run(options.frames.value_or(0));
     int code = OnlineMatch3DebugExitCode();
+    if (code == 0) code = AutoOnlineExitCode();
     if (!options.screenshot.empty() && !engine->SaveScreenshot(options.screenshot)) code = 1;
     engine.reset();
     return code;

@@ -123,6 +123,15 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--open-online"] = "1";
              return true;
          }},
+        {"--auto-online", "COUNT", "developer: with --server, open the online mode once the home screen is connected, press the 2 or 4 player button, accept any gem price, print \"matchmaking humans|bots MATCH_ID after S s\" with an \"opponent NAME\" line per other player, then play the match with the automatic player",
+         [](CommandLineOptions& o, const std::string& v, std::string& e) {
+             if (v != "2" && v != "4") {
+                 e = "--auto-online needs 2 or 4, got '" + v + "'";
+                 return false;
+             }
+             o.developer["--auto-online"] = v;
+             return true;
+         }},
         {"--print-scenes", "", "developer: print each scene's name as it becomes active",
          [](CommandLineOptions& o, const std::string&, std::string&) {
              o.developer["--print-scenes"] = "1";

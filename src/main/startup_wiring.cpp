@@ -23,6 +23,7 @@
 #include "platform/scene/scene_tree.h"
 #include "home_design/debug/home_stage_debug.h"
 #include "main/dev/open_online.h"
+#include "main/dev/auto_online.h"
 #include "main/dev/ads_demo.h"
 #include "main/analytics_wiring.h"
 #include "main/dev/cloud_printer.h"
@@ -229,6 +230,7 @@ void BootGame(Engine& engine, const CommandLineOptions& options) {
     persistent.AddComponent<EventDispatcherHost>();
     if (options.developer.count("--auto-start")) persistent.AddComponent<AutoStarter>();
     if (options.developer.count("--open-online")) InstallOnlineOpener(persistent);
+    if (WantsAutoOnline(options)) InstallAutoOnline(persistent, options);
     if (options.developer.count("--print-scenes")) {
         auto& printer = persistent.AddComponent<ScenePrinter>();
         printer.onActive = [](const std::string& name) { *SceneOutput() << name << std::endl; };

@@ -46,6 +46,8 @@ TEST(CommandLine, ParsesEveryFlagAndRejectsBadOnes) {
         {{"--print-leaderboard"}, false, "needs a value"},
         {{"--room", "Stage_1", "--dialogue", "Intro"}, true, ""},
         {{"--video", "Stage1EndingVideo"}, true, ""},
+        {{"--server", "http://127.0.0.1:7350", "--auto-online", "4"}, true, ""},
+        {{"--auto-online", "3"}, false, "--auto-online needs 2 or 4"},
     };
     for (const auto& c : cases) {
         auto r = ParseCommandLine(c.args);

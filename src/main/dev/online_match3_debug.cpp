@@ -16,6 +16,7 @@
 #include "core/app/app.h"
 #include "economy/currency_name.h"
 #include "economy/wallet.h"
+#include "main/dev/online_auto_player.h"
 #include "main/startup_wiring.h"
 #include "match3_view/board/puzzle_camera.h"
 #include "online/economy/online_match3_economy_constants.h"
@@ -51,8 +52,6 @@ using Online::OnlineMatch3Controller;
 
 constexpr double kConnectLimitSeconds = 30;
 constexpr double kCountdownSeconds = 3.8;
-// A moment between the opened input and the move, so a window shows whose turn it is.
-constexpr double kMoveAfterSeconds = 0.25;
 constexpr int kSettleAttempts = 10;
 constexpr double kSettleRetrySeconds = 1;
 constexpr double kWindowLingerSeconds = 3;
@@ -63,65 +62,7 @@ int& ExitCode() {
 }
 
 // Wall-clock seconds: a headless run's frame time is its own, and the server's timers are real.
-double Now() {
-    using Clock = std::chrono::steady_clock;
-    static const Clock::time_point start = Clock::now();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// The swap that lines up three of one kind on the shown board, else a random neighbour swap;
-// swaps the server refused in this turn are not tried again.
-class SwapChooser {
-public:
-    using Swap = std::tuple<int, int, int, int>;
-
-    std::optional<Swap> Choose(const Online::OnlinePresentationBoard& board, const std::set<Swap>& refused) {
-        const int w = board.Width(), h = board.Height();
-        std::vector<Swap> any;
-        for (int x = 0; x < w; ++x) {
-            for (int y = 0; y < h; ++y) {
-                for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
-                    const int tx = x + dx, ty = y + dy;
-                    if (tx >= w || ty >= h || !Kind(board, x, y) || !Kind(board, tx, ty)) continue;
-                    const Swap swap{x, y, tx, ty};
-                    if (refused.count(swap)) continue;
-                    if (MakesLine(board, x, y, tx, ty)) return swap;
-                    any.push_back(swap);
-                }
-            }
-        }
-        if (any.empty()) return std::nullopt;
-        return any[static_cast<std::size_t>(_random.Next(static_cast<std::int32_t>(any.size())))];
-    }
-
-private:
-    static int Kind(const Online::OnlinePresentationBoard& board, int x, int y) {
-        return board.GetBlockTypeId(x, y).value_or(0);
-    }
-    // The kind at (x, y) once (ax, ay) and (bx, by) changed places.
-    static int After(const Online::OnlinePresentationBoard& board, int x, int y, int ax, int ay, int bx, int by) {
-        if (x == ax && y == ay) return Kind(board, bx, by);
-        if (x == bx && y == by) return Kind(board, ax, ay);
-        if (x < 0 || y < 0 || x >= board.Width() || y >= board.Height()) return 0;
-        return Kind(board, x, y);
-    }
-    static bool LineThrough(const Online::OnlinePresentationBoard& board, int x, int y, int ax, int ay, int bx, int by) {
-        const int kind = After(board, x, y, ax, ay, bx, by);
-        if (kind <= 0) return false;
-        for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
-            int run = 1;
-            for (int i = 1; After(board, x + dx * i, y + dy * i, ax, ay, bx, by) == kind; ++i) ++run;
-            for (int i = 1; After(board, x - dx * i, y - dy * i, ax, ay, bx, by) == kind; ++i) ++run;
-            if (run >= 3) return true;
-        }
-        return false;
-    }
-    static bool MakesLine(const Online::OnlinePresentationBoard& board, int ax, int ay, int bx, int by) {
-        return LineThrough(board, ax, ay, ax, ay, bx, by) || LineThrough(board, bx, by, ax, ay, bx, by);
-    }
-
-    Platform::SeededRandom _random{static_cast<std::int32_t>(std::random_device{}() & 0x7fffffff)};
-};
+double Now() { return DevWallSeconds(); }
 
 class OnlineMatch3DebugRun : public Platform::Component {
 public:
@@ -171,12 +112,7 @@ protected:
     // Headless frames run as fast as they can with a fixed step; against a server they keep to
     // the wall clock, so the match's time on both sides agrees (and a core is not spun).
     void LateUpdate() override {
-        if (!headless) return;
-        using Clock = std::chrono::steady_clock;
-        const auto next = _lastFrame + std::chrono::microseconds(16667);
-        const auto now = Clock::now();
-        if (now < next) std::this_thread::sleep_until(next);
-        _lastFrame = std::max(next, now);
+        if (headless) _pacer.Pace();
     }
 
     void OnDestroy() override {
@@ -272,25 +208,7 @@ private:
             controller.CompletePregameCountdown();
         if (!autoPlay) return;
         SayOnePhrase();
-        if (!controller.CanAcceptLocalInput()) {
-            _inputOpenAt = -1;
-            return;
-        }
-        if (_inputOpenAt < 0) _inputOpenAt = Now();
-        if (Now() - _inputOpenAt < kMoveAfterSeconds) return;
-        auto* level = root.Get() ? root->LevelBoard() : nullptr;
-        auto* board = level ? level->PresentationBoard() : nullptr;
-        if (!board) return;
-        if (_refusedTurn != state.TurnNumber) {
-            _refused.clear();
-            _refusedTurn = state.TurnNumber;
-        }
-        const auto swap = _chooser.Choose(*board, _refused);
-        if (!swap) return;
-        _refused.insert(*swap);  // a refusal reopens the input in this turn: try another then
-        _inputOpenAt = -1;
-        const auto [fx, fy, tx, ty] = *swap;
-        controller.OnSwapRequested(fx, fy, tx, ty);
+        _player.Update(controller, root.Get());
     }
 
     // One phrase of the tray a match, once chat is ready.
@@ -352,14 +270,12 @@ private:
     }
 
     Step _step = Step::Connect;
-    std::chrono::steady_clock::time_point _lastFrame = std::chrono::steady_clock::now();
+    WallClockPacer _pacer;
+    OnlineAutoPlayer _player;
     bool _done = false;
     bool _saidPhrase = false;
-    double _startedAt = 0, _countdownAt = 0, _inputOpenAt = -1, _settleAt = 0, _quitAt = 0;
+    double _startedAt = 0, _countdownAt = 0, _settleAt = 0, _quitAt = 0;
     int _settleAttempts = 0;
-    std::int32_t _refusedTurn = -1;
-    std::set<SwapChooser::Swap> _refused;
-    SwapChooser _chooser;
     std::shared_ptr<Profile::PlayerProfileV3> _profile = std::make_shared<Profile::PlayerProfileV3>();
     std::optional<Platform::Task<Json>> _status;
     std::optional<Platform::Task<bool>> _resume;

@@ -164,11 +164,15 @@ void OnlineMatch3UiController::UnbindNetwork() {
 
 void OnlineMatch3UiController::BindMatchmakingService() {
     _progressConnection.Disconnect();
+    if (_matchmaking) _matchmaking->Detach();
     _matchmaking.reset();
     auto* controller = _controller.Get();
     if (!controller) return;
-    _matchmaking = std::make_shared<OnlineMatch3MatchmakingService>(controller->NetworkClient());
-    _progressConnection = _matchmaking->MatchmakingProgress.Subscribe([](const OnlineMatchmakingProgress&) {});
+    _matchmaking = std::make_shared<OnlineMatch3MatchmakingService>(
+        dynamic_cast<Online::OnlineMatch3NetworkClient*>(controller->NetworkClient()), matchmakingHub);
+    _progressConnection = _matchmaking->MatchmakingProgress.Subscribe([this](const OnlineMatchmakingProgress& p) {
+        OnMatchmakingProgress(p.elapsedSeconds, p.humansFound, p.targetPlayers);
+    });
 }
 
 void OnlineMatch3UiController::WireButtons() {
@@ -290,7 +294,7 @@ void OnlineMatch3UiController::Update() {
             _loadingDotTimer = 0;
             _loadingDotFrame = (_loadingDotFrame + 1) % 4;
         }
-        if (auto* screen = matchmakingScreen.Get()) screen->UpdateSearchProgress(_matchmakingElapsed, 1, _lastPlayerCount);
+        UpdateMatchmakingDisplay(_matchmakingElapsed, _matchmakingHumans, _matchmakingTarget);
     }
     if (state.UiPhase == Phase::Countdown && !_countdownRunning) StartPregameCountdown();
     const auto phase = state.UiPhase;
@@ -323,6 +327,7 @@ void OnlineMatch3UiController::OnDestroy() {
     UnbindNetwork();
     AbandonFromNavigation();
     _progressConnection.Disconnect();
+    if (_matchmaking) _matchmaking->Detach();
 }
 
 void OnlineMatch3UiController::HideHomeSceneButton() {
@@ -629,27 +634,5 @@ void OnlineMatch3UiController::PlayPhaseAudio(Phase phase) {
         break;
     }
 }
-
-// ---- the matchmaking run ----
-
-void OnlineMatch3UiController::StartMatchmaking(int playerCount, std::optional<std::string> invitationId) {
-    (void)invitationId;
-    _lastPlayerCount = playerCount;
-    ++_uiSessionGeneration;
-    _matchmakingElapsed = 0;
-    _matchmakingActive = true;
-    if (auto* controller = _controller.Get()) controller->State().UiPhase = Phase::Matchmaking;
-    ShowPhase(Phase::Matchmaking);
-    if (auto* screen = matchmakingScreen.Get())
-        screen->BeginSearch(playerCount, "شما", nullptr,
-                            invitationId ? std::optional<std::string>(_invitedName) : std::nullopt);
-}
-
-void OnlineMatch3UiController::StartInvitedMatch(std::string invitationId, std::string displayName) {
-    _invitedName = std::move(displayName);
-    StartMatchmaking(2, std::move(invitationId));
-}
-
-void OnlineMatch3UiController::CancelMatchmaking() { ReturnToLobby(); }
 
 }  // namespace Quillmoor::OnlineUi

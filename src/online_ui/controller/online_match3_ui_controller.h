@@ -8,8 +8,10 @@
 //   ShowPhase(phase)            - switches screens, music and telemetry
 //   AbandonFromNavigation()     - stops running work; asynchronous work started before stops
 //   ToFriendlyError(text)       - the player's text for a technical one (static)
-// The matchmaking run, the in-match refreshes and the end screen are small stand-ins here.
+// The in-match refreshes and the end screen are small stand-ins here; the matchmaking run lives
+// in online_ui/matchmaking/.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,9 +23,10 @@
 #include "online/online_match3_ui_phase.h"
 #include "online/presentation/online_board_turn_overlay.h"
 #include "platform/ui/graphic.h"
-#include "platform/ui/rect_transform.h"
-#include "online_ui/controller/online_match3_matchmaking_service.h"
+#include "online/economy/online_entry_confirmation_view.h"
 #include "online_ui/layout/online_match3_player_corner_view.h"
+#include "online_ui/matchmaking/online_match3_matchmaking_service.h"
+#include "platform/ui/rect_transform.h"
 #include "online_ui/search/online_matchmaking_screen.h"
 #include "platform/scene/ref.h"
 #include "platform/tasks/cancellation.h"
@@ -125,15 +128,51 @@ public:
     // "YOU WIN!", "YOU LOSE" or "DRAW" from the state's winner.
     std::string ResolveEndTitle() const;
 
-    // ---- the matchmaking run (stand-ins: the search itself comes with its own screen) ----
+    // ---- the matchmaking run (online_ui/matchmaking/online_match3_matchmaking_flow.cpp) ----
+    // The game-server hub the run checks and calls through; tests give their own.
+    Online::OnlineMatch3Hub matchmakingHub = Online::OnlineMatch3Hub::FromNakamaController();
+    // The run's server steps; an empty member makes the real call (tests script them).
+    struct MatchmakingSteps {
+        std::function<Platform::Task<bool>()> ensureReady;  // the overlay's readiness check
+        std::function<Platform::Task<bool>()> resume;       // the session's resume
+        std::function<Platform::Task<Online::Json>()> arenas;       // the arena catalogue
+        std::function<Platform::Task<Online::Json>()> entryStatus;  // the entry fee's status
+        std::function<Platform::Task<MatchmakingResult>(OnlineMatch3MatchmakingService::ServerClient,
+                                                        std::optional<Platform::Nakama::Session>, int,
+                                                        Platform::CancellationToken, std::optional<std::string>)>
+            search;  // the matchmaking service's search
+    } matchmakingSteps;
+    Platform::Ref<Online::OnlineEntryConfirmationView> entryConfirmationView;
+    std::string entryConfirmationPrefab;
+
     void StartMatchmaking(int playerCount, std::optional<std::string> invitationId = std::nullopt);
     void StartInvitedMatch(std::string invitationId, std::string displayName);
-    void CancelMatchmaking();
+    Platform::Task<void> CancelMatchmaking();
     void OnMatchmakingScreenCancel() { CancelMatchmaking(); }
-    void FinishEntryConfirmation(bool accepted) { (void)accepted; }
+    Platform::Task<bool> ConfirmEntryPriceAsync(int gems);
+    void FinishEntryConfirmation(bool accepted);
+    void OnMatchmakingProgress(float elapsed, int humansFound, int target);
+    void UpdateMatchmakingDisplay(float elapsed, int humansFound, int target);
+    void BeginMatchmakingPresentation(int playerCount);
+    void ApplyMatchmakingArenaToState(const MatchmakingResult& result);
+    std::string BuildMatchFoundSummary(const MatchmakingResult& result) const;
+    static std::string AppendArenaLine(const std::string& body, const std::optional<std::string>& arenaLine);
+    static std::string FormatLevelName(std::string_view levelId);
+    void SetMatchmakingStatus(std::string text);
+    void SetMatchmakingTimer(std::string text, Platform::Color color);
+    void SetMatchmakingPlayers(std::string text);
+    void SetMatchFoundStatus(std::string text);
     bool matchmakingActive() const { return _matchmakingActive; }
+    bool startRequested() const { return _startRequested; }
     int lastPlayerCount() const { return _lastPlayerCount; }
     int uiSessionGeneration() const { return _uiSessionGeneration; }
+    const std::string& lastMatchFoundSummary() const { return _lastMatchFoundSummary; }
+    // The last search's result once its names were completed (for developer runs and tests).
+    const std::optional<MatchmakingResult>& lastMatchmakingResult() const { return _lastMatchmakingResult; }
+    // The run under way, if any (tests wait for it).
+    const Platform::Task<void>& matchmakingRun() const { return _matchmakingRun; }
+    // What the last run revealed: the opponent, then the extra players (name, or the bot's name).
+    const std::vector<std::string>& revealedPlayers() const { return _revealedPlayers; }
     // The end screen's reward presentation (nothing to close yet).
     void CleanupRewardPresentation() {}
 
@@ -196,6 +235,17 @@ private:
     bool CanContinueCountdown(const std::string& matchId);
     static Platform::Task<void> RunCountdown(Platform::Ref<OnlineMatch3UiController> self, int generation);
     static Platform::Task<void> ResetFailureAsync(Platform::Ref<OnlineMatch3UiController> self);
+    static Platform::Task<void> StartMatchmakingBody(Platform::Ref<OnlineMatch3UiController> self, int playerCount,
+                                                     std::optional<std::string> invitationId);
+    static Platform::Task<void> StartMatchmakingCoreAsync(Platform::Ref<OnlineMatch3UiController> self, int playerCount,
+                                                          std::optional<std::string> invitationId);
+    static Platform::Task<void> CancelMatchmakingBody(Platform::Ref<OnlineMatch3UiController> self);
+    static Platform::Task<bool> ConfirmEntryPriceBody(Platform::Ref<OnlineMatch3UiController> self, int gems);
+    static Platform::Task<void> RevealMatchFoundOpponentsAsync(Platform::Ref<OnlineMatch3UiController> self,
+                                                               MatchmakingResult result, Platform::CancellationToken token);
+    static Platform::Task<void> ShowMatchFoundTransitionAsync(Platform::Ref<OnlineMatch3UiController> self,
+                                                              MatchmakingResult result, Platform::CancellationToken token);
+    bool RunIsCurrent(int attempt) const { return _uiSessionGeneration == attempt; }
     void HideHomeSceneButton();
 
     Platform::Ref<Online::OnlineMatch3Controller> _controller;
@@ -215,7 +265,16 @@ private:
     int _loadingDotFrame = 0;
     int _uiSessionGeneration = 0;
     int _lastPlayerCount = 2;
-    std::string _invitedName;
+    std::optional<std::string> _invitedName;
+    bool _startRequested = false;
+    int _matchmakingHumans = 1;
+    int _matchmakingTarget = 2;
+    int _matchmakingUiSessionId = 0;
+    std::string _lastMatchFoundSummary;
+    std::shared_ptr<Platform::TaskCompletionSource<bool>> _entryConfirmation;
+    Platform::Task<void> _matchmakingRun = Platform::CompletedTask();
+    std::vector<std::string> _revealedPlayers;
+    std::optional<MatchmakingResult> _lastMatchmakingResult;
     std::string _telemetryStartedMatchId, _telemetryCompletedMatchId, _lastHudTurnPlayerId;
     float _turnChangeFlashUntil = 0;
     OnlineMatch3UiPhase _visiblePhase = OnlineMatch3UiPhase::Lobby;

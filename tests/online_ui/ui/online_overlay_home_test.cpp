@@ -97,7 +97,9 @@ TEST_F(OnlineOverlayHomeTest, TheShellsChromeHidesDuringPlayAndComesBackAfterAMa
     screens->errorBackButton->Press();
     Frames(20);
     screens->twoPlayersButton->Press();
-    Frames(2);
+    // The run's server checks come first; the search screen then shows its cancel button.
+    for (int i = 0; i < 200 && screens->visiblePhase() != Online::OnlineMatch3UiPhase::Matchmaking; ++i) Frames(1);
+    ASSERT_EQ(screens->visiblePhase(), Online::OnlineMatch3UiPhase::Matchmaking);
     screens->cancelMatchmakingButton->Press();
     Frames(20);
     EXPECT_EQ(screens->visiblePhase(), Online::OnlineMatch3UiPhase::Lobby);

@@ -1,6 +1,7 @@
 #pragma once
 // An online root built from its prototype with the online screens on it, in a headless scene
-// stepped at 0.05 s, with the warnings and errors of the log kept.
+// stepped at 0.05 s, with the warnings and errors of the log kept. Its matchmaking run passes
+// its server checks at once (no price) and then searches until it is cancelled.
 
 #include <gtest/gtest.h>
 
@@ -50,8 +51,31 @@ protected:
         root = &P::Instantiate(std::string_view(O::OnlineMatch3Root::PrototypeName));
         session = root->GetComponent<O::OnlineMatch3Controller>();
         ui = root->GetComponentInChildren<OU::OnlineMatch3UiController>(true);
+        HoldSearches(*ui);
         Step();
         return *ui;
+    }
+    static void HoldSearches(OU::OnlineMatch3UiController& screens) {
+        screens.matchmakingHub.client = [] {
+            return std::make_shared<Quillmoor::Platform::Nakama::Client>(Quillmoor::Platform::Nakama::ClientOptions{});
+        };
+        screens.matchmakingHub.session = [] {
+            return Quillmoor::Platform::Nakama::Session::Restore(
+                "eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9.eyJ1aWQiOiJtZSIsInVzbiI6Im1lIiwiZXhwIjo0MTAyNDQ0ODAwfQ.c2ln", "");
+        };
+        auto& steps = screens.matchmakingSteps;
+        steps.ensureReady = [] { return P::Task<bool>::FromResult(true); };
+        steps.resume = [] { return P::Task<bool>::FromResult(false); };
+        steps.arenas = [] { return P::Task<O::Json>::FromResult(O::Json{{"boards", {{{"enabled", true}}}}}); };
+        steps.entryStatus = [] { return P::Task<O::Json>::FromResult(O::Json{{"canEnter", true}, {"gemCost", 0}}); };
+        steps.search = [](auto, auto, int, P::CancellationToken token, auto) { return HeldSearch(token); };
+    }
+    // A search that finds nothing and ends only when cancelled.
+    static P::Task<OU::MatchmakingResult> HeldSearch(P::CancellationToken token) {
+        auto held = std::make_shared<P::TaskCompletionSource<OU::MatchmakingResult>>();
+        P::CancellationRegistration stop = token.Register([held] { held->TrySetCanceled(); });
+        auto waiting = held->GetTask();
+        co_return co_await waiting;
     }
     O::OnlineMatch3State& State() { return session->State(); }
     bool Logged(std::string_view text) const {

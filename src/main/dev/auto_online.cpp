@@ -1,0 +1,179 @@
+#include "main/dev/auto_online.h"
+
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "home_design/meta/meta_controller.h"
+#include "home_ui/game_ui_manager.h"
+#include "match3_view/windows/online_match3_menu.h"
+#include "main/dev/online_auto_player.h"
+#include "online/names/online_match3_player_display_names.h"
+#include "online/online_match3_controller.h"
+#include "online/online_match3_state.h"
+#include "online/root/online_match3_root.h"
+#include "online_ui/controller/online_match3_ui_controller.h"
+#include "online_ui/overlay/online_match3_overlay.h"
+#include "platform/app/engine.h"
+#include "platform/scene/component.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/scene_object.h"
+#include "platform/scene/scene_tree.h"
+#include "platform/tasks/task.h"
+#include "server/hub/nakama_controller.h"
+
+namespace Quillmoor::Main {
+
+namespace {
+
+using Online::OnlineMatch3UiPhase;
+using OnlineUi::OnlineMatch3UiController;
+
+constexpr double kAutoOnlineConnectSeconds = 30;
+constexpr double kAutoOnlineLimitSeconds = 120;
+
+int& AutoOnlineCode() {
+    static int code = 0;
+    return code;
+}
+
+class AutoOnlineRun : public Platform::Component {
+public:
+    int playerCount = 2;
+    bool headless = true;
+
+protected:
+    void Update() override {
+        if (_done) return;
+        const double now = DevWallSeconds();
+        switch (_step) {
+            case Step::Home: return WaitForHome(now);
+            case Step::Open: return AwaitOpen();
+            case Step::Lobby: return PressPlayers(now);
+            case Step::Search: return AwaitMatch(now);
+            case Step::Play: return Play();
+        }
+    }
+    void LateUpdate() override {
+        if (headless) _pacer.Pace();
+    }
+
+private:
+    enum class Step { Home, Open, Lobby, Search, Play };
+
+    void WaitForHome(double now) {
+        // The home screen after "MainMenu" has entered its room: opening earlier gets closed by the room.
+        auto* meta = HomeDesign::MetaController::Instance();
+        if (!meta || meta->CurrentStateName() != HomeDesign::MetaController::PlayingName) return;
+        if (!Platform::SceneObject::FindObjectOfType<HomeDesign::Ui_Menus::GameUiManager>(true)) return;
+        if (_homeAt < 0) _homeAt = now;
+        auto* hub = Nakama::NakamaController::Instance();
+        if (!(hub && hub->IsConnected() && hub->Session())) {
+            if (now - _homeAt > kAutoOnlineConnectSeconds) Fail("not connected to the server");
+            return;
+        }
+        _open = OnlineUi::OnlineMatch3OverlayEntry::TryGoToMultiplayerSceneAsync();
+        _step = Step::Open;
+    }
+
+    void AwaitOpen() {
+
+        if (!_open->IsCompleted()) return;
+        if (!_open->IsCompletedSuccessfully() || !_open->Result()) return Fail("the online mode did not open");
+        _step = Step::Lobby;
+    }
+
+    // The screens of the overlay, through the home screen's online menu.
+    OnlineMatch3UiController* Screens() const {
+        auto* home = Platform::SceneObject::FindObjectOfType<HomeDesign::Ui_Menus::GameUiManager>(true);
+        auto* menu = home ? home->OnlineMatch3Menu.Get() : nullptr;
+        return menu ? dynamic_cast<OnlineMatch3UiController*>(menu->Ui()) : nullptr;
+    }
+
+    void PressPlayers(double now) {
+        auto* ui = Screens();
+
+        if (!ui || !ui->Controller() || ui->visiblePhase() != OnlineMatch3UiPhase::Lobby) return;
+        auto* button = (playerCount == 4 ? ui->fourPlayersButton : ui->twoPlayersButton).Get();
+        if (!button || !button->interactable()) return;
+        _pressedAt = now;
+        button->Press();
+        _step = Step::Search;
+    }
+
+    void AwaitMatch(double now) {
+        auto* ui = Screens();
+        if (!ui || !ui->Controller()) return Fail("the online screens are gone");
+        // A developer run takes any gem price.
+        if (auto* question = ui->entryConfirmationView.Get(); question && question->Waiting()) question->Accept();
+        auto& state = ui->Controller()->State();
+        if (ui->visiblePhase() == OnlineMatch3UiPhase::Error && !ui->startRequested())
+            return Fail("matchmaking failed: " + state.LastError);
+        if (now - _pressedAt > kAutoOnlineLimitSeconds) return Fail("no match within the time limit");
+        const auto& result = ui->lastMatchmakingResult();
+        const bool handedOver = state.UiPhase == OnlineMatch3UiPhase::Waiting || state.UiPhase == OnlineMatch3UiPhase::Countdown ||
+                                state.UiPhase == OnlineMatch3UiPhase::InGame;
+        if (!result || result->MatchId.empty() || state.MatchId != result->MatchId || !handedOver) return;
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.2f", now - _pressedAt);
+        const bool bots = result->Outcome == OnlineUi::MatchmakingOutcome::SoloWithBots;
+        Print("matchmaking " + std::string(bots ? "bots " : "humans ") + result->MatchId + " after " + seconds + " s");
+        const std::string me = ui->matchmakingHub.localUserId ? ui->matchmakingHub.localUserId() : std::string();
+        if (result->PlayerDisplayNames)
+            for (const auto& [id, name] : *result->PlayerDisplayNames)
+                if (id != me) Print("opponent " + name);
+        _step = Step::Play;
+    }
+
+    void Play() {
+        auto* ui = Screens();
+        auto* controller = ui ? ui->Controller() : nullptr;
+        if (!controller) return Fail("the online screens are gone");
+        const auto& state = controller->State();
+        if (!_seatsPrinted && state.PlayerOrder.size() >= 2) {
+            _seatsPrinted = true;
+            int bots = 0;
+            for (const auto& id : state.PlayerOrder) bots += Online::OnlineMatch3PlayerDisplayNames::IsBotPlayerId(id) ? 1 : 0;
+            Print("seats " + std::to_string(state.PlayerOrder.size()) + " bots " + std::to_string(bots));
+        }
+        if (state.GamePhase == Online::ServerStrings::Finished && state.UiPhase == OnlineMatch3UiPhase::MatchEnd) {
+            Print("match ended");
+            return End(0);
+        }
+        _player.Update(*controller, Platform::SceneObject::FindObjectOfType<Online::OnlineMatch3Root>(true));
+    }
+
+    void Fail(const std::string& why) {
+        Print("auto-online: " + why);
+        End(1);
+    }
+    void End(int code) {
+        _done = true;
+        AutoOnlineCode() = code;
+        if (headless) Platform::Engine::Require().Quit();
+    }
+    static void Print(const std::string& line) { std::cout << line << std::endl; }
+
+    Step _step = Step::Home;
+    bool _done = false;
+    bool _seatsPrinted = false;
+    double _homeAt = -1, _pressedAt = 0;
+    std::optional<Platform::Task<bool>> _open;
+    OnlineAutoPlayer _player;
+    WallClockPacer _pacer;
+};
+
+}  // namespace
+
+bool WantsAutoOnline(const CommandLineOptions& options) { return options.developer.count("--auto-online") > 0; }
+
+void InstallAutoOnline(Platform::SceneObject& persistent, const CommandLineOptions& options) {
+    auto& run = persistent.AddComponent<AutoOnlineRun>();
+    run.playerCount = options.developer.at("--auto-online") == "4" ? 4 : 2;
+    run.headless = options.headless;
+}
+
+int AutoOnlineExitCode() { return AutoOnlineCode(); }
+
+}  // namespace Quillmoor::Main

@@ -1,0 +1,23 @@
+#pragma once
+// --auto-online 2|4 (with --server): once the home screen is up and connected, opens the online
+// mode through its entry (not the gated icon), presses the lobby's player-count button, accepts
+// any gem price, and prints the outcome of the search once the match is joined:
+//   "matchmaking humans|bots MATCH_ID after S s" and one "opponent NAME" line per other player
+// (or "matchmaking failed: TEXT" and exit code 1). It then plays its turns with the automatic
+// player; a headless run prints "match ended" and quits once the match has ended.
+//   InstallAutoOnline(persistent, options) - the run on the persistent object
+//   AutoOnlineExitCode()                   - 0, or 1 once the run failed
+
+#include "main/command_line.h"
+
+namespace Quillmoor::Platform {
+class SceneObject;
+}
+
+namespace Quillmoor::Main {
+
+bool WantsAutoOnline(const CommandLineOptions& options);
+void InstallAutoOnline(Platform::SceneObject& persistent, const CommandLineOptions& options);
+int AutoOnlineExitCode();
+
+}  // namespace Quillmoor::Main
