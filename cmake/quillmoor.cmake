@@ -62,6 +62,11 @@ function(quill_unity target)
     file(STRINGS "${src}" heavy LIMIT_COUNT 1 REGEX "#include [<\"](boost/beast|boost/asio|support/loopback_acceptor\\.h)")
     if(heavy)
       set_property(SOURCE "${src}" TARGET_DIRECTORY ${target} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+      # Under the sanitizers the optimiser's work on those templates is most of the build's
+      # longest compiles; the checks are the same at -O0.
+      if(QUILLMOOR_SANITIZE)
+        set_property(SOURCE "${src}" TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS -O0)
+      endif()
       continue()
     endif()
     get_filename_component(folder "${src}" DIRECTORY)

@@ -12,7 +12,7 @@
 namespace Quillmoor::HomeDesign {
 
 // One earning of a prize: the shop's earning record {"CurrencyToGet", "AmountToGet"}.
-using PrizeEarning = Payment::ProductEarning;
+using PrizeEarning = Quillmoor::Payment::ProductEarning;
 
 class StageRecords {
 public:

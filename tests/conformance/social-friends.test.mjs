@@ -1,6 +1,6 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { startServer } from "./support.mjs";
+import { startServer, outsideWithGame } from "./support.mjs";
 import { closeAll, connectUser, rest, settled } from "./social_support.mjs";
 
 // The server's own rules, without the game's modules; the game's 103 push on a second server.
@@ -31,6 +31,9 @@ const codes = async (u, expected = 0) => {
   return (await settled(u.log, "notifications")).flatMap((n) => n.notifications.map((x) => x.code));
 };
 
+// An outside server runs the game's modules for every client: their 103 push is not the server's own.
+const serversOwn = (list) => (outsideWithGame ? list.filter((c) => c !== 103) : list);
+
 test("invite, accept, repeat, delete and block as recorded, with their pushes", async () => {
   const a = await connectUser(server, client, { status: true });
   const b = await connectUser(server, client, { status: true });
@@ -40,8 +43,8 @@ test("invite, accept, repeat, delete and block as recorded, with their pushes", 
     assert.equal(await fn(), true);
     assert.equal(await stateOf(client, a, b), aHoldsB);
     assert.equal(await stateOf(client, b, a), bHoldsA);
-    assert.deepEqual(await codes(a, toA.length), toA);
-    assert.deepEqual(await codes(b, toB.length), toB);
+    assert.deepEqual(serversOwn(await codes(a, toA.length)), toA);
+    assert.deepEqual(serversOwn(await codes(b, toB.length)), toB);
   };
   await step(() => client.addFriends(a.session, [b.id]), 1, 2, [], [-2]);
   await step(() => client.addFriends(a.session, [b.id]), 1, 2, [], []);

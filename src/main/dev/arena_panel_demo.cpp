@@ -53,7 +53,7 @@ public:
         const bool home = scene->name() == kHomeScene;
         if (!home && !(startPressed && now - pressedAt >= kAfterStartSeconds)) return;
         if (homeSince < 0) homeSince = now;
-        auto* hub = Nakama::NakamaController::Instance();
+        auto* hub = Quillmoor::Nakama::NakamaController::Instance();
         if (!(hub && hub->IsConnected()) && now - homeSince < kConnectWaitSeconds) return;
         result = OnlineUi::OnlineBoardSelectionPanel::ShowAsync(sceneObject(), nullptr, std::nullopt);
     }

@@ -68,7 +68,7 @@ private:
         if (!meta || meta->CurrentStateName() != HomeDesign::MetaController::PlayingName) return;
         if (!Platform::SceneObject::FindObjectOfType<HomeDesign::Ui_Menus::GameUiManager>(true)) return;
         if (_homeAt < 0) _homeAt = now;
-        auto* hub = Nakama::NakamaController::Instance();
+        auto* hub = Quillmoor::Nakama::NakamaController::Instance();
         if (!(hub && hub->IsConnected() && hub->Session())) {
             if (now - _homeAt > kAutoOnlineConnectSeconds) Fail("not connected to the server");
             return;

@@ -130,7 +130,7 @@ protected:
 
     void Update() override {
         if (!started_) {
-            auto* hub = Nakama::NakamaController::Instance();
+            auto* hub = Quillmoor::Nakama::NakamaController::Instance();
             // After the hub's own socket connect: a second connect meanwhile would be refused.
             if (hub && hub->IsConnected() && hub->Session() && hub->IsSocketConnected()) {
                 started_ = true;
@@ -243,7 +243,7 @@ private:
 
     // A second socket of the player, opened appearing online, as an online match opens one.
     static Platform::Task<void> OpenSecondSocket(ChatConsoleRun* self) {
-        auto* hub = Nakama::NakamaController::Instance();
+        auto* hub = Quillmoor::Nakama::NakamaController::Instance();
         if (!hub || !hub->Client() || !hub->Session()) {
             self->Print("second-socket failed no session");
             co_return;
@@ -281,7 +281,7 @@ private:
         if (cmd == "quit" && words.size() == 1) {
             quit_ = true;
         } else if (cmd == "me" && words.size() == 1) {
-            auto* hub = Nakama::NakamaController::Instance();
+            auto* hub = Quillmoor::Nakama::NakamaController::Instance();
             auto session = hub ? hub->Session() : std::nullopt;
             if (!session) return Print("me none");
             Print("me " + session->UserId() + " " + Printable(session->Username()));

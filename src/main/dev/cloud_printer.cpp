@@ -14,7 +14,7 @@ std::string CloudPrinter::Describe(const std::optional<Profile::NakamaPlayerStor
 
 void CloudPrinter::Update() {
     if (printed_) return;
-    auto* hub = Nakama::NakamaController::Instance();
+    auto* hub = Quillmoor::Nakama::NakamaController::Instance();
     if (!load_) {
         if (!hub) return;
         load_ = hub->Cloud().LoadBestCloudDocumentAsync();

@@ -18,7 +18,7 @@ std::string LeaderboardPrinter::Describe(const Server::LeaderboardPageResult& pa
 void LeaderboardPrinter::Update() {
     if (printed_) return;
     if (!read_) {
-        if (!Nakama::NakamaController::Instance()) return;
+        if (!Quillmoor::Nakama::NakamaController::Instance()) return;
         read_ = Server::NakamaLeaderboardService(leaderboardId).GetLeaderboardPage(Server::LeaderboardConstants::InitialPageSize, "");
     }
     if (!read_->IsCompleted()) return;

@@ -76,7 +76,7 @@ public:
         // first and waits for taps).
         if (scene->name() != kHomeScene && !(pressedAt >= 0 && now - pressedAt >= kAfterStartSeconds)) return;
         if (homeSince < 0) homeSince = now;
-        auto* hub = Nakama::NakamaController::Instance();
+        auto* hub = Quillmoor::Nakama::NakamaController::Instance();
         if (!(hub && hub->IsConnected())) {
             if (now - homeSince >= kConnectWaitSeconds) Finish("not connected");
             return;

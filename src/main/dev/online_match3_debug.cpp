@@ -134,7 +134,7 @@ private:
     }
 
     void Connect() {
-        auto* hub = Nakama::NakamaController::Instance();
+        auto* hub = Quillmoor::Nakama::NakamaController::Instance();
         if (hub && hub->IsConnected() && hub->Session()) {
             _status = Online::OnlineMatch3EntryFee::GetEntryStatusAsync();
             _step = Step::Status;
@@ -171,7 +171,7 @@ private:
     }
 
     static Platform::Task<void> EnterWithBots(OnlineMatch3Controller& controller, Online::OnlineMatch3NetworkClient* network) {
-        auto* hub = Nakama::NakamaController::Instance();
+        auto* hub = Quillmoor::Nakama::NakamaController::Instance();
         if (!network || !hub) throw std::runtime_error("no match socket");
         auto create = network->CreateMatchWithBotsAsync(hub->Client(), hub->Session(), 2, true);
         const bool joined = co_await create;

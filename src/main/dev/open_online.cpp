@@ -41,7 +41,7 @@ public:
         auto* home = Platform::SceneObject::FindObjectOfType<GameUiManager>(true);
         if (!home) return;
         if (homeSince < 0) homeSince = now;
-        auto* hub = Nakama::NakamaController::Instance();
+        auto* hub = Quillmoor::Nakama::NakamaController::Instance();
         const bool connected = hub && hub->IsConnected();
         if (!connected && hub && now - homeSince < kConnectWaitSeconds) return;
         pressedAt = now;

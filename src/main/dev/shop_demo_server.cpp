@@ -68,7 +68,7 @@ bool ShopDemoServer::Settled(const std::function<std::uint32_t()>& coins) {
     if (_read) {
         _last = _read->IsCompletedSuccessfully() ? std::optional(_read->Result()) : std::nullopt;
         _read.reset();
-        auto* sync = Nakama::CloudSyncCoordinator::Instance();
+        auto* sync = Quillmoor::Nakama::CloudSyncCoordinator::Instance();
         const bool syncing = sync && sync->IsSyncing();
         if (_last && _last->Success && _last->CarriesBalance() && _last->CoinBalance == coins() && !syncing) return true;
         _nextRead = now + 0.25;
@@ -82,7 +82,7 @@ bool ShopDemoServer::Settled(const std::function<std::uint32_t()>& coins) {
 
 nlohmann::ordered_json ShopDemoServer::Describe() const {
     nlohmann::ordered_json out;
-    auto* hub = Nakama::NakamaController::Instance();
+    auto* hub = Quillmoor::Nakama::NakamaController::Instance();
     out["userId"] = hub && hub->Session() ? nlohmann::ordered_json(hub->Session()->UserId()) : nlohmann::ordered_json(nullptr);
     out["success"] = _last && _last->Success;
     out["coinBalance"] = _last && _last->CarriesBalance() ? nlohmann::ordered_json(_last->CoinBalance) : nlohmann::ordered_json(nullptr);
