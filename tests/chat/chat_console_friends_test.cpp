@@ -22,62 +22,13 @@ namespace {
 using ChatConsoleTesting::ConsolePlayer;
 using ChatConsoleTesting::ConsoleProcess;
 using FriendsConsoleJson = nlohmann::json;
-using FriendsConsoleClock = std::chrono::steady_clock;
 
-class ChatConsoleFriends : public ::testing::Test {
+class ChatConsoleFriends : public ChatConsoleTesting::ConsoleServerTest {
 protected:
-    void SetUp() override {
-#if !defined(QUILLMOOR_DEV_BUILD)
-        GTEST_SKIP() << "the developer entry is not in this build";
-#endif
-        signal(SIGPIPE, SIG_IGN);
-        FriendsConsoleJson seed = {{"accounts", FriendsConsoleJson::array()}};
-        for (const auto& p : players) {
-            std::filesystem::create_directories(p.dataDir);
-            std::ofstream(p.dataDir / "device_id") << p.deviceId << "\n";
-            seed["accounts"].push_back({{"device_id", p.deviceId}, {"user_id", p.userId}, {"username", p.name},
-                                        {"wallet", {{"coins", 100}}}});
-        }
-        std::ofstream(folder / "seed.json") << seed.dump();
-        server = std::make_unique<TestSupport::ServerProcess>(
-            std::vector<std::string>{"--runtime.path", GLIMMARK_SERVER_RUNTIME_DIR, "--seed", (folder / "seed.json").string()},
-            0, folder / "server-state.json");
-        ASSERT_NE(server->Port(), 0) << "glimmark-server did not start";
-    }
-    std::unique_ptr<ConsoleProcess> Console(const ConsolePlayer& p) {
-        return std::make_unique<ConsoleProcess>(std::vector<std::string>{
-            "--headless", "--data-dir", p.dataDir.string(), "--server",
-            "http://127.0.0.1:" + std::to_string(server->Port()), "--chat-console"});
-    }
-    bool Until(const std::function<bool()>& done, const std::vector<ConsoleProcess*>& consoles) {
-        while (!done() && FriendsConsoleClock::now() < limit)
-            for (auto* c : consoles) c->Pump(std::chrono::milliseconds(20));
-        return done();
-    }
-    std::string Await(ConsoleProcess& c, const std::string& prefix, std::size_t from,
-                      const std::vector<ConsoleProcess*>& consoles) {
-        Until([&] { return !c.Lines(prefix, from).empty() || c.Ended(); }, consoles);
-        const auto found = c.Lines(prefix, from);
-        return found.empty() ? std::string("(none)") : found.front();
-    }
-    // Types the command and waits for the line that ends its answer.
-    std::string Ask(ConsoleProcess& c, const std::string& command, const std::string& answer,
-                    const std::vector<ConsoleProcess*>& consoles) {
-        const std::size_t mark = c.LineCount();
-        c.Type(command);
-        return Await(c, answer, mark, consoles);
-    }
-    void Quit(ConsoleProcess& c) {
-        c.Type("quit");
-        EXPECT_TRUE(Until([&] { return c.Ended(); }, {&c})) << c.Output();
-    }
-
-    const FriendsConsoleClock::time_point limit = FriendsConsoleClock::now() + std::chrono::seconds(150);
-    TestSupport::TempDir folder{"chat-console-friends"};
-    std::vector<ConsolePlayer> players = {
-        {"7e4a0c35-6b8f-4d9c-8a43-2c3d4e5f6a73", "a5555555-5555-4555-8555-555555555555", "azita", folder / "a"},
-        {"8f5b1d46-7c9a-4eab-9b54-3d4e5f6a7b84", "b6666666-6666-4666-8666-666666666666", "bijan", folder / "b"}};
-    std::unique_ptr<TestSupport::ServerProcess> server;
+    ChatConsoleFriends()
+        : ConsoleServerTest("chat-console-friends", std::chrono::seconds(150),
+                            {{"7e4a0c35-6b8f-4d9c-8a43-2c3d4e5f6a73", "a5555555-5555-4555-8555-555555555555", "azita"},
+                             {"8f5b1d46-7c9a-4eab-9b54-3d4e5f6a7b84", "b6666666-6666-4666-8666-666666666666", "bijan"}}) {}
 };
 
 TEST_F(ChatConsoleFriends, TwoPlayersBefriendWatchEachOtherAndABlockShutsTheConversation) {

@@ -6,12 +6,6 @@
 // bytes that are not text prints the usage line each time and does nothing.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -30,55 +24,17 @@
 namespace {
 
 using ConsoleJson = nlohmann::json;
-using ConsoleClock = std::chrono::steady_clock;
 
 using ChatConsoleTesting::ConsolePlayer;
 using ChatConsoleTesting::ConsoleProcess;
 
-class ChatConsoleTwoProcess : public ::testing::Test {
+class ChatConsoleTwoProcess : public ChatConsoleTesting::ConsoleServerTest {
 protected:
-    void SetUp() override {
-#if !defined(QUILLMOOR_DEV_BUILD)
-        GTEST_SKIP() << "the developer entry is not in this build";
-#endif
-        signal(SIGPIPE, SIG_IGN);  // a console that ended must not end the test with it
-        ConsoleJson seed = {{"accounts", ConsoleJson::array()}};
-        for (const auto& p : players) {
-            std::filesystem::create_directories(p.dataDir);
-            std::ofstream(p.dataDir / "device_id") << p.deviceId << "\n";
-            seed["accounts"].push_back({{"device_id", p.deviceId}, {"user_id", p.userId}, {"username", p.name},
-                                        {"wallet", {{"coins", 100}}}});
-        }
-        std::ofstream(folder / "seed.json") << seed.dump();
-        server = std::make_unique<TestSupport::ServerProcess>(
-            std::vector<std::string>{"--runtime.path", GLIMMARK_SERVER_RUNTIME_DIR, "--seed", (folder / "seed.json").string()},
-            0, folder / "server-state.json");
-        ASSERT_NE(server->Port(), 0) << "glimmark-server did not start";
-    }
+    ChatConsoleTwoProcess()
+        : ConsoleServerTest("chat-console-two-process", std::chrono::seconds(120),
+                            {{"5c2e8a13-4f6d-4b7a-9e21-0a1b2c3d4e51", "a3333333-3333-4333-8333-333333333333", "azar"},
+                             {"6d3f9b24-5a7e-4c8b-8f32-1b2c3d4e5f62", "b4444444-4444-4444-8444-444444444444", "bahar"}}) {}
 
-    std::unique_ptr<ConsoleProcess> Console(const ConsolePlayer& p) {
-        return std::make_unique<ConsoleProcess>(std::vector<std::string>{
-            "--headless", "--data-dir", p.dataDir.string(), "--server",
-            "http://127.0.0.1:" + std::to_string(server->Port()), "--chat-console"});
-    }
-    // Pumps until `done` holds or the generous bound passed (a loaded machine is slow).
-    bool Until(const std::function<bool()>& done, const std::vector<ConsoleProcess*>& consoles) {
-        while (!done() && ConsoleClock::now() < limit)
-            for (auto* c : consoles) c->Pump(std::chrono::milliseconds(20));
-        return done();
-    }
-    // The first line after `from` that starts with `prefix`, waited for.
-    std::string Await(ConsoleProcess& c, const std::string& prefix, std::size_t from,
-                      const std::vector<ConsoleProcess*>& consoles) {
-        Until([&] { return !c.Lines(prefix, from).empty() || c.Ended(); }, consoles);
-        const auto found = c.Lines(prefix, from);
-        return found.empty() ? std::string("(none)") : found.front();
-    }
-    void Quit(ConsoleProcess& c) {
-        c.Type("quit");
-        EXPECT_TRUE(Until([&] { return c.Ended(); }, {&c})) << c.Output();
-        EXPECT_EQ(c.ExitCode(), 0) << c.Output();
-    }
     // The server's state, written when it stops.
     ConsoleJson StoppedState() {
         server->Stop();
@@ -96,12 +52,6 @@ protected:
         return n;
     }
 
-    const ConsoleClock::time_point limit = ConsoleClock::now() + std::chrono::seconds(120);
-    TestSupport::TempDir folder{"chat-console-two-process"};
-    std::vector<ConsolePlayer> players = {
-        {"5c2e8a13-4f6d-4b7a-9e21-0a1b2c3d4e51", "a3333333-3333-4333-8333-333333333333", "azar", folder / "a"},
-        {"6d3f9b24-5a7e-4c8b-8f32-1b2c3d4e5f62", "b4444444-4444-4444-8444-444444444444", "bahar", folder / "b"}};
-    std::unique_ptr<TestSupport::ServerProcess> server;
 };
 
 TEST_F(ChatConsoleTwoProcess, TwoPlayersChatAndTheSendIsChargedOnce) {

@@ -2,11 +2,23 @@
 // The game program run as a chat console (--chat-console) with a pipe on each of standard input
 // and output, for tests that drive two or more of them against the local server program.
 
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "support/program_process.h"
+#include "support/server_process.h"
+#include "support/temp_dir.h"
 
 namespace ChatConsoleTesting {
 
@@ -25,6 +37,78 @@ public:
 struct ConsolePlayer {
     std::string deviceId, userId, name;
     std::filesystem::path dataDir;
+};
+
+// The local server program with a seed giving each player 100 coins, and the players' consoles
+// on it; every wait ends at the test's generous bound (a loaded machine is slow).
+class ConsoleServerTest : public ::testing::Test {
+protected:
+    using Json = nlohmann::json;
+    using Clock = std::chrono::steady_clock;
+
+    struct Seat {
+        std::string deviceId, userId, name;
+    };
+    ConsoleServerTest(const std::string& folderName, std::chrono::seconds bound, std::vector<Seat> seats)
+        : limit(Clock::now() + bound), folder(folderName) {
+        char letter = 'a';
+        for (auto& s : seats) players.push_back({s.deviceId, s.userId, s.name, folder / std::string(1, letter++)});
+    }
+
+    void SetUp() override {
+#if !defined(QUILLMOOR_DEV_BUILD)
+        GTEST_SKIP() << "the developer entry is not in this build";
+#endif
+        signal(SIGPIPE, SIG_IGN);  // a console that ended must not end the test with it
+        Json seed = {{"accounts", Json::array()}};
+        for (const auto& p : players) {
+            std::filesystem::create_directories(p.dataDir);
+            std::ofstream(p.dataDir / "device_id") << p.deviceId << "\n";
+            seed["accounts"].push_back({{"device_id", p.deviceId}, {"user_id", p.userId}, {"username", p.name},
+                                        {"wallet", {{"coins", 100}}}});
+        }
+        std::ofstream(folder / "seed.json") << seed.dump();
+        server = std::make_unique<TestSupport::ServerProcess>(
+            std::vector<std::string>{"--runtime.path", GLIMMARK_SERVER_RUNTIME_DIR, "--seed", (folder / "seed.json").string()},
+            0, folder / "server-state.json");
+        ASSERT_NE(server->Port(), 0) << "glimmark-server did not start";
+    }
+
+    std::unique_ptr<ConsoleProcess> Console(const ConsolePlayer& p) {
+        return std::make_unique<ConsoleProcess>(std::vector<std::string>{
+            "--headless", "--data-dir", p.dataDir.string(), "--server",
+            "http://127.0.0.1:" + std::to_string(server->Port()), "--chat-console"});
+    }
+    // Pumps until `done` holds or the bound passed.
+    bool Until(const std::function<bool()>& done, const std::vector<ConsoleProcess*>& consoles) {
+        while (!done() && Clock::now() < limit)
+            for (auto* c : consoles) c->Pump(std::chrono::milliseconds(20));
+        return done();
+    }
+    // The first line after `from` that starts with `prefix`, waited for.
+    std::string Await(ConsoleProcess& c, const std::string& prefix, std::size_t from,
+                      const std::vector<ConsoleProcess*>& consoles) {
+        Until([&] { return !c.Lines(prefix, from).empty() || c.Ended(); }, consoles);
+        const auto found = c.Lines(prefix, from);
+        return found.empty() ? std::string("(none)") : found.front();
+    }
+    // Types the command and waits for the line that ends its answer.
+    std::string Ask(ConsoleProcess& c, const std::string& command, const std::string& answer,
+                    const std::vector<ConsoleProcess*>& consoles) {
+        const std::size_t mark = c.LineCount();
+        c.Type(command);
+        return Await(c, answer, mark, consoles);
+    }
+    void Quit(ConsoleProcess& c) {
+        c.Type("quit");
+        EXPECT_TRUE(Until([&] { return c.Ended(); }, {&c})) << c.Output();
+        EXPECT_EQ(c.ExitCode(), 0) << c.Output();
+    }
+
+    const Clock::time_point limit;
+    TestSupport::TempDir folder;
+    std::vector<ConsolePlayer> players;
+    std::unique_ptr<TestSupport::ServerProcess> server;
 };
 
 }  // namespace ChatConsoleTesting

@@ -295,67 +295,50 @@ int64_t NowMillis(State& s) { return s.nowMillis(); }
 
 // ---- the nk functions ----
 
+// Stores the function at 1 under the lower-cased name at 2 in the registry table `table`; names
+// are case-insensitive, as on a real server.
+struct NamedRegistration {
+    const char* function;    // for the error without a function
+    const char* nameKind;    // what the name is, for a bad argument
+    const char* emptyName;   // the real server's text for an empty name
+    const char* table;
+};
+
+int RegisterNamed(lua_State* L, State& s, const NamedRegistration& r, std::set<std::string>& names) {
+    if (lua_type(L, 1) != LUA_TFUNCTION) throw LuaArgError(std::string(r.function) + " expects a function");
+    std::string id = ArgString(L, 2, r.nameKind);
+    if (id.empty()) throw LuaArgError(r.emptyName);
+    if (s.ignoreRegistrations) return 0;
+    std::transform(id.begin(), id.end(), id.begin(), ::tolower);
+    lua_getfield(L, LUA_REGISTRYINDEX, r.table);
+    lua_pushlstring(L, id.data(), id.size());
+    lua_pushvalue(L, 1);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+    names.insert(id);
+    return 0;
+}
+
 int NkRegisterRpc(lua_State* L, State& s) {
-    if (lua_type(L, 1) != LUA_TFUNCTION) throw LuaArgError("register_rpc expects a function");
-    std::string id = ArgString(L, 2, "the function id");
-    if (id.empty()) throw LuaArgError("register_rpc expects a function id");
-    if (s.ignoreRegistrations) return 0;
-    std::transform(id.begin(), id.end(), id.begin(), ::tolower);
-    lua_getfield(L, LUA_REGISTRYINDEX, kRpcTable);
-    lua_pushlstring(L, id.data(), id.size());
-    lua_pushvalue(L, 1);
-    lua_rawset(L, -3);
-    lua_pop(L, 1);
-    s.registered.insert(id);
-    return 0;
+    return RegisterNamed(L, s, {"register_rpc", "the function id", "register_rpc expects a function id", kRpcTable},
+                         s.registered);
 }
 
-// nk.register_req_before(fn, message): names are case-insensitive, as on a real server.
+// nk.register_req_before(fn, message)
 int NkRegisterReqBefore(lua_State* L, State& s) {
-    if (lua_type(L, 1) != LUA_TFUNCTION) throw LuaArgError("register_req_before expects a function");
-    std::string id = ArgString(L, 2, "the message name");
-    if (id.empty()) throw LuaArgError("expects method name");
-    if (s.ignoreRegistrations) return 0;
-    std::transform(id.begin(), id.end(), id.begin(), ::tolower);
-    lua_getfield(L, LUA_REGISTRYINDEX, kBeforeTable);
-    lua_pushlstring(L, id.data(), id.size());
-    lua_pushvalue(L, 1);
-    lua_rawset(L, -3);
-    lua_pop(L, 1);
-    s.hooks.insert(id);
-    return 0;
+    return RegisterNamed(L, s, {"register_req_before", "the message name", "expects method name", kBeforeTable}, s.hooks);
 }
 
-// nk.register_req_after(fn, message): run once the request succeeded, names in any case.
+// nk.register_req_after(fn, message): run once the request succeeded.
 int NkRegisterReqAfter(lua_State* L, State& s) {
-    if (lua_type(L, 1) != LUA_TFUNCTION) throw LuaArgError("register_req_after expects a function");
-    std::string id = ArgString(L, 2, "the message name");
-    if (id.empty()) throw LuaArgError("expects method name");
-    if (s.ignoreRegistrations) return 0;
-    std::transform(id.begin(), id.end(), id.begin(), ::tolower);
-    lua_getfield(L, LUA_REGISTRYINDEX, kAfterTable);
-    lua_pushlstring(L, id.data(), id.size());
-    lua_pushvalue(L, 1);
-    lua_rawset(L, -3);
-    lua_pop(L, 1);
-    s.afterHooks.insert(id);
-    return 0;
+    return RegisterNamed(L, s, {"register_req_after", "the message name", "expects method name", kAfterTable},
+                         s.afterHooks);
 }
 
-// nk.register_rt_before(fn, message): the envelope's message in CamelCase, any case.
+// nk.register_rt_before(fn, message): the envelope's message in CamelCase.
 int NkRegisterRtBefore(lua_State* L, State& s) {
-    if (lua_type(L, 1) != LUA_TFUNCTION) throw LuaArgError("register_rt_before expects a function");
-    std::string id = ArgString(L, 2, "the message name");
-    if (id.empty()) throw LuaArgError("expects message name");
-    if (s.ignoreRegistrations) return 0;
-    std::transform(id.begin(), id.end(), id.begin(), ::tolower);
-    lua_getfield(L, LUA_REGISTRYINDEX, kRtBeforeTable);
-    lua_pushlstring(L, id.data(), id.size());
-    lua_pushvalue(L, 1);
-    lua_rawset(L, -3);
-    lua_pop(L, 1);
-    s.rtHooks.insert(id);
-    return 0;
+    return RegisterNamed(L, s, {"register_rt_before", "the message name", "expects message name", kRtBeforeTable},
+                         s.rtHooks);
 }
 
 // nk.register_matchmaker_matched(fn): one hook; a later registration replaces it.
