@@ -64,8 +64,10 @@ function(quill_unity target)
       set_property(SOURCE "${src}" TARGET_DIRECTORY ${target} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
       # Under the sanitizers the optimiser's work on those templates is most of the build's
       # longest compiles; the checks are the same at -O0.
+      # (The precompiled header, built optimised, does not fit a file built at -O0.)
       if(QUILLMOOR_SANITIZE)
         set_property(SOURCE "${src}" TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS -O0)
+        set_property(SOURCE "${src}" TARGET_DIRECTORY ${target} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
       endif()
       continue()
     endif()
