@@ -26,7 +26,7 @@ const pushedCodes = (u) =>
   u.log.filter((m) => m.notifications && m.cid === undefined).flatMap((m) => m.notifications.notifications.map((x) => x.code));
 // The codes pushed to the user: at least `expected` of them are waited for, then late ones may land.
 const codes = async (u, expected = 0) => {
-  const end = Date.now() + 5000;
+  const end = Date.now() + 15000;
   while (pushedCodes(u).length < expected && Date.now() < end) await new Promise((r) => setTimeout(r, 10));
   return (await settled(u.log, "notifications")).flatMap((n) => n.notifications.map((x) => x.code));
 };

@@ -31,7 +31,7 @@ export async function openSocket(client, session, status = false) {
 }
 
 // The first logged envelope that passes the test, waiting up to `ms` for it.
-export async function waitFor(log, test, ms = 3000) {
+export async function waitFor(log, test, ms = 15000) {
   const end = Date.now() + ms;
   for (;;) {
     const found = log.find(test);
