@@ -5,6 +5,7 @@
 #include "online/names/online_match3_player_display_names.h"
 #include "online/names/online_match3_rtl_label.h"
 #include "online/names/online_plain_text.h"
+#include "online_ui/matchmaking/online_matchmaking_texts.h"
 #include "platform/scene/scene_object.h"
 #include "platform/tween/shortcuts.h"
 
@@ -17,9 +18,6 @@ namespace {
 constexpr std::string_view FriendStatus = "رقابت با دوست شما";
 constexpr std::string_view FriendTimer = "در حال اتصال به مسابقه…";
 constexpr std::string_view FriendPlayers = "دعوت پذیرفته شد";
-constexpr std::string_view Searching = "در حال جستجوی حریف…";
-constexpr std::string_view Preparing = "در حال آماده‌سازی بازی…";
-constexpr std::string_view Found = "حریف پیدا شد!";
 
 std::string TwoDigits(int n) { return n < 10 ? "0" + std::to_string(n) : std::to_string(n); }
 }  // namespace
@@ -112,7 +110,7 @@ void OnlineMatchmakingScreenView::UpdateSearchProgress(float elapsedSeconds, int
         note->sceneObject().SetActive(true);
     const float limit = ActiveMatchmakingTimeoutSeconds - 0.5f;
     const bool late = elapsedSeconds >= limit;
-    SetText(statusText.Get(), std::string(late ? Preparing : Searching));
+    SetText(statusText.Get(), std::string(late ? MatchmakingTexts::PreparingGame : MatchmakingTexts::Searching));
     const int seconds = static_cast<int>(std::floor(std::max(0.0f, elapsedSeconds)));
     SetText(timerText.Get(),
             late ? std::string("…") : OnlineMatch3RtlLabel::PersianDigits("زمان: " + TwoDigits(seconds) + " ثانیه"));
@@ -128,8 +126,8 @@ Task<void> OnlineMatchmakingScreenView::PlayConfirmedOpponentRevealAsync(int ses
     Ref<OnlineMatchmakingScreenView> self(this);
     _opponentLocked = true;
     if (auto* note = longSearchText.Get()) note->sceneObject().SetActive(false);
-    SetText(statusText.Get(), std::string(Found));
-    SetText(timerText.Get(), std::string(Preparing));
+    SetText(statusText.Get(), std::string(MatchmakingTexts::OpponentFound));
+    SetText(timerText.Get(), std::string(MatchmakingTexts::PreparingGame));
     SetText(playersText.Get(), std::string());
     if (auto* reel = opponentReel.Get(); reel && !_friendSearch) {
         Task<void> settle = reel->SettleOnAvatarAsync(avatar, displayName, sessionId, token);
@@ -141,7 +139,7 @@ Task<void> OnlineMatchmakingScreenView::PlayConfirmedOpponentRevealAsync(int ses
         card->SetProfile(displayName, avatar);
         card->PlayEntrance();
     }
-    self->SetText(self->statusText.Get(), std::string(Found));
+    self->SetText(self->statusText.Get(), std::string(MatchmakingTexts::OpponentFound));
 }
 
 void OnlineMatchmakingScreenView::RevealExtraPlayers(const std::vector<OnlineMatchmakingRevealSlot>& slots) {
@@ -170,7 +168,7 @@ void OnlineMatchmakingScreenView::ApplyPreviewState(OnlineMatchmakingPreviewStat
     case State::BotFound: {
         BeginSearch(2, "شما", nullptr, std::nullopt);
         const auto sample = Online::OnlineMatch3BotNameCatalog::DefaultNames();
-        const std::string name = state == State::HumanFound || sample.empty() ? "حریف" : sample.front();
+        const std::string name = state == State::HumanFound || sample.empty() ? std::string(MatchmakingTexts::OpponentPlaceholder) : sample.front();
         if (auto* card = opponentCard.Get()) card->SetProfile(name, nullptr);
         break;
     }
