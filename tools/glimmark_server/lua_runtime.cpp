@@ -586,6 +586,16 @@ void PushUser(lua_State* L, const Account& a) {
     lua_rawset(L, -3);
 }
 
+// A Lua array of the users, in order.
+void PushUsers(lua_State* L, const std::vector<Account>& users) {
+    lua_createtable(L, static_cast<int>(users.size()), 0);
+    int i = 1;
+    for (const auto& a : users) {
+        PushUser(L, a);
+        lua_rawseti(L, -2, i++);
+    }
+}
+
 // nk.account_get_id(user_id): the account, or an error for an id that is not a UUID or has no account.
 int NkAccountGetId(lua_State* L, State& s) {
     if (lua_type(L, 1) != LUA_TSTRING) throw LuaArgError("expects user id");
@@ -637,12 +647,7 @@ int NkUsersGetId(lua_State* L, State& s) {
         if (!seen.insert(id).second) continue;
         if (auto a = StoreOf(s).FindAccount(id)) found.push_back(std::move(*a));
     }
-    lua_createtable(L, static_cast<int>(found.size()), 0);
-    int i = 1;
-    for (const auto& a : found) {
-        PushUser(L, a);
-        lua_rawseti(L, -2, i++);
-    }
+    PushUsers(L, found);
     return 1;
 }
 
@@ -662,12 +667,7 @@ int NkUsersGetUsername(lua_State* L, State& s) {
         lua_pop(L, 1);
         if (auto a = StoreOf(s).FindAccountByUsername(name); a && seen.insert(a->id).second) found.push_back(std::move(*a));
     }
-    lua_createtable(L, static_cast<int>(found.size()), 0);
-    int i = 1;
-    for (const auto& a : found) {
-        PushUser(L, a);
-        lua_rawseti(L, -2, i++);
-    }
+    PushUsers(L, found);
     return 1;
 }
 
