@@ -132,6 +132,11 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--auto-online"] = v;
              return true;
          }},
+        {"--auto-online-hold", "", "developer: with --auto-online, print \"lobby ready\" once the player-count button can be pressed, and press it only after a line \"go\" on standard input (so tests can time two searches)",
+         [](CommandLineOptions& o, const std::string&, std::string&) {
+             o.developer["--auto-online-hold"] = "1";
+             return true;
+         }},
         {"--print-scenes", "", "developer: print each scene's name as it becomes active",
          [](CommandLineOptions& o, const std::string&, std::string&) {
              o.developer["--print-scenes"] = "1";

@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "home_design/meta/meta_controller.h"
 #include "home_ui/game_ui_manager.h"
 #include "match3_view/windows/online_match3_menu.h"
+#include "main/dev/dev_input_lines.h"
 #include "main/dev/online_auto_player.h"
 #include "online/names/online_match3_player_display_names.h"
 #include "online/online_match3_controller.h"
@@ -42,6 +44,8 @@ class AutoOnlineRun : public Platform::Component {
 public:
     int playerCount = 2;
     bool headless = true;
+    // Set: the button waits for a "go" line on standard input.
+    std::shared_ptr<DevInputLines> hold;
 
 protected:
     void Update() override {
@@ -97,9 +101,22 @@ private:
         if (!ui || !ui->Controller() || ui->visiblePhase() != OnlineMatch3UiPhase::Lobby) return;
         auto* button = (playerCount == 4 ? ui->fourPlayersButton : ui->twoPlayersButton).Get();
         if (!button || !button->interactable()) return;
+        if (hold && !Released()) return;
         _pressedAt = now;
         button->Press();
         _step = Step::Search;
+    }
+
+    bool Released() {
+        if (!_readyPrinted) {
+            _readyPrinted = true;
+            Print("lobby ready");
+        }
+        const bool ended = hold->ended;  // read first: the reader sets it after its last line
+        for (const auto& line : hold->Take())
+            if (line == "go") return true;
+        if (ended) Fail("standard input ended before \"go\"");
+        return false;
     }
 
     void AwaitMatch(double now) {
@@ -158,6 +175,7 @@ private:
     Step _step = Step::Home;
     bool _done = false;
     bool _seatsPrinted = false;
+    bool _readyPrinted = false;
     double _homeAt = -1, _pressedAt = 0;
     std::optional<Platform::Task<bool>> _open;
     OnlineAutoPlayer _player;
@@ -172,6 +190,7 @@ void InstallAutoOnline(Platform::SceneObject& persistent, const CommandLineOptio
     auto& run = persistent.AddComponent<AutoOnlineRun>();
     run.playerCount = options.developer.at("--auto-online") == "4" ? 4 : 2;
     run.headless = options.headless;
+    if (options.developer.count("--auto-online-hold")) run.hold = StartDevInputReader();
 }
 
 int AutoOnlineExitCode() { return AutoOnlineCode(); }

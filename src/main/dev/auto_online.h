@@ -4,7 +4,8 @@
 // any gem price, and prints the outcome of the search once the match is joined:
 //   "matchmaking humans|bots MATCH_ID after S s" and one "opponent NAME" line per other player
 // (or "matchmaking failed: TEXT" and exit code 1). It then plays its turns with the automatic
-// player; a headless run prints "match ended" and quits once the match has ended.
+// player; a headless run prints "match ended" and quits once the match has ended. With
+// --auto-online-hold it prints "lobby ready" and presses only after a "go" line on standard input.
 //   InstallAutoOnline(persistent, options) - the run on the persistent object
 //   AutoOnlineExitCode()                   - 0, or 1 once the run failed
 

@@ -1,18 +1,17 @@
 #include "main/dev/chat_console.h"
 
-#include <atomic>
 #include <chrono>
 #include <deque>
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <mutex>
 #include <sstream>
 #include <thread>
 #include <vector>
 
 #include "chat/application/chat_application_service.h"
 #include "core/app/app.h"
+#include "main/dev/dev_input_lines.h"
 #include "main/startup_wiring.h"
 #include "platform/app/engine.h"
 #include "platform/files/app_paths.h"
@@ -32,26 +31,6 @@ namespace {
 
 using Chat::Application::ChatApplicationService;
 using Chat::Infrastructure::ChatConnectionState;
-
-// Standard input on its own thread; the frame takes what arrived. The reader is left to end with
-// the process (a blocked read cannot be interrupted portably).
-struct InputLines {
-    std::mutex lock;
-    std::deque<std::string> lines;
-    std::atomic<bool> ended{false};
-};
-
-std::shared_ptr<InputLines> StartReader() {
-    auto input = std::make_shared<InputLines>();
-    std::thread([input] {
-        for (std::string line; std::getline(std::cin, line);) {
-            std::lock_guard<std::mutex> hold(input->lock);
-            input->lines.push_back(std::move(line));
-        }
-        input->ended = true;
-    }).detach();
-    return input;
-}
 
 bool IsUtf8(const std::string& text) {
     return Platform::EncodeUtf8(Platform::DecodeUtf8(text)) == text;
@@ -96,7 +75,7 @@ public:
 
 protected:
     void Start() override {
-        input_ = StartReader();
+        input_ = StartDevInputReader();
         service_ = std::make_unique<ChatApplicationService>();
         auto& s = *service_;
         using Home = HomeDesign::Ui_Menus::IChatApplicationService;
@@ -138,12 +117,7 @@ protected:
                 pending_.push_back(service_->Host().EnsureInitializedAsync());
             }
         }
-        std::deque<std::string> lines;
-        {
-            std::lock_guard<std::mutex> hold(input_->lock);
-            lines.swap(input_->lines);
-        }
-        for (auto& line : lines) Run(line);
+        for (auto& line : input_->Take()) Run(line);
         if (input_->ended && input_->lines.empty() && !quit_) quit_ = true;
         std::erase_if(pending_, [](const Platform::Task<void>& t) { return t.IsCompleted(); });
         for (auto it = results_.begin(); it != results_.end();) {
@@ -333,7 +307,7 @@ private:
         }
     }
 
-    std::shared_ptr<InputLines> input_;
+    std::shared_ptr<DevInputLines> input_;
     std::unique_ptr<ChatApplicationService> service_;
     Platform::ConnectionBag events_;
     std::vector<Platform::Task<void>> pending_;

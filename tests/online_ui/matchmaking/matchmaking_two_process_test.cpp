@@ -1,9 +1,10 @@
-// Headless games searching on the local server program, as players do from the lobby: two games
-// started within a few seconds of each other meet in one human match and name each other with
+// Headless games searching on the local server program, as players do from the lobby: two
+// searches started two seconds apart meet in one human match and name each other with
 // their server display names; a game alone plays against bots; two four-player searches meet in
 // a four-seat match the server fills with two bots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -52,10 +53,18 @@ protected:
         ASSERT_NE(server->Port(), 0);
     }
 
-    std::unique_ptr<GameProcess> Game(const Searcher& s, int players) {
-        return std::make_unique<GameProcess>(GLIMMARK_PROGRAM, std::vector<std::string>{
-            "--headless", "--data-dir", s.dataDir.string(), "--server", "http://127.0.0.1:" + std::to_string(server->Port()),
-            "--auto-start", "--dev-profile", "level=20", "--auto-online", std::to_string(players)});
+    // A held game waits in the lobby for "go", so a loaded machine's slow starts do not decide
+    // how far apart the searches begin.
+    std::unique_ptr<GameProcess> Game(const Searcher& s, int players, bool held = false) {
+        std::vector<std::string> args{"--headless", "--data-dir", s.dataDir.string(), "--server",
+                                      "http://127.0.0.1:" + std::to_string(server->Port()), "--auto-start", "--dev-profile",
+                                      "level=20", "--auto-online", std::to_string(players)};
+        if (held) args.push_back("--auto-online-hold");
+        return std::make_unique<GameProcess>(GLIMMARK_PROGRAM, args, held);
+    }
+    bool InLobby(const std::vector<GameProcess*>& games) {
+        return Until([&] { return std::all_of(games.begin(), games.end(), [](auto* g) { return g->Line("lobby ready").has_value(); }); },
+                     games);
     }
     // Reads the games until `done` holds or the bound passed.
     bool Until(const std::function<bool()>& done, const std::vector<GameProcess*>& games,
@@ -95,11 +104,14 @@ protected:
     std::unique_ptr<TestSupport::ServerProcess> server;
 };
 
-TEST_F(MatchmakingTwoProcess, TwoGamesStartedWithinThreeSecondsMeetAndNameEachOther) {
-    auto first = Game(searchers[0], 2);
+TEST_F(MatchmakingTwoProcess, TwoSearchesStartedTwoSecondsApartMeetAndNameEachOther) {
+    auto first = Game(searchers[0], 2, true);
+    auto second = Game(searchers[1], 2, true);
+    ASSERT_TRUE(InLobby({first.get(), second.get()})) << first->Output().substr(0, 4000) << "\n----\n" << second->Output().substr(0, 4000);
+    first->Type("go");
     const auto second_at = Clock::now() + std::chrono::seconds(2);
-    Until([&] { return Clock::now() >= second_at; }, {first.get()}, std::chrono::seconds(3));
-    auto second = Game(searchers[1], 2);
+    Until([&] { return Clock::now() >= second_at; }, {first.get(), second.get()}, std::chrono::seconds(3));
+    second->Type("go");
     // The names follow the outcome's line.
     ASSERT_TRUE(Until([&] { return first->Line("opponent ") && second->Line("opponent "); }, {first.get(), second.get()}))
         << first->Output().substr(0, 4000) << "\n----\n" << second->Output().substr(0, 4000);
@@ -131,8 +143,11 @@ TEST_F(MatchmakingTwoProcess, AGameAloneFallsBackToBots) {
 }
 
 TEST_F(MatchmakingTwoProcess, TwoFourPlayerSearchesMeetInAFourSeatMatchWithTwoBots) {
-    auto first = Game(searchers[0], 4);
-    auto second = Game(searchers[1], 4);
+    auto first = Game(searchers[0], 4, true);
+    auto second = Game(searchers[1], 4, true);
+    ASSERT_TRUE(InLobby({first.get(), second.get()})) << first->Output().substr(0, 4000) << "\n----\n" << second->Output().substr(0, 4000);
+    first->Type("go");
+    second->Type("go");
     ASSERT_TRUE(Until([&] { return first->Line("seats ").has_value() && second->Line("seats ").has_value(); },
                       {first.get(), second.get()}))
         << first->Output().substr(0, 4000) << "\n----\n" << second->Output().substr(0, 4000);
