@@ -303,6 +303,9 @@ void OnlineMatch3UiController::Update() {
             state.TurnCountdownDisplay > 0)
             state.TurnCountdownDisplay = std::max(0.0f, state.TurnCountdownDisplay - dt);
     }
+    // The end screen follows the finished match until a new search takes over.
+    if (!_matchmakingActive && (phase == Phase::Countdown || phase == Phase::InGame || phase == Phase::MatchEnd))
+        RefreshMatchEnd(state);
 }
 
 void OnlineMatch3UiController::LateUpdate() {
@@ -342,8 +345,12 @@ std::string OnlineMatch3UiController::ResolveEndTitle() const {
     auto* controller = _controller.Get();
     if (!controller) return std::string(DrawTitle);
     const auto& state = controller->State();
-    if (state.IsDraw || state.WinnerId.empty()) return std::string(DrawTitle);
-    return std::string(state.WinnerId == state.LocalPlayerId ? WinTitle : LoseTitle);
+    if (state.IsDraw) return std::string(DrawTitle);
+    const std::string winner = state.WinnerId.empty()
+                                   ? OnlineMatch3State::InferWinnerFromScores(&state.Scores, &state.PlayerOrder)
+                                   : state.WinnerId;
+    if (winner.empty()) return std::string(DrawTitle);
+    return std::string(winner == state.LocalPlayerId ? WinTitle : LoseTitle);
 }
 
 // ---- handlers ----

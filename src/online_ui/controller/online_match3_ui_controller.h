@@ -8,8 +8,8 @@
 //   ShowPhase(phase)            - switches screens, music and telemetry
 //   AbandonFromNavigation()     - stops running work; asynchronous work started before stops
 //   ToFriendlyError(text)       - the player's text for a technical one (static)
-// The in-match refreshes and the end screen are small stand-ins here; the matchmaking run lives
-// in online_ui/matchmaking/.
+// The in-match refreshes are small stand-ins here; the matchmaking run lives in
+// online_ui/matchmaking/, the end screen in online_ui/match_end/.
 
 #include <functional>
 #include <memory>
@@ -18,12 +18,14 @@
 #include <string_view>
 #include <vector>
 
+#include "match3_view/windows/match3_win.h"
 #include "match3_view/windows/online_match3_menu.h"
 #include "online/online_match3_controller.h"
 #include "online/online_match3_ui_phase.h"
 #include "online/presentation/online_board_turn_overlay.h"
 #include "platform/ui/graphic.h"
 #include "online/economy/online_entry_confirmation_view.h"
+#include "online/economy/online_match3_reward_settler.h"
 #include "online_ui/layout/online_match3_player_corner_view.h"
 #include "online_ui/matchmaking/online_match3_matchmaking_service.h"
 #include "platform/ui/rect_transform.h"
@@ -173,8 +175,37 @@ public:
     const Platform::Task<void>& matchmakingRun() const { return _matchmakingRun; }
     // What the last run revealed: the opponent, then the extra players (name, or the bot's name).
     const std::vector<std::string>& revealedPlayers() const { return _revealedPlayers; }
-    // The end screen's reward presentation (nothing to close yet).
-    void CleanupRewardPresentation() {}
+
+    // ---- the end screen (online_ui/match_end/online_match3_match_end.cpp) ----
+    // Found as "<name>_RTL" beside the plain labels or made on the first end screen.
+    Platform::Ref<Platform::UI::TextLabel> matchEndTitleRtl, matchEndScoresRtl;
+    std::string resultScoreMatchId;  // the match whose scores count up
+    double resultScoreStartedAt = 0;  // real time
+    std::string rewardRequestMatchId;  // a settlement request is running for it
+    std::string rewardsSettledMatchId;
+    std::string rewardStatus;
+    double rewardRetryAt = 0;  // real time of the next attempt
+    Platform::Ref<Match3::View::Drawn::Match3Win> onlineWinCelebration;
+    // The win window's prototype; empty: the level win window's.
+    std::string winWindowPrefab;
+    // The settlement call; empty: the reward settler through matchmakingHub (tests script it).
+    std::function<Platform::Task<std::optional<Online::OnlineMatch3RewardSettler::Settlement>>(
+        const Online::OnlineMatch3State&)>
+        settleReward;
+    // Every frame once the match is finished and no turn is being presented.
+    void RefreshMatchEnd(Online::OnlineMatch3State& state);
+    // One line per player: the guarded label, two spaces, the score times progress (halves to even).
+    static std::string BuildScoresText(const Online::OnlineMatch3State& state, float progress);
+    static std::string EndScreenPlayerLabel(const std::string& playerId, const Online::OnlineMatch3State& state);
+    Platform::Task<void> SettleAndPresentRewardsAsync(const Online::OnlineMatch3State& state, int generation);
+    void PrepareRewardCanvas(Platform::SceneObject& window);
+    // Closes the entry price question with "no" and the win window.
+    void CleanupRewardPresentation();
+    void EnsureMatchEndTexts();
+    // The last settlement this screen recorded, the requests it made and the windows it opened.
+    const std::optional<Online::OnlineMatch3RewardSettler::Settlement>& lastSettlement() const { return _lastSettlement; }
+    int settlementAttempts() const { return _settlementAttempts; }
+    int celebrationsOpened() const { return _celebrationsOpened; }
 
     // ---- the run-time layout (each step repeats nothing on a later call) ----
     void WirePanelRefsIfMissing();
@@ -246,6 +277,10 @@ private:
     static Platform::Task<void> ShowMatchFoundTransitionAsync(Platform::Ref<OnlineMatch3UiController> self,
                                                               MatchmakingResult result, Platform::CancellationToken token);
     bool RunIsCurrent(int attempt) const { return _uiSessionGeneration == attempt; }
+    static Platform::Task<void> SettleAndPresentBody(Platform::Ref<OnlineMatch3UiController> self,
+                                                     const Online::OnlineMatch3State& state, int generation);
+    void PresentWinWindow(const Online::OnlineMatch3RewardSettler::Settlement& settlement, const std::string& key,
+                          int generation);
     void HideHomeSceneButton();
 
     Platform::Ref<Online::OnlineMatch3Controller> _controller;
@@ -285,6 +320,9 @@ private:
     void ResolveMatchmakingRtlFallbacks();
     Platform::ScopedConnection _forfeitClick, _screenCancel;
     std::shared_ptr<int> _life = std::make_shared<int>(0);
+    bool _matchEndTextsBuilt = false;
+    std::optional<Online::OnlineMatch3RewardSettler::Settlement> _lastSettlement;
+    int _settlementAttempts = 0, _celebrationsOpened = 0;
 };
 
 }  // namespace Quillmoor::OnlineUi
