@@ -13,6 +13,7 @@ set(quill_costly_tests
   "^main\\.OnlineStartupTest\\." 20
   "^online\\.OnlineTwoProcess\\." 20
   "^online_ui\\.MatchmakingTwoProcess\\." 28
+  "^online_ui\\.OnlineMatchEndToEnd\\." 40
   "^online\\.DropsLoopback\\." 16
   "^main\\.PlayThrough\\." 17
   "^main\\.StageChangeRun\\." 16

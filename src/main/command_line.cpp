@@ -123,13 +123,24 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--open-online"] = "1";
              return true;
          }},
-        {"--auto-online", "COUNT", "developer: with --server, open the online mode once the home screen is connected, press the 2 or 4 player button, accept any gem price, print \"matchmaking humans|bots MATCH_ID after S s\" with an \"opponent NAME\" line per other player, then play the match with the automatic player",
+        {"--auto-online", "COUNT", "developer: with --server, open the online mode once the home screen is connected, press the 2 or 4 player button, accept any gem price, print \"matchmaking humans|bots MATCH_ID after S s\" with an \"opponent NAME\" line per other player, play the match with the automatic player to the end screen, wait for its reward and print \"match MATCH_ID result win|loss|draw scores LOCAL:OTHERS coins N gems N\" (the reward)",
          [](CommandLineOptions& o, const std::string& v, std::string& e) {
              if (v != "2" && v != "4") {
                  e = "--auto-online needs 2 or 4, got '" + v + "'";
                  return false;
              }
              o.developer["--auto-online"] = v;
+             return true;
+         }},
+        {"--matches", "N", "developer: with --auto-online, play N matches (default 1), pressing \"play again\" on the end screen between them",
+         [](CommandLineOptions& o, const std::string& v, std::string& error) {
+             std::int64_t n = 0;
+             auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+             if (ec != std::errc() || end != v.data() + v.size() || n <= 0 || n > 1000000) {
+                 error = "--matches needs a positive whole number, got '" + v + "'";
+                 return false;
+             }
+             o.developer["--matches"] = std::to_string(n);
              return true;
          }},
         {"--auto-online-hold", "", "developer: with --auto-online, print \"lobby ready\" once the player-count button can be pressed, and press it only after a line \"go\" on standard input (so tests can time two searches)",

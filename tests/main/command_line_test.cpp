@@ -48,6 +48,9 @@ TEST(CommandLine, ParsesEveryFlagAndRejectsBadOnes) {
         {{"--video", "Stage1EndingVideo"}, true, ""},
         {{"--server", "http://127.0.0.1:7350", "--auto-online", "4"}, true, ""},
         {{"--auto-online", "3"}, false, "--auto-online needs 2 or 4"},
+        {{"--server", "http://127.0.0.1:7350", "--auto-online", "2", "--matches", "3"}, true, ""},
+        {{"--matches", "0"}, false, "--matches needs a positive whole number"},
+        {{"--matches", "2x"}, false, "--matches needs a positive whole number"},
     };
     for (const auto& c : cases) {
         auto r = ParseCommandLine(c.args);

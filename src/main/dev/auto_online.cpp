@@ -34,6 +34,8 @@ using OnlineUi::OnlineMatch3UiController;
 
 constexpr double kAutoOnlineConnectSeconds = 30;
 constexpr double kAutoOnlineLimitSeconds = 120;
+// The end screen asks again every 5 s while the server does not answer.
+constexpr double kAutoOnlineSettleSeconds = 60;
 
 int& AutoOnlineCode() {
     static int code = 0;
@@ -43,6 +45,7 @@ int& AutoOnlineCode() {
 class AutoOnlineRun : public Platform::Component {
 public:
     int playerCount = 2;
+    int matches = 1;
     bool headless = true;
     // Set: the button waits for a "go" line on standard input.
     std::shared_ptr<DevInputLines> hold;
@@ -56,7 +59,8 @@ protected:
             case Step::Open: return AwaitOpen();
             case Step::Lobby: return PressPlayers(now);
             case Step::Search: return AwaitMatch(now);
-            case Step::Play: return Play();
+            case Step::Play: return Play(now);
+            case Step::Settle: return AwaitSettlement(now);
         }
     }
     void LateUpdate() override {
@@ -64,7 +68,7 @@ protected:
     }
 
 private:
-    enum class Step { Home, Open, Lobby, Search, Play };
+    enum class Step { Home, Open, Lobby, Search, Play, Settle };
 
     void WaitForHome(double now) {
         // The home screen after "MainMenu" has entered its room: opening earlier gets closed by the room.
@@ -143,7 +147,7 @@ private:
         _step = Step::Play;
     }
 
-    void Play() {
+    void Play(double now) {
         auto* ui = Screens();
         auto* controller = ui ? ui->Controller() : nullptr;
         if (!controller) return Fail("the online screens are gone");
@@ -155,10 +159,48 @@ private:
             Print("seats " + std::to_string(state.PlayerOrder.size()) + " bots " + std::to_string(bots));
         }
         if (state.GamePhase == Online::ServerStrings::Finished && state.UiPhase == OnlineMatch3UiPhase::MatchEnd) {
-            Print("match ended");
-            return End(0);
+            _endedAt = now;
+            _step = Step::Settle;
+            return;
         }
         _player.Update(*controller, Platform::SceneObject::FindObjectOfType<Online::OnlineMatch3Root>(true));
+    }
+
+    // The end screen's settlement of this match, then the next match or the end.
+    void AwaitSettlement(double now) {
+        auto* ui = Screens();
+        auto* controller = ui ? ui->Controller() : nullptr;
+        if (!controller) return Fail("the online screens are gone");
+        const auto& state = controller->State();
+        const auto& settled = ui->lastSettlement();
+        if (!settled || state.MatchId.empty() || ui->rewardsSettledMatchId != state.MatchId || settled->MatchId != state.MatchId) {
+            if (now - _endedAt > kAutoOnlineSettleSeconds) Fail("the reward was not settled");
+            return;
+        }
+        if (_reportedMatchId != state.MatchId) {
+            _reportedMatchId = state.MatchId;
+            Report(state, *settled);
+            if (++_played >= matches) return End(0);
+        }
+        auto* again = ui->playAgainButton.Get();
+        if (!again || !again->interactable()) return;
+        _seatsPrinted = false;
+        _pressedAt = now;
+        again->Press();
+        _step = Step::Search;
+    }
+
+    static void Report(const Online::OnlineMatch3State& state, const Online::OnlineMatch3RewardSettler::Settlement& settled) {
+        std::string scores;
+        auto scoreOf = [&state](const std::string& id) {
+            const auto it = state.Scores.find(id);
+            return std::to_string(it == state.Scores.end() ? 0 : it->second);
+        };
+        scores = scoreOf(state.LocalPlayerId);
+        for (const auto& id : state.PlayerOrder)
+            if (id != state.LocalPlayerId) scores += ":" + scoreOf(id);
+        Print("match " + state.MatchId + " result " + settled.Outcome + " scores " + scores + " coins " +
+              std::to_string(settled.Coins) + " gems " + std::to_string(settled.Gems));
     }
 
     void Fail(const std::string& why) {
@@ -176,7 +218,9 @@ private:
     bool _done = false;
     bool _seatsPrinted = false;
     bool _readyPrinted = false;
-    double _homeAt = -1, _pressedAt = 0;
+    double _homeAt = -1, _pressedAt = 0, _endedAt = 0;
+    int _played = 0;
+    std::string _reportedMatchId;
     std::optional<Platform::Task<bool>> _open;
     OnlineAutoPlayer _player;
     WallClockPacer _pacer;
@@ -190,6 +234,7 @@ void InstallAutoOnline(Platform::SceneObject& persistent, const CommandLineOptio
     auto& run = persistent.AddComponent<AutoOnlineRun>();
     run.playerCount = options.developer.at("--auto-online") == "4" ? 4 : 2;
     run.headless = options.headless;
+    if (const auto it = options.developer.find("--matches"); it != options.developer.end()) run.matches = std::stoi(it->second);
     if (options.developer.count("--auto-online-hold")) run.hold = StartDevInputReader();
 }
 

@@ -1,6 +1,7 @@
 #include "online_ui/overlay/online_match3_ui_root.h"
 
 #include "match3_view/windows/layout_kit.h"
+#include "match3_view/windows/match3_win.h"
 #include "online_ui/controller/online_match3_ui_controller.h"
 #include "online_ui/search/online_matchmaking_screen.h"
 #include "platform/ui/graphic.h"
@@ -93,6 +94,8 @@ OnlineMatch3UiController& OnlineMatch3UiRoot::Build(SceneObject& root) {
 
 OnlineMatch3UiController& OnlineMatch3UiRoot::AddWithPanels(SceneObject& o) {
     auto& ui = o.AddComponent<OnlineMatch3UiController>();
+    // The end screen copies its win window from the level win window, which the home scene lacks.
+    Match3::View::Drawn::Match3Win::RegisterPrototype();
 
     SceneObject& lobby = Panel(o, "LobbyPanel");
     Text(lobby, "Title", "بازی آنلاین", {0, 360}, 56);
