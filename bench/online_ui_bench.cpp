@@ -85,3 +85,126 @@ BENCHMARK(BM_SearchFrameStopped)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();
+
+// ---- the end screen ----
+//   BM_MatchEndFrameCounting720x1280 - one frame of the end screen while the scores count up,
+//                                      software renderer (target <= 4 ms); "renders" counts the
+//                                      score label's re-shapes a frame (1: only the changed one)
+//   BM_SettlementRoundTripLoopback   - the reward settler's "online_match3_settle" over loopback
+//                                      HTTP to the local server's core, reply mirrored into the
+//                                      wallet (target <= 10 ms)
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "economy/economy_service.h"
+#include "economy/wallet.h"
+#include "online/economy/online_match3_reward_settler.h"
+#include "online/online_match3_state.h"
+#include "online/online_statics.h"
+#include "platform/nakama/client.h"
+#include "platform/prefs/player_prefs.h"
+#include "platform/prefs/preferences.h"
+#include "platform/time/time.h"
+#include "support/fake_nakama_server.h"
+
+namespace {
+
+using MatchEndSettlement = Quillmoor::Online::OnlineMatch3RewardSettler::Settlement;
+
+void BM_MatchEndFrameCounting720x1280(benchmark::State& state) {
+    Platform::HeadlessHost host(Platform::HeadlessOptions{720, 1280, 1.0 / 60});
+    auto& ui = Lobby(host);
+    ui.settleReward = [](const Online::OnlineMatch3State& s) {
+        return Platform::Task<std::optional<MatchEndSettlement>>::FromResult(MatchEndSettlement{s.MatchId, "me", "loss", 0, 0});
+    };
+    auto& s = ui.Controller()->State();
+    s.MatchId = "bench-match";
+    s.LocalPlayerId = "me";
+    s.PlayerOrder = {"me", "rival"};
+    s.PlayerLabels["me"] = "سارا";
+    s.PlayerLabels["rival"] = "دارا";
+    s.Scores["me"] = 12345;
+    s.Scores["rival"] = 9876;
+    s.WinnerId = "me";
+    s.GamePhase = "finished";
+    s.UiPhase = Online::OnlineMatch3UiPhase::MatchEnd;
+    host.RunFrames(10);
+    host.engine().renderer().SetFrameRepeat(false);
+    const auto before = Online::OnlineMatch3RtlLabel::RenderCount();
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        // The count walks from 0 to the scores over and over, a new text every frame.
+        ui.resultScoreStartedAt = Platform::Time::realtimeSinceStartup() - static_cast<double>(frames++ % 55) / 60.0;
+        host.Step();
+    }
+    state.counters["renders"] =
+        static_cast<double>(Online::OnlineMatch3RtlLabel::RenderCount() - before) / static_cast<double>(frames ? frames : 1);
+}
+BENCHMARK(BM_MatchEndFrameCounting720x1280)->Unit(benchmark::kMillisecond);
+
+void BM_SettlementRoundTripLoopback(benchmark::State& state) {
+    namespace Nk = Platform::Nakama;
+    namespace G = GlimmarkServer;
+    Online::ResetOnlineStatics();
+    Platform::PlayerPrefs::Use(std::shared_ptr<Platform::Preferences>(Platform::Preferences::CreateInMemory()));
+    auto wallet = std::make_shared<Economy::Wallet>();
+    wallet->RepairAfterJsonLoad();
+    Economy::EconomyService::SetProfileWalletSource([wallet] { return wallet; });
+    Platform::HeadlessHost host;
+    Quillmoor::Testing::FakeNakamaServer server;
+    server.Core().LoadRuntime(GLIMMARK_SERVER_RUNTIME_DIR);
+    server.Start();
+    auto api = std::make_shared<Nk::Client>(server.NetOptions());
+    auto pump = [&](const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            host.Step(0.005);
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        return true;
+    };
+    auto login = api->AuthenticateDeviceAsync("bench-settlement-loopback");
+    pump([&] { return login.IsCompleted(); });
+    const Nk::Session session = login.Result();
+    const std::string user = session.UserId();
+    // Won matches for the server to pay, one a round.
+    constexpr int kSettlementRounds = 300;
+    std::vector<G::StorageWrite> results;
+    for (int i = 1; i <= kSettlementRounds + 5; ++i) {
+        G::StorageWrite w;
+        w.collection = "online_match3";
+        w.key = "result:bench" + std::to_string(i);
+        w.userId = user;
+        w.value = {{"outcome", "win"}};
+        w.permissionWrite = 0;
+        results.push_back(std::move(w));
+    }
+    server.Core().Data().WriteObjects(std::nullopt, results);
+    Online::OnlineMatch3Hub hub;
+    hub.isConnected = [] { return true; };
+    hub.localUserId = [user] { return user; };
+    hub.client = [api] { return api; };
+    hub.session = [session] { return std::optional<Nk::Session>(session); };
+    Online::OnlineMatch3State match;
+    match.LocalPlayerId = user;
+    match.WinnerId = user;
+    match.GamePhase = "finished";
+    int n = 0;
+    for (auto _ : state) {
+        match.MatchId = "bench" + std::to_string(++n);
+        auto settle = Online::OnlineMatch3RewardSettler::TrySettleAsync(&match, hub);
+        if (!pump([&] { return settle.IsCompleted(); }) || !settle.IsCompletedSuccessfully() || !settle.Result()) {
+            state.SkipWithError("the settlement failed");
+            break;
+        }
+    }
+    Economy::EconomyService::SetProfileWalletSource(nullptr);
+    Economy::EconomyService::ResetForTests();
+}
+BENCHMARK(BM_SettlementRoundTripLoopback)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
+
+}  // namespace

@@ -75,6 +75,15 @@ Platform::SceneObject* MatchEndChild(Platform::SceneObject& parent, std::string_
     return nullptr;
 }
 
+// Re-shapes once: through the label's own switches when it has them, so their after-frame
+// check does not shape the same text again.
+void MatchEndRefreshRtl(Platform::UI::TextLabel* label) {
+    if (auto* switches = label->sceneObject().GetComponent<Online::OnlineMatch3RtlLabel>())
+        switches->RefreshNow();
+    else
+        Online::OnlineMatch3RtlLabel::Refresh(label);
+}
+
 }  // namespace
 
 // ---- labels ----
@@ -185,14 +194,14 @@ void OnlineMatch3UiController::RefreshMatchEnd(Online::OnlineMatch3State& state)
     for (auto* label : {matchEndScoresText.Get(), matchEndScoresRtl.Get()})
         if (label && label->text() != scores) {
             label->SetText(scores);
-            if (label == matchEndScoresRtl.Get()) Online::OnlineMatch3RtlLabel::Refresh(label);
+            if (label == matchEndScoresRtl.Get()) MatchEndRefreshRtl(label);
         }
 
     if (auto* title = matchEndTitleRtl.Get()) {
         const std::string_view persian = won ? MT::WinTitleRtl : lost ? MT::LoseTitleRtl : MT::DrawTitleRtl;
         if (title->text() != persian) {
             title->SetText(std::string(persian));
-            Online::OnlineMatch3RtlLabel::Refresh(title);
+            MatchEndRefreshRtl(title);
         }
         if (!(title->color() == colour)) title->SetColor(colour);
     }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "online/names/online_match3_rtl_label.h"
 #include "online_ui/match_end/match_end_fixture.h"
 
 namespace OnlineUiTest {
@@ -94,6 +95,10 @@ TEST_F(MatchEndTest, ScoresCountUpOverASecondWithHalvesToEven) {
     const std::string whole = ScoresShown();
     EXPECT_TRUE(Has(whole, "۷") && Has(whole, "۵")) << whole;
     EXPECT_TRUE(Has(whole, "\n\nدر حال دریافت پاداش از سرور…")) << whole;
+    // Counted: nothing is shaped again while nothing changes.
+    const auto shaped = O::OnlineMatch3RtlLabel::RenderCount();
+    Seconds(1);
+    EXPECT_EQ(O::OnlineMatch3RtlLabel::RenderCount(), shaped);
 }
 
 TEST_F(MatchEndTest, PlayerLabelsAreGuardedCutAndFallBack) {
