@@ -189,6 +189,8 @@ TEST_F(OnlineMatchEndToEnd, TwoGamesMeetPlayTheMatchAndSettleItOnce) {
     const std::map<std::string, std::string> opposite{{"win", "loss"}, {"loss", "win"}, {"draw", "draw"}};
     EXPECT_EQ(b->outcome, opposite.at(a->outcome));
     const std::vector<EndLine> lines{*a, *b};
+    std::printf("human match: %s %s, %s %s\n", players[0].name.c_str(), a->outcome.c_str(), players[1].name.c_str(),
+                b->outcome.c_str());
     // The reward shown is the server's settlement.
     const auto records = ServerRecords(a->matchId);
     for (std::size_t i = 0; i < players.size(); ++i) {

@@ -322,6 +322,7 @@ private:
     std::shared_ptr<int> _life = std::make_shared<int>(0);
     bool _matchEndTextsBuilt = false;
     std::optional<Online::OnlineMatch3RewardSettler::Settlement> _lastSettlement;
+    Platform::Ref<Platform::SceneObject> _winWindowObject;
     int _settlementAttempts = 0, _celebrationsOpened = 0;
 };
 

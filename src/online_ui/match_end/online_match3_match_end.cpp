@@ -276,6 +276,7 @@ void OnlineMatch3UiController::PresentWinWindow(const Settlement& settlement, co
         auto* window = made.GetComponentInChildren<Match3Win>(true);
         if (!window) throw std::runtime_error("the win window has no Match3Win");
         onlineWinCelebration = window;
+        _winWindowObject = &made;
         PrepareRewardCanvas(made);
         window->Init();
         std::string homeLevel;
@@ -290,7 +291,10 @@ void OnlineMatch3UiController::PresentWinWindow(const Settlement& settlement, co
             if (!self) return;
             if (generation == self->_uiSessionGeneration)
                 if (auto* o = object.Get()) Platform::Destroy(o);
-            self->onlineWinCelebration = nullptr;
+            if (self->_winWindowObject.Get() == object.Get()) {
+                self->_winWindowObject = nullptr;
+                self->onlineWinCelebration = nullptr;
+            }
         });
         window->Open();
         Platform::PlayerPrefs::SetString(key, settlement.MatchId);
@@ -326,13 +330,15 @@ void OnlineMatch3UiController::PrepareRewardCanvas(Platform::SceneObject& window
 
 void OnlineMatch3UiController::CleanupRewardPresentation() {
     FinishEntryConfirmation(false);
-    if (auto* window = onlineWinCelebration.Get()) {
-        // The prototype's root, not only the window component's object.
-        Platform::SceneObject* object = &window->sceneObject();
-        while (object->parent() && object->parent() != &sceneObject()) object = object->parent();
+    // The copy's own root, which may hold more than the window component's object.
+    Platform::SceneObject* object = _winWindowObject.Get();
+    if (!object)
+        if (auto* window = onlineWinCelebration.Get()) object = &window->sceneObject();
+    if (object) {
         object->SetActive(false);
         Platform::Destroy(object);
     }
+    _winWindowObject = nullptr;
     onlineWinCelebration = nullptr;
 }
 
