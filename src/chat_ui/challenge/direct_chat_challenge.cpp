@@ -264,7 +264,7 @@ Platform::Task<void> DirectChatWindow::PollLoop(ChallengeRef self, int generatio
             } else {
                 const auto id = ChallengeString(reply, "id");
                 const std::string local = self->LocalUserId();
-                if (ChallengeStatus(reply) == "pending" && id && !local.empty() &&
+                if (ChallengeStatus(reply) == "pending" && id && !id->empty() && !local.empty() &&
                     ChallengeString(reply, "recipient") == local && self->observedInvites.insert(*id).second) {
                     Analytics::PlayerActivityTelemetry::Record("challenge_received");
                     if (self->observedInvites.size() > ObservedLimit) {
