@@ -13,6 +13,7 @@ set(quill_costly_tests
   "^main\\.OnlineStartupTest\\." 20
   "^online\\.OnlineTwoProcess\\." 20
   "^online_ui\\.MatchmakingTwoProcess\\." 28
+  "^chat_ui\\.DirectChatTwoProcess\\." 32
   "^online\\.DropsLoopback\\." 16
   "^main\\.PlayThrough\\." 17
   "^main\\.StageChangeRun\\." 16
