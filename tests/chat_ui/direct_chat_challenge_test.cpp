@@ -11,6 +11,7 @@
 
 #include "chat_ui/challenge/challenge_texts.h"
 #include "chat_ui/direct/direct_chat_window.h"
+#include "online/names/online_plain_text.h"
 #include "online_ui/arenas/online_visual_board_catalog.h"
 #include "online_ui/controller/online_match3_ui_controller.h"
 #include "platform/nakama/client.h"
@@ -370,6 +371,8 @@ TEST_F(ChallengeWindow, FailedCallsShowTheirTextOnceAndALateReplyChangesNothing)
     const std::vector<Row> rows = {
         {"the friend's gems", R"({"error":"PEER_INSUFFICIENT_GEMS"})", std::string(Texts::PeerNoGems)},
         {"the server's sentence", Json{{"error", sentence}}.dump(), sentence},
+        {"a sentence with markup", Json{{"error", "<size=200>" + sentence}}.dump(),
+         Quillmoor::Online::OnlinePlainText::Guard("<size=200>" + sentence)},
         {"not JSON", "<html>", std::string(Texts::Generic)},
         {"a list", "[1]", std::string(Texts::Generic)},
         {"another pair", R"({"id":"x","status":"pending","recipient":"0e000000-0000-4000-8000-00000000000e"})",

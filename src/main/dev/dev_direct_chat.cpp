@@ -12,6 +12,7 @@
 #include "home_ui/game_ui_manager.h"
 #include "main/dev/online_auto_player.h"
 #include "match3_view/windows/online_match3_menu.h"
+#include "online/names/online_plain_text.h"
 #include "online/online_match3_controller.h"
 #include "online/online_match3_state.h"
 #include "online/root/online_match3_root.h"
@@ -98,7 +99,8 @@ private:
         if (_name && _name->IsCompleted()) {
             if (_name->IsCompletedSuccessfully() && !_name->Result().empty() && window->usernameText) {
                 const auto& user = _name->Result().front();
-                window->usernameText->SetText(user.displayName.empty() ? user.username : user.displayName);
+                Online::OnlinePlainText::SetForeign(window->usernameText.Get(),
+                                                    user.displayName.empty() ? user.username : user.displayName);
             }
             _name.reset();
         }
