@@ -16,6 +16,7 @@
 #include "online_ui/controller/online_match3_ui_controller.h"
 #include "platform/nakama/client.h"
 #include "platform/scene/scene_object.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/util/diag.h"
 #include "server/analytics/player_activity_telemetry.h"
 #include "server_core.h"
@@ -190,8 +191,9 @@ TEST_F(ChallengeWindow, PayloadsKeepTheirKeyOrderWithNullsForWhatAnActionDoesNot
     EXPECT_EQ(Window::InvitePayload("create", "p", std::string("i"), 3), R"({"action":"create","peerId":"p","id":"i","boardId":3})");
     EXPECT_EQ(Window::InvitePayload("accept", "p", std::string("i"), std::nullopt),
               R"({"action":"accept","peerId":"p","id":"i","boardId":null})");
-    // The poll sends exactly that, and a missing invite controls asset only logs.
+    // The poll sends exactly that; the controls took their room off the message list.
     Open();
+    EXPECT_EQ(window->messageList->GetComponent<P::UI::RectTransform>()->offsetMin().y, 160 + Window::ControlsHeight);
     ASSERT_FALSE(Sent().empty());
     EXPECT_EQ(Sent()[0], Payload("status", b->UserId(), nullptr, nullptr));
 }
