@@ -14,6 +14,7 @@ set(quill_costly_tests
   "^online\\.OnlineTwoProcess\\." 20
   "^online_ui\\.MatchmakingTwoProcess\\." 28
   "^online_ui\\.OnlineMatchEndToEnd\\." 40
+  "^chat_ui\\.DirectChatTwoProcess\\." 32
   "^online\\.DropsLoopback\\." 16
   "^main\\.PlayThrough\\." 17
   "^main\\.StageChangeRun\\." 16

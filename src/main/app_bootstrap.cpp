@@ -19,6 +19,7 @@
 #include "main/dev/arena_panel_demo.h"
 #include "main/dev/online_entry_demo.h"
 #include "main/dev/auto_online.h"
+#include "main/dev/dev_direct_chat.h"
 #include "main/dev/online_match3_debug.h"
 #include "main/dev/online_preview.h"
 #include "main/home_stage_entry.h"
@@ -30,6 +31,7 @@
 #include "online_ui/overlay/online_match3_overlay.h"
 #include "online_ui/overlay/online_match3_ui_root.h"
 #include "online_ui/arenas/online_board_selection_panel.h"
+#include "chat_ui/direct/direct_chat_window.h"
 #include "main/startup_wiring.h"
 #include "match3_view/board/puzzle_camera.h"
 #include "home_ui/standin_online_match3.h"
@@ -159,6 +161,7 @@ void DefaultGameSetup(Engine& engine, const CommandLineOptions& options) {
         return;
     }
     if (WantsAutoOnline(options) && options.server.empty()) throw std::runtime_error("--auto-online needs --server URL");
+    if (WantsDevDirectChat(options) && options.server.empty()) throw std::runtime_error("--dev-direct-chat needs --server URL");
     if (WantsOnlineMatch3Debug(options)) {
         if (options.server.empty()) throw std::runtime_error("--online-debug needs --server URL");
         RegisterOnlineMatch3DebugScene(engine, options, std::cout);
@@ -186,6 +189,8 @@ void DefaultGameSetup(Engine& engine, const CommandLineOptions& options) {
     HomeDesign::Ui_Menus::RegisterRoomPhotoPrototype();
     // The online screens' arena panel, shown for chat challenges.
     OnlineUi::OnlineBoardSelectionPanel::RegisterPrototype();
+    // The direct chat's challenge controls.
+    ChatUi::DirectChatWindow::RegisterPrototype();
     // The online entry's price confirmation.
     Online::OnlineEntryConfirmationView::RegisterPrototype();
     // --room alone decorates the room through the home screen; its look-at flags use the debug scene.
@@ -251,6 +256,7 @@ int RunApp(const CommandLineOptions& options, const GameSetup& setup) {
     engine->Run(options.frames.value_or(0));
     int code = OnlineMatch3DebugExitCode();
     if (code == 0) code = AutoOnlineExitCode();
+    if (code == 0) code = DevDirectChatExitCode();
     if (!options.screenshot.empty() && !engine->SaveScreenshot(options.screenshot)) code = 1;
     engine.reset();
     return code;

@@ -143,6 +143,29 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--matches"] = std::to_string(n);
              return true;
          }},
+        {"--dev-direct-chat", "USER_ID", "developer: with --server, once the home screen is connected, print \"user LOCAL_USER_ID\" and open the direct chat window with its match challenge for that peer; once a challenge enters the match print \"matchmaking humans|bots MATCH_ID after S s\" and \"opponent NAME\"",
+         [](CommandLineOptions& o, const std::string& v, std::string& e) {
+             if (v.empty()) {
+                 e = "--dev-direct-chat needs a user id";
+                 return false;
+             }
+             o.developer["--dev-direct-chat"] = v;
+             return true;
+         }},
+        {"--auto-challenge", "ARENA", "developer: with --dev-direct-chat, send the peer a challenge for that arena (1 to 7) through the arena panel",
+         [](CommandLineOptions& o, const std::string& v, std::string& e) {
+             if (v.size() != 1 || v[0] < '1' || v[0] > '7') {
+                 e = "--auto-challenge needs an arena from 1 to 7, got '" + v + "'";
+                 return false;
+             }
+             o.developer["--auto-challenge"] = v;
+             return true;
+         }},
+        {"--auto-accept", "", "developer: with --dev-direct-chat, accept the peer's challenge through the arena panel",
+         [](CommandLineOptions& o, const std::string&, std::string&) {
+             o.developer["--auto-accept"] = "1";
+             return true;
+         }},
         {"--auto-online-hold", "", "developer: with --auto-online, print \"lobby ready\" once the player-count button can be pressed, and press it only after a line \"go\" on standard input (so tests can time two searches)",
          [](CommandLineOptions& o, const std::string&, std::string&) {
              o.developer["--auto-online-hold"] = "1";
@@ -230,7 +253,7 @@ const std::vector<FlagSpec>& CommandLineFlags() {
              o.developer["--online-debug"] = v;
              return true;
          }},
-        {"--auto-play", "", "developer: with --online-debug, make the local moves (a swap that lines up three, else a random neighbour swap)",
+        {"--auto-play", "", "developer: with --online-debug or --dev-direct-chat, make the local moves (a swap that lines up three, else a random neighbour swap); with --dev-direct-chat play the match to its end, print \"match ended\" and quit a headless run",
          [](CommandLineOptions& o, const std::string&, std::string&) {
              o.developer["--auto-play"] = "1";
              return true;

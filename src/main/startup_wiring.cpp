@@ -24,6 +24,7 @@
 #include "home_design/debug/home_stage_debug.h"
 #include "main/dev/open_online.h"
 #include "main/dev/auto_online.h"
+#include "main/dev/dev_direct_chat.h"
 #include "main/dev/ads_demo.h"
 #include "main/analytics_wiring.h"
 #include "main/dev/cloud_printer.h"
@@ -231,6 +232,7 @@ void BootGame(Engine& engine, const CommandLineOptions& options) {
     if (options.developer.count("--auto-start")) persistent.AddComponent<AutoStarter>();
     if (options.developer.count("--open-online")) InstallOnlineOpener(persistent);
     if (WantsAutoOnline(options)) InstallAutoOnline(persistent, options);
+    if (WantsDevDirectChat(options)) InstallDevDirectChat(persistent, options);
     if (options.developer.count("--print-scenes")) {
         auto& printer = persistent.AddComponent<ScenePrinter>();
         printer.onActive = [](const std::string& name) { *SceneOutput() << name << std::endl; };

@@ -88,6 +88,12 @@ const calls = [
     assert.match(r.matchId, /^[0-9a-f-]{36}\./);
   }],
   ["match3_resume", {}, (r) => assert.equal(typeof r.matchId, "string")],
+  ["match3_invite", () => ({ action: "status", peerId: peer.user_id, id: null, boardId: null }),
+    (r) => assert.deepEqual(r, { status: "none" })],
+  ["match3_invite", () => ({ action: "create", peerId: peer.user_id, id: null, boardId: 3 }), (r) => {
+    assert.match(r.id, uuid);
+    assert.deepEqual(r, { id: r.id, status: "pending", recipient: peer.user_id, boardId: 3 });
+  }],
   ["chat_list_conversations", {}, (r) => assert.deepEqual(r, { success: true, conversations: [] })],
   ["chat_upsert_conversation",
     () => ({ peer_id: peer.user_id, conversation_type: "dm", channel_id: null, last_activity_unix: 1798000000,

@@ -51,6 +51,10 @@ TEST(CommandLine, ParsesEveryFlagAndRejectsBadOnes) {
         {{"--server", "http://127.0.0.1:7350", "--auto-online", "2", "--matches", "3"}, true, ""},
         {{"--matches", "0"}, false, "--matches needs a positive whole number"},
         {{"--matches", "2x"}, false, "--matches needs a positive whole number"},
+        {{"--dev-direct-chat", "3f8c1d3e-0000-4000-8000-00000000bb02", "--auto-challenge", "3", "--auto-play"}, true, ""},
+        {{"--dev-direct-chat", "3f8c1d3e-0000-4000-8000-00000000bb02", "--auto-accept"}, true, ""},
+        {{"--auto-challenge", "8"}, false, "--auto-challenge needs an arena from 1 to 7"},
+        {{"--auto-challenge", "0"}, false, "--auto-challenge needs an arena from 1 to 7"},
     };
     for (const auto& c : cases) {
         auto r = ParseCommandLine(c.args);

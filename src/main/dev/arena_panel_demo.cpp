@@ -21,7 +21,7 @@ namespace {
 
 constexpr std::string_view kHomeScene = "MainMenu";
 constexpr std::string_view kLoadingScene = "LoadingScene";
-constexpr double kConnectWaitSeconds = 20;
+constexpr double kArenaDemoConnectWaitSeconds = 20;
 constexpr double kAfterStartSeconds = 3;
 
 class ArenaPanelDemo : public Platform::Component {
@@ -54,7 +54,7 @@ public:
         if (!home && !(startPressed && now - pressedAt >= kAfterStartSeconds)) return;
         if (homeSince < 0) homeSince = now;
         auto* hub = Quillmoor::Nakama::NakamaController::Instance();
-        if (!(hub && hub->IsConnected()) && now - homeSince < kConnectWaitSeconds) return;
+        if (!(hub && hub->IsConnected()) && now - homeSince < kArenaDemoConnectWaitSeconds) return;
         result = OnlineUi::OnlineBoardSelectionPanel::ShowAsync(sceneObject(), nullptr, std::nullopt);
     }
 

@@ -26,7 +26,7 @@ using Online::OnlineMatch3EntryFee;
 
 constexpr std::string_view kHomeScene = "MainMenu";
 constexpr std::string_view kLoadingScene = "LoadingScene";
-constexpr double kConnectWaitSeconds = 20;
+constexpr double kEntryDemoConnectWaitSeconds = 20;
 constexpr double kAcceptAfterSeconds = 1;
 constexpr double kAfterStartSeconds = 3;
 
@@ -78,7 +78,7 @@ public:
         if (homeSince < 0) homeSince = now;
         auto* hub = Quillmoor::Nakama::NakamaController::Instance();
         if (!(hub && hub->IsConnected())) {
-            if (now - homeSince >= kConnectWaitSeconds) Finish("not connected");
+            if (now - homeSince >= kEntryDemoConnectWaitSeconds) Finish("not connected");
             return;
         }
         status = OnlineMatch3EntryFee::GetEntryStatusAsync();

@@ -19,7 +19,7 @@ namespace {
 using HomeDesign::Ui_Menus::GameUiManager;
 using HomeDesign::Ui_Menus::OnlineMatch3OverlayHost;
 
-constexpr double kConnectWaitSeconds = 20;
+constexpr double kOpenOnlineConnectWaitSeconds = 20;
 constexpr double kSettleSeconds = 3;
 
 class OnlineOpener : public Platform::Component {
@@ -43,7 +43,7 @@ public:
         if (homeSince < 0) homeSince = now;
         auto* hub = Quillmoor::Nakama::NakamaController::Instance();
         const bool connected = hub && hub->IsConnected();
-        if (!connected && hub && now - homeSince < kConnectWaitSeconds) return;
+        if (!connected && hub && now - homeSince < kOpenOnlineConnectWaitSeconds) return;
         pressedAt = now;
         home->Router<HomeDesign::Ui_Menus::OnlineRouter>().SceneUiController_OnlineMultiplayerBtnPressed();
     }

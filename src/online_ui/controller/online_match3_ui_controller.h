@@ -148,7 +148,8 @@ public:
     std::string entryConfirmationPrefab;
 
     void StartMatchmaking(int playerCount, std::optional<std::string> invitationId = std::nullopt);
-    void StartInvitedMatch(std::string invitationId, std::string displayName);
+    // The search of a friend's challenge: only `peerUserId` may be matched with the player.
+    void StartInvitedMatch(std::string invitationId, std::string displayName, std::string peerUserId = {});
     Platform::Task<void> CancelMatchmaking();
     void OnMatchmakingScreenCancel() { CancelMatchmaking(); }
     Platform::Task<bool> ConfirmEntryPriceAsync(int gems);
@@ -301,6 +302,7 @@ private:
     int _uiSessionGeneration = 0;
     int _lastPlayerCount = 2;
     std::optional<std::string> _invitedName;
+    std::string _invitedPeerId;  // empty: any player of the invited queue
     bool _startRequested = false;
     int _matchmakingHumans = 1;
     int _matchmakingTarget = 2;

@@ -116,9 +116,11 @@ Platform::Task<void> OnlineMatch3UiController::StartMatchmakingBody(Platform::Re
     self->SetButtonsInteractable(true);
 }
 
-void OnlineMatch3UiController::StartInvitedMatch(std::string invitationId, std::string displayName) {
+void OnlineMatch3UiController::StartInvitedMatch(std::string invitationId, std::string displayName,
+                                                 std::string peerUserId) {
     if (_startRequested || _matchmakingActive) return;
     _invitedName = FlowBlank(displayName) ? std::string(Texts::YourFriend) : std::move(displayName);
+    _invitedPeerId = std::move(peerUserId);
     StartMatchmaking(2, std::move(invitationId));
 }
 
@@ -145,7 +147,10 @@ Platform::Task<void> OnlineMatch3UiController::StartMatchmakingCoreAsync(Platfor
                                                                          std::optional<std::string> invitationId) {
     const bool invited = invitationId && !invitationId->empty();
     self->CleanupRewardPresentation();
-    if (!invited) self->_invitedName.reset();
+    if (!invited) {
+        self->_invitedName.reset();
+        self->_invitedPeerId.clear();
+    }
     const int attempt = ++self->_uiSessionGeneration;
     self->_lastPlayerCount = playerCount;
     self->_lastMatchmakingResult.reset();
@@ -246,7 +251,8 @@ Platform::Task<void> OnlineMatch3UiController::StartMatchmakingCoreAsync(Platfor
     std::exception_ptr searchFailure;
     try {
         auto search = steps.search ? steps.search(client, session, playerCount, token, invitationId)
-                                   : service->FindMatchAsync(client, session, playerCount, token, invitationId);
+                                   : service->FindMatchAsync(client, session, playerCount, token, invitationId,
+                                                             self->_invitedPeerId);
         result = co_await search;
     } catch (...) {
         searchFailure = std::current_exception();

@@ -260,15 +260,15 @@ void OnlineMatch3MatchmakingService::EndSearch() {
 
 Platform::Task<MatchmakingResult> OnlineMatch3MatchmakingService::FindMatchAsync(
     ServerClient client, std::optional<Session> session, int playerCount, Platform::CancellationToken token,
-    std::optional<std::string> invitationId) {
+    std::optional<std::string> invitationId, std::string invitedPeerId) {
     if (playerCount != 2 && playerCount != 4) playerCount = 2;
     return FindMatchGated(shared_from_this(), std::move(client), std::move(session), playerCount, std::move(token),
-                          std::move(invitationId));
+                          std::move(invitationId), std::move(invitedPeerId));
 }
 
 Platform::Task<MatchmakingResult> OnlineMatch3MatchmakingService::FindMatchGated(
     Self self, ServerClient client, std::optional<Session> session, int playerCount, Platform::CancellationToken token,
-    std::optional<std::string> invitationId) {
+    std::optional<std::string> invitationId, std::string invitedPeerId) {
     token.ThrowIfCancellationRequested();
     auto acquire = self->_findMatchGate.AcquireAsync();
     if (!acquire.IsCompleted()) {
@@ -288,21 +288,40 @@ Platform::Task<MatchmakingResult> OnlineMatch3MatchmakingService::FindMatchGated
         }
     }
     std::shared_ptr<Platform::AsyncGate::Permit> permit = acquire.Result();
-    auto search = FindMatchAsyncCore(self, std::move(client), std::move(session), playerCount, token, std::move(invitationId));
+    auto search = FindMatchAsyncCore(self, std::move(client), std::move(session), playerCount, token, std::move(invitationId),
+                                     std::move(invitedPeerId));
     MatchmakingResult result = co_await search;
     permit->Release();
     co_return result;
 }
 
+bool OnlineMatch3MatchmakingService::OnlyInvitedPlayers(const Nk::MatchmakerMatched& notice, const std::string& localUserId,
+                                                        const std::string& peerUserId) {
+    for (const auto& user : notice.users)
+        if (user.presence.userId != localUserId && user.presence.userId != peerUserId) return false;
+    return true;
+}
+
 Platform::Task<MatchmakingResult> OnlineMatch3MatchmakingService::JoinClaimed(Self self, ServerClient client,
-                                                                              std::optional<Session> session) {
-    self->_ticket.clear();  // the matchmaker dropped it when it matched
+                                                                              std::optional<Session> session,
+                                                                              std::string invitedPeerId) {
     std::optional<Nk::MatchmakerMatched> notice;
     {
         std::lock_guard lock(self->_gate);
         notice = self->_notice;
         if (notice) self->_humansFound = std::max(self->_humansFound, static_cast<int>(notice->users.size()));
     }
+    // A friend's private queue is for the friend alone: a stranger who knew the id is never
+    // joined, nor paid for.
+    if (!invitedPeerId.empty() &&
+        (!notice || !session || !OnlyInvitedPlayers(*notice, session->UserId(), invitedPeerId))) {
+        Online::OnlineLog::Warn("Matchmaking: the invited match holds another player; leaving it.");
+        auto remove = SafeCancelMatchmakerAsync(self);
+        co_await remove;
+        self->SetPhase(MatchmakingPhase::Failed);
+        co_return Fail(std::string(MatchmakingTexts::InvitationTimedOut));
+    }
+    self->_ticket.clear();  // the matchmaker dropped it when it matched
     auto join = self->Network().JoinMatchmakerResultAsync(notice, client, session);
     const bool joined = co_await join;
     if (!joined) {
@@ -320,8 +339,9 @@ Platform::Task<MatchmakingResult> OnlineMatch3MatchmakingService::JoinClaimed(Se
 
 Platform::Task<MatchmakingResult> OnlineMatch3MatchmakingService::FindMatchAsyncCore(
     Self self, ServerClient client, std::optional<Session> session, int playerCount, Platform::CancellationToken token,
-    std::optional<std::string> invitationId) {
+    std::optional<std::string> invitationId, std::string invitedPeerId) {
     const bool invited = invitationId && !invitationId->empty();
+    if (!invited) invitedPeerId.clear();
     {
         std::lock_guard lock(self->_gate);
         self->_humansFound = 1;
@@ -394,7 +414,7 @@ Platform::Task<MatchmakingResult> OnlineMatch3MatchmakingService::FindMatchAsync
                 token.ThrowIfCancellationRequested();
 
                 if (self->TryClaimHumanMatch()) {
-                    auto join = JoinClaimed(self, client, session);
+                    auto join = JoinClaimed(self, client, session, invitedPeerId);
                     result = co_await join;
                 } else if (!self->TryBeginBotFallback()) {
                     self->SetPhase(MatchmakingPhase::Failed);
@@ -404,7 +424,7 @@ Platform::Task<MatchmakingResult> OnlineMatch3MatchmakingService::FindMatchAsync
                     co_await remove;
                     if (self->TryClaimHumanMatch()) {
                         // Formed while the ticket was being removed.
-                        auto join = JoinClaimed(self, client, session);
+                        auto join = JoinClaimed(self, client, session, invitedPeerId);
                         result = co_await join;
                     } else if (invited) {
                         self->SetPhase(MatchmakingPhase::Failed);

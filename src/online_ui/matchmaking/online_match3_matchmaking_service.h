@@ -5,8 +5,9 @@
 // reporting progress every 250 ms, and joins the match that forms. A public search that found
 // nobody removes its ticket and joins a match the server fills with bots; an invitation fails.
 // Expected failures come back as a failed result with its text, never as a throw.
-//   FindMatchAsync(client, session, count, token, invite) - the search (cancelled only while it
-//                                                           waits for the one-search slot)
+//   FindMatchAsync(client, session, count, token, invite, peer) - the search (cancelled only while
+//                                                           it waits for the one-search slot); with
+//                                                           a peer, a match holding anyone else fails
 //   CancelMatchmakerAsync()                               - stops a running search
 //   BuildQuery / MatchmakerProperties / FormatArenaDisplayLine / BuildDisplayNames - its rules
 // The matched notice may come from any thread: `phase` and `humansFound` change under one lock.
@@ -94,7 +95,8 @@ public:
 
     Platform::Task<MatchmakingResult> FindMatchAsync(ServerClient client, std::optional<Session> session,
                                                      int playerCount, Platform::CancellationToken token = {},
-                                                     std::optional<std::string> invitationId = std::nullopt);
+                                                     std::optional<std::string> invitationId = std::nullopt,
+                                                     std::string invitedPeerId = {});
     Platform::Task<void> CancelMatchmakerAsync();
 
     Platform::Event<const OnlineMatchmakingProgress&> MatchmakingProgress;
@@ -134,17 +136,23 @@ private:
 
     static Platform::Task<MatchmakingResult> FindMatchGated(Self self, ServerClient client, std::optional<Session> session,
                                                             int playerCount, Platform::CancellationToken token,
-                                                            std::optional<std::string> invitationId);
+                                                            std::optional<std::string> invitationId,
+                                                            std::string invitedPeerId);
     static Platform::Task<MatchmakingResult> FindMatchAsyncCore(Self self, ServerClient client,
                                                                 std::optional<Session> session, int playerCount,
                                                                 Platform::CancellationToken token,
-                                                                std::optional<std::string> invitationId);
+                                                                std::optional<std::string> invitationId,
+                                                                std::string invitedPeerId);
     static Platform::Task<std::string> AddMatchmakerWithRecoveryAsync(Self self, ServerClient client,
                                                                       std::optional<Session> session, int playerCount,
                                                                       std::optional<std::string> invitationId);
     static Platform::Task<void> SafeCancelMatchmakerAsync(Self self);
     static Platform::Task<void> CancelBody(Self self);
-    static Platform::Task<MatchmakingResult> JoinClaimed(Self self, ServerClient client, std::optional<Session> session);
+    static Platform::Task<MatchmakingResult> JoinClaimed(Self self, ServerClient client, std::optional<Session> session,
+                                                         std::string invitedPeerId = {});
+    // Whether every user of the notice is the local player or the invited peer.
+    static bool OnlyInvitedPlayers(const Platform::Nakama::MatchmakerMatched& notice, const std::string& localUserId,
+                                   const std::string& peerUserId);
     MatchmakingResult CompleteJoinedResult(MatchmakingResult result);
     Online::OnlineMatch3NetworkClient& Network() const;
     void EndSearch();

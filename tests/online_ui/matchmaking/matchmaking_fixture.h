@@ -153,8 +153,8 @@ protected:
     }
 
     P::Task<OU::MatchmakingResult> Search(MatchmakingPlayer& p, int count = 2,
-                                          std::optional<std::string> invite = std::nullopt) {
-        return p.service->FindMatchAsync(api, p.session, count, p.cancel.Token(), std::move(invite));
+                                          std::optional<std::string> invite = std::nullopt, std::string peer = {}) {
+        return p.service->FindMatchAsync(api, p.session, count, p.cancel.Token(), std::move(invite), std::move(peer));
     }
 
     // One matchmaker interval, run on the server's clock.
@@ -164,6 +164,29 @@ protected:
         server->Core().RunDueTicks();
     }
     std::size_t Tickets() { return server->Core().Matchmaking().TicketCount(); }
+
+    // An accepted friend challenge between the two users, as the challenge module stores it: its
+    // id is the only one the private queue lets those two in with.
+    std::string AcceptedChallenge(const std::string& a, const std::string& b,
+                                  std::string id = "7e000000-0000-4000-8000-000000000007") {
+        const std::string system = "00000000-0000-0000-0000-000000000000";
+        const std::string pair = a < b ? a + ":" + b : b + ":" + a;
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+        GlimmarkServer::StorageWrite invite;
+        invite.collection = "online_match3_invites";
+        invite.key = pair;
+        invite.userId = system;
+        invite.value = {{"id", id},     {"sender", a},          {"recipient", b},
+                        {"boardId", 3}, {"status", "accepted"}, {"expiresAt", seconds + 3600}};
+        invite.permissionRead = 0;
+        invite.permissionWrite = 0;
+        GlimmarkServer::StorageWrite index = invite;
+        index.collection = "online_match3_invite_ids";
+        index.key = id;
+        index.value = {{"pair", pair}};
+        server->Core().Data().WriteObjects(std::nullopt, {invite, index});
+        return id;
+    }
 
     void SetEntryCost(int coins, int gems) {
         GlimmarkServer::StorageWrite rewards;

@@ -35,29 +35,44 @@ TEST_F(MatchmakingFixture, TheTicketCarriesTheQueryCountsAndPropertiesOfTheSearc
          "+properties.mode:online_match3 +properties.playerCount:4 +properties.queue:private +properties.inviteId:inv-7"},
     };
     auto& me = Player(0);
+    const std::string friendId = server->Core().SeedAccount("matchmaking-friend", "0f000000-0000-4000-8000-00000000000f").id;
+    const std::string accepted = AcceptedChallenge(me.session.UserId(), friendId);
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.count) + " " + row.invite);
-        const std::optional<std::string> invite = *row.invite ? std::optional<std::string>(row.invite) : std::nullopt;
+        const std::optional<std::string> invite = *row.invite ? std::optional<std::string>(accepted) : std::nullopt;
+        std::string query = row.query;
+        if (const auto at = query.find(row.invite); *row.invite && at != std::string::npos)
+            query.replace(at, std::string_view(row.invite).size(), accepted);
+        // The server's queue of a challenge is for its two players only.
+        const bool refused = invite && row.max != 2;
         P::CancellationTokenSource stop;
         auto search = me.service->FindMatchAsync(api, me.session, row.count, stop.Token(), invite);
         const std::size_t before = Envelopes("matchmaker_add").size();
-        ASSERT_TRUE(Pump([&] { return Envelopes("matchmaker_add").size() > before && Tickets() == 1; })) << LogText();
+        ASSERT_TRUE(Pump([&] {
+            return Envelopes("matchmaker_add").size() > before && (refused ? search.IsCompleted() : Tickets() == 1);
+        })) << LogText();
         const Json add = Envelopes("matchmaker_add").back();
-        EXPECT_EQ(add.value("query", ""), row.query);
+        EXPECT_EQ(add.value("query", ""), query);
         EXPECT_EQ(add.value("min_count", 0), row.min);
         EXPECT_EQ(add.value("max_count", 0), row.max);
         EXPECT_TRUE(!add.contains("numeric_properties") || add["numeric_properties"].empty());
         EXPECT_FALSE(add.contains("count_multiple"));
         Json strings = {{"mode", "online_match3"},
                         {"playerCount", std::to_string(row.max)},
-                        {"queue", *row.invite ? "private" : "public"}};
-        if (*row.invite) strings["inviteId"] = row.invite;
+                        {"queue", invite ? "private" : "public"}};
+        if (invite) strings["inviteId"] = *invite;
         EXPECT_EQ(add["string_properties"], strings);
         // The properties in their order: mode, playerCount, queue, inviteId.
         std::vector<std::string> keys;
         for (const auto& [key, value] : Service::MatchmakerProperties(row.max, invite)) keys.push_back(key);
-        EXPECT_EQ(keys, *row.invite ? std::vector<std::string>({"mode", "playerCount", "queue", "inviteId"})
-                                    : std::vector<std::string>({"mode", "playerCount", "queue"}));
+        EXPECT_EQ(keys, invite ? std::vector<std::string>({"mode", "playerCount", "queue", "inviteId"})
+                               : std::vector<std::string>({"mode", "playerCount", "queue"}));
+        if (refused) {
+            ASSERT_TRUE(Await(search));
+            EXPECT_EQ(search.Result().Outcome, MatchmakingOutcome::Failed);
+            EXPECT_EQ(Tickets(), 0u);
+            continue;
+        }
         stop.Cancel();
         ASSERT_TRUE(Await(search));
         EXPECT_EQ(search.Result().Error, Service::CancelledText);
@@ -91,7 +106,8 @@ TEST_F(MatchmakingFixture, APublicSearchWithNobodyElseJoinsABotMatchAfterTwentyR
 
 TEST_F(MatchmakingFixture, AnInvitationSearchWithNobodyElseFailsWithoutABotMatch) {
     auto& me = Player(0);
-    auto search = Search(me, 2, "invite-1");
+    const std::string friendId = server->Core().SeedAccount("matchmaking-friend", "0f000000-0000-4000-8000-00000000000f").id;
+    auto search = Search(me, 2, AcceptedChallenge(me.session.UserId(), friendId));
     ASSERT_TRUE(Await(search));
     EXPECT_EQ(search.Result().Outcome, MatchmakingOutcome::Failed);
     EXPECT_EQ(search.Result().Error, OU::MatchmakingTexts::InvitationTimedOut);
@@ -99,6 +115,39 @@ TEST_F(MatchmakingFixture, AnInvitationSearchWithNobodyElseFailsWithoutABotMatch
     EXPECT_EQ(RpcCalls("match3_create"), 0u);
     EXPECT_EQ(Tickets(), 0u);
     EXPECT_EQ(me.service->Phase(), MatchmakingPhase::Failed);
+}
+
+TEST_F(MatchmakingFixture, AFriendsSearchMeetsOnlyThatFriendAndLeavesAMatchHoldingAnyoneElseUnjoined) {
+    auto& me = Player(0);
+    // The friend: the first rival's account, made before its ticket so the challenge can name it.
+    const std::string friendId = server->Core().SeedAccount("matchmaking-rival-1", "0f000000-0000-4000-8000-00000000000f").id;
+    const std::string id = AcceptedChallenge(me.session.UserId(), friendId);
+    auto search = Search(me, 2, id, friendId);
+    ASSERT_TRUE(Pump([&] { return Tickets() == 1; })) << LogText();
+    auto& rival = Rival(2, id);
+    Tick();
+    ASSERT_TRUE(Await(search));
+    ASSERT_EQ(search.Result().Outcome, MatchmakingOutcome::MatchedWithHumans) << search.Result().Error << LogText();
+    EXPECT_EQ(rival.notices.size(), 1u);
+    EXPECT_EQ(RpcCalls("match3_create"), 0u);
+
+    // A notice naming a stranger (a server that let one into the queue): no join, the ticket goes back.
+    auto& other = Player(1);
+    const std::string second = AcceptedChallenge(other.session.UserId(), friendId, "7e000000-0000-4000-8000-000000000008");
+    auto again = Search(other, 2, second, friendId);
+    ASSERT_TRUE(Pump([&] { return !other.service->Ticket().empty(); })) << LogText();
+    Nk::MatchmakerMatched notice;
+    notice.ticket = other.service->Ticket();
+    notice.matchId = "not-joined.local";
+    notice.users.resize(2);
+    notice.users[0].presence.userId = other.session.UserId();
+    notice.users[1].presence.userId = "0e000000-0000-4000-8000-00000000000e";
+    other.service->OnMatchmakerMatched(notice);
+    ASSERT_TRUE(Await(again));
+    EXPECT_EQ(again.Result().Outcome, MatchmakingOutcome::Failed);
+    EXPECT_EQ(again.Result().Error, OU::MatchmakingTexts::InvitationTimedOut);
+    EXPECT_TRUE(other.network->MatchId().empty());
+    EXPECT_EQ(Tickets(), 0u);
 }
 
 // ---- the claim race ----
