@@ -76,6 +76,7 @@ struct ChatServiceHost::ListOps {
         }
         auto listing = h->inbox_.ListDirectAsync(cancel);
         const auto inbox = co_await listing;
+        cancel.ThrowIfCancellationRequested();  // the caller gave up: the store stays as it was
         for (const auto& entry : inbox) MergeDirectConversation(*merged, entry);
         for (const auto& channel : h->channels_.GetJoinedSnapshot()) {
             if (channel.Kind != Infrastructure::ChatChannelKind::Direct) continue;
@@ -91,6 +92,7 @@ struct ChatServiceHost::ListOps {
         for (const auto& [peer, summary] : *merged) peers.push_back(peer);
         auto resolve = h->users_.ResolveManyAsync(peers, cancel);
         const auto users = co_await resolve;
+        cancel.ThrowIfCancellationRequested();
 
         std::vector<Conversation> list;
         std::vector<std::string> follow;
