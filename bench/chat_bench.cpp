@@ -18,11 +18,17 @@
 // Presence and friends: applying a follow answer for 100 users at most 1 ms; one status event (a
 // status change: the leave and join of one socket) at most 5 us; a friends snapshot of 100
 // relations (one friend list request and one resolver call) through an in-memory server at most 5 ms.
+// The direct list and the recovery: a refresh over 100 conversations with 30 cached messages each
+// through an in-memory server at most 5 ms; a recovery merge of 50 channels of 30 at most 10 ms;
+// on loopback, from the new socket's open to the end of the recovery's merge for 10 channels of 30
+// missed messages (rejoins and history pages included) at most 200 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +43,7 @@
 #include "chat/infrastructure/chat_unread_calculator.h"
 #include "chat/infrastructure/chat_user_resolver.h"
 #include "chat/services/chat_realtime_bridge.h"
+#include "chat/services/chat_reconnect_coordinator.h"
 #include "chat/services/friends_service.h"
 #include "chat/services/presence_services.h"
 #include "platform/device/device.h"
@@ -622,6 +629,176 @@ void BM_FriendsSnapshotOf100InMemory(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FriendsSnapshotOf100InMemory)->Unit(benchmark::kMicrosecond);
+
+// ---- the direct conversation list and the recovery ----
+
+// Drains the main thread (and moves a manual clock when idle) until `done`, at most `bound` of real time.
+bool ListBenchPump(const std::function<bool()>& done, Platform::Nakama::ManualTimerClock* clock = nullptr,
+                   std::chrono::seconds bound = std::chrono::seconds(30)) {
+    const auto until = std::chrono::steady_clock::now() + bound;
+    while (!done() && std::chrono::steady_clock::now() < until) {
+        if (auto* hub = Nakama::NakamaController::Instance()) hub->DrainMainThreadActions();  // the hub's socket events
+        if (Platform::MainThreadQueue::Instance().Drain() == 0) {
+            if (clock) clock->Advance(std::chrono::milliseconds(1));
+            else std::this_thread::yield();
+        }
+    }
+    return done();
+}
+
+// 100 conversations, each with 30 cached messages in a joined direct channel; the users cached.
+void BM_RefreshDirectConversations100x30InMemory(benchmark::State& state) {
+    UseLocalServer(7350);
+    Platform::Device::Use(std::make_shared<Platform::RecordingDevice>("0b6f2c1e-4d3a-4e8f-9a61-2f3b4c5d6e71"));
+    Quillmoor::Testing::FakeNakamaServer server;
+    server.Core().LoadRuntime(GLIMMARK_SERVER_RUNTIME_DIR);
+    auto clock = std::make_shared<Platform::Nakama::ManualTimerClock>();
+    Nakama::NakamaControllerOptions o;
+    o.http = server.HttpTransport();
+    o.ws = server.WebSocketTransport();
+    o.clock = clock;
+    auto hub = std::make_unique<Nakama::NakamaController>(o);
+    hub->serverKey = server.ServerKey();
+    hub->fetchAppUpdateAfterConnect = false;
+    auto connect = hub->ConnectLocalAsync();
+    if (!ListBenchPump([&] { return connect.IsCompleted(); }, clock.get()) || !hub->Session())
+        return state.SkipWithError("the hub did not connect");
+    auto host = std::make_shared<Chat::Application::ChatServiceHost>();
+    host->DelayForTests = [](std::chrono::milliseconds, Platform::CancellationToken) -> Platform::Task<void> {
+        throw std::runtime_error("no background recount in the benchmark");
+    };
+    auto init = host->EnsureInitializedAsync();
+    if (!ListBenchPump([&] { return init.IsCompleted(); }, clock.get()) || !host->IsInitialized())
+        return state.SkipWithError("the chat did not open");
+    std::vector<Chat::Application::ChatServiceHost::Conversation> summaries;
+    for (int i = 0; i < 100; ++i) {
+        const std::string peer = server.Core().SeedAccount("bench-list-" + std::to_string(i), Id("l", i), "").id;
+        const std::string channel = "4." + peer + ".";
+        host->Channels().Register(channel, peer, Chat::Infrastructure::ChatChannelKind::Direct);
+        std::vector<std::shared_ptr<Chat::Domain::ChatMessageModel>> page;
+        for (int n = 0; n < 30; ++n) {
+            auto m = Message(channel, i * 100 + n);
+            m->SenderUserId = peer;
+            page.push_back(m);
+        }
+        host->Store().MergeHistoryPage(channel, page);
+        auto s = std::make_shared<Chat::Domain::ChatConversationModel>();
+        s->TargetUserId = peer;
+        s->ChannelId = channel;
+        summaries.push_back(s);
+    }
+    host->Store().SetDirectConversations(&summaries, false);
+    auto warm = host->RefreshDirectConversationsAsync();  // the users come into the cache
+    if (!ListBenchPump([&] { return warm.IsCompleted(); }, clock.get())) return state.SkipWithError("no first refresh");
+    for (auto _ : state) {
+        auto refresh = host->RefreshDirectConversationsAsync();
+        if (!ListBenchPump([&] { return refresh.IsCompleted(); }, clock.get()) || !refresh.IsCompletedSuccessfully() ||
+            refresh.Result().size() != 100)
+            return state.SkipWithError("the refresh did not list the 100");
+    }
+    host->Dispose();
+}
+BENCHMARK(BM_RefreshDirectConversations100x30InMemory)->Unit(benchmark::kMillisecond);
+
+// 50 direct channels whose pages of 30 are all new to the store.
+void BM_RecoveryMerge50x30(benchmark::State& state) {
+    std::map<std::string, Chat::Domain::ChatHistoryPage> pages;
+    std::vector<Chat::Services::ChannelReconcileRequest> requests;
+    for (int c = 0; c < 50; ++c) {
+        const std::string channel = "4." + Id("r", c) + ".";
+        for (int n = 0; n < 30; ++n) pages[channel].Messages.push_back(Message(channel, c * 100 + n));
+        Chat::Services::ChannelReconcileRequest r;
+        r.ChannelId = channel;
+        r.TargetUserId = Id("r", c);
+        requests.push_back(r);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = std::make_unique<ChatStateStore>();
+        for (const auto& r : requests) {
+            auto s = std::make_shared<Chat::Domain::ChatConversationModel>();
+            s->TargetUserId = r.TargetUserId;
+            s->ChannelId = r.ChannelId;
+            store->UpsertDirectConversation(s);
+        }
+        Chat::Services::ChatReconnectCoordinator coordinator(
+            [&pages](std::string channel, int, Platform::CancellationToken) {
+                return Platform::Task<Chat::Domain::ChatHistoryPage>::FromResult(pages[channel]);
+            },
+            *store);
+        state.ResumeTiming();
+        auto run = coordinator.ReconcileChannelsAsync(&requests);
+        if (!run.IsCompletedSuccessfully() || run.Result().MergedMessageCount != 1500)
+            return state.SkipWithError("the merge did not take every message");
+    }
+}
+BENCHMARK(BM_RecoveryMerge50x30)->Unit(benchmark::kMillisecond);
+
+// On loopback against the local server's core: A's socket is closed with a chat window open, 30
+// new messages wait in each of 10 direct channels; timed from the new socket's open (the hub's
+// connected event) to the end of the recovery's merge (the channels rejoined and every page read).
+void BM_RecoveryOfTenChannelsOnLoopback(benchmark::State& state) {
+    Quillmoor::Testing::FakeNakamaServer server;
+    server.Core().LoadRuntime(GLIMMARK_SERVER_RUNTIME_DIR);
+    const auto port = server.Start();
+    UseLocalServer(port);
+    Platform::Device::Use(std::make_shared<Platform::RecordingDevice>("0b6f2c1e-4d3a-4e8f-9a61-2f3b4c5d6e72"));
+    Platform::PlayerPrefs::SetString(Nakama::NakamaController::DeviceIdPref, "bench-recovery-device-a");
+    auto hub = std::make_unique<Nakama::NakamaController>();
+    hub->serverKey = server.ServerKey();
+    hub->fetchAppUpdateAfterConnect = false;
+    auto connect = hub->ConnectLocalAsync();
+    if (!ListBenchPump([&] { return connect.IsCompleted(); }) || !hub->Session()) return state.SkipWithError("no hub");
+    ListBenchPump([&] { return hub->IsSocketConnected(); });
+    const std::string a = hub->Session()->UserId();
+    auto host = std::make_shared<Chat::Application::ChatServiceHost>();
+    auto init = host->EnsureInitializedAsync();
+    if (!ListBenchPump([&] { return init.IsCompleted(); }) || !host->IsInitialized()) return state.SkipWithError("no chat");
+    std::vector<std::string> peers, channels;
+    for (int i = 0; i < 10; ++i) {
+        peers.push_back(server.Core().SeedAccount("bench-recovery-peer-" + std::to_string(i), Id("e", i), "").id);
+        auto open = host->OpenDirectChatAsync(peers.back());
+        if (!ListBenchPump([&] { return open.IsCompleted(); }) || !open.Result().Success)
+            return state.SkipWithError("a conversation did not open");
+        channels.push_back(open.Result().ChannelId);
+    }
+    host->SetChatForeground(true);  // the reconnection's first attempt comes at once
+    std::chrono::steady_clock::time_point opened;
+    auto onOpen = hub->OnSocketConnected.Subscribe([&] { opened = std::chrono::steady_clock::now(); });
+    int recovered = 0, merged = 0;
+    std::chrono::steady_clock::time_point ended;
+    auto onRecovered = host->RecoveryCompleted.Subscribe([&](const Chat::Services::ReconnectReconcileResult& r) {
+        ended = std::chrono::steady_clock::now();
+        merged = r.MergedMessageCount;
+        ++recovered;
+    });
+    int serial = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 10; ++i)
+            for (int n = 0; n < 30; ++n) {
+                GlimmarkServer::ChannelMessage m;
+                m.channelId = channels[static_cast<std::size_t>(i)];
+                m.userIdOne = std::min(a, peers[static_cast<std::size_t>(i)]);
+                m.userIdTwo = std::max(a, peers[static_cast<std::size_t>(i)]);
+                m.messageId = Id("d", ++serial);
+                m.senderId = peers[static_cast<std::size_t>(i)];
+                m.content = R"({"text":"سلام دوست من، امروز بازی کنیم؟"})";
+                m.createTime = 1798000000 + serial;
+                m.persistent = true;
+                server.SeedMessage(m);
+            }
+        const int before = recovered;
+        server.CloseSocketsOf(a, 1000);
+        if (!ListBenchPump([&] { return recovered > before; })) return state.SkipWithError("no recovery");
+        if (merged != 300) return state.SkipWithError("the recovery did not merge the 300");
+        state.SetIterationTime(std::chrono::duration<double>(ended - opened).count());
+        ListBenchPump([&] { return !host->IsDirectRefreshInFlight(); });
+    }
+    host->SetChatForeground(false);
+    host->Dispose();
+    hub.reset();
+}
+BENCHMARK(BM_RecoveryOfTenChannelsOnLoopback)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

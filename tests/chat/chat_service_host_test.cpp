@@ -150,10 +150,11 @@ TEST_F(HostTest, AClosedSocketOfAnInitializedHostIsReopenedWithoutAWarmUp) {
     server.Core().RefuseUpgradesFor(0ms);
     states.clear();
     badges = 0;
+    // The reconnection run that the loss started already shows Reconnecting.
+    ASSERT_EQ(host->ConnectionState(), ChatConnectionState::Reconnecting);
     auto op = host->LoadGroupsAsync();
     ASSERT_TRUE(Finish(op));
-    ASSERT_FALSE(states.empty());
-    EXPECT_EQ(states.front(), ChatConnectionState::Reconnecting);
+    EXPECT_EQ(states, (std::vector<ChatConnectionState>{ChatConnectionState::Connected}));
     EXPECT_EQ(host->ConnectionState(), ChatConnectionState::Connected);
     EXPECT_EQ(badges, 0);
 }
@@ -271,7 +272,9 @@ TEST_F(HostTest, ADisconnectLeavesTheRegistryAsItWas) {
     ASSERT_EQ(reasons.size(), 1u);
     EXPECT_EQ(reasons[0], hubReason);
     EXPECT_EQ(host->Channels().GetJoinedSnapshot().size(), 1u);
-    EXPECT_EQ(host->ConnectionState(), ChatConnectionState::Disconnected);
+    // Disconnected at the loss, then the reconnection run's first attempt.
+    EXPECT_EQ(states, (std::vector<ChatConnectionState>{ChatConnectionState::Connecting, ChatConnectionState::Connected,
+                                                        ChatConnectionState::Disconnected, ChatConnectionState::Reconnecting}));
 }
 
 // The mend: a connect that arrives while a pass runs makes it run again on the new socket.

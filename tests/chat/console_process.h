@@ -68,9 +68,9 @@ protected:
                                         {"wallet", {{"coins", 100}}}});
         }
         std::ofstream(folder / "seed.json") << seed.dump();
-        server = std::make_unique<TestSupport::ServerProcess>(
-            std::vector<std::string>{"--runtime.path", GLIMMARK_SERVER_RUNTIME_DIR, "--seed", (folder / "seed.json").string()},
-            0, folder / "server-state.json");
+        std::vector<std::string> args{"--runtime.path", GLIMMARK_SERVER_RUNTIME_DIR, "--seed", (folder / "seed.json").string()};
+        args.insert(args.end(), serverArgs.begin(), serverArgs.end());
+        server = std::make_unique<TestSupport::ServerProcess>(args, 0, folder / "server-state.json");
         ASSERT_NE(server->Port(), 0) << "glimmark-server did not start";
     }
 
@@ -105,6 +105,7 @@ protected:
         EXPECT_EQ(c.ExitCode(), 0) << c.Output();
     }
 
+    std::vector<std::string> serverArgs;  // more flags of the server program, set before SetUp
     const Clock::time_point limit;
     TestSupport::TempDir folder;
     std::vector<ConsolePlayer> players;

@@ -309,6 +309,16 @@ TEST(HttpApi, TheSocketDropRouteIsOffUnlessTurnedOnAndNeedsTheServerKey) {
     EXPECT_EQ(on.Call("POST", "/test/close_sockets?user_id=nobody", "", key).status, 404);
     EXPECT_EQ(on.Call("POST", "/test/close_sockets?user_id=" + user, "", key).status, 200);
 
+    // Refusing upgrades for a while, and taking them again.
+    EXPECT_EQ(on.Call("POST", "/test/refuse_upgrades?ms=60000").status, 401);
+    for (const char* bad : {"", "-1", "1e3", "abc", "9999999999"})
+        EXPECT_EQ(on.Call("POST", std::string("/test/refuse_upgrades?ms=") + bad, "", key).status, 400) << bad;
+    EXPECT_FALSE(on.core.UpgradesRefused());
+    EXPECT_EQ(on.Call("POST", "/test/refuse_upgrades?ms=60000", "", key).status, 200);
+    EXPECT_TRUE(on.core.UpgradesRefused());
+    EXPECT_EQ(on.Call("POST", "/test/refuse_upgrades?ms=0", "", key).status, 200);
+    EXPECT_FALSE(on.core.UpgradesRefused());
+
     EXPECT_FALSE(ParseCommandLine({}).server.testRoutes);
     EXPECT_TRUE(ParseCommandLine({"--test.routes", "on"}).server.testRoutes);
     EXPECT_FALSE(ParseCommandLine({"--test.routes", "yes"}).error.empty());

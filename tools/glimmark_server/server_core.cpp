@@ -556,6 +556,15 @@ HttpResponse Core::Route(const HttpRequest& req, const std::string& path, const 
         CloseSocketsOf(user);
         return JsonResponse(200, OJson::object());
     }
+    if (options_.testRoutes && path == "/test/refuse_upgrades" && m == "POST") {
+        serverKeyCheck();
+        const std::string text = query.Get("ms").value_or("");
+        std::int64_t ms = -1;
+        if (!text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos) ms = std::stoll(text);
+        if (ms < 0) throw ApiError(kInvalidArgument, "ms must be a whole number of milliseconds.");
+        RefuseUpgradesFor(std::chrono::milliseconds(ms));
+        return JsonResponse(200, OJson::object());
+    }
 
     if (parts.size() >= 2 && parts[0] == "v2") {
         const std::string& area = parts[1];

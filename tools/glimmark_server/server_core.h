@@ -56,7 +56,8 @@ struct ServerOptions {
     int matchmakerIntervalSec = 15;
     int matchmakerMaxIntervals = 2;
     int matchmakerMaxTickets = 3;
-    // Test programs only: POST /test/close_sockets?user_id=… (server key) ends that user's sockets.
+    // Test programs only: POST /test/close_sockets?user_id=… (server key) ends that user's sockets,
+    // POST /test/refuse_upgrades?ms=N refuses socket upgrades for N ms (0: takes them again).
     bool testRoutes = false;
 };
 
@@ -245,6 +246,7 @@ public:
     void CloseSocketsOf(const std::string& userId, int code);
     // Refuses socket upgrades (503) until the core's clock passes the time.
     void RefuseUpgradesFor(std::chrono::milliseconds span);
+    bool UpgradesRefused() const;
     // While held, channel joins wait before they are answered; the count is those waiting.
     void HoldChannelJoins(bool hold);
     size_t ChannelJoinsInFlight() const;
@@ -282,7 +284,6 @@ private:
     void ChatSessionClosed(const RealtimeSessionInfo& gone);
     // A status event to the user's sockets and to the sockets following the user.
     void PushStatusEvent(const std::string& userId, const std::string& text);
-    bool UpgradesRefused() const;
     // Whether this reply of the server function is one to lose (counts it down).
     bool TakeRpcReplyDrop(const std::string& id);
     // The before hook of a handled envelope, when the modules registered one (rt_hooks.cpp).

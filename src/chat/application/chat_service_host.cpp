@@ -523,10 +523,10 @@ void ChatServiceHost::WireEvents() {
     if (wired_) return;
     wired_ = true;
     // The host outlives none of these: they are its own parts, and the bag drops them with it.
-    wiring_ += bridge_->MessageReceived.Subscribe([this](const Message& m) { HandleIncomingMessage(m); });
-    wiring_ += bridge_->MessageUpdated.Subscribe([this](const Message& m) { HandleUpdatedMessage(m); });
+    wiring_ += bridge_->MessageReceived.Subscribe([this](const Message& m) { HandleBridgeMessageReceived(m); });
+    wiring_ += bridge_->MessageUpdated.Subscribe([this](const Message& m) { HandleBridgeMessageUpdated(m); });
     wiring_ += bridge_->MessageRemoved.Subscribe(
-        [this](const std::string& channel, const std::string& message) { HandleRemovedMessage(channel, message); });
+        [this](const std::string& channel, const std::string& message) { HandleBridgeMessageRemoved(channel, message); });
     wiring_ += bridge_->ChannelPresence.Subscribe(
         [this](const PN::ChannelPresenceEvent& e) { presence_.HandleChannelPresence(e); });
     wiring_ += bridge_->NotificationReceived.Subscribe(
@@ -575,14 +575,6 @@ void ChatServiceHost::HandleUpdatedMessage(const Message& message) {
 
 void ChatServiceHost::HandleRemovedMessage(const std::string& channelId, const std::string& messageId) {
     RaiseLogged(MessageRemoved, kSource, "MessageRemoved", channelId, messageId);
-}
-
-void ChatServiceHost::HandleSocketDisconnected(const std::string&) {
-    if (initialized_) state_.SetConnectionState(ChatConnectionState::Disconnected);
-}
-
-void ChatServiceHost::HandleSocketReconnected() {
-    state_.SetConnectionState(ChatConnectionState::Connected);
 }
 
 // ---- notifications ----
@@ -641,10 +633,6 @@ void ChatServiceHost::RaiseHubBadgeChanged() {
 
 Platform::Task<void> ChatServiceHost::EnsureInitializedAsync(Token cancel) {
     return Ops::EnsureInitialized(shared_from_this(), cancel);
-}
-
-Platform::Task<void> ChatServiceHost::RefreshDirectConversations(Token) {
-    return Platform::CompletedTask();
 }
 
 Platform::Task<void> ChatServiceHost::WarmFriendsCache(Token cancel) {
@@ -725,10 +713,6 @@ void ChatServiceHost::SetChatForeground(bool active) {
     if (chatUiForegroundDepth_ >= 1 && initialized_ && !gateway_.IsSocketReady()) ScheduleAutoReconnect();
 }
 
-void ChatServiceHost::ScheduleAutoReconnect() {
-    // The recovery runs come with reconnection; until then the next operation re-opens the socket.
-}
-
 void ChatServiceHost::SetActiveChannel(std::optional<std::string> channelId) {
     state_.SetActiveChannel(std::move(channelId));
 }
@@ -744,6 +728,7 @@ Platform::Task<std::pair<std::optional<std::string>, std::int64_t>> ChatServiceH
 
 void ChatServiceHost::Dispose() {
     if (backgroundUnreadCts_) backgroundUnreadCts_->Cancel();
+    StopReconnection();
     bridge_->Dispose();
     statusPresence_.Dispose();
 }
@@ -871,9 +856,6 @@ Platform::Task<void> ChatServiceHost::ReconcileUnreadPreciseAsync(Conversation s
 
 // ---- operations that later parts fill: their neutral results ----
 
-Platform::Task<std::vector<ChatServiceHost::Conversation>> ChatServiceHost::LoadDirectConversationsAsync(Token cancel) {
-    return Ops::AfterInit(shared_from_this(), cancel, GetCachedDirectConversations());
-}
 Platform::Task<std::vector<ChatServiceHost::Group>> ChatServiceHost::LoadGroupsAsync(Token cancel) {
     return Ops::AfterInit(shared_from_this(), cancel, std::vector<Group>{});
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@
 #include "chat/services/chat_messaging_service.h"
 #include "chat/services/chat_notification_service.h"
 #include "chat/services/chat_realtime_bridge.h"
+#include "chat/services/chat_reconnect_coordinator.h"
 #include "chat/services/chat_standin_services.h"
 #include "chat/services/conversation_metadata_service.h"
 #include "chat/services/friends_service.h"
@@ -160,6 +162,30 @@ public:
     struct Ops;  // the coroutines
     Infrastructure::ChatLocalReadStore& LocalRead() { return localRead_; }
 
+    // ---- the direct conversation list (chat_direct_conversation_list.cpp) ----
+    using ConversationMergeMap = std::map<std::string, Conversation>;  // by peer, ordinal
+    static constexpr int FriendDiscoveryLimit = 25;
+    // Merged afresh from the store, the server inbox, the joined direct channels, the cached
+    // messages and, when all are empty, the friends; sorted; no cache and no sharing.
+    Task<std::vector<Conversation>> RefreshDirectConversationsAsync(Token cancel = {});
+    static void MergeDirectConversation(ConversationMergeMap& merged, const Conversation& incoming);
+    void MergeDirectConversationsFromCachedMessages(ConversationMergeMap& merged) const;
+    Task<void> DiscoverDirectConversationsFromFriendsAsync(std::shared_ptr<ConversationMergeMap> merged, Token cancel);
+    // The bridge's messages (the host wires them at initialization).
+    void HandleBridgeMessageReceived(const Message& message);
+    void HandleBridgeMessageUpdated(const Message& message);
+    void HandleBridgeMessageRemoved(const std::string& channelId, const std::string& messageId);
+    bool IsDirectRefreshInFlight() const;
+
+    // ---- reconnection and recovery (chat_reconnection.cpp) ----
+    static constexpr int BackgroundReconnectAttempts = 6;
+    static std::chrono::milliseconds ReconnectWait(int failedAttempts, bool foreground);
+    bool IsAutoReconnectRunning() const { return autoReconnectScheduled_; }
+    std::vector<Services::ChannelReconcileRequest> BuildReconnectRequests() const;
+    Task<void> ReconcileAfterReconnectAsync(Token cancel = {});
+    // Each recovery's outcome, after its missed messages were announced (the console prints it).
+    Platform::Event<const Services::ReconnectReconcileResult&> RecoveryCompleted;
+
 private:
     friend struct Ops;
     void WireEvents();
@@ -169,6 +195,14 @@ private:
     void HandleSocketDisconnected(const std::string& reason);
     void HandleSocketReconnected();
     void ScheduleAutoReconnect();
+    struct ListOps;       // the direct list's coroutines
+    friend struct ListOps;
+    struct ReconnectOps;  // the reconnection's coroutines
+    friend struct ReconnectOps;
+    void TryRegisterIncomingDirectChannel(const Message& message);
+    void EnsureDirectConversationInState(const Message& message);
+    void NotifyRecoveredMessages(const Services::ReconnectReconcileResult& result, Token cancel);
+    void StopReconnection();  // at Dispose: a running reconnection ends at its next wait
     Task<void> RefreshDirectConversations(Token cancel);
     Task<void> WarmFriendsCache(Token cancel);
     void InvalidateFriendsCache();
@@ -210,6 +244,14 @@ private:
     std::deque<std::shared_ptr<Platform::TaskCompletionSource<void>>> backgroundWaiters_;
     std::optional<Platform::CancellationTokenSource> backgroundUnreadCts_;
     Platform::ConnectionBag wiring_;
+
+    std::optional<Task<std::vector<Conversation>>> directRefreshInFlight_;  // shared by callers
+    bool autoReconnectScheduled_ = false;
+    bool reconnectInFlight_ = false;
+    Services::ChatReconnectCoordinator reconnect_{history_, state_};
+    // Cancelled when the socket goes, so a recovery on the lost socket stops and lists the rest failed.
+    std::shared_ptr<Platform::CancellationTokenSource> recoveryCts_;
+    Platform::CancellationTokenSource reconnectStop_;
 };
 
 }  // namespace Quillmoor::Chat::Application

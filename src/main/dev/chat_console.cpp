@@ -102,6 +102,10 @@ protected:
         events_ += s.PeerReadStateChanged.Subscribe([this](const std::string& peer, const std::string& message, std::int64_t time) {
             Print("event read " + Printable(peer) + " " + Printable(message) + " " + std::to_string(time));
         });
+        events_ += s.Host().RecoveryCompleted.Subscribe([this](const Chat::Services::ReconnectReconcileResult& r) {
+            Print("event recovered merged " + std::to_string(r.MergedMessageCount) + " reconciled " +
+                  std::to_string(r.ReconciledChannelIds.size()) + " failed " + std::to_string(r.FailedChannelIds.size()));
+        });
         events_ += s.UserPresenceChanged.Subscribe([this](const std::string& user, Chat::Domain::ChatPresenceStatus st) {
             Print("event presence " + Printable(user) + " " + std::to_string(static_cast<int>(st)));
         });
@@ -215,6 +219,27 @@ private:
         }
     }
 
+    // The direct conversations as the hub lists them: "conversation PEER CHANNEL unread N read
+    // MESSAGE|- activity T preview MESSAGE|- TEXT", then "list end N".
+    static Platform::Task<void> PrintConversations(ChatConsoleRun* self,
+                                                   Platform::Task<std::vector<ChatApplicationService::Conversation>> load) {
+        try {
+            auto list = co_await load;
+            for (const auto& c : list) {
+                if (!c) continue;
+                const auto orDash = [](const std::string& v) { return v.empty() ? std::string("-") : Printable(v); };
+                self->Print("conversation " + Printable(c->TargetUserId) + " " + orDash(c->ChannelId) + " unread " +
+                            std::to_string(c->UnreadCount) + " read " + orDash(c->LastReadMessageId) + " activity " +
+                            std::to_string(c->LastActivityUnix) + " preview " +
+                            (c->LastMessage ? orDash(c->LastMessage->MessageId) + " " + Printable(c->LastMessage->Text)
+                                            : std::string("-")));
+            }
+            self->Print("list end " + std::to_string(list.size()));
+        } catch (const std::exception& e) {
+            self->Print(std::string("list failed ") + Printable(e.what()));
+        }
+    }
+
     // A second socket of the player, opened appearing online, as an online match opens one.
     static Platform::Task<void> OpenSecondSocket(ChatConsoleRun* self) {
         auto* hub = Quillmoor::Nakama::NakamaController::Instance();
@@ -271,6 +296,8 @@ private:
             results_.emplace_back(service_->EditMessageAsync(words[1], words[2], Tail(line, 3)), "edit");
         } else if (cmd == "delete" && words.size() == 3) {
             results_.emplace_back(service_->DeleteMessageAsync(words[1], words[2]), "delete");
+        } else if (cmd == "list" && words.size() == 1) {
+            pending_.push_back(PrintConversations(this, service_->LoadDirectConversationsAsync()));
         } else if (cmd == "history" && words.size() == 2) {
             History(words[1]);
         } else if (cmd == "active" && words.size() <= 2) {
@@ -325,7 +352,7 @@ bool WantsChatConsole(const CommandLineOptions& options) { return options.develo
 const std::string& ChatConsoleCommands() {
     static const std::string commands =
         "me | state | badge | dm USER | send CHANNEL TEXT | edit CHANNEL MESSAGE TEXT | delete CHANNEL MESSAGE | "
-        "history CHANNEL | active [CHANNEL] | read PEER MESSAGE | search QUERY | friend-add USER | "
+        "list | history CHANNEL | active [CHANNEL] | read PEER MESSAGE | search QUERY | friend-add USER | "
         "friend-accept USER | friend-reject USER | friend-remove USER | block USER | unblock USER | friends | "
         "requests | follow USER... | presence USER | second-socket open|close | quit";
     return commands;
