@@ -302,7 +302,11 @@ void OnlineMatch3UiController::Update() {
         if (state.GamePhase == Playing && state.IsLocalPlayerTurn() && state.ServerWindowOpen() &&
             state.TurnCountdownDisplay > 0)
             state.TurnCountdownDisplay = std::max(0.0f, state.TurnCountdownDisplay - dt);
+        RefreshInGameHud(state);
+        RefreshBoardTurnOverlay(state);
     }
+    RefreshInputShield();
+    RefreshReconnectOverlay(state);
 }
 
 void OnlineMatch3UiController::LateUpdate() {
