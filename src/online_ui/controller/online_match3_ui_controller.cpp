@@ -316,7 +316,11 @@ void OnlineMatch3UiController::LateUpdate() {
     std::string text = OnlineMatch3RtlLabel::PersianDigits(plain->text());
     if (text != rtl->text()) {
         rtl->SetText(std::move(text));
-        OnlineMatch3RtlLabel::Refresh(rtl);
+        // Through its own switches when it has them, so their per-frame check does not redo it.
+        if (auto* switches = rtl->sceneObject().GetComponent<OnlineMatch3RtlLabel>())
+            switches->RefreshNow();
+        else
+            OnlineMatch3RtlLabel::Refresh(rtl);
     }
     if (rtl->fontSize() != plain->fontSize()) rtl->SetFontSize(plain->fontSize());
     if (!(rtl->color() == plain->color())) rtl->SetColor(plain->color());
