@@ -100,7 +100,12 @@ TEST_F(HudTurnTest, ATimeoutTurnShowsTimeUpForTwoAndAHalfSecondsAndATurnChangePu
         EXPECT_EQ(Status().sceneObject().localScale(), rest);
     }
     SetTurn("rival");
-    StepSeconds(2);
+    // A change of turn, but the rival's turn line does not pulse.
+    for (int i = 0; i < 10; ++i) {
+        Step();
+        EXPECT_EQ(Status().sceneObject().localScale(), rest);
+    }
+    StepSeconds(1.5);
     State().LastTurnReason = "timeout";
     SetTurn("me");
     State().TurnCountdownDisplay = 12;
