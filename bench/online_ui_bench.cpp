@@ -91,7 +91,7 @@ BENCHMARK(BM_SearchFrameStopped)->Unit(benchmark::kMillisecond);
 // One frame of the in-match display's refresh (turn line, timer, four cards, board dimmer, shield
 // and the lost-connection box) with nothing changed (target at most 200 us), and the whole
 // headless frame at 720 x 1280 with the framed board under it (target at most 4 ms), also drawn
-// in full every frame (the path to compare with). "renders"
+// in full every frame (the path to compare with), and while the local turn's timer runs. "renders"
 // and "shaped" count the right-to-left refreshes and the text layouts made while measuring: 0
 // means no label was shaped again.
 
@@ -178,6 +178,28 @@ BENCHMARK(BM_MatchDisplayFrame720x1280)->Unit(benchmark::kMillisecond);
 
 void BM_MatchDisplayFrame720x1280Redrawn(benchmark::State& state) { MatchDisplayFrame(state, true); }
 BENCHMARK(BM_MatchDisplayFrame720x1280Redrawn)->Unit(benchmark::kMillisecond);
+
+// The local player's turn with its timer running down from 15 s again and again: the last eight
+// seconds pulse every frame; only the changed parts are drawn.
+void BM_MatchDisplayFrameTimerRunning(benchmark::State& state) {
+    MatchDisplayScene scene;
+    auto& match = scene.State();
+    match.WaitingForReconnect = false;
+    scene.board->controller->UpdateInputForCurrentTurn();
+    match.TurnCountdownDisplay = 15;
+    scene.host.RunFrames(5);
+    if (!scene.board->controller->CanAcceptLocalInput()) {
+        state.SkipWithError("the local turn is not open");
+        return;
+    }
+    const auto renders = Online::OnlineMatch3RtlLabel::RenderCount();
+    for (auto _ : state) {
+        if (match.TurnCountdownDisplay < 1) match.TurnCountdownDisplay = 15;
+        scene.host.Step();
+    }
+    state.counters["renders"] = static_cast<double>(Online::OnlineMatch3RtlLabel::RenderCount() - renders);
+}
+BENCHMARK(BM_MatchDisplayFrameTimerRunning)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
