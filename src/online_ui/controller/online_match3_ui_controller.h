@@ -8,7 +8,8 @@
 //   ShowPhase(phase)            - switches screens, music and telemetry
 //   AbandonFromNavigation()     - stops running work; asynchronous work started before stops
 //   ToFriendlyError(text)       - the player's text for a technical one (static)
-// The in-match display lives in online_ui/hud/, the matchmaking run in online_ui/matchmaking/.
+// The in-match refreshes and the end screen are small stand-ins here; the matchmaking run lives
+// in online_ui/matchmaking/.
 
 #include <functional>
 #include <memory>
@@ -177,7 +178,7 @@ public:
     // The end screen's reward presentation (nothing to close yet).
     void CleanupRewardPresentation() {}
 
-    // ---- the in-match display (online_ui/hud/) ----
+    // ---- the in-match display (online_ui/hud/; its texts in hud/online_hud_texts.h) ----
     static constexpr Platform::Color YourTurnColor{0.35f, 1, 0.45f, 1};
     static constexpr Platform::Color OpponentTurnColor{1, 0.82f, 0.35f, 1};
     static constexpr Platform::Color BotTurnColor{1, 0.55f, 0.25f, 1};
@@ -225,7 +226,7 @@ private:
     Platform::Ref<Platform::Camera> _hudOverlayCamera;
     const Online::Json* _hudMaskSource = nullptr;
     int _hudMaskWidth = 0, _hudMaskHeight = 0, _hudMaskLoads = -1;
-    bool _hudQuickChatLooked = false;
+    bool _hudQuickChatLooked = false, _legacyCornerLabelsLooked = false;
 
 public:
 

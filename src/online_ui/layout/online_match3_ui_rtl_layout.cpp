@@ -392,6 +392,9 @@ void OnlineMatch3UiController::EnsurePlayerNameHud() {
         *slot.card = std::make_unique<OnlineMatch3InGamePlayerCornerView>();
         (*slot.card)->EnsureBuilt(*game, slot.name, slot.left, rtlUiFont, game->layer(), slot.row);
     }
+    // Looked up once: the match display calls this every frame.
+    if (_legacyCornerLabelsLooked) return;
+    _legacyCornerLabelsLooked = true;
     DisableLegacyCornerLabel(game, "LocalPlayerName", localPlayerNameRtl);
     DisableLegacyCornerLabel(game, "OpponentPlayerName", opponentPlayerNameRtl);
 }
