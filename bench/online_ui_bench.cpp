@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string_view>
 
 #include "online/names/online_match3_rtl_label.h"
@@ -17,7 +18,11 @@
 #include "platform/render/renderer.h"
 #include "platform/scene/prototypes.h"
 #include "platform/scene/scene_object.h"
+#include "platform/text/text_layout_cache.h"
+#include "platform/time/time.h"
 #include "platform/ui/text_label.h"
+#include "support/online/framed_online_board.h"
+#include "support/reset_statics.h"
 
 namespace {
 
@@ -81,6 +86,120 @@ BENCHMARK(BM_SearchFrameSpinning)->Unit(benchmark::kMillisecond);
 
 void BM_SearchFrameStopped(benchmark::State& state) { SearchFrame(state, 0); }
 BENCHMARK(BM_SearchFrameStopped)->Unit(benchmark::kMillisecond);
+
+// ---- the match display ----
+// One frame of the in-match display's refresh (turn line, timer, four cards, board dimmer, shield
+// and the lost-connection box) with nothing changed (target at most 200 us), and the whole
+// headless frame at 720 x 1280 with the framed board under it (target at most 4 ms), also drawn
+// in full every frame (the path to compare with), and while the local turn's timer runs. "renders"
+// and "shaped" count the right-to-left refreshes and the text layouts made while measuring: 0
+// means no label was shaped again.
+
+// A four-player match on the framed board, an opponent's connection lost: every part shows.
+struct MatchDisplayScene {
+    Platform::HeadlessHost host{Platform::HeadlessOptions{720, 1280, 1.0 / 60}};
+    std::unique_ptr<Online::Testing::FramedOnlineBoard> board;
+    OnlineUi::OnlineMatch3UiController* ui = nullptr;
+
+    MatchDisplayScene() {
+        Testing::ResetAllStatics();
+        board = std::make_unique<Online::Testing::FramedOnlineBoard>();
+        ui = &OnlineUi::OnlineMatch3UiRoot::Build(board->controller->sceneObject());
+        host.Step();
+        Online::Json s = Online::Testing::FramedOnlineBoard::Snapshot();
+        s["playerOrder"] = Online::Json::array({"me", "rival", "b3", "__bot_4"});
+        s["currentPlayerId"] = "me";
+        s["scores"] = {{"me", 120}, {"rival", 95}, {"b3", 60}, {"__bot_4", 40}};
+        s["playerLabels"] = {{"me", "شما"}, {"rival", "سارا"}, {"b3", "Ali"}};
+        board->controller->State().TargetPlayerCount = 4;
+        board->Sync(s);
+        for (int i = 0; i < 600 && State().UiPhase != Online::OnlineMatch3UiPhase::InGame; ++i) host.Step();
+        State().WaitingForReconnect = true;
+        HoldDeadline();
+        host.RunFrames(60);
+    }
+    ~MatchDisplayScene() {
+        board.reset();
+        Testing::ResetAllStatics();
+    }
+    Online::OnlineMatch3State& State() { return board->controller->State(); }
+    // The box's second stays where it is.
+    void HoldDeadline() { State().ReconnectDeadline = static_cast<float>(Platform::Time::realtimeSinceStartup() + 30.5); }
+    bool AllShown() {
+        return ui->reconnectOverlay && ui->reconnectOverlay->activeInHierarchy() && ui->fourthPlayerCorner &&
+               ui->fourthPlayerCorner->root->activeInHierarchy() && ui->turnStatusRtl &&
+               !ui->turnStatusRtl->text().empty();
+    }
+};
+
+void BM_MatchDisplayRefreshUnchanged(benchmark::State& state) {
+    MatchDisplayScene scene;
+    if (!scene.AllShown()) {
+        state.SkipWithError("the match display is not complete");
+        return;
+    }
+    auto& match = scene.State();
+    const auto renders = Online::OnlineMatch3RtlLabel::RenderCount();
+    const auto shaped = Platform::TextLayoutCache::Shared().Misses();
+    for (auto _ : state) {
+        scene.ui->RefreshInGameHud(match);
+        scene.ui->RefreshBoardTurnOverlay(match);
+        scene.ui->RefreshInputShield();
+        scene.ui->RefreshReconnectOverlay(match);
+    }
+    state.counters["renders"] = static_cast<double>(Online::OnlineMatch3RtlLabel::RenderCount() - renders);
+    state.counters["shaped"] = static_cast<double>(Platform::TextLayoutCache::Shared().Misses() - shaped);
+}
+BENCHMARK(BM_MatchDisplayRefreshUnchanged)->Unit(benchmark::kMicrosecond);
+
+// `redrawn`: every frame drawn in full, board included; otherwise a still frame may repeat the
+// last one, as the game's frames do.
+void MatchDisplayFrame(benchmark::State& state, bool redrawn) {
+    MatchDisplayScene scene;
+    if (!scene.AllShown()) {
+        state.SkipWithError("the match display is not complete");
+        return;
+    }
+    if (redrawn) scene.host.engine().renderer().SetFrameRepeat(false);
+    scene.HoldDeadline();
+    scene.host.Step();
+    const auto renders = Online::OnlineMatch3RtlLabel::RenderCount();
+    const auto shaped = Platform::TextLayoutCache::Shared().Misses();
+    for (auto _ : state) {
+        scene.HoldDeadline();
+        scene.host.Step();
+    }
+    state.counters["renders"] = static_cast<double>(Online::OnlineMatch3RtlLabel::RenderCount() - renders);
+    state.counters["shaped"] = static_cast<double>(Platform::TextLayoutCache::Shared().Misses() - shaped);
+}
+
+void BM_MatchDisplayFrame720x1280(benchmark::State& state) { MatchDisplayFrame(state, false); }
+BENCHMARK(BM_MatchDisplayFrame720x1280)->Unit(benchmark::kMillisecond);
+
+void BM_MatchDisplayFrame720x1280Redrawn(benchmark::State& state) { MatchDisplayFrame(state, true); }
+BENCHMARK(BM_MatchDisplayFrame720x1280Redrawn)->Unit(benchmark::kMillisecond);
+
+// The local player's turn with its timer running down from 15 s again and again: the last eight
+// seconds pulse every frame; only the changed parts are drawn.
+void BM_MatchDisplayFrameTimerRunning(benchmark::State& state) {
+    MatchDisplayScene scene;
+    auto& match = scene.State();
+    match.WaitingForReconnect = false;
+    scene.board->controller->UpdateInputForCurrentTurn();
+    match.TurnCountdownDisplay = 15;
+    scene.host.RunFrames(5);
+    if (!scene.board->controller->CanAcceptLocalInput()) {
+        state.SkipWithError("the local turn is not open");
+        return;
+    }
+    const auto renders = Online::OnlineMatch3RtlLabel::RenderCount();
+    for (auto _ : state) {
+        if (match.TurnCountdownDisplay < 1) match.TurnCountdownDisplay = 15;
+        scene.host.Step();
+    }
+    state.counters["renders"] = static_cast<double>(Online::OnlineMatch3RtlLabel::RenderCount() - renders);
+}
+BENCHMARK(BM_MatchDisplayFrameTimerRunning)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

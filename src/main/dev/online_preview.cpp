@@ -34,26 +34,21 @@ public:
             state.MatchId = "preview";
             state.GamePhase = "playing";
             state.UiPhase = Phase::InGame;
+            // Two players: the match display draws their cards from the state every frame.
+            state.LocalPlayerId = "preview-me";
+            state.PlayerOrder = {"preview-me", "preview-rival"};
+            state.CurrentPlayerId = "preview-me";
+            state.PlayerLabels["preview-me"] = "شما";
+            state.PlayerLabels["preview-rival"] = "حریف";
+            state.Scores["preview-me"] = 120;
+            state.Scores["preview-rival"] = 95;
+            state.TargetScore = 500;
             ui->ShowPhase(Phase::InGame);
-            // What the match display writes once a match runs: the Persian turn counter and the
-            // two players' cards.
-            ui->EnsurePersianTurnCounter();
-            if (ui->turnCounterText) ui->turnCounterText->SetText("8 / 20");
-            ShowCard(ui->localPlayerCorner.get(), "شما", "امتیاز 120 / 500");
-            ShowCard(ui->opponentPlayerCorner.get(), "حریف", "امتیاز 95 / 500");
-            for (auto* extra : {ui->thirdPlayerCorner.get(), ui->fourthPlayerCorner.get()})
-                if (extra) extra->SetVisible(false);
             break;
         }
     }
 
 private:
-    static void ShowCard(OnlineUi::OnlineMatch3InGamePlayerCornerView* card, const char* name, const char* score) {
-        if (!card) return;
-        card->SetVisible(true);
-        if (auto* label = card->nameText.Get()) label->SetText(name);
-        if (auto* label = card->scoreText.Get()) label->SetText(score);
-    }
     bool shown = false;
 };
 

@@ -302,7 +302,11 @@ void OnlineMatch3UiController::Update() {
         if (state.GamePhase == Playing && state.IsLocalPlayerTurn() && state.ServerWindowOpen() &&
             state.TurnCountdownDisplay > 0)
             state.TurnCountdownDisplay = std::max(0.0f, state.TurnCountdownDisplay - dt);
+        RefreshInGameHud(state);
+        RefreshBoardTurnOverlay(state);
     }
+    RefreshInputShield();
+    RefreshReconnectOverlay(state);
     // The end screen follows the finished match until a new search takes over.
     if (!_matchmakingActive && (phase == Phase::Countdown || phase == Phase::InGame || phase == Phase::MatchEnd))
         RefreshMatchEnd(state);
@@ -315,7 +319,11 @@ void OnlineMatch3UiController::LateUpdate() {
     std::string text = OnlineMatch3RtlLabel::PersianDigits(plain->text());
     if (text != rtl->text()) {
         rtl->SetText(std::move(text));
-        OnlineMatch3RtlLabel::Refresh(rtl);
+        // Through its own switches when it has them, so their per-frame check does not redo it.
+        if (auto* switches = rtl->sceneObject().GetComponent<OnlineMatch3RtlLabel>())
+            switches->RefreshNow();
+        else
+            OnlineMatch3RtlLabel::Refresh(rtl);
     }
     if (rtl->fontSize() != plain->fontSize()) rtl->SetFontSize(plain->fontSize());
     if (!(rtl->color() == plain->color())) rtl->SetColor(plain->color());

@@ -23,11 +23,13 @@
 #include "online/online_match3_controller.h"
 #include "online/online_match3_ui_phase.h"
 #include "online/presentation/online_board_turn_overlay.h"
+#include "online/quick_chat/online_quick_chat_view.h"
 #include "platform/ui/graphic.h"
 #include "online/economy/online_entry_confirmation_view.h"
 #include "online/economy/online_match3_reward_settler.h"
 #include "online_ui/layout/online_match3_player_corner_view.h"
 #include "online_ui/matchmaking/online_match3_matchmaking_service.h"
+#include "platform/render/camera.h"
 #include "platform/ui/rect_transform.h"
 #include "online_ui/search/online_matchmaking_screen.h"
 #include "platform/scene/ref.h"
@@ -207,6 +209,56 @@ public:
     const std::optional<Online::OnlineMatch3RewardSettler::Settlement>& lastSettlement() const { return _lastSettlement; }
     int settlementAttempts() const { return _settlementAttempts; }
     int celebrationsOpened() const { return _celebrationsOpened; }
+
+    // ---- the in-match display (online_ui/hud/; its texts in hud/online_hud_texts.h) ----
+    static constexpr Platform::Color YourTurnColor{0.35f, 1, 0.45f, 1};
+    static constexpr Platform::Color OpponentTurnColor{1, 0.82f, 0.35f, 1};
+    static constexpr Platform::Color BotTurnColor{1, 0.55f, 0.25f, 1};
+    static constexpr Platform::Color UrgentTimerColor{1, 0.22f, 0.18f, 1};
+    static constexpr Platform::Color NormalTimerColor{0.85f, 0.92f, 1, 1};
+    static constexpr Platform::Color TitleColor{1, 1, 1, 1};
+    static constexpr Platform::Color SubtitleColor{0.78f, 0.84f, 0.92f, 1};
+    Platform::Ref<Online::OnlineQuickChatView> quickChat;
+    Platform::Ref<Platform::SceneObject> reconnectOverlay;
+    Platform::Ref<Platform::UI::TextLabel> reconnectLabel;
+    float opponentTurnDimAlpha = 0.8f;
+    int reconnectShownSecond = -1;
+    bool reconnectShownLocal = false;
+    int lastCountdownSecond = -1;
+    double countdownTickAt = 0;
+    double timesUpUntil = 0;
+    Platform::Vector3 turnStatusBaseScale{1, 1, 1}, turnCounterBaseScale{1, 1, 1};
+    // Per frame during the countdown, the match and its end: the turn line, the timer and the cards.
+    void RefreshInGameHud(Online::OnlineMatch3State& state);
+    void RefreshBoardTurnOverlay(Online::OnlineMatch3State& state);
+    // Every frame: the touch shield and the lost-connection box.
+    void RefreshInputShield();
+    void RefreshReconnectOverlay(Online::OnlineMatch3State& state);
+    void CacheHudBaselines();
+    void DetectTurnChange(Online::OnlineMatch3State& state);
+    void RefreshTurnBanner(Online::OnlineMatch3State& state);
+    void SetTurnStatusDisplay(std::string_view text, Platform::Color color, bool visible);
+    void RefreshTurnTimer(Online::OnlineMatch3State& state);
+    void RefreshTurnHelpPanel();
+    void RefreshPlayerNameHud(Online::OnlineMatch3State& state);
+    void ApplyExtraCorner(OnlineMatch3InGamePlayerCornerView* corner, const std::string& playerId,
+                          Online::OnlineMatch3State& state, int targetScore);
+    static void DisableLegacyCornerLabel(Platform::SceneObject* parent, std::string_view objectName,
+                                         Platform::Ref<Platform::UI::TextLabel>& cached);
+    bool IsBotPlayer(const std::string& playerId, const Online::OnlineMatch3State& state) const;
+    std::string FormatPlayerLabel(const std::string& playerId, const Online::OnlineMatch3State& state) const;
+    // Keeps the in-game panel's top layers in one order (turn line, centre label, shield, forfeit
+    // button, quick chat, reconnect box): `o` is moved up only when something else sits above it,
+    // so a settled frame reorders nothing.
+    void RaiseInGameLayer(Platform::SceneObject* o);
+
+private:
+    Platform::Ref<Platform::Camera> _hudOverlayCamera;
+    const Online::Json* _hudMaskSource = nullptr;
+    int _hudMaskWidth = 0, _hudMaskHeight = 0, _hudMaskLoads = -1;
+    bool _hudQuickChatLooked = false, _legacyCornerLabelsLooked = false;
+
+public:
 
     // ---- the run-time layout (each step repeats nothing on a later call) ----
     void WirePanelRefsIfMissing();

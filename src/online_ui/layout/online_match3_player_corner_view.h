@@ -5,8 +5,14 @@
 // under the in-game panel.
 //   EnsureBuilt(parent, name, leftSide, font, layer, stackIndex)
 //   ApplyCardPlacement(stackIndex) - hangs 20 in from its side, 20 + 96 per row down
+//   Apply(name, score, target, avatar, active, activeColour, idleColour)
+//                                   - one frame's values; a rising score shows "+N" rising and fading,
+//                                     a newly active turn punches the avatar; texts are written only
+//                                     when they change
 //   SetVisible(bool), ResetScore()  - before a match: no score shown yet, no "+N" running
 
+#include <climits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,8 +47,17 @@ public:
     void EnsureBuilt(Platform::SceneObject& parent, std::string_view objectName, bool left, const std::string& font,
                      int layer, int stackIndex);
     void ApplyCardPlacement(int stackIndex);
+    void Apply(const std::string& displayName, int score, int targetScore,
+               const std::shared_ptr<Platform::UI::UiSprite>& avatar, bool isActiveTurn,
+               Platform::Color activeNameColor, Platform::Color inactiveNameColor);
     void SetVisible(bool visible);
     void ResetScore();
+
+private:
+    // What the name and score lines were made from last, so an unchanged frame formats nothing.
+    std::string _nameSource, _nameLine, _scoreLine;
+    bool _nameMade = false;
+    int _shownScore = INT_MIN, _shownTarget = INT_MIN;
 };
 
 }  // namespace Quillmoor::OnlineUi

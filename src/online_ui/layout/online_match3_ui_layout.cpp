@@ -394,7 +394,7 @@ void OnlineMatch3UiController::RefreshNotYourTurnCenterLabel() {
     if (!show) return;
     if (label->text() != NotYourTurnMessage) label->SetText(std::string(NotYourTurnMessage));
     label->SetColor(UrgentTimerColor);
-    o.SetAsLastSibling();
+    RaiseInGameLayer(&o);
 }
 
 void OnlineMatch3UiController::EnsureCountdownOverlay() {

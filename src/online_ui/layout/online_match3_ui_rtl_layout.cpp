@@ -99,12 +99,17 @@ void OnlineMatch3UiController::PinTurnStatusTopCenter(RtlUi::RectTransform* rect
     auto* game = inGamePanel.Get();
     if (!rect || screenManager || !game) return;
     Platform::SceneObject& o = rect->sceneObject();
+    // Pinned every frame by the match display: only a real move re-measures the labels.
+    const Platform::Vector2 top{0.5f, 1}, at{0, -22}, size{560, 56};
+    const bool moved = o.parent() != game || !(rect->anchorMin() == top) || !(rect->anchorMax() == top) ||
+                       !(rect->pivot() == top) || !(rect->anchoredPosition() == at) || !(rect->sizeDelta() == size);
     if (o.parent() != game) o.SetParent(game, false);
-    o.SetAsLastSibling();
-    rect->SetAnchors({0.5f, 1}, {0.5f, 1});
-    rect->SetPivot({0.5f, 1});
-    rect->SetAnchoredPosition({0, -22});
-    rect->SetSizeDelta({560, 56});
+    RaiseInGameLayer(&o);
+    if (!moved) return;
+    rect->SetAnchors(top, top);
+    rect->SetPivot(top);
+    rect->SetAnchoredPosition(at);
+    rect->SetSizeDelta(size);
     hudBaselinesCached = false;
 }
 
@@ -387,14 +392,33 @@ void OnlineMatch3UiController::EnsurePlayerNameHud() {
         *slot.card = std::make_unique<OnlineMatch3InGamePlayerCornerView>();
         (*slot.card)->EnsureBuilt(*game, slot.name, slot.left, rtlUiFont, game->layer(), slot.row);
     }
-    auto olderName = [&](Platform::Ref<RtlUi::TextLabel>& field, std::string_view name) {
-        if (!field)
-            if (auto* o = FindByName(*game, name))
-                if (auto* label = o->GetComponent<RtlUi::TextLabel>(); label && IsRtlLabel(*label)) field = label;
-        if (auto* label = field.Get()) RtlSetActive(&label->sceneObject(), false);
-    };
-    olderName(localPlayerNameRtl, "LocalPlayerName");
-    olderName(opponentPlayerNameRtl, "OpponentPlayerName");
+    // Looked up once: the match display calls this every frame.
+    if (_legacyCornerLabelsLooked) return;
+    _legacyCornerLabelsLooked = true;
+    DisableLegacyCornerLabel(game, "LocalPlayerName", localPlayerNameRtl);
+    DisableLegacyCornerLabel(game, "OpponentPlayerName", opponentPlayerNameRtl);
+}
+
+void OnlineMatch3UiController::DisableLegacyCornerLabel(Platform::SceneObject* parent, std::string_view objectName,
+                                                        Platform::Ref<RtlUi::TextLabel>& cached) {
+    if (!cached && parent)
+        if (auto* o = FindByName(*parent, objectName))
+            if (auto* label = o->GetComponent<RtlUi::TextLabel>(); label && IsRtlLabel(*label)) cached = label;
+    if (auto* label = cached.Get()) RtlSetActive(&label->sceneObject(), false);
+}
+
+void OnlineMatch3UiController::ApplyExtraCorner(OnlineMatch3InGamePlayerCornerView* corner, const std::string& playerId,
+                                                Online::OnlineMatch3State& state, int targetScore) {
+    auto* session = Controller();
+    if (!corner || !session) return;
+    if (playerId.empty()) {
+        corner->SetVisible(false);
+        return;
+    }
+    corner->SetVisible(true);
+    corner->Apply(FormatPlayerLabel(playerId, state), session->GetDisplayedScore(playerId), targetScore,
+                  session->Names().ResolveHudAvatarForPlayer(playerId, state.LocalPlayerId),
+                  playerId == session->DisplayedTurnPlayerId(), OpponentTurnColor, SubtitleColor);
 }
 
 }  // namespace Quillmoor::OnlineUi

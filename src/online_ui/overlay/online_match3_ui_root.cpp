@@ -116,6 +116,7 @@ OnlineMatch3UiController& OnlineMatch3UiRoot::AddWithPanels(SceneObject& o) {
 
     SceneObject& inGame = Panel(o, "InGamePanel", false);
     ui.turnCounterText = &Text(inGame, "TurnCounter", "", {0, 560}, 22);
+    ui.turnStatusText = &Text(inGame, "TurnStatus", "", {0, 520}, 32);
     ui.inGamePanel = &inGame;
 
     SceneObject& end = Panel(o, "MatchEndPanel");
