@@ -21,6 +21,7 @@ void quillmoor_reset_home_ui_statics() __attribute__((weak));
 void quillmoor_reset_online_statics() __attribute__((weak));
 void quillmoor_reset_online_ui_statics() __attribute__((weak));
 void quillmoor_reset_chat_statics() __attribute__((weak));
+void quillmoor_reset_chat_ui_statics() __attribute__((weak));
 void quillmoor_reset_main_statics() __attribute__((weak));
 }
 
@@ -36,6 +37,7 @@ inline void ResetAllStatics() {
         quillmoor_reset_match3_view_statics, quillmoor_reset_home_design_statics,
         quillmoor_reset_home_ui_statics,     quillmoor_reset_online_statics,
         quillmoor_reset_online_ui_statics,   quillmoor_reset_chat_statics,
+        quillmoor_reset_chat_ui_statics,
         quillmoor_reset_main_statics,
     };
     for (auto* point : points)
