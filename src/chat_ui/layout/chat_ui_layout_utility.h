@@ -10,6 +10,8 @@
 #include "platform/scene/math_types.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/scroll_rect.h"
 #include "platform/ui/selectable.h"
 
 namespace Quillmoor::Chat::Presentation {
@@ -57,6 +59,27 @@ public:
     static void ApplyNavigationBar(Platform::SceneObject* bar);
     // Re-apply close button: the panel's close button placed and styled, when both are there.
     static void ReapplyCloseButton(Platform::SceneObject* panel);
+
+    // ---- scroll lists and rows (chat_ui_list_layout.cpp) ----
+    static void ConfigureScrollList(Platform::UI::ScrollRect* scroll, bool stretchScrollRoot);
+    static void ConfigureChatMessageScrollList(Platform::UI::ScrollRect* scroll);
+    static bool IsChatMessageScroll(const Platform::UI::ScrollRect* scroll);
+    static void ConfigureScrollListContent(Platform::UI::RectTransform* content);
+    static void ConfigureChatMessageListContent(Platform::UI::RectTransform* content);
+    static void ConfigureMemberScrollContent(Platform::UI::RectTransform* content);
+    static void PrepareDynamicScrollList(Platform::UI::ScrollRect* scroll, float rowHeight);
+    static void ConfigureVerticalListItem(Platform::UI::RectTransform* row, float height);
+    static void ConfigureConversationListItem(Platform::UI::RectTransform* row);
+    static void ConfigureFriendListItem(Platform::UI::RectTransform* row);
+    static void ConfigureGroupListItem(Platform::UI::RectTransform* row);
+    static void ConfigureMemberListItem(Platform::UI::RectTransform* row);
+    static void ConfigureFriendRequestListItem(Platform::UI::RectTransform* row);
+    static void ConfigureUserSearchResultListItem(Platform::UI::RectTransform* row, float height);
+    static void ConfigureChatMessageItem(Platform::UI::RectTransform* row);
+    // Shows every row, recomputes the height, scrolls to the top and asks for a rebuild next frame.
+    static void RebuildScrollContent(Platform::UI::RectTransform* content);
+    // Margins, spacing and each active row's preferred height (100 without one); 0 without content.
+    static float ApplyScrollContentHeight(Platform::UI::RectTransform* content);
 
 private:
     static bool GuardLayout(const Platform::SceneObject* context) { return !ShouldApplyRuntimeLayout(context); }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "chat/domain/chat_records.h"
+#include "chat_ui/layout/chat_list_part.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
 #include "platform/ui/graphic.h"
@@ -18,8 +19,10 @@
 
 namespace Quillmoor::Chat::Presentation {
 
-class GroupItemView : public Platform::Component {
+class GroupItemView : public Platform::Component, public IChatListPart {
 public:
+    ChatListPartKind ListPartKind() const override { return ChatListPartKind::Group; }
+
     using Group = std::shared_ptr<Domain::ChatGroupModel>;
 
     static constexpr float PreferredHeight = 128;
