@@ -81,6 +81,22 @@ public:
     // Margins, spacing and each active row's preferred height (100 without one); 0 without content.
     static float ApplyScrollContentHeight(Platform::UI::RectTransform* content);
 
+    // ---- screen layouts (chat_ui_screen_layout.cpp), on a window's "Panel" ----
+    static bool HasChatInput(Platform::SceneObject* panel);
+    static void ApplyChatScreenLayout(Platform::SceneObject* panel);
+    static void ConfigureChatInputWidget(Platform::SceneObject* inputBar);
+    static void ReapplyChatHeaderLabels(Platform::SceneObject* panel);
+    static void ApplyListScreenLayout(Platform::SceneObject* panel);
+    static void ApplyGroupListScreenLayout(Platform::SceneObject* panel);
+    static void ApplyGroupDetailsHeaderButton(Platform::SceneObject* button, float top, Platform::Color color);
+    static void ApplyGroupDetailsLayout(Platform::SceneObject* panel);
+    static void ApplyGroupDetailsFooterDock(Platform::SceneObject* panel);
+    static void ApplyGroupDetailsRequestsSection(Platform::SceneObject* panel, float height, bool visible);
+    // The members area's bottom inset (100 for a missing or locked panel).
+    static float ApplyGroupDetailsDynamicInsets(Platform::SceneObject* panel, bool showRequests, int count);
+    static Platform::UI::RectTransform* EnsureGroupDetailsRequestsScroll(Platform::SceneObject* section);
+    static void ConfigureRequestsListContent(Platform::UI::RectTransform* content);
+
 private:
     static bool GuardLayout(const Platform::SceneObject* context) { return !ShouldApplyRuntimeLayout(context); }
 };
