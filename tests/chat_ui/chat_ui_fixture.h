@@ -79,6 +79,8 @@ protected:
     }
 
     std::vector<std::string> warnings_;
+    // The game's own asset folder (its parent holds docs/).
+    const std::filesystem::path& RealAssetRoot() const { return realRoot_; }
 
 private:
     TestSupport::TempDir root_{"chat-ui"};
