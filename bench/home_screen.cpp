@@ -3,6 +3,8 @@
 // room's first spots. Target: under 8 ms a frame.
 //   BM_HomeScreenIdle         - nothing moves: the renderer repeats the unchanged frame
 //   BM_HomeScreenIdleDrawn    - the same screen drawn in full every frame (what drawing it costs)
+//   BM_HomeScreenIdleChatBadge(Drawn) - the same with the chat icon up and its count badge, drawn
+//                               with the chat screens' theme (target: under 4 ms a frame)
 //   BM_HomeScreenCounting     - the header counts an online receipt up, every frame drawn
 //   BM_BootedHomeScreen       - the same screen as the game boots to it: the real start-up on a fresh
 //                               data folder, stage 1 entered by the meta controller, its opening
@@ -10,13 +12,14 @@
 //   BM_BootedHomeScreenDrawn  - the booted screen drawn in full every frame
 // Counters: draw_calls (the renderer's, the last frame), ui_draw_calls and graphics_drawn (the UI's),
 // shape_calls (text shaped during the run: an unchanged header shapes nothing), frames_repeated,
-// receipts_counted, markers (the editor's markers on screen).
+// receipts_counted, markers (the editor's markers on screen), chat_badge (1: the badge is up).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
+#include "chat_ui/theme/chat_ui_theme.h"
 #include "economy/wallet.h"
 #include "home_design/editor/home_editor_canvas.h"
 #include "home_design/stage/stage.h"
@@ -25,6 +28,7 @@
 #include "home_ui/game_ui_manager.h"
 #include "home_ui/icons/online_wallet_feedback.h"
 #include "home_ui/icons/scene_ui_controller.h"
+#include "main/chat_ui_wiring.h"
 #include "main/startup_wiring.h"
 #include "platform/app/headless_host.h"
 #include "platform/scene/scene_object.h"
@@ -41,13 +45,32 @@ using namespace Quillmoor::HomeDesign::Ui_Menus;
 
 namespace {
 
+// The chat icon shown (its level gate and connectivity aside) with an unread count.
+void ShowChatBadge() {
+    auto* chat = Platform::SceneObject::FindObjectOfType<ChatButton>(true);
+    if (!chat) std::abort();
+    chat->sceneObject().SetActive(true);
+    chat->SetBadgeCount(3);
+}
+
+// 1 when the chat icon's badge is on screen with the theme's dot.
+double ChatBadgeShown() {
+    auto* chat = Platform::SceneObject::FindObjectOfType<ChatButton>(true);
+    auto* badge = chat ? chat->badgeImage() : nullptr;
+    return badge && badge->sceneObject().activeInHierarchy() &&
+                   badge->sprite() == Chat::Presentation::ChatUiTheme::GetPresenceDotSprite()
+               ? 1
+               : 0;
+}
+
 struct HomeScreen {
     Platform::HeadlessHost host{Platform::HeadlessOptions{720, 1280, 1.0 / 60}};
     std::shared_ptr<Profile::PlayerProfileV3> profile = std::make_shared<Profile::PlayerProfileV3>();
     std::shared_ptr<OnlineWalletFeedback::MemoryStore> store = std::make_shared<OnlineWalletFeedback::MemoryStore>();
     GameUiManager* hub = nullptr;
 
-    HomeScreen() {
+    explicit HomeScreen(bool chatBadge = false) {
+        Main::InstallChatUiTheme();
         OnlineWalletFeedback::UseStore(store);
         HomeDesign::StageScenes::Register("Level_1", HomeDesign::StageScenes::BuiltinFile("Level_1"));
         host.engine().scenes().LoadScene("Level_1");
@@ -71,6 +94,7 @@ struct HomeScreen {
         if (!stage || !record) std::abort();
         stage->Enter(profile->Wallet, hub, *record, nullptr, nullptr, false);
         stage->PopulateItemSets();
+        if (chatBadge) ShowChatBadge();
         host.RunFrames(120);  // past the header's open transition; labels shaped once
         Platform::TextStats::Reset();
     }
@@ -85,6 +109,7 @@ struct HomeScreen {
         state.counters["shape_calls"] = double(Platform::TextStats::shapeCalls.load());
         state.counters["frames_repeated"] = double(host.engine().renderer().framesRepeated());
         state.counters["receipts_counted"] = store->saves;
+        state.counters["chat_badge"] = ChatBadgeShown();
         int markers = 0;
         if (auto* editor = hub->HomeEditorCanvas.Get())
             for (const auto& m : editor->UiElements()) markers += m && m->sceneObject().activeInHierarchy();
@@ -106,6 +131,21 @@ void BM_HomeScreenIdleDrawn(benchmark::State& state) {
     screen.Report(state);
 }
 BENCHMARK(BM_HomeScreenIdleDrawn)->Unit(benchmark::kMillisecond);
+
+void BM_HomeScreenIdleChatBadge(benchmark::State& state) {
+    HomeScreen screen(true);
+    for (auto _ : state) screen.host.Step();
+    screen.Report(state);
+}
+BENCHMARK(BM_HomeScreenIdleChatBadge)->Unit(benchmark::kMillisecond);
+
+void BM_HomeScreenIdleChatBadgeDrawn(benchmark::State& state) {
+    HomeScreen screen(true);
+    screen.host.engine().renderer().SetFrameRepeat(false);
+    for (auto _ : state) screen.host.Step();
+    screen.Report(state);
+}
+BENCHMARK(BM_HomeScreenIdleChatBadgeDrawn)->Unit(benchmark::kMillisecond);
 
 void BM_HomeScreenCounting(benchmark::State& state) {
     HomeScreen screen;
@@ -159,6 +199,7 @@ struct BootedHomeScreen {
         state.counters["graphics_drawn"] = Platform::UI::UiRenderer::lastGraphicsDrawn();
         state.counters["shape_calls"] = double(Platform::TextStats::shapeCalls.load());
         state.counters["frames_repeated"] = double(host->engine().renderer().framesRepeated());
+        state.counters["chat_badge"] = ChatBadgeShown();
         int markers = 0;
         if (auto* editor = hub->HomeEditorCanvas.Get())
             for (const auto& m : editor->UiElements()) markers += m && m->sceneObject().activeInHierarchy();

@@ -1,8 +1,8 @@
 #pragma once
 // The reset point of the chat screens' process-wide state (tests start clean through it).
 
-namespace Quillmoor::ChatUi {
+namespace Quillmoor::Chat::Presentation {
 
 void ResetChatUiStatics();
 
-}  // namespace Quillmoor::ChatUi
+}  // namespace Quillmoor::Chat::Presentation

@@ -1,6 +1,7 @@
 #include "home_ui/home_ui_statics.h"
 
 #include "home_ui/game_ui_manager.h"
+#include "home_ui/icons/icon_buttons.h"
 #include "home_ui/icons/online_wallet_feedback.h"
 #include "home_ui/routers/chat_router.h"
 #include "home_ui/standin_online_match3.h"
@@ -15,6 +16,7 @@ void ResetHomeUiStatics() {
     Social::SocialActionRemoteLoader::ResetForTests();
     OnlineWalletFeedback::UseStore(nullptr);
     ChatRouter::ServiceFactory() = nullptr;
+    ChatBadgeTheme::ResetStatics();
 }
 
 }  // namespace Quillmoor::HomeDesign::Ui_Menus

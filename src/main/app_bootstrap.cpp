@@ -14,6 +14,7 @@
 #include "home_design/story_videos.h"
 #include "home_design/stage_scene/stage_scene_file.h"
 #include "home_ui/photo/room_photo_prototype.h"
+#include "main/chat_ui_wiring.h"
 #include "main/dev/chat_console.h"
 #include "main/dev/ads_demo.h"
 #include "main/dev/arena_panel_demo.h"
@@ -154,6 +155,8 @@ void DefaultGameSetup(Engine& engine, const CommandLineOptions& options) {
     }
     // Levels on screen are drawn by the board view.
     Match3::View::Drawn::InstallDrawnBoardView();
+    // The chat badge and the online board's status line take the chat screens' theme.
+    InstallChatUiTheme();
     if (WantsChatConsole(options)) {
         if (options.server.empty()) throw std::runtime_error("--chat-console needs --server URL");
         RegisterChatConsoleScene(engine, options, std::cout);

@@ -6,6 +6,7 @@
 #include "core/startup/startup_scenes.h"
 #include "home_design/challenge_module.h"
 #include "legacy_net/event_dispatcher.h"
+#include "main/chat_ui_wiring.h"
 #include "main/economy_wiring.h"
 #include "main/home_scene.h"
 #include "main/home_stage_entry.h"
@@ -182,6 +183,7 @@ void WireGameServer(const CommandLineOptions& options) {
 
 void BootGame(Engine& engine, const CommandLineOptions& options) {
     Platform::InstallFfmpegVideoDecoder();
+    InstallChatUiTheme();
     if (!options.dataDir.empty()) AppPaths::Configure(std::filesystem::path(options.dataDir));
     // A returning player's art is read back, not drawn again.
     Platform::SvgRasterCache::UseFolder(AppPaths::CacheDir() / "svg");

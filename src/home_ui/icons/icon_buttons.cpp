@@ -70,12 +70,32 @@ void Match3Button::HideAnimatedArrow() {
 const Color ChatButton::BadgeColor{0.88f, 0.22f, 0.24f, 1};
 const Vector2 ChatButton::DefaultBadgeInset{-4, -4};
 
-void ChatUiTheme::ApplyCountBadge(UI::Image& image) {
+std::function<void(UI::Image&)>& ChatBadgeTheme::CountBadgeSlot() {
+    static std::function<void(UI::Image&)> slot;
+    return slot;
+}
+
+std::function<std::shared_ptr<UI::UiSprite>()>& ChatBadgeTheme::PresenceDotSpriteSlot() {
+    static std::function<std::shared_ptr<UI::UiSprite>()> slot;
+    return slot;
+}
+
+void ChatBadgeTheme::ApplyCountBadge(UI::Image& image) {
+    if (auto& slot = CountBadgeSlot()) {
+        slot(image);
+        return;
+    }
     image.SetSprite(PresenceDotSprite());
 }
 
-std::shared_ptr<UI::UiSprite> ChatUiTheme::PresenceDotSprite() {
+std::shared_ptr<UI::UiSprite> ChatBadgeTheme::PresenceDotSprite() {
+    if (auto& slot = PresenceDotSpriteSlot()) return slot();
     return Controllers::StartupArt::Sprite("art/home_ui/icons/badge_dot.svg", 30, 30);
+}
+
+void ChatBadgeTheme::ResetStatics() {
+    CountBadgeSlot() = nullptr;
+    PresenceDotSpriteSlot() = nullptr;
 }
 
 void ChatButton::EnsureBadgeUi() {
@@ -91,7 +111,7 @@ void ChatButton::EnsureBadgeUi() {
         auto& image = badge.AddComponent<UI::Image>();
         image.SetColor(BadgeColor);
         image.raycastTarget = false;
-        ChatUiTheme::ApplyCountBadge(image);
+        ChatBadgeTheme::ApplyCountBadge(image);
         _badgeImage = &image;
         created = true;
     }
@@ -114,7 +134,7 @@ void ChatButton::EnsureBadgeUi() {
         rt.SetPivot({1, 1});
         rt.SetAnchoredPosition(DefaultBadgeInset);
         rt.SetSizeDelta({DefaultBadgeSize, DefaultBadgeSize});
-        ChatUiTheme::ApplyCountBadge(*_badgeImage);
+        ChatBadgeTheme::ApplyCountBadge(*_badgeImage);
         _badgeImage->SetColor(BadgeColor);
         _badgeImage->raycastTarget = false;
         badge.SetAsLastSibling();

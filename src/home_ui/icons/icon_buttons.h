@@ -12,6 +12,7 @@
 //   LuxuryButton, SpecialOfferButton, PeriodicAnimatorTrigger, PointerDragEventCatcher
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -95,12 +96,17 @@ protected:
     void OnTapped() override { OnMatch3BtnClicked(); }
 };
 
-// Where the count-badge style comes from; the chat screens' own theme replaces it.
-class ChatUiTheme {
+// Where the chat badge's look comes from. The chat screens' theme stands above the home screen,
+// so it fills these slots at boot; while they are empty the badge takes our own dot art.
+class ChatBadgeTheme {
 public:
-    // The round red count badge: our own dot sprite on the image.
+    static std::function<void(Platform::UI::Image&)>& CountBadgeSlot();
+    static std::function<std::shared_ptr<Platform::UI::UiSprite>()>& PresenceDotSpriteSlot();
+
+    // The round count badge on the image (its colour is the caller's).
     static void ApplyCountBadge(Platform::UI::Image& image);
     static std::shared_ptr<Platform::UI::UiSprite> PresenceDotSprite();
+    static void ResetStatics();
 };
 
 class ChatButton : public IconButton {

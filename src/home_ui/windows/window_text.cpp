@@ -21,7 +21,7 @@ std::string PositiveOrDash(std::int64_t value) {
     return value >= 1 ? std::to_string(value) : std::string(Dash);
 }
 
-std::string StripBidiControls(std::string_view text) {
+std::string StripBidiControls(std::string_view text, bool keepLineBreaks) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
@@ -35,7 +35,7 @@ std::string StripBidiControls(std::string_view text) {
                 continue;
             }
         }
-        if (c < 0x20 || c == 0x7F) {
+        if ((c < 0x20 && !(keepLineBreaks && c == '\n')) || c == 0x7F) {
             ++i;
             continue;
         }

@@ -20,8 +20,9 @@ inline constexpr std::string_view Dash = "—";
 std::string N0(std::int64_t value);
 // A positive number in decimal, else the dash.
 std::string PositiveOrDash(std::int64_t value);
-// The text without the controls U+202A..U+202E and U+2066..U+2069 and without other C0 controls.
-std::string StripBidiControls(std::string_view text);
+// The text without the controls U+202A..U+202E and U+2066..U+2069 and without other C0 controls
+// (line feeds kept when asked: message bodies keep their lines).
+std::string StripBidiControls(std::string_view text, bool keepLineBreaks = false);
 // Writes a text; nothing without a label.
 void Set(Platform::UI::TextLabel* label, const std::string& text);
 // Writes another player's string: rich text off and the controls stripped.
