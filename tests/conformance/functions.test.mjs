@@ -60,7 +60,7 @@ const calls = [
   ["player_public_profile_get", (self) => ({ user_id: self.user_id }), (r, self) => {
     assert.ok(r.score > 0 && r.rank >= 1 && r.last_seen_unix > 1.6e9, JSON.stringify(r));
     assert.deepEqual({ ...r, score: 0, rank: 0, last_seen_unix: 0 }, {
-      success: true, groups: [], user_id: self.user_id, username: self.username, display_name: "نیما",
+      success: true, groups: ["  Friends "], user_id: self.user_id, username: self.username, display_name: "نیما",
       instagram: "nima", age: 30, match3_level: 12, avatar_id: 2, score: 0, rank: 0, last_seen_unix: 0,
     });
   }],
