@@ -1037,6 +1037,15 @@ const std::vector<MessageShape>& Messages() {
     return messages;
 }
 
+// Messages of plain fields whose before hooks run here (the group requests), lower case.
+bool IsPlainHookedMessage(const std::string& name) {
+    static const std::set<std::string> plain{"creategroup", "deletegroup", "joingroup", "leavegroup",
+                                             "addgroupusers", "kickgroupusers", "bangroupusers",
+                                             "promotegroupusers", "demotegroupusers", "listgroups",
+                                             "listgroupusers", "listusergroups"};
+    return plain.count(name) > 0;
+}
+
 const MessageShape* ShapeOf(const std::string& name) {
     for (const MessageShape& m : Messages())
         if (name == m.name) return &m;
@@ -1261,7 +1270,7 @@ void LuaRuntime::Load(const std::filesystem::path& folder) {
     modules_ = std::move(modules);
     loaded_ = true;
     for (const std::string& id : beforeIds_)
-        if (!ShapeOf(id)) Diag::Warn("lua", "the before hook of '" + id + "' never runs on this server");
+        if (!ShapeOf(id) && !IsPlainHookedMessage(id)) Diag::Warn("lua", "the before hook of '" + id + "' never runs on this server");
 }
 
 std::shared_ptr<LuaRuntime::State> LuaRuntime::NewMatchState() const {
@@ -1334,7 +1343,7 @@ Json LuaRuntime::BeforeRequest(const std::string& message, const RpcContext& con
     std::string id = message;
     std::transform(id.begin(), id.end(), id.begin(), ::tolower);
     const MessageShape* shape = ShapeOf(id);
-    if (states_.empty() || !beforeIds_.count(id)) return request;
+    if (states_.empty() || !beforeIds_.count(id) || (!shape && !IsPlainHookedMessage(id))) return request;
     std::string why;
     // A message of plain fields goes to its hook as the handler read it.
     std::optional<Json> passed = shape ? Shaped(*shape, request, false, why) : std::optional<Json>(request);
