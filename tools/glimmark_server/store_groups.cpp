@@ -1,7 +1,8 @@
 // Groups and their members with a real server's rights: superadmins (0) and admins (1) act on
 // others, members (2) and outsiders are refused as if the group did not exist, a join request (3)
-// waits for an admin, a ban (4) keeps the user out. An admin acting on a superadmin, and the last
-// superadmin demoting or kicking itself, is answered as done and changes nothing.
+// waits for an admin, a ban (4) keeps the user out. An admin acting on a superadmin (or kicking
+// another admin), and the last superadmin demoting or kicking itself, is answered as done and
+// changes nothing.
 #include <algorithm>
 #include <set>
 
@@ -229,7 +230,9 @@ std::vector<GroupChange> Store::KickGroupUsers(const std::string& groupId, const
         auto m = g.members.find(id);
         if (m == g.members.end() || m->second.state == 4) continue;
         const int state = m->second.state;
-        if (state == 0 && (mine != 0 || SuperadminCount(g) <= 1)) continue;
+        // An admin removes members and requests only; answered as done all the same.
+        if (mine == 1 && state <= 1) continue;
+        if (state == 0 && SuperadminCount(g) <= 1) continue;
         g.members.erase(m);
         // A refused request was never in the channel.
         out.push_back({id, state == 3 ? 0 : 6, state != 3});
@@ -249,7 +252,8 @@ std::vector<GroupChange> Store::BanGroupUsers(const std::string& groupId, const 
         auto m = g.members.find(id);
         const int state = m == g.members.end() ? -1 : m->second.state;
         if (state == 4) continue;
-        if (state == 0 && (mine != 0 || SuperadminCount(g) <= 1)) continue;
+        if (mine == 1 && state >= 0 && state <= 1) continue;
+        if (state == 0 && SuperadminCount(g) <= 1) continue;
         PutMemberLocked(g, id, 4);
         const bool wasMember = state >= 0 && state <= 2;
         out.push_back({id, wasMember ? 8 : 0, wasMember});
