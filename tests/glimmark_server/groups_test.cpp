@@ -1,6 +1,9 @@
 // Groups on the core: the recorded create, list, join, add and permission rules with their pushes
 // as one script, the refusals as a table, the group channel's membership rule and its notices, a
-// delete that leaves present members able to send, and groups in the state file and seeds.
+// delete that leaves present members able to send, and groups in the state file and seeds. Then
+// the game's group module (server/chat_groups.lua): the permission reply by role, the moderator
+// calls, payloads it refuses without changing anything, the after hooks that drop marks, and the
+// public profile's group names.
 #include <fstream>
 
 #include "server_fixture.h"
@@ -251,6 +254,134 @@ TEST(GroupState, GroupsOutliveARestartAndSeedsMakeClosedOnes) {
     EXPECT_FALSE(g->open);
     EXPECT_EQ(g->members.at(kGb).state, 3);
     EXPECT_EQ(g->EdgeCount(), 1);
+}
+
+// ---- the game's group module ----
+
+const std::string kMo = "4a000000-0000-4000-8000-00000000004a";  // owner
+const std::string kMa = "4b000000-0000-4000-8000-00000000004b";  // admin
+const std::string kMm = "4c000000-0000-4000-8000-00000000004c";  // moderator
+const std::string kMp = "4d000000-0000-4000-8000-00000000004d";  // plain member
+const std::string kMx = "4e000000-0000-4000-8000-00000000004e";  // outsider
+const std::string kMg = "4f000000-0000-4000-8000-00000000004f";  // the group
+
+class GroupModuleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        core.LoadRuntime(GLIMMARK_SERVER_RUNTIME_DIR);
+        for (const auto& [id, name] : {std::pair{kMo, "mo"}, std::pair{kMa, "ma"}, std::pair{kMm, "mm"},
+                                       std::pair{kMp, "mp"}, std::pair{kMx, "mx"}})
+            core.SeedAccount(std::string("module-dev-") + name, id, name);
+        Group g;
+        g.id = kMg;
+        g.name = "bazaar";
+        g.open = true;
+        g.members[kMo].state = 0;
+        g.members[kMa].state = 1;
+        g.members[kMm].state = 2;
+        g.members[kMp].state = 2;
+        core.Data().PutGroup(g);
+        Json assigned = Call(kMo, "chat_assign_moderator", {{"group_id", kMg}, {"user_id", kMm}});
+        ASSERT_EQ(assigned, Json({{"success", true}}));
+    }
+    Json Call(const std::string& caller, const std::string& id, const Json& payload) { return CallText(caller, id, payload.dump()); }
+    Json CallText(const std::string& caller, const std::string& id, const std::string& payload) {
+        RpcContext ctx;
+        ctx.userId = caller;
+        RpcOutcome out = core.CallRpc(id, ctx, payload);
+        EXPECT_FALSE(out.failure) << id << ": " << (out.failure ? out.failure->message : "");
+        return Json::parse(out.payload, nullptr, false);
+    }
+    Json Marks() {
+        auto objects = core.Data().ReadObjects(std::nullopt, {{"chat_group_roles", kMg, kSystemUserId, ""}});
+        return objects.empty() ? Json() : Json::parse(objects[0].value);
+    }
+    std::map<std::string, int> States() {
+        std::map<std::string, int> out;
+        const std::optional<Group> g = core.Data().FindGroup(kMg);
+        if (g)
+            for (const auto& [user, m] : g->members) out[user] = m.state;
+        return out;
+    }
+    Core core;
+};
+
+TEST_F(GroupModuleTest, PermissionsFollowTheRoleOfTheCaller) {
+    struct Case {
+        std::string caller;
+        bool local;
+        std::set<std::string> targets;  // whom the caller may kick and ban
+    };
+    const std::vector<Case> cases{{kMo, true, {kMa, kMm, kMp}}, {kMa, true, {kMm, kMp}}, {kMm, true, {kMp}}, {kMp, false, {}}};
+    for (const Case& c : cases) {
+        Json r = Call(c.caller, "chat_get_group_permissions", {{"group_id", kMg}});
+        EXPECT_EQ(r["local"], Json({{"can_kick", c.local}, {"can_ban", c.local}})) << c.caller;
+        EXPECT_EQ(r["roles"], Json({{kMm, "moderator"}})) << c.caller;
+        std::set<std::string> may;
+        for (auto it = r["members"].begin(); it != r["members"].end(); ++it)
+            if ((*it)["can_kick"] == true && (*it)["can_ban"] == true) may.insert(it.key());
+        EXPECT_EQ(may, c.targets) << c.caller;
+    }
+    EXPECT_EQ(Call(kMx, "chat_get_group_permissions", {{"group_id", kMg}}), Json({{"success", false}}));
+}
+
+TEST_F(GroupModuleTest, RefusedCallsChangeNothing) {
+    const auto before = States();
+    const Json marks = Marks();
+    struct Case {
+        std::string caller, id, payload;
+    };
+    const std::vector<Case> cases{
+        {kMm, "chat_moderator_kick", Json{{"group_id", kMg}, {"user_id", kMa}}.dump()},   // an admin
+        {kMm, "chat_moderator_ban", Json{{"group_id", kMg}, {"user_id", kMm}}.dump()},    // itself
+        {kMp, "chat_moderator_kick", Json{{"group_id", kMg}, {"user_id", kMm}}.dump()},   // no moderator
+        {kMa, "chat_moderator_kick", Json{{"group_id", kMg}, {"user_id", kMm}}.dump()},   // a moderator
+        {kMx, "chat_moderator_kick", Json{{"group_id", kMg}, {"user_id", kMp}}.dump()},   // an outsider
+        {kMm, "chat_assign_moderator", Json{{"group_id", kMg}, {"user_id", kMp}}.dump()},
+        {kMo, "chat_assign_moderator", Json{{"group_id", kMg}, {"user_id", kMa}}.dump()},  // not a plain member
+        {kMo, "chat_remove_moderator", Json{{"group_id", kMg}, {"user_id", kMx}}.dump()},
+        {kMo, "chat_moderator_kick", Json{{"group_id", "not-a-uuid"}, {"user_id", kMp}}.dump()},
+        {kMo, "chat_moderator_kick", Json{{"group_id", kMx}, {"user_id", kMp}}.dump()},  // no such group
+        {kMo, "chat_moderator_kick", Json{{"group_id", kMg}, {"user_id", ""}}.dump()},
+        {kMo, "chat_moderator_ban", Json{{"group_id", kMg}, {"user_id", Json::array({kMp, kMp})}}.dump()},
+        {kMo, "chat_assign_moderator", "not json"},
+        {kMo, "chat_get_group_permissions", "[]"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CallText(c.caller, c.id, c.payload), Json({{"success", false}})) << c.id << " " << c.payload;
+        EXPECT_EQ(States(), before) << c.id << " " << c.payload;
+        EXPECT_EQ(Marks(), marks) << c.id << " " << c.payload;
+    }
+    EXPECT_EQ(core.Data().MessageCount(), 0u);
+}
+
+TEST_F(GroupModuleTest, AModeratorKicksAMemberAndMarksGoWithTheirUsers) {
+    EXPECT_EQ(Call(kMm, "chat_moderator_kick", {{"group_id", kMg}, {"user_id", kMp}}), Json({{"success", true}}));
+    EXPECT_FALSE(States().count(kMp));
+    // A moderator who is promoted no longer counts as one; leaving drops the mark.
+    ASSERT_EQ(core.Handle({"POST", "/v2/group/" + kMg + "/leave", {{"Authorization", "Bearer " + core.IssueToken(kMm)}}, ""}).status,
+              200);
+    EXPECT_EQ(Marks()["moderators"], Json::object());
+    ASSERT_EQ(core.Handle({"DELETE", "/v2/group/" + kMg, {{"Authorization", "Bearer " + core.IssueToken(kMo)}}, ""}).status, 200);
+    EXPECT_TRUE(Marks().is_null());
+}
+
+TEST_F(GroupModuleTest, TheirOwnCreationIsRefusedAndTheProfileListsGroups) {
+    HttpResponse own = core.Handle(
+        {"POST", "/v2/group", {{"Authorization", "Bearer " + core.IssueToken(kMx)}}, R"({"name":"free","open":true})"});
+    EXPECT_NE(own.status, 200);
+    EXPECT_TRUE(core.Data().ListGroups("free", 10, "").first.empty());
+    Group other;
+    other.id = "4f000000-0000-4000-8000-000000000050";
+    other.name = "teahouse";
+    other.members[kMp].state = 2;
+    other.members[kMo].state = 0;
+    core.Data().PutGroup(other);
+    Json member = Call(kMx, "player_public_profile_get", {{"user_id", kMp}});
+    std::vector<std::string> names = member["groups"].get<std::vector<std::string>>();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"bazaar", "teahouse"}));
+    EXPECT_EQ(Call(kMp, "player_public_profile_get", {{"user_id", kMx}})["groups"], Json::array());
 }
 
 }  // namespace
