@@ -28,7 +28,8 @@ std::string Usage() {
            "  --state FILE                      keep accounts, storage and records in FILE\n"
            "  --seed FILE                       load accounts, storage objects and records from FILE\n"
            "  --web-root DIR                    serve static files from DIR\n"
-           "  --test.routes on                  tests only: POST /test/close_sockets?user_id=ID (server key)\n"
+           "  --test.routes on                  tests only: POST /test/close_sockets?user_id=ID and\n"
+           "                                    /test/group_open?group_id=ID&open=true|false (server key)\n"
            "  --help                            show this text\n";
 }
 

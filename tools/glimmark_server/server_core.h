@@ -56,7 +56,8 @@ struct ServerOptions {
     int matchmakerIntervalSec = 15;
     int matchmakerMaxIntervals = 2;
     int matchmakerMaxTickets = 3;
-    // Test programs only: POST /test/close_sockets?user_id=… (server key) ends that user's sockets.
+    // Test programs only: POST /test/close_sockets?user_id=… (server key) ends that user's sockets;
+    // POST /test/group_open?group_id=…&open=true|false opens or closes a group.
     bool testRoutes = false;
 };
 
