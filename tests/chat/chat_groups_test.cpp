@@ -296,6 +296,10 @@ TEST_F(GroupsHostTest, CreateChargesOnceTrimsAndOpensTheChannel) {
     EXPECT_EQ(group->description, "hame");
     EXPECT_TRUE(group->open);
     EXPECT_EQ(group->members.at(Me()).state, 0);
+    // The one superadmin cannot leave its group.
+    EXPECT_FALSE(Run(host->LeaveGroupAsync(made.ChannelId)).Success);
+    EXPECT_EQ(server.Core().Data().FindGroup(made.ChannelId)->members.at(Me()).state, 0);
+    EXPECT_EQ(groupsChanged, 1);
     // A taken name gives the coins back; too few coins refuse before anything.
     const auto taken = Run(host->CreateGroupAsync("Yaran", ""));
     EXPECT_FALSE(taken.Success);
