@@ -22,6 +22,10 @@
 // through an in-memory server at most 5 ms; a recovery merge of 50 channels of 30 at most 10 ms;
 // on loopback, from the new socket's open to the end of the recovery's merge for 10 channels of 30
 // missed messages (rejoins and history pages included) at most 200 ms.
+// Groups: the member list of a group of 100 on loopback (one resolve with its avatar look-up per
+// member) at most 500 ms; the moderation flags over 100 members at most 50 us; in the server's core,
+// "chat_get_group_permissions" for 100 members at most 2 ms and a group "chat_send_message" to 20
+// present members at most 1 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -45,6 +49,7 @@
 #include "chat/services/chat_realtime_bridge.h"
 #include "chat/services/chat_reconnect_coordinator.h"
 #include "chat/services/friends_service.h"
+#include "chat/services/group_management_service.h"
 #include "chat/services/presence_services.h"
 #include "platform/device/device.h"
 #include "platform/nakama/timer_clock.h"
@@ -322,13 +327,15 @@ struct LoopbackChat {
         return task.IsCompletedSuccessfully();
     }
 
-    LoopbackChat() {
+    // `moreSeed` adds to the server's seed (the group benchmark's members).
+    explicit LoopbackChat(const std::function<void(nlohmann::json&)>& moreSeed = {}) {
         // Both players rich enough for every send of a run.
         nlohmann::json seed = {{"accounts", nlohmann::json::array()}};
         seed["accounts"].push_back({{"device_id", DeviceA}, {"user_id", Id("a", 1)}, {"username", "azar"},
                                     {"wallet", {{"coins", 4000000000LL}}}});
         seed["accounts"].push_back({{"device_id", DeviceB}, {"user_id", Id("b", 1)}, {"username", "bahar"},
                                     {"wallet", {{"coins", 100}}}});
+        if (moreSeed) moreSeed(seed);
         std::ofstream(dir.Path() / "seed.json") << seed.dump();
         server = std::make_unique<TestSupport::ServerProcess>(
             std::vector<std::string>{"--runtime.path", GLIMMARK_SERVER_RUNTIME_DIR, "--seed", (dir.Path() / "seed.json").string()});
@@ -799,6 +806,117 @@ void BM_RecoveryOfTenChannelsOnLoopback(benchmark::State& state) {
     hub.reset();
 }
 BENCHMARK(BM_RecoveryOfTenChannelsOnLoopback)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// ---- groups ----
+
+// The member list of a group of 100 on loopback: the permission call, the player's groups, the
+// member page, then one resolve (with its avatar look-up) per member, one after another.
+void BM_LoadGroupMembersOf100OnLoopback(benchmark::State& state) {
+    const std::string group = Id("e", 1);
+    LoopbackChat chat([&](nlohmann::json& seed) {
+        nlohmann::json members = nlohmann::json::array({{{"user_id", Id("a", 1)}, {"state", 0}}});
+        for (int i = 0; i < 99; ++i) {
+            seed["accounts"].push_back({{"device_id", "bench-group-member-device-" + std::to_string(i)},
+                                        {"user_id", Id("c", i)}, {"username", "member" + std::to_string(i)}});
+            members.push_back({{"user_id", Id("c", i)}, {"state", i < 2 ? 1 : 2}});
+        }
+        seed["groups"] = nlohmann::json::array({{{"id", group}, {"name", "hundred"}, {"open", true}, {"members", members}}});
+    });
+    if (!chat.failure.empty()) return state.SkipWithError(chat.failure.c_str());
+    for (auto _ : state) {
+        auto load = chat.host->LoadGroupMembersAsync(group);
+        if (!LoopbackChat::Done(load) || load.Result().size() != 100)
+            return state.SkipWithError("the member list did not come back whole");
+    }
+}
+BENCHMARK(BM_LoadGroupMembersOf100OnLoopback)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_ApplyModerationFlagsOver100(benchmark::State& state) {
+    using Role = Chat::Domain::ChatGroupRole;
+    std::vector<Chat::Domain::ChatGroupMemberModel> members(100);
+    for (int i = 0; i < 100; ++i) {
+        members[i].User = std::make_shared<Chat::Domain::ChatUserModel>();
+        members[i].User->UserId = Id("c", i);
+        members[i].Role = i == 0 ? Role::Owner : i < 5 ? Role::Admin : i < 10 ? Role::Moderator : Role::Member;
+    }
+    const Chat::Services::GroupManagementService::MemberPermissions perms{true, true};
+    const std::string viewer = Id("c", 3);
+    for (auto _ : state)
+        for (auto& m : members) Chat::Services::GroupManagementService::ApplyModerationFlags(m, viewer, Role::Admin, &perms);
+    if (!members[50].CanKick || members[1].CanKick) state.SkipWithError("the flags are wrong");
+}
+BENCHMARK(BM_ApplyModerationFlagsOver100);
+
+// A group of `size` in the core: the first user is its superadmin.
+std::vector<std::string> SeedBenchGroup(GlimmarkServer::Core& core, const std::string& group, int size) {
+    std::vector<std::string> users;
+    GlimmarkServer::Group g;
+    g.id = group;
+    g.name = "bench-" + group.substr(0, 8);
+    g.open = true;
+    for (int i = 0; i < size; ++i) {
+        users.push_back(core.SeedAccount("bench-group-core-" + std::to_string(i), Id("d", i), "").id);
+        g.members[users.back()].state = i == 0 ? 0 : 2;
+    }
+    core.Data().PutGroup(g);
+    return users;
+}
+
+void BM_GroupPermissionsFor100ThroughTheCore(benchmark::State& state) {
+    GlimmarkServer::Core core;
+    core.LoadRuntime(GLIMMARK_SERVER_RUNTIME_DIR);
+    const std::string group = Id("e", 2);
+    const auto users = SeedBenchGroup(core, group, 100);
+    GlimmarkServer::RpcContext caller;
+    caller.userId = users[0];
+    const std::string body = nlohmann::json{{"group_id", group}}.dump();
+    for (auto _ : state) {
+        auto out = core.CallRpc("chat_get_group_permissions", caller, body);
+        if (out.failure || out.payload.find("\"success\":true") == std::string::npos)
+            return state.SkipWithError(("the call failed: " + out.payload).c_str());
+    }
+}
+BENCHMARK(BM_GroupPermissionsFor100ThroughTheCore)->Unit(benchmark::kMicrosecond);
+
+void BM_GroupSendTo20PresentThroughTheCore(benchmark::State& state) {
+    GlimmarkServer::Core core;
+    core.LoadRuntime(GLIMMARK_SERVER_RUNTIME_DIR);
+    const std::string group = Id("e", 3);
+    const auto users = SeedBenchGroup(core, group, 20);
+    core.Data().UpdateWallet(users[0], nlohmann::json{{"coins", 4000000000LL}});
+    struct Open {
+        std::shared_ptr<CoreSinkCounter> sink = std::make_shared<CoreSinkCounter>();
+        std::unique_ptr<GlimmarkServer::RealtimeConnection> connection;
+    };
+    std::vector<Open> present(users.size());
+    for (std::size_t i = 0; i < users.size(); ++i) {
+        auto opened = core.OpenRealtime({"GET", "/ws?status=true&token=" + core.IssueToken(users[i]), {}, ""}, present[i].sink);
+        if (!std::holds_alternative<std::unique_ptr<GlimmarkServer::RealtimeConnection>>(opened))
+            return state.SkipWithError("a socket was refused");
+        present[i].connection = std::move(std::get<std::unique_ptr<GlimmarkServer::RealtimeConnection>>(opened));
+        present[i].connection->OnOpened();
+        present[i].connection->OnText(
+            nlohmann::json{{"cid", "1"}, {"channel_join", {{"target", group}, {"type", 3}, {"persistence", true}, {"hidden", false}}}}
+                .dump());
+    }
+    GlimmarkServer::RpcContext caller;
+    caller.userId = users[0];
+    int serial = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string body = nlohmann::json{{"requestId", Id("r", ++serial)}, {"channelId", "3." + group + ".."},
+                                                {"channelKind", "group"}, {"targetUserId", nullptr}, {"groupId", group},
+                                                {"content", {{"v", 1}, {"text", "سلام به همه"}}}}
+                                     .dump();
+        state.ResumeTiming();
+        auto out = core.CallRpc("chat_send_message", caller, body);
+        if (out.failure || out.payload.find("\"success\":true") == std::string::npos)
+            return state.SkipWithError(("the send failed: " + out.payload).c_str());
+    }
+    for (const Open& o : present)
+        if (o.sink->pushes != static_cast<std::size_t>(serial)) return state.SkipWithError("a push did not reach every presence");
+}
+BENCHMARK(BM_GroupSendTo20PresentThroughTheCore)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,4 +1,4 @@
--- The paid direct message, "chat_send_message": the sender is the caller, never a payload field.
+-- The paid direct and group message, "chat_send_message": the sender is the caller, never a payload field.
 -- Every check is made before the charge, so a refusal is not kept under the request id and the
 -- client's one resend with the same id (after joining) is served; a delivered request id is
 -- charged and delivered once. The message goes out on the channel with persistence on, its id is
@@ -9,6 +9,7 @@
 local nk = require("nakama")
 local economy = require("economy")
 local inbox = require("chat_inbox")
+local groups = require("chat_groups")
 
 local MAX_UNITS = 500
 
@@ -47,8 +48,63 @@ local function is_present(user_id, one, two)
   return false
 end
 
+local function is_present_in_group(user_id, group_id)
+  local ok, presences = pcall(nk.stream_user_list, { mode = 3, subject = group_id }, true, true)
+  if not ok or type(presences) ~= "table" then
+    return false
+  end
+  for _, p in ipairs(presences) do
+    if p.user_id == user_id then
+      return true
+    end
+  end
+  return false
+end
+
+-- The group kind: a superadmin, admin or member present in the group's channel. A deleted
+-- group has no members, so its channel's last visitors are refused too.
+local function send_to_group(context, input, user_id)
+  local group_id = input.groupId
+  if type(group_id) ~= "string" or type(input.channelId) ~= "string" or input.channelId ~= "3." .. group_id .. ".." then
+    return refuse("invalid payload")
+  end
+  if groups.member_state(group_id, user_id) == nil then
+    return refuse("not a group member")
+  end
+  local content = input.content
+  if type(content) ~= "table" or type(content.text) ~= "string" then
+    return refuse("invalid payload")
+  end
+  local text = trim(content.text)
+  if text == "" then
+    return refuse("invalid payload")
+  end
+  if utf16_units(text) > MAX_UNITS then
+    return refuse("message too long")
+  end
+  if not is_present_in_group(user_id, group_id) then
+    return nk.json_encode({ success = false, error_code = "CHANNEL_NOT_JOINED", error = "sender must join first" }), false
+  end
+  local price = economy.config().groupMessageCost
+  local charged, coins, seq = economy.charge(user_id, price, "chat_send_message")
+  if not charged then
+    return economy.insufficient(user_id, coins, seq), false
+  end
+  local sent, ack = pcall(nk.channel_message_send, input.channelId, { v = 1, text = text }, user_id, context.username, true)
+  if not sent or type(ack) ~= "table" or type(ack.messageId) ~= "string" then
+    nk.logger_warn("chat_send_message: group delivery failed after the charge; refunded")
+    local _, back_coins, back_seq = economy.credit(user_id, price, "chat_send_message_refund")
+    return economy.answer({ success = false, error_code = "MESSAGE_SEND_FAILED", error = "The message could not be sent." },
+      back_coins, back_seq), false
+  end
+  return economy.answer({ success = true, messageId = ack.messageId }, coins, seq), true
+end
+
 local function send(context, payload)
   return economy.idempotent(context, payload, function(input, user_id)
+    if input.channelKind == "group" then
+      return send_to_group(context, input, user_id)
+    end
     if input.channelKind ~= "direct" then
       return refuse("invalid payload")
     end

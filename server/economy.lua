@@ -2,8 +2,8 @@
 -- and its sequence ("coin_seq"); both change in one nk.wallet_update, which also writes the
 -- ledger, and every change raises the sequence by 1. A new account has 0 and 0.
 -- Server functions: "economy_get_wallet", "economy_publish_wallet", "economy_get_config",
--- "profile_apply_edit" and the charge of "chat_create_group"; "chat_send_message" lives in
--- server/chat_messages.lua and uses idempotent, charge and credit from here.
+-- "profile_apply_edit"; "chat_send_message" (server/chat_messages.lua) and "chat_create_group"
+-- (server/chat_groups.lua) use idempotent, charge and credit from here.
 -- Every reply carries "success", "coinBalance" and "coinSeq". A "requestId" makes a changing call
 -- idempotent: a repeated id of the same user gets the first successful answer again and changes
 -- nothing (refusals are not kept, so a refused request may be tried again).
@@ -268,19 +268,6 @@ M.insufficient = function(user_id, coins, seq)
   return insufficient(user_id, coins, seq)
 end
 
-local function create_group(context, payload)
-  return idempotent(context, payload, function(input, user_id)
-    if type(input.name) ~= "string" or string.match(input.name, "^%s*$") then
-      return bad_input(user_id, "The group needs a name."), false
-    end
-    local ok, coins, seq = M.charge(user_id, M.config().groupCreationCost, "chat_create_group")
-    if not ok then
-      return insufficient(user_id, coins, seq), false
-    end
-    return answer({ success = true, groupId = nk.uuid_v4() }, coins, seq), true
-  end)
-end
-
 -- ---- the profile edit, checked as the game checks it ----
 
 local function trim(s)
@@ -419,7 +406,6 @@ end
 nk.register_rpc(get_wallet, "economy_get_wallet")
 nk.register_rpc(publish_wallet, "economy_publish_wallet")
 nk.register_rpc(get_config, "economy_get_config")
-nk.register_rpc(create_group, "chat_create_group")
 nk.register_rpc(apply_edit, "profile_apply_edit")
 
 return M

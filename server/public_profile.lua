@@ -1,6 +1,6 @@
 -- Another player's public profile: names from the account, score, rank and the profile fields
 -- from the player's "global_leaderboard" record and its metadata, last seen from the account's
--- update time. Chat groups come later; until then the list is empty.
+-- update time, and the names of the chat groups the player belongs to (superadmin, admin or member).
 local nk = require("nakama")
 local rules = require("leaderboard_rules")
 
@@ -20,6 +20,23 @@ local function whole(value)
     return value
   end
   return 0
+end
+
+-- Names of the player's groups in the server's order; none when they cannot be read.
+local function group_names(user_id)
+  local names = {}
+  local ok, entries = pcall(nk.user_groups_list, user_id, 100, nil, nil)
+  if not ok or type(entries) ~= "table" then
+    return names
+  end
+  for _, entry in ipairs(entries) do
+    local state = type(entry) == "table" and entry.state or nil
+    local group = type(entry) == "table" and entry.group or nil
+    if type(state) == "number" and state >= 0 and state <= 2 and type(group) == "table" and type(group.name) == "string" then
+      names[#names + 1] = group.name
+    end
+  end
+  return names
 end
 
 local function player_public_profile_get(context, payload)
@@ -61,7 +78,12 @@ local function player_public_profile_get(context, payload)
     avatar_id = whole(metadata.avatar_id),
   })
   -- An empty Lua table encodes as an object; the groups are a list.
-  return '{"groups":[],' .. string.sub(body, 2)
+  local names = group_names(user_id)
+  local groups = "[]"
+  if #names > 0 then
+    groups = nk.json_encode(names)
+  end
+  return '{"groups":' .. groups .. "," .. string.sub(body, 2)
 end
 
 nk.register_rpc(player_public_profile_get, "player_public_profile_get")

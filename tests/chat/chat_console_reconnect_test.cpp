@@ -57,7 +57,7 @@ protected:
         : ConsoleServerTest("chat-console-reconnect", std::chrono::seconds(240),
                             {{"9a6c2e57-8dab-4fbc-8c65-4e5f6a7b8c95", "a7777777-7777-4777-8777-777777777777", "arash"},
                              {"0b7d3f68-9ebc-4acd-9d76-5f6a7b8c9da6", "b8888888-8888-4888-8888-888888888888", "bita"}}) {
-        serverArgs = {"--test.routes", "on"};
+        extraServerArgs = {"--test.routes", "on"};
     }
 
     // Sends the texts one by one, each in a second of its own (the order of one second is by id).

@@ -65,13 +65,18 @@ protected:
             std::filesystem::create_directories(p.dataDir);
             std::ofstream(p.dataDir / "device_id") << p.deviceId << "\n";
             seed["accounts"].push_back({{"device_id", p.deviceId}, {"user_id", p.userId}, {"username", p.name},
-                                        {"wallet", {{"coins", 100}}}});
+                                        {"wallet", {{"coins", seedCoins}}}});
         }
         std::ofstream(folder / "seed.json") << seed.dump();
-        std::vector<std::string> args{"--runtime.path", GLIMMARK_SERVER_RUNTIME_DIR, "--seed", (folder / "seed.json").string()};
-        args.insert(args.end(), serverArgs.begin(), serverArgs.end());
-        server = std::make_unique<TestSupport::ServerProcess>(args, 0, folder / "server-state.json");
+        server = std::make_unique<TestSupport::ServerProcess>(
+            ServerArgs(), 0, folder / "server-state.json");
         ASSERT_NE(server->Port(), 0) << "glimmark-server did not start";
+    }
+
+    std::vector<std::string> ServerArgs() const {
+        std::vector<std::string> args{"--runtime.path", GLIMMARK_SERVER_RUNTIME_DIR, "--seed", (folder / "seed.json").string()};
+        args.insert(args.end(), extraServerArgs.begin(), extraServerArgs.end());
+        return args;
     }
 
     std::unique_ptr<ConsoleProcess> Console(const ConsolePlayer& p) {
@@ -105,7 +110,8 @@ protected:
         EXPECT_EQ(c.ExitCode(), 0) << c.Output();
     }
 
-    std::vector<std::string> serverArgs;  // more flags of the server program, set before SetUp
+    int seedCoins = 100;  // each player's, set before SetUp
+    std::vector<std::string> extraServerArgs;
     const Clock::time_point limit;
     TestSupport::TempDir folder;
     std::vector<ConsolePlayer> players;

@@ -43,7 +43,15 @@ const calls = [
   ["chat_create_group", { requestId: "g1", name: "  Friends " }, (r) => {
     assert.match(r.groupId, uuid);
     assert.deepEqual({ ...r, groupId: 0 }, { success: true, groupId: 0, coinBalance: 500, coinSeq: 2 });
+    groupId = r.groupId;
   }],
+  ["chat_get_group_permissions", () => ({ group_id: groupId }), (r, self) => assert.deepEqual(r, {
+    success: true, local: { can_kick: true, can_ban: true }, roles: {},
+    members: { [self.user_id]: { can_kick: false, can_ban: false } },
+  })],
+  // The peer is in no group of the caller: each moderator call refuses.
+  ...["chat_assign_moderator", "chat_remove_moderator", "chat_moderator_kick", "chat_moderator_ban"].map((id) =>
+    [id, () => ({ group_id: groupId, user_id: peer.user_id }), (r) => assert.deepEqual(r, { success: false })]),
   ["profile_apply_edit",
     { requestId: "e1", displayName: " نیما ", instagram: "@nima", age: 30, avatarId: 2 },
     (r) => assert.deepEqual(r, { success: true, avatarChangeCount: 1, coinBalance: 500, coinSeq: 2 })],
@@ -60,7 +68,7 @@ const calls = [
   ["player_public_profile_get", (self) => ({ user_id: self.user_id }), (r, self) => {
     assert.ok(r.score > 0 && r.rank >= 1 && r.last_seen_unix > 1.6e9, JSON.stringify(r));
     assert.deepEqual({ ...r, score: 0, rank: 0, last_seen_unix: 0 }, {
-      success: true, groups: [], user_id: self.user_id, username: self.username, display_name: "نیما",
+      success: true, groups: ["  Friends "], user_id: self.user_id, username: self.username, display_name: "نیما",
       instagram: "nima", age: 30, match3_level: 12, avatar_id: 2, score: 0, rank: 0, last_seen_unix: 0,
     });
   }],
@@ -123,7 +131,7 @@ const calls = [
     (r) => assert.deepEqual(r, { success: true, duplicate: true })],
 ];
 
-let server, client, session, peer;
+let server, client, session, peer, groupId;
 before(async () => {
   server = await startServer();
   client = server.client();

@@ -63,6 +63,19 @@ switch (request.op) {
     answer = { user_id: session.user_id, friends: (list.friends ?? []).map((f) => ({ id: f.user.id, state: f.state })) };
     break;
   }
+  case "groups": {
+    // Joins the group when asked, then its members and the caller's groups as the client parsed them.
+    if (request.join) await client.joinGroup(session, request.join);
+    const users = await client.listGroupUsers(session, request.group, undefined, 100);
+    // This client passes its state and limit arguments on swapped: the limit goes third.
+    const mine = await client.listUserGroups(session, session.user_id, 100, undefined);
+    answer = {
+      user_id: session.user_id,
+      members: (users.group_users ?? []).map((u) => ({ id: u.user.id, state: u.state })),
+      groups: (mine.user_groups ?? []).map((g) => ({ id: g.group.id, state: g.state })),
+    };
+    break;
+  }
   default:
     throw new Error("unknown op " + request.op);
 }

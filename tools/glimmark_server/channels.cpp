@@ -197,7 +197,10 @@ void Core::InstallChatHandlers() {
             t.userIdTwo = std::max(me.userId, target);
         } else if (type == 3) {
             if (target.empty()) throw RealtimeError(3, "Invalid channel target");
-            throw RealtimeError(3, "Group not found: Invalid channel target");
+            if (!IsUuid(target) || !GroupChatMember(target, me.userId))
+                throw RealtimeError(3, "Group not found: Invalid channel target");
+            t.mode = 3;
+            t.groupId = target;
         } else {
             throw RealtimeError(3, "Invalid channel type");
         }
@@ -347,7 +350,8 @@ void Core::InstallChatHandlers() {
 }
 
 ChannelMessage Core::SendChannelMessage(const std::string& channelId, const std::string& senderId,
-                                        const std::string& username, const std::string& content, bool persist) {
+                                        const std::string& username, const std::string& content, bool persist,
+                                        int code) {
     auto t = ParseChannelId(channelId);
     if (!t) throw ApiError(kInvalidArgument, "Invalid channel identifier");
     ChannelMessage m;
@@ -356,6 +360,7 @@ ChannelMessage Core::SendChannelMessage(const std::string& channelId, const std:
     m.senderId = senderId;
     m.username = username;
     m.content = content;
+    m.code = code;
     m.createTime = m.updateTime = NowSeconds();
     m.persistent = persist;
     m.roomName = t->roomName;
@@ -457,7 +462,7 @@ HttpResponse Core::RouteChat(const HttpRequest& req, const std::vector<std::stri
     if (parts[1] == "channel" && parts.size() == 3 && m == "GET") {
         auto t = ParseChannelId(parts[2]);
         if (!t) throw ApiError(kInvalidArgument, "Invalid channel ID.");
-        if (t->mode == 3) throw ApiError(kInvalidArgument, "Group not found.");
+        if (t->mode == 3 && !GroupChatMember(t->groupId, userId)) throw ApiError(kInvalidArgument, "Group not found.");
         int limit = LimitOf(query);
         std::string forwardText = query.Get("forward").value_or("true");
         bool forward = !(forwardText == "false" || forwardText == "0");
@@ -531,6 +536,34 @@ void Core::ChatSessionClosed(const RealtimeSessionInfo& gone) {
             }
             chat_->following.erase(f);
         }
+    }
+    for (const auto& [notify, text] : events)
+        for (const std::string& sid : notify) PushToSession(sid, text);
+}
+
+void Core::RemoveUserFromChannel(const std::string& channelId, const std::string& userId) {
+    std::vector<std::pair<std::vector<std::string>, std::string>> events;
+    {
+        std::lock_guard lock(chat_->mutex);
+        auto it = chat_->channels.find(channelId);
+        if (it == chat_->channels.end()) return;
+        auto& members = it->second.members;
+        for (auto m = members.begin(); m != members.end();) {
+            if (m->userId != userId) {
+                ++m;
+                continue;
+            }
+            const ChannelMember gone = *m;
+            chat_->sessionChannels[gone.sessionId].erase(channelId);
+            m = members.erase(m);
+            if (gone.hidden) continue;
+            // The one who goes hears no leave of its own, as with a socket's channel leave.
+            std::vector<std::string> notify;
+            for (const ChannelMember& x : members)
+                if (x.userId != userId) notify.push_back(x.sessionId);
+            events.emplace_back(std::move(notify), PresenceEvent(it->second.target, "leaves", gone));
+        }
+        if (members.empty()) chat_->channels.erase(it);
     }
     for (const auto& [notify, text] : events)
         for (const std::string& sid : notify) PushToSession(sid, text);

@@ -41,6 +41,7 @@ struct LuaRuntime::State {
     const LuaRuntime::NotificationSender* notify = nullptr;
     const LuaRuntime::OnlineCheck* online = nullptr;
     const LuaRuntime::ChatBackend* chat = nullptr;
+    const std::map<std::string, LuaRuntime::HostedFunction>* hosted = nullptr;
     const RuntimeEnv* env = nullptr;
     bool ignoreRegistrations = false;  // a match's state: its modules already registered in the pool
     ~State() {
@@ -875,6 +876,24 @@ int NkStreamUserList(lua_State* L, State& s) {
     return 1;
 }
 
+// An nk function the server fills in (upvalue 2 its name): arguments and results as JSON.
+int NkHosted(lua_State* L, State& s) {
+    const std::string name = lua_tostring(L, lua_upvalueindex(2));
+    if (!s.hosted) throw LuaArgError(name + " is not available here");
+    auto fn = s.hosted->find(name);
+    if (fn == s.hosted->end()) throw LuaArgError(name + " is not available here");
+    Json args = Json::array();
+    const int top = lua_gettop(L);
+    for (int i = 1; i <= top; ++i) args.push_back(lua_isnil(L, i) ? Json() : ToJson(L, i, 0));
+    const Json results = fn->second(args);
+    if (!lua_checkstack(L, static_cast<int>(results.size()) + 4)) throw LuaArgError("too many results");
+    for (const Json& r : results) {
+        if (r.is_null()) lua_pushnil(L);
+        else PushJson(L, r);
+    }
+    return static_cast<int>(results.size());
+}
+
 struct NkEntry {
     const char* name;
     lua_CFunction fn;
@@ -1016,6 +1035,15 @@ const std::vector<MessageShape>& Messages() {
          {{"collection", FieldKind::Text}, {"key", FieldKind::Text}, {"version", FieldKind::Text}}},
     };
     return messages;
+}
+
+// Messages of plain fields whose before hooks run here (the group requests), lower case.
+bool IsPlainHookedMessage(const std::string& name) {
+    static const std::set<std::string> plain{"creategroup", "deletegroup", "joingroup", "leavegroup",
+                                             "addgroupusers", "kickgroupusers", "bangroupusers",
+                                             "promotegroupusers", "demotegroupusers", "listgroups",
+                                             "listgroupusers", "listusergroups"};
+    return plain.count(name) > 0;
 }
 
 const MessageShape* ShapeOf(const std::string& name) {
@@ -1162,6 +1190,13 @@ void PrepareState(State& state, const std::filesystem::path& folder, const Modul
         lua_pushcclosure(L, e.fn, 1);
         lua_setfield(L, -2, e.name);
     }
+    if (state.hosted)
+        for (const auto& [name, fn] : *state.hosted) {
+            lua_pushlightuserdata(L, &state);
+            lua_pushlstring(L, name.data(), name.size());
+            lua_pushcclosure(L, Guarded<NkHosted>, 2);
+            lua_setfield(L, -2, name.c_str());
+        }
     lua_setfield(L, -2, "nakama");
     lua_pop(L, 1);
     lua_getfield(L, -1, "preload");
@@ -1204,6 +1239,7 @@ void LuaRuntime::Load(const std::filesystem::path& folder) {
         state->notify = &notificationSender_;
         state->online = &onlineCheck_;
         state->chat = &chatBackend_;
+        state->hosted = &hosted_;
         state->env = &env_;
         PrepareState(*state, folder, modules);
         lua_State* L = state->L;
@@ -1234,7 +1270,7 @@ void LuaRuntime::Load(const std::filesystem::path& folder) {
     modules_ = std::move(modules);
     loaded_ = true;
     for (const std::string& id : beforeIds_)
-        if (!ShapeOf(id)) Diag::Warn("lua", "the before hook of '" + id + "' never runs on this server");
+        if (!ShapeOf(id) && !IsPlainHookedMessage(id)) Diag::Warn("lua", "the before hook of '" + id + "' never runs on this server");
 }
 
 std::shared_ptr<LuaRuntime::State> LuaRuntime::NewMatchState() const {
@@ -1247,6 +1283,7 @@ std::shared_ptr<LuaRuntime::State> LuaRuntime::NewMatchState() const {
     state->notify = &notificationSender_;
     state->online = &onlineCheck_;
     state->chat = &chatBackend_;
+    state->hosted = &hosted_;
     state->env = &env_;
     state->ignoreRegistrations = true;
     PrepareState(*state, folder_, modules_);
@@ -1306,9 +1343,10 @@ Json LuaRuntime::BeforeRequest(const std::string& message, const RpcContext& con
     std::string id = message;
     std::transform(id.begin(), id.end(), id.begin(), ::tolower);
     const MessageShape* shape = ShapeOf(id);
-    if (!shape || states_.empty() || !beforeIds_.count(id)) return request;
+    if (states_.empty() || !beforeIds_.count(id) || (!shape && !IsPlainHookedMessage(id))) return request;
     std::string why;
-    std::optional<Json> passed = Shaped(*shape, request, false, why);
+    // A message of plain fields goes to its hook as the handler read it.
+    std::optional<Json> passed = shape ? Shaped(*shape, request, false, why) : std::optional<Json>(request);
     if (!passed) throw ApiError(kInvalidArgument, why);
 
     State& state = *states_[next_++ % states_.size()];
@@ -1338,7 +1376,11 @@ Json LuaRuntime::BeforeRequest(const std::string& message, const RpcContext& con
     if (failure) throw ApiError(failure->code, failure->message);
     // A hook that answers nothing turns the call off.
     if (refused) throw ApiError(kNotFound, "Requested resource was not found.");
-    std::optional<Json> replaced = Shaped(*shape, *answer, true, why);
+    std::optional<Json> replaced = shape ? Shaped(*shape, *answer, true, why) : std::optional<Json>(*answer);
+    if (!shape && !replaced->is_object() && !(replaced->is_array() && replaced->empty())) {
+        why = "The request must be a JSON object.";
+        replaced.reset();
+    }
     if (!replaced) {
         Diag::Error("lua", "the before hook of '" + id + "' answered what no request can be: " + why);
         throw ApiError(kInternal, "Could not complete runtime Before function.");

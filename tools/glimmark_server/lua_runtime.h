@@ -93,6 +93,10 @@ public:
             streamUserList;
     };
     void SetChatBackend(ChatBackend backend) { chatBackend_ = std::move(backend); }
+    // Further nk functions the server fills in, by name (before Load): the Lua arguments come as
+    // a JSON array (nil as null), the results go back in order; std::runtime_error raises.
+    using HostedFunction = std::function<Json(const Json& args)>;
+    void SetHostedFunction(const std::string& name, HostedFunction fn) { hosted_[name] = std::move(fn); }
     void SetEnv(RuntimeEnv env) { env_ = std::move(env); }
     const RuntimeEnv& Env() const { return env_; }
 
@@ -117,6 +121,7 @@ private:
     NotificationSender notificationSender_;
     OnlineCheck onlineCheck_;
     ChatBackend chatBackend_;
+    std::map<std::string, HostedFunction> hosted_;
     RuntimeEnv env_;
     std::filesystem::path folder_;
     struct Module {

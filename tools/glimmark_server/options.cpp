@@ -30,6 +30,7 @@ std::string Usage() {
            "  --web-root DIR                    serve static files from DIR\n"
            "  --test.routes on                  tests only: POST /test/close_sockets?user_id=ID and\n"
            "                                    POST /test/refuse_upgrades?ms=N (server key)\n"
+           "                                    POST /test/group_open?group_id=ID&open=true|false (server key)\n"
            "  --help                            show this text\n";
 }
 

@@ -240,6 +240,7 @@ Core::Core(ServerOptions options)
         return false;
     });
     InstallChatBackend();
+    InstallGroupFunctions();
     Matchmaker::Settings matchmaking{options_.matchmakerIntervalSec, options_.matchmakerMaxIntervals,
                                      options_.matchmakerMaxTickets};
     Matchmaker::Hooks found;
@@ -566,6 +567,14 @@ HttpResponse Core::Route(const HttpRequest& req, const std::string& path, const 
         return JsonResponse(200, OJson::object());
     }
 
+    // Tests only: a group made closed or open, as an operator would (the players create open ones).
+    if (options_.testRoutes && path == "/test/group_open" && m == "POST") {
+        serverKeyCheck();
+        store_.SetGroupOpen(query.Get("group_id").value_or(""), query.Get("open").value_or("") == "true");
+        StateChanged();
+        return JsonResponse(200, OJson::object());
+    }
+
     if (parts.size() >= 2 && parts[0] == "v2") {
         const std::string& area = parts[1];
         // ---- authentication and sessions ----
@@ -692,6 +701,8 @@ HttpResponse Core::Route(const HttpRequest& req, const std::string& path, const 
             return JsonResponse(200, out);
         }
         if (area == "friend") return RouteFriends(req, parts, query, me.userId, me.username, me.vars);
+        if (area == "group" || (area == "user" && parts.size() == 4 && parts[3] == "group"))
+            return RouteGroups(req, parts, query, me.userId, me.username, me.vars);
         if (area == "channel" || area == "notification")
             return RouteChat(req, parts, query, bearer().userId);
         // ---- storage ----

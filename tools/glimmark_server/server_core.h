@@ -57,7 +57,8 @@ struct ServerOptions {
     int matchmakerMaxIntervals = 2;
     int matchmakerMaxTickets = 3;
     // Test programs only: POST /test/close_sockets?user_id=… (server key) ends that user's sockets,
-    // POST /test/refuse_upgrades?ms=N refuses socket upgrades for N ms (0: takes them again).
+    // POST /test/refuse_upgrades?ms=N refuses socket upgrades for N ms (0: takes them again), and
+    // POST /test/group_open?group_id=…&open=true|false opens or closes a group.
     bool testRoutes = false;
 };
 
@@ -233,7 +234,8 @@ public:
     // The one path of a channel message: stored when `persist`, pushed to every member of the
     // channel. The modules' message sends come here too.
     ChannelMessage SendChannelMessage(const std::string& channelId, const std::string& senderId,
-                                      const std::string& username, const std::string& content, bool persist);
+                                      const std::string& username, const std::string& content, bool persist,
+                                      int code = 0);
     // Delivers to every socket of each user, one envelope per user in the given order; persistent
     // ones are kept. Ids and times left empty are filled. The modules' and social sends come here.
     std::vector<Notification> SendNotifications(std::vector<Notification> notifications);
@@ -278,6 +280,17 @@ private:
     HttpResponse RouteFriends(const HttpRequest& request, const std::vector<std::string>& parts, const Query& query,
                               const std::string& userId, const std::string& username,
                               const std::map<std::string, std::string>& vars);
+    // groups_api.cpp: /v2/group…, /v2/user/{id}/group, the groups' nk functions and notices.
+    HttpResponse RouteGroups(const HttpRequest& request, const std::vector<std::string>& parts, const Query& query,
+                             const std::string& userId, const std::string& username,
+                             const std::map<std::string, std::string>& vars);
+    void InstallGroupFunctions();
+    // Whether the user may join and read the group's channel (superadmin, admin or member).
+    bool GroupChatMember(const std::string& groupId, const std::string& userId) const;
+    // The notice of each change to the group's channel, and the leavers out of it.
+    void PostGroupNotices(const std::string& groupId, const std::vector<GroupChange>& changes);
+    // Every socket of the user leaves the channel; the others present see the leave.
+    void RemoveUserFromChannel(const std::string& channelId, const std::string& userId);
     // Whether `owner` holds `other` as blocked.
     bool BlockedBy(const std::string& owner, const std::string& other) const;
     // A closed session's channel leaves and follows (before its status leave goes out).

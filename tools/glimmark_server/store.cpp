@@ -551,6 +551,7 @@ Json Store::ToJson(uint64_t* revision) const {
     s["revoked"] = revoked_;
     ChatToJsonLocked(s);
     FriendsToJsonLocked(s);
+    GroupsToJsonLocked(s);
     return s;
 }
 
@@ -600,6 +601,7 @@ void Store::LoadJson(const Json& s) {
         revoked_ = s.value("revoked", std::map<std::string, int64_t>{});
         ChatFromJsonLocked(s);
         FriendsFromJsonLocked(s);
+        GroupsFromJsonLocked(s);
     } catch (const Json::exception& e) {
         throw std::runtime_error(std::string("state file is malformed: ") + e.what());
     }
@@ -660,6 +662,7 @@ void Store::ApplySeed(const Json& seed) {
         }
         ChatSeed(seed);
         FriendsSeed(seed);
+        GroupsSeed(seed);
     } catch (const Json::exception& e) {
         throw std::runtime_error(std::string("seed file is malformed: ") + e.what());
     } catch (const ApiError& e) {

@@ -152,6 +152,41 @@ struct FriendPage {
     std::string cursor;  // empty when nothing more remains
 };
 
+// A group member's place: 0 superadmin, 1 admin, 2 member, 3 join request, 4 banned.
+struct GroupMember {
+    int state = 2;
+    uint64_t position = 0;  // arrival order; lists sort by state, then by this
+    int64_t updateTime = 0;
+};
+
+struct Group {
+    std::string id, creatorId, name, description, avatarUrl;
+    std::string langTag = "en";
+    std::string metadata = "{}";  // JSON text of an object
+    bool open = false;
+    int maxCount = 100;
+    int64_t createTime = 0, updateTime = 0;
+    uint64_t position = 0;
+    std::map<std::string, GroupMember> members;  // by user id
+    int EdgeCount() const;  // superadmins, admins and members
+};
+
+struct GroupCreate {
+    std::string userId;  // the first superadmin
+    std::string creatorId, name, description, avatarUrl, langTag, metadata;
+    bool open = false;
+    int maxCount = 0;  // 0: the default
+};
+
+// What a group action did to one user, for the channel's notice.
+struct GroupChange {
+    std::string userId;
+    int noticeCode = 0;  // 3 joined, 4 added, 5 left, 6 kicked, 7 promoted, 8 banned, 9 demoted; 0 none
+    bool leavesChannel = false;
+};
+
+enum class GroupJoin { Joined, Requested, Unchanged };
+
 std::optional<Operator> ParseOperator(const Json& value);
 std::optional<SortOrder> ParseSortOrder(const Json& value);
 
@@ -228,6 +263,37 @@ public:
     // Puts one edge in place as given (seeds and tests); nothing else changes.
     void PutFriendEdge(const std::string& owner, const std::string& other, int state);
 
+    // ---- groups (store_groups.cpp); `caller` nothing means the server itself (no rights check) ----
+    Group CreateGroup(const GroupCreate& create);
+    std::optional<Group> FindGroup(const std::string& groupId) const;
+    // Name filter: case-insensitive, "%" matches any run. Gives the page and the next cursor.
+    std::pair<std::vector<Group>, std::string> ListGroups(const std::string& name, int limit,
+                                                         const std::string& cursor) const;
+    // (user id, state) by state, then arrival; without a state filter the banned are left out.
+    std::pair<std::vector<std::pair<std::string, int>>, std::string> GroupUsers(
+        const std::string& groupId, std::optional<int> state, int limit, const std::string& cursor) const;
+    std::pair<std::vector<std::pair<Group, int>>, std::string> UserGroups(
+        const std::string& userId, std::optional<int> state, int limit, const std::string& cursor) const;
+    GroupJoin JoinGroup(const std::string& groupId, const std::string& userId);
+    std::vector<GroupChange> AddGroupUsers(const std::string& groupId, const std::optional<std::string>& caller,
+                                           const std::vector<std::string>& ids);
+    std::vector<GroupChange> KickGroupUsers(const std::string& groupId, const std::optional<std::string>& caller,
+                                            const std::vector<std::string>& ids);
+    std::vector<GroupChange> BanGroupUsers(const std::string& groupId, const std::optional<std::string>& caller,
+                                           const std::vector<std::string>& ids);
+    std::vector<GroupChange> PromoteGroupUsers(const std::string& groupId, const std::optional<std::string>& caller,
+                                               const std::vector<std::string>& ids);
+    std::vector<GroupChange> DemoteGroupUsers(const std::string& groupId, const std::optional<std::string>& caller,
+                                              const std::vector<std::string>& ids);
+    std::vector<GroupChange> LeaveGroup(const std::string& groupId, const std::string& userId);
+    void DeleteGroup(const std::string& groupId, const std::optional<std::string>& caller);
+    // The user's state in the group; nothing when there is no entry.
+    std::optional<int> GroupState(const std::string& groupId, const std::string& userId) const;
+    // For tests: the open flag changed with no rights check.
+    void SetGroupOpen(const std::string& groupId, bool open);
+    // For tests and seeds: a group put in place as given, members included.
+    void PutGroup(Group group);
+
     // ---- revoked tokens (logout) ----
     void RevokeToken(const std::string& token, int64_t expiresAt);
     bool IsRevoked(const std::string& token) const;
@@ -244,7 +310,8 @@ public:
     //  "new_account_storage":[{"collection","key","value":{…},"permission_read","permission_write"}],
     //  "messages":[{"channel_id","message_id","sender_id","username","content":{…},"create_time"}],
     //  "notifications":[{"id","user_id","subject","content":{…},"code","sender_id","create_time"}],
-    //  "friends":[{"user_id","friend_id","state"}]}  (one edge each; a friendship is two)
+    //  "friends":[{"user_id","friend_id","state"}],  (one edge each; a friendship is two)
+    //  "groups":[{"id","name","description","open","max_count","members":[{"user_id","state"}]}]}
     // The last are written for every account a device login creates from then on (owned by it),
     // so an operator's record for a player can be tried with a fresh install.
     void ApplySeed(const Json& seed);
@@ -267,6 +334,11 @@ private:
     void FriendsFromJsonLocked(const Json& state);
     void FriendsSeed(const Json& seed);
     void PutEdgeLocked(const std::string& owner, const std::string& other, int state);
+    void GroupsToJsonLocked(Json& state) const;
+    void GroupsFromJsonLocked(const Json& state);
+    void GroupsSeed(const Json& seed);
+    Group& GroupForActionLocked(const std::string& groupId, const std::optional<std::string>& caller, int* callerState);
+    void PutMemberLocked(Group& group, const std::string& userId, int state);
     using MessageKey = std::pair<int64_t, std::string>;  // create time, message id
 
     Clock clock_;
@@ -286,6 +358,8 @@ private:
     uint64_t notificationSeq_ = 0;
     std::map<std::string, std::map<std::string, FriendEdge>> edges_;  // owner -> other -> edge
     uint64_t edgeSeq_ = 0;
+    std::map<std::string, Group> groups_;  // by id
+    uint64_t groupSeq_ = 0;
     MessageKey NotificationKeyLocked(const Notification& n);
 };
 

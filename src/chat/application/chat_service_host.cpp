@@ -30,10 +30,6 @@ template <typename T>
 Platform::Task<T> Ready(T value) {
     return Platform::Task<T>::FromResult(std::move(value));
 }
-
-Platform::Task<ChatServiceResult> NotYet() {
-    return Ready(ChatServiceResult::Fail(ChatUiStrings::ErrorGeneric()));
-}
 }  // namespace
 
 struct ChatServiceHost::Ops {
@@ -506,6 +502,7 @@ ChatServiceHost::ChatServiceHost(Clock utcNow)
       groupChat_(gateway_, channels_),
       friends_(gateway_, users_),
       block_(gateway_),
+      groups_(gateway_, users_),
       presence_(users_),
       notifications_(gateway_),
       inbox_(gateway_),
@@ -856,19 +853,6 @@ Platform::Task<void> ChatServiceHost::ReconcileUnreadPreciseAsync(Conversation s
 
 // ---- operations that later parts fill: their neutral results ----
 
-Platform::Task<std::vector<ChatServiceHost::Group>> ChatServiceHost::LoadGroupsAsync(Token cancel) {
-    return Ops::AfterInit(shared_from_this(), cancel, std::vector<Group>{});
-}
-Platform::Task<std::vector<ChatServiceHost::Group>> ChatServiceHost::LoadDiscoverableGroupsAsync(Token cancel) {
-    return Ops::AfterInit(shared_from_this(), cancel, std::vector<Group>{});
-}
-Platform::Task<Domain::ChatGroupMembershipState> ChatServiceHost::GetGroupMembershipAsync(std::string, Token cancel) {
-    return Ops::AfterInit(shared_from_this(), cancel, Domain::ChatGroupMembershipState::None);
-}
-Platform::Task<std::vector<std::shared_ptr<Domain::ChatGroupJoinRequestModel>>>
-ChatServiceHost::LoadGroupJoinRequestsAsync(std::string, Token cancel) {
-    return Ops::AfterInit(shared_from_this(), cancel, std::vector<std::shared_ptr<Domain::ChatGroupJoinRequestModel>>{});
-}
 Platform::Task<std::vector<ChatServiceHost::Friend>> ChatServiceHost::LoadFriendsAsync(Token cancel) {
     return Ops::LoadFriends(shared_from_this(), cancel);
 }
@@ -885,26 +869,6 @@ Platform::Task<std::optional<Domain::ChatFriendState>> ChatServiceHost::GetFrien
 Platform::Task<ChatServiceHost::User> ChatServiceHost::ResolveUserAsync(std::string userId, Token cancel) {
     return Ops::ResolveOne(shared_from_this(), std::move(userId), cancel);
 }
-Platform::Task<ChatServiceHost::Group> ChatServiceHost::LoadGroupAsync(std::string, Token cancel) {
-    return Ops::AfterInit(shared_from_this(), cancel, Group{});
-}
-Platform::Task<std::vector<std::shared_ptr<Domain::ChatGroupMemberModel>>> ChatServiceHost::LoadGroupMembersAsync(
-    std::string, Token cancel) {
-    return Ops::AfterInit(shared_from_this(), cancel, std::vector<std::shared_ptr<Domain::ChatGroupMemberModel>>{});
-}
-ChatServiceHost::Result ChatServiceHost::CreateGroupAsync(std::string, std::string, Token) { return NotYet(); }
-ChatServiceHost::Result ChatServiceHost::JoinGroupAsync(std::string, Token) { return NotYet(); }
-ChatServiceHost::Result ChatServiceHost::AcceptGroupJoinRequestAsync(std::string, std::string, Token) { return NotYet(); }
-ChatServiceHost::Result ChatServiceHost::RejectGroupJoinRequestAsync(std::string, std::string, Token) { return NotYet(); }
-ChatServiceHost::Result ChatServiceHost::InviteToGroupAsync(std::string, std::string, Token) { return NotYet(); }
-ChatServiceHost::Result ChatServiceHost::KickGroupMemberAsync(std::string, std::string, Token) { return NotYet(); }
-ChatServiceHost::Result ChatServiceHost::BanGroupMemberAsync(std::string, std::string, Token) { return NotYet(); }
-ChatServiceHost::Result ChatServiceHost::PromoteGroupMemberAsync(std::string, std::string, Token) { return NotYet(); }
-ChatServiceHost::Result ChatServiceHost::DemoteGroupMemberAsync(std::string, std::string, Token) { return NotYet(); }
-ChatServiceHost::Result ChatServiceHost::AssignModeratorAsync(std::string, std::string, Token) { return NotYet(); }
-ChatServiceHost::Result ChatServiceHost::RemoveModeratorAsync(std::string, std::string, Token) { return NotYet(); }
-ChatServiceHost::Result ChatServiceHost::LeaveGroupAsync(std::string, Token) { return NotYet(); }
-ChatServiceHost::Result ChatServiceHost::DeleteGroupAsync(std::string, Token) { return NotYet(); }
 ChatServiceHost::Result ChatServiceHost::SendFriendRequestAsync(std::string userId, Token cancel) {
     return Ops::ChangeFriend(shared_from_this(), std::move(userId), Ops::FriendAction::Send, cancel);
 }

@@ -27,9 +27,9 @@
 #include "chat/services/chat_notification_service.h"
 #include "chat/services/chat_realtime_bridge.h"
 #include "chat/services/chat_reconnect_coordinator.h"
-#include "chat/services/chat_standin_services.h"
 #include "chat/services/conversation_metadata_service.h"
 #include "chat/services/friends_service.h"
+#include "chat/services/group_management_service.h"
 #include "chat/services/presence_services.h"
 #include "platform/tasks/async_gate.h"
 
@@ -160,6 +160,7 @@ public:
     Task<void> RefollowPresenceAsync(Token cancel);
 
     struct Ops;  // the coroutines
+    struct GroupOps;  // the group operations' coroutines (chat_service_host_groups.cpp)
     Infrastructure::ChatLocalReadStore& LocalRead() { return localRead_; }
 
     // ---- the direct conversation list (chat_direct_conversation_list.cpp) ----
@@ -188,6 +189,7 @@ public:
 
 private:
     friend struct Ops;
+    friend struct GroupOps;
     void WireEvents();
     void HandleIncomingMessage(const Message& message);
     void HandleUpdatedMessage(const Message& message);

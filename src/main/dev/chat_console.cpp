@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chat/application/chat_application_service.h"
+#include "chat/infrastructure/chat_message_mapper.h"
 #include "core/app/app.h"
 #include "main/dev/dev_input_lines.h"
 #include "main/startup_wiring.h"
@@ -90,7 +91,8 @@ protected:
                   Printable(n->SenderId) + " " + Printable(n->Subject) + " " + Printable(n->Content));
         });
         events_ += s.MessageReceived.Subscribe([this](const ChatApplicationService::Message& m) {
-            if (m) Print("event received " + Printable(m->ChannelId) + " " + Printable(m->MessageId) + " from " +
+            // As the screens show them: a group's system notices carry no text and are no message.
+            if (m && Chat::Infrastructure::ChatMessageMapper::ShouldDisplay(m.get())) Print("event received " + Printable(m->ChannelId) + " " + Printable(m->MessageId) + " from " +
                          Printable(m->SenderUserId) + " " + Printable(m->Text));
         });
         events_ += s.MessageUpdated.Subscribe([this](const ChatApplicationService::Message& m) {
@@ -106,6 +108,7 @@ protected:
             Print("event recovered merged " + std::to_string(r.MergedMessageCount) + " reconciled " +
                   std::to_string(r.ReconciledChannelIds.size()) + " failed " + std::to_string(r.FailedChannelIds.size()));
         });
+        events_ += s.GroupsChanged.Subscribe([this] { Print("event groups changed"); });
         events_ += s.UserPresenceChanged.Subscribe([this](const std::string& user, Chat::Domain::ChatPresenceStatus st) {
             Print("event presence " + Printable(user) + " " + std::to_string(static_cast<int>(st)));
         });
@@ -259,6 +262,113 @@ private:
         }
     }
 
+    // "group ID MEMBERSHIP open|closed NAME" per entry, then "<label> end N".
+    static Platform::Task<void> PrintGroups(ChatConsoleRun* self, Platform::Task<std::vector<ChatApplicationService::Group>> load,
+                                            std::string label) {
+        try {
+            auto list = co_await load;
+            for (const auto& g : list)
+                if (g)
+                    self->Print("group " + Printable(g->GroupId) + " " + std::to_string(static_cast<int>(g->Membership)) +
+                                (g->OpenMembership ? " open " : " closed ") + Printable(g->Name));
+            self->Print(label + " end " + std::to_string(list.size()));
+        } catch (const std::exception& e) {
+            self->Print(label + " failed " + Printable(e.what()));
+        }
+    }
+
+    // "member ID ROLE PRESENCE FLAGS" (flags: k kick, b ban, p promote, d demote, - none), then the count.
+    static Platform::Task<void> PrintMembers(
+        ChatConsoleRun* self, Platform::Task<std::vector<std::shared_ptr<Chat::Domain::ChatGroupMemberModel>>> load) {
+        try {
+            auto list = co_await load;
+            for (const auto& m : list) {
+                if (!m) continue;
+                std::string flags = std::string(m->CanKick ? "k" : "") + (m->CanBan ? "b" : "") + (m->CanPromote ? "p" : "") +
+                                    (m->CanDemote ? "d" : "");
+                self->Print("member " + (m->User ? Printable(m->User->UserId) : std::string("none")) + " " +
+                            std::to_string(static_cast<int>(m->Role)) + " " + std::to_string(static_cast<int>(m->Presence)) +
+                            " " + (flags.empty() ? "-" : flags));
+            }
+            self->Print("members end " + std::to_string(list.size()));
+        } catch (const std::exception& e) {
+            self->Print(std::string("members failed ") + Printable(e.what()));
+        }
+    }
+
+    static Platform::Task<void> PrintJoinRequests(
+        ChatConsoleRun* self, Platform::Task<std::vector<std::shared_ptr<Chat::Domain::ChatGroupJoinRequestModel>>> load) {
+        try {
+            auto list = co_await load;
+            for (const auto& r : list)
+                if (r && r->User) self->Print("join-request " + Printable(r->User->UserId) + " " + Printable(r->User->GetDisplayLabel()));
+            self->Print("requests-of end " + std::to_string(list.size()));
+        } catch (const std::exception& e) {
+            self->Print(std::string("requests-of failed ") + Printable(e.what()));
+        }
+    }
+
+    // A group message: into the group's channel, opened first when this console has not joined it.
+    static Platform::Task<Chat::Domain::ChatServiceResult> GroupSend(ChatConsoleRun* self, std::string groupId, std::string text) {
+        const std::string channel = "3." + groupId + "..";
+        Chat::Infrastructure::JoinedChatChannel joined;
+        if (!self->service_->Host().Channels().TryGetByChannelId(channel, joined)) {
+            auto open = self->service_->OpenGroupChatAsync(groupId);
+            auto opened = co_await open;
+            if (!opened.Success) co_return opened;
+        }
+        auto send = self->service_->SendMessageAsync(channel, text);
+        co_return co_await send;
+    }
+
+    void GroupAction(const std::string& cmd, const std::string& group, const std::string& user) {
+        auto& host = service_->Host();
+        Platform::Task<Chat::Domain::ChatServiceResult> call;
+        if (cmd == "accept-join") call = host.AcceptGroupJoinRequestAsync(group, user);
+        else if (cmd == "reject-join") call = host.RejectGroupJoinRequestAsync(group, user);
+        else if (cmd == "invite") call = host.InviteToGroupAsync(group, user);
+        else if (cmd == "kick") call = host.KickGroupMemberAsync(group, user);
+        else if (cmd == "ban") call = host.BanGroupMemberAsync(group, user);
+        else if (cmd == "promote") call = host.PromoteGroupMemberAsync(group, user);
+        else if (cmd == "demote") call = host.DemoteGroupMemberAsync(group, user);
+        else if (cmd == "mod-assign") call = host.AssignModeratorAsync(group, user);
+        else call = host.RemoveModeratorAsync(group, user);
+        results_.emplace_back(call, cmd);
+    }
+
+    bool RunGroupCommand(const std::string& line, const std::vector<std::string>& words) {
+        const auto& cmd = words[0];
+        auto& host = service_->Host();
+        if (cmd == "groups" && words.size() == 1) {
+            pending_.push_back(PrintGroups(this, host.LoadGroupsAsync(), "groups"));
+        } else if (cmd == "group-find" && words.size() == 1) {
+            pending_.push_back(PrintGroups(this, host.LoadDiscoverableGroupsAsync(), "group-find"));
+        } else if (cmd == "group-create" && words.size() >= 2) {
+            results_.emplace_back(host.CreateGroupAsync(Tail(line, 1), ""), cmd);
+        } else if (cmd == "group-join" && words.size() == 2) {
+            results_.emplace_back(host.JoinGroupAsync(words[1]), cmd);
+        } else if (cmd == "group-leave" && words.size() == 2) {
+            results_.emplace_back(host.LeaveGroupAsync(words[1]), cmd);
+        } else if (cmd == "group-delete" && words.size() == 2) {
+            results_.emplace_back(host.DeleteGroupAsync(words[1]), cmd);
+        } else if (cmd == "group-open" && words.size() == 2) {
+            results_.emplace_back(service_->OpenGroupChatAsync(words[1]), cmd);
+        } else if (cmd == "members" && words.size() == 2) {
+            pending_.push_back(PrintMembers(this, host.LoadGroupMembersAsync(words[1])));
+        } else if (cmd == "requests-of" && words.size() == 2) {
+            pending_.push_back(PrintJoinRequests(this, host.LoadGroupJoinRequestsAsync(words[1])));
+        } else if ((cmd == "accept-join" || cmd == "reject-join" || cmd == "invite" || cmd == "kick" || cmd == "ban" ||
+                    cmd == "promote" || cmd == "demote" || cmd == "mod-assign" || cmd == "mod-remove") &&
+                   words.size() == 3) {
+            GroupAction(cmd, words[1], words[2]);
+        } else if (cmd == "gsend" && words.size() >= 3) {
+            results_.emplace_back(GroupSend(this, words[1], Tail(line, 2)), cmd);
+        } else {
+            return false;
+        }
+        return true;
+    }
+
     void Friendship(const std::string& cmd, const std::string& user) {
         auto& host = service_->Host();
         Platform::Task<Chat::Domain::ChatServiceResult> call;
@@ -329,7 +439,7 @@ private:
         } else if (cmd == "read" && words.size() == 3) {
             pending_.push_back(service_->MarkConversationReadAsync(words[1], words[2]));
             Print("read " + Printable(words[1]) + " " + Printable(words[2]));
-        } else {
+        } else if (!RunGroupCommand(line, words)) {
             Usage();
         }
     }
@@ -354,7 +464,11 @@ const std::string& ChatConsoleCommands() {
         "me | state | badge | dm USER | send CHANNEL TEXT | edit CHANNEL MESSAGE TEXT | delete CHANNEL MESSAGE | "
         "list | history CHANNEL | active [CHANNEL] | read PEER MESSAGE | search QUERY | friend-add USER | "
         "friend-accept USER | friend-reject USER | friend-remove USER | block USER | unblock USER | friends | "
-        "requests | follow USER... | presence USER | second-socket open|close | quit";
+        "requests | follow USER... | presence USER | second-socket open|close | groups | group-find | "
+        "group-create NAME | group-join GROUP | group-leave GROUP | group-delete GROUP | group-open GROUP | "
+        "members GROUP | requests-of GROUP | accept-join GROUP USER | reject-join GROUP USER | invite GROUP USER | "
+        "kick GROUP USER | ban GROUP USER | promote GROUP USER | demote GROUP USER | mod-assign GROUP USER | "
+        "mod-remove GROUP USER | gsend GROUP TEXT | quit";
     return commands;
 }
 

@@ -208,6 +208,44 @@ struct FriendList {
     int skipped = 0;  // entries left out: no user or id, a state outside 0-3, wrongly typed members
 };
 
+// A group as the server lists it.
+struct Group {
+    std::string id, creatorId, name, description, langTag, metadata, avatarUrl;
+    bool open = false;
+    int edgeCount = 0, maxCount = 0;
+    std::string createTime, updateTime;
+};
+
+struct GroupList {
+    std::vector<Group> groups;
+    std::string cursor;
+    int skipped = 0;  // entries without an id or with wrongly typed members
+};
+
+// A member of a group with its state: 0 superadmin, 1 admin, 2 member, 3 join request, 4 banned.
+// Any other number is kept as sent: readers decide what it means.
+struct GroupUser {
+    User user;
+    int state = 0;
+};
+
+struct GroupUserList {
+    std::vector<GroupUser> groupUsers;
+    std::string cursor;
+    int skipped = 0;  // entries without a user, an id or a state, or with wrongly typed members
+};
+
+struct UserGroup {
+    Group group;
+    int state = 0;
+};
+
+struct UserGroupList {
+    std::vector<UserGroup> userGroups;
+    std::string cursor;
+    int skipped = 0;
+};
+
 struct NotificationList {
     std::vector<Notification> notifications;
     std::string cacheableCursor;
@@ -245,6 +283,11 @@ std::vector<Notification> ReadNotifications(const Json& json);
 NotificationList ReadNotificationList(const Json& json);
 // Entries that cannot be read are skipped and counted; only a body of the wrong shape throws.
 FriendList ReadFriendList(const Json& json);
+// Groups and group members (api_codec_groups.cpp): unreadable entries are skipped and counted.
+Group ReadGroup(const Json& json);
+GroupList ReadGroupList(const Json& json);
+GroupUserList ReadGroupUserList(const Json& json);
+UserGroupList ReadUserGroupList(const Json& json);
 // Bounded nesting, checked before parsing (a deep text would otherwise exhaust the stack).
 bool WithinDepth(std::string_view text, int maxDepth = 64);
 }  // namespace ApiCodec

@@ -101,6 +101,37 @@ public:
     Task<void> BlockFriendsAsync(Session session, std::vector<std::string> ids,
                                  std::vector<std::string> usernames = {}, CancellationToken cancel = {});
 
+    // ---- groups (client_groups.cpp); the server's default limit of a group list is 1 ----
+    struct GroupCreateRequest {
+        std::string name, description, avatarUrl, langTag;
+        bool open = false;
+        std::optional<int> maxCount;
+    };
+    Task<Group> CreateGroupAsync(Session session, GroupCreateRequest request, CancellationToken cancel = {});
+    // `name` filters case-insensitively, "%" matching any run.
+    Task<GroupList> ListGroupsAsync(Session session, std::string name = {}, std::optional<int> limit = std::nullopt,
+                                    std::string cursor = {}, CancellationToken cancel = {});
+    Task<GroupUserList> ListGroupUsersAsync(Session session, std::string groupId, std::optional<int> limit = std::nullopt,
+                                            std::optional<int> state = std::nullopt, std::string cursor = {},
+                                            CancellationToken cancel = {});
+    Task<UserGroupList> ListUserGroupsAsync(Session session, std::string userId, std::optional<int> limit = std::nullopt,
+                                            std::optional<int> state = std::nullopt, std::string cursor = {},
+                                            CancellationToken cancel = {});
+    Task<void> JoinGroupAsync(Session session, std::string groupId, CancellationToken cancel = {});
+    Task<void> LeaveGroupAsync(Session session, std::string groupId, CancellationToken cancel = {});
+    Task<void> DeleteGroupAsync(Session session, std::string groupId, CancellationToken cancel = {});
+    // Adds users (and accepts join requests), kicks (and rejects them), bans, promotes, demotes.
+    Task<void> AddGroupUsersAsync(Session session, std::string groupId, std::vector<std::string> ids,
+                                  CancellationToken cancel = {});
+    Task<void> KickGroupUsersAsync(Session session, std::string groupId, std::vector<std::string> ids,
+                                   CancellationToken cancel = {});
+    Task<void> BanGroupUsersAsync(Session session, std::string groupId, std::vector<std::string> ids,
+                                  CancellationToken cancel = {});
+    Task<void> PromoteGroupUsersAsync(Session session, std::string groupId, std::vector<std::string> ids,
+                                      CancellationToken cancel = {});
+    Task<void> DemoteGroupUsersAsync(Session session, std::string groupId, std::vector<std::string> ids,
+                                     CancellationToken cancel = {});
+
     // ---- chat history and notifications: the server's default limit is 1, so callers give theirs ----
     // One page of a channel's stored messages; `forward` true reads oldest first.
     Task<ChannelMessageList> ListChannelMessagesAsync(Session session, std::string channelId, int limit,
@@ -149,6 +180,8 @@ public:
     ServerContact LastContact() const { return *contact_; }
 
 private:
+    Task<void> GroupUsersActionAsync(Session session, std::string groupId, std::string action,
+                                     std::vector<std::string> ids, CancellationToken cancel);
     std::string BasicAuth() const;
     static std::string BearerAuth(const Session& session);
 

@@ -164,4 +164,39 @@ TEST(NakamaBadInputTest, RandomFramesIntoALiveSocket) {
         logger->dropped, closes, errors);
 }
 
+// Group replies with missing groups, users or states and wrongly typed members: those entries are
+// skipped and counted, the rest is read; a state out of range is kept for the reader to judge.
+TEST(NakamaBadInputTest, GroupRepliesSkipUnreadableEntries) {
+    const Json users = Json::parse(R"({"group_users":[
+        {"user":{"id":"u1","online":true},"state":0},
+        {"user":{"id":"u2"},"state":-1},
+        {"user":{"id":"u3"},"state":17},
+        {"user":{"id":"u4"}},
+        {"state":2},
+        {"user":{"id":7},"state":2},
+        {"user":{"id":"u5"},"state":"2"},
+        "junk"], "cursor":5})");
+    const GroupUserList list = ApiCodec::ReadGroupUserList(users);
+    ASSERT_EQ(list.groupUsers.size(), 3u);
+    EXPECT_EQ(list.groupUsers[0].user.id, "u1");
+    EXPECT_TRUE(list.groupUsers[0].user.online);
+    EXPECT_EQ(list.groupUsers[1].state, -1);
+    EXPECT_EQ(list.groupUsers[2].state, 17);
+    EXPECT_EQ(list.skipped, 5);
+    EXPECT_EQ(list.cursor, "");
+    const Json groups = Json::parse(R"({"user_groups":[
+        {"group":{"id":"g1","name":"a","open":true,"edge_count":3},"state":1},
+        {"group":{"id":"g2","open":"yes"},"state":2},
+        {"group":{"name":"no id"},"state":2},
+        {"state":2},
+        {"group":{"id":"g3","edge_count":"many"},"state":0}]})");
+    const UserGroupList mine = ApiCodec::ReadUserGroupList(groups);
+    ASSERT_EQ(mine.userGroups.size(), 1u);
+    EXPECT_EQ(mine.userGroups[0].group.edgeCount, 3);
+    EXPECT_EQ(mine.skipped, 4);
+    EXPECT_EQ(ApiCodec::ReadGroupList(Json::parse(R"({"groups":[{"id":"g1"},{"id":""},3]})")).groups.size(), 1u);
+    EXPECT_TRUE(ApiCodec::ReadGroupList(Json::object()).groups.empty());
+    EXPECT_THROW(ApiCodec::ReadGroupList(Json::parse(R"({"groups":{}})")), ReplyError);
+}
+
 }  // namespace

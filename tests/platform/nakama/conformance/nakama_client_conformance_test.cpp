@@ -208,4 +208,28 @@ TEST_F(ConformanceTest, BothClientsReadTheSameFriendStatesFromBothSides) {
     EXPECT_EQ(Await(client->ListFriendsAsync(ours)).friends.at(0).state, 0);
 }
 
+// Both clients read the same membership of a closed group: a request, then a member.
+TEST_F(ConformanceTest, BothClientsReadTheSameGroupMembership) {
+    const Session ours = Await(client->AuthenticateDeviceAsync("agreement-device-0031"));
+    const Group group = Await(client->CreateGroupAsync(ours, {"agreement-group", "", "", "", false, std::nullopt}));
+    ASSERT_FALSE(group.open);
+    const json asked = Peer({{"op", "groups"}, {"device", "agreement-device-0032"}, {"join", group.id}, {"group", group.id}});
+    const std::string theirs = asked.value("user_id", "");
+    ASSERT_EQ(asked["groups"], json({{{"id", group.id}, {"state", 3}}}));
+    auto members = [&] {
+        json out = json::array();
+        for (const GroupUser& u : Await(client->ListGroupUsersAsync(ours, group.id, 100)).groupUsers)
+            out.push_back({{"id", u.user.id}, {"state", u.state}});
+        return out;
+    };
+    EXPECT_EQ(members(), asked["members"]);
+    Await(client->AddGroupUsersAsync(ours, group.id, {theirs}));
+    const json after = Peer({{"op", "groups"}, {"device", "agreement-device-0032"}, {"group", group.id}});
+    EXPECT_EQ(after["groups"], json({{{"id", group.id}, {"state", 2}}}));
+    EXPECT_EQ(members(), after["members"]);
+    const UserGroupList theirGroups = Await(client->ListUserGroupsAsync(ours, theirs, 100));
+    ASSERT_EQ(theirGroups.userGroups.size(), 1u);
+    EXPECT_EQ(theirGroups.userGroups[0].state, 2);
+}
+
 }  // namespace
