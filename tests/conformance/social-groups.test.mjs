@@ -1,6 +1,6 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { startServer, failure, outsideWithGame } from "./support.mjs";
+import { startServer, failure, outsideProbesOnly, outsideWithGame } from "./support.mjs";
 import { closeAll, connectUser, rest, settled, waitFor } from "./social_support.mjs";
 
 // Groups: the server's own rules without the game's modules, as recorded; then the game's group
@@ -85,7 +85,11 @@ test("create, list, join, add and the rights of each state, as recorded", { skip
   assert.equal(added.code, -4);
   assert.deepEqual(JSON.parse(added.content), { group_id: lower.id, name: lower.name });
 
-  // A ban removes; the banned user's join is ignored and its list is empty.
+  // A ban of someone outside the group does nothing; of a member it removes, the banned user's
+  // join is ignored and its list is empty.
+  await client.banGroupUsers(a.session, made.id, [d.id]);
+  assert.equal(await stateOf(client, a, made.id, d), -1);
+  assert.equal(await client.joinGroup(d.session, made.id), true);
   await client.banGroupUsers(a.session, made.id, [d.id]);
   assert.equal(await stateOf(client, a, made.id, d), 4);
   await client.joinGroup(d.session, made.id);
@@ -131,7 +135,7 @@ test("the group channel takes members only and carries the actions' notices", { 
   assert.equal((await rest(server, a.session, "GET", `/v2/channel/3.${group.id}..?limit=10`)).status, 400);
 });
 
-test("with the game's modules: the paid creation, permissions and a moderator's kick", async () => {
+test("with the game's modules: the paid creation, permissions and a moderator's kick", { skip: outsideProbesOnly && "the outside server runs the probe modules alone" }, async () => {
   const rpc = async (u, id, payload) => (await gameClient.rpc(u.session, id, payload)).payload;
   const owner = await connectUser(game, gameClient);
   const mod = await connectUser(game, gameClient);

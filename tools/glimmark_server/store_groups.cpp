@@ -251,11 +251,12 @@ std::vector<GroupChange> Store::BanGroupUsers(const std::string& groupId, const 
         if (!accounts_.count(id)) continue;
         auto m = g.members.find(id);
         const int state = m == g.members.end() ? -1 : m->second.state;
-        if (state == 4) continue;
-        if (mine == 1 && state >= 0 && state <= 1) continue;
+        // A user with no place in the group (not even a request) is left alone, as a real server does.
+        if (state < 0 || state == 4) continue;
+        if (mine == 1 && state <= 1) continue;
         if (state == 0 && SuperadminCount(g) <= 1) continue;
         PutMemberLocked(g, id, 4);
-        const bool wasMember = state >= 0 && state <= 2;
+        const bool wasMember = state <= 2;
         out.push_back({id, wasMember ? 8 : 0, wasMember});
     }
     if (!out.empty()) TouchLocked();
