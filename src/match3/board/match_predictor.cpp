@@ -29,8 +29,9 @@ class MatchPredictor::TrySwap {
 public:
     TrySwap(MatchPredictor& p, const Cell& a, const BlockModule* holdsA, const Cell& b, const BlockModule* holdsB)
         : _p(p) {
-        _p._triedA = {&a, holdsA, _p.GridIndex(a)};
-        _p._triedB = {&b, holdsB, _p.GridIndex(b)};
+        // Each tried cell's kind is asked several times a try (the windows overlap).
+        _p._triedA = {&a, holdsA, _p.GridIndex(a), &_p.Filtered(a, holdsA)};
+        _p._triedB = {&b, holdsB, _p.GridIndex(b), &_p.Filtered(b, holdsB)};
     }
     ~TrySwap() { _p._triedA = _p._triedB = {}; }
     TrySwap(const TrySwap&) = delete;
@@ -52,8 +53,8 @@ private:
 const BlockType& MatchPredictor::FilteredType(std::int32_t x, std::int32_t y) const {
     Cell* cell = _board.CellAt(x, y);
     if (!cell) return BlockType::None();
-    if (cell == _triedA.cell) return Filtered(*cell, _triedA.block);
-    if (cell == _triedB.cell) return Filtered(*cell, _triedB.block);
+    if (cell == _triedA.cell) return *_triedA.kind;
+    if (cell == _triedB.cell) return *_triedB.kind;
     if (_scans > 0) return *_kinds[static_cast<std::size_t>(x) * static_cast<std::size_t>(_board.Height()) + y];
     return Filtered(*cell, cell->GetModule<BlockModule>());
 }
@@ -176,12 +177,12 @@ bool MatchPredictor::Candidate(std::int32_t ox, std::int32_t oy, const BlockType
         // in the colour of the block each holds for the try). Most cells have neither, and then
         // no window below is asked.
         const auto colour = type.color;
-        auto hue = [&](std::int32_t dx, std::int32_t dy) {
+        auto hue = [&](std::int32_t dx, std::int32_t dy) __attribute__((always_inline)) {
             const std::int32_t x = ox + dx, y = oy + dy;
             if (x < 0 || y < 0 || x >= width || y >= height) return false;
             const std::int32_t j = x * height + y;
-            if (j == _triedA.index) return Filtered(*_triedA.cell, _triedA.block).color == colour;
-            if (j == _triedB.index) return Filtered(*_triedB.cell, _triedB.block).color == colour;
+            if (j == _triedA.index) return _triedA.kind->color == colour;
+            if (j == _triedB.index) return _triedB.kind->color == colour;
             return _colors[static_cast<std::size_t>(j)] == colour;
         };
         const bool l1 = hue(-1, 0), r1 = hue(1, 0), d1 = hue(0, -1), u1 = hue(0, 1);
@@ -192,20 +193,20 @@ bool MatchPredictor::Candidate(std::int32_t ox, std::int32_t oy, const BlockType
                         (r1 && u1 && hue(1, 1))))
             return false;
     }
-    auto matches = [&](std::int32_t x, std::int32_t y) {
+    auto matches = [&](std::int32_t x, std::int32_t y) __attribute__((always_inline)) {
         if (!scan) return type.CanMatchWith(FilteredType(x, y));
         const std::int32_t i = x * height + y;
-        if (i == _triedA.index) return type.CanMatchWith(Filtered(*_triedA.cell, _triedA.block));
-        if (i == _triedB.index) return type.CanMatchWith(Filtered(*_triedB.cell, _triedB.block));
+        if (i == _triedA.index) return type.CanMatchWith(*_triedA.kind);
+        if (i == _triedB.index) return type.CanMatchWith(*_triedB.kind);
         return _colors[static_cast<std::size_t>(i)] == type.color && type.CanMatchWith(*_kinds[static_cast<std::size_t>(i)]);
     };
     std::int8_t row[5] = {-1, -1, -1, -1, -1}, column[5] = {-1, -1, -1, -1, -1};
-    auto inRow = [&](std::int32_t x) {
+    auto inRow = [&](std::int32_t x) __attribute__((always_inline)) {
         std::int8_t& f = row[x - ox + 2];
         if (f < 0) f = matches(x, oy) ? 1 : 0;
         return f != 0;
     };
-    auto inColumn = [&](std::int32_t y) {
+    auto inColumn = [&](std::int32_t y) __attribute__((always_inline)) {
         if (y == oy) return inRow(ox);
         std::int8_t& f = column[y - oy + 2];
         if (f < 0) f = matches(ox, y) ? 1 : 0;
@@ -253,6 +254,33 @@ bool MatchPredictor::Candidate(std::int32_t ox, std::int32_t oy, const BlockType
             if (inRow(x) && inColumn(y) && matches(x, y)) return true;
         }
     return false;
+}
+
+bool MatchPredictor::ColoursMayLineUp(const Cell& at, BlockColor colour, const Cell& from,
+                                      const BlockModule* fromHolds) const {
+    // Candidate's first look before the try is set up: `from` read as holding its new block's
+    // own colour (a lock there could only take the colour away) and every other cell as the
+    // scan saw it. When this finds no three of the colour, neither does Candidate.
+    const std::int32_t width = _board.Width(), height = _board.Height();
+    const std::int32_t ox = at.position.x, oy = at.position.y;
+    const std::int32_t fromIndex = from.position.x * height + from.position.y;
+    const bool fromHue = fromHolds && fromHolds->blockType.color == colour;
+    const BlockColor* colours = _colors.data();
+    // Inline: a call per neighbour would cost more than the look itself.
+    auto hue = [&](std::int32_t dx, std::int32_t dy) __attribute__((always_inline)) {
+        const std::int32_t x = ox + dx, y = oy + dy;
+        if (static_cast<std::uint32_t>(x) >= static_cast<std::uint32_t>(width) ||
+            static_cast<std::uint32_t>(y) >= static_cast<std::uint32_t>(height))
+            return false;
+        const std::int32_t j = x * height + y;
+        return colours[j] == colour || (j == fromIndex && fromHue);
+    };
+    const bool l1 = hue(-1, 0), r1 = hue(1, 0), d1 = hue(0, -1), u1 = hue(0, 1);
+    if (!l1 && !r1 && !d1 && !u1) return false;
+    if ((l1 && (r1 || hue(-2, 0))) || (r1 && hue(2, 0)) || (d1 && (u1 || hue(0, -2))) || (u1 && hue(0, 2)))
+        return true;
+    return (l1 && d1 && hue(-1, -1)) || (r1 && d1 && hue(1, -1)) || (l1 && u1 && hue(-1, 1)) ||
+           (r1 && u1 && hue(1, 1));
 }
 
 bool MatchPredictor::IsMatch(Cell& cell) {
@@ -334,8 +362,12 @@ bool MatchPredictor::WillMatchBySwap(Cell& cell, Cell& otherCell) {
         // The cells remember the types an exchange there and back would have left them.
         cell.SetPreviousBlockType(otherBlock ? otherBlock->blockType : block->blockType);
         otherCell.SetPreviousBlockType(block->blockType);
-        TrySwap tried(*this, cell, otherBlock, otherCell, block);
-        answer = Candidate(otherCell.position.x, otherCell.position.y, block->blockType);
+        if (_scans > 0 && !ColoursMayLineUp(otherCell, block->blockType.color, cell, otherBlock)) {
+            answer = false;
+        } else {
+            TrySwap tried(*this, cell, otherBlock, otherCell, block);
+            answer = Candidate(otherCell.position.x, otherCell.position.y, block->blockType);
+        }
     }
     SetPossibleMatch(cell, otherCell, answer);
     return answer;

@@ -193,7 +193,7 @@ std::optional<PlayerMove> BestMoveOn(Board& board, bool awayFromGoals) {
         // Colours first: a kind never matches one of another colour, and most swaps line up no
         // three of one colour, so only those that do are asked about their kinds below.
         const std::int32_t* at = &padded[static_cast<std::size_t>((x + 2) * ph + y + 2)];
-        auto hue = [&](std::int32_t dx, std::int32_t dy) {
+        auto hue = [&](std::int32_t dx, std::int32_t dy) __attribute__((always_inline)) {
             return at[dx * ph + dy] == colour && (x + dx != from.x || y + dy != from.y);
         };
         const bool l1 = hue(-1, 0), r1 = hue(1, 0), d1 = hue(0, -1), u1 = hue(0, 1);
@@ -203,7 +203,7 @@ std::optional<PlayerMove> BestMoveOn(Board& board, bool awayFromGoals) {
                              ((l1 && d1 && hue(-1, -1)) || (r1 && d1 && hue(1, -1)) || (l1 && u1 && hue(-1, 1)) ||
                               (r1 && u1 && hue(1, 1)));
         if (!lines && !squares) return false;
-        auto same = [&](std::int32_t cx, std::int32_t cy) {
+        auto same = [&](std::int32_t cx, std::int32_t cy) __attribute__((always_inline)) {
             if (cx == from.x && cy == from.y) return false;
             if (cx < 0 || cy < 0 || cx >= w || cy >= h) return false;
             const std::size_t i = static_cast<std::size_t>(cx * h + cy);
