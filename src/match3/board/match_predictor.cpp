@@ -76,10 +76,14 @@ MatchPredictor::BoardScan::BoardScan(MatchPredictor& predictor) : _predictor(pre
     // Every entry is written: the grid is in the scan's own order.
     const auto& grid = _predictor._board.Grid();
     const BlockType* none = &BlockType::None();
+    const BlockType** kindOut = kinds.data();
+    BlockColor* colourOut = colors.data();
+    Cell* const* cells = grid.data();
     for (std::size_t i = 0; i < n; ++i) {
-        const Cell* cell = grid[i];
-        kinds[i] = cell ? &_predictor.Filtered(*cell, cell->GetModule<BlockModule>()) : none;
-        colors[i] = kinds[i]->color;
+        const Cell* cell = cells[i];
+        const BlockType* kind = cell ? &_predictor.Filtered(*cell, cell->GetModule<BlockModule>()) : none;
+        kindOut[i] = kind;
+        colourOut[i] = kind->color;
     }
 }
 
