@@ -101,7 +101,8 @@ void CreateBehaviour::CreateInitialBlockModule(Cell& cell) {
 }
 
 // Inline: the initial fill asks it a dozen times per cell.
-[[gnu::always_inline]] inline bool CreateBehaviour::SameAt(std::int32_t x, std::int32_t y, const BlockType& type) const {
+[[gnu::always_inline]] inline bool CreateBehaviour::SameAt(std::int32_t x, std::int32_t y,
+                                                           const BlockType& type) const {
     Cell* c = _board.CellAt(x, y);
     if (!c) return false;
     auto* block = c->GetModule<BlockModule>();
@@ -146,16 +147,19 @@ void CreateBehaviour::SetAdjacent() {
     const auto& grid = _board.Grid();
     auto visibleAt = [&](std::int32_t x, std::int32_t y) -> Cell* {
         if (x < 0 || y < 0 || x >= w || y >= h) return nullptr;
-        Cell* n = grid[static_cast<std::size_t>(x) * static_cast<std::size_t>(h) + static_cast<std::size_t>(y)];
+        Cell* n =
+            grid[static_cast<std::size_t>(x) * static_cast<std::size_t>(h) + static_cast<std::size_t>(y)];
         return n && n->IsVisible ? n : nullptr;
     };
     for (std::int32_t x = 0; x < w; ++x)
         for (std::int32_t y = 0; y < h; ++y) {
-            Cell* c = grid[static_cast<std::size_t>(x) * static_cast<std::size_t>(h) + static_cast<std::size_t>(y)];
+            Cell* c =
+                grid[static_cast<std::size_t>(x) * static_cast<std::size_t>(h) + static_cast<std::size_t>(y)];
             if (!c->IsVisible) continue;
             auto& adjacents = c->Adjacents;
             adjacents.clear();
-            for (Cell* n : {visibleAt(x - 1, y), visibleAt(x + 1, y), visibleAt(x, y + 1), visibleAt(x, y - 1)})
+            for (Cell* n :
+                 {visibleAt(x - 1, y), visibleAt(x + 1, y), visibleAt(x, y + 1), visibleAt(x, y - 1)})
                 if (n) adjacents.push_back(n);
         }
 }

@@ -297,29 +297,36 @@ std::int32_t MatchPredictor::FirstOpenWindow() const {
     if (_scans == 0) return 0;
     const std::int32_t w = _board.Width(), h = _board.Height();
     const BlockType* none = &BlockType::None();
+    const BlockColor* colours = _colors.data();
+    const BlockType* const* kinds = _kinds.data();
+    const std::size_t hh = static_cast<std::size_t>(h);
     // A match at a cell needs its own kind (not None) and the colour on every cell of a window
     // of three or of a square through it.
     auto open = [&](std::size_t a, std::size_t b, std::size_t c) {
-        return _colors[a] == _colors[b] && _colors[a] == _colors[c] &&
-               (_kinds[a] != none || _kinds[b] != none || _kinds[c] != none);
+        return colours[a] == colours[b] && colours[a] == colours[c] &&
+               (kinds[a] != none || kinds[b] != none || kinds[c] != none);
     };
-    for (std::int32_t x = 0; x < w; ++x)
+    for (std::int32_t x = 0; x < w; ++x) {
+        const bool hasRight = x + 1 < w;
+        const std::size_t column = static_cast<std::size_t>(x) * hh;
         for (std::int32_t y = 0; y < h; ++y) {
-            const std::size_t i = static_cast<std::size_t>(x) * h + y, hh = static_cast<std::size_t>(h);
+            const std::size_t i = column + static_cast<std::size_t>(y);
+            const BlockColor colour = colours[i];
             // Every window from here holds the cell above or the one to the right: most cells
             // differ in colour from both.
-            const bool up = y + 1 < h && _colors[i] == _colors[i + 1];
-            const bool right = x + 1 < w && _colors[i] == _colors[i + hh];
+            const bool up = y + 1 < h && colour == colours[i + 1];
+            const bool right = hasRight && colour == colours[i + hh];
             if (!up && !right) continue;
             if (up && y + 2 < h && open(i, i + 1, i + 2)) return static_cast<std::int32_t>(i);
             if (right && x + 2 < w && open(i, i + hh, i + 2 * hh)) return static_cast<std::int32_t>(i);
             if (up && right) {
                 const std::size_t b = i + 1, c = i + hh, d = i + hh + 1;
-                if (_colors[i] == _colors[d] &&
-                    (_kinds[i] != none || _kinds[b] != none || _kinds[c] != none || _kinds[d] != none))
+                if (colour == colours[d] &&
+                    (kinds[i] != none || kinds[b] != none || kinds[c] != none || kinds[d] != none))
                     return static_cast<std::int32_t>(i);
             }
         }
+    }
     return -1;
 }
 

@@ -178,7 +178,9 @@ std::optional<PlayerMove> BestMoveOn(Board& board, bool awayFromGoals) {
     for (std::size_t i = 0; i < kinds.size(); ++i)
         if (kinds[i]) colours[i] = static_cast<std::int32_t>(kinds[i]->color);
     // Asked only of cells on the board.
-    auto kind = [&](std::int32_t x, std::int32_t y) -> const BlockType* { return kinds[static_cast<std::size_t>(x * h + y)]; };
+    auto kind = [&](std::int32_t x, std::int32_t y) -> const BlockType* {
+        return kinds[static_cast<std::size_t>(x * h + y)];
+    };
     // The same colours inside a border of two cells without one, for a first look without bounds checks.
     const std::int32_t ph = h + 4;
     std::vector<std::int32_t> padded(static_cast<std::size_t>((w + 4) * ph), -1);
@@ -187,8 +189,8 @@ std::optional<PlayerMove> BestMoveOn(Board& board, bool awayFromGoals) {
             padded[static_cast<std::size_t>((x + 2) * ph + y + 2)] = colours[static_cast<std::size_t>(x * h + y)];
     // Could a block of type t moved from `from` to (x, y) complete a line or a square?
     // Inline, as the small looks inside it: called for every neighbour pair of every search.
-    auto couldMatch = [&](const BlockType* t, Point from, std::int32_t x,
-                          std::int32_t y) __attribute__((always_inline)) {
+    auto couldMatch = [&](const BlockType* t, Point from, std::int32_t x, std::int32_t y)
+        __attribute__((always_inline)) {
         if (!t) return false;
         const std::int32_t colour = static_cast<std::int32_t>(t->color);
         // Colours first: a kind never matches one of another colour, and most swaps line up no
