@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -51,22 +52,23 @@ std::unique_ptr<BoardData> MakeLevel() {
     return level;
 }
 
+// The fill is timed by hand with the steady clock, as the move cycle is: pausing the
+// benchmark's timer reads the thread's CPU clock (a system call) four times per fill.
 void BM_InitialFill9x9(benchmark::State& state) {
     for (auto _ : state) {
-        state.PauseTiming();
         ResetMatch3Statics();
         auto level = MakeLevel();
         auto board = std::make_unique<Board>(*level, nullptr);
         board->Random().Reseed(42);
-        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         board->GetCreateBehaviour().CreateBoard(nullptr);
         benchmark::DoNotOptimize(board->CellAt(4, 4)->HasTileOccupant());
-        state.PauseTiming();
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         board.reset();
-        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_InitialFill9x9)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InitialFill9x9)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_RefillClearedRow9x9(benchmark::State& state) {
     ResetMatch3Statics();

@@ -21,8 +21,24 @@ BlockFactory::BlockFactory(std::vector<BlockType> levelBlockTypes, const View::B
 
 ActionType BlockFactory::RestrictionOf(const BlockType& type) const {
     if (!boardViewData) return NoAction;
-    for (auto& entry : boardViewData->blockViewData.blockViewDatas)
-        if (entry && entry->blockType == type) return entry->restrictionType;
+    const auto& entries = boardViewData->blockViewData.blockViewDatas;
+    // Asked for every new block: the entry found last for the colour is taken again while the
+    // list is the one it was found in (the first entry of the kind stays the first).
+    const auto colour = static_cast<std::size_t>(type.color);
+    std::size_t* hint = colour < _restrictionHint.size() ? &_restrictionHint[colour] : nullptr;
+    const bool sameList = entries.data() == _restrictionList && entries.size() == _restrictionListSize;
+    if (hint && sameList && *hint < entries.size() && entries[*hint] && entries[*hint]->blockType == type)
+        return entries[*hint]->restrictionType;
+    if (!sameList) {
+        _restrictionHint.fill(entries.size());
+        _restrictionList = entries.data();
+        _restrictionListSize = entries.size();
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i] && entries[i]->blockType == type) {
+            if (hint) *hint = i;
+            return entries[i]->restrictionType;
+        }
     // Level data must give every kind an entry; a missing one makes a block that refuses nothing
     // rather than stopping the fall.
     Logger::Log::Error("BlockFactory", "No view data for block type " + type.ToString());

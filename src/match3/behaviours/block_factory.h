@@ -59,6 +59,10 @@ private:
     Platform::SeededRandom& _rand;
     std::vector<std::pair<BlockType, std::string>> _ids;
     std::array<std::size_t, 8> _idHint{};  // per colour: where in _ids its last kind is
+    // Per colour: where in the view data's list the last kind asked was found (checked before use).
+    mutable std::array<std::size_t, 8> _restrictionHint{};
+    mutable const void* _restrictionList = nullptr;
+    mutable std::size_t _restrictionListSize = 0;
 };
 
 }  // namespace Quillmoor::Match3

@@ -100,27 +100,39 @@ void CreateBehaviour::CreateInitialBlockModule(Cell& cell) {
     _blockFactory.CreateBlock(cell, *chosen, false);
 }
 
-bool CreateBehaviour::SameAt(std::int32_t x, std::int32_t y, const BlockType& type) const {
+// Inline: the initial fill asks it a dozen times per cell.
+[[gnu::always_inline]] inline bool CreateBehaviour::SameAt(std::int32_t x, std::int32_t y,
+                                                           const BlockType& type) const {
     Cell* c = _board.CellAt(x, y);
     if (!c) return false;
     auto* block = c->GetModule<BlockModule>();
-    return block && block->blockType == type;
+    // The colour first: most neighbours differ there.
+    return block && block->blockType.color == type.color && block->blockType == type;
 }
 
 bool CreateBehaviour::HasSimilar(std::int32_t x, std::int32_t y, const BlockType& type) const {
     const std::int32_t w = _board.Width(), h = _board.Height();
-    auto pair = [&](std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
-        return SameAt(ax, ay, type) && SameAt(bx, by, type);
+    // Each neighbour is read once (the lines and squares below share them); out of the board
+    // reads as different.
+    std::int8_t seen[5][5];
+    for (auto& row : seen)
+        for (auto& f : row) f = -1;
+    auto same = [&](std::int32_t dx, std::int32_t dy) {
+        std::int8_t& f = seen[dx + 2][dy + 2];
+        if (f < 0) f = SameAt(x + dx, y + dy, type) ? 1 : 0;
+        return f != 0;
     };
-    if (x >= 2 && pair(x - 2, y, x - 1, y)) return true;
-    if (x <= w - 3 && pair(x + 1, y, x + 2, y)) return true;
-    if (x >= 1 && x <= w - 2 && pair(x - 1, y, x + 1, y)) return true;
-    if (y >= 2 && pair(x, y - 2, x, y - 1)) return true;
-    if (y <= h - 3 && pair(x, y + 1, x, y + 2)) return true;
+    if (x >= 2 && same(-2, 0) && same(-1, 0)) return true;
+    if (x <= w - 3 && same(1, 0) && same(2, 0)) return true;
+    if (x >= 1 && x <= w - 2 && same(-1, 0) && same(1, 0)) return true;
+    if (y >= 2 && same(0, -2) && same(0, -1)) return true;
+    if (y <= h - 3 && same(0, 1) && same(0, 2)) return true;
     if (y == 0) return false;
-    if (y <= h - 2 && pair(x, y - 1, x, y + 1)) return true;
+    if (y <= h - 2 && same(0, -1) && same(0, 1)) return true;
     if (x == 0) return false;
-    return BlockIsInSquare(x, y, type);
+    // BlockIsInSquare, from the neighbours already read.
+    return (same(-1, 0) && same(0, -1) && same(-1, -1)) || (same(1, 0) && same(0, -1) && same(1, -1)) ||
+           (same(-1, 0) && same(-1, 1) && same(0, 1)) || (same(1, 0) && same(1, 1) && same(0, 1));
 }
 
 bool CreateBehaviour::BlockIsInSquare(std::int32_t x, std::int32_t y, const BlockType& type) const {
@@ -130,18 +142,25 @@ bool CreateBehaviour::BlockIsInSquare(std::int32_t x, std::int32_t y, const Bloc
 }
 
 void CreateBehaviour::SetAdjacent() {
-    std::vector<Cell*> adjacents;
-    adjacents.reserve(4);
-    for (std::int32_t x = 0; x < _board.Width(); ++x)
-        for (std::int32_t y = 0; y < _board.Height(); ++y) {
-            Cell* c = _board.CellAt(x, y);
+    // Written in place (at most four, the room a cell keeps for them): left, right, above, below.
+    const std::int32_t w = _board.Width(), h = _board.Height();
+    const auto& grid = _board.Grid();
+    auto visibleAt = [&](std::int32_t x, std::int32_t y) -> Cell* {
+        if (x < 0 || y < 0 || x >= w || y >= h) return nullptr;
+        Cell* n =
+            grid[static_cast<std::size_t>(x) * static_cast<std::size_t>(h) + static_cast<std::size_t>(y)];
+        return n && n->IsVisible ? n : nullptr;
+    };
+    for (std::int32_t x = 0; x < w; ++x)
+        for (std::int32_t y = 0; y < h; ++y) {
+            Cell* c =
+                grid[static_cast<std::size_t>(x) * static_cast<std::size_t>(h) + static_cast<std::size_t>(y)];
             if (!c->IsVisible) continue;
+            auto& adjacents = c->Adjacents;
             adjacents.clear();
-            for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, 1}, {0, -1}}) {
-                Cell* n = _board.CellAt(x + dx, y + dy);
-                if (n && n->IsVisible) adjacents.push_back(n);
-            }
-            c->SetAdjacents(adjacents);
+            for (Cell* n :
+                 {visibleAt(x - 1, y), visibleAt(x + 1, y), visibleAt(x, y + 1), visibleAt(x, y - 1)})
+                if (n) adjacents.push_back(n);
         }
 }
 

@@ -29,8 +29,9 @@ class MatchPredictor::TrySwap {
 public:
     TrySwap(MatchPredictor& p, const Cell& a, const BlockModule* holdsA, const Cell& b, const BlockModule* holdsB)
         : _p(p) {
-        _p._triedA = {&a, holdsA, _p.GridIndex(a)};
-        _p._triedB = {&b, holdsB, _p.GridIndex(b)};
+        // Each tried cell's kind is asked several times a try (the windows overlap).
+        _p._triedA = {&a, holdsA, _p.GridIndex(a), &_p.Filtered(a, holdsA)};
+        _p._triedB = {&b, holdsB, _p.GridIndex(b), &_p.Filtered(b, holdsB)};
     }
     ~TrySwap() { _p._triedA = _p._triedB = {}; }
     TrySwap(const TrySwap&) = delete;
@@ -52,8 +53,8 @@ private:
 const BlockType& MatchPredictor::FilteredType(std::int32_t x, std::int32_t y) const {
     Cell* cell = _board.CellAt(x, y);
     if (!cell) return BlockType::None();
-    if (cell == _triedA.cell) return Filtered(*cell, _triedA.block);
-    if (cell == _triedB.cell) return Filtered(*cell, _triedB.block);
+    if (cell == _triedA.cell) return *_triedA.kind;
+    if (cell == _triedB.cell) return *_triedB.kind;
     if (_scans > 0) return *_kinds[static_cast<std::size_t>(x) * static_cast<std::size_t>(_board.Height()) + y];
     return Filtered(*cell, cell->GetModule<BlockModule>());
 }
@@ -75,10 +76,14 @@ MatchPredictor::BoardScan::BoardScan(MatchPredictor& predictor) : _predictor(pre
     // Every entry is written: the grid is in the scan's own order.
     const auto& grid = _predictor._board.Grid();
     const BlockType* none = &BlockType::None();
+    const BlockType** kindOut = kinds.data();
+    BlockColor* colourOut = colors.data();
+    Cell* const* cells = grid.data();
     for (std::size_t i = 0; i < n; ++i) {
-        const Cell* cell = grid[i];
-        kinds[i] = cell ? &_predictor.Filtered(*cell, cell->GetModule<BlockModule>()) : none;
-        colors[i] = kinds[i]->color;
+        const Cell* cell = cells[i];
+        const BlockType* kind = cell ? &_predictor.Filtered(*cell, cell->GetModule<BlockModule>()) : none;
+        kindOut[i] = kind;
+        colourOut[i] = kind->color;
     }
 }
 
@@ -176,12 +181,12 @@ bool MatchPredictor::Candidate(std::int32_t ox, std::int32_t oy, const BlockType
         // in the colour of the block each holds for the try). Most cells have neither, and then
         // no window below is asked.
         const auto colour = type.color;
-        auto hue = [&](std::int32_t dx, std::int32_t dy) {
+        auto hue = [&](std::int32_t dx, std::int32_t dy) __attribute__((always_inline)) {
             const std::int32_t x = ox + dx, y = oy + dy;
             if (x < 0 || y < 0 || x >= width || y >= height) return false;
             const std::int32_t j = x * height + y;
-            if (j == _triedA.index) return Filtered(*_triedA.cell, _triedA.block).color == colour;
-            if (j == _triedB.index) return Filtered(*_triedB.cell, _triedB.block).color == colour;
+            if (j == _triedA.index) return _triedA.kind->color == colour;
+            if (j == _triedB.index) return _triedB.kind->color == colour;
             return _colors[static_cast<std::size_t>(j)] == colour;
         };
         const bool l1 = hue(-1, 0), r1 = hue(1, 0), d1 = hue(0, -1), u1 = hue(0, 1);
@@ -192,20 +197,20 @@ bool MatchPredictor::Candidate(std::int32_t ox, std::int32_t oy, const BlockType
                         (r1 && u1 && hue(1, 1))))
             return false;
     }
-    auto matches = [&](std::int32_t x, std::int32_t y) {
+    auto matches = [&](std::int32_t x, std::int32_t y) __attribute__((always_inline)) {
         if (!scan) return type.CanMatchWith(FilteredType(x, y));
         const std::int32_t i = x * height + y;
-        if (i == _triedA.index) return type.CanMatchWith(Filtered(*_triedA.cell, _triedA.block));
-        if (i == _triedB.index) return type.CanMatchWith(Filtered(*_triedB.cell, _triedB.block));
+        if (i == _triedA.index) return type.CanMatchWith(*_triedA.kind);
+        if (i == _triedB.index) return type.CanMatchWith(*_triedB.kind);
         return _colors[static_cast<std::size_t>(i)] == type.color && type.CanMatchWith(*_kinds[static_cast<std::size_t>(i)]);
     };
     std::int8_t row[5] = {-1, -1, -1, -1, -1}, column[5] = {-1, -1, -1, -1, -1};
-    auto inRow = [&](std::int32_t x) {
+    auto inRow = [&](std::int32_t x) __attribute__((always_inline)) {
         std::int8_t& f = row[x - ox + 2];
         if (f < 0) f = matches(x, oy) ? 1 : 0;
         return f != 0;
     };
-    auto inColumn = [&](std::int32_t y) {
+    auto inColumn = [&](std::int32_t y) __attribute__((always_inline)) {
         if (y == oy) return inRow(ox);
         std::int8_t& f = column[y - oy + 2];
         if (f < 0) f = matches(ox, y) ? 1 : 0;
@@ -255,6 +260,33 @@ bool MatchPredictor::Candidate(std::int32_t ox, std::int32_t oy, const BlockType
     return false;
 }
 
+bool MatchPredictor::ColoursMayLineUp(const Cell& at, BlockColor colour, const Cell& from,
+                                      const BlockModule* fromHolds) const {
+    // Candidate's first look before the try is set up: `from` read as holding its new block's
+    // own colour (a lock there could only take the colour away) and every other cell as the
+    // scan saw it. When this finds no three of the colour, neither does Candidate.
+    const std::int32_t width = _board.Width(), height = _board.Height();
+    const std::int32_t ox = at.position.x, oy = at.position.y;
+    const std::int32_t fromIndex = from.position.x * height + from.position.y;
+    const bool fromHue = fromHolds && fromHolds->blockType.color == colour;
+    const BlockColor* colours = _colors.data();
+    // Inline: a call per neighbour would cost more than the look itself.
+    auto hue = [&](std::int32_t dx, std::int32_t dy) __attribute__((always_inline)) {
+        const std::int32_t x = ox + dx, y = oy + dy;
+        if (static_cast<std::uint32_t>(x) >= static_cast<std::uint32_t>(width) ||
+            static_cast<std::uint32_t>(y) >= static_cast<std::uint32_t>(height))
+            return false;
+        const std::int32_t j = x * height + y;
+        return colours[j] == colour || (j == fromIndex && fromHue);
+    };
+    const bool l1 = hue(-1, 0), r1 = hue(1, 0), d1 = hue(0, -1), u1 = hue(0, 1);
+    if (!l1 && !r1 && !d1 && !u1) return false;
+    if ((l1 && (r1 || hue(-2, 0))) || (r1 && hue(2, 0)) || (d1 && (u1 || hue(0, -2))) || (u1 && hue(0, 2)))
+        return true;
+    return (l1 && d1 && hue(-1, -1)) || (r1 && d1 && hue(1, -1)) || (l1 && u1 && hue(-1, 1)) ||
+           (r1 && u1 && hue(1, 1));
+}
+
 bool MatchPredictor::IsMatch(Cell& cell) {
     const BlockType& type = FilteredType(cell.position.x, cell.position.y);
     if (type == BlockType::None()) return false;
@@ -265,29 +297,36 @@ std::int32_t MatchPredictor::FirstOpenWindow() const {
     if (_scans == 0) return 0;
     const std::int32_t w = _board.Width(), h = _board.Height();
     const BlockType* none = &BlockType::None();
+    const BlockColor* colours = _colors.data();
+    const BlockType* const* kinds = _kinds.data();
+    const std::size_t hh = static_cast<std::size_t>(h);
     // A match at a cell needs its own kind (not None) and the colour on every cell of a window
     // of three or of a square through it.
     auto open = [&](std::size_t a, std::size_t b, std::size_t c) {
-        return _colors[a] == _colors[b] && _colors[a] == _colors[c] &&
-               (_kinds[a] != none || _kinds[b] != none || _kinds[c] != none);
+        return colours[a] == colours[b] && colours[a] == colours[c] &&
+               (kinds[a] != none || kinds[b] != none || kinds[c] != none);
     };
-    for (std::int32_t x = 0; x < w; ++x)
+    for (std::int32_t x = 0; x < w; ++x) {
+        const bool hasRight = x + 1 < w;
+        const std::size_t column = static_cast<std::size_t>(x) * hh;
         for (std::int32_t y = 0; y < h; ++y) {
-            const std::size_t i = static_cast<std::size_t>(x) * h + y, hh = static_cast<std::size_t>(h);
+            const std::size_t i = column + static_cast<std::size_t>(y);
+            const BlockColor colour = colours[i];
             // Every window from here holds the cell above or the one to the right: most cells
             // differ in colour from both.
-            const bool up = y + 1 < h && _colors[i] == _colors[i + 1];
-            const bool right = x + 1 < w && _colors[i] == _colors[i + hh];
+            const bool up = y + 1 < h && colour == colours[i + 1];
+            const bool right = hasRight && colour == colours[i + hh];
             if (!up && !right) continue;
             if (up && y + 2 < h && open(i, i + 1, i + 2)) return static_cast<std::int32_t>(i);
             if (right && x + 2 < w && open(i, i + hh, i + 2 * hh)) return static_cast<std::int32_t>(i);
             if (up && right) {
                 const std::size_t b = i + 1, c = i + hh, d = i + hh + 1;
-                if (_colors[i] == _colors[d] &&
-                    (_kinds[i] != none || _kinds[b] != none || _kinds[c] != none || _kinds[d] != none))
+                if (colour == colours[d] &&
+                    (kinds[i] != none || kinds[b] != none || kinds[c] != none || kinds[d] != none))
                     return static_cast<std::int32_t>(i);
             }
         }
+    }
     return -1;
 }
 
@@ -334,8 +373,12 @@ bool MatchPredictor::WillMatchBySwap(Cell& cell, Cell& otherCell) {
         // The cells remember the types an exchange there and back would have left them.
         cell.SetPreviousBlockType(otherBlock ? otherBlock->blockType : block->blockType);
         otherCell.SetPreviousBlockType(block->blockType);
-        TrySwap tried(*this, cell, otherBlock, otherCell, block);
-        answer = Candidate(otherCell.position.x, otherCell.position.y, block->blockType);
+        if (_scans > 0 && !ColoursMayLineUp(otherCell, block->blockType.color, cell, otherBlock)) {
+            answer = false;
+        } else {
+            TrySwap tried(*this, cell, otherBlock, otherCell, block);
+            answer = Candidate(otherCell.position.x, otherCell.position.y, block->blockType);
+        }
     }
     SetPossibleMatch(cell, otherCell, answer);
     return answer;

@@ -79,12 +79,17 @@ private:
         const Cells::Cell* cell = nullptr;
         const Cells::Modules::BlockModule* block = nullptr;
         std::int32_t index = -1;  // in the scan's grid
+        const BlockType* kind = nullptr;  // Filtered(*cell, block), worked out once per try
     };
     std::int32_t GridIndex(const Cells::Cell& cell) const;
     class TrySwap;
     const BlockType& Filtered(const Cells::Cell& cell, const Cells::Modules::BlockModule* block) const;
     bool WouldMatchHolding(const Cells::Cell& cell, const Cells::Modules::BlockModule* block);
     bool Candidate(std::int32_t ox, std::int32_t oy, const BlockType& type);
+    // Inside a scan, for a swap of plain blocks: false when moving a block of `colour` to `at`,
+    // with `from` then holding `fromHolds`, lines up no three of the colour (so no match).
+    bool ColoursMayLineUp(const Cells::Cell& at, BlockColor colour, const Cells::Cell& from,
+                          const Cells::Modules::BlockModule* fromHolds) const;
     bool RowWindow(std::int32_t a, std::int32_t b, std::int32_t row, const BlockType& type);
     bool ColumnWindow(std::int32_t a, std::int32_t b, std::int32_t column, const BlockType& type);
     bool SquareAt(std::int32_t ox, std::int32_t oy, std::int32_t dx, std::int32_t dy, const BlockType& type) const;

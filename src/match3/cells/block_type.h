@@ -98,7 +98,9 @@ struct BlockType {
     std::string ToString() const;
 
     // The colour inline: the scans ask this of every neighbour, and most differ in colour.
-    bool CanMatchWith(const BlockType& other) const { return color == other.color && KindsMatch(other); }
+    [[gnu::always_inline]] bool CanMatchWith(const BlockType& other) const {
+        return color == other.color && KindsMatch(other);
+    }
 
     // The first letter before the rest: most kinds asked about differ there.
     bool IdIs(std::string_view kind) const {

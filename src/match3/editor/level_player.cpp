@@ -177,8 +177,9 @@ std::optional<PlayerMove> BestMoveOn(Board& board, bool awayFromGoals) {
     std::vector<std::int32_t> colours(kinds.size(), -1);
     for (std::size_t i = 0; i < kinds.size(); ++i)
         if (kinds[i]) colours[i] = static_cast<std::int32_t>(kinds[i]->color);
+    // Asked only of cells on the board.
     auto kind = [&](std::int32_t x, std::int32_t y) -> const BlockType* {
-        return x < 0 || y < 0 || x >= w || y >= h ? nullptr : kinds[static_cast<std::size_t>(x * h + y)];
+        return kinds[static_cast<std::size_t>(x * h + y)];
     };
     // The same colours inside a border of two cells without one, for a first look without bounds checks.
     const std::int32_t ph = h + 4;
@@ -187,14 +188,20 @@ std::optional<PlayerMove> BestMoveOn(Board& board, bool awayFromGoals) {
         for (std::int32_t y = 0; y < h; ++y)
             padded[static_cast<std::size_t>((x + 2) * ph + y + 2)] = colours[static_cast<std::size_t>(x * h + y)];
     // Could a block of type t moved from `from` to (x, y) complete a line or a square?
-    auto couldMatch = [&](const BlockType* t, Point from, std::int32_t x, std::int32_t y) {
+    // Inline, as the small looks inside it: called for every neighbour pair of every search.
+    auto couldMatch = [&](const BlockType* t, Point from, std::int32_t x, std::int32_t y)
+        __attribute__((always_inline)) {
         if (!t) return false;
         const std::int32_t colour = static_cast<std::int32_t>(t->color);
         // Colours first: a kind never matches one of another colour, and most swaps line up no
         // three of one colour, so only those that do are asked about their kinds below.
         const std::int32_t* at = &padded[static_cast<std::size_t>((x + 2) * ph + y + 2)];
-        auto hue = [&](std::int32_t dx, std::int32_t dy) {
-            return at[dx * ph + dy] == colour && (x + dx != from.x || y + dy != from.y);
+        // The cell the block leaves reads as no colour while it is asked about.
+        std::int32_t& leaving = padded[static_cast<std::size_t>((from.x + 2) * ph + from.y + 2)];
+        const std::int32_t left = leaving;
+        leaving = -1;
+        auto hue = [&](std::int32_t dx, std::int32_t dy) __attribute__((always_inline)) {
+            return at[dx * ph + dy] == colour;
         };
         const bool l1 = hue(-1, 0), r1 = hue(1, 0), d1 = hue(0, -1), u1 = hue(0, 1);
         const bool lines = (l1 && (hue(-2, 0) || r1)) || (r1 && hue(2, 0)) || (d1 && (hue(0, -2) || u1)) ||
@@ -202,8 +209,9 @@ std::optional<PlayerMove> BestMoveOn(Board& board, bool awayFromGoals) {
         const bool squares = ((l1 || r1) && (d1 || u1)) &&
                              ((l1 && d1 && hue(-1, -1)) || (r1 && d1 && hue(1, -1)) || (l1 && u1 && hue(-1, 1)) ||
                               (r1 && u1 && hue(1, 1)));
+        leaving = left;
         if (!lines && !squares) return false;
-        auto same = [&](std::int32_t cx, std::int32_t cy) {
+        auto same = [&](std::int32_t cx, std::int32_t cy) __attribute__((always_inline)) {
             if (cx == from.x && cy == from.y) return false;
             if (cx < 0 || cy < 0 || cx >= w || cy >= h) return false;
             const std::size_t i = static_cast<std::size_t>(cx * h + cy);
