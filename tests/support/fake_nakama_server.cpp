@@ -206,8 +206,9 @@ public:
         auto opened = shared_->core->OpenRealtime(upgrade, link->sink);
         if (auto* refused = std::get_if<HttpResponse>(&opened)) {
             Net::WebSocketCloseInfo info;
-            info.error = "Unable to connect to the remote server: the upgrade was refused with HTTP " +
-                         std::to_string(refused->status);
+            // The words of the real transport, which callers read the status from.
+            info.error = "Unable to connect to the remote server: the WebSocket upgrade failed: The WebSocket handshake "
+                         "was declined by the remote peer (HTTP " + std::to_string(refused->status) + ").";
             link->PostClosed(info, link);
             return;
         }

@@ -407,7 +407,14 @@ std::string Core::IssueToken(const std::string& userId, int64_t expirySec) {
     c.userId = userId;
     c.username = account->username;
     c.expiresAt = NowSeconds() + (expirySec ? expirySec : options_.tokenExpirySec);
-    return SignToken(c, options_.encryptionKey);
+    return Issued(SignToken(c, options_.encryptionKey));
+}
+
+std::string Core::Issued(std::string token) {
+    // A token issued now is taken, even when a forgotten one of the same second reads the same.
+    std::lock_guard lock(mutex_);
+    if (!forgottenTokens_.empty()) forgottenTokens_.erase(token);
+    return token;
 }
 
 void Core::DropRpcReplies(const std::string& id, int count) {
@@ -451,6 +458,7 @@ std::optional<TokenClaims> Core::VerifySession(const std::string& token) {
     std::optional<TokenClaims> claims;
     {
         std::lock_guard lock(mutex_);
+        if (forgottenTokens_.count(token)) return std::nullopt;
         if (auto it = verifiedTokens_.find(token); it != verifiedTokens_.end()) claims = it->second;
     }
     if (!claims) {
@@ -462,6 +470,12 @@ std::optional<TokenClaims> Core::VerifySession(const std::string& token) {
     }
     if (claims->expiresAt <= now || store_.IsRevoked(token) || !store_.HasAccount(claims->userId)) return std::nullopt;
     return claims;
+}
+
+void Core::ForgetUsedSessions() {
+    std::lock_guard lock(mutex_);
+    for (const auto& [token, claims] : verifiedTokens_) forgottenTokens_.insert(token);
+    verifiedTokens_.clear();
 }
 
 // ---- HTTP ----
@@ -539,7 +553,7 @@ HttpResponse Core::Route(const HttpRequest& req, const std::string& path, const 
         c.expiresAt = NowSeconds() + options_.tokenExpirySec;
         TokenClaims r = c;
         r.expiresAt = NowSeconds() + options_.refreshTokenExpirySec;
-        return std::make_pair(SignToken(c, options_.encryptionKey), SignToken(r, options_.refreshEncryptionKey));
+        return std::make_pair(Issued(SignToken(c, options_.encryptionKey)), Issued(SignToken(r, options_.refreshEncryptionKey)));
     };
     auto readVars = [](const Json& body) {
         std::map<std::string, std::string> vars;

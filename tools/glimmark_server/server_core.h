@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -220,6 +221,9 @@ public:
     // ---- matches, for tests ----
     // Closes every socket of the user (status 1000) and ends its sessions at once.
     void CloseSocketsOf(const std::string& userId);
+    // Tests: every session token used so far is refused from now on, as a restarted real server
+    // refuses the sessions its previous process issued (it keeps them in memory only).
+    void ForgetUsedSessions();
     // While held, pushes to the user's sessions wait (replies still go out); release sends them in order.
     void HoldPushes(const std::string& userId);
     void ReleasePushes(const std::string& userId);
@@ -331,6 +335,8 @@ private:
     std::optional<std::chrono::system_clock::time_point> fixedNow_;
     HttpInterceptor interceptor_;
     std::map<std::string, TokenClaims> verifiedTokens_;  // signature checks already done
+    std::set<std::string> forgottenTokens_;               // ForgetUsedSessions
+    std::string Issued(std::string token);
     std::mutex saveMutex_;  // one write at a time; guards the three below
     uint64_t savedRevision_ = 0;
     bool savedToDevice_ = true;  // the last write waited for the disk

@@ -187,10 +187,15 @@ private:
             [](websocket::request_type& req) { req.set(beast::http::field::user_agent, "glimmark"); }));
         std::string host = url_.host.find(':') != std::string::npos ? "[" + url_.host + "]" : url_.host;
         if (url_.port) host += ":" + std::to_string(url_.port);
-        ws_.async_handshake(host, url_.target, [self](beast::error_code ec) { self->OnHandshake(ec); });
+        ws_.async_handshake(upgradeReply_, host, url_.target, [self](beast::error_code ec) { self->OnHandshake(ec); });
     }
 
     void OnHandshake(beast::error_code ec) {
+        // A declined upgrade names its HTTP status: a 401 means the session is no longer taken.
+        if (ec == websocket::error::upgrade_declined && !closing_ && !timedOut_ && upgradeReply_.result_int() != 0) {
+            return Fail("Unable to connect to the remote server: the WebSocket upgrade failed: " + ec.message() + " (HTTP " +
+                        std::to_string(upgradeReply_.result_int()) + ").");
+        }
         if (ec || closing_) return FailConnect(ec, "the WebSocket upgrade");
         connectTimer_.cancel();
         open_ = true;
@@ -265,6 +270,7 @@ private:
     WebSocketOptions options_;
     std::shared_ptr<Delivery> delivery_;
     beast::flat_buffer buffer_;
+    websocket::response_type upgradeReply_;
     std::deque<std::string> out_;
     bool open_ = false, writing_ = false, closing_ = false, ended_ = false, timedOut_ = false;
 };

@@ -554,20 +554,38 @@ Task<bool> NakamaController::SocketFrame(std::shared_ptr<Life> life) {
     if (hub->isSocketConnected_ && hub->socket_) {
         result = true;
     } else {
-        hub->DetachSocketHandlers();
-        if (hub->socket_) hub->socket_->Close();
-        auto socket = std::make_shared<PN::Socket>(hub->client_->Options(), hub->options_.ws, hub->clock_, hub->MakeLogger());
-        hub->socket_ = socket;
-        hub->AttachSocketHandlers(socket);
-        const PN::Session session = *hub->session_;
         std::exception_ptr error;
-        try {
-            co_await socket->ConnectAsync(session, true, SocketConnectTimeout, "en");
-        } catch (...) {
-            error = std::current_exception();
+        // A restarted server forgets the sessions it issued and declines their upgrade with a 401:
+        // one device login gives a session it takes, and the socket tries once more with it.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            hub->DetachSocketHandlers();
+            if (hub->socket_) hub->socket_->Close();
+            auto socket = std::make_shared<PN::Socket>(hub->client_->Options(), hub->options_.ws, hub->clock_, hub->MakeLogger());
+            hub->socket_ = socket;
+            hub->AttachSocketHandlers(socket);
+            const PN::Session session = *hub->session_;
+            error = nullptr;
+            try {
+                co_await socket->ConnectAsync(session, true, SocketConnectTimeout, "en");
+            } catch (...) {
+                error = std::current_exception();
+            }
+            hub = life->hub;
+            if (!hub) co_return false;
+            if (!error || attempt > 0 || MessageOf(error).find("(HTTP 401)") == std::string::npos) break;
+            Warn("[Nakama] The server no longer takes the session (socket upgrade HTTP 401); logging in by device once more.");
+            std::optional<PN::Session> fresh;
+            try {
+                fresh = co_await hub->AuthenticateDeviceWithRecoveryAsync(hub->client_);
+            } catch (...) {
+                Warn("[Nakama] The device login after the refused session failed: " + MessageOf(std::current_exception()));
+            }
+            hub = life->hub;
+            if (!hub) co_return false;
+            if (!fresh) break;
+            CredentialStore::Instance().Set(SessionTokenPref, fresh->AuthToken());
+            hub->session_ = std::move(*fresh);
         }
-        hub = life->hub;
-        if (!hub) co_return false;
         if (!error) {
             hub->dropReported_ = false;
             hub->isSocketConnected_ = true;

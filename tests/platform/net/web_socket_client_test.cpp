@@ -33,7 +33,7 @@ std::string AcceptKey(const std::string& key) {
     return std::string(reinterpret_cast<char*>(out), static_cast<std::size_t>(n));
 }
 
-enum class Misbehaviour { Reset, NoCloseFrame, HugeFrame, BadOpcode, Echo };
+enum class Misbehaviour { Reset, NoCloseFrame, HugeFrame, BadOpcode, Echo, Decline };
 
 // Accepts one client, upgrades it by hand, then does what it was made for.
 class RawWebSocketServer {
@@ -60,6 +60,12 @@ private:
         if (ec) return;
         std::string request(asio::buffers_begin(buffer.data()), asio::buffers_end(buffer.data()));
         const auto at = request.find("Sec-WebSocket-Key: ");
+        if (what_ == Misbehaviour::Decline) {
+            const std::string refusal = "HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\n\r\n";
+            asio::write(s, asio::buffer(refusal), ec);
+            s.close(ec);
+            return;
+        }
         const std::string key = request.substr(at + 19, request.find("\r\n", at) - at - 19);
         const std::string reply =
             "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
@@ -90,6 +96,7 @@ private:
                 s.close(ec);
                 break;
             }
+            case Misbehaviour::Decline: break;
             case Misbehaviour::Echo: {
                 const unsigned char frame[] = {0x81, 0x02, 'h', 'i'};
                 asio::write(s, asio::buffer(frame, sizeof frame), ec);
@@ -156,6 +163,15 @@ TEST(WebSocketClientTest, FailuresCarryTheirErrorTexts) {
         EXPECT_NE(out.info.error.find(row.text), std::string::npos) << out.info.error;
         EXPECT_TRUE(out.texts.empty());
     }
+}
+
+// A declined upgrade names its status, which tells a refused session from a server that is away.
+TEST(WebSocketClientTest, ADeclinedUpgradeNamesItsHttpStatus) {
+    RawWebSocketServer server(Misbehaviour::Decline);
+    Outcome out = RunAgainst(server.Url());
+    EXPECT_FALSE(out.opened);
+    EXPECT_NE(out.info.error.find("Unable to connect to the remote server"), std::string::npos) << out.info.error;
+    EXPECT_NE(out.info.error.find("(HTTP 401)"), std::string::npos) << out.info.error;
 }
 
 TEST(WebSocketClientTest, TextFramesArriveAndCloseSilencesHandlers) {

@@ -470,6 +470,44 @@ TEST_F(HubTestF, SocketOpensAfterConnectAndReportsOnTheMainThread) {
     EXPECT_EQ(connected, 3);
 }
 
+// A restarted real server refuses the sessions of its previous process, the socket's upgrade
+// with a 401: the hub logs in by device once and opens the socket with the new session; a
+// refusal that persists gets that one login only.
+TEST_F(HubTestF, ASocketRefusedForItsSessionLogsInOnceAndOpens) {
+    auto& h = MakeHub();
+    auto t = h.ConnectLocalAsync();
+    ASSERT_TRUE(Finish(t));
+    Advance(200ms);
+    ASSERT_TRUE(h.IsSocketConnected());
+    const auto logins = DeviceLogins();
+
+    server.Core().ForgetUsedSessions();
+    server.DropSockets();
+    Advance(200ms);
+    h.DrainMainThreadActions();
+    ASSERT_FALSE(h.IsSocketConnected());
+    auto re = h.ConnectSocketAsync();
+    ASSERT_TRUE(Finish(re));
+    EXPECT_TRUE(re.Result());
+    EXPECT_TRUE(h.IsSocketConnected());
+    EXPECT_EQ(DeviceLogins(), logins + 1);
+    EXPECT_EQ(CredentialStore::Instance().Get(NakamaController::SessionTokenPref).value_or(""), h.Session()->AuthToken());
+    // The new session serves plain calls too.
+    auto account = h.Client()->GetAccountAsync(*h.Session());
+    ASSERT_TRUE(Finish(account));
+    EXPECT_TRUE(account.IsCompletedSuccessfully());
+
+    // Upgrades refused for another reason: no login.
+    server.DropSockets();
+    Advance(200ms);
+    h.DrainMainThreadActions();
+    server.Core().RefuseUpgradesFor(std::chrono::seconds(60));
+    auto refused = h.ConnectSocketAsync();
+    ASSERT_TRUE(Finish(refused));
+    EXPECT_FALSE(refused.Result());
+    EXPECT_EQ(DeviceLogins(), logins + 1);
+}
+
 TEST_F(HubTestF, MainThreadQueueOrderAndFaults) {
     auto& h = MakeHub();
     std::vector<int> ran;
