@@ -10,6 +10,7 @@
 #include "home_ui/game_ui_manager.h"
 #include "match3_view/windows/online_match3_menu.h"
 #include "main/dev/dev_input_lines.h"
+#include "main/dev/dev_online_steps.h"
 #include "main/dev/online_auto_player.h"
 #include "online/names/online_match3_player_display_names.h"
 #include "online/online_match3_controller.h"
@@ -71,16 +72,9 @@ private:
     enum class Step { Home, Open, Lobby, Search, Play, Settle };
 
     void WaitForHome(double now) {
-        // The home screen after "MainMenu" has entered its room: opening earlier gets closed by the room.
-        auto* meta = HomeDesign::MetaController::Instance();
-        if (!meta || meta->CurrentStateName() != HomeDesign::MetaController::PlayingName) return;
-        if (!Platform::SceneObject::FindObjectOfType<HomeDesign::Ui_Menus::GameUiManager>(true)) return;
-        if (_homeAt < 0) _homeAt = now;
-        auto* hub = Quillmoor::Nakama::NakamaController::Instance();
-        if (!(hub && hub->IsConnected() && hub->Session())) {
-            if (now - _homeAt > kAutoOnlineConnectSeconds) Fail("not connected to the server");
-            return;
-        }
+        const DevHome home = DevHomeConnected(now, _homeAt, kAutoOnlineConnectSeconds);
+        if (home == DevHome::NotConnected) Fail("not connected to the server");
+        if (home != DevHome::Connected) return;
         _open = OnlineUi::OnlineMatch3OverlayEntry::TryGoToMultiplayerSceneAsync();
         _step = Step::Open;
     }
@@ -93,11 +87,7 @@ private:
     }
 
     // The screens of the overlay, through the home screen's online menu.
-    OnlineMatch3UiController* Screens() const {
-        auto* home = Platform::SceneObject::FindObjectOfType<HomeDesign::Ui_Menus::GameUiManager>(true);
-        auto* menu = home ? home->OnlineMatch3Menu.Get() : nullptr;
-        return menu ? dynamic_cast<OnlineMatch3UiController*>(menu->Ui()) : nullptr;
-    }
+    OnlineMatch3UiController* Screens() const { return DevOnlineScreens(); }
 
     void PressPlayers(double now) {
         auto* ui = Screens();
@@ -126,24 +116,11 @@ private:
     void AwaitMatch(double now) {
         auto* ui = Screens();
         if (!ui || !ui->Controller()) return Fail("the online screens are gone");
-        // A developer run takes any gem price.
-        if (auto* question = ui->entryConfirmationView.Get(); question && question->Waiting()) question->Accept();
-        auto& state = ui->Controller()->State();
-        if (ui->visiblePhase() == OnlineMatch3UiPhase::Error && !ui->startRequested())
-            return Fail("matchmaking failed: " + state.LastError);
-        if (now - _pressedAt > kAutoOnlineLimitSeconds) return Fail("no match within the time limit");
-        const auto& result = ui->lastMatchmakingResult();
-        const bool handedOver = state.UiPhase == OnlineMatch3UiPhase::Waiting || state.UiPhase == OnlineMatch3UiPhase::Countdown ||
-                                state.UiPhase == OnlineMatch3UiPhase::InGame;
-        if (!result || result->MatchId.empty() || state.MatchId != result->MatchId || !handedOver) return;
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.2f", now - _pressedAt);
-        const bool bots = result->Outcome == OnlineUi::MatchmakingOutcome::SoloWithBots;
-        Print("matchmaking " + std::string(bots ? "bots " : "humans ") + result->MatchId + " after " + seconds + " s");
-        const std::string me = ui->matchmakingHub.localUserId ? ui->matchmakingHub.localUserId() : std::string();
-        if (result->PlayerDisplayNames)
-            for (const auto& [id, name] : *result->PlayerDisplayNames)
-                if (id != me) Print("opponent " + name);
+        const DevSearchOutcome search = ReadDevSearch(*ui, now - _pressedAt);
+        if (!search.failure.empty()) return Fail(search.failure);
+        if (!search.joined && now - _pressedAt > kAutoOnlineLimitSeconds) return Fail("no match within the time limit");
+        if (!search.joined) return;
+        for (const auto& line : search.lines) Print(line);
         _step = Step::Play;
     }
 

@@ -10,6 +10,7 @@
 #include "chat_ui/direct/direct_chat_window.h"
 #include "home_design/meta/meta_controller.h"
 #include "home_ui/game_ui_manager.h"
+#include "main/dev/dev_online_steps.h"
 #include "main/dev/online_auto_player.h"
 #include "match3_view/windows/online_match3_menu.h"
 #include "online/names/online_plain_text.h"
@@ -68,15 +69,10 @@ private:
     enum class Step { Home, Chat, Search, Play };
 
     void WaitForHome(double now) {
-        auto* meta = HomeDesign::MetaController::Instance();
-        if (!meta || meta->CurrentStateName() != HomeDesign::MetaController::PlayingName) return;
-        if (!Platform::SceneObject::FindObjectOfType<HomeDesign::Ui_Menus::GameUiManager>(true)) return;
-        if (_homeAt < 0) _homeAt = now;
+        const DevHome home = DevHomeConnected(now, _homeAt, kDirectChatConnectSeconds);
+        if (home == DevHome::NotConnected) Fail("not connected to the server");
+        if (home != DevHome::Connected) return;
         auto* hub = Quillmoor::Nakama::NakamaController::Instance();
-        if (!(hub && hub->IsConnected() && hub->Session())) {
-            if (now - _homeAt > kDirectChatConnectSeconds) Fail("not connected to the server");
-            return;
-        }
         Print("user " + hub->Session()->UserId());
         auto& root = Platform::SceneObject::Create("DevDirectChat");
         Platform::UI::EnsureRectTransform(root);
@@ -130,32 +126,16 @@ private:
         }
     }
 
-    OnlineMatch3UiController* Screens() const {
-        auto* home = Platform::SceneObject::FindObjectOfType<HomeDesign::Ui_Menus::GameUiManager>(true);
-        auto* menu = home ? home->OnlineMatch3Menu.Get() : nullptr;
-        return menu ? dynamic_cast<OnlineMatch3UiController*>(menu->Ui()) : nullptr;
-    }
+    OnlineMatch3UiController* Screens() const { return DevOnlineScreens(); }
 
     void AwaitMatch(double now) {
         auto* ui = Screens();
         if (!ui || !ui->Controller()) return;
-        if (auto* question = ui->entryConfirmationView.Get(); question && question->Waiting()) question->Accept();
-        auto& state = ui->Controller()->State();
-        if (ui->visiblePhase() == OnlineMatch3UiPhase::Error && !ui->startRequested())
-            return Fail("matchmaking failed: " + state.LastError);
-        if (now - _enteredAt > kDirectChatLimitSeconds) return Fail("no match within the time limit");
-        const auto& result = ui->lastMatchmakingResult();
-        const bool handedOver = state.UiPhase == OnlineMatch3UiPhase::Waiting ||
-                                state.UiPhase == OnlineMatch3UiPhase::Countdown || state.UiPhase == OnlineMatch3UiPhase::InGame;
-        if (!result || result->MatchId.empty() || state.MatchId != result->MatchId || !handedOver) return;
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.2f", now - _enteredAt);
-        const bool bots = result->Outcome == OnlineUi::MatchmakingOutcome::SoloWithBots;
-        Print("matchmaking " + std::string(bots ? "bots " : "humans ") + result->MatchId + " after " + seconds + " s");
-        const std::string me = ui->matchmakingHub.localUserId ? ui->matchmakingHub.localUserId() : std::string();
-        if (result->PlayerDisplayNames)
-            for (const auto& [id, name] : *result->PlayerDisplayNames)
-                if (id != me) Print("opponent " + name);
+        const DevSearchOutcome search = ReadDevSearch(*ui, now - _enteredAt);
+        if (!search.failure.empty()) return Fail(search.failure);
+        if (!search.joined && now - _enteredAt > kDirectChatLimitSeconds) return Fail("no match within the time limit");
+        if (!search.joined) return;
+        for (const auto& line : search.lines) Print(line);
         if (!autoPlay) return End(0);
         _step = Step::Play;
     }
