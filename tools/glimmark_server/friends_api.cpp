@@ -18,21 +18,6 @@ HttpResponse FriendsReply(int status, const FriendsOJson& body) {
     return r;
 }
 
-FriendsOJson FriendUserJson(const Account& a, bool online) {
-    FriendsOJson u;
-    u["id"] = a.id;
-    u["username"] = a.username;
-    if (!a.displayName.empty()) u["display_name"] = a.displayName;
-    if (!a.avatarUrl.empty()) u["avatar_url"] = a.avatarUrl;
-    u["lang_tag"] = a.langTag;
-    if (!a.location.empty()) u["location"] = a.location;
-    if (!a.timezone.empty()) u["timezone"] = a.timezone;
-    u["metadata"] = a.metadata;
-    if (online) u["online"] = true;
-    u["create_time"] = Rfc3339(a.createTime);
-    u["update_time"] = Rfc3339(a.updateTime);
-    return u;
-}
 
 // "limit" and "state" read as a real server reads them; nothing when absent.
 std::optional<int> FriendsIntParam(const Query& q, const char* name, const char* invalid) {
@@ -65,7 +50,7 @@ HttpResponse Core::RouteFriends(const HttpRequest& req, const std::vector<std::s
             if (!account) continue;
             bool online = false;
             for (const RealtimeSessionInfo& s : SessionsOf(e.otherId)) online = online || s.status.has_value();
-            list.push_back(FriendsOJson{{"user", FriendUserJson(*account, online)},
+            list.push_back(FriendsOJson{{"user", ApiUserJson(*account, online)},
                                         {"state", e.state},
                                         {"update_time", Rfc3339(e.updateTime)}});
         }

@@ -36,21 +36,6 @@ GroupsOJson GroupJson(const Group& g) {
     return j;
 }
 
-GroupsOJson GroupUserJson(const Account& a, bool online) {
-    GroupsOJson u;
-    u["id"] = a.id;
-    u["username"] = a.username;
-    if (!a.displayName.empty()) u["display_name"] = a.displayName;
-    if (!a.avatarUrl.empty()) u["avatar_url"] = a.avatarUrl;
-    u["lang_tag"] = a.langTag;
-    if (!a.location.empty()) u["location"] = a.location;
-    if (!a.timezone.empty()) u["timezone"] = a.timezone;
-    u["metadata"] = a.metadata;
-    if (online) u["online"] = true;
-    u["create_time"] = Rfc3339(a.createTime);
-    u["update_time"] = Rfc3339(a.updateTime);
-    return u;
-}
 
 // The group and its members as the Lua runtime gives them: times in seconds, metadata a table.
 Json GroupLuaJson(const Group& g) {
@@ -267,7 +252,7 @@ HttpResponse Core::RouteGroups(const HttpRequest& req, const std::vector<std::st
         GroupsOJson out = GroupsOJson::object();
         GroupsOJson items = GroupsOJson::array();
         for (const auto& [id, s] : list)
-            if (auto a = store_.FindAccount(id)) items.push_back(GroupsOJson{{"user", GroupUserJson(*a, onlineOf(id))}, {"state", s}});
+            if (auto a = store_.FindAccount(id)) items.push_back(GroupsOJson{{"user", ApiUserJson(*a, onlineOf(id))}, {"state", s}});
         if (!items.empty()) out["group_users"] = items;
         if (!cursor.empty()) out["cursor"] = cursor;
         return GroupsReply(200, out);

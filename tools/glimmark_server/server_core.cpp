@@ -112,21 +112,6 @@ int LimitParam(const Query& q, int fallback) {
     return static_cast<int>(*v);
 }
 
-OJson UserJson(const Account& a) {
-    OJson u;
-    u["id"] = a.id;
-    u["username"] = a.username;
-    if (!a.displayName.empty()) u["display_name"] = a.displayName;
-    if (!a.avatarUrl.empty()) u["avatar_url"] = a.avatarUrl;
-    u["lang_tag"] = a.langTag;
-    if (!a.location.empty()) u["location"] = a.location;
-    if (!a.timezone.empty()) u["timezone"] = a.timezone;
-    u["metadata"] = a.metadata;
-    u["create_time"] = Rfc3339(a.createTime);
-    u["update_time"] = Rfc3339(a.updateTime);
-    return u;
-}
-
 OJson ObjectJson(const StorageObject& o) {
     OJson j;
     j["collection"] = o.collection;
@@ -398,6 +383,22 @@ Account Core::SeedAccount(const std::string& deviceId, const std::string& userId
     Account a = store_.PutAccount(deviceId, userId, username);
     StateChanged();
     return a;
+}
+
+nlohmann::ordered_json ApiUserJson(const Account& a, bool online) {
+    nlohmann::ordered_json u;
+    u["id"] = a.id;
+    u["username"] = a.username;
+    if (!a.displayName.empty()) u["display_name"] = a.displayName;
+    if (!a.avatarUrl.empty()) u["avatar_url"] = a.avatarUrl;
+    u["lang_tag"] = a.langTag;
+    if (!a.location.empty()) u["location"] = a.location;
+    if (!a.timezone.empty()) u["timezone"] = a.timezone;
+    u["metadata"] = a.metadata;
+    if (online) u["online"] = true;
+    u["create_time"] = Rfc3339(a.createTime);
+    u["update_time"] = Rfc3339(a.updateTime);
+    return u;
 }
 
 std::string Core::IssueToken(const std::string& userId, int64_t expirySec) {
@@ -683,7 +684,7 @@ HttpResponse Core::Route(const HttpRequest& req, const std::string& path, const 
             auto a = store_.FindAccount(me.userId);
             if (!a) throw ApiError(kNotFound, "User account not found.");
             OJson out;
-            out["user"] = UserJson(*a);
+            out["user"] = ApiUserJson(*a);
             out["wallet"] = a->wallet;
             OJson& devices = out["devices"] = OJson::array();
             for (const auto& d : a->devices) devices.push_back(OJson{{"id", d}});
@@ -706,10 +707,10 @@ HttpResponse Core::Route(const HttpRequest& req, const std::string& path, const 
             std::set<std::string> seen;
             for (const std::string& id : query.All("ids")) {
                 if (!IsUuid(id)) throw ApiError(kInvalidArgument, "ID '" + id + "' is not a valid system ID.");
-                if (auto a = store_.FindAccount(id); a && seen.insert(a->id).second) users.push_back(UserJson(*a));
+                if (auto a = store_.FindAccount(id); a && seen.insert(a->id).second) users.push_back(ApiUserJson(*a));
             }
             for (const std::string& name : query.All("usernames"))
-                if (auto a = store_.FindAccountByUsername(name); a && seen.insert(a->id).second) users.push_back(UserJson(*a));
+                if (auto a = store_.FindAccountByUsername(name); a && seen.insert(a->id).second) users.push_back(ApiUserJson(*a));
             OJson out = OJson::object();
             if (!users.empty()) out["users"] = users;
             return JsonResponse(200, out);

@@ -174,6 +174,9 @@ struct ChannelPresence {
 };
 
 // ---- the server ----
+// A user as the REST replies give it (users, friends, group members); "online" only when true.
+nlohmann::ordered_json ApiUserJson(const Account& a, bool online = false);
+
 class Core {
 public:
     explicit Core(ServerOptions options = {});
