@@ -35,6 +35,21 @@ local function utf16_units(s)
   return units
 end
 
+-- The trimmed text of a message's content, or nothing and the refusal's reason.
+local function message_text(content)
+  if type(content) ~= "table" or type(content.text) ~= "string" then
+    return nil, "invalid payload"
+  end
+  local text = trim(content.text)
+  if text == "" then
+    return nil, "invalid payload"
+  end
+  if utf16_units(text) > MAX_UNITS then
+    return nil, "message too long"
+  end
+  return text
+end
+
 local function is_present(user_id, one, two)
   local ok, presences = pcall(nk.stream_user_list, { mode = 4, subject = one, subcontext = two }, true, true)
   if not ok or type(presences) ~= "table" then
@@ -71,16 +86,9 @@ local function send_to_group(context, input, user_id)
   if groups.member_state(group_id, user_id) == nil then
     return refuse("not a group member")
   end
-  local content = input.content
-  if type(content) ~= "table" or type(content.text) ~= "string" then
-    return refuse("invalid payload")
-  end
-  local text = trim(content.text)
-  if text == "" then
-    return refuse("invalid payload")
-  end
-  if utf16_units(text) > MAX_UNITS then
-    return refuse("message too long")
+  local text, why = message_text(input.content)
+  if not text then
+    return refuse(why)
   end
   if not is_present_in_group(user_id, group_id) then
     return nk.json_encode({ success = false, error_code = "CHANNEL_NOT_JOINED", error = "sender must join first" }), false
@@ -124,16 +132,9 @@ local function send(context, payload)
     if type(input.channelId) ~= "string" or input.channelId ~= channel_id then
       return refuse("invalid payload")
     end
-    local content = input.content
-    if type(content) ~= "table" or type(content.text) ~= "string" then
-      return refuse("invalid payload")
-    end
-    local text = trim(content.text)
-    if text == "" then
-      return refuse("invalid payload")
-    end
-    if utf16_units(text) > MAX_UNITS then
-      return refuse("message too long")
+    local text, why = message_text(input.content)
+    if not text then
+      return refuse(why)
     end
     local one, two = user_id, target
     if two < one then
