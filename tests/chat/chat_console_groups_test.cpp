@@ -24,30 +24,6 @@ namespace {
 
 using GroupsConsoleJson = nlohmann::json;
 
-const std::string kGroupsConsoleServerKey =
-    "Basic " + GlimmarkServer::Base64Encode(std::string(GLIMMARK_SERVER_KEY) + ":");
-
-int GroupsConsolePost(std::uint16_t port, const std::string& target, const std::string& authorization) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int status = 0;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        const std::string request = "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: " + authorization +
-                                    "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-        if (write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
-            std::string reply;
-            char buffer[1024];
-            for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) reply.append(buffer, static_cast<std::size_t>(n));
-            if (reply.rfind("HTTP/1.1 ", 0) == 0) status = std::atoi(reply.c_str() + 9);
-        }
-    }
-    close(fd);
-    return status;
-}
 
 class ChatConsoleGroups : public ChatConsoleTesting::ConsoleServerTest {
 public:
@@ -105,7 +81,7 @@ TEST_F(ChatConsoleGroups, CreateJoinTalkModerateAndDeleteAGroup) {
 
     // B becomes an admin; the group is closed; C asks and B accepts.
     ASSERT_EQ(Ask(ca, "promote " + group + " " + b, "promote ", all).rfind("ok", 0), 0u) << ca.Output();
-    ASSERT_EQ(GroupsConsolePost(server->Port(), "/test/group_open?group_id=" + group + "&open=false", kGroupsConsoleServerKey),
+    ASSERT_EQ(ChatConsoleTesting::PostToServer(server->Port(), "/test/group_open?group_id=" + group + "&open=false"),
               200);
     ASSERT_EQ(Ask(cc, "group-join " + group, "group-join ", all), "ok " + group + " ") << cc.Output();
     mark = cc.LineCount();

@@ -28,31 +28,6 @@ namespace {
 
 using ChatConsoleTesting::ConsoleProcess;
 
-const std::string kReconnectServerKey =
-    "Basic " + GlimmarkServer::Base64Encode(std::string(GLIMMARK_SERVER_KEY) + ":");
-
-// A bare HTTP POST to the server program's test routes; the status, 0 without an answer.
-int ReconnectPost(std::uint16_t port, const std::string& target) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int status = 0;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        const std::string request = "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: " +
-                                    kReconnectServerKey + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-        if (write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
-            std::string reply;
-            char buffer[1024];
-            for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) reply.append(buffer, static_cast<std::size_t>(n));
-            if (reply.rfind("HTTP/1.1 ", 0) == 0) status = std::atoi(reply.c_str() + 9);
-        }
-    }
-    close(fd);
-    return status;
-}
 
 class ChatConsoleReconnect : public ChatConsoleTesting::ConsoleServerTest {
 protected:
@@ -94,8 +69,8 @@ protected:
     // reconnection run.
     void SendAway(ConsoleProcess& away, const std::string& userId, const std::vector<ConsoleProcess*>& all) {
         const std::size_t mark = away.LineCount();
-        ASSERT_EQ(ReconnectPost(server->Port(), "/test/refuse_upgrades?ms=600000"), 200);
-        ASSERT_EQ(ReconnectPost(server->Port(), "/test/close_sockets?user_id=" + userId), 200);
+        ASSERT_EQ(ChatConsoleTesting::PostToServer(server->Port(), "/test/refuse_upgrades?ms=600000"), 200);
+        ASSERT_EQ(ChatConsoleTesting::PostToServer(server->Port(), "/test/close_sockets?user_id=" + userId), 200);
         ASSERT_EQ(Await(away, "event state disconnected", mark, all), "") << away.Output();
         ASSERT_EQ(Await(away, "event state reconnecting", mark, all), "") << away.Output();
     }
@@ -117,7 +92,7 @@ TEST_F(ChatConsoleReconnect, AnAwayPlayerComesBackWithWhatItMissed) {
     SendAway(*consoleB, b, both);
     std::size_t mark = consoleB->LineCount();
     const auto first = SendSpaced(*consoleA, channel, {"yek", "do", "se"}, both);
-    ASSERT_EQ(ReconnectPost(server->Port(), "/test/refuse_upgrades?ms=0"), 200);
+    ASSERT_EQ(ChatConsoleTesting::PostToServer(server->Port(), "/test/refuse_upgrades?ms=0"), 200);
     ASSERT_EQ(Await(*consoleB, "event state connected", mark, both), "") << consoleB->Output();
     ASSERT_EQ(Await(*consoleB, "event recovered ", mark, both).rfind("merged 3 ", 0), 0u) << consoleB->Output();
     EXPECT_TRUE(consoleB->Lines("event received ", mark).empty()) << consoleB->Output();
@@ -134,7 +109,7 @@ TEST_F(ChatConsoleReconnect, AnAwayPlayerComesBackWithWhatItMissed) {
     SendAway(*consoleB, b, both);
     mark = consoleB->LineCount();
     const auto second = SendSpaced(*consoleA, channel, {"chahar", "panj", "shesh"}, both);
-    ASSERT_EQ(ReconnectPost(server->Port(), "/test/refuse_upgrades?ms=0"), 200);
+    ASSERT_EQ(ChatConsoleTesting::PostToServer(server->Port(), "/test/refuse_upgrades?ms=0"), 200);
     ASSERT_NE(Await(*consoleB, "event recovered merged 3 ", mark, both), "(none)") << consoleB->Output();
     const auto received = consoleB->Lines("event received " + channel + " ", mark);
     ASSERT_EQ(received.size(), 3u) << consoleB->Output();
@@ -254,7 +229,7 @@ TEST_F(ChatConsoleReconnect, FriendsADirectChatAGroupWithAModeratorAServerRestar
     const std::string du = Ask(cb, "gsend " + group + " du", "gsend ", all);
     ASSERT_EQ(yek.rfind("ok " + groupChannel + " ", 0), 0u) << ca.Output();
     ASSERT_EQ(du.rfind("ok " + groupChannel + " ", 0), 0u) << cb.Output();
-    ASSERT_EQ(ReconnectPost(server->Port(), "/test/refuse_upgrades?ms=0"), 200);
+    ASSERT_EQ(ChatConsoleTesting::PostToServer(server->Port(), "/test/refuse_upgrades?ms=0"), 200);
     ASSERT_EQ(Await(cc, "event state connected", markC, all), "") << cc.Output();
     EXPECT_EQ(Await(cc, "event recovered ", markC, all), "merged 2 reconciled 1 failed 0") << cc.Output();
     auto missed = cc.Lines("event received " + groupChannel + " ", markC);

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -19,8 +23,38 @@
 #include "support/program_process.h"
 #include "support/server_process.h"
 #include "support/temp_dir.h"
+#include "wire.h"
 
 namespace ChatConsoleTesting {
+
+// The server key as basic authorization, which the server program's test routes take.
+inline std::string ServerKeyAuthorization() {
+    return "Basic " + GlimmarkServer::Base64Encode(std::string(GLIMMARK_SERVER_KEY) + ":");
+}
+
+// A bare HTTP POST to the server program on loopback; the status, 0 without an answer.
+inline int PostToServer(std::uint16_t port, const std::string& target,
+                        const std::string& authorization = ServerKeyAuthorization()) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int status = 0;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        const std::string request = "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: " + authorization +
+                                    "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        if (write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
+            std::string reply;
+            char buffer[1024];
+            for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) reply.append(buffer, static_cast<std::size_t>(n));
+            if (reply.rfind("HTTP/1.1 ", 0) == 0) status = std::atoi(reply.c_str() + 9);
+        }
+    }
+    close(fd);
+    return status;
+}
 
 #ifdef GLIMMARK_PROGRAM
 inline const char* const kConsoleGame = GLIMMARK_PROGRAM;
