@@ -37,7 +37,7 @@ DirectChatWindow& DirectChatWindow::Build(Platform::SceneObject& parent) {
     listRect.Stretch();
     listRect.SetOffsetMin({0, 160});
     listRect.SetOffsetMax({0, -120});
-    window.messageList = &list.AddComponent<ChatMessageListView>();
+    window.messageList = &ChatMessageListView::Build(list);
     window.chatInput = &ChatInputView::Build(root);
     root.SetActive(false);
     return window;
