@@ -125,6 +125,7 @@ private:
     bool _scrollListenerAttached = false;
     bool _layoutRebuildScheduled = false;
     std::int64_t _layoutFrame = 0;
+    std::int64_t _passFrame = -1;
     bool _bottomScrollPending = false;
     std::int64_t _bottomScrollFrame = 0;
     std::int32_t _bottomScrollVersion = 0;
@@ -137,6 +138,7 @@ private:
     bool _showSenderNames = true;
     // Armed again once the list has left the top after an older page started.
     bool _olderArmed = true;
+    int _batchDepth = 0;
     Platform::Task<void> _pageRun;
     Platform::ScopedConnection _scrollConnection;
     std::vector<Platform::ScopedConnection> _rowConnections;

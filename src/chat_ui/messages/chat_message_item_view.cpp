@@ -280,6 +280,7 @@ void ChatMessageItemView::ResolveByName() {
 
 void ChatMessageItemView::EditorRebuildLayout() {
     _layoutReady = false;
+    _laidOut = false;
     EnsureLayout();
     RefreshLayout();
 }
@@ -290,6 +291,7 @@ void ChatMessageItemView::Bind(Message message) {
     if (!message) return;
     EnsureLayout();
     _boundMessage = std::move(message);
+    _laidOut = false;
     const Domain::ChatMessageModel& m = *_boundMessage;
     _messageId = m.MessageId;
     _isDeleted = m.State == Domain::ChatMessageState::Deleted;
@@ -408,10 +410,13 @@ void ChatMessageItemView::EnsureTicks() {
         rt.SetSizeDelta({14, 16});
         rt.SetAnchoredPosition({x, 0});
     };
+    if (tickOne && tickTwo && _ticksSettled) return;
     ensure(tickOne, "TickOne", 0);
     ensure(tickTwo, "TickTwo", 13);
+    // Old text ticks and status lines of a template; the walk is needed once per row.
     RowHideLabelsNamed(sceneObject(), {"ReadReceipt", "Status", "TickLabel", "TickOne", "TickTwo"});
     if (auto* l = statusText.Get()) l->sceneObject().SetActive(false);
+    _ticksSettled = true;
 }
 
 RowStatus ChatMessageItemView::ResolveDeliveryStatus() const {
@@ -527,6 +532,15 @@ void ChatMessageItemView::RefreshLayout() {
     const float W = ContentWidth();
     const float M = std::max(MinBubbleWidth, std::min(MaxBubbleWidthRatio * W, W - 2 * (SidePadding + AvatarSize + AvatarGap)));
     const Platform::Vector2 text = MeasureText(M - 2 * BubbleInnerPaddingH);
+    // Nothing changed since the last pass: the rectangles are as they were (list passes refresh
+    // every row, most of them unchanged).
+    const LayoutKey key{W, text, hasSender, outgoing};
+    if (_laidOut && key == _lastLayout && !RowRectChanged()) {
+        _inLayout = false;
+        return;
+    }
+    _lastLayout = key;
+    _laidOut = true;
     const float top = hasSender ? SenderBandHeight + BubbleInnerPaddingV : BubbleInnerPaddingV;
     const float H = std::max(MinBubbleHeight, top + text.y + FooterBandHeight + BubbleInnerPaddingV);
     const float B = std::clamp(text.x + 2 * BubbleInnerPaddingH, MinBubbleWidth, M);
@@ -556,18 +570,24 @@ void ChatMessageItemView::RefreshLayout() {
             x += 14;
         }
     }
-    // One label per name: copies left over from older templates stay hidden.
-    if (auto* l = messageText.Get()) {
-        RowHideLabelsNamed(sceneObject(), {"MessageText"}, l);
-        l->sceneObject().SetActive(true);
+    // One label per name: copies left over from older templates stay hidden (labels are never
+    // added later, so one walk per row does).
+    if (!_duplicatesHidden) {
+        _duplicatesHidden = true;
+        if (auto* l = messageText.Get()) RowHideLabelsNamed(sceneObject(), {"MessageText"}, l);
+        if (auto* l = timestamp.Get()) RowHideLabelsNamed(sceneObject(), {"Timestamp"}, l);
+        if (auto* l = senderName.Get()) RowHideLabelsNamed(sceneObject(), {"SenderName"}, l);
     }
-    if (auto* l = timestamp.Get()) {
-        RowHideLabelsNamed(sceneObject(), {"Timestamp"}, l);
-        l->sceneObject().SetActive(true);
-    }
-    if (auto* l = senderName.Get()) RowHideLabelsNamed(sceneObject(), {"SenderName"}, l);
+    if (auto* l = messageText.Get()) l->sceneObject().SetActive(true);
+    if (auto* l = timestamp.Get()) l->sceneObject().SetActive(true);
     RowUi::LayoutRebuilder::ForceRebuildLayoutImmediate(*GetComponent<RowUi::RectTransform>());
+    _laidOutHeight = GetComponent<RowUi::RectTransform>()->size().y;
     _inLayout = false;
+}
+
+bool ChatMessageItemView::RowRectChanged() const {
+    auto* self = GetComponent<RowUi::RectTransform>();
+    return !self || self->size().y != _laidOutHeight;
 }
 
 void ChatMessageItemView::RefreshLayoutInspectorLocked() {

@@ -127,6 +127,18 @@ private:
     std::int64_t _lastReadCreateTimeUnix = 0;
     bool _forceReadByPeer = false;
     bool _inLayout = false;
+    bool _ticksSettled = false;
+    struct LayoutKey {
+        float width = 0;
+        Platform::Vector2 text{};
+        bool sender = false, outgoing = false;
+        bool operator==(const LayoutKey&) const = default;
+    };
+    bool RowRectChanged() const;
+    LayoutKey _lastLayout;
+    bool _laidOut = false;
+    float _laidOutHeight = 0;
+    bool _duplicatesHidden = false;
     // The last measure: text and width it was taken for.
     std::string _measuredText;
     float _measuredWidth = -1;

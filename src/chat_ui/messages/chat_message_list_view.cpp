@@ -132,8 +132,12 @@ bool ChatMessageListView::RenderCachedMessagesIfAvailable() {
     if (cached.empty()) return false;
     std::stable_sort(cached.begin(), cached.end(),
                      [](const Message& a, const Message& b) { return a->CreateTimeUnix < b->CreateTimeUnix; });
+    ++_batchDepth;
     for (const Message& m : cached)
         if (!_messageIds.contains(m->MessageId)) AddItem(m, true, false);
+    --_batchDepth;
+    SortItems();
+    ApplyReadMarkerToItems();
     if (_items.empty()) return false;
     RebuildContentLayout();
     ScrollToBottom();
@@ -175,11 +179,17 @@ Platform::Task<void> ChatMessageListView::LoadPageBody(Platform::Ref<ChatMessage
         const bool keepPlace = !initial && scroll && body;
         const float before = keepPlace ? body->size().y : 0;
         bool added = false;
+        ++view->_batchDepth;
         for (const Message& m : page->Messages)
             if (ListDisplayable(m) && !view->_messageIds.contains(m->MessageId)) {
                 view->AddItem(m, false, false);
                 added = true;
             }
+        --view->_batchDepth;
+        if (added) {
+            view->SortItems();
+            view->ApplyReadMarkerToItems();
+        }
         view->RebuildContentLayout();
         if (keepPlace && added) {
             for (const auto& row : view->_items)
@@ -248,6 +258,8 @@ void ChatMessageListView::AddItem(const Message& message, bool toEnd, bool rebui
         object.SetAsFirstSibling();
     _items.emplace_back(row);
     _messageIds.insert(message->MessageId);
+    // A batch (cached rows, a page) sorts and applies the marker once at its end.
+    if (_batchDepth > 0) return;
     SortItems();
     ApplyReadMarkerToItems();
     if (rebuildLayout) RebuildContentLayout();
@@ -258,7 +270,8 @@ void ChatMessageListView::SortItems() {
     std::stable_sort(_items.begin(), _items.end(), [](const auto& a, const auto& b) {
         return ListBefore(*a->BoundMessage(), *b->BoundMessage());
     });
-    for (std::size_t i = 0; i < _items.size(); ++i) _items[i]->sceneObject().SetSiblingIndex(i);
+    for (std::size_t i = 0; i < _items.size(); ++i)
+        if (_items[i]->sceneObject().GetSiblingIndex() != i) _items[i]->sceneObject().SetSiblingIndex(i);
 }
 
 void ChatMessageListView::AppendRealtimeMessage(const Message& message) {
@@ -380,6 +393,7 @@ bool ChatMessageListView::StandsAtBottom() {
 
 void ChatMessageListView::RunLayoutPass() {
     _layoutRebuildScheduled = false;
+    _passFrame = Platform::Time::frameCount();
     ListUi::RectTransform* body = content.Get();
     if (!body) return;
     // The rebuild below moves the content to its top; the place is put back after it.
@@ -424,10 +438,12 @@ void ChatMessageListView::RunBottomScroll() {
     ListUi::ScrollRect* scroll = scrollRect.Get();
     ListUi::RectTransform* body = content.Get();
     if (scroll && body && _loadVersion == _bottomScrollVersion) {
-        for (const auto& row : _items)
-            if (row) row->RefreshLayout();
-        ChatUiLayoutUtility::RebuildScrollContent(body);
-        ListUi::LayoutRebuilder::ForceRebuildLayoutImmediate(*body);
+        // A layout pass of this very frame has just done the rebuild.
+        if (_passFrame != Platform::Time::frameCount()) {
+            for (const auto& row : _items)
+                if (row) row->RefreshLayout();
+            ChatUiLayoutUtility::RebuildScrollContent(body);
+        }
         ChatUiLayoutUtility::ApplyScrollContentHeight(body);
         scroll->StopMovement();
         scroll->SetVerticalNormalizedPosition(0);
