@@ -134,12 +134,12 @@ void BM_ChatRowHugeWord(benchmark::State& state) {
     Testing::ResetAllStatics();
     ChatBenchScene scene;
     auto message = ChatBenchMessage(1, ChatBenchWord(64 << 10));
-    int round = 0;
+    static int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         // A text of its own each round: no layout cache answers for it.
-        message->Text[0] = static_cast<char>('a' + ++round % 26);
-        message->Text[1] = static_cast<char>('a' + round / 26 % 26);
+        const std::string stamp = std::to_string(++round);
+        message->Text.replace(0, stamp.size(), stamp);
         auto& row = ChatMessageItemView::BuildTemplate(*scene.canvas, "Row");
         Platform::UI::EnsureRectTransform(row.sceneObject()).SetSizeDelta({696, 80});
         state.ResumeTiming();

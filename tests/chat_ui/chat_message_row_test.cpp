@@ -249,12 +249,14 @@ TEST_F(ChatMessageRowTest, ALongUnbrokenWordWrapsInsideTheBubble) {
     ChatMessageItemView::SetTextMeasurer(nullptr);
     auto& view = MakeRow();
     view.Bind(Msg(std::string(500, 'w')));
-    EXPECT_FLOAT_EQ(view.bubbleSize().x, 620);
+    // Its wrapped lines fill the widest bubble, up to the last glyph that fits.
+    EXPECT_LE(view.bubbleSize().x, 620);
+    EXPECT_GT(view.bubbleSize().x, 580);
     auto* label = view.messageText.Get();
     const float oneLine = label->GetPreferredValues(10000).y;
     EXPECT_GT(view.bubbleSize().y, 8 + 3 * oneLine + 26 + 8);
     // Every laid-out line fits the text area.
-    EXPECT_LE(label->TextRect().width, 620 - 24 + 1);
+    EXPECT_LE(label->TextRect().width, view.bubbleSize().x - 24 + 1);
 }
 
 TEST_F(ChatMessageRowTest, ABareTemplateIsRepairedAndStrayLabelsHidden) {

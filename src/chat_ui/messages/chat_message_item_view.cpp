@@ -351,7 +351,8 @@ void ChatMessageItemView::PrepareMessageLabel() {
     label->SetColor(ChatUiTheme::BodyTextColor());
     label->SetMargins({});
     label->SetWrap(true);
-    label->SetOverflow(RowUi::TextOverflow::Truncate);
+    // The bubble is sized to the whole text, so nothing is cut; the measured layout is the drawn one.
+    label->SetOverflow(RowUi::TextOverflow::Overflow);
     label->SetAlignment(RowUi::HorizontalAlign::Right, RowUi::VerticalAlign::Top);
     if (_isDeleted) {
         ChatUiTheme::SetRtlText(label, Application::ChatUiStrings::MessageDeleted());
@@ -480,7 +481,16 @@ Platform::Vector2 ChatMessageItemView::MeasureText(float width) {
     rt.SetSizeWithCurrentAnchors(RowUi::Axis::Horizontal, width);
     ++_measures;
     const auto& measurer = RowMeasurer();
-    Platform::Vector2 size = measurer ? measurer(*label, width) : label->GetPreferredValues(width);
+    Platform::Vector2 size;
+    if (measurer) {
+        size = measurer(*label, width);
+    } else {
+        // One wrapped layout gives both: its widest line is the natural width of a text that fits,
+        // and a text that does not fit fills the bubble anyway. (The label's preferred width would
+        // shape the whole text a second time, unwrapped.)
+        const Platform::TextLayout* layout = label->CurrentLayout();
+        size = layout ? Platform::Vector2{layout->width, layout->height} : Platform::Vector2{};
+    }
     _measuredText = label->text();
     _measuredWidth = width;
     _measured = {std::max(size.x, 80.0f), std::max(size.y, 24.0f)};
