@@ -379,6 +379,10 @@ std::string ChatMessageItemView::FormatSendTime(std::int64_t unixSeconds) {
 
 void ChatMessageItemView::SetReadMarker(std::string lastReadMessageId, std::int64_t lastReadCreateTimeUnix,
                                         bool forceReadByPeer) {
+    // The list hands every row the marker after each change; most rows keep theirs.
+    if (_boundMessage && _ticksSettled && lastReadMessageId == _lastReadMessageId &&
+        lastReadCreateTimeUnix == _lastReadCreateTimeUnix && forceReadByPeer == _forceReadByPeer)
+        return;
     _lastReadMessageId = std::move(lastReadMessageId);
     _lastReadCreateTimeUnix = lastReadCreateTimeUnix;
     _forceReadByPeer = forceReadByPeer;
@@ -447,11 +451,12 @@ void ChatMessageItemView::ApplyDeliveryStatus() {
     const Platform::Color color = status == RowStatus::Read ? ChatUiTheme::TickReadColor() : ChatUiTheme::TickUnreadColor();
     const ChatUiSprites* sprites = ChatUiTheme::Sprites();
     for (auto [tick, shown] : {std::pair{one, showOne}, std::pair{two, showTwo}}) {
-        tick->sceneObject().SetActive(shown);
+        if (tick->sceneObject().activeSelf() != shown) tick->sceneObject().SetActive(shown);
         if (!shown) continue;
         if (!tick->sprite() && sprites && sprites->DeliveryTick) tick->SetSprite(sprites->DeliveryTick);
-        tick->SetColor(color);
-        tick->SetPreserveAspect(true);
+        // Unchanged ticks are left alone: a set colour redraws the row.
+        if (tick->color() != color) tick->SetColor(color);
+        if (!tick->preserveAspect()) tick->SetPreserveAspect(true);
         tick->raycastTarget = false;
     }
 }

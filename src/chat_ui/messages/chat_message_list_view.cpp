@@ -256,11 +256,14 @@ void ChatMessageListView::AddItem(const Message& message, bool toEnd, bool rebui
         object.SetAsLastSibling();
     else
         object.SetAsFirstSibling();
+    // A new last message (the usual realtime case) is already in place.
+    const bool inPlace = toEnd && (_items.empty() || !_items.back() || !_items.back()->BoundMessage() ||
+                                   !ListBefore(*message, *_items.back()->BoundMessage()));
     _items.emplace_back(row);
     _messageIds.insert(message->MessageId);
     // A batch (cached rows, a page) sorts and applies the marker once at its end.
     if (_batchDepth > 0) return;
-    SortItems();
+    if (!inPlace) SortItems();
     ApplyReadMarkerToItems();
     if (rebuildLayout) RebuildContentLayout();
 }
