@@ -300,10 +300,11 @@ void ChatMessageItemView::Bind(Message message) {
     if (auto* image = avatar.Get()) {
         std::int32_t id = m.IsOutgoing ? Server::ChatProfileAvatarBridge::GetLocalAvatarId() : m.SenderAvatarId;
         if (id < 1) id = 1;
+        // A rebound row must not keep the previous sender's picture when this one has none.
+        if (image->sprite()) image->SetSprite(nullptr);
         ChatUiTheme::ApplyPlayerAvatar(image, id);
-        const ChatUiSprites* sprites = ChatUiTheme::Sprites();
-        if ((!sprites || !sprites->DefaultAvatar) && !Server::PlayerAvatarService::GetAvatarSprite(id))
-            image->SetColor(NoAvatarColor);
+        // Neither the catalogue nor the theme's default gave a picture.
+        if (!image->sprite()) image->SetColor(NoAvatarColor);
     }
 
     if (auto* label = senderName.Get()) {
