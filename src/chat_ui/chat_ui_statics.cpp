@@ -1,5 +1,6 @@
 #include "chat_ui/chat_ui_statics.h"
 
+#include "chat_ui/composer/chat_emoji_presentation.h"
 #include "chat_ui/direct/direct_chat_window.h"
 #include "chat_ui/layout/chat_ui_layout_driver.h"
 #include "chat_ui/theme/chat_ui_colors.h"
@@ -12,6 +13,7 @@ void ResetChatUiStatics() {
     ChatUiTheme::ResetStatics();
     ChatUiColors::ResetForTests();
     ChatUiLayoutDriver::ResetStatics();
+    ChatEmojiPresentation::ResetStatics();
     // Challenges this process already entered: a new test may enter one with the same id.
     ChatUi::DirectChatWindow::LaunchedInvites().clear();
 }

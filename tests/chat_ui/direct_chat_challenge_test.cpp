@@ -373,8 +373,8 @@ TEST_F(ChallengeWindow, FailedCallsShowTheirTextOnceAndALateReplyChangesNothing)
     const std::vector<Row> rows = {
         {"the friend's gems", R"({"error":"PEER_INSUFFICIENT_GEMS"})", std::string(Texts::PeerNoGems)},
         {"the server's sentence", Json{{"error", sentence}}.dump(), sentence},
-        {"a sentence with markup", Json{{"error", "<size=200>" + sentence}}.dump(),
-         Quillmoor::Online::OnlinePlainText::Guard("<size=200>" + sentence)},
+        // The hint line takes it as plain text: shown as sent, the tag drawn as characters.
+        {"a sentence with markup", Json{{"error", "<size=200>" + sentence}}.dump(), "<size=200>" + sentence},
         {"not JSON", "<html>", std::string(Texts::Generic)},
         {"a list", "[1]", std::string(Texts::Generic)},
         {"another pair", R"({"id":"x","status":"pending","recipient":"0e000000-0000-4000-8000-00000000000e"})",
@@ -392,6 +392,8 @@ TEST_F(ChallengeWindow, FailedCallsShowTheirTextOnceAndALateReplyChangesNothing)
         ChooseArena(2);
         ASSERT_TRUE(Pump([this] { return !window->inviteBusy && !window->choosingBoard; }));
         EXPECT_EQ(StatusLine(), row.shown);
+        ASSERT_NE(window->chatInput->runtimeStatusHint(), nullptr);
+        EXPECT_FALSE(window->chatInput->runtimeStatusHint()->richText());
         EXPECT_EQ(window->invitation->value("status", ""), "none");
         EXPECT_TRUE(window->inviteButton->interactable());
     }

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "online/names/online_match3_rtl_label.h"
-#include "online/names/online_plain_text.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -20,43 +19,6 @@ Platform::UI::RectTransform& DirectChatRect(Platform::SceneObject& o, Platform::
 }
 
 }  // namespace
-
-// ---- the input bar ----
-
-ChatInputView& ChatInputView::Build(Platform::SceneObject& parent) {
-    auto& bar = parent.CreateChild("ChatInput");
-    DirectChatRect(bar, {720, 120}, {0, -560});
-    auto& view = bar.AddComponent<ChatInputView>();
-    auto& status = bar.CreateChild("Status");
-    DirectChatRect(status, {680, 36}, {0, 70});
-    auto& label = status.AddComponent<Platform::UI::TextLabel>();
-    label.SetFontSize(20);
-    label.raycastTarget = false;
-    view.statusLabel = &label;
-    status.SetActive(false);
-    return view;
-}
-
-void ChatInputView::ShowStatusHint(std::string_view text) {
-    _statusText = Online::OnlinePlainText::Guard(text);
-    auto* label = statusLabel.Get();
-    if (!label) return;
-    label->sceneObject().SetActive(true);
-    label->SetText(_statusText);
-    Online::OnlineMatch3RtlLabel::Refresh(label);
-}
-
-void ChatInputView::ShowSendError(std::string_view text) {
-    bool blank = true;
-    for (char c : text)
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') blank = false;
-    ShowStatusHint(blank ? SendFailedText : text);
-}
-
-bool ChatInputView::statusVisible() const {
-    auto* label = statusLabel.Get();
-    return label && label->sceneObject().activeInHierarchy();
-}
 
 // ---- the window ----
 
@@ -75,7 +37,7 @@ DirectChatWindow& DirectChatWindow::Build(Platform::SceneObject& parent) {
     listRect.Stretch();
     listRect.SetOffsetMin({0, 160});
     listRect.SetOffsetMax({0, -120});
-    window.messageList = &list.AddComponent<ChatMessageListView>();
+    window.messageList = &ChatMessageListView::Build(list);
     window.chatInput = &ChatInputView::Build(root);
     root.SetActive(false);
     return window;
