@@ -6,6 +6,8 @@
 #include "chat_ui/layout/chat_ui_layout_utility.h"
 #include "chat_ui/layout/chat_ui_layout_vocabulary.h"
 #include "chat_ui/theme/chat_ui_theme.h"
+#include "chat_ui/windows/chat_hub_window.h"
+#include "chat_ui/windows/chat_screen_state_view.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout.h"
 
@@ -19,8 +21,7 @@ using LayoutWords::Ensure;
 using LayoutWords::Locked;
 using LayoutWords::RectOf;
 
-// The hub's window component comes with the hub itself; until then no window counts as the hub.
-bool WindowLayoutIsHub(const Platform::SceneObject&) { return false; }
+bool WindowLayoutIsHub(const Platform::SceneObject& window) { return window.GetComponent<ChatHubWindow>() != nullptr; }
 
 constexpr std::string_view WindowLayoutBackdropName = "ModalBackdrop";
 constexpr std::string_view WindowLayoutPanelName = "Panel";
@@ -165,6 +166,15 @@ void ChatUiLayoutUtility::ClearDecorativeSurfaces(Platform::SceneObject* panel) 
 void ChatUiLayoutUtility::DisableRaycastOnImage(Platform::SceneObject* element) {
     if (!element) return;
     if (auto* image = element->GetComponent<UI::Image>()) image->raycastTarget = false;
+}
+
+void ChatUiLayoutUtility::DisableScreenStateInputBlockers(Platform::SceneObject* panel) {
+    if (!panel) return;
+    for (ChatScreenStateView* view : panel->GetComponentsInChildren<ChatScreenStateView>(true))
+        if (Platform::SceneObject* blocker = DirectChild(&view->sceneObject(), "InputBlocker")) {
+            blocker->SetActive(false);
+            DisableRaycastOnImage(blocker);
+        }
 }
 
 void ChatUiLayoutUtility::DisableRaycastsInSubtree(Platform::SceneObject* root, bool keepButtons) {
