@@ -292,7 +292,9 @@ void ConversationItemView::SetTime(std::int64_t unixSeconds) {
         time->SetText("");
         time->sceneObject().SetActive(false);
     };
-    if (unixSeconds < 1) return hide();
+    // Past the last representable day the conversion would clamp to a false date.
+    constexpr std::int64_t ConversationRowLastSecond = 253402300799;  // 9999-12-31 23:59:59 UTC
+    if (unixSeconds < 1 || unixSeconds > ConversationRowLastSecond) return hide();
     try {
         const Platform::DateTime local = Platform::DateTime::FromUnixTimeSeconds(unixSeconds).ToLocalTime();
         const Platform::DateTime today = Platform::Clock::Current().LocalNow().Date();

@@ -14,7 +14,7 @@
 #include "chat/application/i_chat_application_service.h"
 #include "platform/tasks/task.h"
 
-namespace Quillmoor::TestSupport {
+namespace Quillmoor::Testing {
 
 template <typename T>
 class ScriptedCalls {
@@ -151,4 +151,4 @@ private:
     static Result Refused() { return Result::FromResult(ServiceResult::Fail("scripted")); }
 };
 
-}  // namespace Quillmoor::TestSupport
+}  // namespace Quillmoor::Testing
