@@ -90,7 +90,7 @@ ChatHubWindow& ChatHubWindow::Build(Platform::SceneObject& parent) {
     hub._groupsTabLabel = label;
     hub._friendsTabButton = &HubBuildButton(navigation, "FriendsTab", &label);
     hub._friendsTabLabel = label;
-    Platform::SceneObject& content = HubBuildNode(panel, "Content");
+    Platform::SceneObject& content = HubBuildNode(panel, "ContentRoot");
     const HubBuildTab direct = HubBuildTabPanel(content, "DirectPanel");
     const HubBuildTab groups = HubBuildTabPanel(content, "GroupsPanel");
     const HubBuildTab friends = HubBuildTabPanel(content, "FriendsPanel");
