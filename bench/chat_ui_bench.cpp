@@ -1,8 +1,8 @@
 // The chat hub, headless, with a scripted chat service. Targets:
 //   BM_RenderDirectTab100   - the direct tab's rendering of 100 conversations (clone, bind, row
 //                             layout, list rebuild): at most 30 ms
-//   BM_IdleFrameHubOpen     - one frame with the hub open, 720 x 1280, software renderer: at
-//                             most 4 ms
+//   BM_IdleFrameHubOpen     - one frame with the hub open, 720 x 1280, software renderer (the
+//                             frame read back included): at most 4 ms
 //   BM_InPlaceBadgeUpdate   - one conversations-changed event answered in place (every rendered
 //                             user in the cache): at most 0.5 ms
 #include <benchmark/benchmark.h>
@@ -81,7 +81,11 @@ void BM_IdleFrameHubOpen(benchmark::State& state) {
     HubBenchScene scene;
     scene.service.directLoads.CompleteLast(HubBenchConversations(8, 1));
     host.RunFrames(3);
-    for (auto _ : state) host.Step();
+    // The headless display draws when its frame is read: read it, so each frame is drawn.
+    for (auto _ : state) {
+        host.Step();
+        benchmark::DoNotOptimize(host.CaptureFrame().width());
+    }
 }
 BENCHMARK(BM_IdleFrameHubOpen)->Unit(benchmark::kMillisecond);
 
