@@ -161,6 +161,12 @@ void ChatUiLayoutUtility::ClearDecorativeSurfaces(Platform::SceneObject* panel) 
         color.a = 0;
         image->SetColor(color);
     }
+    // The state overlays' texts read as body text, centred.
+    if (ChatScreenStateView* view = panel->GetComponentInChildren<ChatScreenStateView>(true))
+        for (UI::TextLabel* text : view->sceneObject().GetComponentsInChildren<UI::TextLabel>(true)) {
+            ChatUiTheme::StyleBodyLabel(text, false);
+            text->SetAlignment(UI::HorizontalAlign::Center, text->verticalAlignment());
+        }
 }
 
 void ChatUiLayoutUtility::DisableRaycastOnImage(Platform::SceneObject* element) {
