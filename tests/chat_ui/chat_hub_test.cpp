@@ -48,6 +48,7 @@ public:
         Open();
     }
     bool CheckService() { return EnsureServiceAvailable(); }
+    void CoinsLow() { ShowInsufficientCoinsFeedback(); }
 };
 
 class FakeGroupDetails : public FakeChildWindow {};
@@ -213,6 +214,14 @@ TEST_F(ChatHubTest, UnavailableServiceShowsNotConnected) {
     EXPECT_EQ(view._errorText->text(), ChatUiStrings::NotConnected());
     service.available = true;
     EXPECT_TRUE(details->CheckService());
+}
+
+TEST_F(ChatHubTest, CoinsFeedbackWithoutAHomeScreenUsesTheWindowsOwnText) {
+    details->CoinsLow();  // nothing to show it on: nothing happens
+    auto& toast = Ui("Toast", &details->sceneObject()).AddComponent<UI::TextLabel>();
+    details->_insufficientCoinsTarget = &toast;
+    details->CoinsLow();
+    EXPECT_FALSE(toast.text().empty());
 }
 
 TEST_F(ChatHubTest, OpeningTwiceClosesTheChildAndWiresEachButtonOnce) {

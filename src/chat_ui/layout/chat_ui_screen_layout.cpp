@@ -11,6 +11,7 @@
 #include "chat_ui/theme/chat_ui_standard.h"
 #include "chat_ui/theme/chat_ui_theme.h"
 #include "chat_ui/windows/chat_screen_state_view.h"
+#include "chat_ui/windows/chat_window_base.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/layout.h"
@@ -231,8 +232,13 @@ void ChatUiLayoutUtility::ReapplyChatHeaderLabels(Platform::SceneObject* panel) 
 
 void ChatUiLayoutUtility::ConfigureChatInputWidget(Platform::SceneObject* bar) {
     if (!bar || Locked(bar)) return;
-    // The window base's panel decides the scale once the window base exists; the bar shares its canvas.
-    const float s = ChatUiTheme::GetPanelScale(bar);
+    // The enclosing chat window's panel decides the scale; outside a chat window the bar itself.
+    Platform::SceneObject* context = bar;
+    if (IChatWindow* window = bar->GetComponentInParent<IChatWindow>(true)) {
+        Platform::SceneObject* windowPanel = DirectChild(&window->AsWindow().sceneObject(), "Panel");
+        context = windowPanel && RectOf(windowPanel) ? windowPanel : nullptr;
+    }
+    const float s = ChatUiTheme::GetPanelScale(context);
     if (auto* image = bar->GetComponent<UI::Image>()) {
         image->SetColor(ChatUiTheme::InputBackgroundColor());
         image->raycastTarget = true;
@@ -258,7 +264,7 @@ void ChatUiLayoutUtility::ConfigureChatInputWidget(Platform::SceneObject* bar) {
             rect->SetLocalScale({1, 1, 1});
             auto* label = object.GetComponentInChildren<UI::TextLabel>(true);
             // The theme multiplies the height by the panel scale itself.
-            ChatUiTheme::ApplySendButton(send, label, RectOf(bar), h / s);
+            ChatUiTheme::ApplySendButton(send, label, RectOf(context), h / s);
         }
     if (auto* field = bar->GetComponentInChildren<UI::InputField>(true)) {
         if (auto* image = field->sceneObject().GetComponent<UI::Image>()) {
