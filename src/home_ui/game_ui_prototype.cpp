@@ -8,6 +8,7 @@
 #include "core/startup/startup_art.h"
 #include "core/ui/layout_node.h"
 #include "economy/energy/energy_windows.h"
+#include "home_ui/extra_modal_windows.h"
 #include "home_ui/game_ui_manager.h"
 #include "home_ui/icons/scene_ui_prototype.h"
 #include "match3_view/level_windows_hub.h"
@@ -175,6 +176,11 @@ void GameUiManager::BuildPrototype(SceneObject& root) {
     BuildPrototypeWithout(root, {});
 }
 
+std::vector<ExtraModalWindow>& ExtraModalWindows() {
+    static std::vector<ExtraModalWindow> extras;
+    return extras;
+}
+
 void GameUiManager::BuildPrototypeWithout(SceneObject& root, const std::vector<std::string>& skip) {
     EnsureRectTransform(root).Stretch();
     root.AddComponent<Canvas>();
@@ -233,6 +239,8 @@ void GameUiManager::BuildPrototypeWithout(SceneObject& root, const std::vector<s
         [&]() -> Window& { return Ui_Menus::PurchaseSuccessScreen::Build(root); });
     add("ShopOffersScreen", [&]() -> Window& { return Ui_Menus::ShopOffersScreen::Build(root); });
     add("BlueprintController", [&]() -> Window& { return BuildBlueprint(root); });
+    for (const ExtraModalWindow& extra : ExtraModalWindows())
+        if (extra.build) add(extra.name.c_str(), [&]() -> Window& { return extra.build(root); });
     UI::Image& dialogueBackdrop = Backdrop(root, "DarkBackgroundDialogue");
     add("DlgUiController",
         [&]() -> Window& { return DialogueSystem::BuildDialogueWindow(WindowObject(root, "DlgUiController")); });

@@ -1,6 +1,9 @@
 #include "main/chat_ui_wiring.h"
 
+#include "chat_ui/direct/direct_chat_window.h"
 #include "chat_ui/theme/chat_ui_theme.h"
+#include "chat_ui/windows/chat_hub_window.h"
+#include "home_ui/extra_modal_windows.h"
 #include "home_ui/icons/icon_buttons.h"
 #include "online/presentation/online_visual_board_background.h"
 
@@ -16,6 +19,20 @@ void InstallChatUiTheme() {
         ChatUiTheme::ApplyBodyFont(&label);
         ChatUiTheme::StyleBodyLabel(&label);
     };
+    InstallChatHubWindow();
+}
+
+void InstallChatHubWindow() {
+    auto& extras = HomeDesign::Ui_Menus::ExtraModalWindows();
+    for (const auto& extra : extras)
+        if (extra.name == "ChatHubWindow") return;
+    extras.push_back({"ChatHubWindow", [](Platform::SceneObject& root) -> Core::Modules::GUI::Window& {
+                          auto& hub = Chat::Presentation::ChatHubWindow::Build(root);
+                          // The direct chat is the hub's child window.
+                          auto& direct = ChatUi::DirectChatWindow::Build(hub.sceneObject());
+                          hub.modalWindows.emplace_back(&direct);
+                          return hub;
+                      }});
 }
 
 }  // namespace Quillmoor::Main

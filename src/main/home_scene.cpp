@@ -18,6 +18,7 @@
 #include "home_design/stage_records.h"
 #include "home_design/stage_scene/stage_scene_file.h"
 #include "home_ui/game_ui_manager.h"
+#include "home_ui/routers/chat_router.h"
 #include "home_ui/routers/meta_router.h"
 #include "home_ui/routers/online_router.h"
 #include "home_ui/social/social_action_records.h"
@@ -122,6 +123,13 @@ bool OpenHubWindowByType(std::string_view type) {
         if (type == "LeaderBoardMenu") hub->Router<OnlineRouter>().LeaderBoardMenu_Opened();
         if (type == "MyProfileMenu") hub->Router<OnlineRouter>().MyProfileMenu_Opened();
         if (type == "SettingMenu") hub->Router<MetaRouter>().SettingMenu_Opened();
+        return true;
+    }
+    // The chat hub opens as the chat icon opens it: bound to the chat service, online only.
+    if (type == "ChatHubWindow") {
+        if (!OnlineRouter::IsOnline())
+            Diag::Error(Category, "--open-window ChatHubWindow: offline, the window stays closed");
+        hub->Router<HomeDesign::Ui_Menus::ChatRouter>().OpenChatHub();
         return true;
     }
     for (auto& [name, window] : hub->Windows()) {

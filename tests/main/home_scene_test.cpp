@@ -18,7 +18,11 @@
 #include "core/ui/ui_module.h"
 #include "core/ui/ui_prototypes.h"
 #include "home_design/meta/meta_controller.h"
+#include "chat_ui/windows/chat_hub_window.h"
 #include "home_ui/game_ui_manager.h"
+#include "home_ui/extra_modal_windows.h"
+#include "home_ui/routers/chat_router.h"
+#include "main/chat_ui_wiring.h"
 #include "platform/prefs/preferences.h"
 #include "profile/game_state.h"
 #include "profile/player_profile.h"
@@ -106,6 +110,18 @@ TEST_F(HomeSceneTest, StageThatNoLongerExistsEntersTheStartingStageAndKeepsItsSt
     EXPECT_EQ((*profile->State->StageStates)["Stage_404"]->Name, "Stage_404");
     EXPECT_TRUE(profile->State->StageStates->count("Stage_1"));
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(HomeSceneTest, TheChatHubIsAHomeWindowThatStaysClosedOffline) {
+    InstallChatHubWindow();
+    GameUiManager* hub = Boot("");
+    HomeDesign::Ui_Menus::ExtraModalWindows().clear();
+    ASSERT_NE(hub, nullptr);
+    auto* chat = dynamic_cast<Chat::Presentation::ChatHubWindow*>(
+        hub->Router<HomeDesign::Ui_Menus::ChatRouter>().ChatHubWindow.Get());
+    ASSERT_NE(chat, nullptr);
+    EXPECT_TRUE(OpenHubWindowByType("ChatHubWindow"));
+    EXPECT_FALSE(chat->sceneObject().activeSelf());
 }
 
 TEST_F(HomeSceneTest, OpenWindowFlagOpensHubWindowsByTypeName) {

@@ -51,6 +51,8 @@ public:
     static void ApplyLuxuryWindowChrome(Platform::SceneObject* panel, bool tall = false);
     static void ClearDecorativeSurfaces(Platform::SceneObject* panel);
     static void DisableRaycastOnImage(Platform::SceneObject* element);
+    // Every screen-state view below the panel, inactive ones too, loses its "InputBlocker".
+    static void DisableScreenStateInputBlockers(Platform::SceneObject* panel);
     static void DisableRaycastsInSubtree(Platform::SceneObject* root, bool keepButtons);
     static void ApplyTopBand(Platform::UI::RectTransform* element, float height, float topOffset);
     static void ApplyFillArea(Platform::UI::RectTransform* element, float top, float bottom, float horizontal);

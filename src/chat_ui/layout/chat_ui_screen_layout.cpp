@@ -10,6 +10,8 @@
 #include "chat_ui/layout/chat_ui_layout_vocabulary.h"
 #include "chat_ui/theme/chat_ui_standard.h"
 #include "chat_ui/theme/chat_ui_theme.h"
+#include "chat_ui/windows/chat_screen_state_view.h"
+#include "chat_ui/windows/chat_window_base.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/layout.h"
@@ -155,6 +157,42 @@ Platform::SceneObject* ScreenFooterButton(Platform::SceneObject& dock, Platform:
     return nullptr;
 }
 
+ChatScreenStateView* ScreenFirstStateView(Platform::SceneObject& panel) {
+    return panel.GetComponentInChildren<ChatScreenStateView>(true);
+}
+
+// The state overlays fill the panel inside the given insets.
+void ScreenStateArea(Platform::SceneObject& panel, float top, float bottom, float sides) {
+    ChatScreenStateView* view = ScreenFirstStateView(panel);
+    UI::RectTransform* rect = view ? RectOf(&view->sceneObject()) : nullptr;
+    if (!rect) return;
+    rect->SetAnchors({0, 0}, {1, 1});
+    rect->SetOffsetMin({sides, bottom});
+    rect->SetOffsetMax({-sides, -top});
+    rect->SetLocalScale({1, 1, 1});
+}
+
+// The blocker the state view switches on while loading; made as its first child when missing.
+void ScreenStateInputBlocker(Platform::SceneObject& panel) {
+    ChatScreenStateView* view = ScreenFirstStateView(panel);
+    if (!view || !RectOf(&view->sceneObject())) return;
+    Platform::SceneObject& owner = view->sceneObject();
+    Platform::SceneObject* blocker = DirectChild(&owner, "InputBlocker");
+    if (!blocker) {
+        blocker = &owner.CreateChild("InputBlocker");
+        blocker->SetLayer(owner.layer());
+        UI::EnsureRectTransform(*blocker);
+        blocker->AddComponent<UI::Image>();
+        blocker->SetSiblingIndex(0);
+    }
+    LayoutWords::Stretch(UI::EnsureRectTransform(*blocker));
+    if (auto* image = blocker->GetComponent<UI::Image>()) {
+        image->SetColor({0, 0, 0, 0.01f});
+        image->raycastTarget = false;
+    }
+    blocker->SetActive(false);
+}
+
 }  // namespace
 
 bool ChatUiLayoutUtility::HasChatInput(Platform::SceneObject* panel) { return ScreenChatInput(panel) != nullptr; }
@@ -194,8 +232,13 @@ void ChatUiLayoutUtility::ReapplyChatHeaderLabels(Platform::SceneObject* panel) 
 
 void ChatUiLayoutUtility::ConfigureChatInputWidget(Platform::SceneObject* bar) {
     if (!bar || Locked(bar)) return;
-    // The window base's panel decides the scale once the window base exists; the bar shares its canvas.
-    const float s = ChatUiTheme::GetPanelScale(bar);
+    // The enclosing chat window's panel decides the scale; outside a chat window the bar itself.
+    Platform::SceneObject* context = bar;
+    if (IChatWindow* window = bar->GetComponentInParent<IChatWindow>(true)) {
+        Platform::SceneObject* windowPanel = DirectChild(&window->AsWindow().sceneObject(), "Panel");
+        context = windowPanel && RectOf(windowPanel) ? windowPanel : nullptr;
+    }
+    const float s = ChatUiTheme::GetPanelScale(context);
     if (auto* image = bar->GetComponent<UI::Image>()) {
         image->SetColor(ChatUiTheme::InputBackgroundColor());
         image->raycastTarget = true;
@@ -221,7 +264,7 @@ void ChatUiLayoutUtility::ConfigureChatInputWidget(Platform::SceneObject* bar) {
             rect->SetLocalScale({1, 1, 1});
             auto* label = object.GetComponentInChildren<UI::TextLabel>(true);
             // The theme multiplies the height by the panel scale itself.
-            ChatUiTheme::ApplySendButton(send, label, RectOf(bar), h / s);
+            ChatUiTheme::ApplySendButton(send, label, RectOf(context), h / s);
         }
     if (auto* field = bar->GetComponentInChildren<UI::InputField>(true)) {
         if (auto* image = field->sceneObject().GetComponent<UI::Image>()) {
@@ -250,6 +293,7 @@ void ChatUiLayoutUtility::ApplyChatScreenLayout(Platform::SceneObject* panel) {
     ScreenChatHeaderStyling(*panel);
     Platform::SceneObject* bar = ScreenChatInput(panel);
     if (bar && RectOf(bar)) ConfigureChatInputWidget(bar);
+    ScreenStateArea(*panel, ChatUiTheme::GetChatScreenContentTopInset(1), 168, 52);
     ReapplyChatHeaderLabels(panel);
     // Labels moved into the header on an earlier pass keep their ribbon bands: the chrome's title
     // style above would otherwise pull the name into the header-title band on every later pass.
@@ -275,6 +319,7 @@ void ChatUiLayoutUtility::ApplyListScreenLayout(Platform::SceneObject* panel) {
     ChatUiStandard::ApplyPanelContentAreas(panel);
     ScreenHeaderActionButtons(*panel);
     for (UI::ScrollRect* scroll : panel->GetComponentsInChildren<UI::ScrollRect>(true)) ConfigureScrollList(scroll, true);
+    ScreenStateInputBlocker(*panel);
     ReapplyCloseButton(panel);
     ClearDecorativeSurfaces(panel);
 }
@@ -284,6 +329,7 @@ void ChatUiLayoutUtility::ApplyGroupListScreenLayout(Platform::SceneObject* pane
     ApplyLuxuryWindowChrome(panel, false);
     ChatUiStandard::ApplyPanelContentAreas(panel);
     for (UI::ScrollRect* scroll : panel->GetComponentsInChildren<UI::ScrollRect>(true)) ConfigureScrollList(scroll, true);
+    ScreenStateInputBlocker(*panel);
     ReapplyCloseButton(panel);
     ClearDecorativeSurfaces(panel);
 }
@@ -307,6 +353,7 @@ void ChatUiLayoutUtility::ApplyGroupDetailsLayout(Platform::SceneObject* panel) 
     ScreenTextBand(DirectChild(panel, "Description"), 168, 40, ChatUiTheme::SubtitleColor());
     ApplyGroupDetailsFooterDock(panel);
     ApplyGroupDetailsRequestsSection(panel, 0, false);
+    ScreenStateArea(*panel, GroupDetailsTopInset, 100, 24);
     for (UI::ScrollRect* scroll : panel->GetComponentsInChildren<UI::ScrollRect>(true)) ConfigureScrollList(scroll, true);
 }
 
@@ -477,6 +524,7 @@ float ChatUiLayoutUtility::ApplyGroupDetailsDynamicInsets(Platform::SceneObject*
     const float requestsHeight =
         show ? std::min(static_cast<float>(count) * GroupDetailsRequestItemHeight, GroupDetailsRequestsMaxHeight) + 52
              : 0;
+    ScreenStateArea(*panel, GroupDetailsTopInset, requestsHeight + 100, 24);
     ApplyGroupDetailsRequestsSection(panel, requestsHeight, show);
     return requestsHeight + 100;
 }

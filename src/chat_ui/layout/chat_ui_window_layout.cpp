@@ -6,6 +6,8 @@
 #include "chat_ui/layout/chat_ui_layout_utility.h"
 #include "chat_ui/layout/chat_ui_layout_vocabulary.h"
 #include "chat_ui/theme/chat_ui_theme.h"
+#include "chat_ui/windows/chat_hub_window.h"
+#include "chat_ui/windows/chat_screen_state_view.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout.h"
 
@@ -19,8 +21,7 @@ using LayoutWords::Ensure;
 using LayoutWords::Locked;
 using LayoutWords::RectOf;
 
-// The hub's window component comes with the hub itself; until then no window counts as the hub.
-bool WindowLayoutIsHub(const Platform::SceneObject&) { return false; }
+bool WindowLayoutIsHub(const Platform::SceneObject& window) { return window.GetComponent<ChatHubWindow>() != nullptr; }
 
 constexpr std::string_view WindowLayoutBackdropName = "ModalBackdrop";
 constexpr std::string_view WindowLayoutPanelName = "Panel";
@@ -160,11 +161,26 @@ void ChatUiLayoutUtility::ClearDecorativeSurfaces(Platform::SceneObject* panel) 
         color.a = 0;
         image->SetColor(color);
     }
+    // The state overlays' texts read as body text, centred.
+    if (ChatScreenStateView* view = panel->GetComponentInChildren<ChatScreenStateView>(true))
+        for (UI::TextLabel* text : view->sceneObject().GetComponentsInChildren<UI::TextLabel>(true)) {
+            ChatUiTheme::StyleBodyLabel(text, false);
+            text->SetAlignment(UI::HorizontalAlign::Center, text->verticalAlignment());
+        }
 }
 
 void ChatUiLayoutUtility::DisableRaycastOnImage(Platform::SceneObject* element) {
     if (!element) return;
     if (auto* image = element->GetComponent<UI::Image>()) image->raycastTarget = false;
+}
+
+void ChatUiLayoutUtility::DisableScreenStateInputBlockers(Platform::SceneObject* panel) {
+    if (!panel) return;
+    for (ChatScreenStateView* view : panel->GetComponentsInChildren<ChatScreenStateView>(true))
+        if (Platform::SceneObject* blocker = DirectChild(&view->sceneObject(), "InputBlocker")) {
+            blocker->SetActive(false);
+            DisableRaycastOnImage(blocker);
+        }
 }
 
 void ChatUiLayoutUtility::DisableRaycastsInSubtree(Platform::SceneObject* root, bool keepButtons) {

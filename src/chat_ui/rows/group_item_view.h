@@ -21,6 +21,11 @@ namespace Quillmoor::Chat::Presentation {
 
 class GroupItemView : public Platform::Component, public IChatListPart {
 public:
+    GroupItemView() = default;
+    // Clones keep the parts (remapped into the clone), never the subscribers.
+    GroupItemView(const GroupItemView& o)
+        : Platform::Component(o), IChatListPart(o), nameText(o.nameText), subtitleText(o.subtitleText), metaText(o.metaText), onlineIndicator(o.onlineIndicator), unreadBadge(o.unreadBadge), unreadCountText(o.unreadCountText), pinnedIndicator(o.pinnedIndicator), mutedIndicator(o.mutedIndicator), button(o.button), actionButton(o.actionButton), actionLabel(o.actionLabel), avatarImage(o.avatarImage), avatarInitial(o.avatarInitial), onlineDotImage(o.onlineDotImage), actionButtonImage(o.actionButtonImage), _groupModel(o._groupModel), _layoutApplied(o._layoutApplied), _actionVisible(o._actionVisible) {}
+
     ChatListPartKind ListPartKind() const override { return ChatListPartKind::Group; }
 
     using Group = std::shared_ptr<Domain::ChatGroupModel>;

@@ -25,7 +25,12 @@ void ChatRouter::Wire() {
     _hub.SceneUiController->BindChatService(_chatService.get());
     // The optional chat hub, fetched as the other optional windows are.
     Ui_Menus::ChatHubWindow* chat = nullptr;
-    if (_hub.TryGetModal<Ui_Menus::ChatHubWindow>(chat) && chat) {
+    if (!_hub.TryGetModal<Ui_Menus::ChatHubWindow>(chat) || !chat) {
+        // The chat screens' hub, added at boot, derives from the shell class.
+        for (const auto& modal : _hub.modalWindows)
+            if ((chat = dynamic_cast<Ui_Menus::ChatHubWindow*>(modal.Get()))) break;
+    }
+    if (chat) {
         chat->Init();
         ChatHubWindow = chat;
         _hub._fetchOrder.emplace_back("ChatHubWindow");
