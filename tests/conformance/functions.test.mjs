@@ -18,6 +18,7 @@ const profile = {
 };
 
 // [function, payload, check(reply)]; the calls run in this order against one new account.
+const groupName = `  Friends ${process.pid}-${Date.now()} `;
 const calls = [
   ["game_access_check", {}, (r) => assert.deepEqual(r, { success: true, allowed: true, blocked: false })],
   ["player_message_check", {}, (r) => {
@@ -40,7 +41,8 @@ const calls = [
   ["chat_send_message",  // a channel that is no direct channel of the caller: refused before any charge
     { requestId: "m1", channelKind: "direct", channelId: "someone", content: { text: "سلام" } },
     (r) => assert.deepEqual(r, { success: false, error: "invalid payload" })],
-  ["chat_create_group", { requestId: "g1", name: "  Friends " }, (r) => {
+  // Group names are one namespace for the whole server: a kept database has this run's name once.
+  ["chat_create_group", { requestId: "g1", name: groupName }, (r) => {
     assert.match(r.groupId, uuid);
     assert.deepEqual({ ...r, groupId: 0 }, { success: true, groupId: 0, coinBalance: 500, coinSeq: 2 });
     groupId = r.groupId;
@@ -68,7 +70,7 @@ const calls = [
   ["player_public_profile_get", (self) => ({ user_id: self.user_id }), (r, self) => {
     assert.ok(r.score > 0 && r.rank >= 1 && r.last_seen_unix > 1.6e9, JSON.stringify(r));
     assert.deepEqual({ ...r, score: 0, rank: 0, last_seen_unix: 0 }, {
-      success: true, groups: ["  Friends "], user_id: self.user_id, username: self.username, display_name: "نیما",
+      success: true, groups: [groupName], user_id: self.user_id, username: self.username, display_name: "نیما",
       instagram: "nima", age: 30, match3_level: 12, avatar_id: 2, score: 0, rank: 0, last_seen_unix: 0,
     });
   }],
