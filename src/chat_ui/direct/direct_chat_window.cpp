@@ -51,6 +51,16 @@ DirectChatWindow& DirectChatWindow::Build(Platform::SceneObject& parent) {
     name.SetFontSize(30);
     name.raycastTarget = false;
     window.usernameText = &name;
+    auto& presence = root.CreateChild("Presence");
+    DirectChatRect(presence, {600, 40}, {0, 530});
+    auto& presenceLabel = presence.AddComponent<Platform::UI::TextLabel>();
+    presenceLabel.SetFontSize(20);
+    presenceLabel.raycastTarget = false;
+    window.presenceText = &presenceLabel;
+    auto& back = root.CreateChild("BackButton");
+    DirectChatRect(back, {96, 96}, {-300, 580});
+    back.AddComponent<Platform::UI::Image>();
+    window.backButton = &back.AddComponent<Platform::UI::Button>();
     auto& list = root.CreateChild("MessageList");
     auto& listRect = DirectChatRect(list, {720, 1000});
     listRect.Stretch();
