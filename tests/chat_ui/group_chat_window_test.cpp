@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "chat_ui/conversation/group_chat_window.h"
+#include "chat_ui/windows/chat_hub_window.h"
 #include "chat_ui/windows/chat_screen_state_view.h"
+#include "platform/ui/canvas.h"
 #include "chat_ui_fixture.h"
 #include "economy/chat_ui_strings.h"
 #include "support/chat/scripted_chat_service.h"
@@ -179,6 +181,24 @@ TEST_F(GroupChatWindowTest, AFailedSendIsSentAgainOnlyWhenTheServerRefusedItBefo
     Send("چهار");
     EXPECT_EQ(service.sends.size(), 5u);
     EXPECT_EQ(Hint(), ChatUiStrings::NotConnected());
+}
+
+TEST_F(GroupChatWindowTest, TheHubOpensAGroupChatWithItsServiceAndTheGroupId) {
+    using Chat::Presentation::ChatHubWindow;
+    SceneObject& canvas = CanvasOf({720, 1280});
+    ChatHubWindow& hub = ChatHubWindow::Build(canvas);
+    GroupChatWindow& child = GroupChatWindow::Build(hub.sceneObject());
+    child.sceneObject().AddComponent<UI::Canvas>();
+    child.sceneObject().AddComponent<UI::GraphicRaycaster>();
+    hub.modalWindows.emplace_back(&child);
+    hub.BindService(&service);
+    hub.Init();
+    hub.Open();
+    hub.OpenGroupChat("g-7");
+    EXPECT_EQ(child.groupId, "g-7");
+    EXPECT_EQ(child.ChatService(), &service);
+    ASSERT_EQ(service.lookups.size(), 1u);
+    EXPECT_EQ(service.lookups.argument(0), "g-7");
 }
 
 }  // namespace GroupChatWindowTests
