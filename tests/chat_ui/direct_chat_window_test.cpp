@@ -46,6 +46,9 @@ public:
     Chat::Domain::ChatHistoryPage page;
     ChatConnectionState state = ChatConnectionState::Connected;
     bool throwOnSend = false;
+    // When set, read-state fetches wait for the test.
+    bool holdReads = false;
+    ScriptedCalls<std::pair<std::optional<std::string>, std::int64_t>> heldReads;
 
     ChatConnectionState ConnectionState() const override { return state; }
     Task<User> ResolveUserAsync(std::string id, Token) override { return resolves.Add(std::move(id)); }
@@ -65,6 +68,7 @@ public:
     }
     Task<std::pair<std::optional<std::string>, std::int64_t>> GetPeerReadStateAsync(std::string, Token) override {
         ++readFetches;
+        if (holdReads) return heldReads.Add();
         return Task<std::pair<std::optional<std::string>, std::int64_t>>::FromResult(peerRead);
     }
     Task<Chat::Domain::ChatHistoryPage> LoadMessageHistoryAsync(std::string, std::string, int, Token) override {
@@ -362,6 +366,19 @@ TEST_F(DirectChatWindowTest, ReadMarksFollowTheHistoryEachArrivalAndTheClosingAn
     window->Close();
     ASSERT_EQ(service.marks.size(), before + 1);
     EXPECT_EQ(std::get<1>(service.marks.back()), "r-1");
+}
+
+TEST_F(DirectChatWindowTest, AnswersAfterClosingChangeNoTicksAndASendRunningOnClosingClearsItsMark) {
+    service.holdReads = true;
+    OpenJoined();
+    ASSERT_EQ(service.heldReads.size(), 1u);
+    Send("در راه");
+    window->Close();
+    service.heldReads.CompleteLast({std::string("late"), 500});
+    EXPECT_EQ(window->messageList->lastReadMessageId(), "");
+    ASSERT_EQ(service.sends.size(), 1u);
+    service.sends.CompleteLast(ChatServiceResult::Ok("ch-1", "m-1"));
+    EXPECT_FALSE(window->chatInput->IsSendInFlight());
 }
 
 TEST_F(DirectChatWindowTest, ReopeningForAnotherPeerStartsCleanUntilItsChannelIsJoined) {
