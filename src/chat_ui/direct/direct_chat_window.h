@@ -1,6 +1,13 @@
 #pragma once
-// DirectChatWindow: the conversation window of a direct chat, and the friend match challenge it
-// carries under its input bar (direct_chat_challenge.cpp). The game server owns every challenge
+// DirectChatWindow: the one-to-one conversation: the peer's name and presence in the header, the
+// direct channel joined through the chat service, the message list and the composer, paid sends,
+// edit / delete / copy from a long press, read marks both ways and the connection state.
+// The bubble of a send comes from the service's MessageReceived, never from the send's result.
+// `sessionVersion` rises on every opening and every disable: an answer of an older one is dropped.
+// Opening for another peer forgets the channel, the edit, the tracked and the context message, and
+// the composer stays shut until the new channel is joined, so nothing goes to the old peer.
+//
+// The window also carries the friend match challenge under its input bar (direct_chat_challenge.cpp). The game server owns every challenge
 // ("match3_invite"); the window polls it every 750 ms while open and acts on it:
 //   OpenForUser(userId)        - shows the window for that peer: the invite controls, a new poll loop
 //   EnsureInviteControls()     - the "Ui/Panels/MatchInviteControls" copy under the input bar, once
@@ -22,9 +29,11 @@
 #include <string>
 #include <string_view>
 
+#include "chat/domain/chat_message_model.h"
+#include "chat/domain/chat_user_model.h"
 #include "chat_ui/direct/chat_input_view.h"
 #include "chat_ui/direct/chat_message_list_view.h"
-#include "core/ui/window.h"
+#include "chat_ui/windows/chat_window_base.h"
 #include "online/online_json.h"
 #include "online/online_match3_controller.h"
 #include "platform/scene/ref.h"
@@ -40,7 +49,10 @@ namespace Quillmoor::ChatUi {
 
 using Json = Online::Json;
 
-class DirectChatWindow : public Core::Modules::GUI::Window {
+class DirectChatWindow : public Chat::Presentation::ChatWindowBase {
+public:
+    using ChatWindowBase = Chat::Presentation::ChatWindowBase;
+
 public:
     static constexpr std::string_view InviteControlsPrototype = "Ui/Panels/MatchInviteControls";
     static constexpr const char* RpcId = "match3_invite";
@@ -61,8 +73,29 @@ public:
     Platform::Ref<ChatMessageListView> messageList;
     Platform::Ref<Platform::UI::TextLabel> usernameText;
 
-    // Sets the peer, forgets the last challenge and any entry, and opens the window.
+    Platform::Ref<Platform::UI::Button> backButton;
+    Platform::Ref<Platform::UI::TextLabel> presenceText;
+    // The long-press menu and the delete confirmation; both optional.
+    Platform::Ref<Platform::SceneObject> contextMenuRoot;
+    Platform::Ref<Platform::UI::Button> contextEditButton, contextDeleteButton, contextCopyButton;
+    Platform::Ref<Platform::SceneObject> deleteConfirmRoot;
+    Platform::Ref<Platform::UI::Button> deleteConfirmButton, deleteCancelButton;
+
+    using MessagePtr = std::shared_ptr<Chat::Domain::ChatMessageModel>;
+    std::string channelId;
+    std::string editingMessageId;
+    MessagePtr contextMessage;
+    MessagePtr latestVisibleMessage;
+    std::uint32_t sessionVersion = 0;
+    // Where a copied text goes (the system clipboard by default).
+    std::function<void(const std::string&)> copyText;
+    // Unix seconds for a read mark of a message without a time (the device clock by default).
+    std::function<std::int64_t()> nowUnix;
+
+    // Sets the peer, forgets the last challenge, the channel and any edit, and opens the window.
     void OpenForUser(std::string userId);
+    void Open() override;
+    void OnBackBtnPressed() override { Close(); }
     // The peer's name as the header shows it (before shaping); none without a header.
     std::optional<std::string> PeerName() const;
 
@@ -116,13 +149,42 @@ public:
     const Platform::Task<void>& clickRun() const { return _clickRun; }
     const Platform::Task<void>& actionRun() const { return _actionRun; }
 
+    // ---- the conversation's steps (tests call them as the events would) ----
+    Platform::Task<void> LoadAsync(std::uint32_t version);
+    void UpdatePresenceLabel(const std::shared_ptr<Chat::Domain::ChatUserModel>& user);
+    void ApplyPresence(Chat::Domain::ChatPresenceStatus status);
+    void ApplyConnectionState();
+    Platform::Task<void> OnSendRequested(std::string text);
+    void OnMessageLongPressed(const MessagePtr& message);
+    void BeginEditFromContext();
+    void ShowDeleteConfirm();
+    Platform::Task<void> ConfirmDelete();
+    void HideDeleteConfirm();
+    void CopyFromContext();
+    void TrackVisibleMessage(const MessagePtr& message);
+    Platform::Task<void> MarkLatestReadAsync(MessagePtr message);
+    Platform::Task<void> RefreshPeerReadMarkersAsync(std::uint32_t version);
+    // The running load, send and delete (tests wait for them).
+    const Platform::Task<void>& loadRun() const { return _loadRun; }
+    const Platform::Task<void>& sendRun() const { return _sendRun; }
+
     void RemapRefs(const Platform::RefRemapper& r) override;
 
 protected:
-    void OnOpened() override;
+    void OnEnable() override;
     void OnDisable() override;
 
 private:
+    static Platform::Task<void> LoadBody(Platform::Ref<DirectChatWindow> self, std::uint32_t version);
+    static Platform::Task<void> SendBody(Platform::Ref<DirectChatWindow> self, std::string text);
+    static Platform::Task<void> DeleteBody(Platform::Ref<DirectChatWindow> self);
+    static Platform::Task<void> ReadStateBody(Platform::Ref<DirectChatWindow> self, std::uint32_t version);
+    void OnMessageReceived(const MessagePtr& message);
+    void OnInitialHistory(const MessagePtr& message);
+    void CopyToClipboard(const std::string& text);
+    void SetMenuShown(Platform::SceneObject* root, bool shown);
+    void MarkVisibleMessagesRead();
+
     static Platform::Task<void> PollLoop(Platform::Ref<DirectChatWindow> self, int generation);
     static Platform::Task<Json> CallBody(InviteSteps steps, std::string payload, std::string local, std::string peer);
     static Platform::Task<void> ClickBody(Platform::Ref<DirectChatWindow> self, std::string action);
@@ -134,6 +196,8 @@ private:
 
     Platform::Task<void> _pollRun, _clickRun, _actionRun;
     Platform::ScopedConnection _inviteClick, _declineClick;
+    Platform::Task<void> _loadRun, _sendRun, _deleteRun;
+    Platform::ConnectionBag _openConnections;
 };
 
 }  // namespace Quillmoor::ChatUi

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "chat_ui/conversation/group_chat_window.h"
 #include "chat_ui/direct/direct_chat_window.h"
 #include "chat_ui/layout/chat_ui_inspector_layout.h"
 #include "chat_ui/layout/chat_ui_layout_utility.h"
@@ -70,6 +71,14 @@ ChatHubWindow::ChatHubWindow() {
         },
         [](Window& window, const std::string& userId, int) {
             if (auto* direct = dynamic_cast<ChatUi::DirectChatWindow*>(&window)) direct->OpenForUser(userId);
+        }};
+    childRoutes[static_cast<std::size_t>(ChatHubChild::GroupChat)] = ChildRoute{
+        [](ChatHubWindow& hub) -> Window* {
+            GroupChatWindow* group = nullptr;
+            return hub.TryGetModal(group) ? group : nullptr;
+        },
+        [](Window& window, const std::string& groupId, int) {
+            if (auto* group = dynamic_cast<GroupChatWindow*>(&window)) group->OpenForGroup(groupId);
         }};
 }
 
