@@ -19,7 +19,7 @@ using Chat::Presentation::GroupListWindow;
 using Platform::SceneObject;
 namespace UI = Platform::UI;
 
-std::shared_ptr<ChatGroupModel> Group(const std::string& id, ChatGroupMembershipState membership) {
+std::shared_ptr<ChatGroupModel> ListGroup(const std::string& id, ChatGroupMembershipState membership) {
     auto g = std::make_shared<ChatGroupModel>();
     g->GroupId = id;
     g->Name = "Group " + id;
@@ -71,15 +71,15 @@ TEST_F(ChatGroupListTest, OnlyTheNewestLoadFillsTheList) {
     window->OpenList();
     window->OpenList();
     ASSERT_EQ(service.discoverLoads.size(), 2u);
-    service.discoverLoads.Complete(1, {Group("new", ChatGroupMembershipState::None)});
-    service.discoverLoads.Complete(0, {Group("old", ChatGroupMembershipState::None)});
+    service.discoverLoads.Complete(1, {ListGroup("new", ChatGroupMembershipState::None)});
+    service.discoverLoads.Complete(0, {ListGroup("old", ChatGroupMembershipState::None)});
     EXPECT_EQ(RowIds(), std::vector<std::string>{"new"});
     EXPECT_TRUE(Shows(*window->_screenState, ChatUiState::Content));
 
     // A stale failure does not cover the fresh list; a current one shows the generic error.
     window->OpenList();
     window->OpenList();
-    service.discoverLoads.Complete(3, {Group("a", ChatGroupMembershipState::None)});
+    service.discoverLoads.Complete(3, {ListGroup("a", ChatGroupMembershipState::None)});
     service.discoverLoads.Fail(2);
     EXPECT_TRUE(Shows(*window->_screenState, ChatUiState::Content));
     window->OpenList();
@@ -95,11 +95,11 @@ TEST_F(ChatGroupListTest, OnlyTheNewestLoadFillsTheList) {
 
 TEST_F(ChatGroupListTest, RowActionFollowsMembership) {
     window->OpenList();
-    service.discoverLoads.CompleteLast({Group("open", ChatGroupMembershipState::None),
-                                        Group("wait", ChatGroupMembershipState::JoinRequestPending),
-                                        Group("mine", ChatGroupMembershipState::Owner),
-                                        Group("adm", ChatGroupMembershipState::Admin),
-                                        Group("mem", ChatGroupMembershipState::Member)});
+    service.discoverLoads.CompleteLast({ListGroup("open", ChatGroupMembershipState::None),
+                                        ListGroup("wait", ChatGroupMembershipState::JoinRequestPending),
+                                        ListGroup("mine", ChatGroupMembershipState::Owner),
+                                        ListGroup("adm", ChatGroupMembershipState::Admin),
+                                        ListGroup("mem", ChatGroupMembershipState::Member)});
     ASSERT_EQ(window->items().size(), 5u);
     for (std::size_t i = 1; i < 5; ++i) window->items()[i]->actionButton->onClick.Raise();
     EXPECT_EQ(navigator.calls, (std::vector<std::string>{"chat:mine", "chat:adm", "chat:mem"}));
@@ -122,8 +122,8 @@ TEST_F(ChatGroupListTest, RowActionFollowsMembership) {
     service.joins.CompleteLast(ChatServiceResult::Ok("open"));
     ASSERT_EQ(service.discoverLoads.size(), loads + 1);
     service.RaiseGroupsChanged();
-    service.discoverLoads.CompleteLast({Group("open", ChatGroupMembershipState::Member)});
-    service.discoverLoads.Complete(loads, {Group("stale", ChatGroupMembershipState::None)});
+    service.discoverLoads.CompleteLast({ListGroup("open", ChatGroupMembershipState::Member)});
+    service.discoverLoads.Complete(loads, {ListGroup("stale", ChatGroupMembershipState::None)});
     EXPECT_EQ(RowIds(), std::vector<std::string>{"open"});
 
     window->OnCreateClicked();

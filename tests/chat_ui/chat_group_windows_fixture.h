@@ -28,6 +28,31 @@ public:
         return creates.Add(name);
     }
     Result JoinGroupAsync(std::string groupId, Token) override { return joins.Add(groupId); }
+
+    using Member = std::shared_ptr<Chat::Domain::ChatGroupMemberModel>;
+    using Request = std::shared_ptr<Chat::Domain::ChatGroupJoinRequestModel>;
+    Testing::ScriptedCalls<Group> groupReads;
+    Testing::ScriptedCalls<Chat::Domain::ChatGroupMembershipState> membershipReads;
+    Testing::ScriptedCalls<std::vector<Member>> memberLoads;
+    Testing::ScriptedCalls<std::vector<Request>> joinRequestLoads;
+    Testing::ScriptedCalls<ServiceResult> leaves, deletes, memberActions;
+
+    Task<Group> LoadGroupAsync(std::string id, Token) override { return groupReads.Add(id); }
+    Task<Chat::Domain::ChatGroupMembershipState> GetGroupMembershipAsync(std::string id, Token) override {
+        return membershipReads.Add(id);
+    }
+    Task<std::vector<Member>> LoadGroupMembersAsync(std::string id, Token) override { return memberLoads.Add(id); }
+    Task<std::vector<Request>> LoadGroupJoinRequestsAsync(std::string id, Token) override {
+        return joinRequestLoads.Add(id);
+    }
+    Result LeaveGroupAsync(std::string id, Token) override { return leaves.Add(id); }
+    Result DeleteGroupAsync(std::string id, Token) override { return deletes.Add(id); }
+    Result KickGroupMemberAsync(std::string id, std::string user, Token) override {
+        return memberActions.Add("kick:" + id + ":" + user);
+    }
+    Result BanGroupMemberAsync(std::string id, std::string user, Token) override {
+        return memberActions.Add("ban:" + id + ":" + user);
+    }
 };
 
 class RecordingNavigator : public Chat::Presentation::IChatNavigator {

@@ -23,7 +23,7 @@ using Chat::Presentation::ChatUiInspectorLayout;
 using Platform::SceneObject;
 namespace UI = Platform::UI;
 
-std::shared_ptr<ChatGroupMemberModel> Member(const std::string& id, bool kick, bool ban, bool promote, bool demote,
+std::shared_ptr<ChatGroupMemberModel> RowMember(const std::string& id, bool kick, bool ban, bool promote, bool demote,
                                              ChatPresenceStatus own = ChatPresenceStatus::Unknown,
                                              ChatPresenceStatus user = ChatPresenceStatus::Unknown) {
     auto m = std::make_shared<ChatGroupMemberModel>();
@@ -68,21 +68,21 @@ TEST_F(ChatMemberRowTest, ButtonsSpanTheRightBandByCount) {
     EXPECT_EQ(view._demoteButton->sceneObject().name(), "DemoteButton");
     EXPECT_FALSE(view._kickButton->sceneObject().activeSelf());
 
-    view.Bind(Member("u1", true, false, false, false));
+    view.Bind(RowMember("u1", true, false, false, false));
     EXPECT_TRUE(view._kickButton->sceneObject().activeSelf());
     EXPECT_FALSE(view._banButton->sceneObject().activeSelf());
     ExpectSpan(view._kickButton.Get(), 0.78f, 0.98f);
 
-    view.Bind(Member("u1", true, true, false, false));
+    view.Bind(RowMember("u1", true, true, false, false));
     ExpectSpan(view._kickButton.Get(), 0.78f, 0.88f);
     ExpectSpan(view._banButton.Get(), 0.89f, 0.99f);
 
-    view.Bind(Member("u1", true, true, true, true));
+    view.Bind(RowMember("u1", true, true, true, true));
     ExpectSpan(view._demoteButton.Get(), 0.96f, 1.01f);
 
     // No flag: nothing shown and nothing moved from where the last placement left it.
     const auto before = UI::EnsureRectTransform(view._demoteButton->sceneObject()).anchorMin();
-    view.Bind(Member("u1", false, false, false, false));
+    view.Bind(RowMember("u1", false, false, false, false));
     for (UI::Button* b : {view._kickButton.Get(), view._banButton.Get(), view._promoteButton.Get(), view._demoteButton.Get()})
         EXPECT_FALSE(b->sceneObject().activeSelf());
     EXPECT_EQ(UI::EnsureRectTransform(view._demoteButton->sceneObject()).anchorMin().x, before.x);
@@ -100,13 +100,13 @@ TEST_F(ChatMemberRowTest, PresenceRoleAndNameShowAsPlainText) {
                           Case{ChatPresenceStatus::Online, ChatPresenceStatus::Offline, true},
                           Case{ChatPresenceStatus::Unknown, ChatPresenceStatus::Unknown, false},
                           Case{ChatPresenceStatus::Offline, ChatPresenceStatus::Unknown, false}}) {
-        view.Bind(Member("u1", false, false, false, false, c.own, c.user));
+        view.Bind(RowMember("u1", false, false, false, false, c.own, c.user));
         EXPECT_EQ(view._presenceText->text(), c.online ? "آنلاین" : "آفلاین");
         EXPECT_EQ(view._presenceText->color(),
                   c.online ? ChatMemberItemView::OnlineColor() : ChatMemberItemView::OfflineColor());
     }
     EXPECT_EQ(view._roleText->text(), "عضو");
-    auto owner = Member("u2", false, false, false, false);
+    auto owner = RowMember("u2", false, false, false, false);
     owner->Role = ChatGroupRole::Owner;
     owner->User->DisplayName = "<b>Ali</b>\u202e";
     view.Bind(owner);
@@ -125,7 +125,7 @@ TEST_F(ChatMemberRowTest, PresenceUpdateNeedsTheExactIdAndWritesBothRecords) {
     SceneObject& row = Row();
     Ui("Presence", &row).AddComponent<UI::TextLabel>();
     auto& view = row.AddComponent<ChatMemberItemView>();
-    auto member = Member("UserA", false, false, false, false, ChatPresenceStatus::Online, ChatPresenceStatus::Online);
+    auto member = RowMember("UserA", false, false, false, false, ChatPresenceStatus::Online, ChatPresenceStatus::Online);
     view.Bind(member);
     EXPECT_FALSE(view.TryUpdatePresence("usera", ChatPresenceStatus::Offline));
     EXPECT_FALSE(view.TryUpdatePresence("", ChatPresenceStatus::Offline));
@@ -139,7 +139,7 @@ TEST_F(ChatMemberRowTest, PresenceUpdateNeedsTheExactIdAndWritesBothRecords) {
 
 TEST_F(ChatMemberRowTest, ButtonsRaiseTheirEventWithTheBoundRecord) {
     auto& view = Row().AddComponent<ChatMemberItemView>();
-    auto member = Member("u1", true, true, true, true);
+    auto member = RowMember("u1", true, true, true, true);
     view.Bind(member);
     int counts[4] = {};
     view.KickRequested.Subscribe([&](const ChatMemberItemView::Member& m) { counts[0] += m == member; });
@@ -168,7 +168,7 @@ TEST_F(ChatMemberRowTest, LockedRowIsSizedAndPlacesTemplateButtonsOnly) {
     EXPECT_EQ(view._kickButton.Get(), nullptr);
     view._kickButton = &kickButton;
     view._banButton = &banButton;
-    view.Bind(Member("u1", true, false, false, false));
+    view.Bind(RowMember("u1", true, false, false, false));
     EXPECT_FALSE(ban.activeSelf());
     ExpectSpan(&kickButton, 0.78f, 0.98f);
     EXPECT_EQ(row.childCount(), 2u);
