@@ -205,11 +205,4 @@ bool ChatMemberItemView::TryUpdatePresence(const std::string& userId, Domain::Ch
     return true;
 }
 
-void ChatMemberItemView::ApplyLiveThemeColors() {
-    if (LayoutWords::Locked(&sceneObject())) return;
-    if (auto* image = sceneObject().GetComponent<UI::Image>()) image->SetColor(CardBackground());
-    if (UI::TextLabel* role = _roleText.Get()) role->SetColor(RoleColor());
-    if (_model) ShowPresence(ResolvePresence(_model.get()) == Domain::ChatPresenceStatus::Online);
-}
-
 }  // namespace Quillmoor::Chat::Presentation

@@ -52,7 +52,6 @@ public:
     bool TryUpdatePresence(const std::string& userId, Domain::ChatPresenceStatus status);
     void EnsureLayout();
     void LayoutActionButtons();
-    void ApplyLiveThemeColors();
 
     static Domain::ChatPresenceStatus ResolvePresence(const Domain::ChatGroupMemberModel* model);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chat_ui/direct/direct_chat_window.h"
+#include "chat_ui/groups/group_hub_routes.h"
 #include "chat_ui/layout/chat_ui_inspector_layout.h"
 #include "chat_ui/layout/chat_ui_layout_utility.h"
 #include "chat_ui/layout/chat_ui_layout_vocabulary.h"
@@ -71,6 +72,7 @@ ChatHubWindow::ChatHubWindow() {
         [](Window& window, const std::string& userId, int) {
             if (auto* direct = dynamic_cast<ChatUi::DirectChatWindow*>(&window)) direct->OpenForUser(userId);
         }};
+    RegisterGroupHubRoutes(*this);
 }
 
 ChatHubWindow::ChatHubWindow(const ChatHubWindow& o)
