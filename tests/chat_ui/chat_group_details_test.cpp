@@ -5,6 +5,7 @@
 #include "chat_ui/groups/group_details_window.h"
 #include "chat_ui/layout/chat_ui_inspector_layout.h"
 #include "chat_ui/layout/chat_ui_layout_vocabulary.h"
+#include "chat_ui/windows/chat_hub_window.h"
 #include "economy/chat_ui_strings.h"
 
 namespace Quillmoor::ChatUiTests {
@@ -239,6 +240,20 @@ TEST_F(ChatGroupDetailsTest, LockedWindowCreatesNothingButStillFills) {
     EXPECT_FALSE(locked._inviteButton->sceneObject().activeSelf());
     EXPECT_EQ(locked.members().size(), 1u);
     EXPECT_TRUE(Shows(*locked._screenState, ChatUiState::Content));
+}
+
+TEST_F(ChatGroupDetailsTest, TheHubFindsAndOpensTheDetailsForAGroup) {
+    auto& hub = Chat::Presentation::ChatHubWindow::Build(*canvas_);
+    window->sceneObject().SetParent(&hub.sceneObject(), false);
+    hub.modalWindows.emplace_back(window);
+    hub.BindService(&service);
+    hub.Init();
+    hub.Open();
+    hub.OpenGroupDetails("g7");
+    EXPECT_EQ(window->groupId(), "g7");
+    ASSERT_GE(service.groupReads.size(), 1u);
+    EXPECT_EQ(service.groupReads.argument(service.groupReads.size() - 1), "g7");
+    EXPECT_TRUE(window->sceneObject().activeSelf());
 }
 
 }  // namespace
