@@ -4,6 +4,7 @@
 
 #include "chat_ui/conversation/group_chat_window.h"
 #include "chat_ui/direct/direct_chat_window.h"
+#include "chat_ui/groups/group_hub_routes.h"
 #include "chat_ui/layout/chat_ui_inspector_layout.h"
 #include "chat_ui/layout/chat_ui_layout_utility.h"
 #include "chat_ui/layout/chat_ui_layout_vocabulary.h"
@@ -80,6 +81,7 @@ ChatHubWindow::ChatHubWindow() {
         [](Window& window, const std::string& groupId, int) {
             if (auto* group = dynamic_cast<GroupChatWindow*>(&window)) group->OpenForGroup(groupId);
         }};
+    RegisterGroupHubRoutes(*this);
 }
 
 ChatHubWindow::ChatHubWindow(const ChatHubWindow& o)
