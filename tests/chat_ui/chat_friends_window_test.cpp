@@ -1,0 +1,311 @@
+// The friends window: its mode panels taken from the template or built, the header by mode, the
+// friends list (cache first, then fresh, stale results dropped), presence, blocking and the
+// group-invite mode.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chat_ui/friends/friends_list_window.h"
+#include "chat_ui/layout/chat_ui_layout_vocabulary.h"
+#include "chat_ui_fixture.h"
+#include "economy/chat_ui_strings.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/scroll_rect.h"
+#include "support/chat/scripted_chat_service.h"
+
+namespace Quillmoor::ChatUiTests {
+namespace {
+
+using Chat::Application::ChatUiStrings;
+using Chat::Domain::ChatFriendModel;
+using Chat::Domain::ChatPresenceStatus;
+using Chat::Domain::ChatServiceResult;
+using Chat::Domain::ChatUiState;
+using Chat::Domain::ChatUserModel;
+using Chat::Presentation::ChatScreenStateView;
+using Chat::Presentation::FriendsListWindow;
+using Chat::Presentation::FriendsWindowMode;
+using Chat::Presentation::IChatNavigator;
+using Chat::Presentation::LayoutWords::DirectChild;
+using Platform::SceneObject;
+namespace UI = Platform::UI;
+
+std::shared_ptr<ChatFriendModel> WindowFriend(const std::string& id, bool online = false) {
+    auto f = std::make_shared<ChatFriendModel>();
+    f->User = std::make_shared<ChatUserModel>();
+    f->User->UserId = id;
+    f->User->Username = id;
+    f->IsOnline = online;
+    return f;
+}
+
+class InvitingService : public Testing::ScriptedChatService {
+public:
+    Testing::ScriptedCalls<ChatServiceResult> invites;
+    Result InviteToGroupAsync(std::string groupId, std::string userId, Token) override {
+        return invites.Add(groupId + "/" + userId);
+    }
+};
+
+class RecordingNavigator : public IChatNavigator {
+public:
+    std::vector<std::string> opened;
+    void OpenDirectChat(const std::string& userId) override { opened.push_back("chat:" + userId); }
+    void OpenGroupList() override {}
+    void OpenCreateGroup() override {}
+    void OpenGroupDetails(const std::string& groupId) override { opened.push_back("group:" + groupId); }
+    void OpenGroupChat(const std::string&) override {}
+    void OpenFriendsList() override {}
+    void OpenGroupInvite(const std::string&) override {}
+    void OpenAddFriend() override {}
+    void OpenFriendRequests() override {}
+};
+
+class ChatFriendsWindowTest : public ChatUiFixture {
+protected:
+    void SetUp() override {
+        ChatUiFixture::SetUp();
+        UseShippedRecord("Ui/Theme/ChatUiColors");
+        canvas_ = &CanvasOf({720, 1280});
+    }
+
+    // withPanel false: a template without "Panel", the list straight under the window.
+    FriendsListWindow& MakeWindow(bool withPanel = true) {
+        SceneObject& object = Ui("FriendsListWindow", canvas_);
+        object.AddComponent<UI::Canvas>();
+        object.AddComponent<UI::GraphicRaycaster>();
+        SceneObject* listParent = &object;
+        if (withPanel) {
+            SceneObject& panel = Ui("Panel", &object);
+            SceneObject& header = Ui("Header", &panel);
+            Ui("Title", &header).AddComponent<UI::TextLabel>();
+            SceneObject& state = Ui("ScreenState", &panel);
+            auto& view = state.AddComponent<ChatScreenStateView>();
+            view._loadingRoot = &Ui("Loading", &state);
+            view._contentRoot = &Ui("Content", &state);
+            view._emptyRoot = &Ui("Empty", &state);
+            view._errorRoot = &Ui("Error", &state);
+            view._emptyText = &Ui("Text", view._emptyRoot.Get()).AddComponent<UI::TextLabel>();
+            view._errorText = &Ui("Text", view._errorRoot.Get()).AddComponent<UI::TextLabel>();
+            listParent = view._contentRoot.Get();
+            panel_ = &panel;
+        }
+        SceneObject& scroll = Ui("FriendsScroll", listParent);
+        auto& scrollRect = scroll.AddComponent<UI::ScrollRect>();
+        SceneObject& viewport = Ui("Viewport", &scroll);
+        SceneObject& content = Ui("Content", &viewport);
+        scrollRect.SetViewport(&Rect(viewport));
+        scrollRect.SetContent(&Rect(content));
+        auto& window = object.AddComponent<FriendsListWindow>();
+        window._listRoot = &Rect(content);
+        object.SetActive(false);
+        window.BindService(&service);
+        window.BindNavigator(&navigator);
+        window.Init();
+        return window;
+    }
+
+    static std::vector<std::string> RowIds(const FriendsListWindow& window) {
+        std::vector<std::string> ids;
+        for (const auto& row : window.items())
+            if (row) ids.push_back(row->userId());
+        return ids;
+    }
+    static bool Shows(const FriendsListWindow& window, ChatUiState state) {
+        const ChatScreenStateView* view = window._screenState.Get();
+        if (!view) return false;
+        const SceneObject* roots[] = {view->_loadingRoot.Get(), view->_contentRoot.Get(), view->_emptyRoot.Get(),
+                                      view->_errorRoot.Get()};
+        for (int i = 0; i < 4; ++i)
+            if (!roots[i] || roots[i]->activeSelf() != (i == static_cast<int>(state))) return false;
+        return true;
+    }
+
+    InvitingService service;
+    RecordingNavigator navigator;
+    SceneObject* canvas_ = nullptr;
+    SceneObject* panel_ = nullptr;
+};
+
+TEST_F(ChatFriendsWindowTest, HeaderFollowsTheModeAndBlankInviteDoesNothing) {
+    FriendsListWindow& window = MakeWindow();
+    struct Case {
+        void (*open)(FriendsListWindow&);
+        FriendsWindowMode mode;
+        const char* header;
+    };
+    const Case cases[] = {
+        {[](FriendsListWindow& w) { w.OpenList(); }, FriendsWindowMode::List, "دوستان"},
+        {[](FriendsListWindow& w) { w.OpenAddFriend(); }, FriendsWindowMode::AddFriend, "افزودن دوست"},
+        {[](FriendsListWindow& w) { w.OpenRequests(); }, FriendsWindowMode::Requests, "درخواست\u200cها"},
+        {[](FriendsListWindow& w) { w.OpenGroupInvite("g1"); }, FriendsWindowMode::InviteToGroup, "دعوت به گروه"},
+    };
+    for (const Case& c : cases) {
+        c.open(window);
+        EXPECT_EQ(window.mode(), c.mode);
+        EXPECT_EQ(window._headerTitle->text(), c.header);
+    }
+    const std::int32_t version = window.loadVersion();
+    window.OpenGroupInvite(" ");
+    window.OpenGroupInvite("");
+    EXPECT_EQ(window.loadVersion(), version);
+    EXPECT_EQ(window.mode(), FriendsWindowMode::InviteToGroup);
+    EXPECT_EQ(window.inviteGroupId(), "g1");
+}
+
+TEST_F(ChatFriendsWindowTest, BareTemplateBuildsBothPanelsAndShowsOnePerMode) {
+    FriendsListWindow& window = MakeWindow();
+    window.OpenAddFriend();
+    ASSERT_NE(window.addFriendPanel(), nullptr);
+    ASSERT_NE(window.requestsPanel(), nullptr);
+    EXPECT_EQ(window.addFriendPanel()->name(), "AddFriendPanel");
+    EXPECT_EQ(window.requestsPanel()->name(), "RequestsPanel");
+    EXPECT_EQ(window.addFriendPanel()->parent(), panel_);
+    EXPECT_TRUE(window.addFriendPanel()->activeSelf());
+    EXPECT_FALSE(window.requestsPanel()->activeSelf());
+    EXPECT_FALSE(window.listPanel()->activeSelf());
+    // The header is drawn above the panels built at run time.
+    EXPECT_EQ(DirectChild(panel_, "Header"), &panel_->GetChild(panel_->childCount() - 1));
+    window.OpenRequests();
+    EXPECT_FALSE(window.addFriendPanel()->activeSelf());
+    EXPECT_TRUE(window.requestsPanel()->activeSelf());
+    window.OpenList();
+    EXPECT_FALSE(window.requestsPanel()->activeSelf());
+    EXPECT_TRUE(window.listPanel()->activeSelf());
+}
+
+TEST_F(ChatFriendsWindowTest, ActivePanelOfDuplicatesIsUsedAndTheOtherPutAway) {
+    FriendsListWindow& window = MakeWindow();
+    SceneObject& stale = Ui("AddFriendPanel", panel_);
+    stale.SetActive(false);
+    SceneObject& current = Ui("AddFriendPanel", panel_);
+    SceneObject& staleRequests = Ui("RequestsPanel", panel_);
+    staleRequests.SetActive(false);
+    window.OpenList();
+    EXPECT_EQ(window.addFriendPanel(), &current);
+    EXPECT_EQ(window.requestsPanel(), &staleRequests);
+    EXPECT_FALSE(stale.activeSelf());
+    EXPECT_EQ(panel_->childCount(), 5u);
+}
+
+TEST_F(ChatFriendsWindowTest, WithoutPanelTheListStillRendersIntoTheListRoot) {
+    FriendsListWindow& window = MakeWindow(false);
+    window.OpenList();
+    EXPECT_EQ(window.addFriendPanel(), nullptr);
+    ASSERT_EQ(service.friendLoads.size(), 1u);
+    service.friendLoads.CompleteLast({WindowFriend("a"), WindowFriend("b")});
+    EXPECT_EQ(RowIds(window), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(window.items()[0]->sceneObject().parent(), &window._listRoot->sceneObject());
+}
+
+TEST_F(ChatFriendsWindowTest, CachedRowsAtOnceThenFreshAFailedLoadKeepsThem) {
+    FriendsListWindow& window = MakeWindow();
+    service.cachedFriends = {WindowFriend("c1"), WindowFriend("c2")};
+    window.OpenList();
+    EXPECT_EQ(RowIds(window), (std::vector<std::string>{"c1", "c2"}));
+    EXPECT_TRUE(Shows(window, ChatUiState::Content));
+    service.friendLoads.CompleteLast({WindowFriend("f1")});
+    RunFrames(1);
+    EXPECT_EQ(RowIds(window), (std::vector<std::string>{"f1"}));
+
+    window.OpenList();
+    service.friendLoads.Fail(service.friendLoads.size() - 1);
+    RunFrames(1);
+    EXPECT_EQ(RowIds(window), (std::vector<std::string>{"c1", "c2"}));
+    EXPECT_TRUE(Shows(window, ChatUiState::Content));
+    EXPECT_TRUE(window.lastLoad().IsCompletedSuccessfully());
+
+    service.cachedFriends.clear();
+    window.OpenList();
+    EXPECT_TRUE(Shows(window, ChatUiState::Loading));
+    service.friendLoads.Fail(service.friendLoads.size() - 1);
+    EXPECT_TRUE(Shows(window, ChatUiState::Error));
+    window.OpenList();
+    service.friendLoads.CompleteLast({});
+    EXPECT_TRUE(Shows(window, ChatUiState::Empty));
+}
+
+TEST_F(ChatFriendsWindowTest, StaleLoadIsDropped) {
+    FriendsListWindow& window = MakeWindow();
+    window.OpenList();
+    window.OpenList();
+    ASSERT_EQ(service.friendLoads.size(), 2u);
+    service.friendLoads.Complete(1, {WindowFriend("new")});
+    service.friendLoads.Complete(0, {WindowFriend("old1"), WindowFriend("old2")});
+    EXPECT_EQ(RowIds(window), (std::vector<std::string>{"new"}));
+}
+
+TEST_F(ChatFriendsWindowTest, PresenceUpdatesTheMatchingRowInListModeOnly) {
+    FriendsListWindow& window = MakeWindow();
+    window.OpenList();
+    service.friendLoads.CompleteLast({WindowFriend("a"), WindowFriend("b")});
+    service.RaisePresence("b", ChatPresenceStatus::Online);
+    service.RaisePresence("nobody", ChatPresenceStatus::Online);
+    EXPECT_FALSE(window.items()[0]->model()->IsOnline);
+    EXPECT_TRUE(window.items()[1]->model()->IsOnline);
+
+    window.OpenGroupInvite("g1");
+    service.friendLoads.CompleteLast({WindowFriend("a")});
+    service.RaisePresence("a", ChatPresenceStatus::Online);
+    EXPECT_FALSE(window.items()[0]->model()->IsOnline);
+    window.Close();
+    window.OpenList();
+    service.friendLoads.CompleteLast({WindowFriend("a")});
+    window.Close();
+    service.RaisePresence("a", ChatPresenceStatus::Online);
+    EXPECT_FALSE(window.items()[0]->model()->IsOnline);
+}
+
+TEST_F(ChatFriendsWindowTest, ChatButtonOpensTheChatAndBlockingReloadsEvenWhenRefused) {
+    FriendsListWindow& window = MakeWindow();
+    window.OpenList();
+    service.friendLoads.CompleteLast({WindowFriend("a")});
+    window.items()[0]->_openChatButton->onClick.Raise();
+    EXPECT_EQ(navigator.opened, (std::vector<std::string>{"chat:a"}));
+
+    window.items()[0]->_blockButton->onClick.Raise();
+    ASSERT_EQ(service.blocks.size(), 1u);
+    EXPECT_EQ(service.blocks.argument(0), "a");
+    const std::size_t loads = service.friendLoads.size();
+    service.blocks.Complete(0, ChatServiceResult::Fail("refused"));
+    EXPECT_EQ(service.friendLoads.size(), loads + 1);
+    service.friendLoads.CompleteLast({WindowFriend("b")});
+    EXPECT_EQ(RowIds(window), (std::vector<std::string>{"b"}));
+    EXPECT_TRUE(window.lastAction().IsCompletedSuccessfully());
+}
+
+TEST_F(ChatFriendsWindowTest, InviteModeShowsOnlyInviteAndSucceedsOrShowsTheRefusal) {
+    FriendsListWindow& window = MakeWindow();
+    window.OpenGroupInvite("g7");
+    service.friendLoads.CompleteLast({WindowFriend("a"), WindowFriend("b")});
+    for (const auto& row : window.items()) {
+        EXPECT_EQ(row->_openChatLabel->text(), ChatUiStrings::Invite());
+        EXPECT_FALSE(row->_blockButton->sceneObject().activeSelf());
+    }
+    window.items()[0]->_openChatButton->onClick.Raise();
+    ASSERT_EQ(service.invites.size(), 1u);
+    EXPECT_EQ(service.invites.argument(0), "g7/a");
+    service.invites.Complete(0, ChatServiceResult::Fail("این کاربر قبلاً عضو است."));
+    EXPECT_TRUE(Shows(window, ChatUiState::Error));
+    EXPECT_EQ(window._screenState->_errorText->text(), "این کاربر قبلاً عضو است.");
+    EXPECT_TRUE(navigator.opened.empty());
+    EXPECT_EQ(window.mode(), FriendsWindowMode::InviteToGroup);
+
+    // The error overlay covers the list here; the player comes back to the list and tries again.
+    window.OpenGroupInvite("g7");
+    service.friendLoads.CompleteLast({WindowFriend("a"), WindowFriend("b")});
+    const int foreground = service.foregroundCount;
+    window.items()[1]->_openChatButton->onClick.Raise();
+    ASSERT_EQ(service.invites.size(), 2u);
+    EXPECT_EQ(service.invites.argument(1), "g7/b");
+    ChatServiceResult ok;
+    ok.Success = true;
+    service.invites.Complete(1, ok);
+    EXPECT_EQ(navigator.opened, (std::vector<std::string>{"group:g7"}));
+    EXPECT_EQ(service.foregroundCount, foreground - 1);
+    EXPECT_TRUE(window.lastAction().IsCompletedSuccessfully());
+}
+
+}  // namespace
+}  // namespace Quillmoor::ChatUiTests
