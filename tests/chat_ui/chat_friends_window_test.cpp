@@ -42,7 +42,9 @@ std::shared_ptr<ChatFriendModel> WindowFriend(const std::string& id, bool online
 
 class InvitingService : public Testing::ScriptedChatService {
 public:
-    Testing::ScriptedCalls<ChatServiceResult> invites;
+    Testing::ScriptedCalls<ChatServiceResult> invites, accepts, rejects;
+    Result AcceptFriendRequestAsync(std::string userId, Token) override { return accepts.Add(std::move(userId)); }
+    Result RejectFriendRequestAsync(std::string userId, Token) override { return rejects.Add(std::move(userId)); }
     Result InviteToGroupAsync(std::string groupId, std::string userId, Token) override {
         return invites.Add(groupId + "/" + userId);
     }
@@ -305,6 +307,66 @@ TEST_F(ChatFriendsWindowTest, InviteModeShowsOnlyInviteAndSucceedsOrShowsTheRefu
     EXPECT_EQ(navigator.opened, (std::vector<std::string>{"group:g7"}));
     EXPECT_EQ(service.foregroundCount, foreground - 1);
     EXPECT_TRUE(window.lastAction().IsCompletedSuccessfully());
+}
+
+TEST_F(ChatFriendsWindowTest, NoRequestsHidesTheScrollAndCentresTheText) {
+    FriendsListWindow& window = MakeWindow();
+    window.OpenRequests();
+    SceneObject* scroll = window.RequestScrollRoot();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(scroll->activeSelf());
+    ASSERT_EQ(service.requestLoads.size(), 1u);
+    service.requestLoads.CompleteLast({});
+    EXPECT_FALSE(scroll->activeSelf());
+    UI::TextLabel* status = window.requestsStatusText();
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->sceneObject().activeSelf());
+    EXPECT_EQ(status->text(), "درخواست دوستی جدیدی ندارید.");
+    EXPECT_EQ(status->horizontalAlignment(), UI::HorizontalAlign::Center);
+}
+
+TEST_F(ChatFriendsWindowTest, AnsweredRequestReloadsARefusalShowsOnTheStatusLine) {
+    FriendsListWindow& window = MakeWindow();
+    window.OpenRequests();
+    service.requestLoads.CompleteLast({WindowFriend("p1"), WindowFriend("p2")});
+    ASSERT_EQ(window.requestItems().size(), 2u);
+    EXPECT_FALSE(window.requestsStatusText()->sceneObject().activeSelf());
+
+    window.requestItems()[0]->_acceptButton->onClick.Raise();
+    ASSERT_EQ(service.accepts.size(), 1u);
+    EXPECT_EQ(service.accepts.argument(0), "p1");
+    const std::int32_t version = window.loadVersion();
+    service.accepts.Complete(0, ChatServiceResult::Fail("درخواست پیدا نشد."));
+    EXPECT_EQ(service.requestLoads.size(), 1u);
+    EXPECT_EQ(window.loadVersion(), version);
+    EXPECT_TRUE(window.requestsStatusText()->sceneObject().activeSelf());
+    EXPECT_EQ(window.requestsStatusText()->text(), "درخواست پیدا نشد.");
+
+    window.OpenRequests();
+    service.requestLoads.CompleteLast({WindowFriend("p1"), WindowFriend("p2")});
+    window.requestItems()[1]->_rejectButton->onClick.Raise();
+    ASSERT_EQ(service.rejects.size(), 1u);
+    EXPECT_EQ(service.rejects.argument(0), "p2");
+    ChatServiceResult ok;
+    ok.Success = true;
+    const std::int32_t before = window.loadVersion();
+    service.rejects.Complete(0, ok);
+    EXPECT_EQ(window.loadVersion(), before + 1);
+    ASSERT_EQ(service.requestLoads.size(), 3u);
+    service.requestLoads.CompleteLast({WindowFriend("p1")});
+    ASSERT_EQ(window.requestItems().size(), 1u);
+    EXPECT_EQ(window.requestItems()[0]->model()->User->UserId, "p1");
+    EXPECT_TRUE(window.lastAction().IsCompletedSuccessfully());
+}
+
+TEST_F(ChatFriendsWindowTest, RequestsAnsweredAfterReopeningInAnotherModeChangeNothing) {
+    FriendsListWindow& window = MakeWindow();
+    window.OpenRequests();
+    window.OpenList();
+    service.requestLoads.CompleteLast({WindowFriend("p1")});
+    EXPECT_TRUE(window.requestItems().empty());
+    EXPECT_FALSE(window.requestsPanel()->activeSelf());
+    EXPECT_FALSE(window.requestsStatusText()->sceneObject().activeSelf());
 }
 
 }  // namespace

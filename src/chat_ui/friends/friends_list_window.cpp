@@ -37,7 +37,7 @@ struct FriendsListWindowTasks {
         FriendsListWindow* window = self.Get();
         if (!window || !window->EnsureServiceAvailable()) co_return;
         switch (window->_mode) {
-            case FriendsWindowMode::Requests: break;
+            case FriendsWindowMode::Requests: co_await LoadRequests(self, version); break;
             case FriendsWindowMode::AddFriend:
                 if (window->_screenState) window->_screenState->HideAll();
                 break;
@@ -67,6 +67,52 @@ struct FriendsListWindowTasks {
         window = self.Get();
         if (window && failed && version == window->_loadVersion && !showedCache)
             window->SetScreenState(ChatUiState::Error, ChatUiStrings::ErrorGeneric());
+    }
+
+    static Platform::Task<void> LoadRequests(Self self, std::int32_t version) {
+        FriendsListWindow* window = self.Get();
+        if (!window) co_return;
+        window->SetRequestsStatus(ChatUiState::Loading);
+        window->ClearRequestItems();
+        try {
+            Application::IChatApplicationService* service = window->ChatService();
+            if (!service) throw std::runtime_error("no chat service");
+            std::vector<FriendsWindowFriend> requests = co_await service->LoadIncomingFriendRequestsAsync();
+            window = self.Get();
+            if (!window || version != window->_loadVersion) co_return;
+            window->RenderRequests(requests);
+        } catch (...) {
+            window = self.Get();
+            if (window && version == window->_loadVersion)
+                window->SetRequestsStatus(ChatUiState::Error, ChatUiStrings::ErrorGeneric());
+        }
+        window = self.Get();
+        if (window && version == window->_loadVersion) window->FinalizeOverlayLayout();
+    }
+
+    static Platform::Task<void> AnswerRequest(Self self, FriendsWindowFriend request, bool accept) {
+        FriendsListWindow* window = self.Get();
+        if (!window || !request || !request->User || !window->ChatService()) co_return;
+        Application::IChatApplicationService* service = window->ChatService();
+        Domain::ChatServiceResult result;
+        try {
+            // Two statements: a co_await inside a conditional expression miscompiles on some compilers.
+            if (accept)
+                result = co_await service->AcceptFriendRequestAsync(request->User->UserId);
+            else
+                result = co_await service->RejectFriendRequestAsync(request->User->UserId);
+        } catch (...) {
+            result = Domain::ChatServiceResult::Fail(ChatUiStrings::ErrorGeneric());
+        }
+        window = self.Get();
+        if (!window) co_return;
+        if (!result.Success) {
+            // The window's error overlay is hidden in this mode: the refusal goes to the panel's own line.
+            window->SetRequestsStatus(ChatUiState::Error, result.ErrorMessage);
+            co_return;
+        }
+        const std::int32_t version = ++window->_loadVersion;
+        co_await LoadRequests(self, version);
     }
 
     static Platform::Task<void> Block(Self self, FriendsWindowFriend friendModel) {
@@ -153,6 +199,7 @@ void FriendsListWindow::Open() {
 void FriendsListWindow::Close() {
     _presence.Disconnect();
     if (_mode == FriendsWindowMode::AddFriend && _screenState) _screenState->HideAll();
+    if (_mode == FriendsWindowMode::Requests) SetRequestsStatus(ChatUiState::Content);
     ChatWindowBase::Close();
 }
 
@@ -216,6 +263,13 @@ void FriendsListWindow::ResolveModePanels() {
     if (!_friendsListRoot) _friendsListRoot = _listRoot;
     if (!_addFriendPanel) _addFriendPanel = NamedPanel("AddFriendPanel");
     if (!_requestsPanel) _requestsPanel = NamedPanel("RequestsPanel");
+    ResolveRequestsStatus();
+}
+
+void FriendsListWindow::ResolveRequestsStatus() {
+    if (_requestsStatusText) return;
+    if (Platform::SceneObject* status = LayoutWords::DirectChild(_requestsPanel.Get(), "RequestsStatus"))
+        _requestsStatusText = status->GetComponent<UI::TextLabel>();
 }
 
 Platform::SceneObject& FriendsListWindow::BuildEmptyPanel(Platform::SceneObject& panel, const char* name,
@@ -228,6 +282,7 @@ Platform::SceneObject& FriendsListWindow::BuildEmptyPanel(Platform::SceneObject&
     auto& scrollRect = scroll.AddComponent<UI::ScrollRect>();
     scrollRect.horizontal = false;
     scrollRect.vertical = true;
+    scroll.SetLayer(panel.layer());
     Platform::SceneObject& viewport = scroll.CreateChild("Viewport");
     LayoutWords::Stretch(UI::EnsureRectTransform(viewport));
     auto& viewportImage = viewport.AddComponent<UI::Image>();
@@ -247,13 +302,25 @@ void FriendsListWindow::CompleteModePanels() {
     Platform::SceneObject* panel = Panel();
     if (!panel) return;
     if (!_addFriendPanel) _addFriendPanel = &BuildEmptyPanel(*panel, "AddFriendPanel", "SearchResults");
-    if (!_requestsPanel) _requestsPanel = &BuildEmptyPanel(*panel, "RequestsPanel", "RequestScroll");
+    if (!_requestsPanel) {
+        Platform::SceneObject& requests = BuildEmptyPanel(*panel, "RequestsPanel", "RequestScroll");
+        Platform::SceneObject& status = requests.CreateChild("RequestsStatus");
+        LayoutWords::Stretch(UI::EnsureRectTransform(status));
+        auto& label = status.AddComponent<UI::TextLabel>();
+        label.SetFontSize(28);
+        label.SetAlignment(UI::HorizontalAlign::Center, UI::VerticalAlign::Middle);
+        label.SetColor({0.45f, 0.32f, 0.28f, 1});
+        label.raycastTarget = false;
+        status.SetActive(false);
+        _requestsPanel = &requests;
+    }
     if (Platform::SceneObject* add = _addFriendPanel.Get())
         if (Platform::SceneObject* content = LayoutWords::DirectChild(LayoutWords::DirectChild(LayoutWords::DirectChild(add, "SearchResults"), "Viewport"), "Content"))
             _searchResultsRoot = content->GetComponent<UI::RectTransform>();
     if (Platform::SceneObject* requests = _requestsPanel.Get())
         if (Platform::SceneObject* content = LayoutWords::DirectChild(LayoutWords::DirectChild(LayoutWords::DirectChild(requests, "RequestScroll"), "Viewport"), "Content"))
             _requestsListRoot = content->GetComponent<UI::RectTransform>();
+    ResolveRequestsStatus();
 }
 
 void FriendsListWindow::ShowModePanel() {
@@ -262,6 +329,10 @@ void FriendsListWindow::ShowModePanel() {
     if (!list && _screenState) _screenState->HideAll();
     FriendsWindowShow(_addFriendPanel.Get(), _mode == FriendsWindowMode::AddFriend);
     FriendsWindowShow(_requestsPanel.Get(), _mode == FriendsWindowMode::Requests);
+    if (_mode == FriendsWindowMode::Requests)
+        SetRequestScrollActive(true);
+    else
+        SetRequestsStatus(ChatUiState::Content);
     if (UI::RectTransform* root = _friendsListRoot.Get()) root->sceneObject().SetActive(list);
     ApplyChromeOrder();
 }
@@ -399,6 +470,92 @@ void FriendsListWindow::OnFriendPresenceChanged(const std::string& userId, Domai
 void FriendsListWindow::OnOpenChat(const FriendsWindowFriend& friendModel) {
     if (!friendModel || !friendModel->User) return;
     if (IChatNavigator* navigator = Navigator()) navigator->OpenDirectChat(friendModel->User->UserId);
+}
+
+// ---- the requests panel ----
+
+std::vector<FriendRequestItemView*> FriendsListWindow::requestItems() const {
+    std::vector<FriendRequestItemView*> rows;
+    for (const RequestRow& row : _requestItems)
+        if (FriendRequestItemView* view = row.view.Get()) rows.push_back(view);
+    return rows;
+}
+
+Platform::SceneObject* FriendsListWindow::RequestScrollRoot() const {
+    if (UI::ScrollRect* scroll = FriendsWindowScrollOf(_requestsListRoot.Get())) return &scroll->sceneObject();
+    return LayoutWords::DirectChild(_requestsPanel.Get(), "RequestScroll");
+}
+
+void FriendsListWindow::SetRequestScrollActive(bool active) { FriendsWindowShow(RequestScrollRoot(), active); }
+
+void FriendsListWindow::SetRequestsStatus(ChatUiState state, std::string_view message) {
+    ResolveRequestsStatus();
+    Platform::SceneObject* scroll = RequestScrollRoot();
+    const bool listed = state == ChatUiState::Loading || state == ChatUiState::Content;
+    FriendsWindowShow(scroll, listed);
+    UI::TextLabel* label = _requestsStatusText.Get();
+    if (!label) return;
+    std::string text;
+    bool shown = true;
+    switch (state) {
+        case ChatUiState::Loading:
+            shown = scroll == nullptr;
+            text = ChatUiStrings::Loading();
+            break;
+        case ChatUiState::Content: shown = false; break;
+        case ChatUiState::Empty: text = message.empty() ? ChatUiStrings::NoFriendRequests() : std::string(message); break;
+        case ChatUiState::Error: text = message.empty() ? ChatUiStrings::ErrorGeneric() : std::string(message); break;
+    }
+    label->sceneObject().SetActive(shown);
+    if (!shown) return;
+    ChatUiTheme::SetRtlText(label, text, FontReference());
+    label->SetAlignment(UI::HorizontalAlign::Center, UI::VerticalAlign::Middle);
+}
+
+void FriendsListWindow::ClearRequestItems() {
+    for (RequestRow& row : _requestItems) {
+        row.accept.Disconnect();
+        row.reject.Disconnect();
+        if (FriendRequestItemView* view = row.view.Get()) Platform::Destroy(view->sceneObject());
+    }
+    _requestItems.clear();
+}
+
+void FriendsListWindow::RenderRequests(const std::vector<FriendsWindowFriend>& requests) {
+    if (requests.empty()) {
+        SetRequestsStatus(ChatUiState::Empty, ChatUiStrings::NoFriendRequests());
+        return;
+    }
+    SetRequestsStatus(ChatUiState::Content);
+    UI::RectTransform* root = _requestsListRoot.Get();
+    if (!IsLayoutLocked() && root) ChatUiLayoutUtility::ConfigureScrollList(FriendsWindowScrollOf(root), true);
+    if (!_requestItemTemplate && Platform::Prototypes::Has(FriendRequestItemView::TemplateResource)) {
+        Platform::SceneObject& made = Platform::Instantiate(FriendRequestItemView::TemplateResource, &sceneObject());
+        made.SetActive(false);
+        _requestItemTemplate = made.GetComponent<FriendRequestItemView>();
+    }
+    Platform::Ref<FriendsListWindow> self(this);
+    for (const FriendsWindowFriend& request : requests) {
+        FriendRequestItemView* row =
+            FriendRequestItemView::Create(root ? &root->sceneObject() : nullptr, _requestItemTemplate.Get());
+        if (!row) continue;
+        row->Bind(request, true);
+        row->ApplyTheme(FontReference());
+        RequestRow entry;
+        entry.view = row;
+        entry.accept = row->AcceptRequested.Subscribe([self](const FriendsWindowFriend& r) {
+            if (FriendsListWindow* window = self.Get()) window->OnAnswerRequest(r, true);
+        });
+        entry.reject = row->RejectRequested.Subscribe([self](const FriendsWindowFriend& r) {
+            if (FriendsListWindow* window = self.Get()) window->OnAnswerRequest(r, false);
+        });
+        _requestItems.push_back(std::move(entry));
+    }
+    if (root) ChatUiLayoutUtility::RebuildScrollContent(root);
+}
+
+void FriendsListWindow::OnAnswerRequest(const FriendsWindowFriend& request, bool accept) {
+    _lastAction = FriendsListWindowTasks::AnswerRequest(Platform::Ref<FriendsListWindow>(this), request, accept);
 }
 
 }  // namespace Quillmoor::Chat::Presentation

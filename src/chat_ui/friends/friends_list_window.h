@@ -64,6 +64,9 @@ public:
     Platform::SceneObject* addFriendPanel() const { return _addFriendPanel.Get(); }
     Platform::SceneObject* requestsPanel() const { return _requestsPanel.Get(); }
     Platform::SceneObject* listPanel() const { return _listPanel.Get(); }
+    std::vector<FriendRequestItemView*> requestItems() const;
+    Platform::UI::TextLabel* requestsStatusText() const { return _requestsStatusText.Get(); }
+    Platform::SceneObject* RequestScrollRoot() const;
     // The last started load, block or invite (tests await them).
     const Platform::Task<void>& lastLoad() const { return _lastLoad; }
     const Platform::Task<void>& lastAction() const { return _lastAction; }
@@ -96,7 +99,21 @@ private:
     void OnOpenChat(const std::shared_ptr<Domain::ChatFriendModel>& friendModel);
     void SubscribePresence();
 
+    // ---- the requests panel ----
+    void ResolveRequestsStatus();
+    void SetRequestScrollActive(bool active);
+    void SetRequestsStatus(ChatUiState state, std::string_view message = {});
+    void ClearRequestItems();
+    void RenderRequests(const std::vector<std::shared_ptr<Domain::ChatFriendModel>>& requests);
+    void OnAnswerRequest(const std::shared_ptr<Domain::ChatFriendModel>& request, bool accept);
+
     std::vector<Platform::Ref<FriendItemView>> _items;
+    struct RequestRow {
+        Platform::Ref<FriendRequestItemView> view;
+        Platform::ScopedConnection accept, reject;
+    };
+    std::vector<RequestRow> _requestItems;
+    Platform::Ref<Platform::UI::TextLabel> _requestsStatusText;
     FriendsWindowMode _mode = FriendsWindowMode::List;
     std::string _inviteGroupId;
     std::int32_t _loadVersion = 0;
