@@ -40,6 +40,8 @@ struct FriendsListWindowTasks {
             case FriendsWindowMode::Requests: co_await LoadRequests(self, version); break;
             case FriendsWindowMode::AddFriend:
                 if (window->_screenState) window->_screenState->HideAll();
+                window->ClearSearchItems();
+                window->SetAddFriendStatus({});
                 break;
             case FriendsWindowMode::List:
             case FriendsWindowMode::InviteToGroup: co_await LoadFriends(self, version); break;
@@ -115,6 +117,103 @@ struct FriendsListWindowTasks {
         co_await LoadRequests(self, version);
     }
 
+    static Platform::Task<void> Search(Self self, std::int32_t generation, std::string query) {
+        FriendsListWindow* window = self.Get();
+        if (!window) co_return;
+        const auto current = [&self, generation]() -> FriendsListWindow* {
+            FriendsListWindow* w = self.Get();
+            return w && w->_searchGeneration == generation ? w : nullptr;
+        };
+        try {
+            std::vector<std::shared_ptr<Domain::ChatUserModel>> users =
+                co_await window->ChatService()->SearchUsersAsync(query);
+            window = current();
+            if (!window) co_return;
+            if (users.empty()) {
+                window->SetAddFriendStatus(ChatUiStrings::NoSearchResults());
+                co_return;
+            }
+            for (const auto& user : users)
+                if (user && !user->UserId.empty()) {
+                    window->ShowPendingFriendRequest(user);
+                    break;
+                }
+            for (const auto& user : users) {
+                // A result without a user or an id cannot be asked about or added.
+                if (!user || user->UserId.empty()) continue;
+                std::optional<Domain::ChatFriendState> relation =
+                    co_await window->ChatService()->GetFriendRelationshipAsync(user->UserId);
+                window = current();
+                if (!window) co_return;
+                UserSearchResultItemView* row = window->CreateSearchItem();
+                if (!row) continue;
+                row->Bind(user, relation);
+                FriendsListWindow::SearchRow entry;
+                entry.view = row;
+                entry.add = row->AddFriendRequested.Subscribe([self](const std::shared_ptr<Domain::ChatUserModel>& u) {
+                    if (FriendsListWindow* w = self.Get()) w->OnAddFriendFromSearch(u);
+                });
+                window->_searchItems.push_back(std::move(entry));
+            }
+            if (window->_pendingSearchUser || !window->_searchItems.empty()) {
+                window->SetAddFriendStatus(ChatUiStrings::SearchResultActionHint());
+                window->RestoreAddFriendPanelLayout(window->_pendingSearchUser != nullptr);
+                if (UI::RectTransform* root = window->_searchResultsRoot.Get()) ChatUiLayoutUtility::RebuildScrollContent(root);
+                window->FinalizeOverlayLayout();
+            } else {
+                window->SetAddFriendStatus(ChatUiStrings::SearchError());
+            }
+        } catch (...) {
+            // Rows made before the failure stay.
+            if (FriendsListWindow* w = current()) w->SetAddFriendStatus(ChatUiStrings::SearchError());
+        }
+    }
+
+    static Platform::Task<void> AddFriend(Self self, std::shared_ptr<Domain::ChatUserModel> user) {
+        FriendsListWindow* window = self.Get();
+        if (!window || !user || !window->ChatService()) co_return;
+        window->SetAddFriendStatus(ChatUiStrings::Loading());
+        window->FinalizeOverlayLayout();
+        Domain::ChatServiceResult result;
+        bool accepted = false;
+        try {
+            std::optional<Domain::ChatFriendState> relation =
+                co_await window->ChatService()->GetFriendRelationshipAsync(user->UserId);
+            window = self.Get();
+            if (!window || !window->ChatService()) co_return;
+            accepted = relation == Domain::ChatFriendState::InviteReceived;
+            if (accepted)
+                result = co_await window->ChatService()->AcceptFriendRequestAsync(user->UserId);
+            else
+                result = co_await window->ChatService()->SendFriendRequestAsync(user->UserId);
+        } catch (...) {
+            result = Domain::ChatServiceResult::Fail(ChatUiStrings::ErrorGeneric());
+        }
+        window = self.Get();
+        if (!window) co_return;
+        UI::Button* pending = window->_sendFriendRequestButton.Get();
+        if (!result.Success) {
+            window->SetAddFriendStatus(result.ErrorMessage);
+            if (pending) pending->SetInteractable(true);
+            co_return;
+        }
+        window->SetAddFriendStatus(ChatUiStrings::FriendRequestSent());
+        if (pending) {
+            pending->SetInteractable(false);
+            ChatUiTheme::SetRtlText(window->_sendFriendRequestLabel.Get(), ChatUiStrings::FriendRequestSent(),
+                                    window->FontReference());
+        }
+        for (const FriendsListWindow::SearchRow& row : window->_searchItems) {
+            UserSearchResultItemView* view = row.view.Get();
+            if (!view || view->UserId() != user->UserId) continue;
+            if (accepted)
+                view->RefreshRelationship(Domain::ChatFriendState::Mutual);
+            else
+                view->SetSentState();
+            break;
+        }
+    }
+
     static Platform::Task<void> Block(Self self, FriendsWindowFriend friendModel) {
         FriendsListWindow* window = self.Get();
         if (!window || !friendModel || !friendModel->User || !window->ChatService()) co_return;
@@ -186,6 +285,7 @@ void FriendsListWindow::Open() {
     ResolveModePanels();
     CompleteModePanels();
     ShowModePanel();
+    if (_mode == FriendsWindowMode::AddFriend) RestoreAddFriendPanelLayout(false);
     UpdateHeaderTitle();
     FinalizeOverlayLayout();
     if (_mode == FriendsWindowMode::List || _mode == FriendsWindowMode::InviteToGroup)
@@ -194,11 +294,15 @@ void FriendsListWindow::Open() {
     if (_mode == FriendsWindowMode::List && !IsLayoutLocked())
         ChatUiLayoutUtility::ConfigureScrollList(FriendsWindowScrollOf(_friendsListRoot.Get()), true);
     _lastLoad = FriendsListWindowTasks::Load(Platform::Ref<FriendsListWindow>(this), _loadVersion);
+    WireSearchControls();
 }
 
 void FriendsListWindow::Close() {
     _presence.Disconnect();
-    if (_mode == FriendsWindowMode::AddFriend && _screenState) _screenState->HideAll();
+    if (_mode == FriendsWindowMode::AddFriend) {
+        if (_screenState) _screenState->HideAll();
+        SetAddFriendStatus({});
+    }
     if (_mode == FriendsWindowMode::Requests) SetRequestsStatus(ChatUiState::Content);
     ChatWindowBase::Close();
 }
@@ -211,11 +315,15 @@ void FriendsListWindow::OnEnable() {
             if (FriendsListWindow* window = self.Get()) window->Close();
         });
     SubscribePresence();
+    WireSearchControls();
 }
 
 void FriendsListWindow::OnDisable() {
     _backClick.Disconnect();
     _presence.Disconnect();
+    _searchClick.Disconnect();
+    _searchSubmit.Disconnect();
+    _sendClick.Disconnect();
     ChatWindowBase::OnDisable();
 }
 
@@ -262,6 +370,7 @@ void FriendsListWindow::ResolveModePanels() {
         if (UI::RectTransform* list = _listRoot.Get()) _listPanel = list->sceneObject().parent();
     if (!_friendsListRoot) _friendsListRoot = _listRoot;
     if (!_addFriendPanel) _addFriendPanel = NamedPanel("AddFriendPanel");
+    ResolveAddFriendControls();
     if (!_requestsPanel) _requestsPanel = NamedPanel("RequestsPanel");
     ResolveRequestsStatus();
 }
@@ -301,7 +410,11 @@ void FriendsListWindow::CompleteModePanels() {
     if (IsLayoutLocked()) return;
     Platform::SceneObject* panel = Panel();
     if (!panel) return;
-    if (!_addFriendPanel) _addFriendPanel = &BuildEmptyPanel(*panel, "AddFriendPanel", "SearchResults");
+    if (!_addFriendPanel) {
+        Platform::SceneObject& add = BuildEmptyPanel(*panel, "AddFriendPanel", "SearchResults");
+        BuildAddFriendControls(add);
+        _addFriendPanel = &add;
+    }
     if (!_requestsPanel) {
         Platform::SceneObject& requests = BuildEmptyPanel(*panel, "RequestsPanel", "RequestScroll");
         Platform::SceneObject& status = requests.CreateChild("RequestsStatus");
@@ -556,6 +669,241 @@ void FriendsListWindow::RenderRequests(const std::vector<FriendsWindowFriend>& r
 
 void FriendsListWindow::OnAnswerRequest(const FriendsWindowFriend& request, bool accept) {
     _lastAction = FriendsListWindowTasks::AnswerRequest(Platform::Ref<FriendsListWindow>(this), request, accept);
+}
+
+// ---- the add-friend panel ----
+
+namespace {
+
+Platform::SceneObject& AddFriendTopChild(Platform::SceneObject& panel, const char* name, float height, float top) {
+    Platform::SceneObject& child = panel.CreateChild(name);
+    child.SetLayer(panel.layer());
+    UI::RectTransform& rect = UI::EnsureRectTransform(child);
+    rect.SetAnchors({0, 1}, {1, 1});
+    rect.SetPivot({0.5f, 1});
+    rect.SetSizeDelta({0, height});
+    rect.SetAnchoredPosition({0, -top});
+    return child;
+}
+
+UI::TextLabel& AddFriendButtonLabel(Platform::SceneObject& button, const std::string& text,
+                                    const UI::TextLabel* fontReference) {
+    Platform::SceneObject& child = button.CreateChild("Label");
+    LayoutWords::Stretch(UI::EnsureRectTransform(child));
+    auto& label = child.AddComponent<UI::TextLabel>();
+    ChatUiTheme::SetRtlText(&label, text, fontReference);
+    label.SetFontSize(26);
+    label.SetAlignment(UI::HorizontalAlign::Center, UI::VerticalAlign::Middle);
+    label.raycastTarget = false;
+    label.SetColor({0.451f, 0.322f, 0.278f, 1});
+    label.SetBold(true);
+    return label;
+}
+
+}  // namespace
+
+void FriendsListWindow::BuildAddFriendControls(Platform::SceneObject& panel) {
+    UI::TextLabel* reference = FontReference();
+    Platform::SceneObject& inputObject = AddFriendTopChild(panel, "SearchInput", 64, 8);
+    inputObject.AddComponent<UI::Image>().SetColor(ChatUiTheme::InputFieldBackgroundColor());
+    auto& input = inputObject.AddComponent<UI::InputField>();
+    Platform::SceneObject& area = inputObject.CreateChild("Text Area");
+    LayoutWords::StretchWithInsets(UI::EnsureRectTransform(area), 12, 8, 12, 8);
+    Platform::SceneObject& placeholderObject = area.CreateChild("Placeholder");
+    LayoutWords::Stretch(UI::EnsureRectTransform(placeholderObject));
+    auto& placeholder = placeholderObject.AddComponent<UI::TextLabel>();
+    ChatUiTheme::SetRtlText(&placeholder, ChatUiStrings::AddFriendPrompt(), reference);
+    Platform::SceneObject& textObject = area.CreateChild("Text");
+    LayoutWords::Stretch(UI::EnsureRectTransform(textObject));
+    auto& text = textObject.AddComponent<UI::TextLabel>();
+    ChatUiTheme::ApplyBodyFont(&text, reference);
+    input.SetTextComponent(&text);
+    input.SetPlaceholder(&placeholder);
+    _searchInput = &input;
+
+    Platform::SceneObject& buttonObject = AddFriendTopChild(panel, "SearchButton", 56, 88);
+    auto& buttonImage = buttonObject.AddComponent<UI::Image>();
+    auto& button = buttonObject.AddComponent<UI::Button>();
+    button.SetTargetGraphic(&buttonImage);
+    UI::TextLabel& buttonLabel = AddFriendButtonLabel(buttonObject, ChatUiStrings::Search(), reference);
+    ChatUiTheme::StyleSecondaryButton(&buttonImage, &buttonLabel, true, reference);
+    _searchButton = &button;
+
+    auto& hint = AddFriendTopChild(panel, "Hint", 72, 152).AddComponent<UI::TextLabel>();
+    hint.SetWrap(true);
+    ChatUiTheme::StyleHintLabel(&hint, reference, UI::HorizontalAlign::Right);
+    ChatUiTheme::SetRtlText(&hint, ChatUiStrings::AddFriendHint(), reference);
+
+    auto& status = AddFriendTopChild(panel, "SearchStatus", 40, 224).AddComponent<UI::TextLabel>();
+    ChatUiTheme::StyleStatusLabel(&status, reference);
+    status.sceneObject().SetActive(false);
+    _searchStatusText = &status;
+    ResolveAddFriendControls();
+}
+
+void FriendsListWindow::ResolveAddFriendControls() {
+    Platform::SceneObject* panel = _addFriendPanel.Get();
+    if (!panel) return;
+    if (!_searchInput)
+        if (Platform::SceneObject* input = LayoutWords::DirectChild(panel, "SearchInput"))
+            _searchInput = input->GetComponent<UI::InputField>();
+    if (!_searchInput) _searchInput = panel->GetComponentInChildren<UI::InputField>(true);
+    if (!_searchButton)
+        if (Platform::SceneObject* button = LayoutWords::DirectChild(panel, "SearchButton"))
+            _searchButton = button->GetComponent<UI::Button>();
+    if (Platform::SceneObject* results = LayoutWords::DirectChild(panel, "SearchResults"))
+        if (Platform::SceneObject* content = LayoutWords::DirectChild(LayoutWords::DirectChild(results, "Viewport"), "Content"))
+            _searchResultsRoot = content->GetComponent<UI::RectTransform>();
+    if (!_searchStatusText)
+        if (Platform::SceneObject* status = LayoutWords::DirectChild(panel, "SearchStatus"))
+            _searchStatusText = status->GetComponent<UI::TextLabel>();
+    if (!_sendFriendRequestButton) {
+        if (Platform::SceneObject* existing = LayoutWords::DirectChild(panel, "SendFriendRequestButton")) {
+            _sendFriendRequestButton = existing->GetComponent<UI::Button>();
+            _sendFriendRequestLabel = existing->GetComponentInChildren<UI::TextLabel>(true);
+        } else if (!IsLayoutLocked()) {
+            Platform::SceneObject& made = AddFriendTopChild(*panel, "SendFriendRequestButton",
+                                                            SendFriendRequestButtonHeight, SendFriendRequestButtonTop);
+            auto& image = made.AddComponent<UI::Image>();
+            auto& button = made.AddComponent<UI::Button>();
+            button.SetTargetGraphic(&image);
+            UI::TextLabel& label = AddFriendButtonLabel(made, ChatUiStrings::AddFriend(), FontReference());
+            ChatUiTheme::StylePrimaryButton(&image, &label, true, FontReference());
+            if (Platform::SceneObject* results = LayoutWords::DirectChild(panel, "SearchResults"))
+                made.SetSiblingIndex(results->GetSiblingIndex() + 1);
+            made.SetActive(false);
+            _sendFriendRequestButton = &button;
+            _sendFriendRequestLabel = &label;
+        }
+    }
+}
+
+void FriendsListWindow::WireSearchControls() {
+    ResolveAddFriendControls();
+    Platform::Ref<FriendsListWindow> self(this);
+    // Reassigning a connection drops the earlier one: each press starts one search.
+    if (UI::Button* send = _sendFriendRequestButton.Get())
+        _sendClick = send->onClick.Subscribe([self] {
+            if (FriendsListWindow* w = self.Get())
+                if (w->_pendingSearchUser) w->OnAddFriendFromSearch(w->_pendingSearchUser);
+        });
+    if (UI::Button* search = _searchButton.Get())
+        _searchClick = search->onClick.Subscribe([self] {
+            if (FriendsListWindow* w = self.Get()) w->OnSearchClicked();
+        });
+    if (UI::InputField* input = _searchInput.Get())
+        _searchSubmit = input->onSubmit.Subscribe([self](const std::string&) {
+            if (FriendsListWindow* w = self.Get()) w->OnSearchClicked();
+        });
+}
+
+UI::RectTransform* FriendsListWindow::searchResultsArea() const {
+    return LayoutWords::RectOf(LayoutWords::DirectChild(_addFriendPanel.Get(), "SearchResults"));
+}
+
+void FriendsListWindow::RestoreAddFriendPanelLayout(bool includeSendButton) {
+    if (_mode != FriendsWindowMode::AddFriend) return;
+    UI::RectTransform* area = searchResultsArea();
+    if (!area) return;
+    area->sceneObject().SetActive(true);
+    area->SetAnchors({0, 0}, {1, 1});
+    area->SetPivot({0.5f, 0.5f});
+    area->SetAnchoredPosition({0, 0});
+    const float top = includeSendButton ? SendFriendRequestButtonTop + SendFriendRequestResultsExtraInset
+                                        : AddFriendSearchResultsTopInset;
+    area->SetOffsetMin({0, 0});
+    area->SetOffsetMax({0, -top});
+    UI::Button* send = _sendFriendRequestButton.Get();
+    if (includeSendButton && send)
+        send->sceneObject().SetAsLastSibling();
+    else
+        area->sceneObject().SetAsLastSibling();
+}
+
+void FriendsListWindow::SetAddFriendStatus(std::string_view text) {
+    ResolveAddFriendControls();
+    UI::TextLabel* label = _searchStatusText.Get();
+    if (!label) return;
+    const bool shown = !HomeDesign::Ui_Menus::WindowText::Trim(text).empty();
+    label->sceneObject().SetActive(shown);
+    ChatUiTheme::SetRtlText(label, text, FontReference());
+}
+
+std::vector<UserSearchResultItemView*> FriendsListWindow::searchItems() const {
+    std::vector<UserSearchResultItemView*> rows;
+    for (const SearchRow& row : _searchItems)
+        if (UserSearchResultItemView* view = row.view.Get()) rows.push_back(view);
+    return rows;
+}
+
+void FriendsListWindow::ClearSearchItems() {
+    HidePendingFriendRequest();
+    for (SearchRow& row : _searchItems) {
+        row.add.Disconnect();
+        if (UserSearchResultItemView* view = row.view.Get()) Platform::Destroy(view->sceneObject());
+    }
+    _searchItems.clear();
+}
+
+void FriendsListWindow::ShowPendingFriendRequest(const std::shared_ptr<Domain::ChatUserModel>& user) {
+    if (!user) return;
+    _pendingSearchUser = user;
+    ResolveAddFriendControls();
+    UI::Button* button = _sendFriendRequestButton.Get();
+    if (!button) return;
+    std::string name = user->GetDisplayLabel();
+    if (HomeDesign::Ui_Menus::WindowText::Trim(name).empty() || name == user->Username) name = user->Username;
+    ChatUiTheme::SetRtlText(_sendFriendRequestLabel.Get(), ChatUiStrings::AddFriend() + ": " + name, FontReference());
+    ChatUiTheme::StylePrimaryButton(dynamic_cast<UI::Image*>(button->targetGraphic()), _sendFriendRequestLabel.Get(),
+                                    true, FontReference());
+    button->sceneObject().SetActive(true);
+    button->SetInteractable(true);
+    RestoreAddFriendPanelLayout(true);
+    button->sceneObject().SetAsLastSibling();
+    ApplyChromeOrder();
+}
+
+void FriendsListWindow::HidePendingFriendRequest() {
+    _pendingSearchUser.reset();
+    if (UI::Button* button = _sendFriendRequestButton.Get()) button->sceneObject().SetActive(false);
+    RestoreAddFriendPanelLayout(false);
+}
+
+UserSearchResultItemView* FriendsListWindow::CreateSearchItem() {
+    UI::RectTransform* root = _searchResultsRoot.Get();
+    if (!root) return nullptr;
+    return UserSearchResultItemView::Create(&root->sceneObject(), _searchItemTemplate.Get(), FontReference());
+}
+
+void FriendsListWindow::OnSearchClicked() {
+    Application::IChatApplicationService* service = ChatService();
+    if (!service || !service->IsAvailable()) {
+        SetAddFriendStatus(ChatUiStrings::NotConnected());
+        return;
+    }
+    ResolveAddFriendControls();
+    const std::string query =
+        HomeDesign::Ui_Menus::WindowText::Trim(_searchInput ? _searchInput->text() : std::string());
+    if (query.empty()) {
+        SetAddFriendStatus(ChatUiStrings::AddFriendPrompt());
+        return;
+    }
+    const std::int32_t generation = ++_searchGeneration;
+    if (_screenState) _screenState->HideAll();
+    SetAddFriendStatus(ChatUiStrings::Searching());
+    ClearSearchItems();
+    if (Platform::SceneObject* add = _addFriendPanel.Get()) add->SetAsLastSibling();
+    ApplyChromeOrder();
+    if (!_searchResultsRoot) {
+        SetAddFriendStatus(ChatUiStrings::SearchError());
+        return;
+    }
+    _lastSearch = FriendsListWindowTasks::Search(Platform::Ref<FriendsListWindow>(this), generation, query);
+}
+
+void FriendsListWindow::OnAddFriendFromSearch(const std::shared_ptr<Domain::ChatUserModel>& user) {
+    if (!user || !ChatService()) return;
+    _lastAction = FriendsListWindowTasks::AddFriend(Platform::Ref<FriendsListWindow>(this), user);
 }
 
 }  // namespace Quillmoor::Chat::Presentation

@@ -67,6 +67,19 @@ public:
     std::vector<FriendRequestItemView*> requestItems() const;
     Platform::UI::TextLabel* requestsStatusText() const { return _requestsStatusText.Get(); }
     Platform::SceneObject* RequestScrollRoot() const;
+    std::vector<UserSearchResultItemView*> searchItems() const;
+    Platform::UI::TextLabel* searchStatusText() const { return _searchStatusText.Get(); }
+    Platform::UI::Button* sendFriendRequestButton() const { return _sendFriendRequestButton.Get(); }
+    Platform::UI::TextLabel* sendFriendRequestLabel() const { return _sendFriendRequestLabel.Get(); }
+    Platform::UI::RectTransform* searchResultsArea() const;
+    const Platform::Task<void>& lastSearch() const { return _lastSearch; }
+
+    static constexpr float AddFriendSearchResultsTopInset = 228;
+    static constexpr float SendFriendRequestButtonTop = 268;
+    static constexpr float SendFriendRequestButtonHeight = 56;
+    static constexpr float SendFriendRequestResultsExtraInset = 64;
+
+    void OnSearchClicked();
     // The last started load, block or invite (tests await them).
     const Platform::Task<void>& lastLoad() const { return _lastLoad; }
     const Platform::Task<void>& lastAction() const { return _lastAction; }
@@ -100,6 +113,18 @@ private:
     void SubscribePresence();
 
     // ---- the requests panel ----
+    // ---- the add-friend panel ----
+    void BuildAddFriendControls(Platform::SceneObject& panel);
+    void ResolveAddFriendControls();
+    void WireSearchControls();
+    void RestoreAddFriendPanelLayout(bool includeSendButton);
+    void SetAddFriendStatus(std::string_view text);
+    void ClearSearchItems();
+    void ShowPendingFriendRequest(const std::shared_ptr<Domain::ChatUserModel>& user);
+    void HidePendingFriendRequest();
+    UserSearchResultItemView* CreateSearchItem();
+    void OnAddFriendFromSearch(const std::shared_ptr<Domain::ChatUserModel>& user);
+
     void ResolveRequestsStatus();
     void SetRequestScrollActive(bool active);
     void SetRequestsStatus(ChatUiState state, std::string_view message = {});
@@ -114,6 +139,18 @@ private:
     };
     std::vector<RequestRow> _requestItems;
     Platform::Ref<Platform::UI::TextLabel> _requestsStatusText;
+    struct SearchRow {
+        Platform::Ref<UserSearchResultItemView> view;
+        Platform::ScopedConnection add;
+    };
+    std::vector<SearchRow> _searchItems;
+    Platform::Ref<Platform::UI::TextLabel> _searchStatusText, _sendFriendRequestLabel;
+    Platform::Ref<Platform::UI::Button> _sendFriendRequestButton;
+    std::shared_ptr<Domain::ChatUserModel> _pendingSearchUser;
+    // A newer search outdates an older one: its late answers add no rows and set no status.
+    std::int32_t _searchGeneration = 0;
+    Platform::Task<void> _lastSearch;
+    Platform::ScopedConnection _searchClick, _searchSubmit, _sendClick;
     FriendsWindowMode _mode = FriendsWindowMode::List;
     std::string _inviteGroupId;
     std::int32_t _loadVersion = 0;
