@@ -28,6 +28,7 @@ using Chat::Presentation::FriendsListWindow;
 using Chat::Presentation::FriendsWindowMode;
 using Chat::Presentation::IChatNavigator;
 using Chat::Presentation::LayoutWords::DirectChild;
+using Chat::Presentation::UserSearchResultItemView;
 using Platform::SceneObject;
 namespace UI = Platform::UI;
 
@@ -44,6 +45,16 @@ class InvitingService : public Testing::ScriptedChatService {
 public:
     Testing::ScriptedCalls<ChatServiceResult> invites, accepts, rejects;
     Result AcceptFriendRequestAsync(std::string userId, Token) override { return accepts.Add(std::move(userId)); }
+    Testing::ScriptedCalls<ChatServiceResult> sends;
+    Testing::ScriptedCalls<std::vector<std::shared_ptr<ChatUserModel>>> searches;
+    Testing::ScriptedCalls<std::optional<Chat::Domain::ChatFriendState>> relations;
+    using Testing::ScriptedChatService::SendFriendRequestAsync;
+    Result SendFriendRequestAsync(std::string userId, Token) override { return sends.Add(std::move(userId)); }
+    Task<std::vector<User>> SearchUsersAsync(std::string query, Token) override { return searches.Add(std::move(query)); }
+    using Testing::ScriptedChatService::GetFriendRelationshipAsync;
+    Task<std::optional<Chat::Domain::ChatFriendState>> GetFriendRelationshipAsync(std::string userId, Token) override {
+        return relations.Add(std::move(userId));
+    }
     Result RejectFriendRequestAsync(std::string userId, Token) override { return rejects.Add(std::move(userId)); }
     Result InviteToGroupAsync(std::string groupId, std::string userId, Token) override {
         return invites.Add(groupId + "/" + userId);
@@ -367,6 +378,154 @@ TEST_F(ChatFriendsWindowTest, RequestsAnsweredAfterReopeningInAnotherModeChangeN
     EXPECT_TRUE(window.requestItems().empty());
     EXPECT_FALSE(window.requestsPanel()->activeSelf());
     EXPECT_FALSE(window.requestsStatusText()->sceneObject().activeSelf());
+}
+
+std::shared_ptr<ChatUserModel> SearchUser(const std::string& id, const std::string& username,
+                                          const std::string& display = {}) {
+    auto user = std::make_shared<ChatUserModel>();
+    user->UserId = id;
+    user->Username = username;
+    user->DisplayName = display.empty() ? username : display;
+    return user;
+}
+
+class ChatAddFriendTest : public ChatFriendsWindowTest {
+protected:
+    FriendsListWindow& OpenSearch() {
+        FriendsListWindow& window = MakeWindow();
+        window.OpenAddFriend();
+        return window;
+    }
+    static void Type(FriendsListWindow& window, const std::string& text) { window._searchInput->SetText(text); }
+    static std::string Status(const FriendsListWindow& window) {
+        UI::TextLabel* label = window.searchStatusText();
+        return label && label->sceneObject().activeSelf() ? label->text() : std::string("<hidden>");
+    }
+    static float ResultsTop(const FriendsListWindow& window) { return -window.searchResultsArea()->offsetMax().y; }
+};
+
+TEST_F(ChatAddFriendTest, StatusFollowsTheSearch) {
+    FriendsListWindow& window = OpenSearch();
+    EXPECT_EQ(Status(window), "<hidden>");
+    Type(window, "   ");
+    window._searchButton->onClick.Raise();
+    EXPECT_EQ(Status(window), "نام کاربری یا شناسه کاربر");
+    EXPECT_EQ(service.searches.size(), 0u);
+
+    Type(window, " nobody ");
+    window._searchButton->onClick.Raise();
+    ASSERT_EQ(service.searches.size(), 1u);
+    EXPECT_EQ(service.searches.argument(0), "nobody");
+    EXPECT_EQ(Status(window), "در حال جستجو…");
+    service.searches.CompleteLast({});
+    EXPECT_EQ(Status(window), "کاربری پیدا نشد.");
+
+    // Absent users and users without an id are skipped; a failing look-up keeps the rows made.
+    Type(window, "ro");
+    window._searchButton->onClick.Raise();
+    service.searches.CompleteLast({nullptr, SearchUser("", "ghost"), SearchUser("u1", "roya"), SearchUser("u2", "rozi")});
+    ASSERT_EQ(service.relations.size(), 1u);
+    EXPECT_EQ(service.relations.argument(0), "u1");
+    service.relations.CompleteLast(std::nullopt);
+    service.relations.Fail(1);
+    ASSERT_EQ(window.searchItems().size(), 1u);
+    EXPECT_EQ(Status(window), "جستجو انجام نشد. دوباره تلاش کنید.");
+
+    Type(window, "roya");
+    window._searchButton->onClick.Raise();
+    service.searches.CompleteLast({SearchUser("u1", "roya")});
+    service.relations.CompleteLast(Chat::Domain::ChatFriendState::Mutual);
+    ASSERT_EQ(window.searchItems().size(), 1u);
+    EXPECT_EQ(Status(window), "کاربر پیدا شد — روی «افزودن دوست» بزنید.");
+
+    service.available = false;
+    window._searchButton->onClick.Raise();
+    EXPECT_EQ(Status(window), "به سرور متصل نیستید.");
+}
+
+TEST_F(ChatAddFriendTest, PendingButtonNamesTheFirstResultAndMovesTheResults) {
+    FriendsListWindow& window = OpenSearch();
+    EXPECT_FLOAT_EQ(ResultsTop(window), 228);
+    Type(window, "roya");
+    window._searchButton->onClick.Raise();
+    service.searches.CompleteLast({SearchUser("u1", "roya"), SearchUser("u2", "royaa", "Roya A")});
+    ASSERT_NE(window.sendFriendRequestButton(), nullptr);
+    EXPECT_TRUE(window.sendFriendRequestButton()->sceneObject().activeSelf());
+    EXPECT_EQ(window.sendFriendRequestLabel()->text(), "افزودن دوست: roya");
+    EXPECT_FLOAT_EQ(ResultsTop(window), 332);
+    service.relations.CompleteLast(std::nullopt);
+    service.relations.CompleteLast(std::nullopt);
+    EXPECT_EQ(window.searchItems().size(), 2u);
+
+    window.OpenAddFriend();
+    EXPECT_FALSE(window.sendFriendRequestButton()->sceneObject().activeSelf());
+    EXPECT_FLOAT_EQ(ResultsTop(window), 228);
+    EXPECT_TRUE(window.searchItems().empty());
+}
+
+TEST_F(ChatAddFriendTest, EnterAndTheButtonEachStartOneSearch) {
+    FriendsListWindow& window = OpenSearch();
+    window.Close();
+    window.OpenAddFriend();
+    Type(window, "roya");
+    window._searchButton->onClick.Raise();
+    EXPECT_EQ(service.searches.size(), 1u);
+    window._searchInput->onSubmit.Raise("ignored");
+    EXPECT_EQ(service.searches.size(), 2u);
+    EXPECT_EQ(service.searches.argument(1), "roya");
+}
+
+TEST_F(ChatAddFriendTest, NewerSearchOutdatesTheOlder) {
+    FriendsListWindow& window = OpenSearch();
+    Type(window, "old");
+    window._searchButton->onClick.Raise();
+    Type(window, "new");
+    window._searchButton->onClick.Raise();
+    service.searches.Complete(1, {SearchUser("n1", "new")});
+    service.searches.Complete(0, {SearchUser("o1", "old")});
+    ASSERT_EQ(service.relations.size(), 1u);
+    EXPECT_EQ(service.relations.argument(0), "n1");
+    service.relations.CompleteLast(std::nullopt);
+    ASSERT_EQ(window.searchItems().size(), 1u);
+    EXPECT_EQ(window.searchItems()[0]->UserId(), std::optional<std::string>("n1"));
+    EXPECT_EQ(window.sendFriendRequestLabel()->text(), "افزودن دوست: new");
+}
+
+TEST_F(ChatAddFriendTest, AddingAcceptsAnIncomingRequestOrShowsTheRefusal) {
+    FriendsListWindow& window = OpenSearch();
+    Type(window, "sara");
+    window._searchButton->onClick.Raise();
+    service.searches.CompleteLast({SearchUser("s1", "sara"), SearchUser("f1", "friend")});
+    service.relations.CompleteLast(Chat::Domain::ChatFriendState::InviteReceived);
+    service.relations.CompleteLast(Chat::Domain::ChatFriendState::Mutual);
+    UserSearchResultItemView* saraRow = window.searchItems()[0];
+
+    // The pending button names sara; she asked the player, so the add accepts.
+    window.sendFriendRequestButton()->onClick.Raise();
+    EXPECT_EQ(Status(window), "در حال بارگذاری…");
+    service.relations.CompleteLast(Chat::Domain::ChatFriendState::InviteReceived);
+    ASSERT_EQ(service.accepts.size(), 1u);
+    EXPECT_EQ(service.accepts.argument(0), "s1");
+    EXPECT_EQ(service.sends.size(), 0u);
+    ChatServiceResult ok;
+    ok.Success = true;
+    service.accepts.CompleteLast(ok);
+    EXPECT_EQ(Status(window), "درخواست دوستی ارسال شد.");
+    EXPECT_FALSE(window.sendFriendRequestButton()->interactable());
+    EXPECT_EQ(window.sendFriendRequestLabel()->text(), "درخواست دوستی ارسال شد.");
+    EXPECT_EQ(saraRow->relationship(), std::optional(Chat::Domain::ChatFriendState::Mutual));
+
+    // An existing friend: the service's refusal shows and the button can be tried again.
+    Type(window, "friend");
+    window._searchButton->onClick.Raise();
+    service.searches.CompleteLast({SearchUser("f1", "friend")});
+    service.relations.CompleteLast(Chat::Domain::ChatFriendState::Mutual);
+    window.sendFriendRequestButton()->onClick.Raise();
+    service.relations.CompleteLast(Chat::Domain::ChatFriendState::Mutual);
+    ASSERT_EQ(service.sends.size(), 1u);
+    service.sends.CompleteLast(ChatServiceResult::Fail("شما قبلاً با این کاربر دوست هستید."));
+    EXPECT_EQ(Status(window), "شما قبلاً با این کاربر دوست هستید.");
+    EXPECT_TRUE(window.sendFriendRequestButton()->interactable());
 }
 
 }  // namespace
