@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chat_ui/friends/friends_list_window.h"
+#include "chat_ui/windows/chat_hub_window.h"
 #include "chat_ui/layout/chat_ui_layout_vocabulary.h"
 #include "chat_ui_fixture.h"
 #include "economy/chat_ui_strings.h"
@@ -526,6 +527,25 @@ TEST_F(ChatAddFriendTest, AddingAcceptsAnIncomingRequestOrShowsTheRefusal) {
     service.sends.CompleteLast(ChatServiceResult::Fail("شما قبلاً با این کاربر دوست هستید."));
     EXPECT_EQ(Status(window), "شما قبلاً با این کاربر دوست هستید.");
     EXPECT_TRUE(window.sendFriendRequestButton()->interactable());
+}
+
+TEST_F(ChatFriendsWindowTest, HubOpensTheWindowInTheModeAsked) {
+    auto& hub = Chat::Presentation::ChatHubWindow::Build(*canvas_);
+    FriendsListWindow& window = MakeWindow();
+    window.sceneObject().SetParent(&hub.sceneObject(), false);
+    hub.modalWindows.emplace_back(&window);
+    hub.BindService(&service);
+    hub.Init();
+    hub.Open();
+    hub.OpenFriendRequests();
+    EXPECT_EQ(window.mode(), FriendsWindowMode::Requests);
+    hub.OpenGroupInvite("g3");
+    EXPECT_EQ(window.mode(), FriendsWindowMode::InviteToGroup);
+    EXPECT_EQ(window.inviteGroupId(), "g3");
+    hub.OpenAddFriend();
+    EXPECT_EQ(window.mode(), FriendsWindowMode::AddFriend);
+    hub.OpenFriendsList();
+    EXPECT_EQ(window.mode(), FriendsWindowMode::List);
 }
 
 }  // namespace

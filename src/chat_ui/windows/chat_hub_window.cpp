@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chat_ui/direct/direct_chat_window.h"
+#include "chat_ui/friends/friends_list_window.h"
 #include "chat_ui/layout/chat_ui_inspector_layout.h"
 #include "chat_ui/layout/chat_ui_layout_utility.h"
 #include "chat_ui/layout/chat_ui_layout_vocabulary.h"
@@ -70,6 +71,19 @@ ChatHubWindow::ChatHubWindow() {
         },
         [](Window& window, const std::string& userId, int) {
             if (auto* direct = dynamic_cast<ChatUi::DirectChatWindow*>(&window)) direct->OpenForUser(userId);
+        }};
+    childRoutes[static_cast<std::size_t>(ChatHubChild::FriendsList)] = ChildRoute{
+        [](ChatHubWindow& hub) -> Window* {
+            FriendsListWindow* friends = nullptr;
+            return hub.TryGetModal(friends) ? friends : nullptr;
+        },
+        [](Window& window, const std::string& groupId, int mode) {
+            auto* friends = dynamic_cast<FriendsListWindow*>(&window);
+            if (!friends) return;
+            if (mode == FriendsListGroupInvite) friends->OpenGroupInvite(groupId);
+            else if (mode == FriendsListAddFriend) friends->OpenAddFriend();
+            else if (mode == FriendsListRequests) friends->OpenRequests();
+            else friends->OpenList();
         }};
 }
 
