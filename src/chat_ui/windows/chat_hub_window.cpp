@@ -4,6 +4,7 @@
 
 #include "chat_ui/conversation/group_chat_window.h"
 #include "chat_ui/direct/direct_chat_window.h"
+#include "chat_ui/friends/friends_list_window.h"
 #include "chat_ui/groups/group_hub_routes.h"
 #include "chat_ui/layout/chat_ui_inspector_layout.h"
 #include "chat_ui/layout/chat_ui_layout_utility.h"
@@ -82,6 +83,19 @@ ChatHubWindow::ChatHubWindow() {
             if (auto* group = dynamic_cast<GroupChatWindow*>(&window)) group->OpenForGroup(groupId);
         }};
     RegisterGroupHubRoutes(*this);
+    childRoutes[static_cast<std::size_t>(ChatHubChild::FriendsList)] = ChildRoute{
+        [](ChatHubWindow& hub) -> Window* {
+            FriendsListWindow* friends = nullptr;
+            return hub.TryGetModal(friends) ? friends : nullptr;
+        },
+        [](Window& window, const std::string& groupId, int mode) {
+            auto* friends = dynamic_cast<FriendsListWindow*>(&window);
+            if (!friends) return;
+            if (mode == FriendsListGroupInvite) friends->OpenGroupInvite(groupId);
+            else if (mode == FriendsListAddFriend) friends->OpenAddFriend();
+            else if (mode == FriendsListRequests) friends->OpenRequests();
+            else friends->OpenList();
+        }};
 }
 
 ChatHubWindow::ChatHubWindow(const ChatHubWindow& o)
