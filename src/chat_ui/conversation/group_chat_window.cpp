@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "chat/application/i_chat_application_service.h"
+#include "chat_ui/conversation/conversation_template.h"
 #include "economy/chat_ui_strings.h"
 #include "online/names/online_plain_text.h"
 #include "platform/scene/scene_object.h"
@@ -39,41 +40,19 @@ std::string GroupChatMembersLabel(int count) {
     return format;
 }
 
-Platform::UI::RectTransform& GroupChatRect(Platform::SceneObject& o, Platform::Vector2 size, Platform::Vector2 position = {}) {
-    auto& rt = Platform::UI::EnsureRectTransform(o);
-    rt.SetSizeDelta(size);
-    rt.SetAnchoredPosition(position);
-    return rt;
-}
 
 }  // namespace
 
 GroupChatWindow& GroupChatWindow::Build(Platform::SceneObject& parent) {
     auto& root = parent.CreateChild("GroupChatWindow");
-    GroupChatRect(root, {720, 1280}).Stretch();
+    PlaceConversationPart(root, {720, 1280}).Stretch();
     auto& window = root.AddComponent<GroupChatWindow>();
-    auto label = [&root](const char* name, Platform::Vector2 size, Platform::Vector2 at, float fontSize) {
-        auto& o = root.CreateChild(name);
-        GroupChatRect(o, size, at);
-        auto& text = o.AddComponent<Platform::UI::TextLabel>();
-        text.SetFontSize(fontSize);
-        text.raycastTarget = false;
-        return &text;
-    };
-    window.groupNameText = label("GroupName", {600, 80}, {0, 580}, 28);
-    window.memberCountText = label("MemberCount", {600, 40}, {0, 530}, 20);
-    auto& back = root.CreateChild("BackButton");
-    GroupChatRect(back, {96, 96}, {-300, 580});
-    back.AddComponent<Platform::UI::Image>();
-    window.backButton = &back.AddComponent<Platform::UI::Button>();
-    auto& list = root.CreateChild("MessageList");
-    auto& listRect = GroupChatRect(list, {720, 1000});
-    listRect.Stretch();
-    listRect.SetOffsetMin({0, 160});
-    listRect.SetOffsetMax({0, -120});
-    window.messageList = &ChatMessageListView::Build(list);
-    window.chatInput = &ChatInputView::Build(root);
-    root.SetActive(false);
+    window.groupNameText = &AddConversationLabel(root, "GroupName", {600, 80}, {0, 580}, 28);
+    window.memberCountText = &AddConversationLabel(root, "MemberCount", {600, 40}, {0, 530}, 20);
+    const ConversationBody body = BuildConversationBody(root);
+    window.backButton = body.back;
+    window.messageList = body.list;
+    window.chatInput = body.input;
     return window;
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "chat/application/i_chat_application_service.h"
+#include "chat_ui/conversation/conversation_template.h"
 #include "chat_ui/theme/chat_ui_theme.h"
 #include "economy/chat_ui_strings.h"
 #include "online/names/online_match3_rtl_label.h"
@@ -19,12 +20,6 @@ namespace Quillmoor::ChatUi {
 
 namespace {
 
-Platform::UI::RectTransform& DirectChatRect(Platform::SceneObject& o, Platform::Vector2 size, Platform::Vector2 position = {}) {
-    auto& rt = Platform::UI::EnsureRectTransform(o);
-    rt.SetSizeDelta(size);
-    rt.SetAnchoredPosition(position);
-    return rt;
-}
 
 using DirectChatRef = Platform::Ref<DirectChatWindow>;
 using DirectChatStrings = Chat::Application::ChatUiStrings;
@@ -43,32 +38,14 @@ std::string DirectChatSendError(const Chat::Domain::ChatServiceResult& result) {
 
 DirectChatWindow& DirectChatWindow::Build(Platform::SceneObject& parent) {
     auto& root = parent.CreateChild("DirectChatWindow");
-    DirectChatRect(root, {720, 1280}).Stretch();
+    Chat::Presentation::PlaceConversationPart(root, {720, 1280}).Stretch();
     auto& window = root.AddComponent<DirectChatWindow>();
-    auto& header = root.CreateChild("Username");
-    DirectChatRect(header, {600, 80}, {0, 580});
-    auto& name = header.AddComponent<Platform::UI::TextLabel>();
-    name.SetFontSize(30);
-    name.raycastTarget = false;
-    window.usernameText = &name;
-    auto& presence = root.CreateChild("Presence");
-    DirectChatRect(presence, {600, 40}, {0, 530});
-    auto& presenceLabel = presence.AddComponent<Platform::UI::TextLabel>();
-    presenceLabel.SetFontSize(20);
-    presenceLabel.raycastTarget = false;
-    window.presenceText = &presenceLabel;
-    auto& back = root.CreateChild("BackButton");
-    DirectChatRect(back, {96, 96}, {-300, 580});
-    back.AddComponent<Platform::UI::Image>();
-    window.backButton = &back.AddComponent<Platform::UI::Button>();
-    auto& list = root.CreateChild("MessageList");
-    auto& listRect = DirectChatRect(list, {720, 1000});
-    listRect.Stretch();
-    listRect.SetOffsetMin({0, 160});
-    listRect.SetOffsetMax({0, -120});
-    window.messageList = &ChatMessageListView::Build(list);
-    window.chatInput = &ChatInputView::Build(root);
-    root.SetActive(false);
+    window.usernameText = &Chat::Presentation::AddConversationLabel(root, "Username", {600, 80}, {0, 580}, 30);
+    window.presenceText = &Chat::Presentation::AddConversationLabel(root, "Presence", {600, 40}, {0, 530}, 20);
+    const Chat::Presentation::ConversationBody body = Chat::Presentation::BuildConversationBody(root);
+    window.backButton = body.back;
+    window.messageList = body.list;
+    window.chatInput = body.input;
     return window;
 }
 

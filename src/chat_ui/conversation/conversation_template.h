@@ -1,0 +1,35 @@
+#pragma once
+// The parts both conversation windows build in code when no template gives them.
+//   PlaceConversationPart(o, size, at)            - o's rect: that size at that anchored position
+//   AddConversationLabel(root, name, size, at, f) - a text label child that takes no touches
+//   BuildConversationBody(root)                   - the back button, the message list and the
+//                                                   composer under `root`, which is left inactive
+
+#include "platform/scene/math_types.h"
+
+namespace Quillmoor::Platform {
+class SceneObject;
+}
+namespace Quillmoor::Platform::UI {
+class Button;
+class RectTransform;
+class TextLabel;
+}  // namespace Quillmoor::Platform::UI
+
+namespace Quillmoor::Chat::Presentation {
+
+class ChatInputView;
+class ChatMessageListView;
+
+struct ConversationBody {
+    Platform::UI::Button* back = nullptr;
+    ChatMessageListView* list = nullptr;
+    ChatInputView* input = nullptr;
+};
+
+Platform::UI::RectTransform& PlaceConversationPart(Platform::SceneObject& o, Platform::Vector2 size, Platform::Vector2 at = {});
+Platform::UI::TextLabel& AddConversationLabel(Platform::SceneObject& root, const char* name, Platform::Vector2 size,
+                                              Platform::Vector2 at, float fontSize);
+ConversationBody BuildConversationBody(Platform::SceneObject& root);
+
+}  // namespace Quillmoor::Chat::Presentation
