@@ -120,8 +120,11 @@ TEST_F(ChatFriendRequestRowTest, BindingTwiceLeavesOnePressOneEvent) {
         row->Bind(request, true);
         row->Bind(request, true);
         int accepts = 0, rejects = 0;
-        row->AcceptRequested.Subscribe([&](const FriendRequestItemView::Request& r) { accepts += r == request; });
-        row->RejectRequested.Subscribe([&](const FriendRequestItemView::Request& r) { rejects += r == request; });
+        // Scoped: the handlers see this pass's locals only while the pass runs.
+        Platform::ScopedConnection onAccept =
+            row->AcceptRequested.Subscribe([&](const FriendRequestItemView::Request& r) { accepts += r == request; });
+        Platform::ScopedConnection onReject =
+            row->RejectRequested.Subscribe([&](const FriendRequestItemView::Request& r) { rejects += r == request; });
         row->_acceptButton->onClick.Raise();
         row->_rejectButton->onClick.Raise();
         EXPECT_EQ(accepts, 1);
@@ -197,7 +200,8 @@ TEST_F(ChatSearchRowTest, RelationDecidesLabelLineAndAction) {
         EXPECT_EQ(row->relationshipText->text(), c.line) << tag;
         EXPECT_EQ(row->actionButton->interactable(), c.available) << tag;
         int requests = 0;
-        row->AddFriendRequested.Subscribe([&](const UserSearchResultItemView::User& u) { requests += u == user; });
+        Platform::ScopedConnection onAdd =
+            row->AddFriendRequested.Subscribe([&](const UserSearchResultItemView::User& u) { requests += u == user; });
         row->actionButton->onClick.Raise();
         row->sceneObject().GetComponent<UI::Button>()->onClick.Raise();
         EXPECT_EQ(requests, c.available ? 2 : 0) << tag;

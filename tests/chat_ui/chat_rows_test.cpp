@@ -226,8 +226,10 @@ TEST_F(ChatFriendRowTest, PersianButtonNamesWorkAsTheEnglishOnes) {
         EXPECT_EQ(view._openChatButton.Get(), &chatButton) << chatName;
         EXPECT_EQ(view._blockButton.Get(), &blockButton) << chatName;
         int chats = 0, blocks = 0;
-        view.OpenChatRequested.Subscribe([&](const FriendItemView::Friend& f) { chats += f == bound; });
-        view.BlockRequested.Subscribe([&](const FriendItemView::Friend& f) { blocks += f == bound; });
+        Platform::ScopedConnection onChat =
+            view.OpenChatRequested.Subscribe([&](const FriendItemView::Friend& f) { chats += f == bound; });
+        Platform::ScopedConnection onBlock =
+            view.BlockRequested.Subscribe([&](const FriendItemView::Friend& f) { blocks += f == bound; });
         chatButton.onClick.Raise();
         blockButton.onClick.Raise();
         EXPECT_EQ(chats, 1) << chatName;
