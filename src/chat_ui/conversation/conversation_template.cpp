@@ -1,7 +1,9 @@
 #include "chat_ui/conversation/conversation_template.h"
 
+#include "chat/application/i_chat_application_service.h"
 #include "chat_ui/direct/chat_input_view.h"
 #include "chat_ui/direct/chat_message_list_view.h"
+#include "economy/chat_ui_strings.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/graphic.h"
@@ -41,6 +43,16 @@ ConversationBody BuildConversationBody(Platform::SceneObject& root) {
     body.input = &ChatInputView::Build(root);
     root.SetActive(false);
     return body;
+}
+
+void ApplyConversationConnection(ChatInputView* input, const Application::IChatApplicationService* service, bool joined) {
+    if (!input || !service) return;
+    const auto state = service->ConnectionState();
+    input->SetInteractable(state == Infrastructure::ChatConnectionState::Connected && joined);
+    if (state == Infrastructure::ChatConnectionState::Reconnecting)
+        input->ShowStatusHint(Application::ChatUiStrings::Reconnecting());
+    else
+        input->HideStatusHint();
 }
 
 }  // namespace Quillmoor::Chat::Presentation

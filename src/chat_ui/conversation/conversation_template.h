@@ -4,6 +4,9 @@
 //   AddConversationLabel(root, name, size, at, f) - a text label child that takes no touches
 //   BuildConversationBody(root)                   - the back button, the message list and the
 //                                                   composer under `root`, which is left inactive
+//   ApplyConversationConnection(input, service, joined) - the composer takes input only while
+//                                                   connected with the channel joined, and says so
+//                                                   while chat reconnects
 
 #include "platform/scene/math_types.h"
 
@@ -15,6 +18,10 @@ class Button;
 class RectTransform;
 class TextLabel;
 }  // namespace Quillmoor::Platform::UI
+
+namespace Quillmoor::Chat::Application {
+class IChatApplicationService;
+}
 
 namespace Quillmoor::Chat::Presentation {
 
@@ -31,5 +38,6 @@ Platform::UI::RectTransform& PlaceConversationPart(Platform::SceneObject& o, Pla
 Platform::UI::TextLabel& AddConversationLabel(Platform::SceneObject& root, const char* name, Platform::Vector2 size,
                                               Platform::Vector2 at, float fontSize);
 ConversationBody BuildConversationBody(Platform::SceneObject& root);
+void ApplyConversationConnection(ChatInputView* input, const Application::IChatApplicationService* service, bool joined);
 
 }  // namespace Quillmoor::Chat::Presentation

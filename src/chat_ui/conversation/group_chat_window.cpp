@@ -151,15 +151,7 @@ Platform::Task<void> GroupChatWindow::LoadBody(GroupChatRef self, std::uint32_t 
 }
 
 void GroupChatWindow::ApplyConnectionState() {
-    auto* input = chatInput.Get();
-    auto* service = ChatService();
-    if (!input || !service) return;
-    const auto state = service->ConnectionState();
-    input->SetInteractable(state == Infrastructure::ChatConnectionState::Connected && !channelId.empty());
-    if (state == Infrastructure::ChatConnectionState::Reconnecting)
-        input->ShowStatusHint(GroupChatStrings::Reconnecting());
-    else
-        input->HideStatusHint();
+    Chat::Presentation::ApplyConversationConnection(chatInput.Get(), ChatService(), !channelId.empty());
 }
 
 Platform::Task<void> GroupChatWindow::OnSendRequested(std::string text) { return SendBody(GroupChatRef(this), std::move(text)); }

@@ -228,15 +228,7 @@ void DirectChatWindow::ApplyPresence(Chat::Domain::ChatPresenceStatus status) {
 }
 
 void DirectChatWindow::ApplyConnectionState() {
-    auto* input = chatInput.Get();
-    auto* service = ChatService();
-    if (!input || !service) return;
-    const auto state = service->ConnectionState();
-    input->SetInteractable(state == Chat::Infrastructure::ChatConnectionState::Connected && !channelId.empty());
-    if (state == Chat::Infrastructure::ChatConnectionState::Reconnecting)
-        input->ShowStatusHint(DirectChatStrings::Reconnecting());
-    else
-        input->HideStatusHint();
+    Chat::Presentation::ApplyConversationConnection(chatInput.Get(), ChatService(), !channelId.empty());
 }
 
 // ---- sending ----
