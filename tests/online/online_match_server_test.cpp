@@ -303,7 +303,9 @@ TEST(OnlineMatchServer, BotsPlayToTheEnd) {
         SCOPED_TRACE(seats);
         MatchServer server(std::map<std::string, std::string>{{"online_match3_turns_per_player", "3"}});
         Socket human = server.Connect(1);
-        std::string id = server.Create({{"players", {human.userId}}, {"playerCount", seats}, {"fillBots", true}});
+        // A score no move reaches: a lucky cascade must not end the match before every bot played.
+        std::string id = server.Create({{"players", {human.userId}}, {"playerCount", seats}, {"fillBots", true},
+                                        {"targetScore", 2147483647}});
         server.Join(human, id);
         std::vector<Json> events = PlayOut(server, human, id, 300s);
         ASSERT_FALSE(events.empty());
