@@ -50,8 +50,9 @@ local function message_text(content)
   return text
 end
 
-local function is_present(user_id, one, two)
-  local ok, presences = pcall(nk.stream_user_list, { mode = 4, subject = one, subcontext = two }, true, true)
+-- Whether the user has a presence on the stream (a channel's).
+local function is_on_stream(user_id, stream)
+  local ok, presences = pcall(nk.stream_user_list, stream, true, true)
   if not ok or type(presences) ~= "table" then
     return false
   end
@@ -63,17 +64,12 @@ local function is_present(user_id, one, two)
   return false
 end
 
+local function is_present(user_id, one, two)
+  return is_on_stream(user_id, { mode = 4, subject = one, subcontext = two })
+end
+
 local function is_present_in_group(user_id, group_id)
-  local ok, presences = pcall(nk.stream_user_list, { mode = 3, subject = group_id }, true, true)
-  if not ok or type(presences) ~= "table" then
-    return false
-  end
-  for _, p in ipairs(presences) do
-    if p.user_id == user_id then
-      return true
-    end
-  end
-  return false
+  return is_on_stream(user_id, { mode = 3, subject = group_id })
 end
 
 -- The group kind: a superadmin, admin or member present in the group's channel. A deleted
