@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-
+#include <chrono>
 #include <thread>
 
 #include "support/online/socket_fixture.h"
@@ -37,6 +37,9 @@ TEST_F(SocketConnectTest, ConnectsOnceAndKeepsTheConnectedSocket) {
     EXPECT_TRUE(again.Result());
     EXPECT_EQ(c.Socket(), socket);
     EXPECT_TRUE(socket->IsConnected());
+    // The server registers the session on its own thread, maybe after the client saw the open.
+    for (int i = 0; i < 500 && server->Core().SessionsOf(session.UserId()).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(server->Core().SessionsOf(session.UserId()).size(), 1u);
     EXPECT_EQ(Logged("[OnlineMatch3] Socket connected"), 1u);
 }
