@@ -10,6 +10,7 @@
 #include "chat_ui/windows/chat_window_base.h"
 #include "chat_ui_fixture.h"
 #include "economy/chat_ui_strings.h"
+#include "home_ui/standin_online_overlay_host.h"
 #include "platform/ui/canvas.h"
 #include "support/chat/scripted_chat_service.h"
 
@@ -320,6 +321,20 @@ TEST_F(ChatHubTest, ChildClosingAfterGameplayLeavesThePanelHidden) {
     details->sceneObject().SetActive(true);
     details->Close();
     EXPECT_FALSE(HubPanel()->activeSelf());
+}
+
+TEST_F(ChatHubTest, ChildClosingUnderTheOnlineOverlayLeavesThePanelHidden) {
+    OpenHub();
+    auto& overlay = HomeDesign::Ui_Menus::OnlineMatch3OverlayHost::EnsureExists();
+    overlay.SetLive(&Ui("OnlineMatch3Root"), nullptr);
+    hub->OpenGroupDetails("g1");
+    details->Close();
+    EXPECT_FALSE(HubPanel()->activeSelf());
+    // Once the overlay is gone the same closing shows the panel again.
+    overlay.SetLive(nullptr, nullptr);
+    hub->OpenGroupDetails("g1");
+    details->Close();
+    EXPECT_TRUE(HubPanel()->activeSelf());
 }
 
 TEST_F(ChatHubTest, CachedDirectRowsShowAtOnceAndGiveWayToTheFreshList) {
