@@ -9,6 +9,9 @@
 #include "home_ui/routers/chat_router.h"
 #include "home_ui/routers/online_router.h"
 #include "chat_ui/direct/direct_chat_window.h"
+#include "economy/feedback/insufficient_coins_feedback.h"
+#include "home_ui/routers/shop_router.h"
+#include "platform/ui/text_label.h"
 
 namespace Quillmoor::ChatUiTests {
 namespace {
@@ -16,6 +19,13 @@ namespace {
 using HomeDesign::Ui_Menus::ChatRouter;
 using HomeDesign::Ui_Menus::GameUiManager;
 using HomeDesign::Ui_Menus::OnlineRouter;
+using HomeDesign::Ui_Menus::ShopRouter;
+
+// A chat window whose coins-low notice a test can raise.
+class CoinsProbeWindow : public Chat::Presentation::ChatWindowBase {
+public:
+    void CoinsLow() { ShowInsufficientCoinsFeedback(); }
+};
 
 class ChatHubHomeTest : public HomeUiTests::OnlineHubFixture {
 protected:
@@ -69,6 +79,22 @@ TEST_F(ChatHubHomeTest, TheChatIconOpensTheRealHubOnlyOnline) {
     EXPECT_EQ(closed, 0);
     EXPECT_FALSE(hub->sceneObject().activeSelf());
     EXPECT_TRUE(hub->leavingForGameplay());
+}
+
+TEST_F(ChatHubHomeTest, CoinsFeedbackGoesToTheHomeScreenRatherThanTheWindowsOwnText) {
+    Home();
+    Platform::SceneObject& object = MakeObject("ProbeWindow");
+    auto& own = Platform::SceneObject::Create("Toast", &object).AddComponent<Platform::UI::TextLabel>();
+    auto& probe = object.AddComponent<CoinsProbeWindow>();
+    probe._insufficientCoinsTarget = &own;
+    int started = 0;
+    Platform::ScopedConnection counting = Economy::InsufficientCoinsFeedback::Started().Subscribe([&] { ++started; });
+    probe.CoinsLow();
+    EXPECT_EQ(started, 1);
+    EXPECT_TRUE(own.text().empty());
+    Platform::UI::TextLabel* overlay = home->Router<ShopRouter>().globalInsufficientCoinsOverlay();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->text(), Economy::InsufficientCoinsFeedback::CoinText);
 }
 
 }  // namespace
