@@ -242,6 +242,7 @@ TEST_F(ChatBrokenTemplateTest, SurplusDocksGoAtOnceAndSurplusBackdropsAtTheFrame
     SceneObject& second = Ui("ModalBackdrop", &window);
     SceneObject& third = Ui("ModalBackdrop", &window);
     SceneObject& panel = Ui("Panel", &window);
+    Ui("Decor", &window);
     SceneObject& dock = Ui("FooterDock", &panel);
     SceneObject& leave = Ui("LeaveButton", &Ui("FooterDock", &panel));
     SceneObject& join = Ui("JoinButton", &Ui("FooterDock", &panel));
@@ -257,6 +258,12 @@ TEST_F(ChatBrokenTemplateTest, SurplusDocksGoAtOnceAndSurplusBackdropsAtTheFrame
     EXPECT_EQ(dock.childCount(), 2u);
 
     ChatUiLayoutUtility::EnsureModalBackdrop(&window);
+    // The one kept: first, the panel right after it, black at 0.55, taking touches.
+    EXPECT_EQ(first.GetSiblingIndex(), 0u);
+    EXPECT_EQ(panel.GetSiblingIndex(), 1u);
+    ASSERT_NE(first.GetComponent<UI::Image>(), nullptr);
+    EXPECT_EQ(first.GetComponent<UI::Image>()->color(), (Platform::Color{0, 0, 0, 0.55f}));
+    EXPECT_TRUE(first.GetComponent<UI::Image>()->raycastTarget);
     EXPECT_FALSE(first.IsPendingDestroy());
     EXPECT_TRUE(second.IsPendingDestroy());
     EXPECT_TRUE(third.IsPendingDestroy());
@@ -269,7 +276,9 @@ TEST_F(ChatBrokenTemplateTest, SurplusDocksGoAtOnceAndSurplusBackdropsAtTheFrame
     RunFrames(1);
     EXPECT_EQ(BrokenCountNamed(window, "ModalBackdrop"), 1);
     EXPECT_EQ(DirectChild(&window, "ModalBackdrop"), &first);
-    EXPECT_EQ(DirectChild(&window, "Panel"), &panel);
+    ChatUiLayoutUtility::EnsureModalLayerOrder(&window);
+    EXPECT_EQ(first.GetSiblingIndex(), 0u);
+    EXPECT_EQ(panel.GetSiblingIndex(), window.childCount() - 1);
 }
 
 }  // namespace
