@@ -459,7 +459,8 @@ UI::RectTransform* ChatUiLayoutUtility::EnsureGroupDetailsRequestsScroll(Platfor
     scrollView.vertical = true;
     scrollView.movementType = UI::ScrollRect::MovementType::Clamped;
     Platform::SceneObject* viewportObject = DirectChild(scrollObject, "Viewport");
-    if (!viewportObject) viewportObject = &LayoutWords::EnsureChild<UI::Image, UI::Mask>(*scrollObject, "Viewport");
+    if (!viewportObject)
+        viewportObject = &LayoutWords::EnsureChild<UI::Image, UI::Mask>(*scrollObject, "Viewport");
     if (UI::RectTransform* viewport = RectOf(viewportObject)) {
         if (!Locked(viewportObject)) LayoutWords::Stretch(*viewport);
         auto& image = Ensure<UI::Image>(*viewportObject);
