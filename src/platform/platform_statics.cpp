@@ -21,6 +21,7 @@
 #include "platform/render/render_texture.h"
 #include "platform/render/svg_raster_cache.h"
 #include "platform/resources/resources.h"
+#include "platform/text/text_measurer.h"
 #include "platform/time/clock.h"
 #include "platform/util/diag.h"
 #include "platform/util/reset_point.h"
@@ -53,6 +54,7 @@ void ResetPlatformStatics() {
     Net::HttpClient::SetSendObserverForTests(nullptr);
     PointerOverUi::SetQuery(nullptr);
     VideoPlayer::SetDecoderFactory(nullptr);
+    TextMeasurers::ResetForTests();
 }
 
 }  // namespace Quillmoor::Platform

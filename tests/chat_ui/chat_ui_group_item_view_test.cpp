@@ -8,7 +8,9 @@
 #include "chat_ui/rows/group_item_view.h"
 #include "chat_ui_fixture.h"
 #include "economy/chat_ui_strings.h"
+#include "platform/text/text_measurer.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/text_label.h"
 
 namespace Quillmoor::ChatUiTests {
 namespace {
@@ -156,6 +158,36 @@ TEST_F(ChatGroupRowTest, TheTextColumnFollowsTheSubtitleAndTheAction) {
     EXPECT_EQ(name.anchorMin(), (Vector2{0.06f, 0.54f}));
     EXPECT_EQ(Rect(view.subtitleText->sceneObject()).anchorMax(), (Vector2{0.58f, 0.5f}));
     EXPECT_EQ(view.subtitleText->fontSize(), 24);
+}
+
+// With fixed text metrics (a line is 1.25 em): a name alone, however long, stays one line of 30
+// inside its band from 0.28 to 0.9; with a subtitle both lines fit their bands.
+TEST_F(ChatGroupRowTest, NameAndSubtitleEachFitOneLineInTheirBands) {
+    Platform::TextMeasurers::Use("fixed");
+    SceneObject& row = Template();
+    Rect(row).SetSizeDelta({900, 128});
+    Ui("Name", &row).AddComponent<UI::TextLabel>();
+    Ui("Subtitle", &row).AddComponent<UI::TextLabel>();
+    auto& view = row.AddComponent<GroupItemView>();
+    auto group = Group(ChatGroupMembershipState::Member);
+    group->Name = std::string(200, 'n') + " " + std::string(200, 'm');
+    view.Bind(group);
+    ASSERT_FALSE(view.subtitleText->sceneObject().activeSelf());
+    auto& name = Rect(view.nameText->sceneObject());
+    EXPECT_NEAR(name.size().y, (0.9f - 0.28f) * 128, 1e-3f);
+    EXPECT_FLOAT_EQ(view.nameText->preferredHeight(), 30 * 1.25f);
+    EXPECT_GT(view.nameText->preferredWidth(), name.size().x);  // cut by its ellipsis, not wrapped
+
+    group->Description = std::string(300, 'd');
+    view.Bind(group);
+    ASSERT_TRUE(view.subtitleText->sceneObject().activeSelf());
+    auto& subtitle = Rect(view.subtitleText->sceneObject());
+    EXPECT_FLOAT_EQ(view.nameText->preferredHeight(), 30 * 1.25f);
+    EXPECT_LE(view.nameText->preferredHeight(), name.size().y);
+    EXPECT_FLOAT_EQ(view.subtitleText->preferredHeight(), 24 * 1.25f);
+    EXPECT_LE(view.subtitleText->preferredHeight(), subtitle.size().y);
+    // The two bands do not overlap.
+    EXPECT_LE(subtitle.anchorMax().y, name.anchorMin().y);
 }
 
 TEST_F(ChatGroupRowTest, StrayTextsAndTheLayoutLock) {

@@ -9,9 +9,11 @@
 #include "chat_ui/layout/chat_ui_layout_utility.h"
 #include "chat_ui/rows/group_item_view.h"
 #include "chat_ui_fixture.h"
+#include "platform/text/text_measurer.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/scroll_rect.h"
+#include "platform/ui/text_label.h"
 
 namespace Quillmoor::ChatUiTests {
 namespace {
@@ -86,6 +88,24 @@ TEST_F(ChatListLayoutTest, ContentHeightCountsActiveRowsAndRebuildShowsThemAll) 
     RowWithHeight(other.content->sceneObject(), 50);
     EXPECT_FLOAT_EQ(ChatUiLayoutUtility::ApplyScrollContentHeight(other.content), 8 + 100 + 10 + 50 + 8);
     EXPECT_FLOAT_EQ(ChatUiLayoutUtility::ApplyScrollContentHeight(nullptr), 0);
+}
+
+// The rebuild ends with the toolkit's own layout pass, whose size fitter has the last word: a row
+// without layout sizes counts its own preferred height there (a text's lines, fixed metrics
+// here), not the 100 of the height rule.
+TEST_F(ChatListLayoutTest, AfterTheRebuildTheContentFitsItsRows) {
+    Platform::TextMeasurers::Use("fixed");
+    List list = MakeList();
+    ChatUiLayoutUtility::ConfigureScrollListContent(list.content);
+    SceneObject& content = list.content->sceneObject();
+    RowWithHeight(content, 104);
+    auto& note = Ui("Note", &content).AddComponent<UI::TextLabel>();
+    note.SetText("two\nlines");
+    note.SetFontSize(20);
+    EXPECT_FLOAT_EQ(ChatUiLayoutUtility::ApplyScrollContentHeight(list.content), 8 + 104 + 10 + 100 + 8);
+    ChatUiLayoutUtility::RebuildScrollContent(list.content);
+    EXPECT_FLOAT_EQ(list.content->size().y, 8 + 104 + 10 + 2 * 25 + 8);
+    EXPECT_FLOAT_EQ(Rect(note.sceneObject()).size().y, 50);
 }
 
 TEST_F(ChatListLayoutTest, RowsTakeTheHeightOfTheirKind) {

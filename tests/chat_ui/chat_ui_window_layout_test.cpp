@@ -4,7 +4,9 @@
 #include "chat_ui/layout/chat_ui_inspector_layout.h"
 #include "chat_ui/layout/chat_ui_layout_utility.h"
 #include "chat_ui/layout/chat_ui_layout_vocabulary.h"
+#include "chat_ui/windows/chat_screen_state_view.h"
 #include "chat_ui_fixture.h"
+#include "platform/text/text_measurer.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/selectable.h"
@@ -53,6 +55,12 @@ TEST_F(ChatWindowLayoutTest, ALockedTemplateKeepsItsLayoutButIsOrderedAndTakesIn
     SceneObject& panel = Ui("Panel", &window);
     Rect(panel).SetSizeDelta({250, 150});
     SceneObject& backdrop = Ui("ModalBackdrop", &window);
+    // A state view deep in the panel, inactive, with its blocker switched on.
+    SceneObject& state = Ui("ScreenState", &Ui("Body", &panel));
+    state.AddComponent<Chat::Presentation::ChatScreenStateView>();
+    state.SetActive(false);
+    SceneObject& blocker = Ui("InputBlocker", &state);
+    blocker.AddComponent<UI::Image>().raycastTarget = true;
     ChatUiLayoutUtility::EnsureWindowBlocksInput(&window);
     ChatUiLayoutUtility::ApplyHubLayout(&window);
     EXPECT_EQ(Rect(window).sizeDelta(), (Vector2{300, 200}));
@@ -60,8 +68,13 @@ TEST_F(ChatWindowLayoutTest, ALockedTemplateKeepsItsLayoutButIsOrderedAndTakesIn
     EXPECT_EQ(backdrop.GetComponent<UI::Image>(), nullptr);
     EXPECT_EQ(window.childCount(), 2u);
 
+    EXPECT_TRUE(blocker.activeSelf());
+
+    ChatUiLayoutUtility::DisableScreenStateInputBlockers(&panel);
     ChatUiLayoutUtility::EnsureModalLayerOrder(&window);
     ChatUiLayoutUtility::EnsureOverlayInputEnabled(&window);
+    EXPECT_FALSE(blocker.activeSelf());
+    EXPECT_FALSE(blocker.GetComponent<UI::Image>()->raycastTarget);
     EXPECT_EQ(backdrop.GetSiblingIndex(), 0u);
     EXPECT_EQ(panel.GetSiblingIndex(), 1u);
     EXPECT_TRUE(window.GetComponent<UI::Canvas>()->enabled());
@@ -188,6 +201,34 @@ TEST_F(ChatWindowLayoutTest, TheHubPlacesItsBandsByThePanelScale) {
     EXPECT_EQ(header.GetSiblingIndex(), panel.childCount() - 2);
     EXPECT_FALSE(overlay.activeSelf());
     EXPECT_NEAR(Rect(close).sizeDelta().x, 96 * 0.55f, 1e-4f);
+}
+
+// Tabs that are texts themselves (fixed metrics: 10 per character at size 20): the bar gives
+// each its own width, at least 160, and shares the rest equally.
+TEST_F(ChatWindowLayoutTest, TextTabsShareTheBarAboveTheirMinimumWidth) {
+    Platform::TextMeasurers::Use("fixed");
+    SceneObject& hub = Window(&CanvasOf({1920, 1080}));
+    SceneObject& panel = Ui("Panel", &hub);
+    SceneObject& navigation = Ui("Navigation", &panel);
+    std::vector<UI::RectTransform*> tabs;
+    for (const std::string& label : {std::string("Chats"), std::string("Groups"), std::string(40, 'w')}) {
+        SceneObject& tab = Ui("Tab", &navigation);
+        auto& text = tab.AddComponent<UI::TextLabel>();
+        text.SetText(label);
+        text.SetFontSize(20);
+        tab.AddComponent<UI::Button>().SetTargetGraphic(&text);
+        tabs.push_back(&Rect(tab));
+    }
+    ChatUiLayoutUtility::ApplyHubLayout(&hub);
+    UI::LayoutRebuilder::ForceRebuildLayoutImmediate(Rect(navigation));
+    const float bar = Rect(navigation).size().x;
+    const float share = (bar - 48 - 2 * 12 - (160 + 160 + 400)) / 3;
+    ASSERT_GT(share, 0);
+    EXPECT_NEAR(tabs[0]->size().x, 160 + share, 1e-3f);
+    EXPECT_NEAR(tabs[1]->size().x, 160 + share, 1e-3f);
+    EXPECT_NEAR(tabs[2]->size().x, 400 + share, 1e-3f);
+    EXPECT_NEAR(tabs[1]->anchoredPosition().x - tabs[0]->anchoredPosition().x, 160 + share + 12, 1e-3f);
+    for (UI::RectTransform* tab : tabs) EXPECT_FLOAT_EQ(tab->size().y, 64);
 }
 
 TEST_F(ChatWindowLayoutTest, DecorativeSurfacesLoseOnlyTheirLook) {

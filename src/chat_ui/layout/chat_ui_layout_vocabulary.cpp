@@ -13,8 +13,7 @@ Platform::SceneObject* FindDeep(Platform::SceneObject* root, std::string_view na
     return nullptr;
 }
 
-Platform::SceneObject& EnsureChild(Platform::SceneObject& parent, std::string_view name) {
-    if (Platform::SceneObject* found = DirectChild(&parent, name)) return *found;
+Platform::SceneObject& MakeChild(Platform::SceneObject& parent, std::string_view name) {
     Platform::SceneObject& made = parent.CreateChild(std::string(name));
     made.SetLayer(parent.layer());
     Platform::UI::EnsureRectTransform(made);

@@ -28,8 +28,17 @@ T& Ensure(Platform::SceneObject& object) {
     return object.AddComponent<T>();
 }
 
-// The direct child by that name, made (with a rectangle) when missing.
-Platform::SceneObject& EnsureChild(Platform::SceneObject& parent, std::string_view name);
+// A new child of that name with a rectangle, on its parent's layer.
+Platform::SceneObject& MakeChild(Platform::SceneObject& parent, std::string_view name);
+
+// The direct child by that name as it is; when missing, made with a rectangle and the given parts.
+template <typename... Parts>
+Platform::SceneObject& EnsureChild(Platform::SceneObject& parent, std::string_view name) {
+    if (Platform::SceneObject* found = DirectChild(&parent, name)) return *found;
+    Platform::SceneObject& made = MakeChild(parent, name);
+    (made.AddComponent<Parts>(), ...);
+    return made;
+}
 
 inline bool Locked(const Platform::SceneObject* object) { return ChatUiInspectorLayout::ShouldLockLayout(object); }
 

@@ -179,10 +179,7 @@ void ScreenStateInputBlocker(Platform::SceneObject& panel) {
     Platform::SceneObject& owner = view->sceneObject();
     Platform::SceneObject* blocker = DirectChild(&owner, "InputBlocker");
     if (!blocker) {
-        blocker = &owner.CreateChild("InputBlocker");
-        blocker->SetLayer(owner.layer());
-        UI::EnsureRectTransform(*blocker);
-        blocker->AddComponent<UI::Image>();
+        blocker = &LayoutWords::EnsureChild<UI::Image>(owner, "InputBlocker");
         blocker->SetSiblingIndex(0);
     }
     LayoutWords::Stretch(UI::EnsureRectTransform(*blocker));
@@ -456,20 +453,14 @@ UI::RectTransform* ChatUiLayoutUtility::EnsureGroupDetailsRequestsScroll(Platfor
         return content;
     }
     if (Locked(section) && scrollObject) return RectOf(contentObject);
-    if (!scrollObject) {
-        scrollObject = &LayoutWords::EnsureChild(*section, "RequestScroll");
-        scrollObject->AddComponent<UI::ScrollRect>();
-    }
+    if (!scrollObject) scrollObject = &LayoutWords::EnsureChild<UI::ScrollRect>(*section, "RequestScroll");
     auto& scrollView = Ensure<UI::ScrollRect>(*scrollObject);
     scrollView.horizontal = false;
     scrollView.vertical = true;
     scrollView.movementType = UI::ScrollRect::MovementType::Clamped;
     Platform::SceneObject* viewportObject = DirectChild(scrollObject, "Viewport");
-    if (!viewportObject) {
-        viewportObject = &LayoutWords::EnsureChild(*scrollObject, "Viewport");
-        viewportObject->AddComponent<UI::Image>();
-        viewportObject->AddComponent<UI::Mask>();
-    }
+    if (!viewportObject)
+        viewportObject = &LayoutWords::EnsureChild<UI::Image, UI::Mask>(*scrollObject, "Viewport");
     if (UI::RectTransform* viewport = RectOf(viewportObject)) {
         if (!Locked(viewportObject)) LayoutWords::Stretch(*viewport);
         auto& image = Ensure<UI::Image>(*viewportObject);

@@ -74,8 +74,7 @@ void ChatUiLayoutUtility::EnsureModalBackdrop(Platform::SceneObject* window) {
     if (!window) return;
     Platform::SceneObject* backdrop = DirectChild(window, WindowLayoutBackdropName);
     if (!backdrop) {
-        backdrop = &LayoutWords::EnsureChild(*window, WindowLayoutBackdropName);
-        backdrop->AddComponent<UI::Image>();
+        backdrop = &LayoutWords::EnsureChild<UI::Image>(*window, WindowLayoutBackdropName);
     } else {
         // Surplus backdrops go at the end of the frame, from the last child to the first.
         for (std::size_t i = window->childCount(); i-- > 0;) {

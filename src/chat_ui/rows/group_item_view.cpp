@@ -45,17 +45,11 @@ void GroupRowLabel(UI::TextLabel& label, float size, bool bold, UI::HorizontalAl
 }
 
 UI::TextLabel& GroupRowText(Platform::SceneObject& parent, const char* name) {
-    Platform::SceneObject& object = parent.CreateChild(name);
-    object.SetLayer(parent.layer());
-    UI::EnsureRectTransform(object);
-    return object.AddComponent<UI::TextLabel>();
+    return LayoutWords::MakeChild(parent, name).AddComponent<UI::TextLabel>();
 }
 
 UI::Image& GroupRowImage(Platform::SceneObject& parent, const char* name, Platform::Color color) {
-    Platform::SceneObject& object = parent.CreateChild(name);
-    object.SetLayer(parent.layer());
-    UI::EnsureRectTransform(object);
-    auto& image = object.AddComponent<UI::Image>();
+    auto& image = LayoutWords::MakeChild(parent, name).AddComponent<UI::Image>();
     image.SetColor(color);
     return image;
 }

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "platform/text/text_measurer.h"
+
 namespace Quillmoor::Platform {
 
 std::size_t TextLayoutCache::Hash::operator()(const TextLayoutSettings& s) const {
@@ -50,6 +52,7 @@ std::shared_ptr<const TextLayout> TextLayoutCache::Get(const TextLayoutSettings&
 }
 
 TextSize TextLayoutCache::Measure(const TextLayoutSettings& settings, float width) {
+    if (const TextMeasurer* measurer = TextMeasurers::Selected()) return measurer->Measure(settings, width);
     TextLayoutSettings s = settings;
     s.width = 0;
     s.align = TextAlign::Left;  // alignment does not change sizes; share one entry
@@ -64,6 +67,7 @@ void TextLayoutCache::Clear() {
 }
 
 TextSize MeasureText(const TextLayoutSettings& settings, float width, FontLibrary& fonts) {
+    if (const TextMeasurer* measurer = TextMeasurers::Selected()) return measurer->Measure(settings, width);
     if (&fonts == &FontLibrary::Shared()) return TextLayoutCache::Shared().Measure(settings, width);
     TextLayoutSettings s = settings;
     s.width = 0;
