@@ -6,7 +6,8 @@
 //                                most 5 ms (/0: repeated calls on a tree that stands still;
 //                                /1: the tree changed before each call, so each call walks it)
 //   BM_IdleFrameDetailsOpen    - one frame with the details open, 720 x 1280, software renderer
-//                                (the frame read back included): at most 4 ms
+//                                (the frame read back included): at most 4 ms (/0: the hub
+//                                alone, a baseline)
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -151,7 +152,8 @@ void BM_IdleFrameDetailsOpen(benchmark::State& state) {
     GroupsBenchScene scene;
     host.Step();
     scene.service.members = GroupsBenchMembers(12);
-    scene.OpenDetails();
+    // Argument 0: the hub alone, as a baseline of the same run.
+    if (state.range(0) != 0) scene.OpenDetails();
     host.RunFrames(3);
     // The headless display draws when its frame is read: read it, so each frame is drawn.
     for (auto _ : state) {
@@ -159,7 +161,7 @@ void BM_IdleFrameDetailsOpen(benchmark::State& state) {
         benchmark::DoNotOptimize(host.CaptureFrame().width());
     }
 }
-BENCHMARK(BM_IdleFrameDetailsOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleFrameDetailsOpen)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
