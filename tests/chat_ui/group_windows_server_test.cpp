@@ -273,6 +273,11 @@ TEST_F(GroupWindowsOnServer, CreateInviteAcceptTalkAndTheServerKeepsTheRights) {
     };
     ASSERT_TRUE(Until([&] { return shown() != nullptr; }));
     EXPECT_EQ(shown()->senderName->text(), "cyrus");
+    // The channel holds the server's join notices (B's and C's); no row shows one.
+    int notices = 0;
+    for (const auto& m : chat.ChatService()->GetCachedChannelMessages(chat.channelId))
+        notices += !Chat::Infrastructure::ChatMessageMapper::ShouldDisplay(m.get());
+    EXPECT_GE(notices, 1);
     for (const auto& row : chat.messageList->items())
         if (row) {
             EXPECT_TRUE(Chat::Infrastructure::ChatMessageMapper::ShouldDisplay(row->BoundMessage().get()));
