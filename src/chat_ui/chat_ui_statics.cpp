@@ -4,6 +4,7 @@
 #include "chat_ui/direct/direct_chat_window.h"
 #include "chat_ui/layout/chat_ui_layout_driver.h"
 #include "chat_ui/theme/chat_ui_colors.h"
+#include "chat_ui/theme/chat_ui_live_theme.h"
 #include "chat_ui/theme/chat_ui_theme.h"
 #include "platform/util/reset_point.h"
 
@@ -14,6 +15,7 @@ void ResetChatUiStatics() {
     ChatUiColors::ResetForTests();
     ChatUiLayoutDriver::ResetStatics();
     ChatEmojiPresentation::ResetStatics();
+    ChatUiLiveTheme::ResetForTests();
     // Challenges this process already entered: a new test may enter one with the same id.
     ChatUi::DirectChatWindow::LaunchedInvites().clear();
 }

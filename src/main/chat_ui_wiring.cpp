@@ -1,6 +1,10 @@
 #include "main/chat_ui_wiring.h"
 
+#include "chat_ui/conversation/group_chat_window.h"
 #include "chat_ui/direct/direct_chat_window.h"
+#include "chat_ui/groups/group_create_window.h"
+#include "chat_ui/groups/group_details_window.h"
+#include "chat_ui/groups/group_list_window.h"
 #include "chat_ui/theme/chat_ui_theme.h"
 #include "chat_ui/windows/chat_hub_window.h"
 #include "home_ui/extra_modal_windows.h"
@@ -31,6 +35,12 @@ void InstallChatHubWindow() {
                           // The direct chat is the hub's child window.
                           auto& direct = ChatUi::DirectChatWindow::Build(hub.sceneObject());
                           hub.modalWindows.emplace_back(&direct);
+                          // The group windows: list, creation, details and the group's chat.
+                          namespace Groups = Chat::Presentation;
+                          hub.modalWindows.emplace_back(&Groups::GroupListWindow::Build(hub.sceneObject()));
+                          hub.modalWindows.emplace_back(&Groups::GroupCreateWindow::Build(hub.sceneObject()));
+                          hub.modalWindows.emplace_back(&Groups::GroupDetailsWindow::Build(hub.sceneObject()));
+                          hub.modalWindows.emplace_back(&Groups::GroupChatWindow::Build(hub.sceneObject()));
                           return hub;
                       }});
 }

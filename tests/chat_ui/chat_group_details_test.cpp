@@ -11,6 +11,7 @@
 namespace Quillmoor::ChatUiTests {
 namespace {
 
+using Chat::Application::ChatUiStrings;
 using Chat::Domain::ChatGroupJoinRequestModel;
 using Chat::Domain::ChatGroupMemberModel;
 using Chat::Domain::ChatGroupMembershipState;
@@ -224,6 +225,39 @@ TEST_F(ChatGroupDetailsTest, ActionsRunTheirCallAndRefusalsShowTheServiceText) {
     window->OnLeaveClicked();
     service.leaves.CompleteLast(ChatServiceResult::Ok());
     EXPECT_FALSE(window->sceneObject().activeSelf());
+}
+
+TEST_F(ChatGroupDetailsTest, JoinRequestsAreTheFriendsRequestRowsAndTheirAnswersReload) {
+    window->OpenForGroup("g1");
+    service.groupReads.CompleteLast(DetailsGroup(DM::Owner));
+    service.memberLoads.CompleteLast({});
+    auto request = std::make_shared<ChatGroupJoinRequestModel>();
+    request->User = DetailsPerson("peer");
+    request->User->DisplayName = "Sima\u202e";
+    service.joinRequestLoads.CompleteLast({request});
+    ASSERT_EQ(window->requestRows().size(), 1u);
+    Chat::Presentation::FriendRequestItemView* row = window->requestRows()[0].Get();
+    ASSERT_NE(row, nullptr);
+    // One line: the requester only, the name's controls dropped.
+    EXPECT_EQ(row->_nameText->text(), ChatUiStrings::FriendRequestRequesterLabel() + ": Sima");
+    EXPECT_EQ(row->model()->User, request->User);
+
+    const auto answered = row->model();
+    const std::size_t loads = service.groupReads.size();
+    row->_rejectButton->onClick.Raise();
+    service.requestAnswers.CompleteLast(ChatServiceResult::Fail("no"));
+    EXPECT_EQ(window->_screenState->_errorText->text(), "no");
+    EXPECT_EQ(service.groupReads.size(), loads);
+    row->_acceptButton->onClick.Raise();
+    ASSERT_EQ(service.requestAnswers.size(), 2u);
+    EXPECT_EQ(service.requestAnswers.argument(0), "reject:g1:peer");
+    EXPECT_EQ(service.requestAnswers.argument(1), "accept:g1:peer");
+    service.requestAnswers.CompleteLast(ChatServiceResult::Ok());
+    EXPECT_EQ(service.groupReads.size(), loads + 1);
+    // Without a service nothing is sent.
+    window->BindService(nullptr);
+    window->OnAcceptJoinRequest(answered);
+    EXPECT_EQ(service.requestAnswers.size(), 2u);
 }
 
 TEST_F(ChatGroupDetailsTest, LockedWindowCreatesNothingButStillFills) {

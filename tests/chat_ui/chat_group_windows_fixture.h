@@ -53,6 +53,13 @@ public:
     Result BanGroupMemberAsync(std::string id, std::string user, Token) override {
         return memberActions.Add("ban:" + id + ":" + user);
     }
+    Testing::ScriptedCalls<ServiceResult> requestAnswers;
+    Result AcceptGroupJoinRequestAsync(std::string id, std::string user, Token) override {
+        return requestAnswers.Add("accept:" + id + ":" + user);
+    }
+    Result RejectGroupJoinRequestAsync(std::string id, std::string user, Token) override {
+        return requestAnswers.Add("reject:" + id + ":" + user);
+    }
 };
 
 class RecordingNavigator : public Chat::Presentation::IChatNavigator {

@@ -62,6 +62,15 @@ TEST_F(ChatUiLiveThemeTest, RestylesOpenViewsInactiveOnesToo) {
     ChatUiLiveTheme::ApplyToOpenUi();
     EXPECT_EQ(friendRow._nameText->color(), friendName);
     EXPECT_EQ(groupRow.nameText->color(), groupName);
+
+    // A view made after the last call is found by the next one.
+    SceneObject& laterObject = Row("LaterGroupItem");
+    Ui("Name", &laterObject).AddComponent<UI::TextLabel>();
+    auto& later = laterObject.AddComponent<GroupItemView>();
+    later.Bind(group);
+    later.nameText->SetColor({1, 0, 1, 1});
+    ChatUiLiveTheme::ApplyToOpenUi();
+    EXPECT_EQ(later.nameText->color(), groupName);
 }
 
 }  // namespace

@@ -18,6 +18,10 @@
 #include "core/ui/ui_module.h"
 #include "core/ui/ui_prototypes.h"
 #include "home_design/meta/meta_controller.h"
+#include "chat_ui/conversation/group_chat_window.h"
+#include "chat_ui/groups/group_create_window.h"
+#include "chat_ui/groups/group_details_window.h"
+#include "chat_ui/groups/group_list_window.h"
 #include "chat_ui/windows/chat_hub_window.h"
 #include "home_ui/game_ui_manager.h"
 #include "home_ui/extra_modal_windows.h"
@@ -120,6 +124,15 @@ TEST_F(HomeSceneTest, TheChatHubIsAHomeWindowThatStaysClosedOffline) {
     auto* chat = dynamic_cast<Chat::Presentation::ChatHubWindow*>(
         hub->Router<HomeDesign::Ui_Menus::ChatRouter>().ChatHubWindow.Get());
     ASSERT_NE(chat, nullptr);
+    // Its group windows are among its modal windows, so its groups tab reaches them.
+    Chat::Presentation::GroupListWindow* list = nullptr;
+    Chat::Presentation::GroupCreateWindow* create = nullptr;
+    Chat::Presentation::GroupDetailsWindow* details = nullptr;
+    Chat::Presentation::GroupChatWindow* groupChat = nullptr;
+    EXPECT_TRUE(chat->TryGetModal(list));
+    EXPECT_TRUE(chat->TryGetModal(create));
+    EXPECT_TRUE(chat->TryGetModal(details));
+    EXPECT_TRUE(chat->TryGetModal(groupChat));
     EXPECT_TRUE(OpenHubWindowByType("ChatHubWindow"));
     EXPECT_FALSE(chat->sceneObject().activeSelf());
 }

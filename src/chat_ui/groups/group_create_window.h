@@ -22,6 +22,9 @@ public:
     GroupCreateWindow(const GroupCreateWindow& o)
         : ChatWindowBase(o), backButton(o.backButton), createButton(o.createButton), nameInput(o.nameInput), descriptionInput(o.descriptionInput), titleText(o.titleText), nameLabel(o.nameLabel), descriptionLabel(o.descriptionLabel), createLabel(o.createLabel) {}
 
+    // The template in code, inactive under parent.
+    static GroupCreateWindow& Build(Platform::SceneObject& parent);
+
     void OpenCreate() { Open(); }
     void Open() override;
     void OnBackBtnPressed() override { ChatWindowBase::Close(); }

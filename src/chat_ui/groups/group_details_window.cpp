@@ -8,6 +8,7 @@
 #include "chat_ui/layout/chat_ui_layout_vocabulary.h"
 #include "chat_ui/theme/chat_ui_theme.h"
 #include "economy/chat_ui_strings.h"
+#include "platform/scene/prototypes.h"
 #include "platform/ui/scroll_rect.h"
 
 namespace Quillmoor::Chat::Presentation {
@@ -264,6 +265,7 @@ void GroupDetailsWindow::RemapRefs(const Platform::RefRemapper& r) {
     r.Remap(_memberListRoot);
     r.Remap(_requestsListRoot);
     r.Remap(_memberItemTemplate);
+    r.Remap(_requestItemTemplate);
     r.Remap(_adminActionsRoot);
     r.Remap(_requestsHeader);
     r.Remap(_footerDock);
@@ -488,45 +490,46 @@ void GroupDetailsWindow::ClearMembers() {
 
 void GroupDetailsWindow::ClearRequests() {
     _requestHandlers.clear();
-    for (auto& row : _requestRows)
-        if (Platform::SceneObject* object = row.Get()) Platform::Destroy(*object);
-    _requestRows.clear();
+    for (auto& row : _requests)
+        if (FriendRequestItemView* view = row.Get()) Platform::Destroy(view->sceneObject());
+    _requests.clear();
 }
 
-// A small request row of its own: the requester's name with accept and reject.
+FriendRequestItemView* GroupDetailsWindow::EnsureRequestItemTemplate() {
+    if (_requestItemTemplate) return _requestItemTemplate.Get();
+    for (std::string_view path : {GroupJoinRequestItemResourcePath, FriendRequestItemResourcePath}) {
+        if (!Platform::Prototypes::Has(path)) continue;
+        Platform::SceneObject& made = Platform::Instantiate(path, &sceneObject());
+        made.SetActive(false);
+        if (auto* view = made.GetComponent<FriendRequestItemView>()) {
+            _requestItemTemplate = view;
+            break;
+        }
+        Platform::Destroy(made);
+    }
+    return _requestItemTemplate.Get();
+}
+
+// The friends' request row, bound to the requester alone (one line of text).
 void GroupDetailsWindow::AddRequestRow(const std::shared_ptr<Domain::ChatUserModel>& user) {
     UI::RectTransform* root = _requestsListRoot.Get();
     if (!root) return;
-    Platform::SceneObject& row = DetailsNode(root->sceneObject(), "GroupJoinRequestItem");
-    auto& element = LayoutWords::Ensure<UI::LayoutElement>(row);
-    element.SetMinHeight(ChatUiLayoutUtility::GroupDetailsRequestItemHeight);
-    element.SetPreferredHeight(ChatUiLayoutUtility::GroupDetailsRequestItemHeight);
-    element.SetFlexibleWidth(1);
-    row.AddComponent<UI::Image>().SetColor(ChatMemberItemView::CardBackground());
-    Platform::SceneObject& nameObject = DetailsNode(row, "Name");
-    auto& name = nameObject.AddComponent<UI::TextLabel>();
-    DetailsStyleLabel(&name, 26, true, UI::HorizontalAlign::Right);
-    ChatUiTheme::SetRtlText(&name, user->GetDisplayLabel());
-    UI::RectTransform& nameRect = UI::EnsureRectTransform(nameObject);
-    nameRect.SetAnchors({0.42f, 0.1f}, {0.98f, 0.9f});
-    nameRect.SetOffsetMin({0, 0});
-    nameRect.SetOffsetMax({0, 0});
-    UI::Button& accept = DetailsMakeButton(row, "AcceptButton", ChatUiStrings::Accept(), DetailsGreen);
-    UI::Button& reject = DetailsMakeButton(row, "RejectButton", ChatUiStrings::Reject(), DetailsLeaveRed);
-    UI::RectTransform& acceptRect = UI::EnsureRectTransform(accept.sceneObject());
-    acceptRect.SetAnchors({0.22f, 0.18f}, {0.4f, 0.82f});
-    UI::RectTransform& rejectRect = UI::EnsureRectTransform(reject.sceneObject());
-    rejectRect.SetAnchors({0.02f, 0.18f}, {0.2f, 0.82f});
+    FriendRequestItemView* row = FriendRequestItemView::Create(&root->sceneObject(), EnsureRequestItemTemplate());
+    if (!row) return;
+    auto request = std::make_shared<Domain::ChatFriendModel>();
+    request->User = user;
+    row->Bind(request, false);
+    row->ApplyTheme();
     Platform::Ref<GroupDetailsWindow> self(this);
     RequestHandlers handlers;
-    handlers.accept = accept.onClick.Subscribe([self, user] {
-        if (GroupDetailsWindow* w = self.Get()) w->OnAcceptJoinRequest(user);
+    handlers.accept = row->AcceptRequested.Subscribe([self](const JoinRequest& r) {
+        if (GroupDetailsWindow* w = self.Get()) w->OnAcceptJoinRequest(r);
     });
-    handlers.reject = reject.onClick.Subscribe([self, user] {
-        if (GroupDetailsWindow* w = self.Get()) w->OnRejectJoinRequest(user);
+    handlers.reject = row->RejectRequested.Subscribe([self](const JoinRequest& r) {
+        if (GroupDetailsWindow* w = self.Get()) w->OnRejectJoinRequest(r);
     });
     _requestHandlers.push_back(std::move(handlers));
-    _requestRows.emplace_back(&row);
+    _requests.emplace_back(row);
 }
 
 void GroupDetailsWindow::OnUserPresenceChanged(const std::string& userId, Domain::ChatPresenceStatus status) {
@@ -568,17 +571,17 @@ void GroupDetailsWindow::OnDeleteGroupClicked() {
                                       [id](DetailsService& s) { return s.DeleteGroupAsync(id); }, true);
 }
 
-void GroupDetailsWindow::OnAcceptJoinRequest(const std::shared_ptr<Domain::ChatUserModel>& user) {
-    if (!user) return;
-    const std::string id = _groupId, userId = user->UserId;
+void GroupDetailsWindow::OnAcceptJoinRequest(const JoinRequest& request) {
+    if (!request || !request->User || !ChatService()) return;
+    const std::string id = _groupId, userId = request->User->UserId;
     _lastWork = GroupDetailsFlow::Run(Platform::Ref<GroupDetailsWindow>(this),
                                       [id, userId](DetailsService& s) { return s.AcceptGroupJoinRequestAsync(id, userId); },
                                       false);
 }
 
-void GroupDetailsWindow::OnRejectJoinRequest(const std::shared_ptr<Domain::ChatUserModel>& user) {
-    if (!user) return;
-    const std::string id = _groupId, userId = user->UserId;
+void GroupDetailsWindow::OnRejectJoinRequest(const JoinRequest& request) {
+    if (!request || !request->User || !ChatService()) return;
+    const std::string id = _groupId, userId = request->User->UserId;
     _lastWork = GroupDetailsFlow::Run(Platform::Ref<GroupDetailsWindow>(this),
                                       [id, userId](DetailsService& s) { return s.RejectGroupJoinRequestAsync(id, userId); },
                                       false);

@@ -31,6 +31,9 @@ public:
     GroupListWindow(const GroupListWindow& o)
         : ChatWindowBase(o), backButton(o.backButton), createGroupButton(o.createGroupButton), listRoot(o.listRoot), itemTemplate(o.itemTemplate) {}
 
+    // The template in code, inactive under parent.
+    static GroupListWindow& Build(Platform::SceneObject& parent);
+
     void OpenList();
     void Open() override;
     void Close() override;

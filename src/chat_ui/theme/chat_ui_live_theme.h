@@ -8,6 +8,7 @@ namespace Quillmoor::Chat::Presentation {
 class ChatUiLiveTheme {
 public:
     static void ApplyToOpenUi();
+    static void ResetForTests();
 };
 
 }  // namespace Quillmoor::Chat::Presentation
