@@ -1,6 +1,7 @@
 #include "main/chat_ui_wiring.h"
 
 #include "chat_ui/direct/direct_chat_window.h"
+#include "chat_ui/friends/friends_list_window.h"
 #include "chat_ui/theme/chat_ui_theme.h"
 #include "chat_ui/windows/chat_hub_window.h"
 #include "home_ui/extra_modal_windows.h"
@@ -31,6 +32,8 @@ void InstallChatHubWindow() {
                           // The direct chat is the hub's child window.
                           auto& direct = ChatUi::DirectChatWindow::Build(hub.sceneObject());
                           hub.modalWindows.emplace_back(&direct);
+                          auto& friends = Chat::Presentation::FriendsListWindow::Build(hub.sceneObject());
+                          hub.modalWindows.emplace_back(&friends);
                           return hub;
                       }});
 }

@@ -18,6 +18,7 @@
 #include "core/ui/ui_module.h"
 #include "core/ui/ui_prototypes.h"
 #include "home_design/meta/meta_controller.h"
+#include "chat_ui/friends/friends_list_window.h"
 #include "chat_ui/windows/chat_hub_window.h"
 #include "home_ui/game_ui_manager.h"
 #include "home_ui/extra_modal_windows.h"
@@ -120,6 +121,8 @@ TEST_F(HomeSceneTest, TheChatHubIsAHomeWindowThatStaysClosedOffline) {
     auto* chat = dynamic_cast<Chat::Presentation::ChatHubWindow*>(
         hub->Router<HomeDesign::Ui_Menus::ChatRouter>().ChatHubWindow.Get());
     ASSERT_NE(chat, nullptr);
+    Chat::Presentation::FriendsListWindow* friends = nullptr;
+    EXPECT_TRUE(chat->TryGetModal(friends));
     EXPECT_TRUE(OpenHubWindowByType("ChatHubWindow"));
     EXPECT_FALSE(chat->sceneObject().activeSelf());
 }
