@@ -545,6 +545,13 @@ TEST_F(ChatAddFriendTest, PendingButtonNamesTheFirstResultAndMovesTheResults) {
     EXPECT_FALSE(window.sendFriendRequestButton()->sceneObject().activeSelf());
     EXPECT_FLOAT_EQ(ResultsTop(window), 228);
     EXPECT_TRUE(window.searchItems().empty());
+
+    // Another player's name on the button stays text.
+    Type(window, "mark");
+    window._searchButton->onClick.Raise();
+    service.searches.CompleteLast({SearchUser("u3", "mark", "<b>\u202eMark</b>")});
+    EXPECT_FALSE(window.sendFriendRequestLabel()->richText());
+    EXPECT_EQ(window.sendFriendRequestLabel()->text(), "افزودن دوست: <b>Mark</b>");
 }
 
 TEST_F(ChatAddFriendTest, EnterAndTheButtonEachStartOneSearch) {
