@@ -553,6 +553,7 @@ bool FriendsListWindow::TryRenderCachedFriends() {
 }
 
 void FriendsListWindow::ClearFriendItems() {
+    _itemConnections.DisconnectAll();
     for (auto& row : _items)
         if (FriendItemView* view = row.Get()) Platform::Destroy(view->sceneObject());
     _items.clear();
@@ -601,15 +602,15 @@ bool FriendsListWindow::RenderFriendsList(const std::vector<FriendsWindowFriend>
         row->Bind(friendModel);
         if (mode == FriendsWindowMode::InviteToGroup) {
             row->ConfigureInviteAction();
-            row->OpenChatRequested.Subscribe([self](const FriendsWindowFriend& tapped) {
+            _itemConnections += row->OpenChatRequested.Subscribe([self](const FriendsWindowFriend& tapped) {
                 if (FriendsListWindow* window = self.Get())
                     window->_lastAction = FriendsListWindowTasks::Invite(self, tapped);
             });
         } else {
-            row->OpenChatRequested.Subscribe([self](const FriendsWindowFriend& tapped) {
+            _itemConnections += row->OpenChatRequested.Subscribe([self](const FriendsWindowFriend& tapped) {
                 if (FriendsListWindow* window = self.Get()) window->OnOpenChat(tapped);
             });
-            row->BlockRequested.Subscribe([self](const FriendsWindowFriend& tapped) {
+            _itemConnections += row->BlockRequested.Subscribe([self](const FriendsWindowFriend& tapped) {
                 if (FriendsListWindow* window = self.Get())
                     window->_lastAction = FriendsListWindowTasks::Block(self, tapped);
             });

@@ -144,6 +144,7 @@ private:
     void OnAnswerRequest(const std::shared_ptr<Domain::ChatFriendModel>& request, bool accept);
 
     std::vector<Platform::Ref<FriendItemView>> _items;
+    Platform::ConnectionBag _itemConnections;
     struct RequestRow {
         Platform::Ref<FriendRequestItemView> view;
         Platform::ScopedConnection accept, reject;
