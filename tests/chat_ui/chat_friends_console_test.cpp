@@ -61,10 +61,10 @@ protected:
     const std::string deviceB = "9c6d2e57-8dab-4fbc-8c65-4e5f6a7b8c95", userB = "b8888888-8888-4888-8888-888888888888";
 
     void SetUp() override {
+        ChatUiFixture::SetUp();
 #if !defined(QUILLMOOR_DEV_BUILD)
         GTEST_SKIP() << "the developer entry is not in this build";
 #endif
-        ChatUiFixture::SetUp();
         UseShippedRecord("Ui/Theme/ChatUiColors");
         signal(SIGPIPE, SIG_IGN);  // a console that ended must not end the test with it
         Tolme::Logging::GameLog::SetConsoleSink([](auto, std::string_view) {});
