@@ -5,6 +5,7 @@
 #include "chat_ui/groups/group_create_window.h"
 #include "chat_ui/groups/group_details_window.h"
 #include "chat_ui/groups/group_list_window.h"
+#include "chat_ui/friends/friends_list_window.h"
 #include "chat_ui/theme/chat_ui_theme.h"
 #include "chat_ui/windows/chat_hub_window.h"
 #include "home_ui/extra_modal_windows.h"
@@ -41,6 +42,8 @@ void InstallChatHubWindow() {
                           hub.modalWindows.emplace_back(&Groups::GroupCreateWindow::Build(hub.sceneObject()));
                           hub.modalWindows.emplace_back(&Groups::GroupDetailsWindow::Build(hub.sceneObject()));
                           hub.modalWindows.emplace_back(&Groups::GroupChatWindow::Build(hub.sceneObject()));
+                          auto& friends = Chat::Presentation::FriendsListWindow::Build(hub.sceneObject());
+                          hub.modalWindows.emplace_back(&friends);
                           return hub;
                       }});
 }

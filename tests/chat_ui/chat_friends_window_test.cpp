@@ -12,6 +12,7 @@
 #include "chat_ui_fixture.h"
 #include "economy/chat_ui_strings.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/scroll_rect.h"
 #include "support/chat/scripted_chat_service.h"
 
@@ -201,6 +202,88 @@ TEST_F(ChatFriendsWindowTest, ActivePanelOfDuplicatesIsUsedAndTheOtherPutAway) {
     EXPECT_EQ(window.requestsPanel(), &staleRequests);
     EXPECT_FALSE(stale.activeSelf());
     EXPECT_EQ(panel_->childCount(), 5u);
+}
+
+// An outdated template: an add-friend panel without its results area, and a requests panel with a
+// backdrop of its own, a viewport that catches touches and no status line.
+TEST_F(ChatFriendsWindowTest, TemplatePanelsMissingPartsAreRepairedAndStyled) {
+    FriendsListWindow& window = MakeWindow();
+    SceneObject& add = Ui("AddFriendPanel", panel_);
+    SceneObject& input = Ui("SearchInput", &add);
+    auto& field = input.AddComponent<UI::InputField>();
+    auto& placeholder = Ui("Placeholder", &input).AddComponent<UI::TextLabel>();
+    field.SetPlaceholder(&placeholder);
+    SceneObject& search = Ui("SearchButton", &add);
+    search.AddComponent<UI::Button>().SetTargetGraphic(&search.AddComponent<UI::Image>());
+    auto& searchLabel = Ui("Label", &search).AddComponent<UI::TextLabel>();
+    SceneObject& hint = Ui("Hint", &add);
+    auto& hintLabel = hint.AddComponent<UI::TextLabel>();
+    SceneObject& requests = Ui("RequestsPanel", panel_);
+    SceneObject& ownBackdrop = Ui("ModalBackdrop", &requests);
+    SceneObject& scroll = Ui("RequestScroll", &requests);
+    auto& scrollRect = scroll.AddComponent<UI::ScrollRect>();
+    SceneObject& viewport = Ui("Viewport", &scroll);
+    auto& viewportImage = viewport.AddComponent<UI::Image>();
+    viewportImage.raycastTarget = true;
+    SceneObject& content = Ui("Content", &viewport);
+    scrollRect.SetViewport(&Rect(viewport));
+    scrollRect.SetContent(&Rect(content));
+
+    window.OpenAddFriend();
+    EXPECT_EQ(window.addFriendPanel(), &add);
+    EXPECT_EQ(window._searchInput.Get(), &field);
+    EXPECT_EQ(placeholder.text(), "نام کاربری یا شناسه کاربر");
+    EXPECT_EQ(searchLabel.text(), "جستجو");
+    EXPECT_FLOAT_EQ(Rect(hint).sizeDelta().y, 72);
+    EXPECT_EQ(hintLabel.text(), ChatUiStrings::AddFriendHint());
+    ASSERT_NE(window.searchResultsArea(), nullptr);
+    EXPECT_FLOAT_EQ(-window.searchResultsArea()->offsetMax().y, 228);
+    field.SetText("roya");
+    window._searchButton->onClick.Raise();
+    auto user = std::make_shared<ChatUserModel>();
+    user->UserId = "u1";
+    user->Username = "roya";
+    service.searches.CompleteLast({user});
+    service.relations.CompleteLast(std::nullopt);
+    ASSERT_EQ(window.searchItems().size(), 1u);
+    // Row, "Content", "Viewport", "SearchResults".
+    EXPECT_EQ(window.searchItems()[0]->sceneObject().parent()->parent()->parent(),
+              &window.searchResultsArea()->sceneObject());
+
+    window.OpenRequests();
+    EXPECT_EQ(window.requestsPanel(), &requests);
+    EXPECT_TRUE(ownBackdrop.IsPendingDestroy());
+    EXPECT_FALSE(viewportImage.raycastTarget);
+    service.requestLoads.CompleteLast({WindowFriend("p1")});
+    ASSERT_EQ(window.requestItems().size(), 1u);
+    EXPECT_EQ(window.requestItems()[0]->sceneObject().parent(), &content);
+    window.OpenRequests();
+    service.requestLoads.CompleteLast({});
+    ASSERT_NE(window.requestsStatusText(), nullptr);
+    EXPECT_EQ(window.requestsStatusText()->sceneObject().parent(), &requests);
+    EXPECT_EQ(window.requestsStatusText()->text(), "درخواست دوستی جدیدی ندارید.");
+    EXPECT_FALSE(scroll.activeSelf());
+}
+
+// The rows settle their heights in the next layout pass; the fresh list is at its top after it,
+// even when the player had scrolled the cached one down meanwhile.
+TEST_F(ChatFriendsWindowTest, FreshListComesBackToItsTop) {
+    FriendsListWindow& window = FriendsListWindow::Build(*canvas_);
+    RunFrames(1);
+    window.BindService(&service);
+    window.BindNavigator(&navigator);
+    window.Init();
+    for (int i = 0; i < 30; ++i) service.cachedFriends.push_back(WindowFriend("f" + std::to_string(i)));
+    window.OpenList();
+    RunFrames(2);
+    UI::ScrollRect* scroll = window._listRoot->sceneObject().GetComponentInParent<UI::ScrollRect>(true);
+    ASSERT_NE(scroll, nullptr);
+    scroll->SetVerticalNormalizedPosition(0);
+    RunFrames(1);
+    ASSERT_LT(scroll->verticalNormalizedPosition(), 0.5f) << "the list is taller than its viewport";
+    service.friendLoads.CompleteLast(service.cachedFriends);
+    RunFrames(2);
+    EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1);
 }
 
 TEST_F(ChatFriendsWindowTest, WithoutPanelTheListStillRendersIntoTheListRoot) {
@@ -462,6 +545,13 @@ TEST_F(ChatAddFriendTest, PendingButtonNamesTheFirstResultAndMovesTheResults) {
     EXPECT_FALSE(window.sendFriendRequestButton()->sceneObject().activeSelf());
     EXPECT_FLOAT_EQ(ResultsTop(window), 228);
     EXPECT_TRUE(window.searchItems().empty());
+
+    // Another player's name on the button stays text.
+    Type(window, "mark");
+    window._searchButton->onClick.Raise();
+    service.searches.CompleteLast({SearchUser("u3", "mark", "<b>\u202eMark</b>")});
+    EXPECT_FALSE(window.sendFriendRequestLabel()->richText());
+    EXPECT_EQ(window.sendFriendRequestLabel()->text(), "افزودن دوست: <b>Mark</b>");
 }
 
 TEST_F(ChatAddFriendTest, EnterAndTheButtonEachStartOneSearch) {

@@ -22,6 +22,7 @@
 #include "chat_ui/groups/group_create_window.h"
 #include "chat_ui/groups/group_details_window.h"
 #include "chat_ui/groups/group_list_window.h"
+#include "chat_ui/friends/friends_list_window.h"
 #include "chat_ui/windows/chat_hub_window.h"
 #include "home_ui/game_ui_manager.h"
 #include "home_ui/extra_modal_windows.h"
@@ -133,6 +134,8 @@ TEST_F(HomeSceneTest, TheChatHubIsAHomeWindowThatStaysClosedOffline) {
     EXPECT_TRUE(chat->TryGetModal(create));
     EXPECT_TRUE(chat->TryGetModal(details));
     EXPECT_TRUE(chat->TryGetModal(groupChat));
+    Chat::Presentation::FriendsListWindow* friends = nullptr;
+    EXPECT_TRUE(chat->TryGetModal(friends));
     EXPECT_TRUE(OpenHubWindowByType("ChatHubWindow"));
     EXPECT_FALSE(chat->sceneObject().activeSelf());
 }

@@ -9,6 +9,9 @@
 #include "economy/chat_ui_strings.h"
 #include "home_ui/windows/window_text.h"
 #include "platform/scene/prototypes.h"
+#include "platform/tasks/frame_scheduler.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/scroll_rect.h"
 
 namespace Quillmoor::Chat::Presentation {
@@ -25,6 +28,43 @@ void FriendsWindowShow(Platform::SceneObject* object, bool shown) {
 
 UI::ScrollRect* FriendsWindowScrollOf(UI::RectTransform* root) {
     return root ? root->sceneObject().GetComponentInParent<UI::ScrollRect>(true) : nullptr;
+}
+
+Platform::SceneObject* FriendsWindowPath(Platform::SceneObject* from, std::initializer_list<std::string_view> names) {
+    for (std::string_view name : names) from = LayoutWords::DirectChild(from, name);
+    return from;
+}
+
+// A vertical scroll list under `parent`, stretched with a top inset: scroll, clipping viewport, and
+// a content that grows with its rows.
+UI::ScrollRect& FriendsWindowScrollArea(Platform::SceneObject& parent, const char* name, float topInset) {
+    Platform::SceneObject& scroll = parent.CreateChild(name);
+    scroll.SetLayer(parent.layer());
+    LayoutWords::StretchWithInsets(UI::EnsureRectTransform(scroll), 0, 0, 0, topInset);
+    auto& scrollRect = scroll.AddComponent<UI::ScrollRect>();
+    scrollRect.horizontal = false;
+    scrollRect.vertical = true;
+    Platform::SceneObject& viewport = scroll.CreateChild("Viewport");
+    viewport.SetLayer(parent.layer());
+    LayoutWords::Stretch(UI::EnsureRectTransform(viewport));
+    auto& viewportImage = viewport.AddComponent<UI::Image>();
+    viewportImage.SetColor({0, 0, 0, 0});
+    viewportImage.raycastTarget = false;
+    viewport.AddComponent<UI::RectMask2D>();
+    Platform::SceneObject& content = viewport.CreateChild("Content");
+    content.SetLayer(parent.layer());
+    UI::RectTransform& contentRect = UI::EnsureRectTransform(content);
+    ChatUiLayoutUtility::ConfigureScrollListContent(&contentRect);
+    scrollRect.SetViewport(viewport.GetComponent<UI::RectTransform>());
+    scrollRect.SetContent(&contentRect);
+    return scrollRect;
+}
+
+void FriendsWindowStyleRequestsStatus(UI::TextLabel& label) {
+    label.SetFontSize(28);
+    label.SetAlignment(UI::HorizontalAlign::Center, UI::VerticalAlign::Middle);
+    label.SetColor({0.45f, 0.32f, 0.28f, 1});
+    label.raycastTarget = false;
 }
 
 }  // namespace
@@ -157,8 +197,8 @@ struct FriendsListWindowTasks {
             }
             if (window->_pendingSearchUser || !window->_searchItems.empty()) {
                 window->SetAddFriendStatus(ChatUiStrings::SearchResultActionHint());
-                window->RestoreAddFriendPanelLayout(window->_pendingSearchUser != nullptr);
-                if (UI::RectTransform* root = window->_searchResultsRoot.Get()) ChatUiLayoutUtility::RebuildScrollContent(root);
+                window->RefreshSearchResultsLayout();
+                UI::Canvas::ForceUpdateCanvases();
                 window->FinalizeOverlayLayout();
             } else {
                 window->SetAddFriendStatus(ChatUiStrings::SearchError());
@@ -376,34 +416,37 @@ void FriendsListWindow::ResolveModePanels() {
 }
 
 void FriendsListWindow::ResolveRequestsStatus() {
+    Platform::SceneObject* panel = _requestsPanel.Get();
+    if (!panel) return;
+    Platform::SceneObject* content = FriendsWindowPath(panel, {"RequestScroll", "Viewport", "Content"});
+    if (!content) content = FriendsWindowPath(panel, {"Viewport", "Content"});
+    if (content)
+        if (UI::RectTransform* rect = content->GetComponent<UI::RectTransform>()) _requestsListRoot = rect;
     if (_requestsStatusText) return;
-    if (Platform::SceneObject* status = LayoutWords::DirectChild(_requestsPanel.Get(), "RequestsStatus"))
+    if (Platform::SceneObject* status = LayoutWords::DirectChild(panel, "RequestsStatus"))
         _requestsStatusText = status->GetComponent<UI::TextLabel>();
 }
 
-Platform::SceneObject& FriendsListWindow::BuildEmptyPanel(Platform::SceneObject& panel, const char* name,
-                                                          const char* scrollName) {
-    Platform::SceneObject& made = panel.CreateChild(name);
-    made.SetLayer(panel.layer());
-    ChatUiTheme::ApplyTabPanelContentRect(&UI::EnsureRectTransform(made));
-    Platform::SceneObject& scroll = made.CreateChild(scrollName);
-    LayoutWords::Stretch(UI::EnsureRectTransform(scroll));
-    auto& scrollRect = scroll.AddComponent<UI::ScrollRect>();
-    scrollRect.horizontal = false;
-    scrollRect.vertical = true;
-    scroll.SetLayer(panel.layer());
-    Platform::SceneObject& viewport = scroll.CreateChild("Viewport");
-    LayoutWords::Stretch(UI::EnsureRectTransform(viewport));
-    auto& viewportImage = viewport.AddComponent<UI::Image>();
-    viewportImage.SetColor({0, 0, 0, 0});
-    viewportImage.raycastTarget = false;
-    Platform::SceneObject& content = viewport.CreateChild("Content");
-    UI::RectTransform& contentRect = UI::EnsureRectTransform(content);
-    ChatUiLayoutUtility::ConfigureScrollListContent(&contentRect);
-    scrollRect.SetViewport(&UI::EnsureRectTransform(viewport));
-    scrollRect.SetContent(&contentRect);
-    made.SetActive(false);
-    return made;
+// A template's requests panel may carry a backdrop of its own and a viewport that catches touches;
+// the status label is made when the template has none.
+void FriendsListWindow::NormalizeRequestsPanel(Platform::SceneObject& panel) {
+    if (Platform::SceneObject* backdrop = LayoutWords::DirectChild(&panel, "ModalBackdrop"))
+        ChatUiLayoutUtility::DestroySafe(backdrop);
+    Platform::SceneObject* viewport = FriendsWindowPath(&panel, {"RequestScroll", "Viewport"});
+    if (!viewport) viewport = LayoutWords::DirectChild(&panel, "Viewport");
+    if (viewport)
+        if (auto* image = viewport->GetComponent<UI::Image>()) image->raycastTarget = false;
+    if (_requestsStatusText) return;
+    if (Platform::SceneObject* existing = LayoutWords::DirectChild(&panel, "RequestsStatus"))
+        _requestsStatusText = existing->GetComponent<UI::TextLabel>();
+    if (_requestsStatusText) return;
+    Platform::SceneObject& status = panel.CreateChild("RequestsStatus");
+    status.SetLayer(panel.layer());
+    LayoutWords::Stretch(UI::EnsureRectTransform(status));
+    auto& label = status.AddComponent<UI::TextLabel>();
+    FriendsWindowStyleRequestsStatus(label);
+    status.SetActive(false);
+    _requestsStatusText = &label;
 }
 
 void FriendsListWindow::CompleteModePanels() {
@@ -411,28 +454,29 @@ void FriendsListWindow::CompleteModePanels() {
     Platform::SceneObject* panel = Panel();
     if (!panel) return;
     if (!_addFriendPanel) {
-        Platform::SceneObject& add = BuildEmptyPanel(*panel, "AddFriendPanel", "SearchResults");
-        BuildAddFriendControls(add);
+        Platform::SceneObject& add = panel->CreateChild("AddFriendPanel");
+        add.SetLayer(panel->layer());
+        ChatUiTheme::ApplyTabPanelContentRect(&UI::EnsureRectTransform(add));
         _addFriendPanel = &add;
+        BuildAddFriendControls(add);
+        EnsureSearchResultsArea(add);
+        ResolveAddFriendControls();
+        StyleAddFriendPanel(add);
+        add.SetActive(false);
+    } else {
+        ResolveSearchResultsRoot(*_addFriendPanel);
     }
     if (!_requestsPanel) {
-        Platform::SceneObject& requests = BuildEmptyPanel(*panel, "RequestsPanel", "RequestScroll");
-        Platform::SceneObject& status = requests.CreateChild("RequestsStatus");
-        LayoutWords::Stretch(UI::EnsureRectTransform(status));
-        auto& label = status.AddComponent<UI::TextLabel>();
-        label.SetFontSize(28);
-        label.SetAlignment(UI::HorizontalAlign::Center, UI::VerticalAlign::Middle);
-        label.SetColor({0.45f, 0.32f, 0.28f, 1});
-        label.raycastTarget = false;
-        status.SetActive(false);
+        Platform::SceneObject& requests = panel->CreateChild("RequestsPanel");
+        requests.SetLayer(panel->layer());
+        ChatUiTheme::ApplyTabPanelContentRect(&UI::EnsureRectTransform(requests));
+        FriendsWindowScrollArea(requests, "RequestScroll", 0);
         _requestsPanel = &requests;
+        NormalizeRequestsPanel(requests);
+        requests.SetActive(false);
+    } else {
+        NormalizeRequestsPanel(*_requestsPanel);
     }
-    if (Platform::SceneObject* add = _addFriendPanel.Get())
-        if (Platform::SceneObject* content = LayoutWords::DirectChild(LayoutWords::DirectChild(LayoutWords::DirectChild(add, "SearchResults"), "Viewport"), "Content"))
-            _searchResultsRoot = content->GetComponent<UI::RectTransform>();
-    if (Platform::SceneObject* requests = _requestsPanel.Get())
-        if (Platform::SceneObject* content = LayoutWords::DirectChild(LayoutWords::DirectChild(LayoutWords::DirectChild(requests, "RequestScroll"), "Viewport"), "Content"))
-            _requestsListRoot = content->GetComponent<UI::RectTransform>();
     ResolveRequestsStatus();
 }
 
@@ -492,6 +536,10 @@ void FriendsListWindow::FinalizeOverlayLayout() {
     ChatUiLayoutUtility::DisableScreenStateInputBlockers(Panel());
     ChatUiLayoutUtility::EnsureOverlayInputEnabled(&sceneObject());
     ApplyChromeOrder();
+    if (IsLayoutLocked()) return;
+    if (Platform::SceneObject* requests = _requestsPanel.Get()) NormalizeRequestsPanel(*requests);
+    if (_mode == FriendsWindowMode::AddFriend)
+        if (Platform::SceneObject* add = _addFriendPanel.Get()) StyleAddFriendPanel(*add);
 }
 
 // ---- the friends list ----
@@ -505,6 +553,7 @@ bool FriendsListWindow::TryRenderCachedFriends() {
 }
 
 void FriendsListWindow::ClearFriendItems() {
+    _itemConnections.DisconnectAll();
     for (auto& row : _items)
         if (FriendItemView* view = row.Get()) Platform::Destroy(view->sceneObject());
     _items.clear();
@@ -553,15 +602,15 @@ bool FriendsListWindow::RenderFriendsList(const std::vector<FriendsWindowFriend>
         row->Bind(friendModel);
         if (mode == FriendsWindowMode::InviteToGroup) {
             row->ConfigureInviteAction();
-            row->OpenChatRequested.Subscribe([self](const FriendsWindowFriend& tapped) {
+            _itemConnections += row->OpenChatRequested.Subscribe([self](const FriendsWindowFriend& tapped) {
                 if (FriendsListWindow* window = self.Get())
                     window->_lastAction = FriendsListWindowTasks::Invite(self, tapped);
             });
         } else {
-            row->OpenChatRequested.Subscribe([self](const FriendsWindowFriend& tapped) {
+            _itemConnections += row->OpenChatRequested.Subscribe([self](const FriendsWindowFriend& tapped) {
                 if (FriendsListWindow* window = self.Get()) window->OnOpenChat(tapped);
             });
-            row->BlockRequested.Subscribe([self](const FriendsWindowFriend& tapped) {
+            _itemConnections += row->BlockRequested.Subscribe([self](const FriendsWindowFriend& tapped) {
                 if (FriendsListWindow* window = self.Get())
                     window->_lastAction = FriendsListWindowTasks::Block(self, tapped);
             });
@@ -569,8 +618,20 @@ bool FriendsListWindow::RenderFriendsList(const std::vector<FriendsWindowFriend>
         _items.emplace_back(row);
     }
     ChatUiLayoutUtility::RebuildScrollContent(parent);
-    if (UI::ScrollRect* scroll = FriendsWindowScrollOf(parent)) scroll->SetVerticalNormalizedPosition(1);
+    // The rows' heights settle in the coming layout pass: the list goes to its top after it.
+    if (sceneObject().activeInHierarchy())
+        StartRoutine(ScrollFriendsListToTopNextFrame(self, Platform::Ref<UI::RectTransform>(parent)));
     return !_items.empty();
+}
+
+Platform::Routine FriendsListWindow::ScrollFriendsListToTopNextFrame(Platform::Ref<FriendsListWindow> self,
+                                                                     Platform::Ref<UI::RectTransform> parent) {
+    co_await Platform::NextFrame();
+    if (!self.Get()) co_return;
+    UI::RectTransform* root = parent.Get();
+    if (!root) co_return;
+    ChatUiLayoutUtility::RebuildScrollContent(root);
+    if (UI::ScrollRect* scroll = FriendsWindowScrollOf(root)) scroll->SetVerticalNormalizedPosition(1);
 }
 
 void FriendsListWindow::OnFriendPresenceChanged(const std::string& userId, Domain::ChatPresenceStatus status) {
@@ -738,7 +799,68 @@ void FriendsListWindow::BuildAddFriendControls(Platform::SceneObject& panel) {
     ChatUiTheme::StyleStatusLabel(&status, reference);
     status.sceneObject().SetActive(false);
     _searchStatusText = &status;
+}
+
+void FriendsListWindow::EnsureSearchResultsArea(Platform::SceneObject& panel) {
+    if (LayoutWords::DirectChild(&panel, "SearchResults")) return;
+    UI::ScrollRect& scroll = FriendsWindowScrollArea(panel, "SearchResults", AddFriendSearchResultsTopInset);
+    _searchResultsScroll = &scroll;
+    if (Platform::SceneObject* send = LayoutWords::DirectChild(&panel, "SendFriendRequestButton"))
+        send->SetSiblingIndex(scroll.sceneObject().GetSiblingIndex() + 1);
+}
+
+void FriendsListWindow::ResolveSearchResultsRoot(Platform::SceneObject& panel) {
+    if (!IsLayoutLocked()) {
+        EnsureSearchResultsArea(panel);
+        StyleAddFriendPanel(panel);
+    }
     ResolveAddFriendControls();
+}
+
+void FriendsListWindow::StyleAddFriendPanel(Platform::SceneObject& panel) {
+    UI::TextLabel* reference = FontReference();
+    if (!_searchInput) _searchInput = panel.GetComponentInChildren<UI::InputField>(true);
+    if (UI::InputField* input = _searchInput.Get()) {
+        ChatUiTheme::ApplyInputFieldStyle(input, reference);
+        if (auto* placeholder = dynamic_cast<UI::TextLabel*>(input->placeholder()))
+            ChatUiTheme::SetRtlText(placeholder, ChatUiStrings::AddFriendPrompt(), reference);
+    }
+    if (!_searchButton)
+        if (Platform::SceneObject* object = LayoutWords::DirectChild(&panel, "SearchButton"))
+            _searchButton = object->GetComponent<UI::Button>();
+    if (UI::Button* button = _searchButton.Get()) {
+        UI::TextLabel* label = button->sceneObject().GetComponentInChildren<UI::TextLabel>(true);
+        ChatUiTheme::StyleSecondaryButton(dynamic_cast<UI::Image*>(button->targetGraphic()), label, true, reference);
+        if (label) ChatUiTheme::SetRtlText(label, ChatUiStrings::Search(), reference);
+    }
+    if (!_searchStatusText)
+        if (Platform::SceneObject* object = LayoutWords::DirectChild(&panel, "SearchStatus"))
+            _searchStatusText = object->GetComponent<UI::TextLabel>();
+    if (UI::TextLabel* status = _searchStatusText.Get()) ChatUiTheme::StyleStatusLabel(status, reference);
+    if (Platform::SceneObject* object = LayoutWords::DirectChild(&panel, "Hint"))
+        if (auto* hint = object->GetComponent<UI::TextLabel>()) {
+            if (!IsLayoutLocked())
+                if (UI::RectTransform* rect = LayoutWords::RectOf(object)) rect->SetSizeDelta({rect->sizeDelta().x, 72});
+            hint->SetWrap(true);
+            ChatUiTheme::StyleHintLabel(hint, reference, UI::HorizontalAlign::Right);
+            ChatUiTheme::SetRtlText(hint, ChatUiStrings::AddFriendHint(), reference);
+        }
+    if (Platform::SceneObject* viewport = FriendsWindowPath(&panel, {"SearchResults", "Viewport"}))
+        if (auto* image = viewport->GetComponent<UI::Image>()) image->raycastTarget = false;
+    for (UserSearchResultItemView* row : panel.GetComponentsInChildren<UserSearchResultItemView>(true))
+        row->ApplyTheme(reference);
+}
+
+void FriendsListWindow::RefreshSearchResultsLayout() {
+    ResolveAddFriendControls();
+    RestoreAddFriendPanelLayout(_pendingSearchUser != nullptr);
+    UI::RectTransform* root = _searchResultsRoot.Get();
+    if (!_searchResultsScroll) _searchResultsScroll = FriendsWindowScrollOf(root);
+    UI::ScrollRect* scroll = _searchResultsScroll.Get();
+    ChatUiLayoutUtility::PrepareDynamicScrollList(scroll, 100);
+    if (!root) return;
+    ChatUiLayoutUtility::RebuildScrollContent(root);
+    if (scroll) scroll->SetVerticalNormalizedPosition(1);
 }
 
 void FriendsListWindow::ResolveAddFriendControls() {
@@ -751,9 +873,11 @@ void FriendsListWindow::ResolveAddFriendControls() {
     if (!_searchButton)
         if (Platform::SceneObject* button = LayoutWords::DirectChild(panel, "SearchButton"))
             _searchButton = button->GetComponent<UI::Button>();
-    if (Platform::SceneObject* results = LayoutWords::DirectChild(panel, "SearchResults"))
-        if (Platform::SceneObject* content = LayoutWords::DirectChild(LayoutWords::DirectChild(results, "Viewport"), "Content"))
-            _searchResultsRoot = content->GetComponent<UI::RectTransform>();
+    if (Platform::SceneObject* results = LayoutWords::DirectChild(panel, "SearchResults")) {
+        if (Platform::SceneObject* content = FriendsWindowPath(results, {"Viewport", "Content"}))
+            if (UI::RectTransform* rect = content->GetComponent<UI::RectTransform>()) _searchResultsRoot = rect;
+        if (auto* scroll = results->GetComponent<UI::ScrollRect>()) _searchResultsScroll = scroll;
+    }
     if (!_searchStatusText)
         if (Platform::SceneObject* status = LayoutWords::DirectChild(panel, "SearchStatus"))
             _searchStatusText = status->GetComponent<UI::TextLabel>();

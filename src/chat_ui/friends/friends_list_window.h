@@ -16,8 +16,10 @@
 #include "chat_ui/rows/friend_item_view.h"
 #include "chat_ui/windows/chat_window_base.h"
 #include "platform/scene/ref.h"
+#include "platform/tasks/routine.h"
 #include "platform/tasks/task.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/scroll_rect.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text_label.h"
 #include "platform/util/event.h"
@@ -32,6 +34,9 @@ public:
     static constexpr std::string_view FriendItemResourcePath = "Ui/Widgets/Chat/FriendItem";
 
     FriendsListWindow() { _sortingOrder = ChildSortingOrder; }
+    // The window's template in code (under `parent`, inactive): the named objects the window and
+    // the run-time layout look for; the mode panels are built at the first opening.
+    static FriendsListWindow& Build(Platform::SceneObject& parent);
     FriendsListWindow(const FriendsListWindow& o)
         : ChatWindowBase(o), _backButton(o._backButton), _listRoot(o._listRoot), _itemTemplate(o._itemTemplate), _requestItemTemplate(o._requestItemTemplate), _searchItemTemplate(o._searchItemTemplate), _searchInput(o._searchInput), _searchButton(o._searchButton), _headerTitle(o._headerTitle) {}
 
@@ -98,12 +103,13 @@ private:
     Platform::SceneObject* NamedPanel(std::string_view name);
     void ResolveModePanels();
     void CompleteModePanels();
-    Platform::SceneObject& BuildEmptyPanel(Platform::SceneObject& panel, const char* name, const char* scrollName);
     void ShowModePanel();
     void ApplyChromeOrder();
     void UpdateHeaderTitle();
     Platform::UI::TextLabel* FontReference();
     void FinalizeOverlayLayout();
+    static Platform::Routine ScrollFriendsListToTopNextFrame(Platform::Ref<FriendsListWindow> self,
+                                                             Platform::Ref<Platform::UI::RectTransform> parent);
 
     bool TryRenderCachedFriends();
     bool RenderFriendsList(const std::vector<std::shared_ptr<Domain::ChatFriendModel>>& friends, std::int32_t version);
@@ -115,6 +121,10 @@ private:
     // ---- the requests panel ----
     // ---- the add-friend panel ----
     void BuildAddFriendControls(Platform::SceneObject& panel);
+    void EnsureSearchResultsArea(Platform::SceneObject& panel);
+    void ResolveSearchResultsRoot(Platform::SceneObject& panel);
+    void StyleAddFriendPanel(Platform::SceneObject& panel);
+    void RefreshSearchResultsLayout();
     void ResolveAddFriendControls();
     void WireSearchControls();
     void RestoreAddFriendPanelLayout(bool includeSendButton);
@@ -126,6 +136,7 @@ private:
     void OnAddFriendFromSearch(const std::shared_ptr<Domain::ChatUserModel>& user);
 
     void ResolveRequestsStatus();
+    void NormalizeRequestsPanel(Platform::SceneObject& panel);
     void SetRequestScrollActive(bool active);
     void SetRequestsStatus(ChatUiState state, std::string_view message = {});
     void ClearRequestItems();
@@ -133,6 +144,7 @@ private:
     void OnAnswerRequest(const std::shared_ptr<Domain::ChatFriendModel>& request, bool accept);
 
     std::vector<Platform::Ref<FriendItemView>> _items;
+    Platform::ConnectionBag _itemConnections;
     struct RequestRow {
         Platform::Ref<FriendRequestItemView> view;
         Platform::ScopedConnection accept, reject;
@@ -146,6 +158,7 @@ private:
     std::vector<SearchRow> _searchItems;
     Platform::Ref<Platform::UI::TextLabel> _searchStatusText, _sendFriendRequestLabel;
     Platform::Ref<Platform::UI::Button> _sendFriendRequestButton;
+    Platform::Ref<Platform::UI::ScrollRect> _searchResultsScroll;
     std::shared_ptr<Domain::ChatUserModel> _pendingSearchUser;
     // A newer search outdates an older one: its late answers add no rows and set no status.
     std::int32_t _searchGeneration = 0;
