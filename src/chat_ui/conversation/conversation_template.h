@@ -37,7 +37,8 @@ struct ConversationBody {
 Platform::UI::RectTransform& PlaceConversationPart(Platform::SceneObject& o, Platform::Vector2 size, Platform::Vector2 at = {});
 Platform::UI::TextLabel& AddConversationLabel(Platform::SceneObject& root, const char* name, Platform::Vector2 size,
                                               Platform::Vector2 at, float fontSize);
-ConversationBody BuildConversationBody(Platform::SceneObject& root);
+Platform::SceneObject& BuildConversationPanel(Platform::SceneObject& root);
+ConversationBody BuildConversationBody(Platform::SceneObject& root, Platform::SceneObject& panel);
 void ApplyConversationConnection(ChatInputView* input, const Application::IChatApplicationService* service, bool joined);
 
 }  // namespace Quillmoor::Chat::Presentation
