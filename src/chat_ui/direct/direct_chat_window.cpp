@@ -391,6 +391,9 @@ Platform::Task<void> DirectChatWindow::DeleteBody(DirectChatRef self) {
     } catch (const std::exception& e) {
         Platform::Diag::Warn(kDirectChatLog, std::string("delete failed: ") + e.what());
         if (self) self->SetScreenState(DirectChatState::Error, DirectChatStrings::ErrorGeneric());
+    } catch (...) {
+        Platform::Diag::Warn(kDirectChatLog, "delete failed");
+        if (self) self->SetScreenState(DirectChatState::Error, DirectChatStrings::ErrorGeneric());
     }
 }
 
