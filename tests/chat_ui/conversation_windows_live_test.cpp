@@ -146,8 +146,9 @@ protected:
         ASSERT_TRUE(service->Host().IsInitialized());
     }
 
-    // Frames, the hub's socket events and the console's output until `done`, at most `bound`.
-    bool Until(const std::function<bool()>& done, std::chrono::seconds bound = std::chrono::seconds(30)) {
+    // Frames, the hub's socket events and the console's output until `done`, at most `bound`
+    // (generous: the sanitizer builds start and answer slowly).
+    bool Until(const std::function<bool()>& done, std::chrono::seconds bound = std::chrono::seconds(60)) {
         const auto end = LiveClock::now() + bound;
         while (!done() && LiveClock::now() < end) {
             if (hub) hub->DrainMainThreadActions();
@@ -316,8 +317,7 @@ TEST_F(ConversationLive, AGroupSendWhoseReplyIsLostIsPaidAndPostedOnceAndItsErro
     // The server runs the call each time and loses every reply, the client's own resends included.
     core->DropRpcReplies("chat_send_message", 10);
     Type(*window.chatInput, "سلام");
-    ASSERT_TRUE(Until([&] { return window.sendRun().IsCompleted() && !window.chatInput->IsSendInFlight(); },
-                      std::chrono::seconds(60)));
+    ASSERT_TRUE(Until([&] { return window.sendRun().IsCompleted() && !window.chatInput->IsSendInFlight(); }));
     EXPECT_FALSE(window.chatInput->statusText().empty());
     EXPECT_EQ(window.chatInput->inputField->text(), "سلام");
     core->DropRpcReplies("chat_send_message", 0);
