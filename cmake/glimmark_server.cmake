@@ -40,13 +40,13 @@ endif()
 # must be linked before they link, but their sources compile without waiting for it.
 foreach(user server_tests main_tests bench_glimmark_server_bench bench_nakama_client_bench
         bench_hub_connect_bench bench_hub_storage_bench bench_telemetry_bench bench_cloud_save_bench
-        bench_cloud_sync_bench bench_leaderboard_bench bench_online_startup_bench bench_chat_bench)
+        bench_cloud_sync_bench bench_leaderboard_bench bench_online_startup_bench bench_chat_bench bench_chat_ui_bench)
   if(TARGET ${user})
     quill_uses_program(${user} glimmark-server)
   endif()
 endforeach()
 foreach(user bench_nakama_client_bench bench_hub_connect_bench bench_hub_storage_bench bench_telemetry_bench
-        bench_cloud_save_bench bench_cloud_sync_bench bench_leaderboard_bench)
+        bench_cloud_save_bench bench_cloud_sync_bench bench_leaderboard_bench bench_chat_ui_bench)
   if(TARGET ${user})
     target_compile_definitions(${user} PRIVATE GLIMMARK_SERVER_KEY="${GLIMMARK_SERVER_KEY}")
   endif()

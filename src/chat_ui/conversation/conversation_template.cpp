@@ -28,19 +28,29 @@ Platform::UI::TextLabel& AddConversationLabel(Platform::SceneObject& root, const
     return text;
 }
 
-ConversationBody BuildConversationBody(Platform::SceneObject& root) {
+Platform::SceneObject& BuildConversationPanel(Platform::SceneObject& root) {
+    // Named as the chat screens' layout expects: it frames the panel, puts the labels in the
+    // header's ribbon and themes the close button.
+    auto& panel = root.CreateChild("Panel");
+    PlaceConversationPart(panel, {720, 1280}).Stretch();
+    panel.AddComponent<Platform::UI::Image>();
+    PlaceConversationPart(panel.CreateChild("Header"), {720, 160});
+    return panel;
+}
+
+ConversationBody BuildConversationBody(Platform::SceneObject& root, Platform::SceneObject& panel) {
     ConversationBody body;
-    auto& back = root.CreateChild("BackButton");
+    auto& back = panel.CreateChild("CloseBtn");
     PlaceConversationPart(back, {96, 96}, {-300, 580});
     back.AddComponent<Platform::UI::Image>();
     body.back = &back.AddComponent<Platform::UI::Button>();
-    auto& list = root.CreateChild("MessageList");
+    auto& list = panel.CreateChild("MessageList");
     auto& listRect = PlaceConversationPart(list, {720, 1000});
     listRect.Stretch();
     listRect.SetOffsetMin({0, 160});
     listRect.SetOffsetMax({0, -120});
     body.list = &ChatMessageListView::Build(list);
-    body.input = &ChatInputView::Build(root);
+    body.input = &ChatInputView::Build(panel);
     root.SetActive(false);
     return body;
 }

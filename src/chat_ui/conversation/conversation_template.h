@@ -2,8 +2,10 @@
 // The parts both conversation windows build in code when no template gives them.
 //   PlaceConversationPart(o, size, at)            - o's rect: that size at that anchored position
 //   AddConversationLabel(root, name, size, at, f) - a text label child that takes no touches
-//   BuildConversationBody(root)                   - the back button, the message list and the
-//                                                   composer under `root`, which is left inactive
+//   BuildConversationPanel(root)                  - the framed "Panel" under `root`, with its
+//                                                   "Header" (the labels go in the panel)
+//   BuildConversationBody(root, panel)            - the close button, the message list and the
+//                                                   composer in `panel`; `root` is left inactive
 //   ApplyConversationConnection(input, service, joined) - the composer takes input only while
 //                                                   connected with the channel joined, and says so
 //                                                   while chat reconnects
@@ -37,7 +39,8 @@ struct ConversationBody {
 Platform::UI::RectTransform& PlaceConversationPart(Platform::SceneObject& o, Platform::Vector2 size, Platform::Vector2 at = {});
 Platform::UI::TextLabel& AddConversationLabel(Platform::SceneObject& root, const char* name, Platform::Vector2 size,
                                               Platform::Vector2 at, float fontSize);
-ConversationBody BuildConversationBody(Platform::SceneObject& root);
+Platform::SceneObject& BuildConversationPanel(Platform::SceneObject& root);
+ConversationBody BuildConversationBody(Platform::SceneObject& root, Platform::SceneObject& panel);
 void ApplyConversationConnection(ChatInputView* input, const Application::IChatApplicationService* service, bool joined);
 
 }  // namespace Quillmoor::Chat::Presentation

@@ -47,9 +47,10 @@ GroupChatWindow& GroupChatWindow::Build(Platform::SceneObject& parent) {
     auto& root = parent.CreateChild("GroupChatWindow");
     PlaceConversationPart(root, {720, 1280}).Stretch();
     auto& window = root.AddComponent<GroupChatWindow>();
-    window.groupNameText = &AddConversationLabel(root, "GroupName", {600, 80}, {0, 580}, 28);
-    window.memberCountText = &AddConversationLabel(root, "MemberCount", {600, 40}, {0, 530}, 20);
-    const ConversationBody body = BuildConversationBody(root);
+    auto& panel = BuildConversationPanel(root);
+    window.groupNameText = &AddConversationLabel(panel, "GroupName", {600, 80}, {0, 580}, 28);
+    window.memberCountText = &AddConversationLabel(panel, "MemberCount", {600, 40}, {0, 530}, 20);
+    const ConversationBody body = BuildConversationBody(root, panel);
     window.backButton = body.back;
     window.messageList = body.list;
     window.chatInput = body.input;

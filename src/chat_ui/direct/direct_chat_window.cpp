@@ -40,9 +40,10 @@ DirectChatWindow& DirectChatWindow::Build(Platform::SceneObject& parent) {
     auto& root = parent.CreateChild("DirectChatWindow");
     Chat::Presentation::PlaceConversationPart(root, {720, 1280}).Stretch();
     auto& window = root.AddComponent<DirectChatWindow>();
-    window.usernameText = &Chat::Presentation::AddConversationLabel(root, "Username", {600, 80}, {0, 580}, 30);
-    window.presenceText = &Chat::Presentation::AddConversationLabel(root, "Presence", {600, 40}, {0, 530}, 20);
-    const Chat::Presentation::ConversationBody body = Chat::Presentation::BuildConversationBody(root);
+    auto& panel = Chat::Presentation::BuildConversationPanel(root);
+    window.usernameText = &Chat::Presentation::AddConversationLabel(panel, "Username", {600, 80}, {0, 580}, 30);
+    window.presenceText = &Chat::Presentation::AddConversationLabel(panel, "Presence", {600, 40}, {0, 530}, 20);
+    const Chat::Presentation::ConversationBody body = Chat::Presentation::BuildConversationBody(root, panel);
     window.backButton = body.back;
     window.messageList = body.list;
     window.chatInput = body.input;
@@ -389,6 +390,9 @@ Platform::Task<void> DirectChatWindow::DeleteBody(DirectChatRef self) {
         if (self && !result.Success) self->SetScreenState(DirectChatState::Error, result.ErrorMessage);
     } catch (const std::exception& e) {
         Platform::Diag::Warn(kDirectChatLog, std::string("delete failed: ") + e.what());
+        if (self) self->SetScreenState(DirectChatState::Error, DirectChatStrings::ErrorGeneric());
+    } catch (...) {
+        Platform::Diag::Warn(kDirectChatLog, "delete failed");
         if (self) self->SetScreenState(DirectChatState::Error, DirectChatStrings::ErrorGeneric());
     }
 }

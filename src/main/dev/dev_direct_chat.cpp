@@ -6,14 +6,15 @@
 #include <optional>
 #include <string>
 
+#include "chat/application/i_chat_application_service.h"
 #include "chat_ui/challenge/challenge_texts.h"
 #include "chat_ui/direct/direct_chat_window.h"
 #include "home_design/meta/meta_controller.h"
 #include "home_ui/game_ui_manager.h"
+#include "home_ui/routers/chat_router.h"
 #include "main/dev/dev_online_steps.h"
 #include "main/dev/online_auto_player.h"
 #include "match3_view/windows/online_match3_menu.h"
-#include "online/names/online_plain_text.h"
 #include "online/online_match3_controller.h"
 #include "online/online_match3_state.h"
 #include "online/root/online_match3_root.h"
@@ -82,8 +83,9 @@ private:
         root.AddComponent<Platform::UI::GraphicRaycaster>();
         auto& window = ChatUi::DirectChatWindow::Build(root);
         _window = &window;
-        // The header shows the peer's name as the server has it.
-        _name = hub->Client()->GetUsersAsync(*hub->Session(), {peerId});
+        // The home screen's own chat service: the window joins, sends and reads as in the hub.
+        window.BindService(HomeChatService());
+        if (!window.ChatService()) return Fail("the home screen has no chat service");
         window.OpenForUser(peerId);
         _openedAt = now;
         _step = Step::Chat;
@@ -92,14 +94,6 @@ private:
     void DriveChat(double now) {
         auto* window = _window.Get();
         if (!window) return Fail("the chat window is gone");
-        if (_name && _name->IsCompleted()) {
-            if (_name->IsCompletedSuccessfully() && !_name->Result().empty() && window->usernameText) {
-                const auto& user = _name->Result().front();
-                Online::OnlinePlainText::SetForeign(window->usernameText.Get(),
-                                                    user.displayName.empty() ? user.username : user.displayName);
-            }
-            _name.reset();
-        }
         if (!window->sceneObject().activeSelf() && window->launchingInvite) {
             _enteredAt = now;
             _step = Step::Search;
@@ -127,6 +121,13 @@ private:
     }
 
     OnlineMatch3UiController* Screens() const { return DevOnlineScreens(); }
+
+    static Chat::Application::IChatApplicationService* HomeChatService() {
+        auto* home = Platform::SceneObject::FindObjectOfType<HomeDesign::Ui_Menus::GameUiManager>(true);
+        if (!home) return nullptr;
+        return dynamic_cast<Chat::Application::IChatApplicationService*>(
+            &home->Router<HomeDesign::Ui_Menus::ChatRouter>().chatService());
+    }
 
     void AwaitMatch(double now) {
         auto* ui = Screens();
@@ -168,7 +169,6 @@ private:
     bool _sent = false;
     double _homeAt = -1, _openedAt = 0, _enteredAt = 0;
     Platform::Ref<ChatUi::DirectChatWindow> _window;
-    std::optional<Platform::Task<std::vector<Platform::Nakama::User>>> _name;
     OnlineAutoPlayer _player;
     WallClockPacer _pacer;
 };

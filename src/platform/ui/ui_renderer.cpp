@@ -46,7 +46,8 @@ void Visit(SceneObject& o, Canvas& canvas, GraphicVisit state, bool isRoot,
     }
     auto* mask = o.GetComponent<Mask>();
     bool masking = mask && mask->enabled();
-    for (Component* c : o.components()) {
+    // The cached look-up answers most objects (layout nodes) without a cast per component.
+    for (Component* c : o.GetComponent<Graphic>() ? o.components() : std::vector<Component*>{}) {
         auto* g = dynamic_cast<Graphic*>(c);
         if (!g || !g->isActiveAndEnabled()) continue;
         if (masking && !mask->showMaskGraphic) {
@@ -164,6 +165,24 @@ void UiRenderer::DrawCanvas(Canvas& canvas, Renderer& renderer) {
                 return solid ? Color{solid->r, solid->g, solid->b, c.a * color.a * solid->a} : c * color;
             };
             float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+            // Upright rectangles wholly outside their mask are dropped before their texture is
+            // made: the rows of a long list out of view would each rasterise their text.
+            if (v.clip && mesh.quadsOnly && ax.y == 0 && ay.x == 0 && ax.x > 0 && ay.y > 0) {
+                for (const Vertex& q : mesh.vertices) {
+                    minX = std::min(minX, q.position.x);
+                    maxX = std::max(maxX, q.position.x);
+                    minY = std::min(minY, q.position.y);
+                    maxY = std::max(maxY, q.position.y);
+                }
+                const float x0 = p0.x + ax.x * minX, x1 = p0.x + ax.x * maxX;
+                const float yTop = h - (p0.y + ay.y * maxY), yBottom = h - (p0.y + ay.y * minY);
+                if (x1 < v.clip->x || x0 > v.clip->xMax() || yBottom < v.clip->y || yTop > v.clip->yMax()) {
+                    ++graphicsDrawn;
+                    return;
+                }
+                minX = minY = 1e30f;
+                maxX = maxY = -1e30f;
+            }
             std::size_t base = batch.vertices.size();
             Texture* tex = g.MainTexture(renderer);
             if (tex != batch.texture || !SameClip(batch.clip, v.clip)) {
