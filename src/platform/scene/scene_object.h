@@ -254,7 +254,7 @@ private:
         std::uint32_t key = 0;
         void* found = nullptr;
     };
-    static constexpr std::uint8_t kLookups = 4;
+    static constexpr std::uint8_t kLookups = 8;
     mutable Lookup lookups_[kLookups];
     mutable std::uint32_t lookupsAt_ = 0;
     mutable std::uint8_t lookupCount_ = 0, lookupNext_ = 0;
