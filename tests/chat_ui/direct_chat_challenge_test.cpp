@@ -368,6 +368,7 @@ TEST_F(ChallengeWindow, FailedCallsShowTheirTextOnceAndALateReplyChangesNothing)
         const char* what;
         std::string reply;
         std::string shown;
+        std::string drawn = {};  // what the hint label holds, when it differs
     };
     const std::string sentence = "امروز سهمیهٔ دعوت برای رقابت تمام شده است.";
     const std::vector<Row> rows = {
@@ -375,6 +376,8 @@ TEST_F(ChallengeWindow, FailedCallsShowTheirTextOnceAndALateReplyChangesNothing)
         {"the server's sentence", Json{{"error", sentence}}.dump(), sentence},
         // The hint line takes it as plain text: shown as sent, the tag drawn as characters.
         {"a sentence with markup", Json{{"error", "<size=200>" + sentence}}.dump(), "<size=200>" + sentence},
+        {"a sentence with direction controls", Json{{"error", "\u202E" + sentence + "\u2066"}}.dump(),
+         "\u202E" + sentence + "\u2066", sentence},
         {"not JSON", "<html>", std::string(Texts::Generic)},
         {"a list", "[1]", std::string(Texts::Generic)},
         {"another pair", R"({"id":"x","status":"pending","recipient":"0e000000-0000-4000-8000-00000000000e"})",
@@ -394,6 +397,7 @@ TEST_F(ChallengeWindow, FailedCallsShowTheirTextOnceAndALateReplyChangesNothing)
         EXPECT_EQ(StatusLine(), row.shown);
         ASSERT_NE(window->chatInput->runtimeStatusHint(), nullptr);
         EXPECT_FALSE(window->chatInput->runtimeStatusHint()->richText());
+        EXPECT_EQ(window->chatInput->runtimeStatusHint()->text(), row.drawn.empty() ? row.shown : row.drawn);
         EXPECT_EQ(window->invitation->value("status", ""), "none");
         EXPECT_TRUE(window->inviteButton->interactable());
     }

@@ -8,6 +8,7 @@
 
 #include "chat_ui/direct/direct_chat_window.h"
 #include "online/economy/online_entry_confirmation_view.h"
+#include "online/names/online_plain_text.h"
 #include "online/online_match3_controller.h"
 #include "online_ui/controller/online_match3_ui_controller.h"
 #include "online_ui/matchmaking/matchmaking_fixture.h"
@@ -80,7 +81,8 @@ TEST_F(InvitedSearch, AnAcceptedChallengeLeavesTheChatForTheFriendsSearchAndJoin
     // A's chat with B: the arena panel answers 3, the overlay is already open.
     auto& chatRoot = MakeObject("ChatRoot");
     auto& window = ChatWindow::Build(chatRoot);
-    window.usernameText->SetText("سارا");
+    // The friend's name as the chat shows it: plain, its markup kept as typed.
+    Quillmoor::Online::OnlinePlainText::SetForeign(window.usernameText.Get(), "<b>سارا\u202E");
     window.inviteSteps.hub = me.hub;
     window.inviteSteps.showBoards = [](P::SceneObject&, P::UI::TextLabel*, std::optional<Json>) {
         return P::Task<std::optional<std::int32_t>>::FromResult(3);
@@ -99,7 +101,8 @@ TEST_F(InvitedSearch, AnAcceptedChallengeLeavesTheChatForTheFriendsSearchAndJoin
     EXPECT_FALSE(window.sceneObject().activeSelf()) << "the chat closed for the match";
     auto* screen = ui->matchmakingScreen.Get();
     ASSERT_TRUE(screen);
-    EXPECT_EQ(screen->opponentCard->nameText->text(), "سارا");
+    EXPECT_EQ(screen->opponentCard->nameText->text(), "\u2039b\u203Aسارا");
+    EXPECT_FALSE(screen->opponentCard->nameText->richText());
     EXPECT_FALSE(screen->opponentReel && screen->opponentReel->sceneObject().activeInHierarchy()) << "a friend search shows no reel";
 
     // A stranger who knows the id is refused at matchmaker_add.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chat_ui/direct/direct_chat_window.h"
+#include "chat_ui/messages/chat_message_item_view.h"
 #include "chat_ui/windows/chat_screen_state_view.h"
 #include "chat_ui_fixture.h"
 #include "economy/chat_ui_strings.h"
@@ -303,6 +304,40 @@ TEST_F(DirectChatWindowTest, ALongPressCopiesIncomingTextEditsOwnMessagesAndIgno
     EXPECT_EQ(window->contextMessage, gone);
     EXPECT_EQ(window->editingMessageId, "");
     EXPECT_EQ(clipboard->copies.size(), 1u);
+}
+
+TEST_F(DirectChatWindowTest, RowsShowTextsAsPlainCharactersWhileTheMessagesAndTheirEditKeepThemAsTheyCame) {
+    OpenJoined();
+    const std::string own = "<b>قدیمی</b>\u202E<size=200>x";
+    const std::string theirs = "<color=red>درود\u2067</color>";
+    const std::string sender = "<b>Sa\u202Era</b>";
+    auto mine = ChatMsg("own-1", "ch-1", 12, true, own);
+    auto in = ChatMsg("in-1", "ch-1", 13, false, theirs);
+    in->SenderDisplayName = sender;
+    service.MessageReceived.Raise(mine);
+    service.MessageReceived.Raise(in);
+    RunFrames(2);
+    auto row = [&](const std::string& id) -> Chat::Presentation::ChatMessageItemView* {
+        for (const auto& r : window->messageList->items())
+            if (r && r->MessageId() == id) return r.Get();
+        return nullptr;
+    };
+    ASSERT_NE(row("in-1"), nullptr);
+    ASSERT_NE(row("own-1"), nullptr);
+    EXPECT_EQ(row("in-1")->messageText->text(), "\u2039color=red\u203Aدرود\u2039/color\u203A");
+    EXPECT_EQ(row("own-1")->messageText->text(), "\u2039b\u203Aقدیمی\u2039/b\u203A\u2039size=200\u203Ax");
+    // What the service holds and the rows were given stays as it came.
+    EXPECT_EQ(row("in-1")->BoundMessage(), in);
+    EXPECT_EQ(in->Text, theirs);
+    EXPECT_EQ(in->SenderDisplayName, sender);
+    EXPECT_EQ(mine->Text, own);
+
+    // The edit starts from the message's own text and sends it back unchanged.
+    window->OnMessageLongPressed(row("own-1")->BoundMessage());
+    EXPECT_EQ(Field(), own);
+    window->chatInput->SendButton()->Press();
+    ASSERT_EQ(service.edits.size(), 1u);
+    EXPECT_EQ(service.edits.argument(0), "own-1:" + own);
 }
 
 TEST_F(DirectChatWindowTest, TheMenuOpensForOwnMessagesAndARefusedDeleteShowsTheErrorState) {

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "match3/views/i_grid_click_detector.h"
@@ -26,6 +28,7 @@
 #include "online/presentation/online_match3_gameplay_presentation.h"
 #include "online/presentation/online_match3_level_board.h"
 #include "online/presentation/online_visual_board_background.h"
+#include "platform/content/content_system.h"
 #include "platform/render/camera.h"
 #include "platform/render/image.h"
 #include "platform/resources/resources.h"
@@ -37,6 +40,7 @@
 #include "support/match3_view/board_look_fixture.h"
 #include "support/online/framed_online_board.h"
 #include "support/online/recording_online_board_view.h"
+#include "support/temp_dir.h"
 
 namespace Quillmoor::Online {
 namespace {
@@ -267,6 +271,101 @@ TEST_F(ArenaBackground, ALateLoadIsDroppedOrGivenBack) {
     pictures->Finish(1, true);
     Step();
     EXPECT_EQ(pictures->releases, 2) << "the picture that came too late is released too";
+}
+
+// The game's own asset loader over a content folder whose catalogue holds one arena picture; the
+// folder's source notes every file it is asked for.
+class RecordingFolderSource : public Platform::Content::IContentSource {
+public:
+    explicit RecordingFolderSource(std::filesystem::path root) : folder(std::move(root)) {}
+    Platform::Task<Platform::Content::FetchResult> Fetch(std::string relativePath,
+                                                         std::function<void(std::int64_t)> onBytes) override {
+        asked.push_back(relativePath);
+        return folder.Fetch(std::move(relativePath), std::move(onBytes));
+    }
+    std::string Describe() const override { return folder.Describe(); }
+    Platform::Content::FolderContentSource folder;
+    std::vector<std::string> asked;
+};
+
+class ArenaBackgroundContent : public PresentationFixture {
+protected:
+    void SetUp() override {
+        PresentationFixture::SetUp();
+        OnlineVisualBoardBackground::LoaderFactory() = nullptr;
+        const std::string svg =
+            R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4" fill="#39c"/></svg>)";
+        const auto content = dir / "content";
+        std::filesystem::create_directories(content / "arena");
+        Write(content / "arena" / "a.svg", svg);
+        // Files a key read as a path would reach.
+        Write(dir / "x", svg);
+        Write(dir / "b", svg);
+        const nlohmann::json catalog = {
+            {"version", 1},
+            {"entries",
+             {{{"key", "arena-01"},
+               {"type", "sprite"},
+               {"file", "arena/a.svg"},
+               {"size", svg.size()},
+               {"sha256", Platform::Content::Sha256Hex(svg.data(), svg.size())},
+               {"labels", nlohmann::json::array()},
+               {"dependencies", nlohmann::json::array()}}}}};
+        Write(content / "catalog.json", catalog.dump());
+        source = std::make_shared<RecordingFolderSource>(content);
+        Platform::Content::ContentSystem::Use(std::make_shared<Platform::Content::ContentSystem>(source, dir / "cache"));
+    }
+    void TearDown() override {
+        PresentationFixture::TearDown();
+        Platform::Content::ContentSystem::ResetForTests();
+    }
+    static void Write(const std::filesystem::path& file, const std::string& text) {
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    // Frames until the condition holds (the loads run on the main thread's queue).
+    bool StepUntilTrue(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            Step(0.05);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    TestSupport::TempDir dir{"quill-arena"};
+    std::shared_ptr<RecordingFolderSource> source;
+};
+
+TEST_F(ArenaBackgroundContent, OnlyCatalogueKeysAreLoadedAndAMissingPictureLetsTheMatchGoOn) {
+    MatchCamera(300);
+    Camera* entered = nullptr;
+    ASSERT_TRUE(Presentation::TryEnter(board, &config, nullptr, entered));
+    OnlineVisualBoardBackground* background = Presentation::Environment();
+    ASSERT_NE(background, nullptr);
+    for (const char* key : {"arena-99", "../x", "/etc/passwd", "a/../../b", "arena/a.svg"}) {
+        SCOPED_TRACE(key);
+        const Json arena = {{"background", key}};
+        Presentation::SetEnvironment(&arena);
+        ASSERT_TRUE(StepUntilTrue([&] { return background->Status()->text() != OnlineVisualBoardBackground::LoadingText; }));
+        EXPECT_EQ(background->Status()->text(), "تصویر زمین دریافت نشد؛ مسابقه قابل ادامه است.");
+        EXPECT_EQ(background->Picture()->sprite(), nullptr);
+        for (const auto& asked : source->asked) EXPECT_EQ(asked, "catalog.json") << "only the catalogue was read";
+        // The match goes on over the dark background.
+        EXPECT_TRUE(Rig::IsActive());
+        EXPECT_EQ(Presentation::ActiveBoardView(), board);
+        EXPECT_EQ(Presentation::Environment(), background);
+    }
+
+    // The catalogue's own key loads through the same loader.
+    const Json arena = {{"background", "arena-01"}};
+    Presentation::SetEnvironment(&arena);
+    ASSERT_TRUE(StepUntilTrue([&] { return background->Status()->text() != OnlineVisualBoardBackground::LoadingText; }));
+    EXPECT_EQ(background->Status()->text(), "");
+    EXPECT_NE(background->Picture()->sprite(), nullptr);
+    EXPECT_EQ(source->asked.back(), "arena/a.svg");
 }
 
 // The whole path on the drawn board: a snapshot reaching the session builds, frames and clips

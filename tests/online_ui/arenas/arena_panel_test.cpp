@@ -88,7 +88,7 @@ TEST_F(ArenaPanel, SendingAChallengeListsCardsInDisplayOrderAndConfirmGivesTheAr
 TEST_F(ArenaPanel, AReceivedChallengeShowsItsOneCardAlreadyChosen) {
     P::SceneObject& fontObject = MakeObject("Friend");
     auto& font = fontObject.AddComponent<P::UI::TextLabel>();
-    font.SetText("Dara");
+    font.SetText("<b>Dara</b>\u202E");  // the friend chose the name
     auto result = Show(Json{{"boardId", 4}}, &font);
     EXPECT_EQ(panel->confirmLabel->text(), Texts::Accept);
     EXPECT_TRUE(panel->decline->sceneObject().activeSelf());
@@ -97,7 +97,8 @@ TEST_F(ArenaPanel, AReceivedChallengeShowsItsOneCardAlreadyChosen) {
     EXPECT_EQ(panel->Selected(), 4);
     EXPECT_FALSE(panel->Cards()[0]->interactable());
     EXPECT_TRUE(panel->confirm->interactable());
-    EXPECT_EQ(Status(), Persian(std::string(Texts::InviteFrom) + "Dara" + std::string(Texts::Dash) + "زمین 4"));
+    EXPECT_EQ(Status(), Persian(std::string(Texts::InviteFrom) + "\u2039b\u203ADara\u2039/b\u203A" +
+                                std::string(Texts::Dash) + "زمین 4"));
     panel->decline->Press();
     Steps();
     EXPECT_EQ(result.Result(), 0);

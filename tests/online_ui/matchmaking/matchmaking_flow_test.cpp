@@ -187,6 +187,41 @@ TEST_F(MatchmakingFlow, AResumableMatchSkipsArenaEntryAndSearch) {
     EXPECT_EQ(Shown(Phase::Error), 0);
 }
 
+TEST_F(MatchmakingFlow, ARecoveryThatGaveUpShowsTheErrorAndTryAgainResumesTheMatchTheServerStillHolds) {
+    // The session's own hub loses its session for as long as the test says.
+    auto online = std::make_shared<bool>(true);
+    MatchmakingPlayer& player = Player(0);
+    player.hub.session = [online, s = player.session]() -> std::optional<Nk::Session> {
+        if (*online) return s;
+        return std::nullopt;
+    };
+    Screens();
+    auto created = api->RpcAsync(me->session, "match3_create", R"({"playerCount":2,"fillBots":true})");
+    ASSERT_TRUE(Await(created) && created.IsCompletedSuccessfully());
+    const std::string matchId = Json::parse(created.Result().payload).value("matchId", "");
+    ASSERT_TRUE(Run()) << LogText();
+    ASSERT_EQ(State().MatchId, matchId);
+
+    *online = false;
+    controller->OnConnectionLost("gone");
+    ASSERT_TRUE(Pump([&] {
+        Step(0.5);  // the recovery's deadline is on the stepped clock
+        return ui->visiblePhase() == Phase::Error;
+    })) << LogText();
+    EXPECT_EQ(ErrorShown(), O::OnlineMatch3Controller::MatchUnavailableText);
+    EXPECT_EQ(TextOf(ui->errorTextRtl.Get(), ui->errorText.Get()), O::OnlineMatch3Controller::MatchUnavailableText);
+    EXPECT_TRUE(MatchLive(matchId)) << "the server still holds it";
+
+    *online = true;
+    ui->errorTryAgainButton->Press();
+    ASSERT_TRUE(Pump([&] { return ui->visiblePhase() != Phase::Error && ui->matchmakingRun().IsCompleted(); }))
+        << LogText();
+    EXPECT_EQ(State().MatchId, matchId);
+    EXPECT_TRUE(State().LastError.empty());
+    EXPECT_TRUE(Envelopes("matchmaker_add").empty()) << "resumed, not searched";
+    EXPECT_EQ(RpcCalls("online_match3_entry_status"), 0u);
+}
+
 TEST_F(MatchmakingFlow, NoPriceMeansNoQuestionAndASecondQuestionAnswersTheFirstWithNo) {
     Screens();
     ASSERT_TRUE(Run()) << LogText();
@@ -293,20 +328,55 @@ TEST_F(MatchmakingFlow, AFourPlayerBotMatchRevealsTheBotsOfSlotsOneToThreeOnTheE
     EXPECT_EQ(screen->fourthPlayerCard->nameText->text(), O::OnlineMatch3PlayerDisplayNames::FormatForDisplay(bots[2]));
 }
 
+// The real search's result with the rival named as its account would name it.
+P::Task<OU::MatchmakingResult> NamedAfterTheSearch(P::Task<OU::MatchmakingResult> search, std::string userId,
+                                                  std::string name) {
+    OU::MatchmakingResult found = co_await search;
+    if (found.PlayerDisplayNames) (*found.PlayerDisplayNames)[userId] = name;
+    co_return found;
+}
+
 TEST_F(MatchmakingFlow, AHumanMatchShowsWhoWasFoundOnThePlainLabelsAndEntersTheGame) {
-    Screens(true);
-    auto& rival = Rival();
-    ui->twoPlayersButton->Press();
-    ASSERT_TRUE(Pump([&] { return !ui->Matchmaking()->Ticket().empty(); })) << LogText();
-    Tick();
-    ASSERT_TRUE(Pump([&] { return ui->matchmakingRun().IsCompleted(); }, std::chrono::seconds(20))) << LogText();
-    ASSERT_EQ(rival.notices.size(), 1u);
-    EXPECT_EQ(State().MatchId, rival.notices[0].matchId);
-    const std::string summary = std::string(Texts::ConnectedWith) + "\n• " + std::string(Texts::PlayerPlaceholder);
-    EXPECT_EQ(ui->lastMatchFoundSummary(), summary);
-    EXPECT_EQ(TextOf(ui->matchFoundStatusRtl.Get(), ui->matchFoundStatusText.Get()),
-              summary + "\n\n" + std::string(Texts::EnteringGame));
-    EXPECT_EQ(ui->revealedPlayers(), std::vector<std::string>({std::string(Texts::PlayerPlaceholder)}));
+    struct Row {
+        const char* name;  // empty: no account name, the placeholder
+        std::string shown;
+    };
+    const Row rows[] = {
+        {"", std::string(Texts::PlayerPlaceholder)},
+        // Another player's name shows its characters, never its markup or direction controls.
+        {"<b>x</b>\u202E<color=red>y\u2067z\u2069", "\u2039b\u203Ax\u2039/b\u203A\u2039color=red\u203Ayz"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        players.clear();
+        labels.clear();
+        Screens(true);
+        auto& rival = Rival();
+        if (*row.name) {
+            auto* screens = ui;
+            ui->matchmakingSteps.search = [screens, id = rival.session.UserId(), name = std::string(row.name)](
+                                              auto client, auto session, int count, P::CancellationToken token, auto invite) {
+                return NamedAfterTheSearch(screens->Matchmaking()->FindMatchAsync(client, session, count, token, invite),
+                                           id, name);
+            };
+        }
+        ui->twoPlayersButton->Press();
+        ASSERT_TRUE(Pump([&] { return !ui->Matchmaking()->Ticket().empty(); })) << LogText();
+        Tick();
+        ASSERT_TRUE(Pump([&] { return ui->matchmakingRun().IsCompleted(); }, std::chrono::seconds(20))) << LogText();
+        ASSERT_EQ(rival.notices.size(), 1u);
+        EXPECT_EQ(State().MatchId, rival.notices[0].matchId);
+        const std::string summary = std::string(Texts::ConnectedWith) + "\n• " + row.shown;
+        EXPECT_EQ(ui->lastMatchFoundSummary(), summary);
+        EXPECT_EQ(TextOf(ui->matchFoundStatusRtl.Get(), ui->matchFoundStatusText.Get()),
+                  summary + "\n\n" + std::string(Texts::EnteringGame));
+        if (!*row.name) {
+            EXPECT_EQ(ui->revealedPlayers(), std::vector<std::string>({std::string(Texts::PlayerPlaceholder)}));
+        }
+        P::Destroy(*ui->sceneObject().parent());
+        Step();
+        Step();
+    }
 }
 
 TEST_F(MatchmakingFlow, ThePlainLabelsCountWholeSecondsWithOneToFourDotsAndThenAskToWait) {

@@ -131,8 +131,12 @@ TEST_F(MatchmakingFixture, AFriendsSearchMeetsOnlyThatFriendAndLeavesAMatchHoldi
     EXPECT_EQ(rival.notices.size(), 1u);
     EXPECT_EQ(RpcCalls("match3_create"), 0u);
 
-    // A notice naming a stranger (a server that let one into the queue): no join, the ticket goes back.
+    // A notice naming a stranger (a server that let one into the queue): no join, the ticket goes
+    // back, and nothing is paid for that match.
+    SetEntryCost(20, 0);
     auto& other = Player(1);
+    GiveCoins(other.session.UserId(), 100);
+    const std::size_t payments = RpcCalls("online_match3_pay_entry");
     const std::string second = AcceptedChallenge(other.session.UserId(), friendId, "7e000000-0000-4000-8000-000000000008");
     auto again = Search(other, 2, second, friendId);
     ASSERT_TRUE(Pump([&] { return !other.service->Ticket().empty(); })) << LogText();
@@ -148,6 +152,8 @@ TEST_F(MatchmakingFixture, AFriendsSearchMeetsOnlyThatFriendAndLeavesAMatchHoldi
     EXPECT_EQ(again.Result().Error, OU::MatchmakingTexts::InvitationTimedOut);
     EXPECT_TRUE(other.network->MatchId().empty());
     EXPECT_EQ(Tickets(), 0u);
+    EXPECT_EQ(Coins(other.session.UserId()), 100);
+    EXPECT_EQ(RpcCalls("online_match3_pay_entry"), payments);
 }
 
 // ---- the claim race ----
