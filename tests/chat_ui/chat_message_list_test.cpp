@@ -426,15 +426,25 @@ TEST_F(ChatMessageListReachTest, RowsNearTheViewStandWhereTheWholeListPutsThem) 
     ChatMessageListView& whole = OpenBoth(page);
     ASSERT_EQ(whole.items().size(), 200u);
     EXPECT_EQ(list->ShownIds(), whole.ShownIds());
-    EXPECT_NEAR(list->content->size().y, whole.content->size().y, 0.01);
-    for (float at : {0.0f, 0.37f, 1.0f}) {
-        SCOPED_TRACE(at);
-        ScrollTo(at);
-        EXPECT_NEAR(Scroll(), at, 0.001);
-        EXPECT_LT(list->items().size(), 40u);
-        ExpectRowsCoverTheView();
-        for (const auto& row : list->items()) EXPECT_NEAR(Depth(*list, row->MessageId()), Depth(whole, row->MessageId()), 0.01);
-    }
+    auto expectSameAsWhole = [&] {
+        EXPECT_NEAR(list->content->size().y, whole.content->size().y, 0.01);
+        for (float at : {0.0f, 0.37f, 1.0f}) {
+            SCOPED_TRACE(at);
+            ScrollTo(at);
+            EXPECT_NEAR(Scroll(), at, 0.001);
+            EXPECT_LT(list->items().size(), 40u);
+            ExpectRowsCoverTheView();
+            for (const auto& row : list->items())
+                EXPECT_NEAR(Depth(*list, row->MessageId()), Depth(whole, row->MessageId()), 0.01);
+        }
+    };
+    expectSameAsWhole();
+    // A narrower list wraps the long texts over more lines: the heights out of view follow.
+    Rect(list->sceneObject()).SetOffsetMax({-200, 0});
+    Rect(whole.sceneObject()).SetSizeDelta({520, 40000});
+    Settle();
+    ASSERT_NEAR(list->scrollRect->viewport()->size().x, 520, 0.01);
+    expectSameAsWhole();
 }
 
 TEST_F(ChatMessageListReachTest, ADraggedListRecyclesItsRowsWithinTheSameFrame) {

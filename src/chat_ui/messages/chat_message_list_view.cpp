@@ -39,8 +39,43 @@ float ListRowHeight(const ChatMessageItemView& row) {
     return ChatMessageItemView::MinRowHeight;
 }
 
-// Rows this far above and below the view stay alive, so a frame's scroll finds them ready.
-float ListReach(float viewHeight) { return std::max(200.0f, viewHeight * 0.5f); }
+// Rows this far above and below the view stay alive, so a short scroll finds them ready (a longer
+// one binds the rows it reaches at once).
+float ListReach(float viewHeight) { return std::max(120.0f, viewHeight * 0.25f); }
+
+// The content's own layout pass. The rows size and place their parts themselves, so their subtrees
+// are left alone.
+void ListLayOutContent(ListUi::RectTransform& body) {
+    Platform::SceneObject& object = body.sceneObject();
+    if (!object.activeInHierarchy()) return;
+    auto calculate = [](Platform::SceneObject& o, int axis) {
+        for (Platform::Component* c : o.components()) {
+            auto* element = dynamic_cast<ListUi::ILayoutElement*>(c);
+            if (!element || !c->isActiveAndEnabled()) continue;
+            if (axis == 0)
+                element->CalculateLayoutInputHorizontal();
+            else
+                element->CalculateLayoutInputVertical();
+        }
+    };
+    for (int axis = 0; axis < 2; ++axis) {
+        for (std::size_t i = 0; i < object.childCount(); ++i)
+            if (object.GetChild(i).activeSelf()) calculate(object.GetChild(i), axis);
+        calculate(object, axis);
+        const auto components = object.components();
+        // The content's own size first (its fitter), then its rows.
+        for (int self = 1; self >= 0; --self)
+            for (Platform::Component* c : components) {
+                auto* controller = dynamic_cast<ListUi::ILayoutController*>(c);
+                if (!controller || !c->isActiveAndEnabled()) continue;
+                if ((dynamic_cast<ListUi::ILayoutSelfController*>(c) != nullptr) != (self == 1)) continue;
+                if (axis == 0)
+                    controller->SetLayoutHorizontal();
+                else
+                    controller->SetLayoutVertical();
+            }
+    }
+}
 
 bool ListSameMargins(const ListUi::RectOffset& a, const ListUi::RectOffset& b) {
     return a.left == b.left && a.right == b.right && a.top == b.top && a.bottom == b.bottom;
@@ -602,7 +637,7 @@ bool ChatMessageListView::ShowRows(float visibleTop) {
     }
     if (changed) {
         SyncRowOrder();
-        ListUi::LayoutRebuilder::ForceRebuildLayoutImmediate(*body);
+        ListLayOutContent(*body);
     }
     return resized;
 }
