@@ -385,7 +385,8 @@ protected:
     }
     // A row's distance below the top of its list's content.
     static float Depth(ChatMessageListView& l, const std::string& id) {
-        return TopEdge(*l.content) - TopEdge(*RowIn(l, id)->GetComponent<UI::RectTransform>());
+        ChatMessageItemView* row = RowIn(l, id);
+        return row ? TopEdge(*l.content) - TopEdge(*row->GetComponent<UI::RectTransform>()) : NAN;
     }
     // The live rows: a run of the shown messages in order, each row bound to its own message,
     // stacked without gaps and covering the view.
@@ -510,9 +511,11 @@ TEST_F(ChatMessageListReachTest, AHeightChangeAboveTheViewLeavesTheRowsInViewInP
     list->UpdateExisting(Msg("m002", 1002, std::string(120, 'g'), true));
     Settle();
     EXPECT_NEAR(list->content->size().y, height + 60, 0.01);
+    ASSERT_NE(RowOf(id), nullptr);
     EXPECT_NEAR(TopOf(id), top, 0.01);
     list->RemoveMessage("m001");
     Settle();
+    ASSERT_NE(RowOf(id), nullptr);
     EXPECT_NEAR(TopOf(id), top, 0.01);
     ExpectRowsCoverTheView();
 }
