@@ -29,8 +29,8 @@
 #include "platform/tasks/cancellation.h"
 #include "platform/tasks/task.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/ui_types.h"
 #include "platform/ui/scroll_rect.h"
+#include "platform/ui/ui_types.h"
 #include "platform/util/event.h"
 
 namespace Quillmoor::Chat::Application {
