@@ -485,7 +485,7 @@ TEST_F(ChatMessageListReachTest, ChangesToMessagesOutOfViewShowWhenScrolledTo) {
     ScrollTo(1);
     ExpectRowsCoverTheView();
     EXPECT_EQ(RowOf("m004"), nullptr);
-    ASSERT_NE(RowOf("m003"), nullptr);
+    for (const char* id : {"m001", "m003", "m005", "m012"}) ASSERT_NE(RowOf(id), nullptr) << id;
     EXPECT_EQ(RowOf("m003")->BoundMessage(), edited);
     EXPECT_NE(RowOf("m003")->messageText->text().find(std::string(120, 'e')), std::string::npos);
     EXPECT_GT(RowOf("m003")->bubbleSize().y, RowOf("m001")->bubbleSize().y) << "measured again after the edit";
