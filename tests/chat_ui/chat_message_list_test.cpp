@@ -1,7 +1,11 @@
 // The message list against a scripted chat service: cached rows then the first page, one row per
 // message in time and id order, realtime changes, older pages near the top, late and failed
 // pages, the read marker, the deferred bottom scroll, and that layout passes keep the place.
+// A long list keeps row objects only near the view; it must look and scroll as if it had them all.
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <memory>
@@ -324,6 +328,196 @@ TEST_F(ChatMessageListTest, LongPressOnARowRaisesTheMessage) {
     for (int i = 0; i < 10; ++i) Step(0.1);
     EXPECT_EQ(pressed, (std::vector<std::string>{"m002"}));
     EXPECT_EQ(list->GetLatestVisibleMessage()->MessageId, "m002");
+}
+
+
+// A measurer that wraps: ten units per character, 30 per line.
+Platform::Vector2 ListWrappingAdvance(UI::TextLabel& label, float width) {
+    const float units = static_cast<float>(label.text().size()) * 10;
+    const float lines = std::max(1.0f, std::ceil(units / width));
+    return {std::min(units, width), 30 * lines};
+}
+
+class ChatMessageListReachTest : public ChatMessageListTest {
+protected:
+    void SetUp() override {
+        ChatMessageListTest::SetUp();
+        ChatMessageItemView::SetTextMeasurer(ListWrappingAdvance);
+    }
+    // 200 messages, newest first; every seventh spans one to three lines, every other one is own.
+    static std::vector<Message> Mixed() {
+        std::vector<Message> out;
+        for (int i = 200; i >= 1; --i) {
+            char id[8];
+            std::snprintf(id, sizeof id, "m%03d", i);
+            out.push_back(Msg(id, 1000 + i, i % 7 == 0 ? std::string(40 * (1 + i % 3), 'w') : "hi", i % 2 == 0));
+        }
+        return out;
+    }
+    // The same messages in a view tall enough for every row: what the list looks like whole.
+    ChatMessageListView& OpenBoth(const std::vector<Message>& page) {
+        auto& canvas = CanvasOf({720, 1280});
+        auto& o = Ui("WholeList", &canvas);
+        Rect(o).SetSizeDelta({720, 40000});
+        auto& whole = ChatMessageListView::Build(o);
+        whole.Initialize(&service);
+        list->OpenChannel("c1");
+        whole.OpenChannel("c1");
+        service.Answer(page);
+        service.Answer(page);
+        Settle();
+        return whole;
+    }
+    static ChatMessageItemView* RowIn(ChatMessageListView& l, const std::string& id) {
+        for (const auto& row : l.items())
+            if (row && row->MessageId() == id) return row.Get();
+        return nullptr;
+    }
+    static float TopEdge(UI::RectTransform& rect) {
+        Platform::Vector3 corners[4];
+        rect.GetWorldCorners(corners);
+        return corners[1].y;
+    }
+    static float BottomEdge(UI::RectTransform& rect) {
+        Platform::Vector3 corners[4];
+        rect.GetWorldCorners(corners);
+        return corners[0].y;
+    }
+    // A row's distance below the top of its list's content.
+    static float Depth(ChatMessageListView& l, const std::string& id) {
+        ChatMessageItemView* row = RowIn(l, id);
+        return row ? TopEdge(*l.content) - TopEdge(*row->GetComponent<UI::RectTransform>()) : NAN;
+    }
+    // The live rows: a run of the shown messages in order, each row bound to its own message,
+    // stacked without gaps and covering the view.
+    void ExpectRowsCoverTheView() {
+        const auto& rows = list->items();
+        ASSERT_FALSE(rows.empty());
+        const auto ids = list->ShownIds();
+        auto start = std::find(ids.begin(), ids.end(), rows.front()->MessageId());
+        ASSERT_NE(start, ids.end());
+        ASSERT_LE(rows.size(), static_cast<std::size_t>(ids.end() - start));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(rows[i]->MessageId());
+            EXPECT_EQ(rows[i]->MessageId(), start[static_cast<std::ptrdiff_t>(i)]);
+            EXPECT_EQ(rows[i]->BoundMessage()->MessageId, rows[i]->MessageId());
+            EXPECT_TRUE(rows[i]->sceneObject().activeInHierarchy());
+            if (i > 0) {
+                EXPECT_NEAR(TopEdge(*rows[i]->GetComponent<UI::RectTransform>()),
+                            BottomEdge(*rows[i - 1]->GetComponent<UI::RectTransform>()) - 10, 0.01);
+            }
+        }
+        // The first and last messages stand inside the content's margins.
+        UI::RectTransform& viewport = *list->scrollRect->viewport();
+        const float top = TopEdge(*rows.front()->GetComponent<UI::RectTransform>());
+        const float bottom = BottomEdge(*rows.back()->GetComponent<UI::RectTransform>());
+        if (rows.front()->MessageId() == ids.front())
+            EXPECT_NEAR(top, TopEdge(*list->content) - 12, 0.01);
+        else
+            EXPECT_GE(top, TopEdge(viewport) - 0.01);
+        if (rows.back()->MessageId() == ids.back())
+            EXPECT_NEAR(bottom, BottomEdge(*list->content) + 12, 0.01);
+        else
+            EXPECT_LE(bottom, BottomEdge(viewport) + 0.01);
+    }
+};
+
+TEST_F(ChatMessageListReachTest, RowsNearTheViewStandWhereTheWholeListPutsThem) {
+    const auto page = Mixed();
+    ChatMessageListView& whole = OpenBoth(page);
+    ASSERT_EQ(whole.items().size(), 200u);
+    EXPECT_EQ(list->ShownIds(), whole.ShownIds());
+    auto expectSameAsWhole = [&] {
+        EXPECT_NEAR(list->content->size().y, whole.content->size().y, 0.01);
+        for (float at : {0.0f, 0.37f, 1.0f}) {
+            SCOPED_TRACE(at);
+            ScrollTo(at);
+            EXPECT_NEAR(Scroll(), at, 0.001);
+            EXPECT_LT(list->items().size(), 40u);
+            ExpectRowsCoverTheView();
+            for (const auto& row : list->items())
+                EXPECT_NEAR(Depth(*list, row->MessageId()), Depth(whole, row->MessageId()), 0.01);
+        }
+    };
+    expectSameAsWhole();
+    // A narrower list wraps the long texts over more lines: the heights out of view follow.
+    Rect(list->sceneObject()).SetOffsetMax({-200, 0});
+    Rect(whole.sceneObject()).SetSizeDelta({520, 40000});
+    Settle();
+    ASSERT_NEAR(list->scrollRect->viewport()->size().x, 520, 0.01);
+    expectSameAsWhole();
+}
+
+TEST_F(ChatMessageListReachTest, ADraggedListRecyclesItsRowsWithinTheSameFrame) {
+    OpenBoth(Mixed());
+    ASSERT_NEAR(Scroll(), 0, 0.001);
+    std::size_t most = 0;
+    // Up to the top and back down, without a frame between the moves.
+    for (float step : {-170.0f, 230.0f}) {
+        for (int i = 0; i < 200; ++i) {
+            list->scrollRect->ScrollBy({0, step});
+            ExpectRowsCoverTheView();
+            most = std::max(most, list->items().size());
+            if (HasFailure()) return;
+            const float at = Scroll();
+            if (step < 0 ? at >= 0.9995f : at <= 0.0005f) break;
+        }
+    }
+    EXPECT_NEAR(Scroll(), 0, 0.001);
+    // Rows leaving the view are used again, not made anew.
+    EXPECT_LE(list->content->sceneObject().childCount(), most + 2);
+}
+
+TEST_F(ChatMessageListReachTest, ChangesToMessagesOutOfViewShowWhenScrolledTo) {
+    OpenBoth(Mixed());
+    ASSERT_EQ(RowOf("m003"), nullptr) << "the oldest rows are out of reach at the bottom";
+    auto edited = Msg("m003", 1003, std::string(120, 'e'));
+    edited->State = Chat::Domain::ChatMessageState::Edited;
+    list->UpdateExisting(edited);
+    auto deleted = Msg("m005", 1005);
+    deleted->State = Chat::Domain::ChatMessageState::Deleted;
+    list->AppendRealtimeMessage(deleted);
+    list->RemoveMessage("m004");
+    list->SetReadMarker("m010", 0);
+    Settle();
+    EXPECT_NEAR(Scroll(), 0, 0.001) << "the view stays at the bottom";
+
+    ScrollTo(1);
+    ExpectRowsCoverTheView();
+    EXPECT_EQ(RowOf("m004"), nullptr);
+    for (const char* id : {"m001", "m003", "m005", "m012"}) ASSERT_NE(RowOf(id), nullptr) << id;
+    EXPECT_EQ(RowOf("m003")->BoundMessage(), edited);
+    EXPECT_NE(RowOf("m003")->messageText->text().find(std::string(120, 'e')), std::string::npos);
+    EXPECT_GT(RowOf("m003")->bubbleSize().y, RowOf("m001")->bubbleSize().y) << "measured again after the edit";
+    EXPECT_TRUE(RowOf("m005")->IsDeleted());
+    for (const char* id : {"m002", "m006", "m010", "m012"}) {
+        SCOPED_TRACE(id);
+        const bool read = RowOf(id)->ResolveDeliveryStatus() == ChatMessageDeliveryStatus::Read;
+        EXPECT_EQ(read, std::string(id) <= "m010");
+    }
+}
+
+TEST_F(ChatMessageListReachTest, AHeightChangeAboveTheViewLeavesTheRowsInViewInPlace) {
+    OpenBoth(Mixed());
+    ScrollTo(0.5f);
+    UI::RectTransform& viewport = *list->scrollRect->viewport();
+    std::string id;
+    for (const auto& row : list->items())
+        if (TopEdge(*row->GetComponent<UI::RectTransform>()) <= TopEdge(viewport)) id = row->MessageId();
+    ASSERT_FALSE(id.empty());
+    const float top = TopOf(id);
+    const float height = list->content->size().y;
+
+    list->UpdateExisting(Msg("m002", 1002, std::string(120, 'g'), true));
+    Settle();
+    EXPECT_NEAR(list->content->size().y, height + 60, 0.01);
+    ASSERT_NE(RowOf(id), nullptr);
+    EXPECT_NEAR(TopOf(id), top, 0.01);
+    list->RemoveMessage("m001");
+    Settle();
+    ASSERT_NE(RowOf(id), nullptr);
+    EXPECT_NEAR(TopOf(id), top, 0.01);
+    ExpectRowsCoverTheView();
 }
 
 }  // namespace

@@ -8,14 +8,19 @@
 // Load generations: opening a channel and starting an older page raise `_loadVersion`; a page
 // answer or a pending bottom scroll of an older generation changes nothing.
 // Layout passes run at most once per frame. A pass keeps the scroll place: the list stays at the
-// bottom when it stood there, else the content keeps its offset, so edits, removals and older
-// pages leave the rows in view where they were. An older page loads once per approach to the top.
+// bottom when it stood there, else the first row in view keeps its place, so edits, removals and
+// older pages leave the rows in view where they were. An older page loads once per approach to the top.
+//
+// Only the rows in and near the viewport exist as active row objects; the others are known by their
+// measured heights, which the content's margins stand in for. Rows leaving the view go to a pool and
+// are bound again to the messages coming into it.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chat/domain/chat_message_model.h"
@@ -25,10 +30,15 @@
 #include "platform/tasks/task.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_rect.h"
+#include "platform/ui/ui_types.h"
 #include "platform/util/event.h"
 
 namespace Quillmoor::Chat::Application {
 class IChatApplicationService;
+}
+
+namespace Quillmoor::Platform::UI {
+class VerticalLayoutGroup;
 }
 
 namespace Quillmoor::Chat::Presentation {
@@ -71,7 +81,9 @@ public:
     Message GetLatestVisibleMessage() const;
 
     // ---- state the windows and tests read ----
+    // The row objects in and near the view, in order.
     const std::vector<Platform::Ref<ChatMessageItemView>>& items() const { return _items; }
+    // Every message the list shows, in order, whether its row is in view or not.
     std::vector<std::string> ShownIds() const;
     const std::string& channelId() const { return _channelId; }
     bool loadingHistory() const { return _loadingHistory; }
@@ -97,14 +109,39 @@ protected:
     void Update() override;
 
 private:
+    // One shown message: its measured row height and, while in or near the view, its row.
+    struct Entry {
+        Message message;
+        float height = 0;
+        bool measured = false;
+        Platform::Ref<ChatMessageItemView> row;
+        // Where the row stood in the last layout (the first row in view keeps its place); < 0: nowhere.
+        float laidTop = -1;
+    };
+
     static Platform::Task<void> LoadPageBody(Platform::Ref<ChatMessageListView> self, std::int32_t version, bool initial);
     Platform::Task<void> LoadPageAsync(std::int32_t version, bool initial);
     bool RenderCachedMessagesIfAvailable();
     void AddItem(const Message& message, bool toEnd, bool rebuildLayout);
     void SortItems();
     void ApplyReadMarkerToItems();
+    bool ReadByPeer(const Domain::ChatMessageModel& m) const;
     void RebuildContentLayout();
     void RunLayoutPass();
+    void LayOut(bool toBottom);
+    void MeasureEntries();
+    float ContentHeight() const;
+    float RecomputeTops();
+    bool ShowRows(float visibleTop);
+    void SyncRowOrder();
+    void OnViewMoved();
+    ChatMessageItemView* AcquireRow();
+    void ReleaseRow(Entry& entry);
+    void BindRow(ChatMessageItemView& row, const Message& message);
+    ChatMessageItemView* MeasureRow();
+    Platform::UI::VerticalLayoutGroup* ContentLayout() const;
+    float ViewportHeight() const;
+    float ViewportWidth() const;
     void ScrollToBottom();
     void RunBottomScroll();
     void Clear();
@@ -113,8 +150,23 @@ private:
     bool Usable() const;
     bool StandsAtBottom();
 
+    std::vector<Entry> _entries;
+    // Each entry's top in the content, from the measured heights.
+    std::vector<float> _tops;
     std::vector<Platform::Ref<ChatMessageItemView>> _items;
+    std::vector<Platform::Ref<ChatMessageItemView>> _pool;
+    Platform::Ref<ChatMessageItemView> _measureRow;
     std::set<std::string> _messageIds;
+    // The content's own margins; the rows out of view are added to them.
+    Platform::UI::RectOffset _baseMargins{};
+    bool _baseMarginsKnown = false;
+    float _measuredForWidth = -1;
+    bool _inViewUpdate = false;
+    float _contentHeight = 0;
+    float _shownViewHeight = -1;
+    // Where the list stood when the first change of a pass came in.
+    bool _atBottomWhenScheduled = false;
+    std::optional<std::pair<std::int64_t, std::string>> _readBoundary;
     Application::IChatApplicationService* _service = nullptr;
     std::string _channelId;
     std::string _cursor;
