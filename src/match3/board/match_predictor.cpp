@@ -71,6 +71,13 @@ MatchPredictor::BoardScan::BoardScan(MatchPredictor& predictor) : _predictor(pre
     auto& kinds = _predictor._kinds;
     auto& colors = _predictor._colors;
     const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    // The checks after a fall, after the meters and after the reshuffle check often see the
+    // same board.
+    const std::uint64_t writes = Cells::CellContext::Writes();
+    if (_predictor._gridKept && _predictor._gridWrites == writes && kinds.size() == n) return;
+    _predictor._gridKept = true;
+    _predictor._gridWrites = writes;
+    _predictor._windowKept = false;
     kinds.resize(n);
     colors.resize(n);
     // Every entry is written: the grid is in the scan's own order.
@@ -295,6 +302,14 @@ bool MatchPredictor::IsMatch(Cell& cell) {
 
 std::int32_t MatchPredictor::FirstOpenWindow() const {
     if (_scans == 0) return 0;
+    if (!_windowKept) {
+        _window = FindFirstOpenWindow();
+        _windowKept = true;
+    }
+    return _window;
+}
+
+std::int32_t MatchPredictor::FindFirstOpenWindow() const {
     const std::int32_t w = _board.Width(), h = _board.Height();
     const BlockType* none = &BlockType::None();
     const BlockColor* colours = _colors.data();

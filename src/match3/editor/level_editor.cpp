@@ -79,6 +79,7 @@ template <typename T>
 void AddLayered(Cell& cell, const Tilemap& layer, const CellTile& tile) {
     T* m = cell.AddModule<T>();
     m->Restriction = tile.restriction;
+    Cells::CellContext::NoteShapeWrite();
     m->Setup(tile.name);
     m->layerName = layer.Name();
     m->order = layer.Order();
@@ -126,6 +127,7 @@ void AddCellTile(Cell& cell, const CellTile& tile) {
     } else if (tile.sprite == "cross") {
         auto* blocker = cell.AddModule<InvisibleBlocker>();
         blocker->Restriction = tile.restriction;
+        Cells::CellContext::NoteShapeWrite();
         blocker->Setup("invisible-blocker");
     } else if (tile.sprite == "Arrow") {
         cell.AddModule<ExitModule>()->Setup("exit-tile");
@@ -142,6 +144,7 @@ void AddBlock(const BoardEditor&, Cell& cell, const Tilemap& layer, const CellTi
     if (tile->blockViewData) {
         block->blockType = tile->blockViewData->blockType;
         block->restrictionType = tile->blockViewData->restrictionType;
+        Cells::CellContext::NoteWrite();
     }
 }
 
@@ -164,6 +167,7 @@ void AddBucket(const BoardEditor&, Cell& cell, const Tilemap& layer, const CellT
     auto* bucket = cell.AddModule<BucketModule>();
     bucket->Setup(tile->name);
     bucket->Restriction = tile->restriction;
+    Cells::CellContext::NoteShapeWrite();
     bucket->color = tile->color;
     bucket->layerName = "BucketView";
     bucket->order = layer.Order();
@@ -188,6 +192,7 @@ void AddCandle(const BoardEditor&, Cell& cell, const Tilemap& layer, const CellT
     auto* candle = cell.AddModule<CandleModule>();
     candle->Setup(tile->name);
     candle->Restriction = tile->restriction;
+    Cells::CellContext::NoteShapeWrite();
     candle->active = tile->candleIsOn;
     candle->layerName = "CandleView";
     candle->order = layer.Order();
@@ -206,6 +211,7 @@ void AddLock(const BoardEditor&, Cell& cell, const Tilemap& layer, const CellTil
     auto* tile = As<LockTile>(&t, layer, p);
     auto* lock = cell.AddModule<LockModule>();
     lock->Restriction = tile->restriction;
+    Cells::CellContext::NoteShapeWrite();
     lock->Setup("lock-tile");
     lock->layerName = "lock-tile";
     lock->color = tile->blockColor;

@@ -107,6 +107,7 @@ void IronWallModule::WriteStoredMembers(Serialization::MsgpackWriter& w) const {
 }
 void IronWallModule::ReadStoredMembers(const Serialization::MsgpackArray& a) {
     Restriction = a.Has(3) ? Level::ReadRestriction(a[3]) : std::nullopt;
+    CellContext::NoteShapeWrite();
 }
 void IronWallModule::WriteJsonMembers(nlohmann::ordered_json& j) const {
     j["Restriction"] = Level::RestrictionToJson(Restriction);
@@ -114,6 +115,7 @@ void IronWallModule::WriteJsonMembers(nlohmann::ordered_json& j) const {
 }
 void IronWallModule::ReadJsonMembers(const nlohmann::ordered_json& j) {
     if (auto it = j.find("Restriction"); it != j.end()) Restriction = Level::RestrictionFromJson(*it);
+    CellContext::NoteShapeWrite();
 }
 
 }  // namespace Quillmoor::Match3::Cells::Modules

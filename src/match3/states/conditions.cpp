@@ -9,6 +9,15 @@
 namespace Quillmoor::Match3::BoardStates {
 
 bool IfMatchFound::CheckCondition() {
+    const std::uint64_t writes = Cells::CellContext::Writes();
+    if (_noMatchKept && _noMatchAt == writes) return false;
+    const bool found = Check();
+    _noMatchKept = !found && Cells::CellContext::Writes() == writes;
+    _noMatchAt = writes;
+    return found;
+}
+
+bool IfMatchFound::Check() {
     MatchPredictor::BoardScan scan(_predictor);
     // Most boards after a fall hold no three of a colour in a line or a square: then only the
     // exits are asked. The answer is whether any cell has a match or a plant on an exit, so the
