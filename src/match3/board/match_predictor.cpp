@@ -74,18 +74,39 @@ MatchPredictor::BoardScan::BoardScan(MatchPredictor& predictor) : _predictor(pre
     // The checks after a fall, after the meters and after the reshuffle check often see the
     // same board.
     const std::uint64_t writes = Cells::CellContext::Writes();
-    if (_predictor._gridKept && _predictor._gridWrites == writes && kinds.size() == n) return;
+    const auto& grid = _predictor._board.Grid();
+    Cell* const* cells = grid.data();
+    const BlockType** kindOut = kinds.data();
+    BlockColor* colourOut = colors.data();
+    if (_predictor._gridKept && _predictor._gridWrites == writes && kinds.size() == n) {
+        // A lock is plain data of its module, changed without a write: cells that hold a lock
+        // or a wall are read again.
+        bool changed = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Cell* cell = cells[i];
+            if (!cell || !(cell->context.HasRestrictions() || cell->Contains<Cells::Modules::IronWallModule>())) continue;
+            const BlockType* kind = &_predictor.Filtered(*cell, cell->GetModule<BlockModule>());
+            if (kind == kindOut[i] && kind->color == colourOut[i]) continue;
+            kindOut[i] = kind;
+            colourOut[i] = kind->color;
+            changed = true;
+        }
+        if (changed) {
+            ++_predictor._gridVersion;
+            _predictor._windowKept = false;
+        }
+        return;
+    }
     _predictor._gridKept = true;
     _predictor._gridWrites = writes;
+    ++_predictor._gridVersion;
     _predictor._windowKept = false;
     kinds.resize(n);
     colors.resize(n);
+    kindOut = kinds.data();
+    colourOut = colors.data();
     // Every entry is written: the grid is in the scan's own order.
-    const auto& grid = _predictor._board.Grid();
     const BlockType* none = &BlockType::None();
-    const BlockType** kindOut = kinds.data();
-    BlockColor* colourOut = colors.data();
-    Cell* const* cells = grid.data();
     for (std::size_t i = 0; i < n; ++i) {
         const Cell* cell = cells[i];
         const BlockType* kind = cell ? &_predictor.Filtered(*cell, cell->GetModule<BlockModule>()) : none;

@@ -49,6 +49,8 @@ public:
     // match lies in such a window and a window starts at its lowest index; -1 when there is
     // none, so IsMatch is false everywhere. Outside a scan 0, which proves nothing.
     std::int32_t FirstOpenWindow() const;
+    // Inside a BoardScan: changes whenever the scan's grid changes.
+    std::uint64_t GridVersion() const { return _gridVersion; }
     BlockType GetBlockType(std::int32_t x, std::int32_t y) const { return FilteredType(x, y); }
     const BlockType& FilteredType(std::int32_t x, std::int32_t y) const;
 
@@ -103,6 +105,7 @@ private:
     std::vector<BlockColor> _colors;        // their colours, which settle most questions
     // The cell writes' count the grid was taken at, and the first open window found in it.
     std::uint64_t _gridWrites = 0;
+    std::uint64_t _gridVersion = 0;  // changes whenever the grid does
     bool _gridKept = false;
     mutable bool _windowKept = false;
     mutable std::int32_t _window = -1;

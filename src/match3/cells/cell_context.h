@@ -136,12 +136,6 @@ public:
     // out from the cells at one count holds while the count is the same.
     static std::uint64_t Writes() { return s_writes.load(std::memory_order_relaxed); }
     static void NoteWrite() { s_writes.fetch_add(1, std::memory_order_relaxed); }
-    // The same for what gives the board its shape: every module but blocks and boosters.
-    static std::uint64_t ShapeWrites() { return s_shapeWrites.load(std::memory_order_relaxed); }
-    static void NoteShapeWrite() {
-        s_shapeWrites.fetch_add(1, std::memory_order_relaxed);
-        NoteWrite();
-    }
     ~CellContext() override;
     // The stored entry of the module's class (which may be another module of that class).
     Modules::ModulePtr Entry(const Modules::BaseModule& module) const;
@@ -184,13 +178,7 @@ private:
         if (!((kUncountedKinds >> kind) & 1u))
             s_holding[static_cast<std::size_t>(kind)].fetch_add(by, std::memory_order_relaxed);
     }
-    // A module of `kind` (-1: a class without one) came in or went out.
-    static void NoteKindWrite(std::int32_t kind) {
-        if (kind < 0 || !((kUncountedKinds >> kind) & 1u)) s_shapeWrites.fetch_add(1, std::memory_order_relaxed);
-        s_writes.fetch_add(1, std::memory_order_relaxed);
-    }
     static inline std::atomic<std::uint64_t> s_writes{0};
-    static inline std::atomic<std::uint64_t> s_shapeWrites{0};
     static inline std::array<std::atomic<std::int64_t>, Modules::kUnionKeyCount> s_holding{};
 };
 

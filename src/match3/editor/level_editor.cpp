@@ -79,7 +79,7 @@ template <typename T>
 void AddLayered(Cell& cell, const Tilemap& layer, const CellTile& tile) {
     T* m = cell.AddModule<T>();
     m->Restriction = tile.restriction;
-    Cells::CellContext::NoteShapeWrite();
+    Cells::CellContext::NoteWrite();
     m->Setup(tile.name);
     m->layerName = layer.Name();
     m->order = layer.Order();
@@ -127,7 +127,7 @@ void AddCellTile(Cell& cell, const CellTile& tile) {
     } else if (tile.sprite == "cross") {
         auto* blocker = cell.AddModule<InvisibleBlocker>();
         blocker->Restriction = tile.restriction;
-        Cells::CellContext::NoteShapeWrite();
+        Cells::CellContext::NoteWrite();
         blocker->Setup("invisible-blocker");
     } else if (tile.sprite == "Arrow") {
         cell.AddModule<ExitModule>()->Setup("exit-tile");
@@ -167,7 +167,7 @@ void AddBucket(const BoardEditor&, Cell& cell, const Tilemap& layer, const CellT
     auto* bucket = cell.AddModule<BucketModule>();
     bucket->Setup(tile->name);
     bucket->Restriction = tile->restriction;
-    Cells::CellContext::NoteShapeWrite();
+    Cells::CellContext::NoteWrite();
     bucket->color = tile->color;
     bucket->layerName = "BucketView";
     bucket->order = layer.Order();
@@ -192,7 +192,7 @@ void AddCandle(const BoardEditor&, Cell& cell, const Tilemap& layer, const CellT
     auto* candle = cell.AddModule<CandleModule>();
     candle->Setup(tile->name);
     candle->Restriction = tile->restriction;
-    Cells::CellContext::NoteShapeWrite();
+    Cells::CellContext::NoteWrite();
     candle->active = tile->candleIsOn;
     candle->layerName = "CandleView";
     candle->order = layer.Order();
@@ -211,7 +211,7 @@ void AddLock(const BoardEditor&, Cell& cell, const Tilemap& layer, const CellTil
     auto* tile = As<LockTile>(&t, layer, p);
     auto* lock = cell.AddModule<LockModule>();
     lock->Restriction = tile->restriction;
-    Cells::CellContext::NoteShapeWrite();
+    Cells::CellContext::NoteWrite();
     lock->Setup("lock-tile");
     lock->layerName = "lock-tile";
     lock->color = tile->blockColor;

@@ -153,7 +153,7 @@ void RestrictionModule::WriteStoredMembers(Serialization::MsgpackWriter& w) cons
 
 void RestrictionModule::ReadStoredMembers(const Serialization::MsgpackArray& a) {
     Restriction = a.Has(3) ? Level::ReadRestriction(a[3]) : std::nullopt;
-    CellContext::NoteShapeWrite();
+    CellContext::NoteWrite();
 }
 
 void RestrictionModule::WriteJsonMembers(nlohmann::ordered_json& j) const {
@@ -162,7 +162,7 @@ void RestrictionModule::WriteJsonMembers(nlohmann::ordered_json& j) const {
 
 void RestrictionModule::ReadJsonMembers(const nlohmann::ordered_json& j) {
     if (auto it = j.find("Restriction"); it != j.end()) Restriction = Level::RestrictionFromJson(*it);
-    CellContext::NoteShapeWrite();
+    CellContext::NoteWrite();
 }
 
 namespace {

@@ -22,7 +22,7 @@ private:
     Board& _board;
     MatchPredictor& _predictor;
     // A board found without a match stays so until a cell is written (the check writes none).
-    std::uint64_t _noMatchAt = 0;
+    std::uint64_t _noMatchAt = 0, _noMatchGrid = 0;
     bool _noMatchKept = false;
 };
 
