@@ -98,7 +98,7 @@ MatchPredictor::BoardScan::BoardScan(MatchPredictor& predictor) : _predictor(pre
         return;
     }
     _predictor._gridKept = true;
-    _predictor._gridWrites = writes;
+    _predictor._gridWrites = Cells::CellContext::ObserveWrites();
     ++_predictor._gridVersion;
     _predictor._windowKept = false;
     kinds.resize(n);

@@ -101,6 +101,8 @@ public:
         return false;
     }
     bool HasRestrictions() const { return _hasRestrictions; }
+    // Bit k: a module of kind k is held (one load for walks that ask of several kinds).
+    std::uint32_t KindBits() const { return _kindBits; }
     // Visits every cell module in container order.
     template <typename F>
     void ForEachModule(F&& visit) const {
@@ -131,11 +133,17 @@ public:
         static_assert(Modules::HasOwnKind<T>() && !((kUncountedKinds >> T::kKind) & 1u));
         return s_holding[static_cast<std::size_t>(T::kKind)].load(std::memory_order_relaxed);
     }
-    // Bumped by every change of any container (a module in or out, a block or booster moved)
+    // Moved by every change of any container (a module in or out, a block or booster moved)
     // and by the writes of a held module's kind or locks that scans read: what a reader worked
-    // out from the cells at one count holds while the count is the same.
+    // out from the cells at one count holds while the count is the same. The count is odd while
+    // a reader keeps something at it: only then does a write move it (most writes then cost a
+    // load, not a locked add).
     static std::uint64_t Writes() { return s_writes.load(std::memory_order_relaxed); }
-    static void NoteWrite() { s_writes.fetch_add(1, std::memory_order_relaxed); }
+    // The count a reader keeps what it reads next at.
+    static std::uint64_t ObserveWrites() { return s_writes.fetch_or(1, std::memory_order_relaxed) | 1u; }
+    static void NoteWrite() {
+        if (s_writes.load(std::memory_order_relaxed) & 1u) s_writes.fetch_add(1, std::memory_order_relaxed);
+    }
     ~CellContext() override;
     // The stored entry of the module's class (which may be another module of that class).
     Modules::ModulePtr Entry(const Modules::BaseModule& module) const;

@@ -10,8 +10,9 @@ namespace Quillmoor::Match3::BoardStates {
 
 bool IfMatchFound::CheckCondition() {
     MatchPredictor::BoardScan scan(_predictor);
-    const std::uint64_t writes = Cells::CellContext::Writes();
-    if (_noMatchKept && _noMatchAt == writes && _noMatchGrid == _predictor.GridVersion()) return false;
+    if (_noMatchKept && _noMatchAt == Cells::CellContext::Writes() && _noMatchGrid == _predictor.GridVersion())
+        return false;
+    const std::uint64_t writes = Cells::CellContext::ObserveWrites();
     const bool found = Check();
     _noMatchKept = !found && Cells::CellContext::Writes() == writes;
     _noMatchAt = writes;
