@@ -134,8 +134,9 @@ public:
         return s_holding[static_cast<std::size_t>(T::kKind)].load(std::memory_order_relaxed);
     }
     // Moved by every change of any container (a module in or out, a block or booster moved)
-    // and by the writes of a held module's kind or locks that scans read: what a reader worked
-    // out from the cells at one count holds while the count is the same. The count is odd while
+    // and by every write of a held block's kind or restriction: what a reader worked out from
+    // the cells at one count holds while the count is the same (a lock's data is not counted:
+    // readers read the cells holding one again). The count is odd while
     // a reader keeps something at it: only then does a write move it (most writes then cost a
     // load, not a locked add).
     static std::uint64_t Writes() { return s_writes.load(std::memory_order_relaxed); }

@@ -79,7 +79,6 @@ template <typename T>
 void AddLayered(Cell& cell, const Tilemap& layer, const CellTile& tile) {
     T* m = cell.AddModule<T>();
     m->Restriction = tile.restriction;
-    Cells::CellContext::NoteWrite();
     m->Setup(tile.name);
     m->layerName = layer.Name();
     m->order = layer.Order();
@@ -127,7 +126,6 @@ void AddCellTile(Cell& cell, const CellTile& tile) {
     } else if (tile.sprite == "cross") {
         auto* blocker = cell.AddModule<InvisibleBlocker>();
         blocker->Restriction = tile.restriction;
-        Cells::CellContext::NoteWrite();
         blocker->Setup("invisible-blocker");
     } else if (tile.sprite == "Arrow") {
         cell.AddModule<ExitModule>()->Setup("exit-tile");
@@ -167,7 +165,6 @@ void AddBucket(const BoardEditor&, Cell& cell, const Tilemap& layer, const CellT
     auto* bucket = cell.AddModule<BucketModule>();
     bucket->Setup(tile->name);
     bucket->Restriction = tile->restriction;
-    Cells::CellContext::NoteWrite();
     bucket->color = tile->color;
     bucket->layerName = "BucketView";
     bucket->order = layer.Order();
@@ -192,7 +189,6 @@ void AddCandle(const BoardEditor&, Cell& cell, const Tilemap& layer, const CellT
     auto* candle = cell.AddModule<CandleModule>();
     candle->Setup(tile->name);
     candle->Restriction = tile->restriction;
-    Cells::CellContext::NoteWrite();
     candle->active = tile->candleIsOn;
     candle->layerName = "CandleView";
     candle->order = layer.Order();
@@ -211,7 +207,6 @@ void AddLock(const BoardEditor&, Cell& cell, const Tilemap& layer, const CellTil
     auto* tile = As<LockTile>(&t, layer, p);
     auto* lock = cell.AddModule<LockModule>();
     lock->Restriction = tile->restriction;
-    Cells::CellContext::NoteWrite();
     lock->Setup("lock-tile");
     lock->layerName = "lock-tile";
     lock->color = tile->blockColor;

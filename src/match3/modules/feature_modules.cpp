@@ -107,7 +107,6 @@ void IronWallModule::WriteStoredMembers(Serialization::MsgpackWriter& w) const {
 }
 void IronWallModule::ReadStoredMembers(const Serialization::MsgpackArray& a) {
     Restriction = a.Has(3) ? Level::ReadRestriction(a[3]) : std::nullopt;
-    CellContext::NoteWrite();
 }
 void IronWallModule::WriteJsonMembers(nlohmann::ordered_json& j) const {
     j["Restriction"] = Level::RestrictionToJson(Restriction);
@@ -115,7 +114,6 @@ void IronWallModule::WriteJsonMembers(nlohmann::ordered_json& j) const {
 }
 void IronWallModule::ReadJsonMembers(const nlohmann::ordered_json& j) {
     if (auto it = j.find("Restriction"); it != j.end()) Restriction = Level::RestrictionFromJson(*it);
-    CellContext::NoteWrite();
 }
 
 }  // namespace Quillmoor::Match3::Cells::Modules

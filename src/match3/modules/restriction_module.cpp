@@ -153,7 +153,6 @@ void RestrictionModule::WriteStoredMembers(Serialization::MsgpackWriter& w) cons
 
 void RestrictionModule::ReadStoredMembers(const Serialization::MsgpackArray& a) {
     Restriction = a.Has(3) ? Level::ReadRestriction(a[3]) : std::nullopt;
-    CellContext::NoteWrite();
 }
 
 void RestrictionModule::WriteJsonMembers(nlohmann::ordered_json& j) const {
@@ -162,7 +161,6 @@ void RestrictionModule::WriteJsonMembers(nlohmann::ordered_json& j) const {
 
 void RestrictionModule::ReadJsonMembers(const nlohmann::ordered_json& j) {
     if (auto it = j.find("Restriction"); it != j.end()) Restriction = Level::RestrictionFromJson(*it);
-    CellContext::NoteWrite();
 }
 
 namespace {
