@@ -2,6 +2,7 @@
 
 #include "match3/board/board.h"
 #include "match3/cells/cell.h"
+#include "match3/states/conditions.h"
 #include "support/match3/level_builder.h"
 #include "support/match3/match3_test.h"
 #include "support/match3/recording_views.h"
@@ -139,6 +140,53 @@ TEST_F(Predictor, NoCellBeforeTheFirstOpenWindowMatches) {
                                                << " at " << x << "," << y << " before " << first;
             }
     }
+}
+
+TEST_F(Predictor, ScansAndTheMatchCheckSeeEveryChangeBetweenThem) {
+    // The grid and a board found without a match are kept between scans: each way of changing
+    // a cell must still show in the next scan. Top row R R G Y, bottom row Y G C R, the cyan
+    // locked against matching.
+    LevelBuilder rows = LevelBuilder::FromRows({"RRGY", "YGCR"});
+    rows.Lock<RestrictionModule>(2, 0, ActionType::Match, Direction::Center);
+    auto& b = Make(std::move(rows));
+    auto& p = b.GetMatchPredictor();
+    BoardStates::IfMatchFound matchFound(b, p);
+    auto firstWindow = [&] {
+        MatchPredictor::BoardScan scan(p);
+        return p.FirstOpenWindow();
+    };
+    auto block = [&](std::int32_t x, std::int32_t y) { return b.CellAt(x, y)->GetModule<BlockModule>(); };
+    const auto red = LevelBuilder::Simple(BlockColor::Red);
+    ASSERT_EQ(firstWindow(), -1);
+    ASSERT_FALSE(matchFound.CheckCondition());
+    ASSERT_FALSE(matchFound.CheckCondition()) << "asked again, unchanged";
+
+    // A block given another kind in place makes the top row red (its window starts at (0,1)).
+    block(2, 1)->Setup(red);
+    EXPECT_EQ(firstWindow(), 1);
+    EXPECT_TRUE(matchFound.CheckCondition());
+    block(2, 1)->Setup(LevelBuilder::Simple(BlockColor::Green));
+    EXPECT_EQ(firstWindow(), -1);
+    EXPECT_FALSE(matchFound.CheckCondition());
+
+    // A block moved: the red at (3,0) into the emptied (2,1), and back.
+    b.CellAt(2, 1)->RemoveBlock();
+    EXPECT_FALSE(matchFound.CheckCondition());
+    ASSERT_TRUE(b.CellAt(3, 0)->TryMoveBlockTo(b.CellAt(2, 1)));
+    EXPECT_EQ(firstWindow(), 1);
+    EXPECT_TRUE(matchFound.CheckCondition());
+    ASSERT_TRUE(b.CellAt(2, 1)->TryMoveBlockTo(b.CellAt(3, 0)));
+    EXPECT_FALSE(matchFound.CheckCondition());
+
+    // A lock lifted in place, without a module coming or going: the bottom row Y R R R, its
+    // middle red locked, then freed.
+    block(1, 0)->Setup(red);
+    block(2, 0)->Setup(red);
+    EXPECT_EQ(firstWindow(), -1) << "the lock keeps (2,0) out";
+    EXPECT_FALSE(matchFound.CheckCondition());
+    b.CellAt(2, 0)->GetModule<RestrictionModule>()->Restriction->locks->clear();
+    EXPECT_EQ(firstWindow(), 2);
+    EXPECT_TRUE(matchFound.CheckCondition());
 }
 
 }  // namespace

@@ -96,6 +96,12 @@ std::vector<Flow*> BoardFlow::GetFlows() const {
 namespace {
 // One cell's word of the shape.
 [[gnu::always_inline]] inline std::uint16_t ShapeOf(const Cell* c) {
+    // Most cells hold only a background and a block or booster: their word is their visibility.
+    constexpr std::uint32_t shaping = (1u << SpawnerModule::kKind) | (1u << ExitModule::kKind) |
+                                      (1u << CannonModule::kKind) | (1u << InvisibleBlocker::kKind) |
+                                      (1u << IronWallModule::kKind);
+    if (!(c->context.KindBits() & shaping) && !c->context.HasRestrictions())
+        return static_cast<std::uint16_t>(c->IsVisible ? 1u : 0u);
     auto bit = [](bool b, int n) { return static_cast<std::uint16_t>(static_cast<unsigned>(b) << n); };
     std::uint16_t w = bit(c->IsVisible, 0) | bit(c->Contains<SpawnerModule>(), 1) | bit(c->Contains<ExitModule>(), 2) |
                       bit(c->Contains<CannonModule>(), 3) | bit(c->Contains<InvisibleBlocker>(), 4);

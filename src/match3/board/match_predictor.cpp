@@ -71,14 +71,42 @@ MatchPredictor::BoardScan::BoardScan(MatchPredictor& predictor) : _predictor(pre
     auto& kinds = _predictor._kinds;
     auto& colors = _predictor._colors;
     const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    kinds.resize(n);
-    colors.resize(n);
-    // Every entry is written: the grid is in the scan's own order.
+    // The checks after a fall, after the meters and after the reshuffle check often see the
+    // same board.
+    const std::uint64_t writes = Cells::CellContext::Writes();
     const auto& grid = _predictor._board.Grid();
-    const BlockType* none = &BlockType::None();
+    Cell* const* cells = grid.data();
     const BlockType** kindOut = kinds.data();
     BlockColor* colourOut = colors.data();
-    Cell* const* cells = grid.data();
+    if (_predictor._gridKept && _predictor._gridWrites == writes && kinds.size() == n) {
+        // A lock is plain data of its module, changed without a write: cells that hold a lock
+        // or a wall are read again.
+        bool changed = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Cell* cell = cells[i];
+            if (!cell || !(cell->context.HasRestrictions() || cell->Contains<Cells::Modules::IronWallModule>())) continue;
+            const BlockType* kind = &_predictor.Filtered(*cell, cell->GetModule<BlockModule>());
+            if (kind == kindOut[i] && kind->color == colourOut[i]) continue;
+            kindOut[i] = kind;
+            colourOut[i] = kind->color;
+            changed = true;
+        }
+        if (changed) {
+            ++_predictor._gridVersion;
+            _predictor._windowKept = false;
+        }
+        return;
+    }
+    _predictor._gridKept = true;
+    _predictor._gridWrites = Cells::CellContext::ObserveWrites();
+    ++_predictor._gridVersion;
+    _predictor._windowKept = false;
+    kinds.resize(n);
+    colors.resize(n);
+    kindOut = kinds.data();
+    colourOut = colors.data();
+    // Every entry is written: the grid is in the scan's own order.
+    const BlockType* none = &BlockType::None();
     for (std::size_t i = 0; i < n; ++i) {
         const Cell* cell = cells[i];
         const BlockType* kind = cell ? &_predictor.Filtered(*cell, cell->GetModule<BlockModule>()) : none;
@@ -295,6 +323,14 @@ bool MatchPredictor::IsMatch(Cell& cell) {
 
 std::int32_t MatchPredictor::FirstOpenWindow() const {
     if (_scans == 0) return 0;
+    if (!_windowKept) {
+        _window = FindFirstOpenWindow();
+        _windowKept = true;
+    }
+    return _window;
+}
+
+std::int32_t MatchPredictor::FindFirstOpenWindow() const {
     const std::int32_t w = _board.Width(), h = _board.Height();
     const BlockType* none = &BlockType::None();
     const BlockColor* colours = _colors.data();

@@ -25,7 +25,8 @@ public:
 
     // While one lives, the predictor reads each cell's kind from a grid taken when it was made:
     // for callers that ask about many cells of a board they do not change meanwhile (the
-    // predictor's own answers change nothing it reads). Nested scans share the outer grid.
+    // predictor's own answers change nothing it reads). Nested scans share the outer grid, and
+    // a scan of a board no cell write has touched since the last one reuses its grid.
     class BoardScan {
     public:
         explicit BoardScan(MatchPredictor& predictor);
@@ -48,6 +49,8 @@ public:
     // match lies in such a window and a window starts at its lowest index; -1 when there is
     // none, so IsMatch is false everywhere. Outside a scan 0, which proves nothing.
     std::int32_t FirstOpenWindow() const;
+    // Inside a BoardScan: changes whenever the scan's grid changes.
+    std::uint64_t GridVersion() const { return _gridVersion; }
     BlockType GetBlockType(std::int32_t x, std::int32_t y) const { return FilteredType(x, y); }
     const BlockType& FilteredType(std::int32_t x, std::int32_t y) const;
 
@@ -82,6 +85,7 @@ private:
         const BlockType* kind = nullptr;  // Filtered(*cell, block), worked out once per try
     };
     std::int32_t GridIndex(const Cells::Cell& cell) const;
+    std::int32_t FindFirstOpenWindow() const;
     class TrySwap;
     const BlockType& Filtered(const Cells::Cell& cell, const Cells::Modules::BlockModule* block) const;
     bool WouldMatchHolding(const Cells::Cell& cell, const Cells::Modules::BlockModule* block);
@@ -99,6 +103,12 @@ private:
     std::int32_t _scans = 0;
     std::vector<const BlockType*> _kinds;  // the scan's grid, column by column
     std::vector<BlockColor> _colors;        // their colours, which settle most questions
+    // The cell writes' count the grid was taken at, and the first open window found in it.
+    std::uint64_t _gridWrites = 0;
+    std::uint64_t _gridVersion = 0;  // changes whenever the grid does
+    bool _gridKept = false;
+    mutable bool _windowKept = false;
+    mutable std::int32_t _window = -1;
     std::shared_ptr<std::vector<Cells::Cell*>> _otherCellsInPossibleMatch;
 };
 

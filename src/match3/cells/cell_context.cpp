@@ -35,6 +35,7 @@ static_assert(CellContext::kUncountedKinds ==
               ((1u << Modules::BlockModule::kKind) | (1u << Modules::BoosterModule::kKind)));
 
 CellContext::~CellContext() {
+    if (_count > 0) NoteWrite();
     if (HoldsBlockAndBooster()) s_blockAndBooster.fetch_sub(1, std::memory_order_relaxed);
     for (std::int32_t kind = 0; kind < Modules::kUnionKeyCount; ++kind)
         if ((_kindBits >> kind) & 1u) CountKind(kind, -1);
@@ -88,6 +89,7 @@ void CellContext::Insert(Core::DI::ModulePtr module, Modules::BaseModule* base) 
     if (!both && HoldsBlockAndBooster()) s_blockAndBooster.fetch_add(1, std::memory_order_relaxed);
     ++_count;
     ++_version;
+    NoteWrite();
     if (s.restriction) RefreshRestrictions();
 }
 
@@ -96,6 +98,7 @@ Core::DI::ModulePtr CellContext::EraseSlot(std::size_t slot) {
     Core::DI::ModulePtr module = std::move(s.module);
     const bool restriction = s.restriction != nullptr;
     const bool both = HoldsBlockAndBooster();
+    NoteWrite();
     if (s.kind >= 0) {
         _byKind[static_cast<std::size_t>(s.kind)] = nullptr;
         _kindBits &= ~(1u << s.kind);
@@ -134,6 +137,7 @@ bool CellContext::MoveKindTo(std::int32_t kind, CellContext& target) {
     // kind and restriction carried over instead of asked again.
     const std::size_t from = _slotOfKind[k];
     const bool both = HoldsBlockAndBooster();
+    NoteWrite();
     Slot moved = std::move(_slots[from]);
     Vacate(_slots[from]);
     _byKind[k] = nullptr;

@@ -101,6 +101,8 @@ public:
         return false;
     }
     bool HasRestrictions() const { return _hasRestrictions; }
+    // Bit k: a module of kind k is held (one load for walks that ask of several kinds).
+    std::uint32_t KindBits() const { return _kindBits; }
     // Visits every cell module in container order.
     template <typename F>
     void ForEachModule(F&& visit) const {
@@ -130,6 +132,18 @@ public:
     static std::int64_t Holding() {
         static_assert(Modules::HasOwnKind<T>() && !((kUncountedKinds >> T::kKind) & 1u));
         return s_holding[static_cast<std::size_t>(T::kKind)].load(std::memory_order_relaxed);
+    }
+    // Moved by every change of any container (a module in or out, a block or booster moved)
+    // and by every write of a held block's kind or restriction: what a reader worked out from
+    // the cells at one count holds while the count is the same (a lock's data is not counted:
+    // readers read the cells holding one again). The count is odd while
+    // a reader keeps something at it: only then does a write move it (most writes then cost a
+    // load, not a locked add).
+    static std::uint64_t Writes() { return s_writes.load(std::memory_order_relaxed); }
+    // The count a reader keeps what it reads next at.
+    static std::uint64_t ObserveWrites() { return s_writes.fetch_or(1, std::memory_order_relaxed) | 1u; }
+    static void NoteWrite() {
+        if (s_writes.load(std::memory_order_relaxed) & 1u) s_writes.fetch_add(1, std::memory_order_relaxed);
     }
     ~CellContext() override;
     // The stored entry of the module's class (which may be another module of that class).
@@ -173,6 +187,7 @@ private:
         if (!((kUncountedKinds >> kind) & 1u))
             s_holding[static_cast<std::size_t>(kind)].fetch_add(by, std::memory_order_relaxed);
     }
+    static inline std::atomic<std::uint64_t> s_writes{0};
     static inline std::array<std::atomic<std::int64_t>, Modules::kUnionKeyCount> s_holding{};
 };
 

@@ -142,6 +142,7 @@ void AddBlock(const BoardEditor&, Cell& cell, const Tilemap& layer, const CellTi
     if (tile->blockViewData) {
         block->blockType = tile->blockViewData->blockType;
         block->restrictionType = tile->blockViewData->restrictionType;
+        Cells::CellContext::NoteWrite();
     }
 }
 

@@ -16,6 +16,7 @@ void BlockModule::Setup(const BlockType& type) { Setup(type, type.ToString()); }
 
 void BlockModule::Setup(const BlockType& type, const std::string& typeId) {
     blockType = type;
+    CellContext::NoteWrite();
     hitPosition = Point::None();
     id = typeId;
     if (view) {
@@ -178,6 +179,7 @@ void BlockModule::WriteStoredMembers(Serialization::MsgpackWriter& w) const {
 void BlockModule::ReadStoredMembers(const Serialization::MsgpackArray& a) {
     blockType = a.Has(3) ? Level::ReadBlockType(a[3]) : BlockType();
     restrictionType = static_cast<ActionType>(Serialization::Int32At(a, 4));
+    CellContext::NoteWrite();
 }
 
 void BlockModule::WriteJsonMembers(nlohmann::ordered_json& j) const {
@@ -196,6 +198,7 @@ void BlockModule::ReadJsonMembers(const nlohmann::ordered_json& j) {
     Level::ReadEnumMember(j, "restrictionType", restrictionType);
     Level::ReadMember(j, "_mergeIntoOther", _mergeIntoOther);
     Level::ReadMember(j, "IgnoreQuestBySquareMatch", IgnoreQuestBySquareMatch);
+    CellContext::NoteWrite();
 }
 
 }  // namespace Quillmoor::Match3::Cells::Modules

@@ -10,6 +10,18 @@ namespace Quillmoor::Match3::BoardStates {
 
 bool IfMatchFound::CheckCondition() {
     MatchPredictor::BoardScan scan(_predictor);
+    if (_noMatchKept && _noMatchAt == Cells::CellContext::Writes() && _noMatchGrid == _predictor.GridVersion())
+        return false;
+    const std::uint64_t writes = Cells::CellContext::ObserveWrites();
+    const bool found = Check();
+    _noMatchKept = !found && Cells::CellContext::Writes() == writes;
+    _noMatchAt = writes;
+    _noMatchGrid = _predictor.GridVersion();
+    return found;
+}
+
+bool IfMatchFound::Check() {
+    // Inside the caller's scan.
     // Most boards after a fall hold no three of a colour in a line or a square: then only the
     // exits are asked. The answer is whether any cell has a match or a plant on an exit, so the
     // walk's order does not matter and it starts where a match can first be.

@@ -3,6 +3,8 @@
 
 #include "core/fsm/transition.h"
 
+#include <cstdint>
+
 namespace Quillmoor::Match3 {
 class Board;
 class MatchPredictor;
@@ -16,8 +18,12 @@ public:
     bool CheckCondition() override;
 
 private:
+    bool Check();
     Board& _board;
     MatchPredictor& _predictor;
+    // A board found without a match stays so until a cell is written (the check writes none).
+    std::uint64_t _noMatchAt = 0, _noMatchGrid = 0;
+    bool _noMatchKept = false;
 };
 
 class IfBoosterQueuePending : public StateMachine::Condition {
