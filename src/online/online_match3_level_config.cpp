@@ -1,5 +1,6 @@
 #include "online/online_match3_level_config.h"
 
+#include "match3/level/level_codec.h"
 #include "match3/level/level_loader.h"
 #include "online/online_log.h"
 #include "platform/resources/resources.h"
@@ -92,7 +93,18 @@ std::unique_ptr<Match3::BoardData> OnlineMatch3LevelCatalog::LoadBoardData(std::
         OnlineLog::Warn("Level not found in Resources: " + path);
         return nullptr;
     }
-    auto loaded = Match3::Level::LevelLoader::LoadRecordText(*text, false);
+    if (!_lastRecord || _lastRecord->path != path || _lastRecord->text != *text) {
+        _lastRecord.reset();
+        std::shared_ptr<const Json> record;
+        try {
+            record = std::make_shared<const Json>(Match3::Level::ParseLimitedJson(*text));
+        } catch (const std::exception&) {
+            // The loader below refuses the text again and says why.
+        }
+        if (record) _lastRecord = std::make_shared<const ParsedRecord>(ParsedRecord{path, std::move(*text), std::move(record)});
+    }
+    auto loaded = _lastRecord ? Match3::Level::LevelLoader::LoadRecord(*_lastRecord->record, false)
+                              : Match3::Level::LevelLoader::LoadRecordText(*text, false);
     if (!loaded.Ok()) {
         OnlineLog::Warn("Level " + path + " refused: " + loaded.error);
         return nullptr;

@@ -62,6 +62,16 @@ public:
     // The local board of "Match3/LevelData/<id>" with its cells built from their JSON; whether
     // the id is listed is not asked. None (with a warning) when the record is missing or refused.
     std::unique_ptr<Match3::BoardData> LoadBoardData(std::string_view levelId) const;
+
+private:
+    // The last record read, parsed: every board set-up of a match reloads the same level, and
+    // parsing its text is most of the load. The text is still read and compared each time.
+    struct ParsedRecord {
+        std::string path;
+        std::string text;
+        std::shared_ptr<const Json> record;
+    };
+    mutable std::shared_ptr<const ParsedRecord> _lastRecord;
 };
 
 }  // namespace Quillmoor::Online

@@ -7,7 +7,10 @@
 #include "match3/modules/restriction_module.h"
 #include "match3/views/board_view_data_loader.h"
 #include "online/online_match3_level_config.h"
+#include "platform/files/file_io.h"
+#include "platform/resources/resources.h"
 #include "platform/util/diag.h"
+#include "support/temp_dir.h"
 
 namespace Quillmoor::Online {
 namespace {
@@ -137,6 +140,51 @@ TEST_F(OnlineLevelCatalog, AnyLevelRecordLoadsWhetherListedOrNot) {
     EXPECT_FALSE(catalog.LoadBoardData("nope"));
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0], "[OnlineMatch3] Level not found in Resources: Match3/LevelData/nope");
+}
+
+// The catalogue keeps the last record it parsed: each load must still be a board of its own and
+// follow the file as it is now.
+TEST_F(OnlineLevelCatalog, ReloadingALevelGivesAFreshBoardOfTheFileAsItIsNow) {
+    const auto original = Platform::Resources::TryLoadText("Match3/LevelData/online_mask");
+    ASSERT_TRUE(original);
+    TestSupport::TempDir root("online-levels");
+    const auto folder = root.Path() / std::string(Platform::Resources::RecordsFolder) / "Match3" / "LevelData";
+    std::filesystem::create_directories(folder);
+    const auto file = folder / ("m" + std::string(Platform::Resources::RecordExtension));
+    const auto write = [&file](std::string_view text) { ASSERT_TRUE(Platform::Files::WriteText(file, text).ok); };
+    Platform::Resources::SetAssetRoot(root.Path());
+    struct RestoreRoot {
+        ~RestoreRoot() { Platform::Resources::ResetForTests(); }
+    } restore;
+    OnlineMatch3LevelCatalog catalog;
+
+    write(*original);
+    auto first = catalog.LoadBoardData("m");
+    auto second = catalog.LoadBoardData("m");
+    ASSERT_TRUE(first && second && first->cells && second->cells);
+    EXPECT_NE((*first->cells)[10], (*second->cells)[10]);
+    const bool shown = (*second->cells)[10]->IsVisible;
+    (*first->cells)[10]->IsVisible = !shown;
+    EXPECT_EQ((*second->cells)[10]->IsVisible, shown);
+
+    std::string changed = *original;
+    const std::string index = "\"index\": 0";
+    const auto at = changed.find(index);
+    ASSERT_NE(at, std::string::npos);
+    changed.replace(at, index.size(), "\"index\": 7");
+    write(changed);
+    auto third = catalog.LoadBoardData("m");
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->index, 7);
+
+    write("{\"width\": ");
+    EXPECT_FALSE(catalog.LoadBoardData("m"));
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log.back().find("refused"), std::string::npos) << log.back();
+    write(*original);
+    auto again = catalog.LoadBoardData("m");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->index, 0);
 }
 
 }  // namespace
