@@ -290,5 +290,16 @@ TEST_F(ChatGroupDetailsTest, TheHubFindsAndOpensTheDetailsForAGroup) {
     EXPECT_TRUE(window->sceneObject().activeSelf());
 }
 
+TEST_F(ChatGroupDetailsTest, AReopenedWindowsFooterAnswersEachPressOnce) {
+    for (int opening = 0; opening < 3; ++opening) {
+        window->OpenForGroup("g1");
+        service.groupReads.CompleteLast(DetailsGroup(DM::Member));
+        service.memberLoads.CompleteLast({});
+        if (opening < 2) window->Close();
+    }
+    window->_leaveButton->onClick.Raise();
+    EXPECT_EQ(service.leaves.size(), 1u);
+}
+
 }  // namespace
 }  // namespace Quillmoor::ChatUiTests
