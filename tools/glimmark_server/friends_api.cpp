@@ -43,20 +43,33 @@ HttpResponse Core::RouteFriends(const HttpRequest& req, const std::vector<std::s
         const std::optional<int> state = FriendsIntParam(query, "state", badState);
         if (state && (*state < 0 || *state > 3)) throw ApiError(kInvalidArgument, badState);
         FriendPage page = store_.ListFriends(userId, limit, state, query.Get("cursor").value_or(""));
-        FriendsOJson out = FriendsOJson::object();
-        FriendsOJson list = FriendsOJson::array();
+        // Written as text: a page of a thousand friends is too many trees to build.
+        const std::set<std::string> online = UsersShowingStatus();
+        std::string body = "{";
+        bool any = false;
         for (const FriendEdge& e : page.edges) {
             auto account = store_.FindAccount(e.otherId);
             if (!account) continue;
-            bool online = false;
-            for (const RealtimeSessionInfo& s : SessionsOf(e.otherId)) online = online || s.status.has_value();
-            list.push_back(FriendsOJson{{"user", ApiUserJson(*account, online)},
-                                        {"state", e.state},
-                                        {"update_time", Rfc3339(e.updateTime)}});
+            body += any ? ",{\"user\":" : "\"friends\":[{\"user\":";
+            any = true;
+            AppendApiUserJson(body, *account, online.count(e.otherId) > 0);
+            body += ",\"state\":";
+            body += std::to_string(e.state);
+            body += ",\"update_time\":";
+            AppendJsonQuoted(body, Rfc3339(e.updateTime));
+            body += '}';
         }
-        if (!list.empty()) out["friends"] = list;
-        if (!page.cursor.empty()) out["cursor"] = page.cursor;
-        return FriendsReply(200, out);
+        if (any) body += ']';
+        if (!page.cursor.empty()) {
+            body += any ? ",\"cursor\":" : "\"cursor\":";
+            AppendJsonQuoted(body, page.cursor);
+        }
+        body += '}';
+        HttpResponse r;
+        r.status = 200;
+        r.body = std::move(body);
+        r.headers.emplace_back("Content-Type", "application/json");
+        return r;
     }
     const bool add = parts.size() == 2 && m == "POST";
     const bool remove = parts.size() == 2 && m == "DELETE";

@@ -7,6 +7,7 @@
 #include "lua_runtime.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <regex>
@@ -238,6 +239,211 @@ void PushJson(lua_State* L, const Json& v, int depth = 0) {
     }
 }
 
+// ---- the hot paths: JSON text straight into Lua and Lua straight into JSON text ----
+// Both give exactly what the tree-building forms above give; anything out of the ordinary
+// (a parse that needs more stack, number keys, a value json_encode refuses) goes the tree way.
+struct FastJsonMiss {};
+
+// Pushes a parsed value as PushJson(ParseJson(text)) would: containers fill in the same order
+// with the same sizes, so lengths and iteration orders of the tables are the same.
+class LuaJsonSax {
+public:
+    explicit LuaJsonSax(lua_State* L) : L_(L) {}
+
+    bool null() { return Put([this] { lua_pushnil(L_); }); }
+    bool boolean(bool v) { return Put([&] { lua_pushboolean(L_, v); }); }
+    bool number_integer(Json::number_integer_t v) { return Put([&] { lua_pushnumber(L_, static_cast<double>(v)); }); }
+    bool number_unsigned(Json::number_unsigned_t v) { return Put([&] { lua_pushnumber(L_, static_cast<double>(v)); }); }
+    bool number_float(Json::number_float_t v, const Json::string_t&) { return Put([&] { lua_pushnumber(L_, v); }); }
+    bool string(Json::string_t& s) { return Put([&] { lua_pushlstring(L_, s.data(), s.size()); }); }
+    bool binary(Json::binary_t&) { throw FastJsonMiss{}; }
+    bool start_object(std::size_t) { return Open(true); }
+    bool key(Json::string_t& k) {
+        if (!lua_checkstack(L_, 4)) throw FastJsonMiss{};
+        lua_pushlstring(L_, k.data(), k.size());
+        return true;
+    }
+    bool end_object() {
+        const Frame f = frames_.back();
+        frames_.pop_back();
+        // Members sorted by key, the last of equal keys kept: the order a parsed object iterates in.
+        order_.resize(static_cast<size_t>(f.count));
+        for (int i = 0; i < f.count; ++i) order_[static_cast<size_t>(i)] = i;
+        auto keyAt = [&](int i) {
+            size_t n = 0;
+            const char* s = lua_tolstring(L_, f.first + 2 * i, &n);
+            return std::string_view(s, n);
+        };
+        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) { return keyAt(a) < keyAt(b); });
+        size_t unique = 0;
+        for (size_t i = 0; i < order_.size(); ++i)
+            if (i + 1 == order_.size() || keyAt(order_[i]) != keyAt(order_[i + 1])) order_[unique++] = order_[i];
+        order_.resize(unique);
+        lua_createtable(L_, 0, static_cast<int>(unique));
+        for (int i : order_) {
+            lua_pushvalue(L_, f.first + 2 * i);
+            lua_pushvalue(L_, f.first + 2 * i + 1);
+            lua_rawset(L_, -3);
+        }
+        Close(f);
+        return true;
+    }
+    bool start_array(std::size_t) { return Open(false); }
+    bool end_array() {
+        const Frame f = frames_.back();
+        frames_.pop_back();
+        lua_createtable(L_, f.count, 0);
+        for (int i = 0; i < f.count; ++i) {
+            lua_pushvalue(L_, f.first + i);
+            lua_rawseti(L_, -2, i + 1);
+        }
+        Close(f);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+private:
+    struct Frame {
+        int first;  // stack index of the first member (its key for an object)
+        int count;  // members so far
+    };
+
+    template <class F>
+    bool Put(F push) {
+        if (!lua_checkstack(L_, 4)) throw FastJsonMiss{};
+        push();
+        if (!frames_.empty()) ++frames_.back().count;
+        return true;
+    }
+    bool Open(bool) {
+        if (!lua_checkstack(L_, 4)) throw FastJsonMiss{};
+        frames_.push_back({lua_gettop(L_) + 1, 0});
+        return true;
+    }
+    // The finished table, on top, takes the place of its members.
+    void Close(const Frame& f) {
+        if (lua_gettop(L_) > f.first) {
+            lua_replace(L_, f.first);
+            lua_settop(L_, f.first);
+        }
+        if (!frames_.empty()) ++frames_.back().count;
+    }
+
+    lua_State* L_;
+    std::vector<Frame> frames_;
+    std::vector<int> order_;
+};
+
+// What PushJson(L, ParseJson(text).value_or(Json::object())) pushes, without the tree.
+void PushJsonText(lua_State* L, std::string_view text) {
+    const int base = lua_gettop(L);
+    if (WithinDepth(text)) {
+        try {
+            LuaJsonSax sax(L);
+            if (Json::sax_parse(text.begin(), text.end(), &sax) && lua_gettop(L) == base + 1) return;
+        } catch (const FastJsonMiss&) {
+        }
+    }
+    lua_settop(L, base);
+    PushJson(L, ParseJson(text).value_or(Json::object()));
+}
+
+void AppendLuaJson(lua_State* L, int index, int depth, std::string& out);
+
+// A table as TableToJson and the dump write it: a list for keys exactly 1..n, else an object of
+// string keys in byte order. Number keys outside a list go the tree way.
+void AppendLuaTable(lua_State* L, int t, int depth, std::string& out) {
+    if (depth > kMaxJsonDepth || !lua_checkstack(L, 4)) throw FastJsonMiss{};
+    size_t count = 0;
+    bool sequence = true, numberKeys = false;
+    std::vector<std::string_view> keys;
+    lua_pushnil(L);
+    while (lua_next(L, t)) {
+        ++count;
+        const int type = lua_type(L, -2);
+        if (type == LUA_TSTRING) {
+            size_t n = 0;
+            const char* s = lua_tolstring(L, -2, &n);
+            keys.emplace_back(s, n);  // the table keeps the key alive
+            sequence = false;
+        } else if (type == LUA_TNUMBER) {
+            numberKeys = true;
+            const double k = lua_tonumber(L, -2);
+            if (k < 1 || std::floor(k) != k) sequence = false;
+        } else {
+            lua_pop(L, 2);
+            throw FastJsonMiss{};
+        }
+        lua_pop(L, 1);
+    }
+    if (sequence && count > 0 && lua_objlen(L, t) == count) {
+        out += '[';
+        for (size_t i = 1; i <= count; ++i) {
+            if (i > 1) out += ',';
+            lua_rawgeti(L, t, static_cast<int>(i));
+            AppendLuaJson(L, lua_gettop(L), depth + 1, out);
+            lua_pop(L, 1);
+        }
+        out += ']';
+        return;
+    }
+    if (numberKeys) throw FastJsonMiss{};
+    std::sort(keys.begin(), keys.end());
+    out += '{';
+    bool first = true;
+    for (std::string_view k : keys) {
+        if (!first) out += ',';
+        first = false;
+        AppendJsonQuoted(out, k);
+        out += ':';
+        lua_pushlstring(L, k.data(), k.size());
+        lua_rawget(L, t);
+        AppendLuaJson(L, lua_gettop(L), depth + 1, out);
+        lua_pop(L, 1);
+    }
+    out += '}';
+}
+
+void AppendLuaJson(lua_State* L, int index, int depth, std::string& out) {
+    switch (lua_type(L, index)) {
+        case LUA_TNIL: out += "null"; return;
+        case LUA_TBOOLEAN: out += lua_toboolean(L, index) ? "true" : "false"; return;
+        case LUA_TNUMBER: {
+            const double d = lua_tonumber(L, index);
+            if (std::floor(d) == d && std::fabs(d) < 9.0e15) {
+                char buf[24];
+                auto end = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(d)).ptr;
+                out.append(buf, end);
+                return;
+            }
+            if (!std::isfinite(d)) throw FastJsonMiss{};
+            out += Json(d).dump();
+            return;
+        }
+        case LUA_TSTRING: {
+            size_t n = 0;
+            const char* s = lua_tolstring(L, index, &n);
+            AppendJsonQuoted(out, std::string_view(s, n));
+            return;
+        }
+        case LUA_TTABLE: AppendLuaTable(L, index, depth, out); return;
+        default: throw FastJsonMiss{};
+    }
+}
+
+// The text ToJson(L, index, 0).dump(-1, ' ', false, replace) gives, or the same error.
+std::string LuaJsonText(lua_State* L, int index) {
+    const int top = lua_gettop(L);
+    try {
+        std::string out;
+        AppendLuaJson(L, index, 0, out);
+        return out;
+    } catch (const FastJsonMiss&) {
+        lua_settop(L, top);
+    }
+    return ToJson(L, index, 0).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 void SetString(lua_State* L, const char* name, const std::string& value) {
     lua_pushstring(L, name);
     lua_pushlstring(L, value.data(), value.size());
@@ -261,7 +467,7 @@ void PushObject(lua_State* L, const StorageObject& o) {
     SetNumber(L, "create_time", static_cast<double>(o.createTime));
     SetNumber(L, "update_time", static_cast<double>(o.updateTime));
     lua_pushstring(L, "value");
-    PushJson(L, ParseJson(o.value).value_or(Json::object()));
+    PushJsonText(L, o.value);
     lua_rawset(L, -3);
 }
 
@@ -353,7 +559,7 @@ int NkRegisterMatchmakerMatched(lua_State* L, State& s) {
 }
 
 int NkJsonEncode(lua_State* L, State&) {
-    std::string text = ToJson(L, 1, 0).dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string text = LuaJsonText(L, 1);
     lua_pushlstring(L, text.data(), text.size());
     return 1;
 }

@@ -401,6 +401,25 @@ nlohmann::ordered_json ApiUserJson(const Account& a, bool online) {
     return u;
 }
 
+void AppendApiUserJson(std::string& out, const Account& a, bool online) {
+    auto member = [&out](const char* name, const std::string& value) {
+        out += name;
+        AppendJsonQuoted(out, value);
+    };
+    member("{\"id\":", a.id);
+    member(",\"username\":", a.username);
+    if (!a.displayName.empty()) member(",\"display_name\":", a.displayName);
+    if (!a.avatarUrl.empty()) member(",\"avatar_url\":", a.avatarUrl);
+    member(",\"lang_tag\":", a.langTag);
+    if (!a.location.empty()) member(",\"location\":", a.location);
+    if (!a.timezone.empty()) member(",\"timezone\":", a.timezone);
+    member(",\"metadata\":", a.metadata);
+    if (online) out += ",\"online\":true";
+    member(",\"create_time\":", Rfc3339(a.createTime));
+    member(",\"update_time\":", Rfc3339(a.updateTime));
+    out += '}';
+}
+
 std::string Core::IssueToken(const std::string& userId, int64_t expirySec) {
     auto account = store_.FindAccount(userId);
     if (!account) throw std::runtime_error("no account " + userId);
@@ -1048,6 +1067,14 @@ std::vector<RealtimeSessionInfo> Core::SessionsOf(const std::string& userId) con
     std::vector<RealtimeSessionInfo> out;
     for (const auto& [id, s] : sessions_)
         if (s.userId == userId) out.push_back(s);
+    return out;
+}
+
+std::set<std::string> Core::UsersShowingStatus() const {
+    std::lock_guard lock(mutex_);
+    std::set<std::string> out;
+    for (const auto& [id, s] : sessions_)
+        if (s.status) out.insert(s.userId);
     return out;
 }
 

@@ -176,6 +176,8 @@ struct ChannelPresence {
 // ---- the server ----
 // A user as the REST replies give it (users, friends, group members); "online" only when true.
 nlohmann::ordered_json ApiUserJson(const Account& a, bool online = false);
+// The same user as its dumped text, appended without building the tree.
+void AppendApiUserJson(std::string& out, const Account& a, bool online = false);
 
 class Core {
 public:
@@ -199,6 +201,8 @@ public:
     void SetRealtimeHandler(const std::string& name, RealtimeHandler handler);
     // Sessions of a user that are connected now.
     std::vector<RealtimeSessionInfo> SessionsOf(const std::string& userId) const;
+    // Users with a session that shows a status, in one pass over the sessions.
+    std::set<std::string> UsersShowingStatus() const;
     std::vector<RealtimeSessionInfo> AllSessions() const;
 
     // Runs a server function as the given caller: C++ functions first, then Lua.

@@ -238,6 +238,39 @@ bool IsUuid(std::string_view t) {
     return true;
 }
 
+void AppendJsonQuoted(std::string& out, std::string_view text) {
+    const char* s = text.data();
+    const size_t n = text.size();
+    if (!IsValidUtf8(text)) {
+        out += Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+        return;
+    }
+    out += '"';
+    size_t run = 0;  // bytes copied as they are
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(s + run, i - run);
+        run = i + 1;
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case 0x08: out += "\\b"; break;
+            case 0x09: out += "\\t"; break;
+            case 0x0A: out += "\\n"; break;
+            case 0x0C: out += "\\f"; break;
+            case 0x0D: out += "\\r"; break;
+            default: {
+                static constexpr char kHex[] = "0123456789abcdef";
+                const char esc[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+                out.append(esc, sizeof esc);
+            }
+        }
+    }
+    out.append(s + run, n - run);
+    out += '"';
+}
+
 bool IsValidUtf8(std::string_view t) {
     size_t i = 0;
     while (i < t.size()) {

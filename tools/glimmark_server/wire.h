@@ -53,6 +53,9 @@ bool IsUuid(std::string_view text);
 // Well-formed UTF-8: no stray continuation bytes, overlong forms, surrogates or values past U+10FFFF.
 bool IsValidUtf8(std::string_view text);
 
+// Appends the quoted string as Json(text).dump(-1, ' ', false, replace) writes it.
+void AppendJsonQuoted(std::string& out, std::string_view text);
+
 // int64 members travel as strings; accepts either a JSON number or a decimal string.
 std::optional<int64_t> ReadInt64(const Json& value);
 
