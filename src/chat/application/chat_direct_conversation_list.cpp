@@ -97,6 +97,8 @@ struct ChatServiceHost::ListOps {
         std::vector<Conversation> list;
         std::vector<std::string> follow;
         list.reserve(merged->size());
+        follow.reserve(merged->size());
+        const std::string local = h->gateway_.LocalUserId().value_or("");
         for (const auto& [peer, summary] : *merged) {
             auto found = users.find(summary->TargetUserId);
             if (found != users.end() && found->second) {
@@ -106,8 +108,7 @@ struct ChatServiceHost::ListOps {
                 summary->TargetUser->UserId = summary->TargetUserId;
             }
             summary->TargetUser->Presence = h->state_.GetPresence(summary->TargetUserId);
-            h->ApplyLocalReadBoundary(summary.get());
-            h->ApplyUnreadHeuristic(summary.get());
+            h->ApplyUnreadHeuristic(summary.get(), local);  // it applies the local read boundary first
             list.push_back(summary);
             follow.push_back(summary->TargetUserId);
         }

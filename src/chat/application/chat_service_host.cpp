@@ -811,7 +811,11 @@ void ChatServiceHost::ApplyReadBoundary(Domain::ChatConversationModel* summary, 
 
 void ChatServiceHost::ApplyLocalReadBoundary(Domain::ChatConversationModel* summary) const {
     if (!summary || IsBlank(summary->TargetUserId)) return;
-    const std::string local = gateway_.LocalUserId().value_or("");
+    ApplyLocalReadBoundary(summary, gateway_.LocalUserId().value_or(""));
+}
+
+void ChatServiceHost::ApplyLocalReadBoundary(Domain::ChatConversationModel* summary, const std::string& local) const {
+    if (!summary || IsBlank(summary->TargetUserId)) return;
     if (IsBlank(local)) return;
     std::string id;
     std::int64_t time = 0;
@@ -830,6 +834,16 @@ bool ChatServiceHost::IsFullyRead(const Domain::ChatConversationModel* summary) 
 void ChatServiceHost::ApplyUnreadHeuristic(Domain::ChatConversationModel* summary) const {
     if (!summary) return;
     ApplyLocalReadBoundary(summary);
+    ApplyUnreadHeuristicAfterBoundary(summary);
+}
+
+void ChatServiceHost::ApplyUnreadHeuristic(Domain::ChatConversationModel* summary, const std::string& localUserId) const {
+    if (!summary) return;
+    ApplyLocalReadBoundary(summary, localUserId);
+    ApplyUnreadHeuristicAfterBoundary(summary);
+}
+
+void ChatServiceHost::ApplyUnreadHeuristicAfterBoundary(Domain::ChatConversationModel* summary) const {
     if (IsFullyRead(summary)) {
         summary->UnreadCount = 0;
         return;

@@ -125,9 +125,12 @@ public:
     static void ApplyReadBoundary(Domain::ChatConversationModel* summary, const std::string& messageId,
                                   std::int64_t createTimeUnix);
     void ApplyLocalReadBoundary(Domain::ChatConversationModel* summary) const;
+    void ApplyLocalReadBoundary(Domain::ChatConversationModel* summary, const std::string& localUserId) const;
     static bool IsFullyRead(const Domain::ChatConversationModel* summary);
     // The first guess while the list is built, before a precise count.
     void ApplyUnreadHeuristic(Domain::ChatConversationModel* summary) const;
+    // The same with the local user id read once by the caller: a list asks it per summary.
+    void ApplyUnreadHeuristic(Domain::ChatConversationModel* summary, const std::string& localUserId) const;
     // Counts the listed conversations precisely after a pause; a newer call supersedes it.
     void ScheduleBackgroundUnreadPreciseReconcile(std::vector<Conversation> summaries);
     Task<void> ReconcileUnreadPreciseAsync(Conversation summary, Token cancel = {});
@@ -191,6 +194,7 @@ private:
     friend struct Ops;
     friend struct GroupOps;
     void WireEvents();
+    void ApplyUnreadHeuristicAfterBoundary(Domain::ChatConversationModel* summary) const;
     void HandleIncomingMessage(const Message& message);
     void HandleUpdatedMessage(const Message& message);
     void HandleRemovedMessage(const std::string& channelId, const std::string& messageId);

@@ -38,13 +38,15 @@ std::string ChatMessageMapper::NormalizeDisplayText(std::string_view text) {
 }
 
 bool ChatMessageMapper::IsJunkDisplayText(std::string_view text) {
-    return IsBlank(text) || IsBlank(NormalizeDisplayText(text));
+    // The same test as NormalizeDisplayText's, without building the string: lists ask it per message.
+    const std::string_view trimmed = Trim(text);
+    return trimmed.empty() || trimmed == "{}" || trimmed == "[]" || EqualsIgnoreCase(trimmed, "null");
 }
 
 bool ChatMessageMapper::ShouldDisplay(const ChatMessageModel* message) {
     if (!message) return false;
     if (message->State == ChatMessageState::Deleted) return true;
-    return !IsBlank(message->Text) && !IsJunkDisplayText(message->Text);
+    return !IsJunkDisplayText(message->Text);
 }
 
 bool ChatMessageMapper::ReadBool(const Json* value) {

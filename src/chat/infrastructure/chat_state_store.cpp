@@ -115,11 +115,14 @@ bool ChatStateStore::TryGetLatestDisplayableMessage(const std::string& channelId
     message = nullptr;
     auto it = messagesByChannel_.find(channelId);
     if (it == messagesByChannel_.end()) return false;
+    const Message* latest = nullptr;  // copied once at the end: no reference count traffic per message
     for (const auto& [id, m] : it->second) {
         if (!m || !ChatMessageMapper::ShouldDisplay(m.get())) continue;
-        if (!message || m->CreateTimeUnix >= message->CreateTimeUnix) message = m;
+        if (!latest || m->CreateTimeUnix >= (*latest)->CreateTimeUnix) latest = &m;
     }
-    return message != nullptr;
+    if (!latest) return false;
+    message = *latest;
+    return true;
 }
 
 bool ChatStateStore::TryInferDirectPeerUserId(const std::string& channelId, const std::string& localUserId,
