@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/render/image_decoder.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/canvas.h"
@@ -81,6 +83,28 @@ protected:
     std::vector<std::string> warnings_;
     // The game's own asset folder (its parent holds docs/).
     const std::filesystem::path& RealAssetRoot() const { return realRoot_; }
+
+    // The screen's frame against its picture in docs/, RGB only, so a layout change shows as a
+    // picture; GLIMMARK_UPDATE_DOCS=1 writes the picture first.
+    void ExpectFrameIsDocPicture(const std::string& name) {
+        const Platform::Image frame = host().CaptureFrame();
+        ASSERT_FALSE(frame.empty());
+        const auto picture = RealAssetRoot().parent_path() / "docs" / name;
+        if (std::getenv("GLIMMARK_UPDATE_DOCS")) {
+            ASSERT_TRUE(frame.SavePng(picture.string()));
+        }
+        auto expected = Platform::LoadImageFile(picture.string());
+        ASSERT_TRUE(expected.has_value()) << picture;
+        ASSERT_EQ(expected->width(), frame.width());
+        ASSERT_EQ(expected->height(), frame.height());
+        int differing = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) {
+                const Platform::Color a = frame.GetPixel(x, y), b = expected->GetPixel(x, y);
+                differing += a.R8() != b.R8() || a.G8() != b.G8() || a.B8() != b.B8();
+            }
+        EXPECT_EQ(differing, 0) << name;
+    }
 
 private:
     TestSupport::TempDir root_{"chat-ui"};

@@ -112,23 +112,7 @@ TEST_F(DirectChatFrameTest, AConversationWithBothKindsOfBubbleDrawsAsItsPicture)
     RunFrames(3);
     ASSERT_EQ(direct.messageList->ShownIds().size(), 5u);
 
-    const Platform::Image frame = host().CaptureFrame();
-    ASSERT_FALSE(frame.empty());
-    const auto picture = RealAssetRoot().parent_path() / "docs" / "direct-chat.png";
-    if (std::getenv("GLIMMARK_UPDATE_DOCS")) {
-        ASSERT_TRUE(frame.SavePng(picture.string()));
-    }
-    auto expected = Platform::LoadImageFile(picture.string());
-    ASSERT_TRUE(expected.has_value()) << picture;
-    ASSERT_EQ(expected->width(), frame.width());
-    ASSERT_EQ(expected->height(), frame.height());
-    int differing = 0;
-    for (int y = 0; y < frame.height(); ++y)
-        for (int x = 0; x < frame.width(); ++x) {
-            const Platform::Color a = frame.GetPixel(x, y), b = expected->GetPixel(x, y);
-            differing += a.R8() != b.R8() || a.G8() != b.G8() || a.B8() != b.B8();
-        }
-    EXPECT_EQ(differing, 0);
+    ExpectFrameIsDocPicture("direct-chat.png");
 }
 
 }  // namespace DirectChatFrameTests
