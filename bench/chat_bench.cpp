@@ -679,7 +679,8 @@ void BM_RefreshDirectConversations100x30InMemory(benchmark::State& state) {
         return state.SkipWithError("the chat did not open");
     std::vector<Chat::Application::ChatServiceHost::Conversation> summaries;
     for (int i = 0; i < 100; ++i) {
-        const std::string peer = server.Core().SeedAccount("bench-list-" + std::to_string(i), Id("l", i), "").id;
+        // Peers' ids are UUIDs, as a server's are: the avatar step's profile call refuses anything else.
+        const std::string peer = server.Core().SeedAccount("bench-list-" + std::to_string(i), Id("c", i), "").id;
         const std::string channel = "4." + peer + ".";
         host->Channels().Register(channel, peer, Chat::Infrastructure::ChatChannelKind::Direct);
         std::vector<std::shared_ptr<Chat::Domain::ChatMessageModel>> page;
