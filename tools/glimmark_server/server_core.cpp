@@ -385,38 +385,50 @@ Account Core::SeedAccount(const std::string& deviceId, const std::string& userId
     return a;
 }
 
+namespace {
+// A user as the API shows it, in the API's member order: `text(name, value)` for each text
+// member, `online()` when the user shows a status.
+template <class Text, class Online>
+void WalkApiUser(const Account& a, bool online, Text text, Online onlineMember) {
+    text("id", a.id);
+    text("username", a.username);
+    if (!a.displayName.empty()) text("display_name", a.displayName);
+    if (!a.avatarUrl.empty()) text("avatar_url", a.avatarUrl);
+    text("lang_tag", a.langTag);
+    if (!a.location.empty()) text("location", a.location);
+    if (!a.timezone.empty()) text("timezone", a.timezone);
+    text("metadata", a.metadata);
+    if (online) onlineMember();
+    text("create_time", Rfc3339(a.createTime));
+    text("update_time", Rfc3339(a.updateTime));
+}
+}  // namespace
+
 nlohmann::ordered_json ApiUserJson(const Account& a, bool online) {
     nlohmann::ordered_json u;
-    u["id"] = a.id;
-    u["username"] = a.username;
-    if (!a.displayName.empty()) u["display_name"] = a.displayName;
-    if (!a.avatarUrl.empty()) u["avatar_url"] = a.avatarUrl;
-    u["lang_tag"] = a.langTag;
-    if (!a.location.empty()) u["location"] = a.location;
-    if (!a.timezone.empty()) u["timezone"] = a.timezone;
-    u["metadata"] = a.metadata;
-    if (online) u["online"] = true;
-    u["create_time"] = Rfc3339(a.createTime);
-    u["update_time"] = Rfc3339(a.updateTime);
+    WalkApiUser(
+        a, online, [&u](const char* name, const std::string& value) { u[name] = value; },
+        [&u] { u["online"] = true; });
     return u;
 }
 
 void AppendApiUserJson(std::string& out, const Account& a, bool online) {
-    auto member = [&out](const char* name, const std::string& value) {
-        out += name;
-        AppendJsonQuoted(out, value);
-    };
-    member("{\"id\":", a.id);
-    member(",\"username\":", a.username);
-    if (!a.displayName.empty()) member(",\"display_name\":", a.displayName);
-    if (!a.avatarUrl.empty()) member(",\"avatar_url\":", a.avatarUrl);
-    member(",\"lang_tag\":", a.langTag);
-    if (!a.location.empty()) member(",\"location\":", a.location);
-    if (!a.timezone.empty()) member(",\"timezone\":", a.timezone);
-    member(",\"metadata\":", a.metadata);
-    if (online) out += ",\"online\":true";
-    member(",\"create_time\":", Rfc3339(a.createTime));
-    member(",\"update_time\":", Rfc3339(a.updateTime));
+    char separator = '{';
+    WalkApiUser(
+        a, online,
+        [&](const char* name, const std::string& value) {
+            out += separator;
+            separator = ',';
+            out += '"';
+            out += name;
+            out += "\":";
+            AppendJsonQuoted(out, value);
+        },
+        [&] {
+            out += separator;
+            separator = ',';
+            out += "\"online\":true";
+        });
     out += '}';
 }
 

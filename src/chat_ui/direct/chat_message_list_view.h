@@ -139,6 +139,7 @@ private:
     void ReleaseRow(Entry& entry);
     void BindRow(ChatMessageItemView& row, const Message& message);
     ChatMessageItemView* MeasureRow();
+    ChatMessageItemView* CloneRow(Platform::SceneObject& parent, const char* name, bool active);
     Platform::UI::VerticalLayoutGroup* ContentLayout() const;
     float ViewportHeight() const;
     float ViewportWidth() const;

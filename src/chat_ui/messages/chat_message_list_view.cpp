@@ -285,19 +285,9 @@ ChatMessageItemView* ChatMessageListView::AcquireRow() {
             return row;
         }
     }
-    ChatMessageItemView* rowTemplate = messageTemplate.Get();
     ListUi::RectTransform* body = content.Get();
-    if (!rowTemplate || !body) return nullptr;
-    Platform::SceneObject& object = Platform::Instantiate(rowTemplate->sceneObject(), &body->sceneObject());
-    object.SetName("Message");
-    object.SetActive(true);
-    auto* row = object.GetComponent<ChatMessageItemView>();
-    if (!row) {
-        Platform::DestroyImmediate(object);
-        return nullptr;
-    }
-    if (!ChatUiInspectorLayout::ShouldLockLayout(&object))
-        ChatUiLayoutUtility::ConfigureChatMessageItem(object.GetComponent<ListUi::RectTransform>());
+    auto* row = body ? CloneRow(body->sceneObject(), "Message", true) : nullptr;
+    if (!row) return nullptr;
     Platform::Ref<ChatMessageListView> self(this);
     _rowConnections.emplace_back(row->LongPressRequested.Subscribe([self](ChatMessageItemView& pressed) {
         auto* view = self.Get();
@@ -326,15 +316,22 @@ void ChatMessageListView::BindRow(ChatMessageItemView& row, const Message& messa
 // Heights of rows out of view come from one hidden row that is bound to each message in turn.
 ChatMessageItemView* ChatMessageListView::MeasureRow() {
     if (ChatMessageItemView* row = _measureRow.Get()) return row;
-    ChatMessageItemView* rowTemplate = messageTemplate.Get();
     ListUi::ScrollRect* scroll = scrollRect.Get();
     ListUi::RectTransform* viewport = scroll ? scroll->viewport() : nullptr;
-    if (!rowTemplate || !viewport) return nullptr;
     // Beside the content, so it takes no part in its layout, and under the scroll view, so it
     // measures for the same width as the rows.
-    Platform::SceneObject& object = Platform::Instantiate(rowTemplate->sceneObject(), &viewport->sceneObject());
-    object.SetName("MeasureRow");
-    object.SetActive(false);
+    auto* row = viewport ? CloneRow(viewport->sceneObject(), "MeasureRow", false) : nullptr;
+    if (row) _measureRow = row;
+    return row;
+}
+
+// A copy of the row template under `parent`, laid out as a message row unless locked.
+ChatMessageItemView* ChatMessageListView::CloneRow(Platform::SceneObject& parent, const char* name, bool active) {
+    ChatMessageItemView* rowTemplate = messageTemplate.Get();
+    if (!rowTemplate) return nullptr;
+    Platform::SceneObject& object = Platform::Instantiate(rowTemplate->sceneObject(), &parent);
+    object.SetName(name);
+    object.SetActive(active);
     auto* row = object.GetComponent<ChatMessageItemView>();
     if (!row) {
         Platform::DestroyImmediate(object);
@@ -342,7 +339,6 @@ ChatMessageItemView* ChatMessageListView::MeasureRow() {
     }
     if (!ChatUiInspectorLayout::ShouldLockLayout(&object))
         ChatUiLayoutUtility::ConfigureChatMessageItem(object.GetComponent<ListUi::RectTransform>());
-    _measureRow = row;
     return row;
 }
 
