@@ -95,9 +95,11 @@ void BM_IdleFrameFriendsOpen(benchmark::State& state) {
     scene.service.friendLoads.CompleteLast(FriendsBenchList(100));
     scene.host.RunFrames(3);
     // The headless display draws when its frame is read: read it, so each frame is drawn.
+    Platform::Image frame;  // kept, as a display keeps its surface
     for (auto _ : state) {
         scene.host.Step();
-        benchmark::DoNotOptimize(scene.host.CaptureFrame().width());
+        scene.host.CaptureFrame(frame);
+        benchmark::DoNotOptimize(frame.width());
     }
 }
 BENCHMARK(BM_IdleFrameFriendsOpen)->Unit(benchmark::kMillisecond);

@@ -156,9 +156,11 @@ void BM_IdleFrameDetailsOpen(benchmark::State& state) {
     if (state.range(0) != 0) scene.OpenDetails();
     host.RunFrames(3);
     // The headless display draws when its frame is read: read it, so each frame is drawn.
+    Platform::Image frame;  // kept, as a display keeps its surface
     for (auto _ : state) {
         host.Step();
-        benchmark::DoNotOptimize(host.CaptureFrame().width());
+        host.CaptureFrame(frame);
+        benchmark::DoNotOptimize(frame.width());
     }
 }
 BENCHMARK(BM_IdleFrameDetailsOpen)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);

@@ -82,9 +82,11 @@ void BM_IdleFrameHubOpen(benchmark::State& state) {
     scene.service.directLoads.CompleteLast(HubBenchConversations(8, 1));
     host.RunFrames(3);
     // The headless display draws when its frame is read: read it, so each frame is drawn.
+    Platform::Image frame;  // kept, as a display keeps its surface
     for (auto _ : state) {
         host.Step();
-        benchmark::DoNotOptimize(host.CaptureFrame().width());
+        host.CaptureFrame(frame);
+        benchmark::DoNotOptimize(frame.width());
     }
 }
 BENCHMARK(BM_IdleFrameHubOpen)->Unit(benchmark::kMillisecond);

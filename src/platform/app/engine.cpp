@@ -226,6 +226,10 @@ Image Engine::CaptureLastFrame() {
     return display_->renderer().ReadPixels();
 }
 
+bool Engine::CaptureLastFrame(Image& into) {
+    return display_->renderer().ReadPixels(into);
+}
+
 bool Engine::SaveScreenshot(const std::string& path) {
     Image img = CaptureLastFrame();
     std::string error;

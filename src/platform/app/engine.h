@@ -67,6 +67,8 @@ public:
     // Saves the last rendered frame now; false when it cannot (reason reported through Diag).
     bool SaveScreenshot(const std::string& path);
     Image CaptureLastFrame();
+    // Into an image the caller keeps from frame to frame (no new image each time).
+    bool CaptureLastFrame(Image& into);
 
     Vector2Int screenSize() const { return screenSize_; }
 

@@ -9,7 +9,8 @@
 //     release a frame later), PressKey(key) / ReleaseKey(key), BackKey() (Escape down and up), Text(utf8),
 //     MouseWheel(delta)
 //   App events: SetFocus(b), SetPause(b), SendLowMemory(), Resize(w, h), RequestQuit()
-//   SaveScreenshot(path), CaptureFrame() -> Image (the last rendered frame)
+//   SaveScreenshot(path), CaptureFrame() -> Image (the last rendered frame), CaptureFrame(image)
+//   into a kept image
 
 #include <deque>
 #include <functional>
@@ -67,6 +68,7 @@ public:
 
     bool SaveScreenshot(const std::string& path) { return engine_->SaveScreenshot(path); }
     Image CaptureFrame() { return engine_->CaptureLastFrame(); }
+    bool CaptureFrame(Image& into) { return engine_->CaptureLastFrame(into); }
 
 private:
     void Queue(InputEvent e);

@@ -1363,14 +1363,25 @@ Image Renderer::ReadTargetPixels(SDL_Texture* target) const {
 }
 
 Image Renderer::ReadPixels() const {
-    Settle();
-    Vector2Int size = OutputSize();
-    Image img(size.x, size.y);
-    if (size.x <= 0 || size.y <= 0) return img;
-    SDL_Rect r{0, 0, size.x, size.y};
-    if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, img.pixels().data(), size.x * 4) != 0)
-        return Image{};
+    Image img;
+    ReadPixels(img);
     return img;
+}
+
+bool Renderer::ReadPixels(Image& into) const {
+    Settle();
+    const Vector2Int size = OutputSize();
+    if (size.x <= 0 || size.y <= 0) {
+        into = Image{};
+        return true;
+    }
+    if (into.width() != size.x || into.height() != size.y) into = Image(size.x, size.y);
+    SDL_Rect r{0, 0, size.x, size.y};
+    if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, into.pixels().data(), size.x * 4) != 0) {
+        into = Image{};
+        return false;
+    }
+    return true;
 }
 
 }  // namespace Quillmoor::Platform

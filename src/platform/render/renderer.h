@@ -81,6 +81,10 @@ public:
     Rect CurrentClip() const { return clips_.empty() ? Rect{} : clips_.back(); }
 
     Image ReadPixels() const;
+    // The same into an image kept by the caller: one of the right size is overwritten, not made
+    // again, so reading every frame costs a copy and no fresh 4 bytes a pixel. False: unreadable
+    // (the image is then empty).
+    bool ReadPixels(Image& into) const;
 
     // Drawing into a render target instead of the output: everything between Begin and End draws at
     // once through SDL into the target (targets nest; OutputSize is the target's size meanwhile).

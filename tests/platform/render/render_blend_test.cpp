@@ -589,3 +589,36 @@ TEST(RenderBlend, PanelsWithOpaqueRunsMatchSdlsSoftwareRenderer) {
 }
 
 }  // namespace
+
+namespace {
+
+// A kept image read every frame shows each frame as a new read would, the one it held before
+// overwritten whole, and follows a change of the output's size.
+TEST(RenderBlend, AKeptImageReadsEachFrameAsANewReadDoes) {
+    HeadlessHost host(HeadlessOptions{kSize, kSize, 1.0 / 60});
+    Renderer& r = host.engine().renderer();
+    std::mt19937 rng(5);
+    auto piece = RandomTexture(r, 24, 20, rng);
+    Image kept;
+    for (int f = 0; f < 6; ++f) {
+        r.BeginFrame();
+        r.Clear(Color::FromRGBA8(static_cast<std::uint8_t>(40 * f), 30, 200));
+        if (f % 2 == 0) r.DrawTexture(*piece, nullptr, {4.0f * f, 10, 24, 20});
+        r.EndFrame();
+        ASSERT_TRUE(r.ReadPixels(kept));
+        const Image fresh = r.ReadPixels();
+        ASSERT_EQ(kept.width(), kSize);
+        EXPECT_TRUE(kept.pixels() == fresh.pixels()) << "frame " << f;
+    }
+    r.SetOutputSize({kSize / 2, kSize / 4});
+    r.BeginFrame();
+    r.Clear(Color::FromRGBA8(9, 8, 7));
+    r.EndFrame();
+    ASSERT_TRUE(r.ReadPixels(kept));
+    EXPECT_EQ(kept.width(), kSize / 2);
+    EXPECT_EQ(kept.height(), kSize / 4);
+    EXPECT_TRUE(kept.pixels() == r.ReadPixels().pixels());
+    EXPECT_TRUE(kept.pixels() == Solid(kSize / 2, kSize / 4, 9, 8, 7).pixels());
+}
+
+}  // namespace
