@@ -176,6 +176,24 @@ TEST(PlayerDisplayNameTest, NormalizesBlankInvisibleAndLongNames) {
     for (const auto& c : cases) EXPECT_EQ(PlayerDisplayName::Normalize(c.in), c.out) << c.in;
 }
 
+// Names with plain ends are handed back whole; any other end is decoded and trimmed by code point.
+TEST(PlayerDisplayNameTest, TrimsUnicodeSpaceAtEitherEndOnly) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"Shirin", "Shirin"},
+        {"a  b", "a  b"},
+        {"x", "x"},
+        {"\u00A0Shirin", "Shirin"},
+        {"Shirin\u3000", "Shirin"},
+        {" \u2003a\u202F", "a"},
+        {"\u0645\u06CC ", "\u0645\u06CC"},
+        {"a\n", "a"},
+        {"\u2028", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PlayerDisplayName::Trim(c.in), c.out) << c.in;
+}
+
 }  // namespace
 }  // namespace Quillmoor::HomeDesign::Controllers
 

@@ -26,6 +26,12 @@ bool IsControlOrFormat(char32_t c) {
 }  // namespace
 
 std::string PlayerDisplayName::Trim(std::string_view value) {
+    // Most names start and end in an ASCII letter or digit: nothing to decode then.
+    const auto plainEnd = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u > 0x20 && u < 0x7F;
+    };
+    if (!value.empty() && plainEnd(value.front()) && plainEnd(value.back())) return std::string(value);
     auto cps = Decode(value);
     std::size_t first = 0, last = cps.size();
     while (first < last && IsWhiteSpace(cps[first].value)) ++first;
