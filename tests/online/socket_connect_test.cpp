@@ -5,12 +5,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "support/online/socket_fixture.h"
 #include "core/logging/game_log.h"
 #include "core/logging/log_buffer.h"
 #include "core/logging/log_export.h"
+#include "platform/nakama/transports.h"
 #include "platform/scene/scene_object.h"
 #include "platform/time/time.h"
 #include "tokens.h"
@@ -53,19 +56,42 @@ TEST_F(SocketConnectTest, ARefusingServerGetsThreeAttemptsAndOneError) {
     const std::string token = GlimmarkServer::SignToken(claims, "another-key");
     auto forged = Session::Restore(token, "");
     ASSERT_TRUE(forged);
-    Client& c = MakeClient();
+    // The game clock runs a frame per pump step, also while a refused upgrade takes its wall
+    // time, so the pauses are read between a failure's line and the next attempt's start.
+    auto starts = std::make_shared<std::vector<double>>();
+    auto failures = std::make_shared<std::vector<double>>();
+    Platform::Diag::SetSink([this, failures](Platform::Diag::Level, std::string_view, std::string_view m) {
+        std::lock_guard lock(logMutex);
+        logLines.emplace_back(m);
+        if (m.find("Socket connect attempt") != std::string_view::npos)
+            failures->push_back(Platform::Time::realtimeSinceStartup());
+    });
+    Client::Options options;
+    options.transport = [starts](const Platform::Nakama::SocketOptions& socket) {
+        starts->push_back(Platform::Time::realtimeSinceStartup());
+        Platform::Net::WebSocketOptions ws;
+        ws.maxMessageBytes = socket.maxMessageBytes;
+        return std::make_shared<Platform::Nakama::BeastWebSocketTransport>(ws);
+    };
+    Client& c = MakeClient(std::nullopt, options);
     const double started = Platform::Time::realtimeSinceStartup();
     auto connect = c.EnsureSocketConnectedAsync(api, *forged);
     ASSERT_TRUE(Await(connect));
     const double elapsed = Platform::Time::realtimeSinceStartup() - started;
     EXPECT_FALSE(connect.Result());
+    ASSERT_EQ(starts->size(), 3u);
+    ASSERT_EQ(failures->size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const double pause = (*starts)[i + 1] - (*failures)[i];
+        EXPECT_GE(pause, 0.35 - 1e-9) << "pause " << i;
+        EXPECT_LT(pause, 0.35 + 0.1) << "pause " << i;
+    }
     EXPECT_EQ(Logged("[OnlineMatch3] Socket connect attempt 1/3 failed: "), 1u);
     EXPECT_EQ(Logged("[OnlineMatch3] Socket connect attempt 2/3 failed: "), 1u);
     EXPECT_EQ(Logged("[OnlineMatch3] Socket connect attempt 3/3"), 0u);
     EXPECT_EQ(Logged("[OnlineMatch3] Socket connect failed: "), 1u);
     EXPECT_EQ(RecordOf().errors.size(), 1u);
     EXPECT_GE(elapsed, 0.7);
-    EXPECT_LT(elapsed, 1.4);
     EXPECT_FALSE(c.Socket());
     EXPECT_FALSE(c.IsConnected());
     // The failure texts keep the token and any header out.
