@@ -188,8 +188,10 @@ function(quill_uses_program target program)
 endfunction()
 
 # Test code is compiled at -O1: the optimiser's time on big test bodies is most of a test file's
-# build, and the code under test keeps its own level in its libraries. Under the sanitizers the
-# optimiser also works through their checks, so test code builds a quarter faster at -O0 there.
+# build, and the code under test keeps its own level in its libraries. Not lower under the
+# sanitizers either: the linker keeps one copy of each template the tests and the libraries both
+# use, often the test objects' own, so -O0 test code also slowed the code under test (the heavy
+# tests ran four to seven times longer for a quarter less build time).
 # Test and benchmark code finds the tree's folders and the build's programs from paths relative
 # to the build folder (tests/support/build_paths.h): absolute ones in the flags would differ
 # between clones and keep the compiler cache from serving one clone's objects to the next.
@@ -215,11 +217,7 @@ function(quill_test_code target)
     return()
   endif()
   quill_build_paths(${target})
-  if(QUILLMOOR_SANITIZE)
-    target_compile_options(${target} PRIVATE -O0)
-  else()
-    target_compile_options(${target} PRIVATE -O1)
-  endif()
+  target_compile_options(${target} PRIVATE -O1)
   quill_precompile(${target} test <gtest/gtest.h> <gmock/gmock.h>)
 endfunction()
 
