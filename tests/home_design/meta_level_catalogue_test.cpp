@@ -33,12 +33,12 @@ using Match3::Level::LevelLoader;
 using Json = nlohmann::ordered_json;
 
 // What the meta game held before: every built-in board parsed, the refused ones warned about.
-struct FullParse {
+struct CatalogueFullParse {
     std::vector<std::shared_ptr<BoardData>> levels;
     std::vector<std::string> warnings;
 
-    static FullParse Now() {
-        FullParse out;
+    static CatalogueFullParse Now() {
+        CatalogueFullParse out;
         for (const std::string& id : LevelLibrary::Ids()) {
             auto loaded = LevelLibrary::Load(id);
             if (loaded.Ok())
@@ -62,12 +62,12 @@ struct FullParse {
 };
 
 // A board by its whole stored form, so "the same level" means every field and cell.
-std::string Stored(const std::shared_ptr<BoardData>& level) {
+std::string CatalogueStored(const std::shared_ptr<BoardData>& level) {
     return level ? Match3::Level::BoardDataToRecord(*level).dump() : std::string("none");
 }
 
 // The full read's verdict on a text's header: accepted with its two members, or refused.
-std::optional<Match3::Level::LevelHeader> FullHeader(const std::string& text) {
+std::optional<Match3::Level::LevelHeader> CatalogueFullHeader(const std::string& text) {
     try {
         const Json record = Match3::Level::ParseLimitedJson(text);
         if (!record.is_object()) return std::nullopt;
@@ -80,7 +80,7 @@ std::optional<Match3::Level::LevelHeader> FullHeader(const std::string& text) {
     }
 }
 
-std::string Nested(int arrays) {
+std::string CatalogueNestedText(int arrays) {
     return "{\"a\":" + std::string(arrays, '[') + std::string(arrays, ']') + ",\"index\":2}";
 }
 
@@ -126,13 +126,13 @@ TEST(LevelHeaderRead, AgreesWithTheFullReadOnEveryShapeOfText) {
         {"a point without digits", R"({"n":1.,"index":1})", false, 0, false},
         {"a number past a double", R"({"n":1e400,"index":1})", false, 0, false},
         {"a misspelt word", R"({"n":ture,"index":1})", false, 0, false},
-        {"nesting at the limit", Nested(16), true, 2, false},
-        {"nesting past the limit", Nested(17), false, 0, false},
+        {"nesting at the limit", CatalogueNestedText(16), true, 2, false},
+        {"nesting past the limit", CatalogueNestedText(17), false, 0, false},
         {"empty", "", false, 0, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const auto full = FullHeader(row.text);
+        const auto full = CatalogueFullHeader(row.text);
         ASSERT_EQ(full.has_value(), row.ok) << "the row's own verdict is the parser's";
         const auto read = LevelLoader::ReadHeaderText(row.text);
         ASSERT_EQ(read.Ok(), row.ok) << read.error;
@@ -163,7 +163,7 @@ TEST(LevelHeaderRead, EveryBuiltInLevelsHeaderIsItsBoardsOwn) {
 
 // A level folder of its own: good boards, one marked for random play, one whose header reads but
 // whose board is refused (sharing its number with a good one after it) and one that is no record.
-class LevelFolderTest : public ::testing::Test {
+class CatalogueLevelFolder : public ::testing::Test {
 protected:
     TestSupport::TempDir root{"meta-levels"};
     std::map<std::string, int> loads;
@@ -208,8 +208,8 @@ protected:
     }
 };
 
-TEST_F(LevelFolderTest, ChoicesAndWarningsAreTheFullParsesAndEachBoardLoadsOnce) {
-    const FullParse full = FullParse::Now();
+TEST_F(CatalogueLevelFolder, ChoicesAndWarningsAreTheFullParsesAndEachBoardLoadsOnce) {
+    const CatalogueFullParse full = CatalogueFullParse::Now();
     ASSERT_EQ(full.warnings.size(), 2u);  // "3a" and "junk"
     auto catalogue = Catalogue();
     // Only the record that is no record was read in full, to give today's reason for leaving it out.
@@ -223,7 +223,7 @@ TEST_F(LevelFolderTest, ChoicesAndWarningsAreTheFullParsesAndEachBoardLoadsOnce)
     for (std::int32_t index : {1, 2, 3, 4, 5, 0}) {
         SCOPED_TRACE(index);
         auto level = catalogue.FindByIndex(index);
-        EXPECT_EQ(Stored(level), Stored(full.ByIndex(index)));
+        EXPECT_EQ(CatalogueStored(level), CatalogueStored(full.ByIndex(index)));
         EXPECT_EQ(catalogue.FindByIndex(index), level) << "a second use gives the same board";
     }
     EXPECT_EQ(std::multiset<std::string>(warnings.begin(), warnings.end()),
@@ -237,26 +237,27 @@ TEST_F(LevelFolderTest, ChoicesAndWarningsAreTheFullParsesAndEachBoardLoadsOnce)
 }
 
 // Start-up through the meta controller, for players at different points of the campaign.
-struct StartRow {
+struct CatalogueStartRow {
     const char* what;
     std::int32_t won;
 };
-void PrintTo(const StartRow& row, std::ostream* out) {
+void PrintTo(const CatalogueStartRow& row, std::ostream* out) {
     *out << row.what << " (won " << row.won << ")";
 }
 
-class MetaStartupLevels : public Testing::MetaFixture, public ::testing::WithParamInterface<StartRow> {
+class MetaStartupLevels : public Testing::MetaFixture,
+                          public ::testing::WithParamInterface<CatalogueStartRow> {
 protected:
-    static const FullParse& Full() {
-        static const FullParse full = FullParse::Now();
+    static const CatalogueFullParse& Full() {
+        static const CatalogueFullParse full = CatalogueFullParse::Now();
         return full;
     }
 };
 
 TEST_P(MetaStartupLevels, InitParsesNoBoardAndTheChosenLevelIsTheFullParsesChoice) {
-    const StartRow row = GetParam();
+    const CatalogueStartRow row = GetParam();
     LevelLibrary::ResetForTests();
-    const FullParse& full = Full();
+    const CatalogueFullParse& full = Full();
     int loads = 0;
     MetaHooks::Current().loadMatch3Level = [&loads](const std::string& id) {
         ++loads;
@@ -282,7 +283,7 @@ TEST_P(MetaStartupLevels, InitParsesNoBoardAndTheChosenLevelIsTheFullParsesChoic
     // Entering the stage parsed the next campaign level only, and only when there is one.
     EXPECT_EQ(loads, expected ? 1 : 0);
     auto next = meta.GetNextCampaignMatch3Level();
-    EXPECT_EQ(Stored(next), Stored(expected));
+    EXPECT_EQ(CatalogueStored(next), CatalogueStored(expected));
     if (!expected) return;
     meta.Playing().StartMatch3ButtonPressed();
     auto* puzzle = meta._puzzle.Get();
@@ -294,9 +295,9 @@ TEST_P(MetaStartupLevels, InitParsesNoBoardAndTheChosenLevelIsTheFullParsesChoic
 }
 
 INSTANTIATE_TEST_SUITE_P(Campaign, MetaStartupLevels,
-                         ::testing::Values(StartRow{"new", 0}, StartRow{"early", 4}, StartRow{"midway", 40},
-                                           StartRow{"last", 75}, StartRow{"done", 76},
-                                           StartRow{"far_past", 500}),
+                         ::testing::Values(CatalogueStartRow{"new", 0}, CatalogueStartRow{"early", 4},
+                                           CatalogueStartRow{"midway", 40}, CatalogueStartRow{"last", 75},
+                                           CatalogueStartRow{"done", 76}, CatalogueStartRow{"far_past", 500}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
