@@ -10,8 +10,6 @@
 #include "match3/modules/restriction_module.h"
 #include "platform/resources/resources.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <map>
 #include <optional>
 
@@ -298,249 +296,82 @@ LevelLoadResult LevelLoader::LoadRecord(const Json& record, bool withMessagePack
 }
 
 namespace {
-// A walk over a record's text that checks its JSON shape as the parser would (structure, strings
-// and their escapes, numbers, literals, nesting) and keeps the raw text of the wanted top-level
-// members; it builds nothing else, so a 50 KB board costs one pass over its bytes.
-class LevelHeaderWalk {
+// The parser's own event stream over a record's text: it checks the text exactly as a full parse
+// does and keeps the wanted top-level members' values, building nothing else. A wanted member
+// that holds a list or an object is left to the full load (its refusal gives the words).
+class LevelHeaderEvents {
 public:
-    explicit LevelHeaderWalk(std::string_view text) : _s(text) {}
+    using Number = Json::number_integer_t;
+    using Unsigned = Json::number_unsigned_t;
+    using Float = Json::number_float_t;
+    using String = Json::string_t;
+    using Binary = Json::binary_t;
 
-    // The wanted members' values (the last one of a repeated name, as the parser keeps), or an error.
-    bool Run(Json& picked) {
-        if (_s.size() > LevelLimits::kMaxTextBytes) return Fail("text too large");
-        if (_s.substr(0, 3) == "\xEF\xBB\xBF") _p = 3;  // the parser skips a byte-order mark too
-        Space();
-        if (!Peek('{')) return Fail("the record must be an object");
-        if (!Object(0, &picked)) return false;
-        Space();
-        if (_p != _s.size()) return Fail("text after the record");
+    Json picked = Json::object();
+    std::string error;
+
+    bool null() { return Scalar(Json(nullptr)); }
+    bool boolean(bool v) { return Scalar(Json(v)); }
+    bool number_integer(Number v) { return Scalar(Json(v)); }
+    bool number_unsigned(Unsigned v) { return Scalar(Json(v)); }
+    bool number_float(Float v, const String&) { return Scalar(Json(v)); }
+    bool string(String& v) { return Scalar(Json(v)); }
+    bool binary(Binary&) { return Fail("binary values are not JSON"); }
+    bool start_object(std::size_t) { return Open(true); }
+    bool start_array(std::size_t) { return Open(false); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool key(String& k) {
+        if (_open > LevelLimits::kMaxJsonDepth) return Fail("nested too deeply");
+        _wanted = _open == 1 && (k == "index" || k == "useInRandomLevels") ? std::optional<String>(k) : std::nullopt;
         return true;
     }
-    const std::string& Error() const { return _error; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        return Fail(std::string("malformed text (") + e.what() + ")");
+    }
 
 private:
     bool Fail(const std::string& what) {
-        if (_error.empty()) _error = "level header: " + what + " (at byte " + std::to_string(_p) + ")";
+        if (error.empty()) error = "level header: " + what;
         return false;
     }
-    bool Peek(char c) const { return _p < _s.size() && _s[_p] == c; }
-    void Space() {
-        while (_p < _s.size() && (_s[_p] == ' ' || _s[_p] == '\n' || _s[_p] == '\r' || _s[_p] == '\t')) ++_p;
+    bool Scalar(Json value) {
+        if (_open > LevelLimits::kMaxJsonDepth) return Fail("nested too deeply");
+        if (_open == 0) return Fail("the record must be an object");
+        if (_open == 1 && _wanted) picked[*_wanted] = std::move(value);  // the last of a repeat wins
+        _wanted.reset();
+        return true;
     }
-
-    // `depth`: the containers around this value (the parser's own count for its limit).
-    bool Value(int depth) {
-        if (depth > LevelLimits::kMaxJsonDepth) return Fail("nested too deeply");
-        if (_p >= _s.size()) return Fail("the text ends inside a value");
-        switch (_s[_p]) {
-            case '{': return Object(depth, nullptr);
-            case '[': return Array(depth);
-            case '"': return String(nullptr);
-            case 't': return Literal("true");
-            case 'f': return Literal("false");
-            case 'n': return Literal("null");
-            default: return Number();
-        }
+    bool Open(bool object) {
+        if (_open > LevelLimits::kMaxJsonDepth) return Fail("nested too deeply");
+        if (_open == 0 && !object) return Fail("the record must be an object");
+        if (_open == 1 && _wanted) return Fail("a header member holds a list or an object");
+        ++_open;
+        return true;
     }
-
-    // `picked` only for the record itself: its wanted members are kept there.
-    bool Object(int depth, Json* picked) {
-        ++_p;  // '{'
-        Space();
-        if (Peek('}')) {
-            ++_p;
-            return true;
-        }
-        for (;;) {
-            if (depth + 1 > LevelLimits::kMaxJsonDepth) return Fail("nested too deeply");
-            if (!Peek('"')) return Fail("a member name must be a text");
-            bool escaped = false;
-            const std::size_t nameStart = _p;
-            if (!String(&escaped)) return false;
-            const std::string_view rawName = _s.substr(nameStart, _p - nameStart);
-            Space();
-            if (!Peek(':')) return Fail("a member name must be followed by ':'");
-            ++_p;
-            Space();
-            const std::size_t valueStart = _p;
-            if (!Value(depth + 1)) return false;
-            if (picked) {
-                std::string name(rawName.substr(1, rawName.size() - 2));
-                if (escaped) name = Json::parse(rawName).get<std::string>();  // already checked
-                if (name == "index" || name == "useInRandomLevels")
-                    (*picked)[name] = Json::parse(_s.substr(valueStart, _p - valueStart));
-            }
-            Space();
-            if (Peek(',')) {
-                ++_p;
-                Space();
-                continue;
-            }
-            if (Peek('}')) {
-                ++_p;
-                return true;
-            }
-            return Fail("expected ',' or '}' in an object");
-        }
-    }
-
-    bool Array(int depth) {
-        ++_p;  // '['
-        Space();
-        if (Peek(']')) {
-            ++_p;
-            return true;
-        }
-        for (;;) {
-            if (!Value(depth + 1)) return false;
-            Space();
-            if (Peek(',')) {
-                ++_p;
-                Space();
-                continue;
-            }
-            if (Peek(']')) {
-                ++_p;
-                return true;
-            }
-            return Fail("expected ',' or ']' in an array");
-        }
-    }
-
-    static bool Hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-    static unsigned HexValue(std::string_view four) {
-        unsigned v = 0;
-        for (char c : four) v = v * 16 + static_cast<unsigned>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
-        return v;
-    }
-
-    bool String(bool* escaped) {
-        ++_p;  // '"'
-        const std::size_t n = _s.size();
-        while (_p < n) {
-            const auto c = static_cast<unsigned char>(_s[_p]);
-            if (c == '"') {
-                ++_p;
-                return true;
-            }
-            if (c < 0x20) return Fail("a control character inside a text");
-            if (c >= 0x80) {
-                if (!Utf8()) return Fail("a text is not valid UTF-8");
-                continue;
-            }
-            if (c != '\\') {
-                ++_p;
-                continue;
-            }
-            if (escaped) *escaped = true;
-            if (_p + 1 >= n) break;
-            const char e = _s[_p + 1];
-            if (e == 'u') {
-                if (!UnicodeEscape()) return false;
-                continue;
-            }
-            if (e != '"' && e != '\\' && e != '/' && e != 'b' && e != 'f' && e != 'n' && e != 'r' && e != 't')
-                return Fail("an unknown escape inside a text");
-            _p += 2;
-        }
-        return Fail("the text ends inside a text");
-    }
-
-    // "\uXXXX", with a high surrogate followed by its low one, as the parser wants.
-    bool UnicodeEscape() {
-        auto four = [this](std::size_t at) {
-            if (at + 4 > _s.size()) return false;
-            for (std::size_t i = 0; i < 4; ++i)
-                if (!Hex(_s[at + i])) return false;
-            return true;
-        };
-        if (!four(_p + 2)) return Fail("a broken \\u escape");
-        const unsigned unit = HexValue(_s.substr(_p + 2, 4));
-        _p += 6;
-        if (unit >= 0xDC00 && unit <= 0xDFFF) return Fail("a lone low surrogate");
-        if (unit < 0xD800 || unit > 0xDBFF) return true;
-        if (_p + 1 >= _s.size() || _s[_p] != '\\' || _s[_p + 1] != 'u' || !four(_p + 2))
-            return Fail("a high surrogate without its low one");
-        const unsigned low = HexValue(_s.substr(_p + 2, 4));
-        if (low < 0xDC00 || low > 0xDFFF) return Fail("a high surrogate without its low one");
-        _p += 6;
+    bool Close() {
+        --_open;
         return true;
     }
 
-    // One multi-byte UTF-8 sequence at _p (the parser's ranges: no overlongs, no surrogates).
-    bool Utf8() {
-        const auto b = [this](std::size_t i) { return static_cast<unsigned char>(_s[_p + i]); };
-        const auto in = [](unsigned char c, unsigned char lo, unsigned char hi) { return c >= lo && c <= hi; };
-        const std::size_t left = _s.size() - _p;
-        const unsigned char c = b(0);
-        std::size_t len = 0;
-        bool ok = false;
-        if (in(c, 0xC2, 0xDF)) {
-            len = 2;
-            ok = left >= 2 && in(b(1), 0x80, 0xBF);
-        } else if (in(c, 0xE0, 0xEF)) {
-            len = 3;
-            const unsigned char lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
-            ok = left >= 3 && in(b(1), lo, hi) && in(b(2), 0x80, 0xBF);
-        } else if (in(c, 0xF0, 0xF4)) {
-            len = 4;
-            const unsigned char lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
-            ok = left >= 4 && in(b(1), lo, hi) && in(b(2), 0x80, 0xBF) && in(b(3), 0x80, 0xBF);
-        }
-        if (ok) _p += len;
-        return ok;
-    }
-
-    bool Literal(std::string_view word) {
-        if (_s.substr(_p, word.size()) != word) return Fail("an unknown word");
-        _p += word.size();
-        return true;
-    }
-
-    bool Digits() {
-        const std::size_t start = _p;
-        while (_p < _s.size() && _s[_p] >= '0' && _s[_p] <= '9') ++_p;
-        return _p > start;
-    }
-
-    bool Number() {
-        const std::size_t start = _p;
-        if (Peek('-')) ++_p;
-        if (Peek('0')) ++_p;
-        else if (!(_p < _s.size() && _s[_p] >= '1' && _s[_p] <= '9') || !Digits()) return Fail("an unexpected character");
-        bool floating = _p - start > 18;  // past 64 bits the parser reads it as a double too
-        if (Peek('.')) {
-            ++_p;
-            if (!Digits()) return Fail("a number without digits after its point");
-            floating = true;
-        }
-        if (Peek('e') || Peek('E')) {
-            ++_p;
-            if (Peek('+') || Peek('-')) ++_p;
-            if (!Digits()) return Fail("a number without digits in its exponent");
-            floating = true;
-        }
-        // The parser refuses a number that overflows a double.
-        if (floating && !std::isfinite(std::strtod(std::string(_s.substr(start, _p - start)).c_str(), nullptr)))
-            return Fail("a number too large");
-        return true;
-    }
-
-    std::string_view _s;
-    std::size_t _p = 0;
-    std::string _error;
+    int _open = 0;
+    std::optional<String> _wanted;
 };
 }  // namespace
 
 LevelHeaderResult LevelLoader::ReadHeaderText(std::string_view text) {
     LevelHeaderResult result;
     try {
-        Json picked = Json::object();
-        LevelHeaderWalk walk(text);
-        if (!walk.Run(picked)) {
-            result.error = walk.Error();
+        if (text.size() > LevelLimits::kMaxTextBytes) {
+            result.error = "level header: text too large";
             return result;
         }
+        LevelHeaderEvents events;
+        if (!Json::sax_parse(text, &events) || !events.error.empty()) {
+            result.error = events.error.empty() ? "level header: malformed text" : events.error;
+            return result;
+        }
+        const Json& picked = events.picked;
         // The full load's own readers, so a wrong type is refused with its words.
         LevelHeader header;
         ReadMember(picked, "index", header.index);
