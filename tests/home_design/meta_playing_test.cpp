@@ -141,14 +141,14 @@ protected:
     }
 
     // Synthetic campaign levels 1..count (only their numbers matter to the meta game).
-    static std::vector<std::shared_ptr<Match3::BoardData>> Levels(int count) {
+    static HomeDesign::Match3LevelCatalogue Levels(int count) {
         std::vector<std::shared_ptr<Match3::BoardData>> out;
         for (int i = 1; i <= count; ++i) {
             auto level = std::make_shared<Match3::BoardData>();
             level->index = i;
             out.push_back(level);
         }
-        return out;
+        return HomeDesign::Match3LevelCatalogue::FromLevels(out);
     }
     std::int32_t IntVar(const std::string& name) const {
         auto it = player->IntVariables->find(name);
@@ -261,7 +261,7 @@ TEST_F(MetaPlayingTest, WinShowsTheTakeResetsRetriesSavesWithPushAndAsksForARati
         player->SetIntVariable("CurrentMatch3Retries", 4);
         const int pushes = playing.pushSaves();
         const int rates = rec.rateUs;
-        meta._puzzle->WinMatch3Level.Raise(*meta._match3Levels[won - 1], 55, 3);
+        meta._puzzle->WinMatch3Level.Raise(*meta._match3Levels.Level(won - 1), 55, 3);
         EXPECT_EQ(player->State->LastMatch3LevelWon, won);
         EXPECT_EQ(rec.collected.back(), (std::pair<std::uint32_t, std::uint32_t>{55, 3}));
         EXPECT_EQ(IntVar("CurrentMatch3Retries"), 0);
@@ -271,7 +271,7 @@ TEST_F(MetaPlayingTest, WinShowsTheTakeResetsRetriesSavesWithPushAndAsksForARati
     // Rated once: never offered again.
     player->SetIntVariable("RateUs", 1);
     const int rates = rec.rateUs;
-    meta._puzzle->WinMatch3Level.Raise(*meta._match3Levels[9], 0, 0);
+    meta._puzzle->WinMatch3Level.Raise(*meta._match3Levels.Level(9), 0, 0);
     EXPECT_EQ(rec.rateUs, rates);
 
     // A random level (the campaign is over) leaves the campaign's progress alone; reaching the cap
@@ -279,11 +279,11 @@ TEST_F(MetaPlayingTest, WinShowsTheTakeResetsRetriesSavesWithPushAndAsksForARati
     meta._noMatch3LevelToPlay = true;
     player->State->LastMatch3LevelWon = 40;
     const std::uint32_t coins = player->Wallet->GetAmount(CurrencyName::Coin);
-    meta._puzzle->WinMatch3Level.Raise(*meta._match3Levels[4], 0, 0);
+    meta._puzzle->WinMatch3Level.Raise(*meta._match3Levels.Level(4), 0, 0);
     EXPECT_EQ(player->State->LastMatch3LevelWon, 40);
     EXPECT_EQ(player->Wallet->GetAmount(CurrencyName::Coin), coins);
     meta._gameData->MaxAvailableMatch3Level = 40;
-    meta._puzzle->WinMatch3Level.Raise(*meta._match3Levels[4], 0, 0);
+    meta._puzzle->WinMatch3Level.Raise(*meta._match3Levels.Level(4), 0, 0);
     EXPECT_EQ(hub.box->senderName(), M::CampaignCapTag);
 }
 
@@ -722,7 +722,7 @@ TEST_F(MetaPlayingTest, TheRateUsWindowFollowsTheWonLevelAndNeverReturnsOnceRate
         meta._noMatch3LevelToPlay = row.random;
         player->State->LastMatch3LevelWon = row.random ? 60 : row.won - 1;
         const int rates = rec.rateUs;
-        meta._puzzle->WinMatch3Level.Raise(*meta._match3Levels[row.won - 1], 0, 0);
+        meta._puzzle->WinMatch3Level.Raise(*meta._match3Levels.Level(row.won - 1), 0, 0);
         EXPECT_EQ(rec.rateUs - rates, row.opens ? 1 : 0);
     }
 }

@@ -104,16 +104,11 @@ HomeUiHub* MetaController::Hub() const {
     return _gameUi && _gameUi == installed ? _gameUi : nullptr;
 }
 
-std::vector<std::shared_ptr<Match3::BoardData>> MetaController::LoadMatch3Levels() {
-    std::vector<std::shared_ptr<Match3::BoardData>> out;
-    for (const std::string& id : Match3::Level::LevelLibrary::Ids()) {
-        auto loaded = Match3::Level::LevelLibrary::Load(id);
-        if (loaded.Ok())
-            out.push_back(std::shared_ptr<Match3::BoardData>(loaded.level.release()));
-        else
-            Diag::Warn(LogCategory, "level " + id + " is left out: " + loaded.error);
-    }
-    return out;
+Match3LevelCatalogue MetaController::LoadMatch3Levels() {
+    Match3LevelCatalogue::Loader loader = MetaHooks::Current().loadMatch3Level;
+    if (!loader) loader = [](const std::string& id) { return Match3::Level::LevelLibrary::Load(id); };
+    return Match3LevelCatalogue::FromLibrary(std::move(loader),
+                                             [](const std::string& line) { Diag::Warn(LogCategory, line); });
 }
 
 std::shared_ptr<Match3::BoardData> MetaController::GetNextCampaignMatch3Level() const {
@@ -121,9 +116,7 @@ std::shared_ptr<Match3::BoardData> MetaController::GetNextCampaignMatch3Level() 
     const std::int32_t next = _profile->State->LastMatch3LevelWon + 1;
     if (_gameData && _gameData->MaxAvailableMatch3Level >= 1 && _gameData->MaxAvailableMatch3Level < next)
         return nullptr;
-    for (const auto& level : _match3Levels)
-        if (level && level->index == next) return level;
-    return nullptr;
+    return _match3Levels.FindByIndex(next);
 }
 
 bool MetaController::IsMatch3CampaignCapped(const Profile::PlayerProfileV3* profile) const {

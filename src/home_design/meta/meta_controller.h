@@ -18,6 +18,7 @@
 
 #include "core/controllers/controller.h"
 #include "core/fsm/fsm.h"
+#include "home_design/meta/match3_level_catalogue.h"
 #include "home_design/ui/standin_home_ui_records.h"
 #include "platform/scene/ref.h"
 #include "platform/tasks/task.h"
@@ -79,6 +80,8 @@ struct MetaHooks {
     // A developer's run into one room (a stage title): init chooses it whatever its event's dates
     // say, and a room not on the device is downloaded by the loading state. Empty for players.
     std::string developerStage;
+    // How a built-in level's board is loaded when it is first wanted; empty: the level library.
+    Match3LevelCatalogue::Loader loadMatch3Level;
 
     static MetaHooks& Current();
 };
@@ -152,14 +155,15 @@ public:
     ::Quillmoor::Payment::ITolmeBillingClient* _billingClient = nullptr;
     Platform::Ref<Ads::AdsManager> _adsManager;
     std::vector<SocialActionData> _socialActionDataList;
-    std::vector<std::shared_ptr<Match3::BoardData>> _match3Levels;
+    Match3LevelCatalogue _match3Levels;
     std::vector<std::int32_t> _randomLevelIndexes;
     bool _noMatch3LevelToPlay = false;
     Platform::Ref<TutorialSegment> _tutorialSegment;
     Platform::Ref<Stage> _currentStage;
 
     HomeUiHub* Hub() const;
-    static std::vector<std::shared_ptr<Match3::BoardData>> LoadMatch3Levels();
+    // The built-in levels' headers; their boards load when first wanted.
+    static Match3LevelCatalogue LoadMatch3Levels();
     std::shared_ptr<Match3::BoardData> GetNextCampaignMatch3Level() const;
     bool IsMatch3CampaignCapped(const Profile::PlayerProfileV3* profile) const;
     void ShowMatch3CampaignCapPopup() const;

@@ -101,10 +101,8 @@ Task<void> MetaController::EnterStageState::Sequence(EnterStageState* self, Meta
 }
 
 void MetaController::EnterStageState::CheckForMatch3Levels() {
-    Agent->_randomLevelIndexes.clear();
     if (Agent->_match3Levels.empty()) Agent->_match3Levels = LoadMatch3Levels();
-    for (const auto& level : Agent->_match3Levels)
-        if (level && level->useInRandomLevels) Agent->_randomLevelIndexes.push_back(level->index);
+    Agent->_randomLevelIndexes = Agent->_match3Levels.RandomLevelIndexes();
     Agent->_noMatch3LevelToPlay = Agent->GetNextCampaignMatch3Level() == nullptr;
 }
 

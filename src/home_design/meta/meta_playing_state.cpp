@@ -218,11 +218,7 @@ void Playing::StartMatch3ButtonPressed() {
             std::mt19937 random{std::random_device{}()};
             std::uniform_int_distribution<std::size_t> pick(0, indexes.size() - 1);
             const std::int32_t wanted = indexes[pick(random)];
-            for (const auto& candidate : Agent->_match3Levels)
-                if (candidate && candidate->index == wanted) {
-                    level = candidate;
-                    break;
-                }
+            level = Agent->_match3Levels.FindByIndex(wanted);
         }
         // No level is marked for random play: the same alert as having nothing at all.
         if (!level) {

@@ -295,6 +295,94 @@ LevelLoadResult LevelLoader::LoadRecord(const Json& record, bool withMessagePack
     return result;
 }
 
+namespace {
+// The parser's own event stream over a record's text: it checks the text exactly as a full parse
+// does and keeps the wanted top-level members' values, building nothing else. A wanted member
+// that holds a list or an object is left to the full load (its refusal gives the words).
+class LevelHeaderEvents {
+public:
+    using Number = Json::number_integer_t;
+    using Unsigned = Json::number_unsigned_t;
+    using Float = Json::number_float_t;
+    using String = Json::string_t;
+    using Binary = Json::binary_t;
+
+    Json picked = Json::object();
+    std::string error;
+
+    bool null() { return Scalar(Json(nullptr)); }
+    bool boolean(bool v) { return Scalar(Json(v)); }
+    bool number_integer(Number v) { return Scalar(Json(v)); }
+    bool number_unsigned(Unsigned v) { return Scalar(Json(v)); }
+    bool number_float(Float v, const String&) { return Scalar(Json(v)); }
+    bool string(String& v) { return Scalar(Json(v)); }
+    bool binary(Binary&) { return Fail("binary values are not JSON"); }
+    bool start_object(std::size_t) { return Open(true); }
+    bool start_array(std::size_t) { return Open(false); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool key(String& k) {
+        if (_open > LevelLimits::kMaxJsonDepth) return Fail("nested too deeply");
+        _wanted = _open == 1 && (k == "index" || k == "useInRandomLevels") ? std::optional<String>(k) : std::nullopt;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        return Fail(std::string("malformed text (") + e.what() + ")");
+    }
+
+private:
+    bool Fail(const std::string& what) {
+        if (error.empty()) error = "level header: " + what;
+        return false;
+    }
+    bool Scalar(Json value) {
+        if (_open > LevelLimits::kMaxJsonDepth) return Fail("nested too deeply");
+        if (_open == 0) return Fail("the record must be an object");
+        if (_open == 1 && _wanted) picked[*_wanted] = std::move(value);  // the last of a repeat wins
+        _wanted.reset();
+        return true;
+    }
+    bool Open(bool object) {
+        if (_open > LevelLimits::kMaxJsonDepth) return Fail("nested too deeply");
+        if (_open == 0 && !object) return Fail("the record must be an object");
+        if (_open == 1 && _wanted) return Fail("a header member holds a list or an object");
+        ++_open;
+        return true;
+    }
+    bool Close() {
+        --_open;
+        return true;
+    }
+
+    int _open = 0;
+    std::optional<String> _wanted;
+};
+}  // namespace
+
+LevelHeaderResult LevelLoader::ReadHeaderText(std::string_view text) {
+    LevelHeaderResult result;
+    try {
+        if (text.size() > LevelLimits::kMaxTextBytes) {
+            result.error = "level header: text too large";
+            return result;
+        }
+        LevelHeaderEvents events;
+        if (!Json::sax_parse(text, &events) || !events.error.empty()) {
+            result.error = events.error.empty() ? "level header: malformed text" : events.error;
+            return result;
+        }
+        const Json& picked = events.picked;
+        // The full load's own readers, so a wrong type is refused with its words.
+        LevelHeader header;
+        ReadMember(picked, "index", header.index);
+        ReadMember(picked, "useInRandomLevels", header.useInRandomLevels);
+        result.header = header;
+    } catch (const std::exception& e) {
+        result.error = e.what();
+    }
+    return result;
+}
+
 LevelLoadResult LevelLoader::LoadRecordText(const std::string& text, bool withMessagePack) {
     try {
         return LoadRecord(ParseLimitedJson(text), withMessagePack);
@@ -352,6 +440,15 @@ LevelLoadResult LevelLibrary::Load(const std::string& id, bool withMessagePack) 
         return result;
     }
     return LevelLoader::LoadRecordText(*text, withMessagePack);
+}
+
+LevelHeaderResult LevelLibrary::ReadHeader(const std::string& id) {
+    const auto& index = LoadIndex();
+    auto it = index.find(id);
+    if (it == index.end()) return {std::nullopt, "level: no built-in level has the id \"" + id + "\""};
+    auto text = Platform::Resources::TryLoadText(it->second);
+    if (!text) return {std::nullopt, "level: the built-in level \"" + id + "\" cannot be read"};
+    return LevelLoader::ReadHeaderText(*text);
 }
 
 void LevelLibrary::ResetForTests() { Index().reset(); }

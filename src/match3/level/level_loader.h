@@ -9,7 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Quillmoor::Match3::Level {
@@ -25,6 +27,19 @@ struct LevelLoadResult {
     bool Ok() const { return level != nullptr; }
 };
 
+// The two members a level list needs before any board: read from a record's text without building
+// the record or its cells.
+struct LevelHeader {
+    std::int32_t index = 0;
+    bool useInRandomLevels = false;
+};
+
+struct LevelHeaderResult {
+    std::optional<LevelHeader> header;
+    std::string error;  // set when the text is not a readable record
+    bool Ok() const { return header.has_value(); }
+};
+
 class LevelLoader {
 public:
     static constexpr std::int32_t kMaxSide = 32;
@@ -34,6 +49,10 @@ public:
     static LevelLoadResult LoadRecord(const nlohmann::ordered_json& record, bool withMessagePack = false);
     // The checks of a record whose cells are live; an empty text when it is sound.
     static std::string Check(const BoardData& level);
+    // Walks the whole text, checking it as the parser does (shape, escapes, UTF-8, numbers, the
+    // size and nesting limits), and keeps only the header's members, read as the full load reads
+    // them. A text it accepts may still be refused by the full load for its board.
+    static LevelHeaderResult ReadHeaderText(std::string_view text);
 };
 
 // The built-in levels under "Match3/LevelData", by id (the record's name in that folder).
@@ -45,6 +64,8 @@ public:
     static bool Has(const std::string& id);
     // Refuses any id that is not in the index.
     static LevelLoadResult Load(const std::string& id, bool withMessagePack = false);
+    // The header of a built-in level, without its board.
+    static LevelHeaderResult ReadHeader(const std::string& id);
     // Forget the index (tests that point the resources elsewhere).
     static void ResetForTests();
 };
