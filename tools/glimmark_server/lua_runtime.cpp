@@ -1678,6 +1678,17 @@ void PrepareState(State& state, const std::filesystem::path& folder, const Modul
     lua_pop(L, 2);
 }
 
+// The collector of a pool state waits for about kGcHeadroomKb of new garbage before a cycle (at
+// least the default doubling, at most ten times what the modules keep): each cycle walks all the
+// modules' code and tables, which outweigh what one call leaves behind many times over.
+constexpr int kGcHeadroomKb = 4096;
+
+void PaceCollector(lua_State* L) {
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    const int liveKb = std::max(1, lua_gc(L, LUA_GCCOUNT, 0));
+    lua_gc(L, LUA_GCSETPAUSE, std::clamp(100 + 100 * kGcHeadroomKb / liveKb, 200, 1000));
+}
+
 }  // namespace
 
 void LuaRuntime::Load(const std::filesystem::path& folder) {
@@ -1724,6 +1735,7 @@ void LuaRuntime::Load(const std::filesystem::path& folder) {
             }
         }
         CloseStringMethods(L);
+        PaceCollector(L);
         if (n > 0 && (state->registered != states.front()->registered || state->hooks != states.front()->hooks ||
                       state->afterHooks != states.front()->afterHooks ||
                       state->rtHooks != states.front()->rtHooks || state->matchedHook != states.front()->matchedHook))
