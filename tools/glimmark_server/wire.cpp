@@ -29,6 +29,10 @@ std::string Rfc3339(int64_t unixSeconds) {
 }
 
 std::string HttpDate(int64_t unixSeconds) {
+    // Every response carries one, nearly always of the same second as the one before.
+    thread_local int64_t lastSeconds = INT64_MIN;
+    thread_local std::string last;
+    if (unixSeconds == lastSeconds) return last;
     static const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -38,7 +42,9 @@ std::string HttpDate(int64_t unixSeconds) {
     char buf[48];
     std::snprintf(buf, sizeof buf, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[tm.tm_wday], tm.tm_mday,
                   months[tm.tm_mon], tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
-    return buf;
+    lastSeconds = unixSeconds;
+    last = buf;
+    return last;
 }
 
 static int HexValue(char c) {
