@@ -343,16 +343,23 @@ private:
 // range, a byte order mark, too deep a text), leaving the stack as it found it.
 class LuaJsonReader {
 public:
-    LuaJsonReader(lua_State* L, std::string_view text) : L_(L), p_(text.data()), end_(text.data() + text.size()) {}
+    LuaJsonReader(lua_State* L, std::string_view text)
+        : L_(L), p_(text.data()), end_(text.data() + text.size()), scratch_(Scratch().text), members_(Scratch().members) {
+        members_.clear();
+    }
 
     bool Read() {
         const int base = lua_gettop(L_);
-        if (Value(0)) {
+        bool read = Value(0);
+        if (read) {
             SkipSpace();
-            if (p_ == end_) return true;
+            read = p_ == end_;
         }
-        lua_settop(L_, base);
-        return false;
+        if (!read) lua_settop(L_, base);
+        // One huge text does not keep its buffers.
+        if (scratch_.capacity() > (size_t{1} << 20)) std::string().swap(scratch_);
+        if (members_.capacity() > 4096) std::vector<Member>().swap(members_);
+        return read;
     }
 
 private:
@@ -576,8 +583,19 @@ private:
     lua_State* L_;
     const char* p_;
     const char* end_;
-    std::string scratch_;
-    std::vector<Member> members_;
+    // The buffers of this thread's readers, kept from one text to the next: a list of stored
+    // objects reads hundreds of texts in one call. A reader never starts inside another.
+    struct Buffers {
+        std::string text;
+        std::vector<Member> members;
+    };
+    static Buffers& Scratch() {
+        thread_local Buffers buffers;
+        return buffers;
+    }
+
+    std::string& scratch_;
+    std::vector<Member>& members_;
 };
 
 // What PushJson(L, ParseJson(text).value_or(Json::object())) pushes, without the tree.
