@@ -203,6 +203,39 @@ TEST(HttpApi, OneHundredAndOneObjectsPageAtOneHundred) {
     EXPECT_EQ(s.As(token, "GET", "/v2/storage/many?cursor=%21%21").status, 400);
 }
 
+// A function's body is one JSON string: read by hand when plain, by the parser otherwise; either
+// way the payload and the answer's bytes are what the parser and the JSON writer make of them.
+TEST(HttpApi, FunctionBodiesReadAndAnswerAsTheParserAndWriterDo) {
+    ServerFixture s;
+    auto [token, userId] = s.NewUser("rpc-device-02");
+    s.core.RegisterRpc("echo", [](const RpcContext&, const std::string& payload) { return payload; });
+    const std::string bodies[] = {
+        "\"plain\"",
+        "  \"spaced\"\n",
+        "\"\\u00e9\\ud83d\\ude00\"",
+        "\"\xC3\xA9 \\n\\t\\\" \\\\ \\/ \\b\\f\\r\"",
+        "\"{\\\"a\\\":1}\"",
+        "\"\"",
+        "\"ctl\x01\"",
+        "\"\xC3\"",
+        "\"a\" x",
+        "\"\\q\"",
+        "\"open",
+        "\"\\",
+    };
+    for (const std::string& body : bodies) {
+        HttpRequest req{"POST", "/v2/rpc/echo", {{"Authorization", "Bearer " + token}}, body};
+        const HttpResponse res = s.core.Handle(req);
+        const Json parsed = Json::parse(body, nullptr, false);
+        if (parsed.is_string()) {
+            EXPECT_EQ(res.status, 200) << body;
+            EXPECT_EQ(res.body, Json({{"payload", parsed.get<std::string>()}}).dump()) << body;
+        } else {
+            EXPECT_EQ(res.status, 400) << body;
+        }
+    }
+}
+
 TEST(HttpApi, CppFunctionsAnswerThroughRestWithTheirErrors) {
     ServerFixture s;
     auto [token, userId] = s.NewUser("rpc-device-01");

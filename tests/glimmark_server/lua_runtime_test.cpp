@@ -63,6 +63,11 @@ nk.register_rpc(function() return ("abc"):upper() end, "strings_method")
 nk.register_rpc(function(context, payload) return tostring(payload:match("x")) end, "strings_match")
 nk.register_rpc(function() local s = "abc"; return s[1] end, "strings_index")
 nk.register_rpc(function() return tostring(pcall(function() return getmetatable("").__index.upper end)) end, "strings_hidden")
+nk.register_rpc(function(context, payload)
+  local ok, value = pcall(nk.json_decode, payload)
+  if not ok then return "refused" end
+  return nk.json_encode({ v = value })
+end, "json_roundtrip")
 )";
 
 const char* kUtil = R"(
@@ -115,6 +120,51 @@ TEST_F(Modules, ErrorsReachTheCallerAsARealServerSendsThem) {
     EXPECT_EQ(Json::parse(res.body), Json({{"code", 13}, {"error", Json::object()}, {"message", "x"}}));
     req.target = "/v2/rpc/fail_coded";
     EXPECT_EQ(core.Handle(req).status, 400);
+}
+
+// json_decode reads plain texts by hand and leaves the rest to the parser; a byte-order mark is
+// one of the texts it leaves, so the same text behind one is read the parser's way: both must give
+// the same Lua values (the encoded form shows their types, order and numbers) and the same refusals.
+TEST_F(Modules, JsonDecodeReadsEveryTextAsTheParserDoes) {
+    const std::string texts[] = {
+        R"({"b":1,"a":[true,false,null],"c":{"d":"e"}})",
+        R"( [ ] )",
+        R"({})",
+        R"("just a string")",
+        R"({"k":"a\"b\\c\/d\n\t\r\b\f"})",
+        R"({"k":"\u00e9\ud83d\ude00"})",
+        "{\"k\":\"\xC3\xA9\xF0\x9F\x98\x80\"}",
+        R"({"dup":1,"dup":2,"a":{"x":1,"x":[3]}})",
+        R"([0,-0,1,-1,1.5,-2.25e-7,1e2,1E+2,123456789012345678,1234567890123456789012,9007199254740993])",
+        R"({"z":[[[[[[[[[[[["deep"]]]]]]]]]]]]})",
+        "\t{\"a\" :\n [1 , 2]\r}\n",
+        // Refused both ways from here on.
+        R"([1e400])",
+        R"({"a":1,})",
+        R"([1,2)",
+        R"({"a":"\q"})",
+        "{\"a\":\"x\ny\"}",
+        "{\"a\":\"\xC3\"}",
+        R"({"a":01})",
+        R"({"a":1} x)",
+        R"({"a":tru})",
+        "",
+    };
+    constexpr std::size_t kReadable = 11;
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        const std::string& text = texts[i];
+        const RpcOutcome direct = Call(core, "json_roundtrip", text, user);
+        const RpcOutcome parsed = Call(core, "json_roundtrip", "\xEF\xBB\xBF" + text, user);
+        ASSERT_FALSE(direct.failure) << text;
+        ASSERT_FALSE(parsed.failure) << text;
+        EXPECT_EQ(direct.payload, parsed.payload) << text;
+        EXPECT_EQ(direct.payload == "refused", i >= kReadable) << text;
+    }
+    // And the forms themselves, for a few.
+    EXPECT_EQ(Call(core, "json_roundtrip", R"({"b":1,"a":[true,"x"],"b":2.5})", user).payload,
+              R"({"v":{"a":[true,"x"],"b":2.5}})");
+    EXPECT_EQ(Call(core, "json_roundtrip", R"([-0,7,1e2])", user).payload, R"({"v":[0,7,100]})");
+    EXPECT_EQ(Call(core, "json_roundtrip", R"({"a":1,})", user).payload, "refused");
 }
 
 TEST_F(Modules, ContextModulesAndLibraries) {

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <regex>
 
 extern "C" {
@@ -45,6 +46,7 @@ struct LuaRuntime::State {
     const std::map<std::string, LuaRuntime::HostedFunction>* hosted = nullptr;
     const RuntimeEnv* env = nullptr;
     bool ignoreRegistrations = false;  // a match's state: its modules already registered in the pool
+    std::string text;  // json_encode's buffer: a call's texts grow it once, not each time
     ~State() {
         if (L) lua_close(L);
     }
@@ -334,8 +336,271 @@ private:
     std::vector<int> order_;
 };
 
+// A JSON text read straight into Lua by hand, for the plain texts stored values and payloads
+// are: the SAX form below does the same through nlohmann's lexer at several times the cost.
+// It pushes what that form pushes (members sorted by key, the last of equal keys kept, the same
+// table sizes) and gives up on anything it does not read plainly (\u escapes, a number out of
+// range, a byte order mark, too deep a text), leaving the stack as it found it.
+class LuaJsonReader {
+public:
+    LuaJsonReader(lua_State* L, std::string_view text)
+        : L_(L), p_(text.data()), end_(text.data() + text.size()), scratch_(Scratch().text), members_(Scratch().members) {
+        members_.clear();
+    }
+
+    bool Read() {
+        const int base = lua_gettop(L_);
+        bool read = Value(0);
+        if (read) {
+            SkipSpace();
+            read = p_ == end_;
+        }
+        if (!read) lua_settop(L_, base);
+        // One huge text does not keep its buffers.
+        if (scratch_.capacity() > (size_t{1} << 20)) std::string().swap(scratch_);
+        if (members_.capacity() > 4096) std::vector<Member>().swap(members_);
+        return read;
+    }
+
+private:
+    struct Member {
+        std::string_view key;
+        int slot;  // stack index of the value; the key sits just below it
+    };
+
+    void SkipSpace() {
+        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    }
+
+    bool Value(int depth) {
+        SkipSpace();
+        if (p_ == end_ || !lua_checkstack(L_, 4)) return false;
+        switch (*p_) {
+            case '{': return depth < kMaxJsonDepth && Object(depth + 1);
+            case '[': return depth < kMaxJsonDepth && Array(depth + 1);
+            case '"': return String();
+            case 't': return Word("true", 4) && (lua_pushboolean(L_, 1), true);
+            case 'f': return Word("false", 5) && (lua_pushboolean(L_, 0), true);
+            case 'n': return Word("null", 4) && (lua_pushnil(L_), true);
+            default: return Number();
+        }
+    }
+
+    bool Word(const char* word, size_t n) {
+        if (static_cast<size_t>(end_ - p_) < n || std::memcmp(p_, word, n) != 0) return false;
+        p_ += n;
+        return true;
+    }
+
+    // A string pushed as it is, or through the scratch buffer when it has escapes.
+    bool String() {
+        std::string_view s;
+        if (!StringText(s)) return false;
+        lua_pushlstring(L_, s.data(), s.size());
+        return true;
+    }
+
+    // The decoded text of the string at p_ (its opening quote); valid until the next string.
+    bool StringText(std::string_view& out) {
+        const char* start = ++p_;
+        bool high = false;
+        while (p_ != end_) {
+            const unsigned char c = static_cast<unsigned char>(*p_);
+            if (c == '"') {
+                out = std::string_view(start, static_cast<size_t>(p_ - start));
+                ++p_;
+                return !high || IsValidUtf8(out);
+            }
+            if (c == '\\') return EscapedText(start, out);
+            if (c < 0x20) return false;
+            high |= c >= 0x80;
+            ++p_;
+        }
+        return false;
+    }
+
+    bool EscapedText(const char* start, std::string_view& out) {
+        scratch_.assign(start, p_);
+        while (p_ != end_) {
+            const unsigned char c = static_cast<unsigned char>(*p_++);
+            if (c == '"') {
+                out = scratch_;
+                return IsValidUtf8(out);
+            }
+            if (c < 0x20) return false;
+            if (c != '\\') {
+                scratch_ += static_cast<char>(c);
+                continue;
+            }
+            if (p_ == end_) return false;
+            switch (*p_++) {
+                case '"': scratch_ += '"'; break;
+                case '\\': scratch_ += '\\'; break;
+                case '/': scratch_ += '/'; break;
+                case 'b': scratch_ += '\b'; break;
+                case 'f': scratch_ += '\f'; break;
+                case 'n': scratch_ += '\n'; break;
+                case 'r': scratch_ += '\r'; break;
+                case 't': scratch_ += '\t'; break;
+                default: return false;  // \u and anything else: the lexer's way
+            }
+        }
+        return false;
+    }
+
+    // A number as the tree holds it, pushed as a double: whole ones through int64 (so "-0" is 0),
+    // the others correctly rounded, as strtod rounds them.
+    bool Number() {
+        const char* start = p_;
+        if (p_ != end_ && *p_ == '-') ++p_;
+        if (p_ == end_) return false;
+        if (*p_ == '0') {
+            ++p_;
+        } else if (*p_ >= '1' && *p_ <= '9') {
+            while (p_ != end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+        } else {
+            return false;
+        }
+        bool whole = true;
+        if (p_ != end_ && *p_ == '.') {
+            whole = false;
+            const char* digits = ++p_;
+            while (p_ != end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+            if (p_ == digits) return false;
+        }
+        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+            whole = false;
+            ++p_;
+            if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            const char* digits = p_;
+            while (p_ != end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+            if (p_ == digits) return false;
+        }
+        const bool negative = *start == '-';
+        if (whole && p_ - start - (negative ? 1 : 0) <= 18) {
+            int64_t v = 0;
+            for (const char* d = start + (negative ? 1 : 0); d != p_; ++d) v = v * 10 + (*d - '0');
+            lua_pushnumber(L_, static_cast<double>(negative ? -v : v));
+            return true;
+        }
+        double d = 0;
+        auto [ptr, ec] = std::from_chars(start, p_, d);
+        if (ec != std::errc() || ptr != p_) return false;
+        lua_pushnumber(L_, d);
+        return true;
+    }
+
+    bool Array(int depth) {
+        ++p_;
+        const int first = lua_gettop(L_) + 1;
+        int count = 0;
+        SkipSpace();
+        if (p_ != end_ && *p_ == ']') {
+            ++p_;
+        } else {
+            for (;;) {
+                if (!Value(depth)) return false;
+                ++count;
+                SkipSpace();
+                if (p_ == end_) return false;
+                if (*p_ == ',') {
+                    ++p_;
+                    continue;
+                }
+                if (*p_ != ']') return false;
+                ++p_;
+                break;
+            }
+        }
+        lua_createtable(L_, count, 0);
+        for (int i = 0; i < count; ++i) {
+            lua_pushvalue(L_, first + i);
+            lua_rawseti(L_, -2, i + 1);
+        }
+        Close(first);
+        return true;
+    }
+
+    bool Object(int depth) {
+        ++p_;
+        const int first = lua_gettop(L_) + 1;
+        const size_t mark = members_.size();
+        SkipSpace();
+        if (p_ != end_ && *p_ == '}') {
+            ++p_;
+        } else {
+            for (;;) {
+                SkipSpace();
+                std::string_view key;
+                if (p_ == end_ || *p_ != '"' || !lua_checkstack(L_, 4) || !StringText(key)) return false;
+                lua_pushlstring(L_, key.data(), key.size());
+                size_t n = 0;
+                const char* interned = lua_tolstring(L_, -1, &n);  // outlives the scratch buffer
+                SkipSpace();
+                if (p_ == end_ || *p_ != ':') return false;
+                ++p_;
+                if (!Value(depth)) return false;
+                members_.push_back({std::string_view(interned, n), lua_gettop(L_)});
+                SkipSpace();
+                if (p_ == end_) return false;
+                if (*p_ == ',') {
+                    ++p_;
+                    continue;
+                }
+                if (*p_ != '}') return false;
+                ++p_;
+                break;
+            }
+        }
+        // By key, and of equal keys the last one: the order and the members of a parsed object.
+        auto begin = members_.begin() + static_cast<std::ptrdiff_t>(mark);
+        std::stable_sort(begin, members_.end(), [](const Member& a, const Member& b) { return a.key < b.key; });
+        auto last = begin;
+        for (auto it = begin; it != members_.end(); ++it) {
+            if (it + 1 != members_.end() && (it + 1)->key == it->key) continue;
+            *last++ = *it;
+        }
+        members_.erase(last, members_.end());
+        lua_createtable(L_, 0, static_cast<int>(members_.size() - mark));
+        for (auto it = members_.begin() + static_cast<std::ptrdiff_t>(mark); it != members_.end(); ++it) {
+            lua_pushvalue(L_, it->slot - 1);
+            lua_pushvalue(L_, it->slot);
+            lua_rawset(L_, -3);
+        }
+        members_.resize(mark);
+        Close(first);
+        return true;
+    }
+
+    // The finished table, on top, takes the place of its members.
+    void Close(int first) {
+        if (lua_gettop(L_) > first) {
+            lua_replace(L_, first);
+            lua_settop(L_, first);
+        }
+    }
+
+    lua_State* L_;
+    const char* p_;
+    const char* end_;
+    // The buffers of this thread's readers, kept from one text to the next: a list of stored
+    // objects reads hundreds of texts in one call. A reader never starts inside another.
+    struct Buffers {
+        std::string text;
+        std::vector<Member> members;
+    };
+    static Buffers& Scratch() {
+        thread_local Buffers buffers;
+        return buffers;
+    }
+
+    std::string& scratch_;
+    std::vector<Member>& members_;
+};
+
 // What PushJson(L, ParseJson(text).value_or(Json::object())) pushes, without the tree.
 void PushJsonText(lua_State* L, std::string_view text) {
+    if (LuaJsonReader(L, text).Read()) return;
     const int base = lua_gettop(L);
     if (WithinDepth(text)) {
         try {
@@ -348,15 +613,23 @@ void PushJsonText(lua_State* L, std::string_view text) {
     PushJson(L, ParseJson(text).value_or(Json::object()));
 }
 
-void AppendLuaJson(lua_State* L, int index, int depth, std::string& out);
+// A string-keyed member of a table being written: its value waits on the stack at `slot`.
+struct LuaTextMember {
+    std::string_view key;  // the table keeps the key alive
+    int slot;
+};
+using LuaTextMembers = std::vector<LuaTextMember>;
+
+void AppendLuaJson(lua_State* L, int index, int depth, std::string& out, LuaTextMembers& members);
 
 // A table as TableToJson and the dump write it: a list for keys exactly 1..n, else an object of
 // string keys in byte order. Number keys outside a list go the tree way.
-void AppendLuaTable(lua_State* L, int t, int depth, std::string& out) {
+void AppendLuaTable(lua_State* L, int t, int depth, std::string& out, LuaTextMembers& members) {
     if (depth > kMaxJsonDepth || !lua_checkstack(L, 4)) throw FastJsonMiss{};
+    const int base = lua_gettop(L);
+    const size_t mark = members.size();
     size_t count = 0;
     bool sequence = true, numberKeys = false;
-    std::vector<std::string_view> keys;
     lua_pushnil(L);
     while (lua_next(L, t)) {
         ++count;
@@ -364,47 +637,48 @@ void AppendLuaTable(lua_State* L, int t, int depth, std::string& out) {
         if (type == LUA_TSTRING) {
             size_t n = 0;
             const char* s = lua_tolstring(L, -2, &n);
-            keys.emplace_back(s, n);  // the table keeps the key alive
+            // The value stays, below the key, so writing it needs no second look-up.
+            lua_insert(L, -2);
+            members.push_back({std::string_view(s, n), lua_gettop(L) - 1});
+            if (!lua_checkstack(L, 4)) throw FastJsonMiss{};
             sequence = false;
         } else if (type == LUA_TNUMBER) {
             numberKeys = true;
             const double k = lua_tonumber(L, -2);
             if (k < 1 || std::floor(k) != k) sequence = false;
+            lua_pop(L, 1);
         } else {
-            lua_pop(L, 2);
             throw FastJsonMiss{};
         }
-        lua_pop(L, 1);
     }
     if (sequence && count > 0 && lua_objlen(L, t) == count) {
         out += '[';
         for (size_t i = 1; i <= count; ++i) {
             if (i > 1) out += ',';
             lua_rawgeti(L, t, static_cast<int>(i));
-            AppendLuaJson(L, lua_gettop(L), depth + 1, out);
+            AppendLuaJson(L, lua_gettop(L), depth + 1, out, members);
             lua_pop(L, 1);
         }
         out += ']';
         return;
     }
     if (numberKeys) throw FastJsonMiss{};
-    std::sort(keys.begin(), keys.end());
+    std::sort(members.begin() + static_cast<std::ptrdiff_t>(mark), members.end(),
+              [](const LuaTextMember& a, const LuaTextMember& b) { return a.key < b.key; });
     out += '{';
-    bool first = true;
-    for (std::string_view k : keys) {
-        if (!first) out += ',';
-        first = false;
-        AppendJsonQuoted(out, k);
+    // By index: the members of nested tables go on after these while they are written.
+    for (size_t i = mark, end = members.size(); i < end; ++i) {
+        if (i > mark) out += ',';
+        AppendJsonQuoted(out, members[i].key);
         out += ':';
-        lua_pushlstring(L, k.data(), k.size());
-        lua_rawget(L, t);
-        AppendLuaJson(L, lua_gettop(L), depth + 1, out);
-        lua_pop(L, 1);
+        AppendLuaJson(L, members[i].slot, depth + 1, out, members);
     }
     out += '}';
+    members.resize(mark);
+    lua_settop(L, base);
 }
 
-void AppendLuaJson(lua_State* L, int index, int depth, std::string& out) {
+void AppendLuaJson(lua_State* L, int index, int depth, std::string& out, LuaTextMembers& members) {
     switch (lua_type(L, index)) {
         case LUA_TNIL: out += "null"; return;
         case LUA_TBOOLEAN: out += lua_toboolean(L, index) ? "true" : "false"; return;
@@ -426,22 +700,24 @@ void AppendLuaJson(lua_State* L, int index, int depth, std::string& out) {
             AppendJsonQuoted(out, std::string_view(s, n));
             return;
         }
-        case LUA_TTABLE: AppendLuaTable(L, index, depth, out); return;
+        case LUA_TTABLE: AppendLuaTable(L, index, depth, out, members); return;
         default: throw FastJsonMiss{};
     }
 }
 
-// The text ToJson(L, index, 0).dump(-1, ' ', false, replace) gives, or the same error.
-std::string LuaJsonText(lua_State* L, int index) {
+// Sets `out` to the text ToJson(L, index, 0).dump(-1, ' ', false, replace) gives, or throws the
+// same error.
+void LuaJsonText(lua_State* L, int index, std::string& out) {
     const int top = lua_gettop(L);
     try {
-        std::string out;
-        AppendLuaJson(L, index, 0, out);
-        return out;
+        LuaTextMembers members;
+        out.clear();
+        AppendLuaJson(L, index, 0, out, members);
+        return;
     } catch (const FastJsonMiss&) {
         lua_settop(L, top);
     }
-    return ToJson(L, index, 0).dump(-1, ' ', false, Json::error_handler_t::replace);
+    out = ToJson(L, index, 0).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 void SetString(lua_State* L, const char* name, const std::string& value) {
@@ -484,7 +760,7 @@ void PushRecord(lua_State* L, const LeaderboardRecord& r) {
     SetNumber(L, "update_time", static_cast<double>(r.updateTime));
     SetNumber(L, "rank", static_cast<double>(r.rank));
     lua_pushstring(L, "metadata");
-    PushJson(L, ParseJson(r.metadata).value_or(Json::object()));
+    PushJsonText(L, r.metadata);
     lua_rawset(L, -3);
 }
 
@@ -558,13 +834,19 @@ int NkRegisterMatchmakerMatched(lua_State* L, State& s) {
     return 0;
 }
 
-int NkJsonEncode(lua_State* L, State&) {
-    std::string text = LuaJsonText(L, 1);
-    lua_pushlstring(L, text.data(), text.size());
+int NkJsonEncode(lua_State* L, State& s) {
+    LuaJsonText(L, 1, s.text);
+    lua_pushlstring(L, s.text.data(), s.text.size());
+    if (s.text.capacity() > (size_t{1} << 20)) std::string().swap(s.text);  // one huge text is not kept
     return 1;
 }
 
 int NkJsonDecode(lua_State* L, State&) {
+    if (lua_type(L, 1) == LUA_TSTRING) {
+        size_t n = 0;
+        const char* s = lua_tolstring(L, 1, &n);
+        if (LuaJsonReader(L, std::string_view(s, n)).Read()) return 1;
+    }
     std::string text = ArgString(L, 1, "a JSON text");
     std::string error;
     auto value = ParseJson(text, &error);
@@ -789,7 +1071,7 @@ void PushUser(lua_State* L, const Account& a) {
     SetNumber(L, "create_time", static_cast<double>(a.createTime));
     SetNumber(L, "update_time", static_cast<double>(a.updateTime));
     lua_pushstring(L, "metadata");
-    PushJson(L, ParseJson(a.metadata).value_or(Json::object()));
+    PushJsonText(L, a.metadata);
     lua_rawset(L, -3);
 }
 
@@ -816,7 +1098,7 @@ int NkAccountGetId(lua_State* L, State& s) {
     PushUser(L, *account);
     lua_rawset(L, -3);
     lua_pushstring(L, "wallet");
-    PushJson(L, ParseJson(account->wallet).value_or(Json::object()));
+    PushJsonText(L, account->wallet);
     lua_rawset(L, -3);
     lua_pushstring(L, "devices");
     lua_createtable(L, static_cast<int>(account->devices.size()), 0);
@@ -1414,6 +1696,17 @@ void PrepareState(State& state, const std::filesystem::path& folder, const Modul
     lua_pop(L, 2);
 }
 
+// The collector of a pool state waits for about kGcHeadroomKb of new garbage before a cycle (at
+// least the default doubling, at most ten times what the modules keep): each cycle walks all the
+// modules' code and tables, which outweigh what one call leaves behind many times over.
+constexpr int kGcHeadroomKb = 4096;
+
+void PaceCollector(lua_State* L) {
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    const int liveKb = std::max(1, lua_gc(L, LUA_GCCOUNT, 0));
+    lua_gc(L, LUA_GCSETPAUSE, std::clamp(100 + 100 * kGcHeadroomKb / liveKb, 200, 1000));
+}
+
 }  // namespace
 
 void LuaRuntime::Load(const std::filesystem::path& folder) {
@@ -1460,6 +1753,7 @@ void LuaRuntime::Load(const std::filesystem::path& folder) {
             }
         }
         CloseStringMethods(L);
+        PaceCollector(L);
         if (n > 0 && (state->registered != states.front()->registered || state->hooks != states.front()->hooks ||
                       state->afterHooks != states.front()->afterHooks ||
                       state->rtHooks != states.front()->rtHooks || state->matchedHook != states.front()->matchedHook))

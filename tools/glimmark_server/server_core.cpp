@@ -55,6 +55,57 @@ HttpResponse JsonResponse(int status, const OJson& body) {
     return r;
 }
 
+// {"payload": text} as JsonResponse writes it, without the tree: a server function's answer
+// can be long, and every call sends one.
+HttpResponse PayloadResponse(const std::string& payload) {
+    HttpResponse r;
+    r.body.reserve(payload.size() + payload.size() / 8 + 16);
+    r.body = "{\"payload\":";
+    AppendJsonQuoted(r.body, payload);
+    r.body += '}';
+    r.headers.emplace_back("Content-Type", "application/json");
+    return r;
+}
+
+// The string a request body of one JSON string holds, read by hand; nothing when it is anything
+// else or uses an escape the hand reading leaves to the parser (\u), which then decides.
+std::optional<std::string> PlainJsonString(std::string_view text) {
+    auto space = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+    size_t i = 0;
+    while (i < text.size() && space(text[i])) ++i;
+    if (i == text.size() || text[i] != '"') return std::nullopt;
+    std::string out;
+    out.reserve(text.size());
+    bool high = false;
+    for (++i; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '"') break;
+        if (c < 0x20) return std::nullopt;
+        high |= c >= 0x80;
+        if (c != '\\') {
+            out += static_cast<char>(c);
+            continue;
+        }
+        if (++i == text.size()) return std::nullopt;
+        switch (text[i]) {
+            case '"': out += '"'; break;
+            case '\\': out += '\\'; break;
+            case '/': out += '/'; break;
+            case 'b': out += '\b'; break;
+            case 'f': out += '\f'; break;
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            default: return std::nullopt;
+        }
+    }
+    if (i == text.size()) return std::nullopt;
+    for (++i; i < text.size(); ++i)
+        if (!space(text[i])) return std::nullopt;
+    if (high && !IsValidUtf8(out)) return std::nullopt;
+    return out;
+}
+
 HttpResponse ErrorResponse(int code, const std::string& message) {
     return JsonResponse(HttpStatusFor(code), OJson{{"code", code}, {"message", message}});
 }
@@ -527,7 +578,7 @@ HttpResponse Core::Handle(const HttpRequest& request) {
         queryText = path.substr(q + 1);
         path.resize(q);
     }
-    Record({"http", request.method, path, queryText, request.body});
+    Record({"http", request.method, path, queryText, request.body.substr(0, kRecordedBodyBytes)});
     HttpResponse response;
     HttpInterceptor interceptor;
     {
@@ -682,6 +733,8 @@ HttpResponse Core::Route(const HttpRequest& req, const std::string& path, const 
                 payload = query.Get("payload").value_or("");
             } else if (query.Get("unwrap")) {
                 payload = req.body;
+            } else if (auto plain = PlainJsonString(req.body)) {
+                payload = std::move(*plain);
             } else if (!req.body.empty()) {
                 std::string error;
                 auto value = ParseJson(req.body, &error);
@@ -702,7 +755,7 @@ HttpResponse Core::Route(const HttpRequest& req, const std::string& path, const 
                 return JsonResponse(HttpStatusFor(out.failure->code),
                                     OJson{{"code", out.failure->code}, {"error", OJson::object()},
                                           {"message", out.failure->message}});
-            return JsonResponse(200, OJson{{"payload", out.payload}});
+            return PayloadResponse(out.payload);
         }
 
         TokenClaims me = bearer();

@@ -323,29 +323,24 @@ StoragePage Store::ListObjects(const std::optional<std::string>& caller, const s
         hasAfter = true;
     }
     std::lock_guard lock(mutex_);
-    // Listed by key, then owner: one collection, stable across pages.
-    std::vector<const StorageObject*> matches;
-    for (auto it = objects_.lower_bound({collection, "", ""}); it != objects_.end(); ++it) {
+    // Listed by key, then owner: one collection, stable across pages. The map holds a collection's
+    // objects in that order already, and a cursor's page starts right after the object it names.
+    StoragePage page;
+    auto it = hasAfter ? objects_.upper_bound({collection, afterKey, afterUser}) : objects_.lower_bound({collection, "", ""});
+    for (; it != objects_.end(); ++it) {
         const StorageObject& o = it->second;
         if (o.collection != collection) break;
         bool shown;
         if (!caller) shown = owner.empty() || o.userId == owner;
         else if (owner.empty()) shown = o.permissionRead == 2;
         else shown = o.userId == owner && Visible(o, caller);
-        if (shown) matches.push_back(&o);
-    }
-    std::sort(matches.begin(), matches.end(), [](const StorageObject* a, const StorageObject* b) {
-        return std::tie(a->key, a->userId) < std::tie(b->key, b->userId);
-    });
-    StoragePage page;
-    for (const StorageObject* o : matches) {
-        if (hasAfter && std::tie(o->key, o->userId) <= std::tie(afterKey, afterUser)) continue;
+        if (!shown) continue;
         if (static_cast<int>(page.objects.size()) == limit) {
             const StorageObject& last = page.objects.back();
             page.cursor = EncodeCursor(Json::array({last.key, last.userId}));
             break;
         }
-        page.objects.push_back(*o);
+        page.objects.push_back(o);
     }
     return page;
 }

@@ -29,6 +29,10 @@ std::string Rfc3339(int64_t unixSeconds) {
 }
 
 std::string HttpDate(int64_t unixSeconds) {
+    // Every response carries one, nearly always of the same second as the one before.
+    thread_local int64_t lastSeconds = INT64_MIN;
+    thread_local std::string last;
+    if (unixSeconds == lastSeconds) return last;
     static const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -38,7 +42,9 @@ std::string HttpDate(int64_t unixSeconds) {
     char buf[48];
     std::snprintf(buf, sizeof buf, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[tm.tm_wday], tm.tm_mday,
                   months[tm.tm_mon], tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
-    return buf;
+    lastSeconds = unixSeconds;
+    last = buf;
+    return last;
 }
 
 static int HexValue(char c) {
@@ -238,20 +244,56 @@ bool IsUuid(std::string_view t) {
     return true;
 }
 
+// The length of the well-formed UTF-8 sequence that starts `s` (a byte of 0x80 or more), or 0.
+static size_t Utf8SequenceLength(const unsigned char* s, size_t available) {
+    const unsigned char c = s[0];
+    size_t n;
+    uint32_t cp;
+    if ((c & 0xE0) == 0xC0) {
+        n = 1, cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        n = 2, cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        n = 3, cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (available <= n) return 0;
+    for (size_t k = 1; k <= n; ++k) {
+        const unsigned char d = s[k];
+        if ((d & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (d & 0x3F);
+    }
+    static constexpr uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kSmallest[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return n + 1;
+}
+
 void AppendJsonQuoted(std::string& out, std::string_view text) {
     const char* s = text.data();
     const size_t n = text.size();
-    if (!IsValidUtf8(text)) {
-        out += Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
-        return;
-    }
+    const size_t start = out.size();
     out += '"';
     size_t run = 0;  // bytes copied as they are
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n;) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        if (c >= 0x80) {
+            const size_t length = Utf8SequenceLength(reinterpret_cast<const unsigned char*>(s + i), n - i);
+            if (length == 0) {
+                // Not UTF-8: the dump's replacement characters, as the tree writes them.
+                out.resize(start);
+                out += Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+                return;
+            }
+            i += length;
+            continue;
+        }
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            ++i;
+            continue;
+        }
         out.append(s + run, i - run);
-        run = i + 1;
+        run = ++i;
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -272,32 +314,16 @@ void AppendJsonQuoted(std::string& out, std::string_view text) {
 }
 
 bool IsValidUtf8(std::string_view t) {
+    const auto* s = reinterpret_cast<const unsigned char*>(t.data());
     size_t i = 0;
     while (i < t.size()) {
-        unsigned char c = static_cast<unsigned char>(t[i]);
-        size_t n;
-        uint32_t cp;
-        if (c < 0x80) {
+        if (s[i] < 0x80) {
             ++i;
             continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            n = 1, cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            n = 2, cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            n = 3, cp = c & 0x07;
-        } else {
-            return false;
         }
-        if (t.size() - i <= n) return false;
-        for (size_t k = 1; k <= n; ++k) {
-            unsigned char d = static_cast<unsigned char>(t[i + k]);
-            if ((d & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        static constexpr uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kSmallest[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += n + 1;
+        const size_t length = Utf8SequenceLength(s + i, t.size() - i);
+        if (length == 0) return false;
+        i += length;
     }
     return true;
 }
