@@ -319,7 +319,7 @@ TEST_F(FriendsHostTest, OnlyTheFirstPageOfAHundredIsListedLookedUpAndCounted) {
     auto& data = server.Core().Data();
     Start(false);
     for (int i = 0; i < 130; ++i) {
-        char id[40];
+        char id[48];  // room for any int the compiler sees
         std::snprintf(id, sizeof id, "3%07d-0000-4000-8000-000000000000", i);
         server.Core().SeedAccount("friends-many-" + std::to_string(i), id);
         data.PutFriendEdge(id, Me(), 1);

@@ -201,7 +201,7 @@ TEST_F(PresenceServerTest, FiveHundredRememberedUsersAreFollowedAgainInFramesUnd
     ASSERT_TRUE(Finish(init));
     std::vector<std::string> ids;
     for (int i = 0; i < 500; ++i) {
-        char id[40];
+        char id[48];  // room for any int the compiler sees
         std::snprintf(id, sizeof id, "4%07d-0000-4000-8000-000000000000", i);
         ids.push_back(server.Core().SeedAccount("presence-many-" + std::to_string(i), id).id);
     }

@@ -112,7 +112,7 @@ protected:
     std::vector<Message> Range(int from, int to, std::int64_t timeBase = 1000) {
         std::vector<Message> out;
         for (int i = to; i >= from; --i) {
-            char id[8];
+            char id[16];  // room for any int the compiler sees
             std::snprintf(id, sizeof id, "m%03d", i);
             out.push_back(Msg(id, timeBase + i));
         }
@@ -348,7 +348,7 @@ protected:
     static std::vector<Message> Mixed() {
         std::vector<Message> out;
         for (int i = 200; i >= 1; --i) {
-            char id[8];
+            char id[16];  // room for any int the compiler sees
             std::snprintf(id, sizeof id, "m%03d", i);
             out.push_back(Msg(id, 1000 + i, i % 7 == 0 ? std::string(40 * (1 + i % 3), 'w') : "hi", i % 2 == 0));
         }

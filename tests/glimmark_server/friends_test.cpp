@@ -143,7 +143,7 @@ TEST_F(FriendGraphTest, RefusalsAndIgnoredTargets) {
 
 TEST_F(FriendGraphTest, ListsGoByStateThenAgeWithACursorAndOnlineOnlyWhenConnected) {
     for (int i = 0; i < 130; ++i) {
-        char id[40];
+        char id[48];  // room for any int the compiler sees
         std::snprintf(id, sizeof id, "1%07d-0000-4000-8000-000000000000", i);
         server.core.SeedAccount("friend-many-" + std::to_string(i), id);
         server.core.Data().PutFriendEdge(kFa, id, 2 - i % 3);  // states 2, 1, 0 in turn
@@ -260,7 +260,7 @@ TEST_F(FriendHookTest, TheAddHookTellsOnlyThoseNowHoldingAnOpenRequest) {
 
 TEST_F(FriendHookTest, FriendsListPagesEveryRelationWithItsCursor) {
     for (int i = 0; i < 150; ++i) {
-        char id[40];
+        char id[48];  // room for any int the compiler sees
         std::snprintf(id, sizeof id, "2%07d-0000-4000-8000-000000000000", i);
         server.core.SeedAccount("friend-page-" + std::to_string(i), id);
         server.core.Data().PutFriendEdge(kFa, id, i % 4);
