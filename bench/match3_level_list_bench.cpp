@@ -5,33 +5,34 @@
 // The texts come from the resources each time, as at start (the file reads are in both figures).
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "match3/level/level_loader.h"
 
 namespace {
 
 using Quillmoor::Match3::Level::LevelLibrary;
 
-void BM_LevelHeadersOfTheLibrary(benchmark::State& state) {
+// Reads every built-in level each iteration; `read` answers whether one read.
+template <typename Read>
+void ReadEveryLevel(benchmark::State& state, Read read) {
     const auto ids = LevelLibrary::Ids();
     if (ids.empty()) return state.SkipWithError("no built-in levels");
     for (auto _ : state) {
-        int read = 0;
-        for (const auto& id : ids) read += LevelLibrary::ReadHeader(id).Ok() ? 1 : 0;
-        if (read != static_cast<int>(ids.size())) return state.SkipWithError("a header did not read");
-        benchmark::DoNotOptimize(read);
+        int done = 0;
+        for (const auto& id : ids) done += read(id) ? 1 : 0;
+        if (done != static_cast<int>(ids.size())) return state.SkipWithError("a level did not read");
+        benchmark::DoNotOptimize(done);
     }
+}
+
+void BM_LevelHeadersOfTheLibrary(benchmark::State& state) {
+    ReadEveryLevel(state, [](const std::string& id) { return LevelLibrary::ReadHeader(id).Ok(); });
 }
 BENCHMARK(BM_LevelHeadersOfTheLibrary)->Unit(benchmark::kMillisecond);
 
 void BM_FullParseOfTheLibrary(benchmark::State& state) {
-    const auto ids = LevelLibrary::Ids();
-    if (ids.empty()) return state.SkipWithError("no built-in levels");
-    for (auto _ : state) {
-        int loaded = 0;
-        for (const auto& id : ids) loaded += LevelLibrary::Load(id).Ok() ? 1 : 0;
-        if (loaded != static_cast<int>(ids.size())) return state.SkipWithError("a level did not load");
-        benchmark::DoNotOptimize(loaded);
-    }
+    ReadEveryLevel(state, [](const std::string& id) { return LevelLibrary::Load(id).Ok(); });
 }
 BENCHMARK(BM_FullParseOfTheLibrary)->Unit(benchmark::kMillisecond);
 
