@@ -27,6 +27,11 @@ export async function openSocket(client, session, status = false) {
     deliver(evt);
   };
   await connected;
+  // The open comes before the server has the session on its books: one answered ping proves it
+  // does, so a push sent to this user from now on reaches this socket. The pong is not logged.
+  await socket.send({ ping: {} });
+  const pong = log.findIndex((m) => m.pong !== undefined);
+  if (pong >= 0) log.splice(pong, 1);
   return { socket, log };
 }
 
