@@ -810,7 +810,6 @@ void ChatServiceHost::ApplyReadBoundary(Domain::ChatConversationModel* summary, 
 }
 
 void ChatServiceHost::ApplyLocalReadBoundary(Domain::ChatConversationModel* summary) const {
-    if (!summary || IsBlank(summary->TargetUserId)) return;
     ApplyLocalReadBoundary(summary, gateway_.LocalUserId().value_or(""));
 }
 
@@ -832,18 +831,12 @@ bool ChatServiceHost::IsFullyRead(const Domain::ChatConversationModel* summary) 
 }
 
 void ChatServiceHost::ApplyUnreadHeuristic(Domain::ChatConversationModel* summary) const {
-    if (!summary) return;
-    ApplyLocalReadBoundary(summary);
-    ApplyUnreadHeuristicAfterBoundary(summary);
+    ApplyUnreadHeuristic(summary, gateway_.LocalUserId().value_or(""));
 }
 
 void ChatServiceHost::ApplyUnreadHeuristic(Domain::ChatConversationModel* summary, const std::string& localUserId) const {
     if (!summary) return;
     ApplyLocalReadBoundary(summary, localUserId);
-    ApplyUnreadHeuristicAfterBoundary(summary);
-}
-
-void ChatServiceHost::ApplyUnreadHeuristicAfterBoundary(Domain::ChatConversationModel* summary) const {
     if (IsFullyRead(summary)) {
         summary->UnreadCount = 0;
         return;

@@ -194,7 +194,6 @@ private:
     friend struct Ops;
     friend struct GroupOps;
     void WireEvents();
-    void ApplyUnreadHeuristicAfterBoundary(Domain::ChatConversationModel* summary) const;
     void HandleIncomingMessage(const Message& message);
     void HandleUpdatedMessage(const Message& message);
     void HandleRemovedMessage(const std::string& channelId, const std::string& messageId);
