@@ -246,101 +246,10 @@ void PushJson(lua_State* L, const Json& v, int depth = 0) {
 // (a parse that needs more stack, number keys, a value json_encode refuses) goes the tree way.
 struct FastJsonMiss {};
 
-// Pushes a parsed value as PushJson(ParseJson(text)) would: containers fill in the same order
-// with the same sizes, so lengths and iteration orders of the tables are the same.
-class LuaJsonSax {
-public:
-    explicit LuaJsonSax(lua_State* L) : L_(L) {}
-
-    bool null() { return Put([this] { lua_pushnil(L_); }); }
-    bool boolean(bool v) { return Put([&] { lua_pushboolean(L_, v); }); }
-    bool number_integer(Json::number_integer_t v) { return Put([&] { lua_pushnumber(L_, static_cast<double>(v)); }); }
-    bool number_unsigned(Json::number_unsigned_t v) { return Put([&] { lua_pushnumber(L_, static_cast<double>(v)); }); }
-    bool number_float(Json::number_float_t v, const Json::string_t&) { return Put([&] { lua_pushnumber(L_, v); }); }
-    bool string(Json::string_t& s) { return Put([&] { lua_pushlstring(L_, s.data(), s.size()); }); }
-    bool binary(Json::binary_t&) { throw FastJsonMiss{}; }
-    bool start_object(std::size_t) { return Open(true); }
-    bool key(Json::string_t& k) {
-        if (!lua_checkstack(L_, 4)) throw FastJsonMiss{};
-        lua_pushlstring(L_, k.data(), k.size());
-        return true;
-    }
-    bool end_object() {
-        const Frame f = frames_.back();
-        frames_.pop_back();
-        // Members sorted by key, the last of equal keys kept: the order a parsed object iterates in.
-        order_.resize(static_cast<size_t>(f.count));
-        for (int i = 0; i < f.count; ++i) order_[static_cast<size_t>(i)] = i;
-        auto keyAt = [&](int i) {
-            size_t n = 0;
-            const char* s = lua_tolstring(L_, f.first + 2 * i, &n);
-            return std::string_view(s, n);
-        };
-        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) { return keyAt(a) < keyAt(b); });
-        size_t unique = 0;
-        for (size_t i = 0; i < order_.size(); ++i)
-            if (i + 1 == order_.size() || keyAt(order_[i]) != keyAt(order_[i + 1])) order_[unique++] = order_[i];
-        order_.resize(unique);
-        lua_createtable(L_, 0, static_cast<int>(unique));
-        for (int i : order_) {
-            lua_pushvalue(L_, f.first + 2 * i);
-            lua_pushvalue(L_, f.first + 2 * i + 1);
-            lua_rawset(L_, -3);
-        }
-        Close(f);
-        return true;
-    }
-    bool start_array(std::size_t) { return Open(false); }
-    bool end_array() {
-        const Frame f = frames_.back();
-        frames_.pop_back();
-        lua_createtable(L_, f.count, 0);
-        for (int i = 0; i < f.count; ++i) {
-            lua_pushvalue(L_, f.first + i);
-            lua_rawseti(L_, -2, i + 1);
-        }
-        Close(f);
-        return true;
-    }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
-
-private:
-    struct Frame {
-        int first;  // stack index of the first member (its key for an object)
-        int count;  // members so far
-    };
-
-    template <class F>
-    bool Put(F push) {
-        if (!lua_checkstack(L_, 4)) throw FastJsonMiss{};
-        push();
-        if (!frames_.empty()) ++frames_.back().count;
-        return true;
-    }
-    bool Open(bool) {
-        if (!lua_checkstack(L_, 4)) throw FastJsonMiss{};
-        frames_.push_back({lua_gettop(L_) + 1, 0});
-        return true;
-    }
-    // The finished table, on top, takes the place of its members.
-    void Close(const Frame& f) {
-        if (lua_gettop(L_) > f.first) {
-            lua_replace(L_, f.first);
-            lua_settop(L_, f.first);
-        }
-        if (!frames_.empty()) ++frames_.back().count;
-    }
-
-    lua_State* L_;
-    std::vector<Frame> frames_;
-    std::vector<int> order_;
-};
-
 // A JSON text read straight into Lua by hand, for the plain texts stored values and payloads
-// are: the SAX form below does the same through nlohmann's lexer at several times the cost.
-// It pushes what that form pushes (members sorted by key, the last of equal keys kept, the same
-// table sizes) and gives up on anything it does not read plainly (\u escapes, a number out of
-// range, a byte order mark, too deep a text), leaving the stack as it found it.
+// are. It pushes what PushJson of the parsed tree pushes (members sorted by key, the last of equal
+// keys kept, the same table sizes) and gives up on anything it does not read plainly (\u escapes,
+// a number out of range, a byte order mark, too deep a text), leaving the stack as it found it.
 class LuaJsonReader {
 public:
     LuaJsonReader(lua_State* L, std::string_view text)
@@ -601,15 +510,6 @@ private:
 // What PushJson(L, ParseJson(text).value_or(Json::object())) pushes, without the tree.
 void PushJsonText(lua_State* L, std::string_view text) {
     if (LuaJsonReader(L, text).Read()) return;
-    const int base = lua_gettop(L);
-    if (WithinDepth(text)) {
-        try {
-            LuaJsonSax sax(L);
-            if (Json::sax_parse(text.begin(), text.end(), &sax) && lua_gettop(L) == base + 1) return;
-        } catch (const FastJsonMiss&) {
-        }
-    }
-    lua_settop(L, base);
     PushJson(L, ParseJson(text).value_or(Json::object()));
 }
 
