@@ -68,6 +68,11 @@ function(quill_unity target)
       if(QUILLMOOR_SANITIZE)
         set_property(SOURCE "${src}" TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS -O0)
         set_property(SOURCE "${src}" TARGET_DIRECTORY ${target} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
+        get_target_property(paths ${target} QUILL_BUILD_PATHS)
+        if(paths AND QUILLMOOR_PCH)
+          set_property(SOURCE "${src}" TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS
+            -include "${QUILL_BUILD_PATHS_HEADER}")
+        endif()
       endif()
       continue()
     endif()
@@ -128,8 +133,8 @@ function(quill_unity target)
   endif()
 endfunction()
 
-# `kind` names the flags a target's files build with (game code, or test code at its own
-# optimisation level): the first target of a kind precompiles the headers and the others of that
+# `kind` names the flags a target's files build with (game code, test code at its own
+# optimisation level, or benchmark code with its paths): the first target of a kind precompiles the headers and the others of that
 # kind reuse its file, which holds two hundred megabytes and takes as long as a few batches.
 function(quill_precompile target kind)
   quill_unity(${target})
@@ -144,7 +149,13 @@ function(quill_precompile target kind)
   if(donor)
     target_precompile_headers(${target} REUSE_FROM ${donor})
   else()
-    target_precompile_headers(${target} PRIVATE ${QUILLMOOR_PCH_HEADERS} ${ARGN})
+    # Named by the include path, so the header file reads the same in every clone.
+    get_target_property(paths ${target} QUILL_BUILD_PATHS)
+    set(own "")
+    if(paths)
+      set(own <support/build_paths.h>)
+    endif()
+    target_precompile_headers(${target} PRIVATE ${QUILLMOOR_PCH_HEADERS} ${ARGN} ${own})
     set_property(GLOBAL PROPERTY quill_pch_${kind} ${target})
   endif()
   # GCC does not keep the system-header mark of headers read from a precompiled header, so the
@@ -199,9 +210,16 @@ file(RELATIVE_PATH QUILL_BUILD_TO_SOURCE "${CMAKE_BINARY_DIR}" "${CMAKE_SOURCE_D
 if(QUILL_BUILD_TO_SOURCE STREQUAL "")
   set(QUILL_BUILD_TO_SOURCE ".")
 endif()
+# With precompiled headers the header comes in through the target's precompiled one
+# (quill_precompile): a forced include ahead of that would keep the compiler from using it at all,
+# and every file would parse the common headers again.
+set(QUILL_BUILD_PATHS_HEADER "${CMAKE_SOURCE_DIR}/tests/support/build_paths.h")
 function(quill_build_paths target)
   set(src "${QUILL_BUILD_TO_SOURCE}")
-  target_compile_options(${target} PRIVATE -include "${CMAKE_SOURCE_DIR}/tests/support/build_paths.h")
+  set_property(TARGET ${target} PROPERTY QUILL_BUILD_PATHS ON)
+  if(NOT QUILLMOOR_PCH)
+    target_compile_options(${target} PRIVATE -include "${QUILL_BUILD_PATHS_HEADER}")
+  endif()
   target_compile_definitions(${target} PRIVATE
     "GLIMMARK_SERVER_RUNTIME_DIR=::TestSupport::BuildRelativePath(\"${src}/server\")"
     "GLIMMARK_SERVER_TEST_MODULES=::TestSupport::BuildRelativePath(\"${src}/tests/conformance/modules\")"
@@ -294,6 +312,7 @@ function(quill_add_benchmarks)
     target_link_libraries(bench_${stem} PRIVATE quillmoor_main quillmoor_game quillmoor_platform benchmark::benchmark)
     target_include_directories(bench_${stem} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
     quill_build_paths(bench_${stem})
+    quill_precompile(bench_${stem} bench <benchmark/benchmark.h>)
   endforeach()
 endfunction()
 
