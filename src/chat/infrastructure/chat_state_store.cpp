@@ -117,8 +117,9 @@ bool ChatStateStore::TryGetLatestDisplayableMessage(const std::string& channelId
     if (it == messagesByChannel_.end()) return false;
     const Message* latest = nullptr;  // copied once at the end: no reference count traffic per message
     for (const auto& [id, m] : it->second) {
-        if (!m || !ChatMessageMapper::ShouldDisplay(m.get())) continue;
-        if (!latest || m->CreateTimeUnix >= (*latest)->CreateTimeUnix) latest = &m;
+        // The time first: only a message that would win is checked for display.
+        if (!m || (latest && m->CreateTimeUnix < (*latest)->CreateTimeUnix)) continue;
+        if (ChatMessageMapper::ShouldDisplay(m.get())) latest = &m;
     }
     if (!latest) return false;
     message = *latest;

@@ -506,7 +506,7 @@ Task<RpcResult> Client::RpcAsync(Session session, std::string id, std::string pa
     result.id = id;
     if (auto it = json.find("payload"); it != json.end()) {
         if (!it->is_string()) throw ReplyError("the payload of a server function is not text");
-        result.payload = it->get<std::string>();
+        result.payload = std::move(it->get_ref<std::string&>());
     }
     co_return result;
 }

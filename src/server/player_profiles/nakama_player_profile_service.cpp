@@ -26,22 +26,29 @@ bool Blank(const std::optional<std::string>& s) { return !s || Blank(std::string
 
 struct WrongType {};
 
-std::optional<std::string> OptText(const Json& o, const char* name) {
+// A reply is read through a tree kept in key order of arrival: a dozen members, found by a short
+// walk, without a map node per member.
+using ReplyJson = nlohmann::ordered_json;
+
+template <class J>
+std::optional<std::string> OptText(const J& o, const char* name) {
     auto it = o.find(name);
     if (it == o.end() || it->is_null()) return std::nullopt;
     if (!it->is_string()) throw WrongType{};
-    return it->get<std::string>();
+    return it->template get<std::string>();
 }
 
-std::int64_t Number(const Json& o, const char* name, std::int64_t min, std::int64_t max) {
+template <class J>
+std::int64_t Number(const J& o, const char* name, std::int64_t min, std::int64_t max) {
     auto it = o.find(name);
     if (it == o.end() || it->is_null()) return 0;
     std::int64_t v = 0;
     if (it->is_number_integer()) {
-        if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) throw WrongType{};
-        v = it->get<std::int64_t>();
+        if (it->is_number_unsigned() && it->template get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
+            throw WrongType{};
+        v = it->template get<std::int64_t>();
     } else if (it->is_number_float()) {
-        const double d = it->get<double>();
+        const double d = it->template get<double>();
         if (!(d >= -9.2e18 && d <= 9.2e18) || d != static_cast<double>(static_cast<std::int64_t>(d))) throw WrongType{};
         v = static_cast<std::int64_t>(d);
     } else {
@@ -51,8 +58,19 @@ std::int64_t Number(const Json& o, const char* name, std::int64_t min, std::int6
     return v;
 }
 
-std::int32_t Int32(const Json& o, const char* name) { return static_cast<std::int32_t>(Number(o, name, INT32_MIN, INT32_MAX)); }
-std::int64_t Int64(const Json& o, const char* name) { return Number(o, name, INT64_MIN, INT64_MAX); }
+template <class J>
+std::int32_t Int32(const J& o, const char* name) { return static_cast<std::int32_t>(Number(o, name, INT32_MIN, INT32_MAX)); }
+template <class J>
+std::int64_t Int64(const J& o, const char* name) { return Number(o, name, INT64_MIN, INT64_MAX); }
+
+template <class J>
+std::vector<std::string> GroupNames(const J& token) {
+    std::vector<std::string> out;
+    if (!token.is_array()) return out;
+    for (const J& g : token)
+        if (g.is_string()) out.push_back(g.template get<std::string>());
+    return out;
+}
 
 Task<std::optional<PublicPlayerProfile>> FetchFrame(std::string userId) {
     try {
@@ -110,7 +128,7 @@ Task<std::optional<PublicPlayerProfile>> NakamaPlayerProfileService::TryFetchPub
 std::optional<PublicPlayerProfile> NakamaPlayerProfileService::ReadReply(const std::string& requestedId,
                                                                           const std::string& payload) {
     if (Blank(payload) || !PN::ApiCodec::WithinDepth(payload, 32)) return std::nullopt;
-    Json o = Json::parse(payload, nullptr, false);
+    ReplyJson o = ReplyJson::parse(payload, nullptr, false);
     if (o.is_discarded() || !o.is_object()) return std::nullopt;
     try {
         PublicPlayerProfile p;
@@ -132,7 +150,7 @@ std::optional<PublicPlayerProfile> NakamaPlayerProfileService::ReadReply(const s
         p.Rank = Int64(o, "rank");
         p.LastSeenUnix = Int64(o, "last_seen_unix");
         auto groups = o.find("groups");
-        if (groups != o.end()) p.Groups = ParseGroupsToken(*groups);
+        if (groups != o.end()) p.Groups = GroupNames(*groups);
         const std::int32_t avatar = Int32(o, "avatar_id");
         p.AvatarId = avatar >= 1 && PlayerAvatarService::IsValidAvatarId(avatar) ? avatar : PlayerAvatarIds::Default;
         p.Found = true;
@@ -142,13 +160,7 @@ std::optional<PublicPlayerProfile> NakamaPlayerProfileService::ReadReply(const s
     }
 }
 
-std::vector<std::string> NakamaPlayerProfileService::ParseGroupsToken(const Json& token) {
-    std::vector<std::string> out;
-    if (!token.is_array()) return out;
-    for (const Json& g : token)
-        if (g.is_string()) out.push_back(g.get<std::string>());
-    return out;
-}
+std::vector<std::string> NakamaPlayerProfileService::ParseGroupsToken(const Json& token) { return GroupNames(token); }
 
 std::string NakamaPlayerProfileService::ResolveFallbackUsername(const LeaderboardEntry& entry) {
     if (!Blank(entry.Username)) return PlayerDisplayName::Trim(entry.Username);
