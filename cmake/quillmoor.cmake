@@ -134,8 +134,9 @@ function(quill_unity target)
 endfunction()
 
 # `kind` names the flags a target's files build with (game code, test code at its own
-# optimisation level, or benchmark code with its paths): the first target of a kind precompiles the headers and the others of that
-# kind reuse its file, which holds two hundred megabytes and takes as long as a few batches.
+# optimisation level, or benchmark code with its paths): the first target of a kind precompiles
+# the headers and the others of that kind reuse its file, which holds two hundred megabytes and
+# takes as long as a few batches.
 function(quill_precompile target kind)
   quill_unity(${target})
   get_target_property(type ${target} TYPE)

@@ -30,25 +30,22 @@ struct WrongType {};
 // walk, without a map node per member.
 using ReplyJson = nlohmann::ordered_json;
 
-template <class J>
-std::optional<std::string> OptText(const J& o, const char* name) {
+std::optional<std::string> OptText(const ReplyJson& o, const char* name) {
     auto it = o.find(name);
     if (it == o.end() || it->is_null()) return std::nullopt;
     if (!it->is_string()) throw WrongType{};
-    return it->template get<std::string>();
+    return it->get<std::string>();
 }
 
-template <class J>
-std::int64_t Number(const J& o, const char* name, std::int64_t min, std::int64_t max) {
+std::int64_t Number(const ReplyJson& o, const char* name, std::int64_t min, std::int64_t max) {
     auto it = o.find(name);
     if (it == o.end() || it->is_null()) return 0;
     std::int64_t v = 0;
     if (it->is_number_integer()) {
-        if (it->is_number_unsigned() && it->template get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
-            throw WrongType{};
-        v = it->template get<std::int64_t>();
+        if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) throw WrongType{};
+        v = it->get<std::int64_t>();
     } else if (it->is_number_float()) {
-        const double d = it->template get<double>();
+        const double d = it->get<double>();
         if (!(d >= -9.2e18 && d <= 9.2e18) || d != static_cast<double>(static_cast<std::int64_t>(d))) throw WrongType{};
         v = static_cast<std::int64_t>(d);
     } else {
@@ -58,11 +55,10 @@ std::int64_t Number(const J& o, const char* name, std::int64_t min, std::int64_t
     return v;
 }
 
-template <class J>
-std::int32_t Int32(const J& o, const char* name) { return static_cast<std::int32_t>(Number(o, name, INT32_MIN, INT32_MAX)); }
-template <class J>
-std::int64_t Int64(const J& o, const char* name) { return Number(o, name, INT64_MIN, INT64_MAX); }
+std::int32_t Int32(const ReplyJson& o, const char* name) { return static_cast<std::int32_t>(Number(o, name, INT32_MIN, INT32_MAX)); }
+std::int64_t Int64(const ReplyJson& o, const char* name) { return Number(o, name, INT64_MIN, INT64_MAX); }
 
+// Both trees: the reply's, and the public reader's for callers that hold a parsed token.
 template <class J>
 std::vector<std::string> GroupNames(const J& token) {
     std::vector<std::string> out;
