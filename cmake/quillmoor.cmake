@@ -36,7 +36,7 @@ endfunction()
 set(QUILLMOOR_PCH_HEADERS
   <algorithm> <chrono> <cstdint> <filesystem> <functional> <map> <memory> <optional> <set>
   <sstream> <string> <string_view> <unordered_map> <utility> <variant> <vector>
-  <nlohmann/json.hpp> <msgpack.hpp>)
+  <nlohmann/json.hpp> <platform/util/json_instances.h> <msgpack.hpp>)
 option(QUILLMOOR_PCH "Precompile the common headers of each library and test program" ON)
 # A unity build compiles a few files of one folder as one unit, so the headers they share are
 # parsed and instantiated once: under the sanitizers that halves the build. A file joins a batch
@@ -146,6 +146,10 @@ function(quill_precompile target kind)
   # The precompiled headers include these two: every target builds with their settings, so
   # one file serves them all.
   target_link_libraries(${target} PRIVATE msgpackc-cxx nlohmann_json::nlohmann_json)
+  # The JSON classes the precompiled headers declare compiled elsewhere are in the base library.
+  if(NOT target STREQUAL "quillmoor_platform_base")
+    target_link_libraries(${target} PRIVATE quillmoor_platform_base)
+  endif()
   get_property(donor GLOBAL PROPERTY quill_pch_${kind})
   if(donor)
     target_precompile_headers(${target} REUSE_FROM ${donor})

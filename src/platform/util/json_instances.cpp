@@ -1,0 +1,3 @@
+#include "platform/util/json_instances.h"
+
+QUILL_JSON_INSTANCES()
