@@ -133,10 +133,10 @@ function(quill_unity target)
   endif()
 endfunction()
 
-# `kind` names the flags a target's files build with (game code, test code at its own
-# optimisation level, or benchmark code with its paths): the first target of a kind precompiles
-# the headers and the others of that kind reuse its file, which holds two hundred megabytes and
-# takes as long as a few batches.
+# `kind` names the flags a target's files build with (game code, test files and the shared
+# fixtures each at their own optimisation level, or benchmark code with its paths): the first
+# target of a kind precompiles the headers and the others of that kind reuse its file, which
+# holds two hundred megabytes and takes as long as a few batches.
 function(quill_precompile target kind)
   quill_unity(${target})
   get_target_property(type ${target} TYPE)
@@ -159,6 +159,9 @@ function(quill_precompile target kind)
     set(own "")
     if(paths)
       set(own <support/build_paths.h>)
+    endif()
+    if(kind STREQUAL "test" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      list(APPEND own <support/test_code_level.h>)
     endif()
     target_precompile_headers(${target} PRIVATE ${QUILLMOOR_PCH_HEADERS} ${ARGN} ${own})
     set_property(GLOBAL PROPERTY quill_pch_${kind} ${target})
@@ -203,11 +206,13 @@ function(quill_uses_program target program)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "$<TARGET_FILE:${program}>")
 endfunction()
 
-# Test code is compiled at -O1: the optimiser's time on big test bodies is most of a test file's
-# build, and the code under test keeps its own level in its libraries. Not lower under the
-# sanitizers either: the linker keeps one copy of each template the tests and the libraries both
-# use, often the test objects' own, so -O0 test code also slowed the code under test (the heavy
-# tests ran four to seven times longer for a quarter less build time).
+# Test code is compiled at -O1, and with GCC the test files' own functions (not the shared
+# fixtures') at -O0 (tests/support/test_code_level.h, last in their precompiled header): the
+# optimiser's time on big test bodies was most of a test file's build. Not -O0 for the whole file: the linker keeps one
+# copy of each template the tests and the libraries both use, often the test objects' own, so
+# unoptimised copies of the standard library's and JSON's templates slowed the code under test
+# (the heavy tests ran four to seven times longer); those come from the precompiled header,
+# defined before its last line, and keep -O1.
 # Test and benchmark code finds the tree's folders and the build's programs from paths relative
 # to the build folder (tests/support/build_paths.h): absolute ones in the flags would differ
 # between clones and keep the compiler cache from serving one clone's objects to the next.
@@ -234,14 +239,20 @@ function(quill_build_paths target)
     "GLIMMARK_SERVER_PROGRAM=::TestSupport::BuildRelativePath(\"glimmark-server\")")
 endfunction()
 
+# `kind` is "test" for test files, "support" for the shared fixtures: those keep -O1 throughout,
+# since the benchmarks run the local server's stand-ins and the tests lean on them.
 function(quill_test_code target)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
     return()
   endif()
+  set(kind test)
+  if(ARGC GREATER 1)
+    set(kind ${ARGV1})
+  endif()
   quill_build_paths(${target})
   target_compile_options(${target} PRIVATE -O1)
-  quill_precompile(${target} test <gtest/gtest.h> <gmock/gmock.h>)
+  quill_precompile(${target} ${kind} <gtest/gtest.h> <gmock/gmock.h>)
 endfunction()
 
 # Shared fixtures: tests/support/*.cpp for everyone, tests/support/<folder>/ for one folder's tests.
@@ -250,7 +261,7 @@ function(quill_support_library name dir deps)
   quill_static_or_interface(${name} "${found}" scope)
   target_include_directories(${name} ${scope} "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${name} ${scope} ${deps} GTest::gtest GTest::gmock)
-  quill_test_code(${name})
+  quill_test_code(${name} support)
 endfunction()
 
 # One test program from the .cpp files under `dirs` (a list of folders of tests/).
