@@ -170,6 +170,12 @@ TEST(ChatStateStore, AChannelsPeerAndItsLatestDisplayableMessage) {
     Message latest;
     ASSERT_TRUE(store.TryGetLatestDisplayableMessage("2...t", latest));
     EXPECT_EQ(latest->MessageId, "m9");  // a tie of times goes to the greatest id
+    store.UpsertMessage(Msg("y", "2...t", 60), false);  // ties the blank newest one
+    ASSERT_TRUE(store.TryGetLatestDisplayableMessage("2...t", latest));
+    EXPECT_EQ(latest->MessageId, "y");
+    store.UpsertMessage(Msg("a", "2...t", 70), false);
+    ASSERT_TRUE(store.TryGetLatestDisplayableMessage("2...t", latest));
+    EXPECT_EQ(latest->MessageId, "a");
     EXPECT_FALSE(store.TryGetLatestDisplayableMessage("2...none", latest));
     EXPECT_EQ(latest, nullptr);
 }

@@ -116,10 +116,16 @@ bool ChatStateStore::TryGetLatestDisplayableMessage(const std::string& channelId
     auto it = messagesByChannel_.find(channelId);
     if (it == messagesByChannel_.end()) return false;
     const Message* latest = nullptr;  // copied once at the end: no reference count traffic per message
-    for (const auto& [id, m] : it->second) {
-        // The time first: only a message that would win is checked for display.
-        if (!m || (latest && m->CreateTimeUnix < (*latest)->CreateTimeUnix)) continue;
-        if (ChatMessageMapper::ShouldDisplay(m.get())) latest = &m;
+    // The newest message (the last of equal times) is nearly always displayable: then it is the
+    // answer with one display check instead of one per message.
+    for (const auto& [id, m] : it->second)
+        if (m && (!latest || m->CreateTimeUnix >= (*latest)->CreateTimeUnix)) latest = &m;
+    if (latest && !ChatMessageMapper::ShouldDisplay(latest->get())) {
+        latest = nullptr;
+        for (const auto& [id, m] : it->second) {
+            if (!m || (latest && m->CreateTimeUnix < (*latest)->CreateTimeUnix)) continue;
+            if (ChatMessageMapper::ShouldDisplay(m.get())) latest = &m;
+        }
     }
     if (!latest) return false;
     message = *latest;
@@ -174,8 +180,14 @@ void ChatStateStore::SetPresence(const std::string& userId, ChatPresenceStatus s
     UserPresenceChanged.Raise(userId, status);
     // A copy: a subscriber may change the summaries while this runs.
     std::vector<Conversation> matching;
-    for (const auto& [peer, s] : directConversations_)
-        if (s->TargetUser && s->TargetUser->UserId == userId) matching.push_back(s);
+    for (const auto& [peer, s] : directConversations_) {
+        if (!s->TargetUser) continue;
+        // A status answer sets every followed user in turn: the last character settles most
+        // comparisons of equally long ids without a call to compare the rest.
+        const std::string& id = s->TargetUser->UserId;
+        if (id.size() == userId.size() && (id.empty() || id.back() == userId.back()) && id == userId)
+            matching.push_back(s);
+    }
     for (const Conversation& s : matching) {
         s->TargetUser->Presence = status;
         ConversationsChanged.Raise();
