@@ -180,14 +180,8 @@ void ChatStateStore::SetPresence(const std::string& userId, ChatPresenceStatus s
     UserPresenceChanged.Raise(userId, status);
     // A copy: a subscriber may change the summaries while this runs.
     std::vector<Conversation> matching;
-    for (const auto& [peer, s] : directConversations_) {
-        if (!s->TargetUser) continue;
-        // A status answer sets every followed user in turn: the last character settles most
-        // comparisons of equally long ids without a call to compare the rest.
-        const std::string& id = s->TargetUser->UserId;
-        if (id.size() == userId.size() && (id.empty() || id.back() == userId.back()) && id == userId)
-            matching.push_back(s);
-    }
+    for (const auto& [peer, s] : directConversations_)
+        if (s->TargetUser && s->TargetUser->UserId == userId) matching.push_back(s);
     for (const Conversation& s : matching) {
         s->TargetUser->Presence = status;
         ConversationsChanged.Raise();
