@@ -170,7 +170,7 @@ void TcpPeer::Connect(const std::string& address, int32_t port, ConnectionSecuri
                       std::function<void()> onSuccess, std::function<void(ErrorPtr)> onError) {
     _isConnected = false;
     auto fail = [this, onError](std::string text) {
-        Enqueue([this, onError, text] {
+        Enqueue([onError, text] {
             Logger::Log::Networking.Warn("legacy connect failed: " + text);
             if (onError) onError(MakeError(text));
         });
@@ -357,7 +357,8 @@ void TcpPeer::HandleMessage(int32_t frameId, MessagePtr message) {
 
 void TcpPeer::HandleEvent(MessagePtr message) {
     if (!message) return;
-    std::type_index type(typeid(*message));
+    const auto& object = *message;
+    std::type_index type(typeid(object));
     {
         std::lock_guard lock(_impl->tablesMutex);
         if (_impl->handlers.find(type) == _impl->handlers.end()) return;

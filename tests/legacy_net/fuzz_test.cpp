@@ -3,6 +3,7 @@
 // decode failure, a crash or a hang fails it.
 #include "legacy_net/messages.h"
 #include "legacy_net/tcp_peer.h"
+#include "platform/util/address_sanitizer.h"
 #include "support/legacy_net/fake_legacy_server.h"
 
 #include <gtest/gtest.h>
@@ -147,7 +148,7 @@ TEST(Fuzz, DecodersRefuseBadInputCleanly) {
     EXPECT_GT(decoded, 0);
     EXPECT_GT(refused, 0);
     const long grownKb = MaxRssKb() - rssBefore;
-#ifndef __SANITIZE_ADDRESS__  // the sanitizer's quarantine keeps freed memory on purpose
+#if !QUILL_ASAN  // the sanitizer's quarantine keeps freed memory on purpose
     EXPECT_LT(grownKb, 64 * 1024) << "memory grew";
 #endif
     std::printf("[ fuzz ] decoders: %d executions, %d decoded, %d refused, peak memory +%ld KiB\n", kExecutions,

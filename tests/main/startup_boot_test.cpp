@@ -104,7 +104,10 @@ protected:
                 }
             }
             if (auto ctx = Core::Controllers::Controller::Context) {
-                for (const auto& m : ctx->AllModules()) r.modules.push_back(Core::Util::TypeName::Short(typeid(*m)));
+                for (const auto& m : ctx->AllModules()) {
+                    const auto& module = *m;
+                    r.modules.push_back(Core::Util::TypeName::Short(typeid(module)));
+                }
                 if (auto pm = ctx->Get<Profile::ProfileModule>()) {
                     if (auto p = pm->GetLatestActiveProfile()) {
                         r.coins = p->Wallet->GetAmount(Economy::CurrencyName::Coin);

@@ -87,7 +87,7 @@ public:
         booster{"BoosterView", 5}, candle{"CandleView", 6}, lock{"lock-tile", 12}, lockQuest{"LockQuest", 13},
         parquet{"Parquet", 1}, meter{"Meter", 2};
     std::vector<std::shared_ptr<CellTile>> palette;
-    BoardEditor::BoardEditor editor;
+    ::Quillmoor::Match3::BoardEditor::BoardEditor editor;
 };
 
 TEST_F(Editor, PaintedAreaSetsSizeOffsetAndCellIndices) {
@@ -259,11 +259,11 @@ TEST_F(EditorCampaign, EveryBuiltInLevelSurvivesLoadAndSave) {
         stored.level->Serialize();
         const auto cells = nlohmann::json::parse(stored.level->cellDataJson);
         const auto sofas = stored.level->sofaDataJson;
-        BoardEditor::BoardEditor editor;
-        BoardEditor::EditorLayers layers;
+        ::Quillmoor::Match3::BoardEditor::BoardEditor editor;
+        ::Quillmoor::Match3::BoardEditor::EditorLayers layers;
         editor.boardData = std::shared_ptr<BoardData>(loaded.level.release());
         layers.Attach(editor);
-        editor.allTiles = BoardEditor::PaletteFromLevel(*editor.boardData);
+        editor.allTiles = ::Quillmoor::Match3::BoardEditor::PaletteFromLevel(*editor.boardData);
         editor.LoadLevel(false);
         editor.SaveLevel();
         // Compared as unordered objects: the editor adds a cell's modules in its own layer order.

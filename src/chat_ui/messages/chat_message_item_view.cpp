@@ -47,16 +47,6 @@ Platform::SceneObject* RowDirectChild(Platform::SceneObject* parent, std::string
     return nullptr;
 }
 
-// Depth-first under `root` (the root itself excluded), inactive objects included.
-Platform::SceneObject* RowFindDeep(Platform::SceneObject& root, std::string_view name) {
-    for (std::size_t i = 0; i < root.childCount(); ++i) {
-        Platform::SceneObject& child = root.GetChild(i);
-        if (child.name() == name) return &child;
-        if (auto* found = RowFindDeep(child, name)) return found;
-    }
-    return nullptr;
-}
-
 template <typename T>
 T* RowFindComponentDeep(Platform::SceneObject& root, std::string_view name) {
     for (std::size_t i = 0; i < root.childCount(); ++i) {

@@ -10,7 +10,8 @@ Context::Context(std::shared_ptr<IModuleFactory> moduleFactory) : _moduleFactory
 
 void Context::AddToMap(const ModulePtr& module) {
     if (!module) throw std::invalid_argument("Value cannot be null. (Parameter 'module')");
-    const std::type_index type = typeid(*module);
+    const auto& object = *module;
+    const std::type_index type = typeid(object);
     if (!Modules.TryAdd(type, module))
         throw std::invalid_argument("An item with the same key has already been added. Key: " + Util::TypeName::Full(type));
 }

@@ -41,7 +41,8 @@ std::vector<WindowModel> ModelsOf(const std::vector<Platform::Ref<Window>>& wind
     out.reserve(windows.size());
     for (const auto& w : windows) {
         if (!w) continue;
-        out.push_back(WindowModel{std::type_index(typeid(*w.Get())), w, {}});
+        const auto& window = *w.Get();
+        out.push_back(WindowModel{std::type_index(typeid(window)), w, {}});
     }
     return out;
 }

@@ -21,7 +21,7 @@ namespace Quillmoor::Platform {
 class Camera;
 }
 namespace Quillmoor::Platform::UI {
-class UiSprite;
+struct UiSprite;
 }
 namespace Quillmoor::Economy {
 class EnergyModule;

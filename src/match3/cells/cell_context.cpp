@@ -66,7 +66,8 @@ std::int32_t CellContext::SlotOf(const Core::DI::IModule& module) const {
 
 void CellContext::Insert(Core::DI::ModulePtr module, Modules::BaseModule* base) {
     if (!module) throw std::invalid_argument("Value cannot be null. (Parameter 'module')");
-    const std::type_info& type = typeid(*module);
+    const auto& object = *module;
+    const std::type_info& type = typeid(object);
     const std::int32_t kind = base ? base->ExactKind() : -1;
     // A kind names one exact class, whose module (if any) its pointer holds.
     if (kind >= 0 ? _byKind[static_cast<std::size_t>(kind)] != nullptr : SlotOf(type, kind) >= 0)

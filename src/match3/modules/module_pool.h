@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <new>
 
+#include "platform/util/address_sanitizer.h"
+
 namespace Quillmoor::Match3::Cells::Modules {
 
 namespace Detail {
@@ -58,17 +60,7 @@ public:
     }
 
 private:
-#if defined(__SANITIZE_ADDRESS__)
-    static constexpr bool kPooling = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    static constexpr bool kPooling = false;
-#else
-    static constexpr bool kPooling = true;
-#endif
-#else
-    static constexpr bool kPooling = true;
-#endif
+    static constexpr bool kPooling = !QUILL_ASAN;
 
     struct Node {
         Node* next;

@@ -41,7 +41,6 @@ public:
 
 private:
     [[maybe_unused]] FallBehaviour* _fallBehaviour;
-    bool _fallFinished = false;
 };
 
 class FallResolveState : public BoardState {

@@ -86,7 +86,7 @@ float RecordingAudioBackend::VoiceVolume(AudioVoiceId voice) const {
 
 bool SdlMixerAudioBackend::Open() {
     if (open_) return true;
-    auto tryOpen = [this]() -> bool {
+    auto tryOpen = []() -> bool {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         if (Mix_OpenAudio(48000, AUDIO_S16SYS, 2, 1024) != 0) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -644,8 +644,9 @@ void SceneTree::CloneInto(const SceneObject& from, SceneObject& to, RefRemapper&
     for (auto& e : from.components_) {
         if (e.component->destroyed_) continue;
         if (!e.cloner) {
+            const Component& component = *e.component;
             Diag::Warn("scene", std::string("a component of '") + from.name_ + "' cannot be copied (" +
-                                    typeid(*e.component).name() + "); the clone goes without it");
+                                    typeid(component).name() + "); the clone goes without it");
             continue;
         }
         auto copy = e.cloner(*e.component);

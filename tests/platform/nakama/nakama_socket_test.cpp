@@ -261,7 +261,7 @@ TEST_F(FakeSocketTest, RpcStatusAndPresenceEndToEnd) {
     auto missing = socket.RpcAsync("nope", "");
     Finish(missing, false);
     EXPECT_EQ(ErrorOf<SocketError>(missing)->Code(), 6);
-    EXPECT_EQ(s.UserId(), presence.back()["joins"][0]["user_id"]);
+    EXPECT_EQ(s.UserId(), presence.back()["joins"][0]["user_id"].get<std::string>());
 }
 
 TEST_F(FakeSocketTest, IgnoredPingClosesWithHeartbeatTimeout) {

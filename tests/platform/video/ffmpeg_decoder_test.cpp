@@ -15,6 +15,7 @@
 
 #include "platform/render/image_decoder.h"
 #include "platform/resources/resources.h"
+#include "platform/util/address_sanitizer.h"
 #include "platform/video/ffmpeg_library.h"
 #include "platform/video/ffmpeg_video_decoder.h"
 #include "support/temp_dir.h"
@@ -320,7 +321,7 @@ TEST(FfmpegVideoDecoder, MutatedClipsNeitherCrashNorHang) {
         (void)decoder.TakeError();
     }
     EXPECT_GT(opened, 0);  // some mutations still play: the decoding path was exercised
-#ifndef __SANITIZE_ADDRESS__  // the sanitizer's quarantine (256 MB) keeps freed memory on purpose
+#if !QUILL_ASAN  // the sanitizer's quarantine (256 MB) keeps freed memory on purpose
     EXPECT_LT(ResidentKb() - before, 256 * 1024);
 #else
     (void)before;

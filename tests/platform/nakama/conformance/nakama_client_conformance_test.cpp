@@ -100,7 +100,7 @@ TEST_F(ConformanceTest, StorageWrittenByOneIsReadByTheOther) {
         Await(client->ReadStorageObjectsAsync(ours, {{"saves", "theirs", written["user_id"], ""}}));
     ASSERT_EQ(objects.size(), 1u);
     EXPECT_EQ(json::parse(objects[0].value), (json{{"level", 37}, {"tiles", {1, 2}}}));
-    EXPECT_EQ(objects[0].version, written["version"]);
+    EXPECT_EQ(objects[0].version, written["version"].get<std::string>());
     EXPECT_EQ(objects[0].permissionRead, 2);
     EXPECT_EQ(objects[0].permissionWrite, 1);
 }
@@ -124,7 +124,7 @@ TEST_F(ConformanceTest, TheSameDirectChannelHistoryPageAndNotificationList) {
     auto connect = socket.ConnectAsync(ours, true);
     Await(connect);
     Channel mine = Await(socket.JoinChatAsync(dm["user_id"], ChannelType::DirectMessage, true));
-    EXPECT_EQ(mine.id, dm["channel_id"]);
+    EXPECT_EQ(mine.id, dm["channel_id"].get<std::string>());
     socket.Close();
 
     // Two messages share a second: both clients see them ordered by message id.
@@ -142,15 +142,15 @@ TEST_F(ConformanceTest, TheSameDirectChannelHistoryPageAndNotificationList) {
         for (std::size_t i = 0; i < a.messages.size(); ++i) {
             const auto& m = a.messages[i];
             const json& t = b["messages"][i];
-            EXPECT_EQ(m.messageId, t["message_id"]);
+            EXPECT_EQ(m.messageId, t["message_id"].get<std::string>());
             EXPECT_EQ(json::parse(m.content), t["content"]);
-            EXPECT_EQ(m.createTime, t["create_time"]);
-            EXPECT_EQ(m.updateTime, t["update_time"]);
-            EXPECT_EQ(m.senderId, t["sender_id"]);
-            EXPECT_EQ(m.username, t["username"]);
+            EXPECT_EQ(m.createTime, t["create_time"].get<std::string>());
+            EXPECT_EQ(m.updateTime, t["update_time"].get<std::string>());
+            EXPECT_EQ(m.senderId, t["sender_id"].get<std::string>());
+            EXPECT_EQ(m.username, t["username"].get<std::string>());
             EXPECT_EQ(m.code, t["code"]);
             EXPECT_EQ(m.persistent, t.value("persistent", false));
-            EXPECT_EQ(m.roomName, t["room_name"]);
+            EXPECT_EQ(m.roomName, t["room_name"].get<std::string>());
         }
         EXPECT_EQ(a.nextCursor, b.value("next_cursor", ""));
     };
@@ -181,12 +181,12 @@ TEST_F(ConformanceTest, TheSameDirectChannelHistoryPageAndNotificationList) {
     for (std::size_t i = 0; i < 4; ++i) {
         const auto& n = notes.notifications[i];
         const json& t = listed["notifications"][i];
-        EXPECT_EQ(n.id, t["id"]);
-        EXPECT_EQ(n.subject, t["subject"]);
+        EXPECT_EQ(n.id, t["id"].get<std::string>());
+        EXPECT_EQ(n.subject, t["subject"].get<std::string>());
         EXPECT_EQ(json::parse(n.content), t["content"]);
         EXPECT_EQ(n.code, t["code"]);
-        EXPECT_EQ(n.senderId, t["sender_id"]);
-        EXPECT_EQ(n.createTime, t["create_time"]);
+        EXPECT_EQ(n.senderId, t["sender_id"].get<std::string>());
+        EXPECT_EQ(n.createTime, t["create_time"].get<std::string>());
         EXPECT_EQ(n.persistent, t.value("persistent", false));
     }
     EXPECT_EQ(notes.cacheableCursor.empty(), listed.value("cacheable_cursor", "").empty());
