@@ -11,8 +11,7 @@ if(QUILLMOOR_BUILD_TESTS AND TARGET quill_test_support)
     quill_test_code(glimmark_server_tests)
     target_link_libraries(glimmark_server_tests PRIVATE glimmark_server_core GTest::gtest_main GTest::gmock)
     target_include_directories(glimmark_server_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
-    set_property(GLOBAL APPEND PROPERTY QUILLMOOR_TEST_PROGRAMS glimmark_server_tests)
-    gtest_discover_tests(glimmark_server_tests TEST_PREFIX "glimmark_server." DISCOVERY_MODE PRE_TEST)
+    quill_discover_tests(glimmark_server_tests glimmark_server)
   endif()
 
   # The official client against the program, over loopback (node's test runner).
@@ -22,7 +21,7 @@ if(QUILLMOOR_BUILD_TESTS AND TARGET quill_test_support)
       COMMAND ${NODE_PROGRAM} --test
       WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}/tests/conformance")
     set_tests_properties(glimmark_server.conformance PROPERTIES
-      LABELS conformance TIMEOUT 300
+      LABELS conformance TIMEOUT 300 COST 9
       ENVIRONMENT "GLIMMARK_SERVER=$<TARGET_FILE:glimmark-server>;GLIMMARK_SERVER_RUNTIME=${CMAKE_SOURCE_DIR}/server;GLIMMARK_SERVER_KEY=${GLIMMARK_SERVER_KEY}")
 
     # Our game-server client and the official one against one server.
@@ -30,8 +29,7 @@ if(QUILLMOOR_BUILD_TESTS AND TARGET quill_test_support)
     quill_test_code(nakama_conformance_tests)
     target_link_libraries(nakama_conformance_tests PRIVATE quill_test_support quillmoor_platform GTest::gtest_main)
     target_include_directories(nakama_conformance_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
-    set_property(GLOBAL APPEND PROPERTY QUILLMOOR_TEST_PROGRAMS nakama_conformance_tests)
-    gtest_discover_tests(nakama_conformance_tests TEST_PREFIX "platform.conformance." DISCOVERY_MODE PRE_TEST
+    quill_discover_tests(nakama_conformance_tests platform.conformance EACH
       PROPERTIES LABELS conformance TIMEOUT 120)
   endif()
 endif()

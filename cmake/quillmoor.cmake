@@ -280,10 +280,31 @@ function(quill_test_executable exe prefix dirs libs)
   target_link_libraries(${exe} PRIVATE ${libs} GTest::gtest_main GTest::gmock)
   quill_test_code(${exe})
   target_include_directories(${exe} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
-  set_property(GLOBAL APPEND PROPERTY QUILLMOOR_TEST_PROGRAMS ${exe})
-  gtest_discover_tests(${exe} TEST_PREFIX "${prefix}." DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT
-      "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;SDL_RENDER_DRIVER=software;QUILLMOOR_ASSETS=${QUILLMOOR_ASSETS_DIR}")
+  quill_discover_tests(${exe} ${prefix} ENVIRONMENT
+    "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;SDL_RENDER_DRIVER=software;QUILLMOOR_ASSETS=${QUILLMOOR_ASSETS_DIR}")
+endfunction()
+
+# A test program's tests as CTest entries, listed when CTest starts (cmake/test_groups.cmake): one
+# entry per suite, whose tests share one process, and one per slow test (cmake/test_costs.cmake).
+# A test process's start and exit (loading, and under the sanitizers their set-up and the leak
+# check) cost more than most tests themselves. PROPERTIES: more test properties, as name value;
+# EACH: an entry per test, for programs whose skipped tests should show in CTest's count.
+function(quill_discover_tests exe prefix)
+  cmake_parse_arguments(ARG "EACH" "" "ENVIRONMENT;PROPERTIES" ${ARGN})
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/${exe}_tests.cmake")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${exe}_include.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(quill_exe [==[$<TARGET_FILE:${exe}>]==])
+set(quill_prefix [==[${prefix}]==])
+set(quill_dir [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(quill_env [==[${ARG_ENVIRONMENT}]==])
+set(quill_properties [==[${ARG_PROPERTIES}]==])
+set(quill_each ${ARG_EACH})
+set(quill_settings [==[${include_file}]==])
+set(quill_out [==[${out}]==])
+include([==[${CMAKE_SOURCE_DIR}/cmake/test_groups.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 function(quill_add_tests)
@@ -332,12 +353,3 @@ function(quill_add_benchmarks)
   endforeach()
 endfunction()
 
-# The slow tests' costs (cmake/test_costs.cmake), read by CTest after every program has listed
-# its tests; called last, once every test program is declared.
-function(quill_add_test_costs)
-  get_property(programs GLOBAL PROPERTY QUILLMOOR_TEST_PROGRAMS)
-  list(TRANSFORM programs APPEND _TESTS)
-  set(file "${CMAKE_BINARY_DIR}/quill_test_costs.cmake")
-  file(WRITE "${file}" "set(quill_test_lists ${programs})\ninclude(\"${CMAKE_SOURCE_DIR}/cmake/test_costs.cmake\")\n")
-  set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
-endfunction()
