@@ -6,6 +6,9 @@ cd "$(dirname "$0")/.."
 preset="${1:-default}"
 # QUILLMOOR_JOBS: fewer jobs on a shared machine.
 jobs="${QUILLMOOR_JOBS:-$(nproc)}"
+# Half as many tests again as build jobs: the end-to-end tests spend most of their time waiting on
+# the programs they start and on real time, so as many tests as cores leave cores idle.
+test_jobs="${QUILLMOOR_TEST_JOBS:-$(( (jobs * 3 + 1) / 2 ))}"
 
 phase_names=()
 phase_seconds=()
@@ -88,7 +91,7 @@ fi
 
 phase "tests"
 status=0
-ctest --preset "$preset" -j "$jobs" || status=$?
+ctest --preset "$preset" -j "$test_jobs" || status=$?
 phase_done "tests"
 if [ -s "$cost_file" ] && mkdir -p "$cost_store" 2>/dev/null; then
   cp "$cost_file" "$cost_store/$preset.txt.$$" && mv -f "$cost_store/$preset.txt.$$" "$cost_store/$preset.txt" || true
