@@ -371,7 +371,8 @@ TEST(LogRedactionSessionTokenTest, BareTokensAreTakenOut) {
 }
 
 TEST_F(LogFixture, SecretsNeverReachTheBufferConsoleOrExport) {
-    GameLog::Error(LogCategory::Nakama, "Socket token=src", "connect failed: wss://h/ws?token=abc123");
+    // The secrets are words no stack trace holds: frames name the program by its path.
+    GameLog::Error(LogCategory::Nakama, "Socket token=q7sock", "connect failed: wss://h/ws?token=abc123");
     GameLog::Exception<Board>(LogCategory::Nakama, std::runtime_error("401 Authorization: Bearer abc123"));
     std::string all;
     for (const auto& e : Entries()) all += e.SourceClass + e.Message + e.StackTrace;
@@ -381,7 +382,7 @@ TEST_F(LogFixture, SecretsNeverReachTheBufferConsoleOrExport) {
     LogBuffer::Add(raw);
     const std::string exported = LogExport::ExportLogs();
     EXPECT_EQ(all.find("abc123"), std::string::npos) << all;
-    EXPECT_EQ(all.find("src"), std::string::npos);
+    EXPECT_EQ(all.find("q7sock"), std::string::npos) << all;
     EXPECT_EQ(exported.find("abc123"), std::string::npos) << exported;
     EXPECT_NE(exported.find("token=***"), std::string::npos);
 }
