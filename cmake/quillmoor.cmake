@@ -206,13 +206,14 @@ function(quill_uses_program target program)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "$<TARGET_FILE:${program}>")
 endfunction()
 
-# Test code is compiled at -O1 (-Og under the sanitizers), and with GCC the test files' own functions (not the shared
-# fixtures') at -O0 (tests/support/test_code_level.h, last in their precompiled header): the
-# optimiser's time on big test bodies was most of a test file's build. Not -O0 for the whole
-# file: the linker keeps one copy of each template the tests and the libraries both use, often
-# the test objects' own, so unoptimised copies of the standard library's and JSON's templates
-# slowed the code under test (the heavy tests ran four to seven times longer); those come from
-# the precompiled header, defined before its last line, and keep that level.
+# Test code is compiled at -O1 (-Og under the sanitizers), and with GCC the test files' own
+# functions (not the shared fixtures') at -O0 (tests/support/test_code_level.h, last in their
+# precompiled header): the optimiser's time on big test bodies was most of a test file's build.
+# Not -O0 for the whole file: the linker keeps one copy of each template the tests and the
+# libraries both use, often the test objects' own, so unoptimised copies of the standard
+# library's and JSON's templates slowed the code under test (the heavy tests ran four to seven
+# times longer); those come from the precompiled header, defined before its last line, and keep
+# that level.
 # Test and benchmark code finds the tree's folders and the build's programs from paths relative
 # to the build folder (tests/support/build_paths.h): absolute ones in the flags would differ
 # between clones and keep the compiler cache from serving one clone's objects to the next.
@@ -239,8 +240,8 @@ function(quill_build_paths target)
     "GLIMMARK_SERVER_PROGRAM=::TestSupport::BuildRelativePath(\"glimmark-server\")")
 endfunction()
 
-# `kind` is "test" for test files, "support" for the shared fixtures: those keep the level throughout,
-# since the benchmarks run the local server's stand-ins and the tests lean on them.
+# `kind` is "test" for test files, "support" for the shared fixtures: those keep the level
+# throughout, since the benchmarks run the local server's stand-ins and the tests lean on them.
 function(quill_test_code target)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
