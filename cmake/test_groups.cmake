@@ -35,6 +35,15 @@ if(NOT EXISTS "${quill_out}"
     endwhile()
     set(${out} "" PARENT_SCOPE)
   endfunction()
+  # Appends to `out` one entry, `name`, that runs the tests `filter` selects; `extra`: its
+  # properties beyond the common ones.
+  function(quill_add_entry name filter extra)
+    string(APPEND out "add_test([==[${name}]==] [==[${quill_exe}]==] [==[--gtest_filter=${filter}]==])\n"
+      "set_tests_properties([==[${name}]==] PROPERTIES${prop_text}${extra})\n")
+    math(EXPR count "${count} + 1")
+    set(out "${out}" PARENT_SCOPE)
+    set(count ${count} PARENT_SCOPE)
+  endfunction()
 
   # Parameterised suites and tests carry "  # GetParam() = ..." after the name; the value may hold
   # anything, so it goes before the lines are split.
@@ -81,10 +90,7 @@ if(NOT EXISTS "${quill_out}"
         continue()
       endif()
       list(APPEND alone "${suite}.${test}")
-      string(APPEND out "add_test([==[${name}]==] [==[${quill_exe}]==] [==[--gtest_filter=${suite}.${test}]==])\n"
-        "set_tests_properties([==[${name}]==] PROPERTIES${prop_text} COST ${cost}"
-        " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==])\n")
-      math(EXPR count "${count} + 1")
+      quill_add_entry("${name}" "${suite}.${test}" " COST ${cost} SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]")
     endforeach()
     list(LENGTH rest n)
     if(n EQUAL 0)
@@ -103,9 +109,7 @@ if(NOT EXISTS "${quill_out}"
     if(cost STREQUAL "")
       math(EXPR cost "(${n} + 1) / 2")
     endif()
-    string(APPEND out "add_test([==[${name}]==] [==[${quill_exe}]==] [==[--gtest_filter=${filter}]==])\n"
-      "set_tests_properties([==[${name}]==] PROPERTIES${prop_text} COST ${cost})\n")
-    math(EXPR count "${count} + 1")
+    quill_add_entry("${name}" "${filter}" " COST ${cost}")
   endforeach()
   if(count EQUAL 0)
     message(FATAL_ERROR "${quill_exe} listed no tests:\n${listing}")
