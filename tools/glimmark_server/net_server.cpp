@@ -66,6 +66,9 @@ public:
         timeout.keep_alive_pings = true;
         ws_.set_option(timeout);
         ws_.read_message_max(core_.Options().maxMessageBytes);
+        // Known to the core before the client reads the upgrade, so a call that follows its open
+        // finds the socket; what it sends meanwhile waits for the handshake.
+        connection_->OnOpened();
         ws_.async_accept(req, [self = this->shared_from_this()](beast::error_code ec) { self->OnAccept(ec); });
     }
 
@@ -73,7 +76,7 @@ public:
     void Queue(std::string text) {
         if (closing_) return;
         out_.push_back(std::move(text));
-        if (!writing_) DoWrite();
+        if (accepted_ && !writing_) DoWrite();
     }
 
     void BeginClose(int code) {
@@ -81,7 +84,7 @@ public:
         closing_ = true;
         closeCode_ = code;
         out_.clear();
-        if (!writing_) DoClose();
+        if (accepted_ && !writing_) DoClose();
     }
 
     asio::any_io_executor Executor() { return ws_.get_executor(); }
@@ -90,7 +93,8 @@ private:
     void OnAccept(beast::error_code ec) {
         if (ec) return ReportClosed();
         accepted_ = true;
-        connection_->OnOpened();
+        if (closing_) DoClose();
+        else if (!out_.empty()) DoWrite();
         DoRead();
     }
 

@@ -101,7 +101,7 @@ public:
 class RealtimeConnection {
 public:
     virtual ~RealtimeConnection() = default;
-    // After the handshake: pushes that greet a new socket go out here.
+    // Once the upgrade is accepted, before the client can read it: pushes that greet a new socket go out here.
     virtual void OnOpened() = 0;
     virtual void OnText(std::string_view frame) = 0;
     virtual void OnClosed() = 0;
