@@ -1,7 +1,6 @@
 #include "platform/audio/audio_backend.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +9,7 @@
 
 #include "platform/app/engine.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/mixer_library.h"
 #include "platform/time/time.h"
 #include "platform/util/diag.h"
 
@@ -86,9 +86,14 @@ float RecordingAudioBackend::VoiceVolume(AudioVoiceId voice) const {
 
 bool SdlMixerAudioBackend::Open() {
     if (open_) return true;
-    auto tryOpen = []() -> bool {
+    mix_ = MixerLibrary::Get();
+    if (!mix_) {
+        Diag::Error(kCategory, "audio could not open: " + MixerLibrary::LoadError());
+        return false;
+    }
+    auto tryOpen = [mix = mix_]() -> bool {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-        if (Mix_OpenAudio(48000, AUDIO_S16SYS, 2, 1024) != 0) {
+        if (mix->Mix_OpenAudio(48000, AUDIO_S16SYS, 2, 1024) != 0) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
@@ -102,8 +107,8 @@ bool SdlMixerAudioBackend::Open() {
             return false;
         }
     }
-    Mix_Init(MIX_INIT_OGG);
-    Mix_AllocateChannels(32);
+    mix_->Mix_Init(MIX_INIT_OGG);
+    mix_->Mix_AllocateChannels(32);
     channelOwner_.assign(32, 0);
     const char* drv = SDL_GetCurrentAudioDriver();
     driver_ = drv ? drv : "";
@@ -113,9 +118,9 @@ bool SdlMixerAudioBackend::Open() {
 
 void SdlMixerAudioBackend::Close() {
     if (!open_) return;
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
-    Mix_Quit();
+    mix_->Mix_HaltChannel(-1);
+    mix_->Mix_CloseAudio();
+    mix_->Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     voiceChannel_.clear();
     channelOwner_.clear();
@@ -127,23 +132,24 @@ AudioVoiceId SdlMixerAudioBackend::Play(const std::shared_ptr<AudioClip>& clip, 
     if (!clip->backendData) {
         const auto& bytes = clip->bytes();
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        Mix_Chunk* chunk = rw ? mix_->Mix_LoadWAV_RW(rw, 1) : nullptr;
         if (!chunk) {
             Diag::Error(kCategory, "cannot decode clip " + clip->name() + ": " + Mix_GetError());
             return 0;
         }
-        clip->backendData = std::shared_ptr<void>(chunk, [](void* c) { Mix_FreeChunk(static_cast<Mix_Chunk*>(c)); });
+        clip->backendData = std::shared_ptr<void>(
+            chunk, [release = mix_->Mix_FreeChunk](void* c) { release(static_cast<Mix_Chunk*>(c)); });
     }
     auto* chunk = static_cast<Mix_Chunk*>(clip->backendData.get());
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    int channel = mix_->Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0) {  // every channel busy: grow and try once more
-        const int n = Mix_AllocateChannels(-1);
-        Mix_AllocateChannels(n * 2);
+        const int n = mix_->Mix_AllocateChannels(-1);
+        mix_->Mix_AllocateChannels(n * 2);
         channelOwner_.resize(static_cast<std::size_t>(n) * 2, 0);
-        channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        channel = mix_->Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
         if (channel < 0) return 0;
     }
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    mix_->Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     const AudioVoiceId id = ++next_;
     if (static_cast<std::size_t>(channel) >= channelOwner_.size()) channelOwner_.resize(channel + 1, 0);
     if (AudioVoiceId old = channelOwner_[channel]) voiceChannel_.erase(old);
@@ -159,27 +165,27 @@ int SdlMixerAudioBackend::ChannelOf(AudioVoiceId voice) const {
 }
 
 void SdlMixerAudioBackend::Stop(AudioVoiceId voice) {
-    if (int ch = ChannelOf(voice); ch >= 0) Mix_HaltChannel(ch);
+    if (int ch = ChannelOf(voice); ch >= 0) mix_->Mix_HaltChannel(ch);
     voiceChannel_.erase(voice);
 }
 
 void SdlMixerAudioBackend::SetVolume(AudioVoiceId voice, float volume) {
     if (int ch = ChannelOf(voice); ch >= 0)
-        Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+        mix_->Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
 }
 
 void SdlMixerAudioBackend::SetPaused(AudioVoiceId voice, bool paused) {
-    if (int ch = ChannelOf(voice); ch >= 0) paused ? Mix_Pause(ch) : Mix_Resume(ch);
+    if (int ch = ChannelOf(voice); ch >= 0) paused ? mix_->Mix_Pause(ch) : mix_->Mix_Resume(ch);
 }
 
 bool SdlMixerAudioBackend::IsPlaying(AudioVoiceId voice) const {
     const int ch = ChannelOf(voice);
-    return ch >= 0 && Mix_Playing(ch) && !Mix_Paused(ch);
+    return ch >= 0 && mix_->Mix_Playing(ch) && !mix_->Mix_Paused(ch);
 }
 
 void SdlMixerAudioBackend::PauseAll(bool paused) {
     if (!open_) return;
-    paused ? Mix_Pause(-1) : Mix_Resume(-1);
+    paused ? mix_->Mix_Pause(-1) : mix_->Mix_Resume(-1);
 }
 
 // ---- AudioSystem ----

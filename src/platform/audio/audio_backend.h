@@ -80,6 +80,8 @@ private:
     int stops_ = 0;
 };
 
+struct MixerLibrary;
+
 class SdlMixerAudioBackend : public AudioBackend {
 public:
     ~SdlMixerAudioBackend() override { Close(); }
@@ -97,6 +99,7 @@ public:
 
 private:
     int ChannelOf(AudioVoiceId voice) const;
+    const MixerLibrary* mix_ = nullptr;  // set by Open
     bool open_ = false;
     std::string driver_;
     std::map<AudioVoiceId, int> voiceChannel_;

@@ -1,6 +1,6 @@
 #pragma once
 // Image: RGBA8 pixels in memory (rows top to bottom), e.g. a captured frame.
-//   Image(w, h), width/height, pixels, GetPixel(x, y) -> Color, SetPixel, SavePng(path) (SDL_image).
+//   Image(w, h), width/height, pixels, GetPixel(x, y) -> Color, SetPixel, SavePng(path) (SDL_image, opened on first use).
 
 #include <cstdint>
 #include <string>

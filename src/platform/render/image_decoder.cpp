@@ -1,7 +1,6 @@
 #include "platform/render/image_decoder.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <array>
@@ -14,6 +13,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/render/image_library.h"
 #include "platform/render/svg_library.h"
 #include "platform/render/svg_raster_cache.h"
 #include "platform/resources/resources.h"
@@ -34,10 +34,15 @@ std::optional<Image> DecodeImage(std::span<const std::uint8_t> bytes, std::strin
         SetError(error, "no image bytes");
         return std::nullopt;
     }
+    const ImageLibrary* images = ImageLibrary::Get();
+    if (!images) {
+        SetError(error, "cannot decode image: " + ImageLibrary::LoadError());
+        return std::nullopt;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    SDL_Surface* loaded = rw ? images->IMG_Load_RW(rw, 1) : nullptr;
     if (!loaded) {
-        SetError(error, std::string("cannot decode image: ") + IMG_GetError());
+        SetError(error, std::string("cannot decode image: ") + SDL_GetError());
         return std::nullopt;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);

@@ -13,6 +13,12 @@ public:
     bool Open(const char* soname, std::string_view what, std::string& error);
     // The function `name` from any library opened so far; null with `error` naming it.
     void* Find(const char* name, std::string_view what, std::string& error) const;
+    // The same, into a function pointer of the declared type: false when it is missing.
+    template <class F>
+    bool Find(F*& slot, const char* name, std::string_view what, std::string& error) const {
+        slot = reinterpret_cast<F*>(Find(name, what, error));
+        return slot != nullptr;
+    }
 
 private:
     static constexpr int kMaxHandles = 4;

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
-#include <elf.h>
-#include <link.h>
 
 #include <cmath>
 #include <cstring>
@@ -18,6 +16,7 @@
 #include "platform/util/address_sanitizer.h"
 #include "platform/video/ffmpeg_library.h"
 #include "platform/video/ffmpeg_video_decoder.h"
+#include "support/needed_libraries.h"
 #include "support/temp_dir.h"
 
 using namespace Quillmoor::Platform;
@@ -69,36 +68,11 @@ int RunFor(VideoPlayer& player, double seconds, double step = 1.0 / 60) {
 
 }  // namespace
 
-namespace {
-// The FFmpeg libraries named as NEEDED by a loaded object other than FFmpeg's own.
-int ListFfmpegNeeds(dl_phdr_info* info, std::size_t, void* data) {
-    auto& found = *static_cast<std::vector<std::string>*>(data);
-    const std::string object = info->dlpi_name ? info->dlpi_name : "";
-    for (const char* own : {"libavformat", "libavcodec", "libavutil", "libswscale", "libswresample", "libavfilter",
-                            "libavdevice", "libpostproc"})
-        if (object.find(own) != std::string::npos) return 0;
-    for (int i = 0; i < info->dlpi_phnum; ++i) {
-        if (info->dlpi_phdr[i].p_type != PT_DYNAMIC) continue;
-        const auto* dyn = reinterpret_cast<const ElfW(Dyn)*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
-        const char* strings = nullptr;
-        for (const auto* d = dyn; d->d_tag != DT_NULL; ++d)
-            if (d->d_tag == DT_STRTAB)  // the loader has relocated it, except in the vDSO
-                strings = reinterpret_cast<const char*>(d->d_un.d_ptr < info->dlpi_addr ? info->dlpi_addr + d->d_un.d_ptr
-                                                                                         : d->d_un.d_ptr);
-        if (!strings) continue;
-        for (const auto* d = dyn; d->d_tag != DT_NULL; ++d) {
-            const std::string needed = d->d_tag == DT_NEEDED ? strings + d->d_un.d_val : "";
-            if (needed.rfind("libav", 0) == 0 || needed.rfind("libsw", 0) == 0) found.push_back(object + " -> " + needed);
-        }
-    }
-    return 0;
-}
-}  // namespace
-
 // The program starts without FFmpeg; the first clip opens the libraries.
 TEST(FfmpegVideoDecoder, TheLibrariesAreOpenedWhenAClipIsOpened) {
-    std::vector<std::string> linked;
-    dl_iterate_phdr(&ListFfmpegNeeds, &linked);
+    const auto linked = TestSupport::NeededStartingWith(
+        {"libav", "libsw"}, {"libavformat", "libavcodec", "libavutil", "libswscale", "libswresample", "libavfilter",
+                             "libavdevice", "libpostproc"});
     EXPECT_TRUE(linked.empty()) << linked.front();
 
     FfmpegVideoDecoder decoder;

@@ -1,0 +1,28 @@
+#pragma once
+// MixerLibrary: SDL_mixer opened with dlopen when the game first opens its audio device, so a
+// start that plays nothing (--help, the tools) does without it and the ~20 codec libraries it
+// brings.
+//   Get() -> the table of functions, or nullptr when the library or a function is missing (the
+//   reason in LoadError(); the attempt is made once per process).
+
+#include <SDL_mixer.h>
+
+#include <string>
+
+namespace Quillmoor::Platform {
+
+#define QUILL_MIXER_FUNCTIONS(X)                                                                \
+    X(Mix_OpenAudio) X(Mix_Init) X(Mix_Quit) X(Mix_CloseAudio) X(Mix_AllocateChannels)          \
+    X(Mix_LoadWAV_RW) X(Mix_FreeChunk) X(Mix_PlayChannel) X(Mix_HaltChannel) X(Mix_Volume)      \
+    X(Mix_Pause) X(Mix_Resume) X(Mix_Playing) X(Mix_Paused)
+
+struct MixerLibrary {
+#define QUILL_MIXER_MEMBER(name) decltype(&::name) name = nullptr;
+    QUILL_MIXER_FUNCTIONS(QUILL_MIXER_MEMBER)
+#undef QUILL_MIXER_MEMBER
+
+    static const MixerLibrary* Get();
+    static std::string LoadError();
+};
+
+}  // namespace Quillmoor::Platform

@@ -1,0 +1,24 @@
+#pragma once
+// ImageLibrary: SDL_image opened with dlopen when the first image is decoded or saved, so a start
+// that reads none (--help, the tools) does without it and the ~20 image codecs it brings.
+//   Get() -> the table of functions, or nullptr when the library or a function is missing (the
+//   reason in LoadError(); the attempt is made once per process).
+
+#include <SDL_image.h>
+
+#include <string>
+
+namespace Quillmoor::Platform {
+
+#define QUILL_IMAGE_FUNCTIONS(X) X(IMG_Load_RW) X(IMG_SavePNG)
+
+struct ImageLibrary {
+#define QUILL_IMAGE_MEMBER(name) decltype(&::name) name = nullptr;
+    QUILL_IMAGE_FUNCTIONS(QUILL_IMAGE_MEMBER)
+#undef QUILL_IMAGE_MEMBER
+
+    static const ImageLibrary* Get();
+    static std::string LoadError();
+};
+
+}  // namespace Quillmoor::Platform

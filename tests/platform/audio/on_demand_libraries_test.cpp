@@ -1,0 +1,50 @@
+// SDL_mixer and SDL_image are opened when the game first needs them, not linked: this program
+// links neither, so the first sound device and the first image must open them.
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/audio/audio_backend.h"
+#include "platform/render/image.h"
+#include "platform/render/image_decoder.h"
+#include "support/needed_libraries.h"
+#include "support/temp_dir.h"
+
+using namespace Quillmoor::Platform;
+
+namespace {
+bool Loaded(const char* soname) {
+    void* handle = dlopen(soname, RTLD_NOW | RTLD_NOLOAD);
+    if (handle) dlclose(handle);
+    return handle != nullptr;
+}
+}  // namespace
+
+TEST(OnDemandLibraries, SdlMixerAndSdlImageComeWithTheirFirstUse) {
+    const auto linked = TestSupport::NeededStartingWith({"libSDL2_mixer", "libSDL2_image"}, {"libSDL2_"});
+    EXPECT_TRUE(linked.empty()) << linked.front();
+
+    AudioSystem::ResetForTests();
+    ASSERT_TRUE(AudioSystem::Instance().Use("sdl_mixer"));
+    EXPECT_TRUE(Loaded("libSDL2_mixer-2.0.so.0"));
+    AudioSystem::ResetForTests();
+
+    // A picture saved and read back through the opened library keeps its pixels.
+    Image picture(3, 2);
+    picture.SetPixel(2, 1, Color::FromRGBA8(200, 40, 10, 255));
+    TestSupport::TempDir dir;
+    const std::string path = (dir / "p.png").string();
+    std::string error;
+    ASSERT_TRUE(picture.SavePng(path, &error)) << error;
+    EXPECT_TRUE(Loaded("libSDL2_image-2.0.so.0"));
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    const auto decoded = DecodeImage(bytes, &error);
+    ASSERT_TRUE(decoded) << error;
+    EXPECT_EQ(decoded->GetPixel(2, 1).R8(), 200);
+    EXPECT_EQ(decoded->GetPixel(0, 0).A8(), 0);
+}
