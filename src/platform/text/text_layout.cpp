@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 
+#include "platform/text/bidi_levels.h"
 #include "platform/text/rich_text.h"
 #include "platform/text/utf8.h"
 
@@ -164,13 +165,17 @@ void ResolveBidi(ParagraphWork& p) {
     const auto* fcps = reinterpret_cast<const FriBidiChar*>(p.cps);
     p.types.assign(n, FriBidiCharType{});
     p.levels.assign(n, FriBidiLevel{});
-    std::vector<FriBidiBracketType>& brackets = p.brackets;
-    brackets.assign(n, FriBidiBracketType{});
     FriBidiParType base = s.direction == TextDirection::LeftToRight   ? FRIBIDI_PAR_LTR
                           : s.direction == TextDirection::RightToLeft ? FRIBIDI_PAR_RTL
                                                                       : FRIBIDI_PAR_ON;
     if (n > 0) {
         fribidi_get_bidi_types(fcps, n, p.types.data());
+        if (ResolveRtlLevels(p.types.data(), n, base, p.levels.data())) {
+            p.rtl = true;
+            return;
+        }
+        std::vector<FriBidiBracketType>& brackets = p.brackets;
+        brackets.assign(n, FriBidiBracketType{});
         fribidi_get_bracket_types(fcps, n, p.types.data(), brackets.data());
         const FriBidiLevel maxLevelPlusOne =  // 0: failed
             fribidi_get_par_embedding_levels_ex(p.types.data(), brackets.data(), n, &base, p.levels.data());
