@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "platform/util/shared_library.h"
+
 namespace Quillmoor::Platform {
 
 #define QUILL_MIXER_FUNCTIONS(X)                                                                \
@@ -16,13 +18,10 @@ namespace Quillmoor::Platform {
     X(Mix_LoadWAV_RW) X(Mix_FreeChunk) X(Mix_PlayChannel) X(Mix_HaltChannel) X(Mix_Volume)      \
     X(Mix_Pause) X(Mix_Resume) X(Mix_Playing) X(Mix_Paused)
 
-struct MixerLibrary {
-#define QUILL_MIXER_MEMBER(name) decltype(&::name) name = nullptr;
-    QUILL_MIXER_FUNCTIONS(QUILL_MIXER_MEMBER)
-#undef QUILL_MIXER_MEMBER
+struct MixerLibrary : OnDemandLibrary<MixerLibrary> {
+    QUILL_MIXER_FUNCTIONS(QUILL_LIBRARY_MEMBER)
 
-    static const MixerLibrary* Get();
-    static std::string LoadError();
+    static bool Open(SharedLibrary& library, MixerLibrary& table, std::string& error);
 };
 
 }  // namespace Quillmoor::Platform

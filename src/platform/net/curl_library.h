@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/util/shared_library.h"
+
 // The type-checking macros would stand in for the table's members of the same names.
 #ifndef CURL_DISABLE_TYPECHECK
 #define CURL_DISABLE_TYPECHECK
@@ -20,13 +22,10 @@ namespace Quillmoor::Platform::Net {
     X(curl_multi_remove_handle) X(curl_multi_perform) X(curl_multi_info_read) X(curl_multi_poll)       \
     X(curl_multi_wakeup) X(curl_slist_append) X(curl_slist_free_all)
 
-struct CurlLibrary {
-#define QUILL_CURL_MEMBER(name) decltype(&::name) name = nullptr;
-    QUILL_CURL_FUNCTIONS(QUILL_CURL_MEMBER)
-#undef QUILL_CURL_MEMBER
+struct CurlLibrary : OnDemandLibrary<CurlLibrary> {
+    QUILL_CURL_FUNCTIONS(QUILL_LIBRARY_MEMBER)
 
-    static const CurlLibrary* Get();
-    static std::string LoadError();
+    static bool Open(SharedLibrary& library, CurlLibrary& table, std::string& error);
 };
 
 }  // namespace Quillmoor::Platform::Net

@@ -8,17 +8,16 @@
 
 #include <string>
 
+#include "platform/util/shared_library.h"
+
 namespace Quillmoor::Platform {
 
 #define QUILL_IMAGE_FUNCTIONS(X) X(IMG_Load_RW) X(IMG_SavePNG)
 
-struct ImageLibrary {
-#define QUILL_IMAGE_MEMBER(name) decltype(&::name) name = nullptr;
-    QUILL_IMAGE_FUNCTIONS(QUILL_IMAGE_MEMBER)
-#undef QUILL_IMAGE_MEMBER
+struct ImageLibrary : OnDemandLibrary<ImageLibrary> {
+    QUILL_IMAGE_FUNCTIONS(QUILL_LIBRARY_MEMBER)
 
-    static const ImageLibrary* Get();
-    static std::string LoadError();
+    static bool Open(SharedLibrary& library, ImageLibrary& table, std::string& error);
 };
 
 }  // namespace Quillmoor::Platform

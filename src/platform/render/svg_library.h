@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "platform/util/shared_library.h"
+
 namespace Quillmoor::Platform {
 
 #define QUILL_SVG_FUNCTIONS(X)                                                                  \
@@ -19,13 +21,10 @@ namespace Quillmoor::Platform {
     X(cairo_surface_flush) X(cairo_image_surface_get_data) X(cairo_image_surface_get_stride)    \
     X(cairo_surface_destroy)
 
-struct SvgLibrary {
-#define QUILL_SVG_MEMBER(name) decltype(&::name) name = nullptr;
-    QUILL_SVG_FUNCTIONS(QUILL_SVG_MEMBER)
-#undef QUILL_SVG_MEMBER
+struct SvgLibrary : OnDemandLibrary<SvgLibrary> {
+    QUILL_SVG_FUNCTIONS(QUILL_LIBRARY_MEMBER)
 
-    static const SvgLibrary* Get();
-    static std::string LoadError();
+    static bool Open(SharedLibrary& library, SvgLibrary& table, std::string& error);
 };
 
 }  // namespace Quillmoor::Platform

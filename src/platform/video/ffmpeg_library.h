@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "platform/util/shared_library.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -28,13 +30,10 @@ namespace Quillmoor::Platform {
     X(avcodec_receive_frame) X(avcodec_flush_buffers) X(sws_getCachedContext) X(sws_scale)          \
     X(sws_freeContext)
 
-struct FfmpegLibrary {
-#define QUILL_FFMPEG_MEMBER(name) decltype(&::name) name = nullptr;
-    QUILL_FFMPEG_FUNCTIONS(QUILL_FFMPEG_MEMBER)
-#undef QUILL_FFMPEG_MEMBER
+struct FfmpegLibrary : OnDemandLibrary<FfmpegLibrary> {
+    QUILL_FFMPEG_FUNCTIONS(QUILL_LIBRARY_MEMBER)
 
-    static const FfmpegLibrary* Get();
-    static std::string LoadError();
+    static bool Open(SharedLibrary& library, FfmpegLibrary& table, std::string& error);
     // Starts the loading on a thread of its own (once a process), so the first clip finds the
     // libraries open; Get waits for a load under way.
     static void LoadInBackground();
