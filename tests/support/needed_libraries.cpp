@@ -1,5 +1,6 @@
 #include "support/needed_libraries.h"
 
+#include <dlfcn.h>
 #include <elf.h>
 #include <link.h>
 
@@ -43,6 +44,12 @@ std::vector<std::string> NeededStartingWith(std::initializer_list<const char*> p
     Search search{prefixes, own, {}};
     dl_iterate_phdr(&ListNeeds, &search);
     return search.found;
+}
+
+bool IsLoaded(const char* soname) {
+    void* handle = dlopen(soname, RTLD_NOW | RTLD_NOLOAD);
+    if (handle) dlclose(handle);
+    return handle != nullptr;
 }
 
 }  // namespace TestSupport

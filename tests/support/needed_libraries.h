@@ -13,4 +13,7 @@ namespace TestSupport {
 std::vector<std::string> NeededStartingWith(std::initializer_list<const char*> prefixes,
                                             std::initializer_list<const char*> own);
 
+// Whether `soname` is loaded in this process (without loading it).
+bool IsLoaded(const char* soname);
+
 }  // namespace TestSupport

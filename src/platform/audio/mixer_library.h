@@ -2,8 +2,7 @@
 // MixerLibrary: SDL_mixer opened with dlopen when the game first opens its audio device, so a
 // start that plays nothing (--help, the tools) does without it and the ~20 codec libraries it
 // brings.
-//   Get() -> the table of functions, or nullptr when the library or a function is missing (the
-//   reason in LoadError(); the attempt is made once per process).
+//   Get(), LoadError(): OnDemandLibrary (platform/util/shared_library.h).
 
 #include <SDL_mixer.h>
 

@@ -1,8 +1,7 @@
 #pragma once
 // CurlLibrary: libcurl opened with dlopen when the first HTTP client is made, so a run that never
 // speaks HTTP (and the start of every run) does without it and the ~20 shared objects it brings.
-//   Get() -> the table of functions, or nullptr when the library or a function is missing (the
-//   reason in LoadError(); the attempt is made once per process).
+//   Get(), LoadError(): OnDemandLibrary (platform/util/shared_library.h).
 
 #include <string>
 

@@ -1,8 +1,7 @@
 #pragma once
 // ImageLibrary: SDL_image opened with dlopen when the first image is decoded or saved, so a start
 // that reads none (--help, the tools) does without it and the ~20 image codecs it brings.
-//   Get() -> the table of functions, or nullptr when the library or a function is missing (the
-//   reason in LoadError(); the attempt is made once per process).
+//   Get(), LoadError(): OnDemandLibrary (platform/util/shared_library.h).
 
 #include <SDL_image.h>
 

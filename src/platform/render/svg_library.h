@@ -2,8 +2,7 @@
 // SvgLibrary: librsvg and cairo opened with dlopen when the first SVG is rasterised, so a start
 // that reads its art from the raster cache (and every start's loader) does without them and the
 // ~15 shared objects they bring.
-//   Get() -> the table of functions, or nullptr when the library or a function is missing (the
-//   reason in LoadError(); the attempt is made once per process).
+//   Get(), LoadError(): OnDemandLibrary (platform/util/shared_library.h).
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>

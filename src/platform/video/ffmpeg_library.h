@@ -3,8 +3,7 @@
 // dlopen when the first clip plays, so the game starts without loading them and their ~50 shared
 // objects. The sonames are the ones the build's headers name, so the structures the decoder reads
 // match the library it calls.
-//   Get() -> the table of functions, or nullptr when a library or a function is missing (the
-//   reason in LoadError(); the attempt is made once per process). LoadInBackground().
+//   Get(), LoadError(): OnDemandLibrary (platform/util/shared_library.h). LoadInBackground().
 
 #include <string>
 

@@ -3,12 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
-#include <fstream>
-#include <iterator>
-
 #include "platform/audio/audio_backend.h"
+#include "platform/files/file_io.h"
 #include "platform/render/image.h"
 #include "platform/render/image_decoder.h"
 #include "support/needed_libraries.h"
@@ -16,21 +12,13 @@
 
 using namespace Quillmoor::Platform;
 
-namespace {
-bool Loaded(const char* soname) {
-    void* handle = dlopen(soname, RTLD_NOW | RTLD_NOLOAD);
-    if (handle) dlclose(handle);
-    return handle != nullptr;
-}
-}  // namespace
-
 TEST(OnDemandLibraries, SdlMixerAndSdlImageComeWithTheirFirstUse) {
     const auto linked = TestSupport::NeededStartingWith({"libSDL2_mixer", "libSDL2_image"}, {"libSDL2_"});
     EXPECT_TRUE(linked.empty()) << linked.front();
 
     AudioSystem::ResetForTests();
     ASSERT_TRUE(AudioSystem::Instance().Use("sdl_mixer"));
-    EXPECT_TRUE(Loaded("libSDL2_mixer-2.0.so.0"));
+    EXPECT_TRUE(TestSupport::IsLoaded("libSDL2_mixer-2.0.so.0"));
     AudioSystem::ResetForTests();
 
     // A picture saved and read back through the opened library keeps its pixels.
@@ -40,10 +28,10 @@ TEST(OnDemandLibraries, SdlMixerAndSdlImageComeWithTheirFirstUse) {
     const std::string path = (dir / "p.png").string();
     std::string error;
     ASSERT_TRUE(picture.SavePng(path, &error)) << error;
-    EXPECT_TRUE(Loaded("libSDL2_image-2.0.so.0"));
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    const auto decoded = DecodeImage(bytes, &error);
+    EXPECT_TRUE(TestSupport::IsLoaded("libSDL2_image-2.0.so.0"));
+    const auto bytes = Files::ReadBytes(path, &error);
+    ASSERT_TRUE(bytes) << error;
+    const auto decoded = DecodeImage(*bytes, &error);
     ASSERT_TRUE(decoded) << error;
     EXPECT_EQ(decoded->GetPixel(2, 1).R8(), 200);
     EXPECT_EQ(decoded->GetPixel(0, 0).A8(), 0);

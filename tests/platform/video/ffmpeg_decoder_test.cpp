@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 
 #include <cmath>
 #include <cstring>
@@ -79,9 +78,7 @@ TEST(FfmpegVideoDecoder, TheLibrariesAreOpenedWhenAClipIsOpened) {
     ASSERT_TRUE(decoder.OpenFile(ClipFile("splash.mp4"))) << decoder.LastError();
     ASSERT_NE(FfmpegLibrary::Get(), nullptr) << FfmpegLibrary::LoadError();
     EXPECT_EQ(FfmpegLibrary::LoadError(), "");
-    void* avformat = dlopen("libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR), RTLD_NOW | RTLD_NOLOAD);
-    EXPECT_NE(avformat, nullptr);
-    if (avformat) dlclose(avformat);
+    EXPECT_TRUE(TestSupport::IsLoaded("libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR)));
 }
 
 TEST(FfmpegVideoDecoder, EveryCommittedClipMatchesItsRecord) {
