@@ -1,5 +1,7 @@
 #include "platform/text/bidi_levels.h"
 
+#include <algorithm>
+
 namespace Quillmoor::Platform {
 
 namespace {
@@ -17,6 +19,8 @@ bool ResolveRtlLevels(const FriBidiCharType* types, int n, FriBidiParType& base,
     // The kinds are kept in the levels array until the last pass.
     auto* kinds = reinterpret_cast<unsigned char*>(levels);
     static_assert(sizeof(FriBidiLevel) == 1);
+    int firstNum = -1, lastNum = -1;
+    bool arabicBeforeFirstNum = false;  // the last strong letter before the first number is AL
     for (int i = 0; i < n; ++i) {
         Kind k;
         switch (types[i]) {
@@ -33,16 +37,35 @@ bool ResolveRtlLevels(const FriBidiCharType* types, int n, FriBidiParType& base,
             default: return false;
         }
         kinds[i] = k;
+        if (k == kEn || k == kAn) {
+            if (firstNum < 0) firstNum = i;
+            lastNum = i;
+        } else if (firstNum < 0 && (k == kR || k == kAl)) {
+            arabicBeforeFirstNum = k == kAl;
+        }
     }
     // An auto direction needs a right-to-left letter to be right-to-left.
     if (base == FRIBIDI_PAR_ON && !strongRtl) return false;
+    base = FRIBIDI_PAR_RTL;
+
+    // Only numbers rise above level 1, and the weak rules reach from a number only across the
+    // separators, terminators and marks next to it: outside that window everything is level 1.
+    if (firstNum < 0) {
+        std::fill(levels, levels + n, FriBidiLevel(1));
+        return true;
+    }
+    auto joinsNumbers = [](unsigned char k) { return k == kEs || k == kEt || k == kCs || k == kNsm; };
+    int lo = firstNum, hi = lastNum + 1;
+    while (lo > 0 && joinsNumbers(kinds[lo - 1])) --lo;
+    while (hi < n && joinsNumbers(kinds[hi])) ++hi;
 
     // W1: a mark takes the type of what it follows (the paragraph's start is right-to-left).
-    for (int i = 0; i < n; ++i)
+    for (int i = lo; i < hi; ++i)
         if (kinds[i] == kNsm) kinds[i] = i == 0 ? static_cast<unsigned char>(kR) : kinds[i - 1];
     // W2: a European number after an Arabic letter is an Arabic number. W3: Arabic letters are R.
-    bool afterArabicLetter = false;
-    for (int i = 0; i < n; ++i) {
+    // (A mark at the window's start that took an Arabic letter's kind counts as one.)
+    bool afterArabicLetter = arabicBeforeFirstNum;
+    for (int i = lo; i < hi; ++i) {
         if (kinds[i] == kAl) {
             afterArabicLetter = true;
             kinds[i] = kR;
@@ -53,27 +76,29 @@ bool ResolveRtlLevels(const FriBidiCharType* types, int n, FriBidiParType& base,
         }
     }
     // W4: one separator between two numbers of a kind joins them.
-    for (int i = 1; i + 1 < n; ++i) {
+    for (int i = std::max(lo, 1); i + 1 < std::min(hi + 1, n); ++i) {
         const unsigned char k = kinds[i], before = kinds[i - 1], after = kinds[i + 1];
         if (k == kEs && before == kEn && after == kEn) kinds[i] = kEn;
         else if (k == kCs && before == after && (before == kEn || before == kAn)) kinds[i] = before;
     }
     // W5: terminators next to a European number belong to it.
-    for (int i = 0; i < n;) {
+    for (int i = lo; i < hi;) {
         if (kinds[i] != kEt) {
             ++i;
             continue;
         }
         int end = i;
-        while (end < n && kinds[end] == kEt) ++end;
+        while (end < hi && kinds[end] == kEt) ++end;
         if ((i > 0 && kinds[i - 1] == kEn) || (end < n && kinds[end] == kEn))
             for (int j = i; j < end; ++j) kinds[j] = kEn;
         i = end;
     }
     // W6 leaves the other separators and terminators neutral; N1 and N2 make every neutral R;
     // I2 raises the numbers by one.
-    for (int i = 0; i < n; ++i) levels[i] = kinds[i] == kEn || kinds[i] == kAn ? 2 : 1;
-    base = FRIBIDI_PAR_RTL;
+    // (The window's rules read the kinds just outside it, so those are written last.)
+    for (int i = lo; i < hi; ++i) levels[i] = kinds[i] == kEn || kinds[i] == kAn ? 2 : 1;
+    std::fill(levels, levels + lo, FriBidiLevel(1));
+    std::fill(levels + hi, levels + n, FriBidiLevel(1));
     return true;
 }
 

@@ -109,12 +109,6 @@ const GlyphBitmap& FontFace::Glyph(std::uint32_t glyphId, float pixelSize, int p
 
 // ---- FontChain ----
 
-FontFace* FontChain::Pick(char32_t codepoint) const {
-    for (FontFace* f : faces)
-        if (f->HasGlyph(codepoint)) return f;
-    return faces.empty() ? nullptr : faces.front();
-}
-
 // ---- FontLibrary ----
 
 FontLibrary::FontLibrary() {

@@ -87,7 +87,11 @@ struct FontChain {
     float descent = 0;
     float lineGap = 0;
     // First face that has the glyph; the first face (its missing-glyph box) when none has it.
-    FontFace* Pick(char32_t codepoint) const;
+    FontFace* Pick(char32_t codepoint) const {
+        for (FontFace* f : faces)
+            if (f->HasGlyph(codepoint)) return f;
+        return faces.empty() ? nullptr : faces.front();
+    }
 };
 
 class FontLibrary {

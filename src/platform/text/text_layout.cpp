@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "platform/text/bidi_levels.h"
 #include "platform/text/rich_text.h"
@@ -29,11 +30,15 @@ bool IsMarkOrFormat(char32_t c) {
     }
 }
 
-}  // namespace
+bool AttachesOutsideTheTables(char32_t c) {
+    if (c == U'\u200C' || c == U'\u200D' || (c >= U'\uFE00' && c <= U'\uFE0F')) return true;
+    return IsMarkOrFormat(c);
+}
 
-bool AttachesToPrevious(char32_t c) {
-    // Latin text and the Arabic block (asked of nearly every character of a label) from a
-    // table: below U+0300 only the soft hyphen is a mark or a format character.
+// Latin text and the Arabic block (asked of nearly every character of a label) from a table,
+// inline in the layout's face choice: below U+0300 only the soft hyphen is a mark or a format
+// character.
+[[gnu::always_inline]] inline bool Attaches(char32_t c) {
     if (c < 0x300) return c == 0xAD;
     if (c >= 0x600 && c < 0x700) {
         static const auto arabic = [] {
@@ -43,15 +48,12 @@ bool AttachesToPrevious(char32_t c) {
         }();
         return arabic[c - 0x600];
     }
-    if (c == U'\u200C' || c == U'\u200D' || (c >= U'\uFE00' && c <= U'\uFE0F')) return true;
-    switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
-        case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
-        case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
-        case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
-        case HB_UNICODE_GENERAL_CATEGORY_FORMAT: return true;
-        default: return false;
-    }
+    return AttachesOutsideTheTables(c);
 }
+
+}  // namespace
+
+bool AttachesToPrevious(char32_t c) { return Attaches(c); }
 
 namespace {
 
@@ -193,24 +195,38 @@ void PickFaces(ParagraphWork& p) {
     const int n = p.n;
     const char32_t* cps = p.cps;
     p.faces.assign(n, nullptr);
-    p.sizes.assign(n, 0.0f);
+    p.sizes.resize(n);
     p.sprites.assign(n, -1);
     std::vector<char>& noNeighbour = p.noNeighbour;  // a neutral placed without a face before it
     noNeighbour.assign(n, 0);
+    const std::uint16_t* styleOf = st.styleOf.data() + p.start;
     FontFace* prev = nullptr;
+    // Whether prev is in the chain asked for: worked out again only when either changes.
+    const FontFace* askedFace = nullptr;
+    const FontChain* askedChain = nullptr;
+    bool prevInChain = false;
+    int styleIndex = -1;
+    float size = 0;
     for (int i = 0; i < n; ++i) {
-        const CharStyle& style = st.styles[st.styleOf[p.start + i]];
-        p.sizes[i] = st.SizeOf(p.start + i, p.ctx.s.size);
+        const CharStyle& style = st.styles[styleOf[i]];
+        if (styleOf[i] != styleIndex) {
+            styleIndex = styleOf[i];
+            size = st.SizeOf(p.start + i, p.ctx.s.size);
+        }
+        p.sizes[i] = size;
         if (style.sprite >= 0 && cps[i] == kInlineSpriteChar) {
             p.sprites[i] = style.sprite;
             prev = nullptr;
             continue;
         }
         const FontChain& chain = style.bold ? p.ctx.bold : p.ctx.regular;
-        const bool prevInChain =
-            prev && std::find(chain.faces.begin(), chain.faces.end(), prev) != chain.faces.end();
+        if (prev != askedFace || &chain != askedChain) {
+            askedFace = prev;
+            askedChain = &chain;
+            prevInChain = prev && std::find(chain.faces.begin(), chain.faces.end(), prev) != chain.faces.end();
+        }
         FontFace* face = nullptr;
-        if (prev && AttachesToPrevious(cps[i])) {
+        if (prev && Attaches(cps[i])) {
             face = prev;
         } else if (prevInChain && FollowsNeighbour(p.types[i]) && prev->HasGlyph(cps[i])) {
             face = prev;
@@ -229,13 +245,15 @@ void PickFaces(ParagraphWork& p) {
 
 // Runs: split where the level or the face changes; every sprite is its own run.
 void SplitRuns(ParagraphWork& p) {
-    for (int i = 0; i < p.n; ++i) {
-        if (!p.runs.empty() && p.sprites[i] < 0 && p.runs.back().face == p.faces[i] && p.runs.back().face &&
-            p.runs.back().level == p.levels[i]) {
-            ++p.runs.back().length;
-            continue;
-        }
-        p.runs.push_back(Run{i, 1, p.levels[i], p.faces[i], 0, 0});
+    const FontFace* const* faces = p.faces.data();
+    const FriBidiLevel* levels = p.levels.data();
+    const int* sprites = p.sprites.data();
+    for (int i = 0, start = 0; i < p.n; start = i) {
+        if (faces[i])
+            while (++i < p.n && faces[i] == faces[start] && levels[i] == levels[start] && sprites[i] < 0) {}
+        else
+            ++i;
+        p.runs.push_back(Run{start, i - start, levels[start], p.faces[start], 0, 0});
     }
 }
 
@@ -278,11 +296,15 @@ void ShapeRuns(ParagraphWork& p) {
         const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
         const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, nullptr);
         const float upem = static_cast<float>(run.face->UnitsPerEm());
+        float size = -1, scale = 0;  // a run's glyphs mostly share one size: one division
         for (unsigned k = 0; k < count; ++k) {
             const int cl = static_cast<int>(info[k].cluster);
-            const float scale = p.sizes[cl] / upem;
+            if (p.sizes[cl] != size) {
+                size = p.sizes[cl];
+                scale = size / upem;
+            }
             ParaGlyph g{run.face, info[k].codepoint, pos[k].x_advance * scale, pos[k].x_offset * scale,
-                        pos[k].y_offset * scale, p.sizes[cl], cl};
+                        pos[k].y_offset * scale, size, cl};
             p.glyphs.push_back(g);
             p.charAdvance[cl] += g.advance;
             p.clusterStart[cl] = 1;
@@ -475,9 +497,8 @@ void LayoutParagraph(Context& ctx, int start, int end, float& top, TextLayout& o
 // True when parsing would change nothing but the encoding: no tag or entity can start, and
 // there is no carriage return or tab to normalise.
 bool IsPlainText(std::string_view text, bool richText) {
-    for (char c : text)
-        if (c == '\r' || c == '\t' || (richText && (c == '<' || c == '&'))) return false;
-    return true;
+    auto has = [text](char c) { return !text.empty() && std::memchr(text.data(), c, text.size()) != nullptr; };
+    return !has('\r') && !has('\t') && !(richText && (has('<') || has('&')));
 }
 
 // The HarfBuzz buffer of this thread's layouts; a long text gets one of its own, so the kept one

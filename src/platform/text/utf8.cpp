@@ -33,13 +33,27 @@ std::vector<Utf8CodePoint> DecodeUtf8WithOffsets(std::string_view s) {
 }
 
 std::u32string DecodeUtf8(std::string_view s) {
-    std::u32string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
-        const Utf8CodePoint cp = DecodeUtf8At(s, i);
-        out.push_back(cp.value);
-        i += cp.length;
+    // Written through a sized buffer: ASCII and two-byte letters (Persian, Latin accents) are
+    // decoded here, the rest by DecodeUtf8At.
+    std::u32string out(s.size(), U'\0');
+    char32_t* o = out.data();
+    const auto* b = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t n = s.size();
+    for (std::size_t i = 0; i < n;) {
+        const unsigned c = b[i];
+        if (c < 0x80) {
+            *o++ = c;
+            ++i;
+        } else if (c >= 0xC2 && c <= 0xDF && i + 1 < n && (b[i + 1] & 0xC0) == 0x80) {
+            *o++ = ((c & 0x1F) << 6) | (b[i + 1] & 0x3F);
+            i += 2;
+        } else {
+            const Utf8CodePoint cp = DecodeUtf8At(s, i);
+            *o++ = cp.value;
+            i += cp.length;
+        }
     }
+    out.resize(static_cast<std::size_t>(o - out.data()));
     return out;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -35,6 +37,21 @@ TEST(Utf8, DecodesWithByteOffsets) {
             EXPECT_EQ(cps[i].offset + cps[i].length, next);
         }
         EXPECT_EQ(DecodeUtf8(row.text), std::u32string(row.values.begin(), row.values.end()));
+    }
+}
+
+// The whole-string decoder takes its own shortcut for one- and two-byte forms: it must give what
+// the code point reader gives, on valid text and on any bytes at all.
+TEST(Utf8, WholeStringDecodingMatchesTheCodePointReader) {
+    std::mt19937 rng(7);
+    const unsigned char pool[] = {0x00, 0x41, 0x7F, 0x80, 0xBF, 0xC0, 0xC1, 0xC2, 0xD8, 0xDF, 0xE0,
+                                  0xE2, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF, 0xA0, 0x9F, 0x8F};
+    for (int round = 0; round < 20000; ++round) {
+        std::string bytes(rng() % 12, '\0');
+        for (char& c : bytes) c = static_cast<char>(rng() % 2 ? pool[rng() % sizeof pool] : rng() % 256);
+        std::u32string expected;
+        for (const auto& cp : DecodeUtf8WithOffsets(bytes)) expected.push_back(cp.value);
+        ASSERT_EQ(DecodeUtf8(bytes), expected) << "round " << round;
     }
 }
 
