@@ -30,25 +30,21 @@ bool IsMarkOrFormat(char32_t c) {
     }
 }
 
-bool AttachesOutsideTheTables(char32_t c) {
+bool IsMarkFormatOrJoiner(char32_t c) {
     if (c == U'\u200C' || c == U'\u200D' || (c >= U'\uFE00' && c <= U'\uFE0F')) return true;
     return IsMarkOrFormat(c);
 }
 
-// Latin text and the Arabic block (asked of nearly every character of a label) from a table,
-// inline in the layout's face choice: below U+0300 only the soft hyphen is a mark or a format
-// character.
+// Everything below U+0700 (Latin, the other European scripts and the Arabic block: nearly every
+// character of a label) from one table, inline in the layout's face choice, so a text that mixes
+// spaces and letters takes the same branch for each.
 [[gnu::always_inline]] inline bool Attaches(char32_t c) {
-    if (c < 0x300) return c == 0xAD;
-    if (c >= 0x600 && c < 0x700) {
-        static const auto arabic = [] {
-            std::array<bool, 256> t{};
-            for (char32_t k = 0; k < 256; ++k) t[k] = IsMarkOrFormat(0x600 + k);
-            return t;
-        }();
-        return arabic[c - 0x600];
-    }
-    return AttachesOutsideTheTables(c);
+    static const auto below0700 = [] {
+        std::array<bool, 0x700> t{};
+        for (char32_t k = 0; k < 0x700; ++k) t[k] = IsMarkFormatOrJoiner(k);
+        return t;
+    }();
+    return c < 0x700 ? below0700[c] : IsMarkFormatOrJoiner(c);
 }
 
 }  // namespace
@@ -297,16 +293,18 @@ void ShapeRuns(ParagraphWork& p) {
         const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, nullptr);
         const float upem = static_cast<float>(run.face->UnitsPerEm());
         float size = -1, scale = 0;  // a run's glyphs mostly share one size: one division
+        p.glyphs.resize(p.glyphs.size() + count);
+        ParaGlyph* dst = p.glyphs.data() + run.firstGlyph;
+        float* charAdvance = p.charAdvance.data();
         for (unsigned k = 0; k < count; ++k) {
             const int cl = static_cast<int>(info[k].cluster);
             if (p.sizes[cl] != size) {
                 size = p.sizes[cl];
                 scale = size / upem;
             }
-            ParaGlyph g{run.face, info[k].codepoint, pos[k].x_advance * scale, pos[k].x_offset * scale,
-                        pos[k].y_offset * scale, size, cl};
-            p.glyphs.push_back(g);
-            p.charAdvance[cl] += g.advance;
+            dst[k] = ParaGlyph{run.face, info[k].codepoint, pos[k].x_advance * scale, pos[k].x_offset * scale,
+                               pos[k].y_offset * scale, size, cl};
+            charAdvance[cl] += dst[k].advance;
             p.clusterStart[cl] = 1;
         }
         run.glyphCount = static_cast<int>(count);
@@ -443,6 +441,13 @@ void PlaceLines(ParagraphWork& p, float& top, TextLayout& out) {
         line.firstGlyph = static_cast<int>(out.glyphs.size());
         line.firstSprite = static_cast<int>(out.sprites.size());
 
+        // The line's glyphs are written in place: room for all its pieces, cut back to what
+        // was written (sprites go to their own list).
+        std::size_t room = 0;
+        for (const Item& it : items) room += static_cast<std::size_t>(it.glyphEnd - it.glyphBegin);
+        const std::size_t firstGlyph = out.glyphs.size();
+        out.glyphs.resize(firstGlyph + room);
+        LayoutGlyph* dst = out.glyphs.data() + firstGlyph;
         float pen = 0;
         for (const Item& it : items) {
             for (int g = it.glyphBegin; g < it.glyphEnd; ++g) {
@@ -457,7 +462,7 @@ void PlaceLines(ParagraphWork& p, float& top, TextLayout& out) {
                     sp.color = style.color;
                     out.sprites.push_back(sp);
                 } else {
-                    LayoutGlyph lg;
+                    LayoutGlyph& lg = *dst++;
                     lg.face = pg.face;
                     lg.glyph = pg.glyph;
                     lg.x = pen + pg.xOffset;
@@ -467,11 +472,11 @@ void PlaceLines(ParagraphWork& p, float& top, TextLayout& out) {
                     lg.cluster = p.start + pg.cluster;
                     lg.hasColor = style.hasColor;
                     lg.color = style.color;
-                    out.glyphs.push_back(lg);
                 }
                 pen += pg.advance;
             }
         }
+        out.glyphs.resize(static_cast<std::size_t>(dst - out.glyphs.data()));
         line.width = pen;
         line.glyphCount = static_cast<int>(out.glyphs.size()) - line.firstGlyph;
         line.spriteCount = static_cast<int>(out.sprites.size()) - line.firstSprite;
