@@ -1,12 +1,11 @@
 #include "home_design/stage_scene/stage_scene_file.h"
 
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 
 #include "core/content/builtin_stage_scene_keys.h"
 #include "home_design/home_log.h"
+#include "platform/files/file_io.h"
 #include "platform/files/safe_join.h"
 #include "platform/render/svg_sprite_cache.h"
 #include "platform/resources/resources.h"
@@ -201,13 +200,12 @@ std::optional<StageSceneFile> StageSceneFile::Parse(std::string_view text, fs::p
 }
 
 std::optional<StageSceneFile> StageSceneFile::Load(const fs::path& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    const auto text = Platform::Files::ReadText(file);
+    if (!text) {
         if (error) *error = "cannot open the scene file " + file.string();
         return std::nullopt;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return Parse(text, file.parent_path(), error);
+    return Parse(*text, file.parent_path(), error);
 }
 
 std::optional<StageSceneFile> StageSceneFile::ParseBundle(std::string_view text,

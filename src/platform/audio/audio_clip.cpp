@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "platform/files/file_io.h"
 #include "platform/resources/resources.h"
 #include "platform/util/diag.h"
 
@@ -81,13 +80,12 @@ std::shared_ptr<AudioClip> AudioClip::FromBytes(std::string name, std::vector<st
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromFile(std::string name, const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    auto bytes = Files::ReadBytes(path);
+    if (!bytes) {
         Diag::Error("audio", "clip file missing: " + path);
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return FromBytes(std::move(name), std::move(bytes));
+    return FromBytes(std::move(name), std::move(*bytes));
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromResource(std::string_view relativePath) {

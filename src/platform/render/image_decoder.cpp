@@ -9,10 +9,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "platform/files/file_io.h"
 #include "platform/render/image_library.h"
 #include "platform/render/svg_library.h"
 #include "platform/render/svg_raster_cache.h"
@@ -180,13 +179,12 @@ std::optional<Image> RasterizeSvgUntimed(std::span<const std::uint8_t> bytes, in
 }  // namespace
 
 std::optional<Image> LoadImageFile(const std::string& path, int width, int height, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const auto bytes = Files::ReadBytes(path);
+    if (!bytes) {
         SetError(error, "image file missing: " + path);
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return EndsWithSvg(path) ? RasterizeSvg(bytes, width, height, error) : DecodeImage(bytes, error);
+    return EndsWithSvg(path) ? RasterizeSvg(*bytes, width, height, error) : DecodeImage(*bytes, error);
 }
 
 std::optional<Image> LoadImageResource(std::string_view relativePath, int width, int height, std::string* error) {

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "platform/files/file_io.h"
 #include "platform/files/safe_join.h"
 #include "platform/render/texture_loader.h"
 
@@ -24,13 +23,12 @@ std::shared_ptr<Sprite> SvgSpriteCache::Get(Renderer& renderer, const std::files
     }
     Key key{joined.path->string(), Pixels(worldSize.x, pixelsPerUnit), Pixels(worldSize.y, pixelsPerUnit), pivot.x, pivot.y};
     if (auto it = sprites_.find(key); it != sprites_.end()) return it->second;
-    std::ifstream in(*joined.path, std::ios::binary);
-    if (!in) {
+    const auto bytes = Files::ReadBytes(*joined.path);
+    if (!bytes) {
         if (error) *error = "missing sprite '" + std::string(file) + "'";
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return Make(renderer, joined.path->string(), file, bytes, worldSize, pixelsPerUnit, pivot, error);
+    return Make(renderer, joined.path->string(), file, *bytes, worldSize, pixelsPerUnit, pivot, error);
 }
 
 std::shared_ptr<Sprite> SvgSpriteCache::GetFromBytes(Renderer& renderer, std::string_view name,

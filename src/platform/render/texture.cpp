@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "platform/render/image.h"
 #include "platform/render/renderer.h"
@@ -12,7 +13,22 @@ namespace Quillmoor::Platform {
 
 namespace {
 std::atomic<std::int64_t> g_liveTextures{0};
+
+// Whether every pixel's alpha is 255. A video frame or a full-screen picture is millions of
+// bytes a frame: eight pixels at a time, in words the compiler keeps in vector registers.
+bool AllOpaque(const std::uint8_t* rgba, std::size_t pixels) {
+    constexpr std::uint64_t kAlpha = 0xFF000000FF000000ull;
+    std::size_t i = 0;
+    for (; i + 8 <= pixels; i += 8) {
+        std::uint64_t w[4];
+        std::memcpy(w, rgba + i * 4, sizeof w);
+        if (((w[0] & w[1] & w[2] & w[3]) & kAlpha) != kAlpha) return false;
+    }
+    for (; i < pixels; ++i)
+        if (rgba[i * 4 + 3] != 255) return false;
+    return true;
 }
+}  // namespace
 
 std::int64_t Texture::LiveCount() {
     return g_liveTextures.load(std::memory_order_relaxed);
@@ -50,10 +66,8 @@ std::shared_ptr<Texture> Texture::FromPixels(Renderer& renderer, int width, int 
     texture->owner_ = &renderer;
     texture->ownerLife_ = renderer.LifeToken();
     const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    texture->opaque_ = true;
-    for (std::size_t i = 3; i < bytes && texture->opaque_; i += 4) texture->opaque_ = rgba[i] == 255;
-    if (renderer.SoftwareTarget())
-        texture->cpuPixels_.assign(rgba, rgba + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    texture->opaque_ = AllOpaque(rgba, bytes / 4);
+    if (renderer.SoftwareTarget()) texture->cpuPixels_.assign(rgba, rgba + bytes);
     return texture;
 }
 
@@ -64,8 +78,7 @@ bool Texture::UpdatePixels(const std::uint8_t* rgba, std::string* error) {
         return false;
     }
     const std::size_t bytes = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
-    opaque_ = true;
-    for (std::size_t i = 3; i < bytes && opaque_; i += 4) opaque_ = rgba[i] == 255;
+    opaque_ = AllOpaque(rgba, bytes / 4);
     if (!cpuPixels_.empty()) std::copy(rgba, rgba + bytes, cpuPixels_.begin());
     tintedFor_ = 0;
     stretched_.clear();

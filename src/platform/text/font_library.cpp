@@ -8,9 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
+#include "platform/files/file_io.h"
 #include "platform/resources/resources.h"
 #include "platform/util/diag.h"
 
@@ -19,12 +18,6 @@ namespace Quillmoor::Platform {
 namespace {
 constexpr std::string_view kCategory = "text";
 
-bool ReadFile(const std::string& path, std::vector<std::uint8_t>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !out.empty();
-}
 }  // namespace
 
 // ---- FontFace ----
@@ -151,12 +144,14 @@ bool FontLibrary::LoadBuiltInFonts(const std::string& fontsDir) {
 }
 
 bool FontLibrary::AddFace(const std::string& faceName, const std::string& path) {
-    std::vector<std::uint8_t> bytes;
-    if (!ReadFile(path, bytes)) {
-        Diag::Error(kCategory, "font file missing or empty: " + path);
+    // One read of the whole file: a stream read a byte at a time cost milliseconds of every start.
+    std::string why;
+    std::optional<std::vector<std::uint8_t>> bytes = Files::ReadBytes(path, &why);
+    if (!bytes || bytes->empty()) {
+        Diag::Error(kCategory, "font file missing or empty: " + path + (why.empty() ? "" : " (" + why + ")"));
         return false;
     }
-    return AddFaceFromMemory(faceName, std::move(bytes));
+    return AddFaceFromMemory(faceName, std::move(*bytes));
 }
 
 bool FontLibrary::AddFaceFromMemory(const std::string& faceName, std::vector<std::uint8_t> bytes) {

@@ -41,6 +41,28 @@ struct Case {
     Rect clip;
 };
 
+// Opaque copies take the fast paths, so one pixel short of full alpha, wherever it is (the
+// eight-pixel words or the tail after them), must make a texture count as translucent.
+TEST(RenderBlend, OneTranslucentPixelAnywhereMakesATextureTranslucent) {
+    HeadlessHost host(HeadlessOptions{kSize, kSize, 1.0 / 60});
+    Renderer& r = host.engine().renderer();
+    for (int w = 1; w <= 19; ++w) {
+        Image img(w, 1);
+        for (std::size_t i = 0; i < img.pixels().size(); ++i) img.pixels()[i] = i % 4 == 3 ? 255 : 9;
+        auto tex = Texture::FromImage(r, img);
+        ASSERT_TRUE(tex && tex->IsOpaque()) << w;
+        for (int x = 0; x < w; ++x) {
+            Image one = img;
+            one.pixels()[static_cast<std::size_t>(x) * 4 + 3] = 254;
+            EXPECT_FALSE(Texture::FromImage(r, one)->IsOpaque()) << w << " " << x;
+            ASSERT_TRUE(tex->UpdatePixels(one.pixels().data()));
+            EXPECT_FALSE(tex->IsOpaque()) << w << " " << x;
+            ASSERT_TRUE(tex->UpdatePixels(img.pixels().data()));
+            EXPECT_TRUE(tex->IsOpaque()) << w << " " << x;
+        }
+    }
+}
+
 TEST(RenderBlend, TintedCopiesMatchSdlsSoftwareRenderer) {
     HeadlessHost host(HeadlessOptions{kSize, kSize, 1.0 / 60});
     Renderer& r = host.engine().renderer();
