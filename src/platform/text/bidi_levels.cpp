@@ -76,7 +76,7 @@ bool ResolveRtlLevels(const FriBidiCharType* types, int n, FriBidiParType& base,
         }
     }
     // W4: one separator between two numbers of a kind joins them.
-    for (int i = std::max(lo, 1); i + 1 < std::min(hi + 1, n); ++i) {
+    for (int i = std::max(lo, 1), end = std::min(hi, n - 1); i < end; ++i) {
         const unsigned char k = kinds[i], before = kinds[i - 1], after = kinds[i + 1];
         if (k == kEs && before == kEn && after == kEn) kinds[i] = kEn;
         else if (k == kCs && before == after && (before == kEn || before == kAn)) kinds[i] = before;
