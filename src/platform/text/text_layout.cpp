@@ -193,8 +193,15 @@ void PickFaces(ParagraphWork& p) {
     p.faces.assign(n, nullptr);
     p.sizes.resize(n);
     p.sprites.assign(n, -1);
-    std::vector<char>& noNeighbour = p.noNeighbour;  // a neutral placed without a face before it
-    noNeighbour.assign(n, 0);
+    p.noNeighbour.assign(n, 0);
+    // Through local pointers: the stores to the char array would otherwise make the compiler
+    // load every array's address again after each of them.
+    FontFace** faces = p.faces.data();
+    float* sizes = p.sizes.data();
+    int* sprites = p.sprites.data();
+    char* noNeighbour = p.noNeighbour.data();  // a neutral placed without a face before it
+    const FriBidiCharType* types = p.types.data();
+    const CharStyle* styles = st.styles.data();
     const std::uint16_t* styleOf = st.styleOf.data() + p.start;
     FontFace* prev = nullptr;
     // Whether prev is in the chain asked for: worked out again only when either changes.
@@ -204,14 +211,15 @@ void PickFaces(ParagraphWork& p) {
     int styleIndex = -1;
     float size = 0;
     for (int i = 0; i < n; ++i) {
-        const CharStyle& style = st.styles[styleOf[i]];
+        const CharStyle& style = styles[styleOf[i]];
         if (styleOf[i] != styleIndex) {
             styleIndex = styleOf[i];
             size = st.SizeOf(p.start + i, p.ctx.s.size);
         }
-        p.sizes[i] = size;
-        if (style.sprite >= 0 && cps[i] == kInlineSpriteChar) {
-            p.sprites[i] = style.sprite;
+        sizes[i] = size;
+        const char32_t c = cps[i];
+        if (style.sprite >= 0 && c == kInlineSpriteChar) {
+            sprites[i] = style.sprite;
             prev = nullptr;
             continue;
         }
@@ -222,20 +230,20 @@ void PickFaces(ParagraphWork& p) {
             prevInChain = prev && std::find(chain.faces.begin(), chain.faces.end(), prev) != chain.faces.end();
         }
         FontFace* face = nullptr;
-        if (prev && Attaches(cps[i])) {
+        if (prev && Attaches(c)) {
             face = prev;
-        } else if (prevInChain && FollowsNeighbour(p.types[i]) && prev->HasGlyph(cps[i])) {
+        } else if (prevInChain && FollowsNeighbour(types[i]) && prev->HasGlyph(c)) {
             face = prev;
         } else {
-            face = chain.Pick(cps[i]);
-            noNeighbour[i] = !prevInChain && FollowsNeighbour(p.types[i]);
+            face = chain.Pick(c);
+            noNeighbour[i] = !prevInChain && FollowsNeighbour(types[i]);
         }
-        p.faces[i] = face;
+        faces[i] = face;
         prev = face;
     }
     // Neutrals that open the paragraph (or follow a sprite) take the face of what follows them.
     for (int i = n - 2; i >= 0; --i) {
-        if (noNeighbour[i] && p.faces[i + 1] && p.faces[i + 1]->HasGlyph(cps[i])) p.faces[i] = p.faces[i + 1];
+        if (noNeighbour[i] && faces[i + 1] && faces[i + 1]->HasGlyph(cps[i])) faces[i] = faces[i + 1];
     }
 }
 
@@ -296,16 +304,19 @@ void ShapeRuns(ParagraphWork& p) {
         p.glyphs.resize(p.glyphs.size() + count);
         ParaGlyph* dst = p.glyphs.data() + run.firstGlyph;
         float* charAdvance = p.charAdvance.data();
+        char* clusterStart = p.clusterStart.data();
+        const float* sizes = p.sizes.data();
+        FontFace* const face = run.face;
         for (unsigned k = 0; k < count; ++k) {
             const int cl = static_cast<int>(info[k].cluster);
-            if (p.sizes[cl] != size) {
-                size = p.sizes[cl];
+            if (sizes[cl] != size) {
+                size = sizes[cl];
                 scale = size / upem;
             }
-            dst[k] = ParaGlyph{run.face, info[k].codepoint, pos[k].x_advance * scale, pos[k].x_offset * scale,
-                               pos[k].y_offset * scale, size, cl};
-            charAdvance[cl] += dst[k].advance;
-            p.clusterStart[cl] = 1;
+            const float advance = pos[k].x_advance * scale;
+            dst[k] = ParaGlyph{face, info[k].codepoint, advance, pos[k].x_offset * scale, pos[k].y_offset * scale, size, cl};
+            charAdvance[cl] += advance;
+            clusterStart[cl] = 1;
         }
         run.glyphCount = static_cast<int>(count);
     }
