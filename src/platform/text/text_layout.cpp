@@ -459,11 +459,18 @@ void PlaceLines(ParagraphWork& p, float& top, TextLayout& out) {
         const std::size_t firstGlyph = out.glyphs.size();
         out.glyphs.resize(firstGlyph + room);
         LayoutGlyph* dst = out.glyphs.data() + firstGlyph;
+        // Local pointers: the glyphs' flag bytes are char stores, after which the compiler would
+        // load every array's address again.
+        const ParaGlyph* glyphs = p.glyphs.data();
+        const CharStyle* styles = st.styles.data();
+        const std::uint16_t* styleOf = st.styleOf.data() + p.start;
+        const int paraStart = p.start;
+        const float baseline = line.baseline;
         float pen = 0;
         for (const Item& it : items) {
             for (int g = it.glyphBegin; g < it.glyphEnd; ++g) {
-                const ParaGlyph& pg = p.glyphs[g];
-                const CharStyle& style = st.styles[st.styleOf[p.start + pg.cluster]];
+                const ParaGlyph& pg = glyphs[g];
+                const CharStyle& style = styles[styleOf[pg.cluster]];
                 if (!pg.face) {
                     LayoutSprite sp;
                     sp.index = p.sprites[pg.cluster];
@@ -477,10 +484,10 @@ void PlaceLines(ParagraphWork& p, float& top, TextLayout& out) {
                     lg.face = pg.face;
                     lg.glyph = pg.glyph;
                     lg.x = pen + pg.xOffset;
-                    lg.y = line.baseline - pg.yOffset;
+                    lg.y = baseline - pg.yOffset;
                     lg.size = pg.size;
                     lg.advance = pg.advance;
-                    lg.cluster = p.start + pg.cluster;
+                    lg.cluster = paraStart + pg.cluster;
                     lg.hasColor = style.hasColor;
                     lg.color = style.color;
                 }
@@ -530,7 +537,9 @@ TextLayout LayoutText(const TextLayoutSettings& s, FontLibrary& fonts) {
     ++TextStats::layoutCalls;
     TextLayout out;
     StyledText st;
+    bool oneParagraph = false;  // known without a scan of the decoded text
     if (IsPlainText(s.text, s.richText)) {
+        oneParagraph = std::memchr(s.text.data(), '\n', s.text.size()) == nullptr;
         // The parser's result for such a text, without its copies: every character in the plain
         // style, the object replacement character dropped (only tags make sprites).
         st.styles.push_back(CharStyle{});
@@ -570,7 +579,7 @@ TextLayout LayoutText(const TextLayoutSettings& s, FontLibrary& fonts) {
     const int total = static_cast<int>(out.text.size());
     int start = 0;
     while (true) {
-        int end = start;
+        int end = oneParagraph ? total : start;
         while (end < total && out.text[end] != U'\n') ++end;
         LayoutParagraph(ctx, start, end, top, out);
         if (end >= total) break;
