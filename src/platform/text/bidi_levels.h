@@ -3,9 +3,9 @@
 // without FriBidi's general algorithm: most of the game's Persian texts are letters, spaces,
 // punctuation and numbers, where only the numbers leave the paragraph's level.
 //   ResolveRtlLevels(types, n, base, levels) -> false (`levels` then hold nothing of use, `base`
-//   is untouched) when the paragraph needs
-//   the general algorithm: a left-to-right letter, an explicit embedding or isolate, a boundary
-//   neutral, a segment or paragraph separator, or no right-to-left letter to set its direction.
+//   is untouched) when the paragraph needs the general algorithm: a left-to-right letter, an
+//   explicit embedding or isolate, a boundary neutral, a segment or paragraph separator, or no
+//   right-to-left letter to set its direction.
 
 #include <fribidi.h>
 
