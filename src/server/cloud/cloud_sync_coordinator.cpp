@@ -279,7 +279,6 @@ Task<void> CloudSyncCoordinator::StepsFrame(std::shared_ptr<Life> life, Cancella
                 failSync("the profile push");
                 co_return;
             }
-            CloudWalletReconcile::AdvanceBaselinesToProfile(module->GetLatestActiveProfile().get());
         }
         // Coins earned while the run went on are still unsent: keep the mark and go again.
         const std::uint32_t coins = ModuleCoins().value_or(EconomyService::LastKnownCoinBalance());
@@ -309,10 +308,7 @@ Task<void> CloudSyncCoordinator::StepsFrame(std::shared_ptr<Life> life, Cancella
         auto push = Server::ServerDataSender::PushCloudForCoordinatorAsync(module0);
         const bool pushed = co_await push;
         token.ThrowIfCancellationRequested();
-        if (pushed)
-            CloudWalletReconcile::AdvanceBaselinesToProfile(module0->GetLatestActiveProfile().get());
-        else
-            EconomyService::MarkNeedsCloudSync();
+        if (!pushed) EconomyService::MarkNeedsCloudSync();
     }
     Connectivity().NotifySyncSucceeded();
 }

@@ -165,10 +165,9 @@ Task<bool> PushFrame(Profile::ProfileModule* module, bool allowDuringCoordinator
         auto* hub = FindHub();
         if (!hub) co_return false;
         // What goes up becomes the reconcile's baselines once it is there: without them the next
-        // reconcile would take the cloud's amounts over the gains made since (the coordinator
-        // advances its own after its balance check).
-        std::shared_ptr<PlayerProfileV3> uploaded;
-        if (!allowDuringCoordinatorSync) uploaded = CopyOf(*pushable);
+        // reconcile would take the cloud's amounts over the gains made since. The copy, not the
+        // live profile: gains made while the push was under way are not on the server.
+        const std::shared_ptr<PlayerProfileV3> uploaded = CopyOf(*pushable);
         auto save = hub->Cloud().SavePlayerCloudDocumentsAsync(module);
         const bool saved = co_await save;
         if (!saved) {
@@ -182,10 +181,9 @@ Task<bool> PushFrame(Profile::ProfileModule* module, bool allowDuringCoordinator
             EconomyService::MarkNeedsCloudSync();
             co_return false;
         }
-        if (!allowDuringCoordinatorSync) {
-            EconomyService::ClearNeedsCloudSync();
-            if (uploaded) Economy::CloudWalletReconcile::AdvanceBaselinesToProfile(uploaded.get());
-        }
+        // The coordinator clears the mark itself, after its balance check.
+        if (!allowDuringCoordinatorSync) EconomyService::ClearNeedsCloudSync();
+        if (uploaded) Economy::CloudWalletReconcile::AdvanceBaselinesToProfile(uploaded.get());
         co_return true;
     } catch (...) {
         Nakama::NakamaDebugLog::Warn("Cloud push failed: " + MessageOf(std::current_exception()));
