@@ -217,16 +217,21 @@ TextLabel& CountLabel(SceneObject& parent, const char* name, Vector2 size, Vecto
     return label;
 }
 
-// The plain element: its icon on its own object, the count under it.
+// The plain element: its icon on a child above the count, so the count keeps its size while the
+// icon pops in, and both stay inside the element's cell.
 PowerupEarningUIElement& BuildPlainElement(SceneObject& parent, Color countColor) {
     RectTransform& rt = EnsureRectTransform(parent.CreateChild("PowerupEarning"));
-    rt.SetSizeDelta({150, 150});
-    auto& icon = rt.sceneObject().AddComponent<Image>();
+    rt.SetSizeDelta({150, 190});
+    RectTransform& iconRt = EnsureRectTransform(rt.sceneObject().CreateChild("Icon"));
+    iconRt.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    iconRt.SetSizeDelta({120, 120});
+    iconRt.SetAnchoredPosition({0, 25});
+    auto& icon = iconRt.sceneObject().AddComponent<Image>();
     icon.SetPreserveAspect(true);
     icon.raycastTarget = false;
     auto& element = rt.sceneObject().AddComponent<PowerupEarningUIElement>();
     element._powerupImage = &icon;
-    element._powerupCountText = &CountLabel(rt.sceneObject(), "Count", {200, 60}, {0, -90}, 36, countColor);
+    element._powerupCountText = &CountLabel(rt.sceneObject(), "Count", {150, 44}, {0, -70}, 32, countColor);
     return element;
 }
 

@@ -10,10 +10,13 @@
 #include <thread>
 #include <vector>
 
+#include "core/app/game_time.h"
 #include "core/controllers/controller.h"
 #include "core/ui/window.h"
 #include "economy/economy_statics.h"
+#include "economy/shop/shop_catalog.h"
 #include "economy/shop/shop_menu.h"
+#include "economy/shop/shop_offers_screen.h"
 #include "home_design/meta/meta_controller.h"
 #include "home_design/tutorial/tutorial_segment.h"
 #include "home_ui/windows/exit_game.h"
@@ -30,6 +33,7 @@
 #include "match3_view/windows/pause_menu.h"
 #include "platform/market/market_backend.h"
 #include "platform/scene/scene_object.h"
+#include "profile/game_state.h"
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
 #include "support/main/game_run_fixture.h"
@@ -96,6 +100,42 @@ protected:
     TestBoot::HomePlayer player;
 };
 
+// Puts each offer on sale now, whatever the day, through its own availability rule.
+class EveryOfferOnSale final : public HomeDesign::Ui_Menus::IShopOffersProfile {
+public:
+    EveryOfferOnSale() { _stage.Name = "Stage_1"; }
+    Profile::ShopOfferData OnSaleNow(Profile::ShopOfferData offer) const {
+        const DateTime now = Timers::GameTime::Now();
+        switch (offer.OfferType) {
+            case Profile::ShopOfferType::Fixed: offer.HomeLevelName = _stage.Name; break;
+            case Profile::ShopOfferType::TimeBased: {
+                const DateTime start = now.AddHours(-1);
+                offer.StartYear = start.Year();
+                offer.StartMonth = start.Month();
+                offer.StartDay = start.Day();
+                offer.StartHour = start.Hour();
+                offer.StartMin = start.Minute();
+                break;
+            }
+            case Profile::ShopOfferType::Weekend:
+                if (!offer.ActiveDaysOfTheWeek) offer.ActiveDaysOfTheWeek.emplace();
+                offer.ActiveDaysOfTheWeek->push_back(now.DayOfWeek());
+                break;
+        }
+        return offer;
+    }
+    bool IsOfferAvailable(Profile::ShopOfferData& offer) override { return offer.IsOfferAvailable(_scratch, &_stage); }
+    std::optional<std::int32_t> FindIntVariable(const std::string&) const override { return std::nullopt; }
+    void SetIntVariable(const std::string&, std::int32_t) override {}
+    void AddToIntVariable(const std::string&, std::int32_t) override {}
+    void SetStringVariable(const std::string&, const std::string&) override {}
+    void SaveOfferRecords() override {}
+
+private:
+    Profile::PlayerProfileV3 _scratch;
+    Profile::StageState _stage;
+};
+
 TEST_F(WindowLayout, EveryHomeWindowFitsItsCardsAndReads) {
     GameUiManager* hub = BootToIcons(10);
     ASSERT_NE(hub, nullptr) << printed.str();
@@ -105,8 +145,26 @@ TEST_F(WindowLayout, EveryHomeWindowFitsItsCardsAndReads) {
     audit.Audit("home screen", hub->SceneUiController->sceneObject());
     for (const char* name : {"SettingMenu", "ShopMenu", "LevelSelection", "ExitGame", "AlertBox", "SocialMenu",
                              "RateUsMenu", "DailyReward", "EventPopUp", "NoEnergy",
-                             "ShopOffersScreen", "PurchaseSuccessScreen", "Match3StartMenu"})
+                             "PurchaseSuccessScreen", "Match3StartMenu"})
         AuditWindow(audit, *hub, name);
+    // The offers' pages differ in their earnings and which is on sale depends on the day: each
+    // built-in offer is looked at alone.
+    auto offers = dynamic_cast<HomeDesign::Ui_Menus::ShopOffersScreen*>(hub->FindWindow("ShopOffersScreen"));
+    ASSERT_NE(offers, nullptr);
+    auto catalogue = Payment::ShopCatalog::LoadDefault();
+    ASSERT_TRUE(catalogue && !catalogue->ShopOfferDatas.empty());
+    for (const auto& offer : catalogue->ShopOfferDatas) {
+        auto onSale = std::make_shared<EveryOfferOnSale>();
+        offers->Init({onSale->OnSaleNow(offer)}, onSale, nullptr);
+        const std::string name = "ShopOffersScreen " + offer.UniqueName.value_or("?");
+        ASSERT_TRUE(OpenHubWindowByType("ShopOffersScreen"));
+        host->RunFrames(90);
+        const SceneObject* page = offers->sceneObject().FindChild("Viewport/Pages/PageTemplate(Clone)");
+        ASSERT_TRUE(page && page->activeInHierarchy()) << name << ": its page is not shown";
+        audit.Audit(name, offers->sceneObject());
+        offers->Close();
+        host->RunFrames(60);
+    }
     EXPECT_TRUE(audit.offences.empty()) << audit.offences.size() << " offenders:\n" << audit.Report();
 }
 

@@ -3,9 +3,11 @@
 
 #include "core/content/character_cache.h"
 #include "core/startup/startup_art.h"
+#include "core/ui/palette.h"
 #include "platform/resources/resources.h"
 #include "platform/scene/scene_object.h"
 #include "platform/time/time.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/util/number_format.h"
 
@@ -37,30 +39,38 @@ UI::Image& Picture(SceneObject& parent, const char* name, Vector2 size, Vector2 
 
 Button& ArtButton(SceneObject& parent, const char* name, const char* art, Vector2 size, Vector2 pos) {
     RectTransform& rt = Node(parent, name, size, pos);
-    rt.sceneObject().AddComponent<UI::Image>().SetSprite(
-        StartupArt::Sprite(art, static_cast<int>(size.x), static_cast<int>(size.y)));
+    StartupArt::Fill(rt, art, size).raycastTarget = true;
     return rt.sceneObject().AddComponent<Button>();
 }
 }  // namespace
 
 ShopOfferElement& ShopOfferElement::Build(SceneObject& parent, const char* name) {
     RectTransform& root = Node(parent, name, {600, 900}, {0, 0});
-    auto& back = root.sceneObject().AddComponent<UI::Image>();
-    back.SetSprite(StartupArt::Sprite("art/ui/panel.svg", 600, 900));
+    // Sliced: the square frame art would shrink to its own aspect inside the tall page.
+    StartupArt::Fill(root, "art/ui/panel.svg", {600, 900});
     SceneObject& o = root.sceneObject();
-    TextLabel& header = Text(o, "Header", {520, 80}, {0, 370}, 42, Color::White());
-    UI::Image& character = Picture(o, "Character", {220, 260}, {-170, 190});
-    UI::Image& picture = Picture(o, "OfferPicture", {240, 240}, {120, 190});
-    RectTransform& earnedRt = Node(o, "EarnedItems", {520, 220}, {0, -20});
-    auto& earned = earnedRt.sceneObject().AddComponent<Economy::EarningUI>();
-    TextLabel& timeLeft = Text(o, "TimeLeft", {300, 60}, {0, -160}, 36, Color{1.0f, 0.85f, 0.3f, 1});
-    timeLeft.SetDirection(TextDirection::LeftToRight);
-    TextLabel& discount = Text(o, "Discount", {160, 60}, {200, 300}, 34, Color{1.0f, 0.35f, 0.3f, 1});
+    TextLabel& header = Text(o, "Header", {440, 70}, {0, 380}, 42, Core::Modules::GUI::Palette::Ink);
+    header.SetBold(true);
+    TextLabel& discount = Text(o, "Discount", {160, 50}, {0, 318}, 34, Core::Modules::GUI::Palette::Rose);
     discount.SetDirection(TextDirection::LeftToRight);
-    TextLabel& oldPrice = Text(o, "OldPrice", {320, 50}, {0, -230}, 30, Color{0.75f, 0.75f, 0.75f, 1});
-    Button& buy = ArtButton(o, "BuyButton", "art/ui/button.svg", {360, 110}, {0, -330});
-    TextLabel& price = Text(buy.sceneObject(), "Price", {340, 100}, {0, 0}, 36, Color::White());
-    Button& close = ArtButton(o, "CloseButton", "art/ui/icon_close.svg", {70, 70}, {260, 410});
+    UI::Image& character = Picture(o, "Character", {200, 200}, {-140, 195});
+    UI::Image& picture = Picture(o, "OfferPicture", {220, 200}, {140, 195});
+    // The gem panel takes the top of the list, the other earnings one row under it.
+    RectTransform& earnedRt = Node(o, "EarnedItems", {520, 320}, {0, -80});
+    auto& grid = earnedRt.sceneObject().AddComponent<GridLayoutGroup>();
+    grid.cellSize = {150, 190};
+    grid.spacing = {16, 16};
+    grid.childAlignment = TextAnchor::LowerCenter;
+    grid.constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+    grid.constraintCount = 1;
+    auto& earned = earnedRt.sceneObject().AddComponent<Economy::EarningUI>();
+    earned.countColor = Core::Modules::GUI::Palette::Ink;
+    TextLabel& timeLeft = Text(o, "TimeLeft", {300, 44}, {0, -268}, 34, Core::Modules::GUI::Palette::Ink);
+    timeLeft.SetDirection(TextDirection::LeftToRight);
+    TextLabel& oldPrice = Text(o, "OldPrice", {320, 40}, {0, -312}, 28, Color{0.45f, 0.45f, 0.45f, 1});
+    Button& buy = ArtButton(o, "BuyButton", "art/ui/button.svg", {330, 90}, {0, -388});
+    TextLabel& price = Text(buy.sceneObject(), "Price", {310, 80}, {0, 0}, 36, Color::White());
+    Button& close = ArtButton(o, "CloseButton", "art/ui/icon_close.svg", {70, 70}, {255, 405});
 
     auto& page = o.AddComponent<ShopOfferElement>();
     page.earningUI = &earned;

@@ -28,10 +28,11 @@ TEST_F(PurchaseSuccessScreenTest, OneEarningShowsAOneRowList) {
     EXPECT_EQ(screen.title->text(), "جایزه");
     screen.Init({{CurrencyName::Gem, 800}, {CurrencyName::Energy, 60}, {CurrencyName::HammerPowerUp, 2}}, "خرید موفق");
     EXPECT_EQ(screen.earningUI->RowCount(), 3);
-    // The rows pop in one after the other.
-    EXPECT_FLOAT_EQ(screen.earningUI->sceneObject().GetChild(2).localScale().x, 0.0f);
+    // The rows' icons pop in one after the other.
+    const auto& lastIcon = screen.earningUI->sceneObject().GetChild(2).GetChild(0);
+    EXPECT_FLOAT_EQ(lastIcon.localScale().x, 0.0f);
     RunFrames(90);
-    EXPECT_FLOAT_EQ(screen.earningUI->sceneObject().GetChild(2).localScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(lastIcon.localScale().x, 1.0f);
 }
 
 TEST_F(PurchaseSuccessScreenTest, OpensWithoutConfettiAndWithoutAList) {
