@@ -7,6 +7,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/files/file_io.h"
@@ -23,7 +24,9 @@ constexpr std::string_view kCategory = "text";
 // ---- FontFace ----
 
 std::unique_ptr<FontFace> FontFace::Create(FT_LibraryRec_* ft, std::string name, std::vector<std::uint8_t> bytes) {
+    static std::atomic<std::uint64_t> serials{0};
     std::unique_ptr<FontFace> face(new FontFace());
+    face->serial_ = ++serials;
     face->name_ = std::move(name);
     face->bytes_ = std::move(bytes);
     FT_Face ftFace = nullptr;

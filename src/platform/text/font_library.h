@@ -38,6 +38,9 @@ public:
     FontFace& operator=(const FontFace&) = delete;
 
     const std::string& Name() const { return name_; }
+    // Unique for the process's life: what is remembered per face is keyed by it, so a face made
+    // later at a freed one's address is never taken for it.
+    std::uint64_t Serial() const { return serial_; }
     bool HasGlyph(char32_t codepoint) const {
         // The basic plane from the coverage bits (a layout asks this of every character and
         // every face it tries); the rest from the font's own table.
@@ -67,6 +70,7 @@ private:
     void FillBlock(std::uint32_t block) const;
 
     std::string name_;
+    std::uint64_t serial_ = 0;
     std::vector<std::uint8_t> bytes_;  // FreeType and HarfBuzz read from this buffer
     hb_font_t* hbFont_ = nullptr;
     FT_FaceRec_* ftFace_ = nullptr;

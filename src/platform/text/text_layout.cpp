@@ -109,6 +109,42 @@ struct ParagraphScratch {
     std::vector<Item> items;
 };
 
+// A run of one character that nothing around it can change (no mark, no joining) shapes to the
+// same glyph in every text: such runs (a bracket or a digit from the fallback face between
+// Persian words) take it from here instead of a shaping call each. Per thread, like the arrays.
+class SingleGlyphMemo {
+public:
+    struct Entry {
+        std::uint64_t face = 0;  // FontFace::Serial(); 0: empty
+        char32_t c = 0;
+        bool rtl = false;
+        std::uint32_t glyph = 0;
+        hb_position_t xAdvance = 0, xOffset = 0, yOffset = 0;
+    };
+    static bool Applies(char32_t c) {
+        return !IsMarkFormatOrJoiner(c) && fribidi_get_joining_type(c) == FRIBIDI_JOINING_TYPE_U;
+    }
+    const Entry* Find(const FontFace& face, char32_t c, bool rtl) const {
+        for (const Entry& e : entries_)
+            if (e.face == face.Serial() && e.c == c && e.rtl == rtl) return &e;
+        return nullptr;
+    }
+    void Add(const Entry& e) {
+        entries_[next_] = e;
+        next_ = (next_ + 1) % entries_.size();
+    }
+    void Clear() { entries_ = {}; }
+
+private:
+    std::array<Entry, 16> entries_{};
+    std::size_t next_ = 0;
+};
+
+SingleGlyphMemo& Memo() {
+    thread_local SingleGlyphMemo memo;
+    return memo;
+}
+
 // Texts longer than this give their arrays back afterwards, so one long text does not keep
 // megabytes on a thread.
 constexpr std::size_t kKeptScratchChars = 4096;
@@ -278,6 +314,25 @@ void ShapeRuns(ParagraphWork& p) {
             run.glyphCount = 1;
             continue;
         }
+        const float upem = static_cast<float>(run.face->UnitsPerEm());
+        FontFace* const face = run.face;
+        const float* sizes = p.sizes.data();
+        float* charAdvance = p.charAdvance.data();
+        char* clusterStart = p.clusterStart.data();
+        const bool rtl = run.level & 1;
+        const bool single = run.length == 1 && SingleGlyphMemo::Applies(p.cps[run.start]);
+        if (single) {
+            if (const SingleGlyphMemo::Entry* e = Memo().Find(*face, p.cps[run.start], rtl)) {
+                const int cl = run.start;
+                const float size = sizes[cl], scale = size / upem;
+                const float advance = e->xAdvance * scale;
+                p.glyphs.push_back(ParaGlyph{face, e->glyph, advance, e->xOffset * scale, e->yOffset * scale, size, cl});
+                charAdvance[cl] += advance;
+                clusterStart[cl] = 1;
+                run.glyphCount = 1;
+                continue;
+            }
+        }
         hb_buffer_t* buf = p.ctx.buffer;
         hb_buffer_clear_contents(buf);
         hb_buffer_add_utf32(buf, reinterpret_cast<const std::uint32_t*>(p.cps), n,
@@ -285,7 +340,7 @@ void ShapeRuns(ParagraphWork& p) {
         // Languages are interned: the same pointer every time.
         static const hb_language_t persian = hb_language_from_string("fa", -1);
         static const hb_language_t english = hb_language_from_string("en", -1);
-        if (run.level & 1) {
+        if (rtl) {
             hb_buffer_set_direction(buf, HB_DIRECTION_RTL);
             hb_buffer_set_script(buf, HB_SCRIPT_ARABIC);
             hb_buffer_set_language(buf, persian);
@@ -299,14 +354,12 @@ void ShapeRuns(ParagraphWork& p) {
         unsigned count = 0;
         const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
         const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, nullptr);
-        const float upem = static_cast<float>(run.face->UnitsPerEm());
+        if (single && count == 1 && static_cast<int>(info[0].cluster) == run.start)
+            Memo().Add({face->Serial(), p.cps[run.start], rtl, info[0].codepoint, pos[0].x_advance, pos[0].x_offset,
+                        pos[0].y_offset});
         float size = -1, scale = 0;  // a run's glyphs mostly share one size: one division
         p.glyphs.resize(p.glyphs.size() + count);
         ParaGlyph* dst = p.glyphs.data() + run.firstGlyph;
-        float* charAdvance = p.charAdvance.data();
-        char* clusterStart = p.clusterStart.data();
-        const float* sizes = p.sizes.data();
-        FontFace* const face = run.face;
         for (unsigned k = 0; k < count; ++k) {
             const int cl = static_cast<int>(info[k].cluster);
             if (sizes[cl] != size) {
@@ -606,6 +659,8 @@ TextLayout LayoutText(const TextLayoutSettings& s, FontLibrary& fonts) {
     }
     return out;
 }
+
+void ForgetRememberedGlyphs() { Memo().Clear(); }
 
 std::optional<TextRectF> TextLayout::CharBounds(int charIndex) const {
     for (const LayoutLine& l : lines) {

@@ -104,8 +104,11 @@ struct TextStats {
     }
 };
 
-// Runs the whole pipeline (no caching).
+// Runs the whole pipeline (no caching of whole layouts; one-character runs such as a bracket
+// from the fallback face reuse their glyph from earlier layouts on the thread).
 TextLayout LayoutText(const TextLayoutSettings& settings, FontLibrary& fonts = FontLibrary::Shared());
+// Forgets this thread's remembered one-character runs, so the next layout shapes every run.
+void ForgetRememberedGlyphs();
 
 struct TextSize {
     float width = 0, height = 0;

@@ -58,6 +58,23 @@ float HarfBuzzAdvance(const std::string& fontFile, const std::string& text, floa
     return static_cast<float>(total) * size / upem;
 }
 
+void ExpectSameLayout(const TextLayout& a, const TextLayout& b, const std::string& text) {
+    EXPECT_EQ(a.text, b.text) << text;
+    EXPECT_EQ(a.levels, b.levels) << text;
+    ASSERT_EQ(a.glyphs.size(), b.glyphs.size()) << text;
+    for (std::size_t i = 0; i < a.glyphs.size(); ++i) {
+        const LayoutGlyph &x = a.glyphs[i], &y = b.glyphs[i];
+        EXPECT_TRUE(x.face == y.face && x.glyph == y.glyph && x.x == y.x && x.y == y.y && x.size == y.size &&
+                    x.advance == y.advance && x.cluster == y.cluster && x.hasColor == y.hasColor)
+            << text << " glyph " << i;
+    }
+    ASSERT_EQ(a.lines.size(), b.lines.size()) << text;
+    for (std::size_t i = 0; i < a.lines.size(); ++i)
+        EXPECT_TRUE(a.lines[i].x == b.lines[i].x && a.lines[i].width == b.lines[i].width &&
+                    a.lines[i].firstChar == b.lines[i].firstChar && a.lines[i].endChar == b.lines[i].endChar)
+            << text << " line " << i;
+}
+
 }  // namespace
 
 TEST(TextLayout, PersianSentenceIsShapedAndDrawnRightToLeft) {
@@ -319,20 +336,28 @@ TEST(TextLayout, TextWithoutTagsIsLaidOutAsTheParserReadsIt) {
         parsed.text += "<b></b>";
         const TextLayout a = LayoutText(s), b = LayoutText(parsed);
         EXPECT_EQ(a.text, ParseRichText(text, true).text) << text;
-        EXPECT_EQ(a.text, b.text) << text;
-        EXPECT_EQ(a.levels, b.levels) << text;
-        ASSERT_EQ(a.glyphs.size(), b.glyphs.size()) << text;
-        for (std::size_t i = 0; i < a.glyphs.size(); ++i) {
-            const LayoutGlyph &x = a.glyphs[i], &y = b.glyphs[i];
-            EXPECT_TRUE(x.face == y.face && x.glyph == y.glyph && x.x == y.x && x.y == y.y && x.size == y.size &&
-                        x.cluster == y.cluster && x.hasColor == y.hasColor)
-                << text << " glyph " << i;
-        }
-        ASSERT_EQ(a.lines.size(), b.lines.size()) << text;
-        for (std::size_t i = 0; i < a.lines.size(); ++i)
-            EXPECT_TRUE(a.lines[i].x == b.lines[i].x && a.lines[i].width == b.lines[i].width &&
-                        a.lines[i].firstChar == b.lines[i].firstChar && a.lines[i].endChar == b.lines[i].endChar)
-                << text << " line " << i;
+        ExpectSameLayout(a, b, text);
+    }
+}
+
+// A one-character run (the brackets come from the Latin face inside Persian) is shaped once and
+// then remembered on the thread; a layout that finds its runs there places the same glyphs.
+TEST(TextLayout, RememberedOneCharacterRunsPlaceWhatShapingPlaces) {
+    const std::string cases[] = {
+        "لطفا دوباره تلاش کنید (کد 12)",
+        "[جایزه] {سکه} «ویژه»",
+        "one، two؛ three",  // Arabic punctuation in a left-to-right line
+        "(",
+    };
+    for (const std::string& text : cases) {
+        TextLayoutSettings s = Persian(text);
+        ForgetRememberedGlyphs();
+        const auto before = TextStats::shapeCalls.load();
+        const TextLayout shaped = LayoutText(s);
+        const auto shapedCalls = TextStats::shapeCalls.load() - before;
+        const TextLayout remembered = LayoutText(s);
+        EXPECT_LT(TextStats::shapeCalls.load() - before - shapedCalls, shapedCalls) << text;
+        ExpectSameLayout(shaped, remembered, text);
     }
 }
 
