@@ -2,13 +2,12 @@
 
 #include "platform/files/durable_writes.h"
 
-#include <sqlite3.h>
-
 #include <cstdio>
 #include <system_error>
 
 #include "platform/files/app_paths.h"
 #include "platform/files/file_io.h"
+#include "platform/prefs/sqlite_library.h"
 #include "platform/time/date_time.h"
 #include "platform/util/diag.h"
 
@@ -20,6 +19,9 @@ constexpr std::string_view kPreferencesCategory = "Preferences";
 
 enum ValueType : int { TypeString = 0, TypeInt = 1, TypeFloat = 2 };
 
+// Every call goes to an open database, and only a loaded library opens one (OpenAndCheck).
+const SqliteLibrary& Sql() { return *SqliteLibrary::Get(); }
+
 bool IsCorruption(int code) {
     const int primary = code & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
@@ -28,8 +30,8 @@ bool IsCorruption(int code) {
 // A prepared statement that finalises itself.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) { code_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
-    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(sqlite3* db, const char* sql) { code_ = Sql().sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+    ~Statement() { Sql().sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     bool Ok() const { return code_ == SQLITE_OK && stmt_ != nullptr; }
@@ -43,11 +45,11 @@ private:
 
 int Exec(sqlite3* db, const char* sql, std::string& error) {
     char* message = nullptr;
-    const int code = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    const int code = Sql().sqlite3_exec(db, sql, nullptr, nullptr, &message);
     if (code != SQLITE_OK) {
-        error = message ? message : sqlite3_errstr(code);
+        error = message ? message : Sql().sqlite3_errstr(code);
     }
-    sqlite3_free(message);
+    Sql().sqlite3_free(message);
     return code;
 }
 
@@ -80,33 +82,37 @@ Preferences::~Preferences() {
 }
 
 void Preferences::CloseDatabase() {
-    if (db_) sqlite3_close_v2(db_);
+    if (db_) Sql().sqlite3_close_v2(db_);
     db_ = nullptr;
 }
 
 bool Preferences::OpenAndCheck(std::string& error) {
-    if (!file_.parent_path().empty()) Files::EnsureDirectory(file_.parent_path());
-    int code = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (code != SQLITE_OK) {
-        error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+    if (!SqliteLibrary::Get()) {
+        error = SqliteLibrary::LoadError();
         return false;
     }
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 2000);
+    if (!file_.parent_path().empty()) Files::EnsureDirectory(file_.parent_path());
+    int code = Sql().sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (code != SQLITE_OK) {
+        error = db_ ? Sql().sqlite3_errmsg(db_) : Sql().sqlite3_errstr(code);
+        return false;
+    }
+    Sql().sqlite3_extended_result_codes(db_, 1);
+    Sql().sqlite3_busy_timeout(db_, 2000);
     // Checking first: garbage bytes only show when the first page is read. The full check also
     // compares the key index with the table; the file is small, so it is cheap.
     {
         Statement check(db_, "PRAGMA integrity_check");
         if (!check.Ok()) {
-            error = sqlite3_errmsg(db_);
+            error = Sql().sqlite3_errmsg(db_);
             return false;
         }
-        code = sqlite3_step(check.Get());
+        code = Sql().sqlite3_step(check.Get());
         if (code != SQLITE_ROW) {
-            error = sqlite3_errmsg(db_);
+            error = Sql().sqlite3_errmsg(db_);
             return false;
         }
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.Get(), 0));
+        const auto* text = reinterpret_cast<const char*>(Sql().sqlite3_column_text(check.Get(), 0));
         if (!text || std::string_view(text) != "ok") {
             error = std::string("integrity check failed: ") + (text ? text : "?");
             return false;
@@ -133,7 +139,7 @@ void Preferences::OpenDatabase() {
         LoadAll();
         return;
     }
-    const int code = db_ ? sqlite3_extended_errcode(db_) : SQLITE_CANTOPEN;
+    const int code = db_ ? Sql().sqlite3_extended_errcode(db_) : SQLITE_CANTOPEN;
     const bool corrupt = IsCorruption(code) || error.rfind("integrity check failed", 0) == 0;
     CloseDatabase();
     if (corrupt) {
@@ -177,22 +183,22 @@ void Preferences::MoveAsideAndRecreate(const std::string& reason) {
 void Preferences::LoadAll() {
     Statement select(db_, "SELECT key, type, value FROM prefs");
     if (!select.Ok()) return;
-    while (sqlite3_step(select.Get()) == SQLITE_ROW) {
-        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(select.Get(), 0));
+    while (Sql().sqlite3_step(select.Get()) == SQLITE_ROW) {
+        const auto* key = reinterpret_cast<const char*>(Sql().sqlite3_column_text(select.Get(), 0));
         if (!key) continue;
-        const int type = sqlite3_column_int(select.Get(), 1);
+        const int type = Sql().sqlite3_column_int(select.Get(), 1);
         switch (type) {
             case TypeString: {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select.Get(), 2));
-                const int size = sqlite3_column_bytes(select.Get(), 2);
+                const auto* text = reinterpret_cast<const char*>(Sql().sqlite3_column_text(select.Get(), 2));
+                const int size = Sql().sqlite3_column_bytes(select.Get(), 2);
                 values_[key] = std::string(text ? text : "", text ? static_cast<size_t>(size) : 0);
                 break;
             }
             case TypeInt:
-                values_[key] = static_cast<int32_t>(sqlite3_column_int64(select.Get(), 2));
+                values_[key] = static_cast<int32_t>(Sql().sqlite3_column_int64(select.Get(), 2));
                 break;
             case TypeFloat:
-                values_[key] = static_cast<float>(sqlite3_column_double(select.Get(), 2));
+                values_[key] = static_cast<float>(Sql().sqlite3_column_double(select.Get(), 2));
                 break;
             default:
                 break;  // written by something newer: ignored
@@ -204,20 +210,20 @@ namespace {
 
 int BindValue(sqlite3_stmt* stmt, const std::string& key,
               const std::variant<std::string, int32_t, float>& value) {
-    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    Sql().sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     if (const auto* s = std::get_if<std::string>(&value)) {
-        sqlite3_bind_int(stmt, 2, TypeString);
-        sqlite3_bind_text(stmt, 3, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+        Sql().sqlite3_bind_int(stmt, 2, TypeString);
+        Sql().sqlite3_bind_text(stmt, 3, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
     } else if (const auto* i = std::get_if<int32_t>(&value)) {
-        sqlite3_bind_int(stmt, 2, TypeInt);
-        sqlite3_bind_int64(stmt, 3, *i);
+        Sql().sqlite3_bind_int(stmt, 2, TypeInt);
+        Sql().sqlite3_bind_int64(stmt, 3, *i);
     } else {
-        sqlite3_bind_int(stmt, 2, TypeFloat);
-        sqlite3_bind_double(stmt, 3, static_cast<double>(std::get<float>(value)));
+        Sql().sqlite3_bind_int(stmt, 2, TypeFloat);
+        Sql().sqlite3_bind_double(stmt, 3, static_cast<double>(std::get<float>(value)));
     }
-    const int code = sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
+    const int code = Sql().sqlite3_step(stmt);
+    Sql().sqlite3_reset(stmt);
+    Sql().sqlite3_clear_bindings(stmt);
     return code;
 }
 
@@ -228,7 +234,7 @@ bool Preferences::WritePending(std::string& error, int& code) {
     if (code != SQLITE_OK) return false;
     auto fail = [&](int c) {
         code = c;
-        error = sqlite3_errmsg(db_);
+        error = Sql().sqlite3_errmsg(db_);
         std::string ignored;
         Exec(db_, "ROLLBACK", ignored);
         return false;
@@ -246,9 +252,9 @@ bool Preferences::WritePending(std::string& error, int& code) {
         if (change) {
             c = BindValue(upsert.Get(), key, *change);
         } else {
-            sqlite3_bind_text(remove.Get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-            c = sqlite3_step(remove.Get());
-            sqlite3_reset(remove.Get());
+            Sql().sqlite3_bind_text(remove.Get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+            c = Sql().sqlite3_step(remove.Get());
+            Sql().sqlite3_reset(remove.Get());
         }
         if (c != SQLITE_DONE) return fail(c);
     }

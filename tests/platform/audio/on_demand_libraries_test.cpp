@@ -1,10 +1,12 @@
-// SDL_mixer and SDL_image are opened when the game first needs them, not linked: this program
-// links neither, so the first sound device and the first image must open them.
+// SDL_mixer, SDL_image and SQLite are opened when the game first needs them, not linked: this
+// program links none of them, so the first sound device, the first image and the first
+// preferences file must open them.
 
 #include <gtest/gtest.h>
 
 #include "platform/audio/audio_backend.h"
 #include "platform/files/file_io.h"
+#include "platform/prefs/preferences.h"
 #include "platform/render/image.h"
 #include "platform/render/image_decoder.h"
 #include "support/needed_libraries.h"
@@ -35,4 +37,18 @@ TEST(OnDemandLibraries, SdlMixerAndSdlImageComeWithTheirFirstUse) {
     ASSERT_TRUE(decoded) << error;
     EXPECT_EQ(decoded->GetPixel(2, 1).R8(), 200);
     EXPECT_EQ(decoded->GetPixel(0, 0).A8(), 0);
+}
+
+TEST(OnDemandLibraries, SqliteComesWithTheFirstPreferencesFile) {
+    const auto linked = TestSupport::NeededStartingWith({"libsqlite3"}, {});
+    EXPECT_TRUE(linked.empty()) << linked.front();
+
+    TestSupport::TempDir dir;
+    {
+        Preferences prefs(dir / "prefs.sqlite");
+        prefs.SetInt("coins", 7);
+        ASSERT_TRUE(prefs.Save());
+    }
+    EXPECT_TRUE(TestSupport::IsLoaded("libsqlite3.so.0"));
+    EXPECT_EQ(Preferences(dir / "prefs.sqlite").GetInt("coins", 0), 7);
 }
