@@ -14,16 +14,22 @@
 #include "core/controllers/controller.h"
 #include "core/ui/window.h"
 #include "economy/economy_statics.h"
+#include "economy/energy/energy_module.h"
+#include "economy/energy/energy_windows.h"
+#include "economy/shop/purchase_success_screen.h"
 #include "economy/shop/shop_catalog.h"
 #include "economy/shop/shop_menu.h"
 #include "economy/shop/shop_offers_screen.h"
+#include "home_design/challenge_module.h"
 #include "home_design/meta/meta_controller.h"
+#include "home_design/stage_records.h"
 #include "home_design/tutorial/tutorial_segment.h"
 #include "home_ui/windows/exit_game.h"
 #include "home_design/editor/home_editor_canvas.h"
 #include "home_design/editor/set_ui_element.h"
 #include "home_design/editor/set_view.h"
 #include "home_ui/game_ui_manager.h"
+#include "home_ui/icons/event_button.h"
 #include "home_ui/icons/scene_ui_controller.h"
 #include "main/app_bootstrap.h"
 #include "main/home_scene.h"
@@ -33,6 +39,7 @@
 #include "match3_view/windows/pause_menu.h"
 #include "platform/market/market_backend.h"
 #include "platform/scene/scene_object.h"
+#include "profile/game_data.h"
 #include "profile/game_state.h"
 #include "profile/player_profile.h"
 #include "profile/profile_module.h"
@@ -90,8 +97,8 @@ protected:
             ASSERT_TRUE(OpenHubWindowByType(name)) << name;
             // A video ready, as the ad service reports it (the test boot has no ad library).
             if (auto* shop = dynamic_cast<HomeDesign::Ui_Menus::ShopMenu*>(window)) shop->VideoAvailable(true, 10);
-            host->RunFrames(90);  // the opening tween plays out
         }
+        host->RunFrames(90);  // the opening tween plays out
         audit.Audit(shown.empty() ? name : shown, window->sceneObject());
         window->Close();
         host->RunFrames(60);
@@ -144,9 +151,27 @@ TEST_F(WindowLayout, EveryHomeWindowFitsItsCardsAndReads) {
     host->RunFrames(30);
     audit.Audit("home screen", hub->SceneUiController->sceneObject());
     for (const char* name : {"SettingMenu", "ShopMenu", "LevelSelection", "ExitGame", "AlertBox", "SocialMenu",
-                             "RateUsMenu", "DailyReward", "EventPopUp", "NoEnergy",
-                             "PurchaseSuccessScreen", "Match3StartMenu"})
+                             "RateUsMenu", "DailyReward", "Match3StartMenu"})
         AuditWindow(audit, *hub, name);
+    // The windows the game fills before it opens them, filled as it does.
+    Profile::PlayerProfileV3* profile = hub->profile();
+    ASSERT_NE(profile, nullptr);
+    auto profiles = Core::Controllers::Controller::Context->Get<Profile::ProfileModule>();
+    auto energy = Core::Controllers::Controller::Context->Get<Economy::EnergyModule>();
+    hub->NoEnergy->SetData(profile->Wallet.get(), Profile::GameData::Load().EnergyRefillPrice, energy.get(),
+                           profiles.get());
+    AuditWindow(audit, *hub, "NoEnergy", "NoEnergy with its price and countdown");
+    hub->PurchaseSuccessScreen->Init(
+        {{Economy::CurrencyName::Gem, 1500}, {Economy::CurrencyName::Energy, 60}, {Economy::CurrencyName::HammerPowerUp, 2}}, "خرید موفق");
+    AuditWindow(audit, *hub, "PurchaseSuccessScreen", "PurchaseSuccessScreen after a bundle");
+    const auto challenges = HomeDesign::ChallengeEventData::LoadBuiltIn();
+    ASSERT_FALSE(challenges.empty());
+    for (const auto& challenge : challenges) {
+        const auto stage = HomeDesign::StageRecords::Find(challenge->Name.value_or(""));
+        ASSERT_TRUE(stage) << challenge->Name.value_or("?");
+        hub->EventPopUp->Open(*stage, *challenge, HomeDesign::ChallengeState::InProgress, profile);
+        AuditWindow(audit, *hub, "EventPopUp", "EventPopUp of " + challenge->Name.value_or("?"));
+    }
     // The offers' pages differ in their earnings and which is on sale depends on the day: each
     // built-in offer is looked at alone.
     auto offers = dynamic_cast<HomeDesign::Ui_Menus::ShopOffersScreen*>(hub->FindWindow("ShopOffersScreen"));
