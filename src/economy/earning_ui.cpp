@@ -237,6 +237,15 @@ PowerupEarningUIElement& BuildPlainElement(SceneObject& parent, Color countColor
 
 }  // namespace
 
+void EarningUI::AddEarningsGrid(SceneObject& list, TextAnchor alignment) {
+    auto& grid = list.AddComponent<GridLayoutGroup>();
+    grid.cellSize = {150, 190};
+    grid.spacing = {16, 16};
+    grid.childAlignment = alignment;
+    grid.constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+    grid.constraintCount = 1;
+}
+
 void EarningUI::EnsureParts() {
     if (_builtParts) return;
     _builtParts = true;
@@ -264,14 +273,8 @@ void EarningUI::EnsureParts() {
     }
     if (!_powerupEarningUITransform) {
         RectTransform& container = EnsureRectTransform(parent);
-        if (!container.sceneObject().GetComponent<GridLayoutGroup>()) {
-            auto& grid = container.sceneObject().AddComponent<GridLayoutGroup>();
-            grid.cellSize = {150, 190};
-            grid.spacing = {16, 16};
-            grid.childAlignment = TextAnchor::MiddleCenter;
-            grid.constraint = GridLayoutGroup::Constraint::FixedColumnCount;
-            grid.constraintCount = 1;
-        }
+        if (!container.sceneObject().GetComponent<GridLayoutGroup>())
+            AddEarningsGrid(container.sceneObject(), TextAnchor::MiddleCenter);
         _powerupEarningUITransform = &container;
     }
     if (_spriteList.empty())

@@ -19,6 +19,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text_label.h"
+#include "platform/ui/ui_types.h"
 
 namespace Quillmoor::Platform {
 class SceneObject;
@@ -129,6 +130,9 @@ public:
     int RowCount() const;
     // The icon of a currency ("art/ui/icon_gem.svg" …).
     static const char* IconOf(CurrencyName currency);
+    // The grid the other earnings form on `list` (the replay sets its column count), placed at
+    // `alignment` in the list's rectangle.
+    static void AddEarningsGrid(Platform::SceneObject& list, Platform::UI::TextAnchor alignment);
 
     // Set in the scene (the plain parts are built when missing).
     Platform::Ref<Platform::SceneObject> rowParent;  // where plain parts go; this object when unset

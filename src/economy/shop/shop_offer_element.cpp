@@ -7,7 +7,6 @@
 #include "platform/resources/resources.h"
 #include "platform/scene/scene_object.h"
 #include "platform/time/time.h"
-#include "platform/ui/layout.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/util/number_format.h"
 
@@ -57,12 +56,7 @@ ShopOfferElement& ShopOfferElement::Build(SceneObject& parent, const char* name)
     UI::Image& picture = Picture(o, "OfferPicture", {220, 200}, {140, 195});
     // The gem panel takes the top of the list, the other earnings one row under it.
     RectTransform& earnedRt = Node(o, "EarnedItems", {520, 320}, {0, -80});
-    auto& grid = earnedRt.sceneObject().AddComponent<GridLayoutGroup>();
-    grid.cellSize = {150, 190};
-    grid.spacing = {16, 16};
-    grid.childAlignment = TextAnchor::LowerCenter;
-    grid.constraint = GridLayoutGroup::Constraint::FixedColumnCount;
-    grid.constraintCount = 1;
+    Economy::EarningUI::AddEarningsGrid(earnedRt.sceneObject(), TextAnchor::LowerCenter);
     auto& earned = earnedRt.sceneObject().AddComponent<Economy::EarningUI>();
     earned.countColor = Core::Modules::GUI::Palette::Ink;
     TextLabel& timeLeft = Text(o, "TimeLeft", {300, 44}, {0, -268}, 34, Core::Modules::GUI::Palette::Ink);
