@@ -35,6 +35,9 @@
 #include "main/home_scene.h"
 #include "main/startup_wiring.h"
 #include "match3_view/board/puzzle_camera.h"
+#include "match3/board/match_info.h"
+#include "match3/level/level_loader.h"
+#include "match3_view/windows/match3_out_of_moves.h"
 #include "match3_view/windows/match3_start_menu.h"
 #include "match3_view/windows/pause_menu.h"
 #include "platform/market/market_backend.h"
@@ -164,6 +167,19 @@ TEST_F(WindowLayout, EveryHomeWindowFitsItsCardsAndReads) {
     hub->PurchaseSuccessScreen->Init(
         {{Economy::CurrencyName::Gem, 1500}, {Economy::CurrencyName::Energy, 60}, {Economy::CurrencyName::HammerPowerUp, 2}}, "خرید موفق");
     AuditWindow(audit, *hub, "PurchaseSuccessScreen", "PurchaseSuccessScreen after a bundle");
+    // A lost level's window: the goals it left, the prices of more moves and the gems.
+    const auto lostLevel = Match3::Level::LevelLibrary::Load(Match3::Level::LevelLibrary::Ids().front());
+    ASSERT_TRUE(lostLevel.Ok()) << lostLevel.error;
+    Match3::Match3Result lost;
+    lost.winStatus = Match3::WinStatus::Lose;
+    lost.RemainingQuests = std::make_shared<std::vector<Match3::View::QuestData>>();
+    for (const auto& quest : lostLevel.level->questData.questDatas)
+        if (quest) lost.RemainingQuests->push_back({quest->QuestName(), std::max(1, quest->count / 2)});
+    ASSERT_FALSE(lost.RemainingQuests->empty());
+    const Profile::GameData gameData = Profile::GameData::Load();
+    hub->Match3OutOfMoves->Init(lost, &gameData, *lostLevel.level, profile);
+    hub->Match3OutOfMoves->VideoAvailable(true, 10);
+    AuditWindow(audit, *hub, "Match3OutOfMoves", "Match3OutOfMoves after a lost level");
     const auto challenges = HomeDesign::ChallengeEventData::LoadBuiltIn();
     ASSERT_FALSE(challenges.empty());
     for (const auto& challenge : challenges) {
