@@ -37,9 +37,11 @@
 #include "match3_view/board/puzzle_camera.h"
 #include "match3/board/match_info.h"
 #include "match3/level/level_loader.h"
+#include "match3_view/level_windows_hub.h"
 #include "match3_view/windows/match3_out_of_moves.h"
 #include "match3_view/windows/match3_start_menu.h"
 #include "match3_view/windows/pause_menu.h"
+#include "match3_view/windows/power_up_widgets.h"
 #include "platform/market/market_backend.h"
 #include "platform/scene/scene_object.h"
 #include "profile/game_data.h"
@@ -180,6 +182,14 @@ TEST_F(WindowLayout, EveryHomeWindowFitsItsCardsAndReads) {
     hub->Match3OutOfMoves->Init(lost, &gameData, *lostLevel.level, profile);
     hub->Match3OutOfMoves->VideoAvailable(true, 10);
     AuditWindow(audit, *hub, "Match3OutOfMoves", "Match3OutOfMoves after a lost level");
+    // Each power-up's purchase window, as choosing one the player has none of opens it.
+    const auto powerUps = Match3::View::LoadPowerUpRecords();
+    ASSERT_FALSE(powerUps.empty());
+    for (const Profile::PowerUpData& powerUp : powerUps) {
+        hub->PowerUpPurchase->Open(powerUp, profile->Wallet.get(),
+                                   powerUp.Situation == Profile::PowerUpSituation::InGame);
+        AuditWindow(audit, *hub, "PowerUpPurchase", "PowerUpPurchase of " + powerUp.ShowName.value_or("?"));
+    }
     const auto challenges = HomeDesign::ChallengeEventData::LoadBuiltIn();
     ASSERT_FALSE(challenges.empty());
     for (const auto& challenge : challenges) {
