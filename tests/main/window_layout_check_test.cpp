@@ -156,7 +156,8 @@ TEST_F(WindowLayout, EveryHomeWindowFitsItsCardsAndReads) {
     host->RunFrames(30);
     audit.Audit("home screen", hub->SceneUiController->sceneObject());
     for (const char* name : {"SettingMenu", "ShopMenu", "LevelSelection", "ExitGame", "AlertBox", "SocialMenu",
-                             "RateUsMenu", "DailyReward", "Match3StartMenu"})
+                             "RateUsMenu", "DailyReward", "Match3StartMenu", "ExitConfirmAfterMove",
+                             "PublicProfileMenu", "BlueprintController"})
         AuditWindow(audit, *hub, name);
     // The windows the game fills before it opens them, filled as it does.
     Profile::PlayerProfileV3* profile = hub->profile();
@@ -216,6 +217,8 @@ TEST_F(WindowLayout, EveryHomeWindowFitsItsCardsAndReads) {
         offers->Close();
         host->RunFrames(60);
     }
+    // Last: opening it starts the stage prize's infinite energy.
+    AuditWindow(audit, *hub, "HomeLevelWinning");
     EXPECT_TRUE(audit.offences.empty()) << audit.offences.size() << " offenders:\n" << audit.Report();
 }
 
