@@ -17,6 +17,7 @@ set(quill_costly_tests
   "^online_ui\\.OnlineMatchEndToEnd\\." 40
   "^chat_ui\\.DirectChatTwoProcess\\." 32
   "^main\\.WindowLayout\\.EveryLevelWindow" 19
+  "^main\\.WindowLayout\\.EveryHomeWindow" 12
   "^online\\.DropsLoopback\\." 16
   "^main\\.PlayThrough\\." 17
   "^main\\.StageChangeRun\\." 16
