@@ -167,8 +167,9 @@ TEST_F(WindowLayout, EveryHomeWindowFitsItsCardsAndReads) {
     hub->NoEnergy->SetData(profile->Wallet.get(), Profile::GameData::Load().EnergyRefillPrice, energy.get(),
                            profiles.get());
     AuditWindow(audit, *hub, "NoEnergy", "NoEnergy with its price and countdown");
+    using Economy::CurrencyName;
     hub->PurchaseSuccessScreen->Init(
-        {{Economy::CurrencyName::Gem, 1500}, {Economy::CurrencyName::Energy, 60}, {Economy::CurrencyName::HammerPowerUp, 2}}, "خرید موفق");
+        {{CurrencyName::Gem, 1500}, {CurrencyName::Energy, 60}, {CurrencyName::HammerPowerUp, 2}}, "خرید موفق");
     AuditWindow(audit, *hub, "PurchaseSuccessScreen", "PurchaseSuccessScreen after a bundle");
     // A lost level's window: the goals it left, the prices of more moves and the gems.
     const auto lostLevel = Match3::Level::LevelLibrary::Load(Match3::Level::LevelLibrary::Ids().front());
