@@ -18,7 +18,6 @@ namespace Quillmoor::Platform {
 
 namespace {
 constexpr std::string_view kCategory = "text";
-
 }  // namespace
 
 // ---- FontFace ----
@@ -102,8 +101,6 @@ const GlyphBitmap& FontFace::Glyph(std::uint32_t glyphId, float pixelSize, int p
     }
     return out;
 }
-
-// ---- FontChain ----
 
 // ---- FontLibrary ----
 

@@ -122,7 +122,7 @@ public:
         hb_position_t xAdvance = 0, xOffset = 0, yOffset = 0;
     };
     static bool Applies(char32_t c) {
-        return !IsMarkFormatOrJoiner(c) && fribidi_get_joining_type(c) == FRIBIDI_JOINING_TYPE_U;
+        return !Attaches(c) && fribidi_get_joining_type(c) == FRIBIDI_JOINING_TYPE_U;
     }
     const Entry* Find(const FontFace& face, char32_t c, bool rtl) const {
         for (const Entry& e : entries_)
