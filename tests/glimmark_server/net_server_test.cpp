@@ -18,8 +18,10 @@ namespace {
 // A plain blocking TCP client with a read timeout, so a hang fails the test instead of the run.
 class Tcp {
 public:
-    explicit Tcp(uint16_t port) {
+    // `receiveBuffer`: a small one makes the server's writes wait for this client's reads.
+    explicit Tcp(uint16_t port, int receiveBuffer = 0) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        if (receiveBuffer > 0) setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_port = htons(port);
@@ -112,6 +114,80 @@ TEST(NetServer, ConnectionsAreServedSideBySide) {
 }
 
 // Sessions signed with the built-in keys are warned about at start, without showing any key.
+// A client frame as browsers send it: masked (with a zero key, so the payload stays readable).
+std::string MaskedText(const std::string& text) {
+    std::string frame = "\x81";
+    if (text.size() < 126) {
+        frame += static_cast<char>(0x80 | text.size());
+    } else {
+        frame += static_cast<char>(0x80 | 126);
+        frame += static_cast<char>(text.size() >> 8);
+        frame += static_cast<char>(text.size() & 0xFF);
+    }
+    return frame + std::string(4, '\0') + text;
+}
+
+// A socket the server closes (a malformed envelope) while its replies still wait for the client
+// to read: the reply being written stays whole until it is on the wire, the rest is dropped and
+// the close frame follows.
+TEST(NetServer, AClosedSocketFinishesTheReplyItIsWriting) {
+    ServerFixture fx(std::vector<std::pair<std::string, std::string>>{{"big.lua", "local nk = require('nakama')\n"
+                                  "nk.register_rpc(function(c, p) return string.rep('x', 60000) end, 'big')\n"}});
+    NetServer net(fx.core, {0, "", ""});
+    const uint16_t port = net.Start();
+    ASSERT_NE(port, 0);
+    const std::string token = fx.NewUser("device-closed-while-writing").first;
+    Tcp c(port, 4096);
+    ASSERT_TRUE(c.Connected());
+    c.Send("GET /ws?token=" + token + "&status=false HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\n"
+           "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+    ASSERT_EQ(c.Read("\r\n\r\n").rfind("HTTP/1.1 101", 0), 0u);
+    // Far more reply bytes than the two sockets' buffers hold while this client reads nothing.
+    constexpr int kCalls = 300;
+    std::string calls;
+    for (int i = 0; i < kCalls; ++i) calls += MaskedText(R"({"cid":")" + std::to_string(i) + R"(","rpc":{"id":"big"}})");
+    c.Send(calls + MaskedText("not json"));  // the server reads on while its writes wait
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::string received = c.Read();  // to the server's close
+    // Every message before the close is a whole reply, in order from the first (the server sends
+    // a long one in fragments).
+    std::size_t at = 0;
+    int replies = 0;
+    std::string message;
+    bool closed = false;
+    while (at + 2 <= received.size() && !closed) {
+        const auto byte = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(received[i])); };
+        const std::size_t opcode = byte(at) & 0x0F, fin = byte(at) & 0x80;
+        std::size_t length = byte(at + 1) & 0x7F, header = 2;
+        if (length == 126) {
+            ASSERT_LE(at + 4, received.size());
+            length = byte(at + 2) << 8 | byte(at + 3);
+            header = 4;
+        }
+        ASSERT_NE(length, 127u);
+        ASSERT_LE(at + header + length, received.size()) << "reply " << replies << " is cut";
+        if (opcode == 0x8) {
+            closed = true;
+        } else {
+            ASSERT_TRUE(opcode == 0x1 || opcode == 0x0) << opcode;
+            message += received.substr(at + header, length);
+            if (fin) {
+                const Json reply = Json::parse(message, nullptr, false);
+                ASSERT_TRUE(reply.is_object() && reply.contains("rpc")) << message.substr(0, 80);
+                EXPECT_EQ(reply.value("cid", ""), std::to_string(replies));
+                EXPECT_EQ(reply["rpc"].value("payload", "").size(), 60000u);
+                ++replies;
+                message.clear();
+            }
+        }
+        at += header + length;
+    }
+    EXPECT_GT(replies, 0);
+    EXPECT_LT(replies, kCalls) << "the close came after every reply";
+    EXPECT_TRUE(closed && message.empty()) << "a close frame ends it, after a whole message";
+    net.Stop();
+}
+
 TEST(NetServer, TheBuiltInSessionKeysAreWarnedAbout) {
     struct Row {
         std::vector<std::string> args;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <deque>
+#include <iterator>
 #include <thread>
 
 #include <boost/asio.hpp>
@@ -83,7 +84,8 @@ public:
         if (closing_) return;
         closing_ = true;
         closeCode_ = code;
-        out_.clear();
+        // The message being written is read from the queue's front until its write completes.
+        out_.erase(writing_ ? std::next(out_.begin()) : out_.begin(), out_.end());
         if (accepted_ && !writing_) DoClose();
     }
 
