@@ -45,7 +45,7 @@ option(QUILLMOOR_PCH "Precompile the common headers of each library and test pro
 option(QUILLMOOR_UNITY "Compile each folder's files in small batches (unity build)" ON)
 # It builds as a release would, with the development switches undefined for all that follows.
 set_property(SOURCE tests/core/logging_compiled_out_test.cpp PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
-set(QUILLMOOR_UNITY_BATCH 6 CACHE STRING "The files a unity batch holds on average")
+set(QUILLMOOR_UNITY_BATCH 12 CACHE STRING "The files a unity batch holds on average")
 function(quill_unity target)
   get_target_property(type ${target} TYPE)
   if(NOT QUILLMOOR_UNITY OR type STREQUAL "INTERFACE_LIBRARY")
@@ -324,23 +324,38 @@ function(quill_add_tests)
     quill_test_executable(platform_${group}_tests platform "${dirs}"
       "quill_test_support;quillmoor_platform")
   endforeach()
-  # One test program per game folder that has tests, main's last. The glob of tests/ notices a
-  # folder's first tests.
-  # A folder's tests may also use the fixtures of the folders below it (made earlier in the list).
+  # One test program per game folder that has tests. The glob of tests/ notices a folder's first
+  # tests. A folder's tests may also use the fixtures of the folders below it (made earlier in the
+  # list).
   file(GLOB test_dirs CONFIGURE_DEPENDS LIST_DIRECTORIES true "${CMAKE_SOURCE_DIR}/tests/*")
   set(lower_support "")
+  set(test_folders "")
   foreach(folder IN LISTS QUILLMOOR_GAME_FOLDERS ITEMS main)
     if(NOT "${CMAKE_SOURCE_DIR}/tests/${folder}" IN_LIST test_dirs)
       continue()
     endif()
-    set(libs quill_test_support quillmoor_${folder} ${QUILLMOOR_${folder}_TEST_LIBS} ${lower_support})
+    set(libs_${folder} quill_test_support quillmoor_${folder} ${QUILLMOOR_${folder}_TEST_LIBS} ${lower_support})
     if(EXISTS "${CMAKE_SOURCE_DIR}/tests/support/${folder}")
       quill_support_library(quill_test_support_${folder} tests/support/${folder}
         "quill_test_support;quillmoor_${folder};${QUILLMOOR_${folder}_TEST_LIBS};${lower_support}")
-      list(APPEND libs quill_test_support_${folder})
+      list(APPEND libs_${folder} quill_test_support_${folder})
       list(APPEND lower_support quill_test_support_${folder})
     endif()
-    quill_test_executable(${folder}_tests ${folder} tests/${folder} "${libs}")
+    list(APPEND test_folders ${folder})
+  endforeach()
+  # Ninja starts ready work in the order the build file declares it: the programs with the longest
+  # units go first, so that they do not start last and hold up the end of a build.
+  set(first "")
+  foreach(folder IN LISTS QUILLMOOR_TESTS_BUILT_FIRST)
+    if(folder IN_LIST test_folders)
+      list(APPEND first ${folder})
+    endif()
+  endforeach()
+  if(first)
+    list(REMOVE_ITEM test_folders ${first})
+  endif()
+  foreach(folder IN LISTS first test_folders)
+    quill_test_executable(${folder}_tests ${folder} tests/${folder} "${libs_${folder}}")
   endforeach()
 endfunction()
 

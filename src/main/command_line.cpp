@@ -52,7 +52,7 @@ const std::vector<FlagSpec>& CommandLineFlags() {
          }},
         {"--server", "URL", "game server to use (without it the game plays offline)",
          [](CommandLineOptions& o, const std::string& v, std::string& e) {
-             if (!Nakama::ServerOverride::Parse(v)) {
+             if (!Quillmoor::Nakama::ServerOverride::Parse(v)) {
                  e = "--server needs an http:// or https:// address (host and port only), got '" + v + "'";
                  return false;
              }

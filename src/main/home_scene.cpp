@@ -39,7 +39,7 @@ using HomeDesign::Ui_Menus::MetaRouter;
 using HomeDesign::Ui_Menus::OnlineRouter;
 
 namespace {
-constexpr std::string_view Category = "HomeScene";
+constexpr std::string_view HomeSceneCategory = "HomeScene";
 
 GameUiManager* Hub() {
     return dynamic_cast<GameUiManager*>(HomeDesign::HomeUiHub::Installed());
@@ -59,14 +59,14 @@ void InstallMetaHooks() {
         auto context = Core::Controllers::Controller::Context;
         auto ui = context ? context->Get<Core::Modules::GUI::UiModule>() : nullptr;
         if (!ui) {
-            Diag::Error(Category, "no window module: the home screen cannot open");
+            Diag::Error(HomeSceneCategory, "no window module: the home screen cannot open");
             return nullptr;
         }
         try {
             GameUiManager& hub = ui->OpenWindow<GameUiManager>();
             return &hub;
         } catch (const std::exception& e) {
-            Diag::Error(Category, std::string("the home UI hub did not open: ") + e.what());
+            Diag::Error(HomeSceneCategory, std::string("the home UI hub did not open: ") + e.what());
             return nullptr;
         }
     };
@@ -101,7 +101,7 @@ void HomeSceneBoot::Update() {
     auto shown = [](const Component* c) { return c && c->sceneObject().activeInHierarchy(); };
     if (shown(hub->DlgUiController.Get()) || !shown(hub->SceneUiController.Get())) return;
     const std::string window = std::exchange(openWindow, std::string());
-    if (!OpenHubWindowByType(window)) Diag::Error(Category, "--open-window: the home screen has no window " + window);
+    if (!OpenHubWindowByType(window)) Diag::Error(HomeSceneCategory, "--open-window: the home screen has no window " + window);
     Destroy(sceneObject());
 }
 
@@ -119,7 +119,7 @@ bool OpenHubWindowByType(std::string_view type) {
     // The server-backed windows open as their icons open them (offline: nothing opens).
     if (type == "LeaderBoardMenu" || type == "MyProfileMenu" || type == "SettingMenu") {
         if (type != "SettingMenu" && !OnlineRouter::IsOnline())
-            Diag::Error(Category, "--open-window " + std::string(type) + ": offline, the window stays closed");
+            Diag::Error(HomeSceneCategory, "--open-window " + std::string(type) + ": offline, the window stays closed");
         if (type == "LeaderBoardMenu") hub->Router<OnlineRouter>().LeaderBoardMenu_Opened();
         if (type == "MyProfileMenu") hub->Router<OnlineRouter>().MyProfileMenu_Opened();
         if (type == "SettingMenu") hub->Router<MetaRouter>().SettingMenu_Opened();
@@ -128,7 +128,7 @@ bool OpenHubWindowByType(std::string_view type) {
     // The chat hub opens as the chat icon opens it: bound to the chat service, online only.
     if (type == "ChatHubWindow") {
         if (!OnlineRouter::IsOnline())
-            Diag::Error(Category, "--open-window ChatHubWindow: offline, the window stays closed");
+            Diag::Error(HomeSceneCategory, "--open-window ChatHubWindow: offline, the window stays closed");
         hub->Router<HomeDesign::Ui_Menus::ChatRouter>().OpenChatHub();
         return true;
     }

@@ -63,7 +63,7 @@ public:
     }
 };
 
-class RecordingNavigator : public IChatNavigator {
+class FriendsRecordingNavigator : public IChatNavigator {
 public:
     std::vector<std::string> opened;
     void OpenDirectChat(const std::string& userId) override { opened.push_back("chat:" + userId); }
@@ -138,7 +138,7 @@ protected:
     }
 
     InvitingService service;
-    RecordingNavigator navigator;
+    FriendsRecordingNavigator navigator;
     SceneObject* canvas_ = nullptr;
     SceneObject* panel_ = nullptr;
 };

@@ -66,14 +66,14 @@ std::string Svg(int i) {
            std::to_string(100 + i) + "\"/></svg>";
 }
 
-class TempDir {
+class CacheTempDir {
 public:
-    TempDir() {
+    CacheTempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "quill-chars-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }
-    ~TempDir() {
+    ~CacheTempDir() {
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }
@@ -87,7 +87,7 @@ private:
 class CharacterCacheTest : public ::testing::Test {
 protected:
     HeadlessHost host;
-    TempDir dir;
+    CacheTempDir dir;
 
     void SetUp() override {
         Quillmoor::Testing::ResetAllStatics();

@@ -233,7 +233,7 @@ TEST(Matchmaker, AddAndRemoveRefusals) {
     EXPECT_EQ(a.sink->closes, std::vector<int>{0});
 }
 
-const char* kHooks = R"(
+const char* kMatchmakerHooks = R"(
 local nk = require("nakama")
 nk.register_rt_before(function(context, envelope)
   error("ping refused")
@@ -256,7 +256,7 @@ end, "MatchJoin")
 )";
 
 TEST(RealtimeBeforeHooks, ErrorsNilAndAnswers) {
-    MatchmakerFixture f(ModuleFiles{{"hooks.lua", kHooks}});
+    MatchmakerFixture f(ModuleFiles{{"hooks.lua", kMatchmakerHooks}});
     Socket a = f.Connect(1), b = f.Connect(2);
     a.Send(Json{{"cid", "1"}, {"ping", Json::object()}});
     EXPECT_EQ(a.Take(), std::vector<Json>{Json::parse(R"({"cid":"1","error":{"code":7,"message":"ping refused"}})")});

@@ -37,7 +37,7 @@ namespace Quillmoor::HomeUiTests {
 
 using Json = nlohmann::json;
 using HomeDesign::Controllers::GameMode;
-using Nakama::NakamaController;
+using Quillmoor::Nakama::NakamaController;
 using Networking::ConnectivityService;
 
 class OnlineHubFixture : public HubFixture {
@@ -54,9 +54,9 @@ protected:
         device = std::make_shared<Platform::RecordingDevice>("0b6f2c1e-4d3a-4e8f-9a61-2f3b4c5d6e7f");
         Platform::Device::Use(device);
         AppLifeCycle::App::SetBootstrapLaunchMode(GameMode::RemoteHost);
-        Nakama::NakamaEnvironment::ResetForTests();
-        Nakama::NakamaEnvironment::UseRecord(std::nullopt);
-        Nakama::NakamaControllerSettings::UseRecord(std::nullopt);
+        Quillmoor::Nakama::NakamaEnvironment::ResetForTests();
+        Quillmoor::Nakama::NakamaEnvironment::UseRecord(std::nullopt);
+        Quillmoor::Nakama::NakamaControllerSettings::UseRecord(std::nullopt);
         Quillmoor::Testing::ResetAllStatics();
         server.Core().LoadRuntime(GLIMMARK_SERVER_RUNTIME_DIR);
         Platform::Diag::SetSink(
@@ -75,7 +75,7 @@ protected:
     }
 
     NakamaController& MakeNakama() {
-        Nakama::NakamaControllerOptions o;
+        Quillmoor::Nakama::NakamaControllerOptions o;
         o.http = server.HttpTransport();
         o.ws = server.WebSocketTransport();
         o.clock = clock;

@@ -37,7 +37,7 @@ using namespace Platform;
 using HomeDesign::Ui_Menus::GameUiManager;
 using HomeDesign::Ui_Menus::OnlineRouter;
 
-void ResetAll() {
+void ResetForRestart() {
     Quillmoor::Testing::ResetAllStatics();
 }
 
@@ -52,14 +52,14 @@ protected:
                 ("glimmark-restart-" + std::to_string(::getpid()) + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root_);
-        ResetAll();
+        ResetForRestart();
         server_ = std::make_unique<Testing::FakeNakamaServer>();
         server_->Core().LoadRuntime(GLIMMARK_SERVER_RUNTIME_DIR);
         port_ = server_->Start();
     }
     void TearDown() override {
         Stop();
-        ResetAll();
+        ResetForRestart();
         server_.reset();
         std::filesystem::remove_all(root_);
     }
@@ -68,7 +68,7 @@ protected:
     // (a first visit's dialogues tapped through as a player would).
     GameUiManager* BootToHome() {
         Stop();
-        ResetAll();
+        ResetForRestart();
         SetSceneOutput(&printed_);
         host_ = std::make_unique<HeadlessHost>();
         CommandLineOptions options;

@@ -43,7 +43,7 @@ namespace {
 
 using namespace Platform;
 
-void ResetStatics() {
+void ResetBootStatics() {
     Quillmoor::Testing::ResetAllStatics();
 }
 
@@ -69,10 +69,10 @@ protected:
                    ("glimmark-boot-" + std::to_string(::getpid()) + "-" +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dataDir_);
-        ResetStatics();
+        ResetBootStatics();
     }
     void TearDown() override {
-        ResetStatics();
+        ResetBootStatics();
         std::filesystem::remove_all(dataDir_);
     }
 
@@ -130,7 +130,7 @@ protected:
         Net::HttpClient::SetSendObserverForTests(nullptr);
         std::istringstream lines(printed.str());
         for (std::string line; std::getline(lines, line);) r.scenes.push_back(line);
-        ResetStatics();
+        ResetBootStatics();
         return r;
     }
 

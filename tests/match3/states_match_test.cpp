@@ -16,7 +16,7 @@ namespace {
 using namespace Testing;
 using namespace Cells::Modules;
 using Cells::Point;
-using Editor::LevelPlayer;
+using Quillmoor::Match3::Editor::LevelPlayer;
 
 const std::vector<BlockColor> kFive{BlockColor::Red, BlockColor::Green, BlockColor::Cyan, BlockColor::Purple,
                                     BlockColor::Yellow};

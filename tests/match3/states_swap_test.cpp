@@ -20,7 +20,7 @@ namespace {
 using namespace Testing;
 using namespace Cells::Modules;
 using Cells::Point;
-using Editor::LevelPlayer;
+using Quillmoor::Match3::Editor::LevelPlayer;
 
 struct VerdictCase {
     const char* name;

@@ -136,12 +136,12 @@ OJson PresenceJson(const MatchMember& p) {
     return OJson{{"user_id", p.userId}, {"session_id", p.sessionId}, {"username", p.username}};
 }
 
-std::string Dump(const OJson& j) { return j.dump(-1, ' ', false, OJson::error_handler_t::replace); }
+std::string DumpJson(const OJson& j) { return j.dump(-1, ' ', false, OJson::error_handler_t::replace); }
 
 std::string PresenceEvent(const std::string& matchId, const char* kind, const std::vector<MatchMember>& who) {
     OJson list = OJson::array();
     for (const MatchMember& p : who) list.push_back(PresenceJson(p));
-    return Dump(OJson{{"match_presence_event", OJson{{"match_id", matchId}, {kind, list}}}});
+    return DumpJson(OJson{{"match_presence_event", OJson{{"match_id", matchId}, {kind, list}}}});
 }
 
 // A Lua number as the int64 Go makes of it: values past the range (and NaN) come out as the
@@ -230,7 +230,7 @@ int BroadcastMessage(lua_State* L, Match& m) {
     if (opCode != 0) body["op_code"] = std::to_string(opCode);
     if (!data.empty()) body["data"] = Base64Encode(data);
     if (reliable) body["reliable"] = true;
-    std::string text = Dump(OJson{{"match_data", body}});
+    std::string text = DumpJson(OJson{{"match_data", body}});
     if (!targets) {
         targets.emplace();
         std::lock_guard lock(m.info);

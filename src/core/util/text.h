@@ -15,6 +15,13 @@ inline bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+inline bool ContainsIgnoreCase(std::string_view text, std::string_view part) {
+    if (part.size() > text.size()) return false;
+    for (std::size_t at = 0; at + part.size() <= text.size(); ++at)
+        if (EqualsIgnoreCase(text.substr(at, part.size()), part)) return true;
+    return false;
+}
+
 inline std::string ToLowerAscii(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = ToLowerAscii(c);

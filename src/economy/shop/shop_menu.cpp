@@ -28,14 +28,14 @@ constexpr float Spacing = 50;  // between buttons of one row
 constexpr float RowGap = 20;   // between the two rows of simple buttons
 constexpr float Margin = 60;   // before the bundles and between bundles and simples
 
-UI::Image& Art(SceneObject& parent, const char* name, const char* art, Vector2 size, Vector2 pos, bool raycast = false) {
+UI::Image& MenuArt(SceneObject& parent, const char* name, const char* art, Vector2 size, Vector2 pos, bool raycast = false) {
     RectTransform& rt = Node(parent, name, size, pos);
     UI::Image& img = StartupArt::Fill(rt, art, size);
     img.raycastTarget = raycast;
     return img;
 }
 
-TextLabel& Text(SceneObject& parent, const char* name, Vector2 size, Vector2 pos, float fontSize, Color color, bool bold = false) {
+TextLabel& MenuText(SceneObject& parent, const char* name, Vector2 size, Vector2 pos, float fontSize, Color color, bool bold = false) {
     RectTransform& rt = Node(parent, name, size, pos);
     auto& label = rt.sceneObject().AddComponent<TextLabel>();
     label.SetFontSize(fontSize);
@@ -51,46 +51,46 @@ const Color Faded = Color::FromRGBA8(0x8A, 0x6E, 0x55);
 
 // The price block shared by both templates: old price struck through, paid price, badge.
 void PriceBlock(ShopButton& button, SceneObject& card, float oldY, float paidY, Vector2 badgePos, float width) {
-    TextLabel& old = Text(card, "OldPrice", {width, 44}, {0, oldY}, 26, Faded);
+    TextLabel& old = MenuText(card, "OldPrice", {width, 44}, {0, oldY}, 26, Faded);
     button.Price = &old;
-    UI::Image& line = Art(card, "RedLine", "art/ui/strike_line.svg", {width * 0.62f, 14}, {0, oldY});
+    UI::Image& line = MenuArt(card, "RedLine", "art/ui/strike_line.svg", {width * 0.62f, 14}, {0, oldY});
     button.discountRedLine = &line.sceneObject();
-    TextLabel& paid = Text(card, "PaidPrice", {width, 52}, {0, paidY}, 32, Ink, true);
+    TextLabel& paid = MenuText(card, "PaidPrice", {width, 52}, {0, paidY}, 32, Ink, true);
     button.paidPrice = &paid;
     // In the card's corner, inside its edge.
-    UI::Image& badge = Art(card, "DiscountBadge", "art/shop/discount_badge.svg", {86, 86}, badgePos);
+    UI::Image& badge = MenuArt(card, "DiscountBadge", "art/shop/discount_badge.svg", {86, 86}, badgePos);
     button.discountBadge = &badge.sceneObject();
-    button.discountText = &Text(badge.sceneObject(), "DiscountText", {76, 44}, {0, 0}, 24, Color::White(), true);
+    button.discountText = &MenuText(badge.sceneObject(), "DiscountText", {76, 44}, {0, 0}, 24, Color::White(), true);
 }
 
 SimpleShopBtn& BuildSimpleTemplate(SceneObject& parent) {
-    UI::Image& card = Art(parent, "SimpleShopBtn", "art/shop/btn_simple.svg", {300, 330}, {0, 0}, true);
+    UI::Image& card = MenuArt(parent, "SimpleShopBtn", "art/shop/btn_simple.svg", {300, 330}, {0, 0}, true);
     SceneObject& o = card.sceneObject();
     auto& button = o.AddComponent<SimpleShopBtn>();
     button.buyButton = &o.AddComponent<Button>();
-    button.ShowName = &Text(o, "Name", {270, 44}, {0, 130}, 26, Ink);
-    button.Image = &Art(o, "Picture", "art/shop/pic_GemShopLvl01.svg", {170, 120}, {0, 50});
-    button.gemAmount = &Text(o, "GemAmount", {270, 56}, {0, -30}, 40, Ink, true);
+    button.ShowName = &MenuText(o, "Name", {270, 44}, {0, 130}, 26, Ink);
+    button.Image = &MenuArt(o, "Picture", "art/shop/pic_GemShopLvl01.svg", {170, 120}, {0, 50});
+    button.gemAmount = &MenuText(o, "GemAmount", {270, 56}, {0, -30}, 40, Ink, true);
     PriceBlock(button, o, -82, -128, {104, 120}, 270);
     o.SetActive(false);
     return button;
 }
 
 BundleShopBtn& BuildBundleTemplate(SceneObject& parent) {
-    UI::Image& card = Art(parent, "BundleShopBtn", "art/shop/btn_bundle.svg", {420, 700}, {0, 0}, true);
+    UI::Image& card = MenuArt(parent, "BundleShopBtn", "art/shop/btn_bundle.svg", {420, 700}, {0, 0}, true);
     SceneObject& o = card.sceneObject();
     auto& button = o.AddComponent<BundleShopBtn>();
     button.buyButton = &o.AddComponent<Button>();
-    button.ShowName = &Text(o, "Name", {380, 56}, {0, 295}, 34, Ink, true);
-    button.Image = &Art(o, "Picture", "art/shop/pic_bundle1.svg", {280, 210}, {0, 145});
-    Art(o, "GemIcon", "art/ui/icon_gem.svg", {60, 60}, {-80, 0});
-    button.gemAmount = &Text(o, "GemAmount", {200, 64}, {40, 0}, 44, Ink, true);
+    button.ShowName = &MenuText(o, "Name", {380, 56}, {0, 295}, 34, Ink, true);
+    button.Image = &MenuArt(o, "Picture", "art/shop/pic_bundle1.svg", {280, 210}, {0, 145});
+    MenuArt(o, "GemIcon", "art/ui/icon_gem.svg", {60, 60}, {-80, 0});
+    button.gemAmount = &MenuText(o, "GemAmount", {200, 64}, {40, 0}, 44, Ink, true);
     RectTransform& items = Node(o, "Items", {400, 120}, {0, -110});
     button.itemsParent = &items.sceneObject();
     RectTransform& element = Node(items.sceneObject(), "ElementTemplate", {110, 120}, {0, 0});
     auto& bundleElement = element.sceneObject().AddComponent<BundleElement>();
-    bundleElement.icon = &Art(element.sceneObject(), "Icon", "art/ui/icon_energy.svg", {70, 70}, {0, 18});
-    bundleElement.count = &Text(element.sceneObject(), "Count", {116, 40}, {0, -40}, 24, Ink, true);
+    bundleElement.icon = &MenuArt(element.sceneObject(), "Icon", "art/ui/icon_energy.svg", {70, 70}, {0, 18});
+    bundleElement.count = &MenuText(element.sceneObject(), "Count", {116, 40}, {0, -40}, 24, Ink, true);
     element.sceneObject().SetActive(false);
     button.elementTemplate = &bundleElement;
     PriceBlock(button, o, -215, -272, {160, 300}, 380);
@@ -152,10 +152,10 @@ ShopMenu& ShopMenu::Build(SceneObject& parent, const char* name) {
     dim.Stretch();
     dim.sceneObject().AddComponent<UI::Image>().SetColor({0, 0, 0, 0.55f});
 
-    UI::Image& frame = Art(r, "Frame", "art/shop/frame.svg", {700, 1180}, {0, -10});
+    UI::Image& frame = MenuArt(r, "Frame", "art/shop/frame.svg", {700, 1180}, {0, -10});
     SceneObject& f = frame.sceneObject();
-    Text(f, "Title", {400, 80}, {0, 520}, 46, Ink, true).SetText("فروشگاه");  // on the teal ribbon
-    UI::Image& closeImage = Art(f, "CloseBtn", "art/ui/icon_close.svg", {86, 86}, {300, 540}, true);
+    MenuText(f, "Title", {400, 80}, {0, 520}, 46, Ink, true).SetText("فروشگاه");  // on the teal ribbon
+    UI::Image& closeImage = MenuArt(f, "CloseBtn", "art/ui/icon_close.svg", {86, 86}, {300, 540}, true);
     auto& close = closeImage.sceneObject().AddComponent<Button>();
 
     RectTransform& viewport = Node(f, "Viewport", {650, 860}, {0, 30});
@@ -182,19 +182,19 @@ ShopMenu& ShopMenu::Build(SceneObject& parent, const char* name) {
     RectTransform& bundles = row("BundlesParent");
     RectTransform& simples = row("SimplesParent");
 
-    UI::Image& watchImage = Art(f, "WatchAdsBtn", "art/shop/btn_watch_video.svg", {460, 120}, {0, -480}, true);
+    UI::Image& watchImage = MenuArt(f, "WatchAdsBtn", "art/shop/btn_watch_video.svg", {460, 120}, {0, -480}, true);
     auto& watch = watchImage.sceneObject().AddComponent<Button>();
-    Art(watchImage.sceneObject(), "Icon", "art/ui/icon_gem.svg", {64, 64}, {-170, 0});
+    MenuArt(watchImage.sceneObject(), "Icon", "art/ui/icon_gem.svg", {64, 64}, {-170, 0});
     // One line between the gem and the art's play mark, shrinking rather than wrapping out of the button.
-    TextLabel& watchLabel = Text(watchImage.sceneObject(), "Label", {260, 80}, {0, 0}, 32, Color::White(), true);
+    TextLabel& watchLabel = MenuText(watchImage.sceneObject(), "Label", {260, 80}, {0, 0}, 32, Color::White(), true);
     watchLabel.SetWrap(false);
     watchLabel.SetAutoSize(true);
     watchLabel.SetAutoSizeRange(20, 32);
     watchLabel.SetText("تماشای ویدیو، الماس رایگان");
 
-    UI::Image& moreImage = Art(f, "MoreOffersBtn", "art/ui/button.svg", {260, 90}, {0, -480}, true);
+    UI::Image& moreImage = MenuArt(f, "MoreOffersBtn", "art/ui/button.svg", {260, 90}, {0, -480}, true);
     auto& more = moreImage.sceneObject().AddComponent<Button>();
-    TextLabel& moreLabel = Text(moreImage.sceneObject(), "Label", {240, 80}, {0, 0}, 30, Color::White(), true);
+    TextLabel& moreLabel = MenuText(moreImage.sceneObject(), "Label", {240, 80}, {0, 0}, 30, Color::White(), true);
     moreLabel.SetWrap(false);
     moreLabel.SetAutoSize(true);
     moreLabel.SetAutoSizeRange(20, 30);

@@ -18,9 +18,9 @@ using Economy::CurrencyName;
 
 namespace {
 
-constexpr const char* kScreen = "Match3StartMenu";
+constexpr const char* kStartMenuScreen = "Match3StartMenu";
 
-void Trace(const std::string& text) { Ads::AdFlowLog::Step(kScreen, text); }
+void StartMenuTrace(const std::string& text) { Ads::AdFlowLog::Step(kStartMenuScreen, text); }
 
 bool Collapsed(Vector3 s) { return s.x * s.x + s.y * s.y + s.z * s.z < 0.001f; }
 
@@ -105,14 +105,14 @@ void Match3StartTransition::PlayClose() {
 
 void Match3StartMenu::OnEnable() {
     Window::OnEnable();
-    Trace("[WINDOW] Match3StartMenu.OnEnable()");
+    StartMenuTrace("[WINDOW] Match3StartMenu.OnEnable()");
     if (auto* b = _closeBtn.Get()) _buttons += b->onClick.Subscribe([this] { OnCloseBtnClicked(); });
     if (auto* b = _playButton.Get()) _buttons += b->onClick.Subscribe([this] { OnPlayClicked(); });
     if (auto* b = _seeAdsBtn.Get()) _buttons += b->onClick.Subscribe([this] { InvokeAdsBtnClick(); });
 }
 
 void Match3StartMenu::OnDisable() {
-    Trace("[WINDOW] Match3StartMenu.OnDisable()");
+    StartMenuTrace("[WINDOW] Match3StartMenu.OnDisable()");
     _buttons.DisconnectAll();
     Window::OnDisable();
 }
@@ -128,7 +128,7 @@ PowerUpButton* Match3StartMenu::ButtonOf(const Profile::PowerUpData& data) const
 }
 
 void Match3StartMenu::Init(const BoardData& boardData, Profile::PlayerProfileV3* profile, bool randomLevel) {
-    Trace("[WINDOW] Match3StartMenu.Init()");
+    StartMenuTrace("[WINDOW] Match3StartMenu.Init()");
     AdZone = Ads::EAdZone::Match3Start;
     Window::Init();
     _profile = profile;
@@ -195,37 +195,37 @@ bool Match3StartMenu::SeeAdsShown() const {
 
 void Match3StartMenu::RefreshAdsButton(std::int32_t lastMatch3LevelWon) {
     const bool tutorial = _activeTutData.has_value();
-    Trace("[UI_CHECK] Match3Start available=" + std::string(_isAdAvailable ? "True" : "False") +
+    StartMenuTrace("[UI_CHECK] Match3Start available=" + std::string(_isAdAvailable ? "True" : "False") +
           " lastWon=" + std::to_string(lastMatch3LevelWon) + " tutorial=" + (tutorial ? "True" : "False"));
     const bool shown = lastMatch3LevelWon >= 2 && _isAdAvailable && !tutorial;
     if (auto* b = _seeAdsBtn.Get()) {
         b->sceneObject().SetActive(shown);
-        Trace("[BUTTON] screen=Match3StartMenu visible=" + std::string(shown ? "True" : "False"));
+        StartMenuTrace("[BUTTON] screen=Match3StartMenu visible=" + std::string(shown ? "True" : "False"));
     }
 }
 
 void Match3StartMenu::VideoAvailable(bool isAvailable, std::int32_t lastMatch3LevelWon) {
     AdZone = Ads::EAdZone::Match3Start;
     _isAdAvailable = isAvailable;
-    Trace("[UI] screen=Match3StartMenu active=" + std::string(sceneObject().activeInHierarchy() ? "True" : "False") +
+    StartMenuTrace("[UI] screen=Match3StartMenu active=" + std::string(sceneObject().activeInHierarchy() ? "True" : "False") +
           " zone=Match3Start available=" + (isAvailable ? "True" : "False"));
     RefreshAdsButton(lastMatch3LevelWon);
 }
 
 void Match3StartMenu::RewardConfirmed() {
-    Trace("[CONFIRMED] zone=Match3Start");
+    StartMenuTrace("[CONFIRMED] zone=Match3Start");
     ExtraMovesByAdsConfirmed.Raise();
 }
 
 void Match3StartMenu::Open() {
-    Trace("[WINDOW] Match3StartMenu.Open()");
+    StartMenuTrace("[WINDOW] Match3StartMenu.Open()");
     if (auto* rt = rectTransform.Get(); rt && Collapsed(rt->localScale())) rt->SetLocalScale({1, 1, 1});
     if (auto* body = _mainBody.Get(); body && Collapsed(body->localScale())) body->SetLocalScale({1, 1, 1});
     Window::Open();
 }
 
 void Match3StartMenu::Close() {
-    Trace("[WINDOW] Match3StartMenu.Close()");
+    StartMenuTrace("[WINDOW] Match3StartMenu.Close()");
     Window::Close();
 }
 

@@ -22,11 +22,11 @@ using Platform::UI::Image;
 
 namespace {
 
-void Trace(const char* screen, const std::string& text) { Ads::AdFlowLog::Step(screen, text); }
+void WinTrace(const char* screen, const std::string& text) { Ads::AdFlowLog::Step(screen, text); }
 
-const char* Bool(bool b) { return b ? "True" : "False"; }
+const char* WinBool(bool b) { return b ? "True" : "False"; }
 
-void Show(const Ref<SceneObject>& o, bool on) {
+void ShowWinPart(const Ref<SceneObject>& o, bool on) {
     if (auto* obj = o.Get()) obj->SetActive(on);
 }
 
@@ -111,27 +111,27 @@ void Match3WinTransition::PlayOpen() {
     // Nothing of a showing cut short stays on.
     for (const auto& o : {_youWinCoinVfx, _coinRotationVfx, _youWinCouponVfx, _couponRotateVfx, _youWinBothVfx,
                           _coinsSecondVfx, _couponsSecondVfx, _bothSecondVfx})
-        Show(o, false);
+        ShowWinPart(o, false);
     if (auto* t = _coinsWonText.Get()) t->sceneObject().SetActive(false);
     if (auto* t = _couponsWonText.Get()) t->sceneObject().SetActive(false);
-    Show(_buttonsParent, !AutoCloseRequested);
+    ShowWinPart(_buttonsParent, !AutoCloseRequested);
     if (auto* bg = _background.Get()) {
         Sequence s = NewSequence();
         s.Append(Tweens::Fade(*bg, 0.5f, 0.5f));
     }
     Ref<SceneObject> burst;
     if (_winStatus == "both") {
-        Show(_youWinBothVfx, true);
-        Show(_coinRotationVfx, true);
-        Show(_couponRotateVfx, true);
+        ShowWinPart(_youWinBothVfx, true);
+        ShowWinPart(_coinRotationVfx, true);
+        ShowWinPart(_couponRotateVfx, true);
         burst = _youWinBothVfx;
     } else if (_winStatus == "coupons") {
-        Show(_youWinCouponVfx, true);
-        Show(_couponRotateVfx, true);
+        ShowWinPart(_youWinCouponVfx, true);
+        ShowWinPart(_couponRotateVfx, true);
         burst = _youWinCouponVfx;
     } else {
-        Show(_youWinCoinVfx, true);
-        Show(_coinRotationVfx, true);
+        ShowWinPart(_youWinCoinVfx, true);
+        ShowWinPart(_coinRotationVfx, true);
         burst = _youWinCoinVfx;
     }
     // The rays turn for as long as the window shows.
@@ -157,8 +157,8 @@ void Match3WinTransition::PlayOpen() {
 void Match3WinTransition::RunCount() {
     const bool coins = _winStatus != "coupons";
     const bool coupons = _winStatus != "coins";
-    if (coins) Show(Ref<SceneObject>(_coinsWonText ? &_coinsWonText->sceneObject() : nullptr), true);
-    if (coupons) Show(Ref<SceneObject>(_couponsWonText ? &_couponsWonText->sceneObject() : nullptr), true);
+    if (coins) ShowWinPart(Ref<SceneObject>(_coinsWonText ? &_coinsWonText->sceneObject() : nullptr), true);
+    if (coupons) ShowWinPart(Ref<SceneObject>(_couponsWonText ? &_couponsWonText->sceneObject() : nullptr), true);
     PlayClip("CoinRotate");
 
     Ref<Match3WinTransition> self(this);
@@ -198,7 +198,7 @@ void Match3WinTransition::RunCount() {
     }
 
     if (AutoCloseRequested) {
-        Show(_buttonsParent, false);
+        ShowWinPart(_buttonsParent, false);
         // Nothing to wait for: the window counts as open once its count runs.
         OnComplete();
         Sequence s = NewSequence();
@@ -224,7 +224,7 @@ void Match3WinTransition::RunCount() {
 void Match3WinTransition::PlayClose() {
     for (const auto& o : {_youWinCoinVfx, _coinRotationVfx, _youWinCouponVfx, _couponRotateVfx, _youWinBothVfx,
                           _coinsSecondVfx, _couponsSecondVfx, _bothSecondVfx})
-        Show(o, false);
+        ShowWinPart(o, false);
     if (auto* t = _coinsWonText.Get()) t->sceneObject().SetActive(false);
     if (auto* t = _couponsWonText.Get()) t->sceneObject().SetActive(false);
     if (auto* bg = _background.Get()) {
@@ -257,14 +257,14 @@ constexpr const char* kWin = "Match3Win";
 
 void Match3Win::OnEnable() {
     Window::OnEnable();
-    Trace(kWin, "[WINDOW] Match3Win.OnEnable()");
+    WinTrace(kWin, "[WINDOW] Match3Win.OnEnable()");
     AdZone = Ads::EAdZone::Match3Finish;
     if (auto* b = _nextButton.Get()) _buttons += b->onClick.Subscribe([this] { OnWinNextBtnClicked(); });
     if (auto* b = _seeAdsBtn.Get()) _buttons += b->onClick.Subscribe([this] { InvokeAdsBtnClick(); });
 }
 
 void Match3Win::OnDisable() {
-    Trace(kWin, "[WINDOW] Match3Win.OnDisable()");
+    WinTrace(kWin, "[WINDOW] Match3Win.OnDisable()");
     _buttons.DisconnectAll();
     Window::OnDisable();
 }
@@ -325,14 +325,14 @@ void Match3Win::SetOnlineData(std::uint32_t coins, Core::Modules::Audio::AudioPl
 }
 
 void Match3Win::Open() {
-    Trace(kWin, "[WINDOW] Match3Win.Open()");
+    WinTrace(kWin, "[WINDOW] Match3Win.Open()");
     AdZone = Ads::EAdZone::Match3Finish;
     Window::Open();
     ApplyVideoRule();
 }
 
 void Match3Win::Close() {
-    Trace(kWin, "[WINDOW] Match3Win.Close()");
+    WinTrace(kWin, "[WINDOW] Match3Win.Close()");
     Window::Close();
 }
 
@@ -342,20 +342,20 @@ bool Match3Win::SeeAdsShown() const {
 }
 
 void Match3Win::ApplyVideoRule() {
-    Trace(kWin, "[UI_CHECK] Match3Finish available=" + std::string(Bool(_isAdsAvailable)) +
+    WinTrace(kWin, "[UI_CHECK] Match3Finish available=" + std::string(WinBool(_isAdsAvailable)) +
                     " lastWon=" + std::to_string(_lastMatch3LevelWon));
     const bool shown = !_onlinePresentation && _isAdsAvailable && _lastMatch3LevelWon > 1;
     if (auto* b = _seeAdsBtn.Get()) {
         b->sceneObject().SetActive(shown);
-        Trace(kWin, "[BUTTON] screen=Match3Win visible=" + std::string(Bool(shown)));
+        WinTrace(kWin, "[BUTTON] screen=Match3Win visible=" + std::string(WinBool(shown)));
     }
 }
 
 void Match3Win::VideoAvailable(bool isAvailable, std::int32_t lastMatch3LevelWon) {
     _isAdsAvailable = isAvailable;
     _lastMatch3LevelWon = lastMatch3LevelWon;
-    Trace(kWin, "[UI] screen=Match3Win active=" + std::string(Bool(sceneObject().activeInHierarchy())) +
-                    " zone=Match3Finish available=" + Bool(isAvailable));
+    WinTrace(kWin, "[UI] screen=Match3Win active=" + std::string(WinBool(sceneObject().activeInHierarchy())) +
+                    " zone=Match3Finish available=" + WinBool(isAvailable));
     ApplyVideoRule();
 }
 
@@ -367,7 +367,7 @@ void Match3Win::OnWinNextBtnClicked() {
 }
 
 void Match3Win::RewardConfirmed() {
-    Trace(kWin, "[CONFIRMED] zone=Match3Finish");
+    WinTrace(kWin, "[CONFIRMED] zone=Match3Finish");
     OnWinNextBtnClicked();
 }
 

@@ -23,7 +23,7 @@ Pool& ThePool() {
     return pool;
 }
 
-int g_liveTextures = 0;
+int g_liveRenderTextures = 0;
 
 struct ReadbackConfig {
     bool supported = true;
@@ -124,11 +124,11 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
         auto& p = pixels_.pixels();
         for (std::size_t i = 3; i < p.size(); i += 4) p[i] = 255;
     }
-    ++g_liveTextures;
+    ++g_liveRenderTextures;
 }
 
 Texture2D::~Texture2D() {
-    if (!destroyed_) --g_liveTextures;
+    if (!destroyed_) --g_liveRenderTextures;
     // SDL freed the texture with its renderer; its handle must not be freed again.
     if (gpu_ && gpuLife_.expired()) new std::shared_ptr<Texture>(std::move(gpu_));
 }
@@ -221,14 +221,14 @@ Texture* Texture2D::GpuTexture(Renderer& renderer) {
 void Texture2D::Destroy() {
     if (destroyed_) return;
     destroyed_ = true;
-    --g_liveTextures;
+    --g_liveRenderTextures;
     pixels_ = Image{};
     if (gpu_ && gpuLife_.expired()) new std::shared_ptr<Texture>(std::move(gpu_));
     gpu_.reset();
 }
 
 int Texture2D::LiveCount() {
-    return g_liveTextures;
+    return g_liveRenderTextures;
 }
 
 std::shared_ptr<Texture2D> CaptureScreenshotAsTexture(Renderer& renderer) {

@@ -9,7 +9,7 @@
 namespace Quillmoor::Platform {
 
 namespace {
-std::vector<Renderable*>& Registry() {
+std::vector<Renderable*>& RenderableRegistry() {
     static std::vector<Renderable*> all;
     return all;
 }
@@ -27,22 +27,22 @@ float RenderContext::PixelsPerUnit() const {
 }
 
 Renderable::Renderable() : order_(++g_nextOrder) {
-    Registry().push_back(this);
+    RenderableRegistry().push_back(this);
 }
 Renderable::Renderable(const Renderable& other)
     : Component(other),
       sortingLayer(other.sortingLayer),
       sortingOrder(other.sortingOrder),
       order_(++g_nextOrder) {
-    Registry().push_back(this);
+    RenderableRegistry().push_back(this);
 }
 Renderable::~Renderable() {
-    auto& r = Registry();
+    auto& r = RenderableRegistry();
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
 }
 
 std::vector<Renderable*> Renderable::All() {
-    return Registry();
+    return RenderableRegistry();
 }
 
 }  // namespace Quillmoor::Platform

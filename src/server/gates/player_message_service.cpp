@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/util/text.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/scene_object.h"
@@ -45,13 +46,6 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
-}
-
-bool ContainsNoCase(std::string_view text, std::string_view part) {
-    if (part.size() > text.size()) return false;
-    for (std::size_t i = 0; i + part.size() <= text.size(); ++i)
-        if (EqualsNoCase(text.substr(i, part.size()), part)) return true;
-    return false;
 }
 
 bool IsBlank(std::string_view text) { return Config::TrimText(text).empty(); }
@@ -235,7 +229,7 @@ void PlayerMessageService::MarkUnavailable(const std::string& reason) {
 bool PlayerMessageService::IsBenignReason(std::string_view reason) {
     if (IsBlank(reason)) return true;
     for (std::string_view part : {"ShouldAttemptNakamaCloud", "skipped", "reachability", "no network"})
-        if (ContainsNoCase(reason, part)) return true;
+        if (Core::Util::ContainsIgnoreCase(reason, part)) return true;
     return false;
 }
 

@@ -57,17 +57,6 @@ std::string Fill(std::string_view format, const std::vector<std::string>& args) 
     return out;
 }
 
-bool ContainsNoCase(std::string_view text, std::string_view part) {
-    if (part.size() > text.size()) return false;
-    for (std::size_t at = 0; at + part.size() <= text.size(); ++at) {
-        std::size_t i = 0;
-        while (i < part.size() && Core::Util::ToLowerAscii(text[at + i]) == Core::Util::ToLowerAscii(part[i]))
-            ++i;
-        if (i == part.size()) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 const std::regex GameLogNakamaLogger::TokenFieldRegex(R"rx(("(?:token|refresh_token)")\s*:\s*"[^"]*")rx",
@@ -106,14 +95,14 @@ bool GameLogNakamaLogger::IsTimeoutOrNetworkMessage(std::string_view message) {
                                                   "No such host is known",
                                                   "Network is unreachable"};
     for (auto sign : kSigns)
-        if (ContainsNoCase(message, sign)) return true;
+        if (Core::Util::ContainsIgnoreCase(message, sign)) return true;
     return false;
 }
 
 bool GameLogNakamaLogger::IsBenignClientHttpMessage(std::string_view message) {
     if (message.empty()) return false;
-    if (ContainsNoCase(message, "Invalid user ID")) return true;
-    return ContainsNoCase(message, "status=BadRequest") && ContainsNoCase(message, "code\":3");
+    if (Core::Util::ContainsIgnoreCase(message, "Invalid user ID")) return true;
+    return Core::Util::ContainsIgnoreCase(message, "status=BadRequest") && Core::Util::ContainsIgnoreCase(message, "code\":3");
 }
 
 void GameLogNakamaLogger::Write(LogLevel level, std::string_view format,

@@ -44,8 +44,6 @@ NakamaController*& InstanceSlot() {
 
 std::string Lower(std::string_view s) { return Quillmoor::Core::Util::ToLowerAscii(s); }
 
-bool ContainsNoCase(std::string_view text, std::string_view part) { return Lower(text).find(Lower(part)) != std::string::npos; }
-
 const char* Flag(bool b) { return b ? "True" : "False"; }
 
 std::string_view ReachabilityName(Platform::NetworkReachability r) {
@@ -272,7 +270,7 @@ bool NakamaController::IsTransientNetworkError(std::exception_ptr error) {
         if (dynamic_cast<const PN::TimeoutError*>(&e) || dynamic_cast<const PN::CancelledError*>(&e) ||
             dynamic_cast<const Platform::TaskCanceled*>(&e))
             return true;
-        return ContainsNoCase(e.what(), "timed out") || ContainsNoCase(e.what(), "network");
+        return Core::Util::ContainsIgnoreCase(e.what(), "timed out") || Core::Util::ContainsIgnoreCase(e.what(), "network");
     });
 }
 
@@ -653,8 +651,8 @@ void NakamaController::HandleSocketError(const std::exception* error) {
 
 bool NakamaController::IsExpectedSocketDisconnect(std::exception_ptr error) {
     return AnyInChain(error, [](const std::exception& e) {
-        return ContainsNoCase(e.what(), "close handshake") || ContainsNoCase(e.what(), "forcibly closed") ||
-               ContainsNoCase(e.what(), "Unable to read data from the transport connection");
+        return Core::Util::ContainsIgnoreCase(e.what(), "close handshake") || Core::Util::ContainsIgnoreCase(e.what(), "forcibly closed") ||
+               Core::Util::ContainsIgnoreCase(e.what(), "Unable to read data from the transport connection");
     });
 }
 
