@@ -45,6 +45,10 @@ option(QUILLMOOR_PCH "Precompile the common headers of each library and test pro
 option(QUILLMOOR_UNITY "Compile each folder's files in small batches (unity build)" ON)
 # It builds as a release would, with the development switches undefined for all that follows.
 set_property(SOURCE tests/core/logging_compiled_out_test.cpp PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+# Twelve rather than six: test code then compiles with a fifth less work (each batch still instantiates
+# the JSON, gtest and fixture templates its files use), and the largest unit stays near two minutes
+# under the sanitizers. Files of one folder share a unit, so names in their anonymous namespaces
+# must differ, and a using-directive reaches the files after it.
 set(QUILLMOOR_UNITY_BATCH 12 CACHE STRING "The files a unity batch holds on average")
 function(quill_unity target)
   get_target_property(type ${target} TYPE)
