@@ -220,6 +220,8 @@ TEST_F(ConversationLive, TwoPlayersChatInTheDirectWindowAndAChallengeStillShows)
     const std::string greetingId = received.substr(0, received.find(' '));
     EXPECT_EQ(received.substr(greetingId.size()), " from " + kLiveA.id + " سلام") << peer->Output();
     ASSERT_TRUE(Until([&] { return Row(*window.messageList, [&](auto& m) { return m->MessageId == greetingId; }); }));
+    // The input clears on the send's reply, which may come after the channel's copy of the message.
+    Until([&] { return window.chatInput->inputField->text().empty(); });
     EXPECT_EQ(window.chatInput->inputField->text(), "");
     EXPECT_EQ(CoinsOfA(), 95);
 
