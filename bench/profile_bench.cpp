@@ -84,6 +84,7 @@ void BM_ProfileSerializeOnly(benchmark::State& state) {
 void BM_ProfileJsonCopyOnly(benchmark::State& state) {
     auto p = Profile::Testing::MakeFilledProfile(Scale);
     for (auto _ : state) benchmark::DoNotOptimize(Profile::ProfileSerializer::ToJson(*p));
+    state.counters["bytes"] = static_cast<double>(Profile::ProfileSerializer::ToJson(*p).size());
 }
 
 BENCHMARK(BM_ProfileSaveDisk)->Unit(benchmark::kMillisecond);

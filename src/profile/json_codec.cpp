@@ -6,38 +6,62 @@
 #include <msgpack.hpp>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace Quillmoor::Profile::JsonCodec {
 
 using Platform::DateTime;
 using Platform::DateTimeKind;
 
+namespace {
+
+// `width` digits of `value`, zero-padded: the fields of a time are never negative.
+char* PutDigits(char* at, std::int64_t value, int width) {
+    for (int k = width - 1; k >= 0; --k) {
+        at[k] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return at + width;
+}
+
+}  // namespace
+
 std::string FormatTime(DateTime value) {
     // Written out by hand: this runs for every time of the profile at every save.
-    char buf[96];
+    char buf[48];
+    char* at = buf;
+    const int year = value.Year();
+    if (year >= 0 && year <= 9999) {
+        at = PutDigits(at, year, 4);
+    } else {
+        at += std::snprintf(at, 16, "%04d", year);
+    }
+    const int fields[] = {value.Month(), value.Day(), value.Hour(), value.Minute(), value.Second()};
+    const char separators[] = {'-', '-', 'T', ':', ':'};
+    for (int k = 0; k < 5; ++k) {
+        *at++ = separators[k];
+        at = PutDigits(at, fields[k], 2);
+    }
     const std::int64_t fraction = value.Ticks() % 10'000'000;
-    int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", value.Year(), value.Month(), value.Day(),
-                          value.Hour(), value.Minute(), value.Second());
-    std::string text(buf, static_cast<std::size_t>(n));
     if (fraction != 0) {
-        char digits[24];
-        std::snprintf(digits, sizeof digits, "%07lld", static_cast<long long>(fraction));
-        std::size_t len = 7;
-        while (len > 0 && digits[len - 1] == '0') --len;
-        text += '.';
-        text.append(digits, len);
+        *at++ = '.';
+        char* digits = at;
+        at = PutDigits(at, fraction, 7);
+        while (at > digits && at[-1] == '0') --at;
     }
     if (value.Kind() == DateTimeKind::Utc) {
-        text += 'Z';
+        *at++ = 'Z';
     } else if (value.Kind() == DateTimeKind::Local) {
         const std::int64_t minutes = Platform::LocalTimeZone::UtcOffsetAtLocal(value.Ticks()).Ticks() / 600'000'000;
         const std::int64_t a = minutes < 0 ? -minutes : minutes;
-        n = std::snprintf(buf, sizeof buf, "%c%02lld:%02lld", minutes < 0 ? '-' : '+', static_cast<long long>(a / 60),
-                          static_cast<long long>(a % 60));
-        text.append(buf, static_cast<std::size_t>(n));
+        *at++ = minutes < 0 ? '-' : '+';
+        at = a / 60 < 100 ? PutDigits(at, a / 60, 2) : at + std::snprintf(at, 8, "%lld", static_cast<long long>(a / 60));
+        *at++ = ':';
+        at = PutDigits(at, a % 60, 2);
     }
-    return text;
+    return std::string(buf, static_cast<std::size_t>(at - buf));
 }
 
 void AppendQuoted(std::string& out, std::string_view text) {
@@ -48,6 +72,17 @@ void AppendQuoted(std::string& out, std::string_view text) {
     while (i < n) {
         // Plain printable ASCII, most of a save's text, goes in as one piece.
         std::size_t plain = i;
+        // Eight bytes at a time up to the word that holds something to escape or a non-ASCII byte.
+        constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+        while (plain + 8 <= n) {
+            std::uint64_t w;
+            std::memcpy(&w, text.data() + plain, 8);
+            const std::uint64_t quote = w ^ (ones * '"'), slash = w ^ (ones * '\\');
+            const std::uint64_t special =
+                (w | ((w - ones * 0x20) & ~w) | ((quote - ones) & ~quote) | ((slash - ones) & ~slash)) & highs;
+            if (special) break;
+            plain += 8;
+        }
         while (plain < n) {
             const auto p = static_cast<unsigned char>(text[plain]);
             if (p < 0x20 || p >= 0x80 || p == '"' || p == '\\') break;

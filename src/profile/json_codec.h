@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string_view>
@@ -91,6 +92,12 @@ template <class T> Json ToJson(const T& value, WriteMode mode = WriteMode::Defau
 template <class T> void WriteText(std::string& out, const T& value);
 // A JSON string literal; invalid UTF-8 becomes U+FFFD, as the DOM writer's replace mode does.
 void AppendQuoted(std::string& out, std::string_view text);
+// A record field's name with its colon: names are the code's own identifiers, nothing to escape.
+inline void AppendFieldName(std::string& out, const char* name) {
+    out += '"';
+    out += name;
+    out += "\":";
+}
 template <class T> void FromJson(const Json& j, T& value, ReadMode mode = ReadMode::Strict);
 
 // Appends a member whose name is known to be new (record fields, keys of a map), skipping the
@@ -274,10 +281,14 @@ template <class T>
 void WriteText(std::string& out, const T& value) {
     if constexpr (std::is_same_v<T, bool>) {
         out += value ? "true" : "false";
-    } else if constexpr (std::is_enum_v<T>) {
-        out += std::to_string(static_cast<std::int32_t>(value));
-    } else if constexpr (std::is_integral_v<T>) {
-        out += std::to_string(value);
+    } else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) {
+        char digits[24];
+        char* end;
+        if constexpr (std::is_enum_v<T>)
+            end = std::to_chars(digits, digits + sizeof digits, static_cast<std::int32_t>(value)).ptr;
+        else
+            end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        out.append(digits, static_cast<std::size_t>(end - digits));
     } else if constexpr (std::is_same_v<T, std::string>) {
         AppendQuoted(out, value);
     } else if constexpr (std::is_same_v<T, Platform::DateTime>) {
@@ -316,8 +327,7 @@ void WriteText(std::string& out, const T& value) {
         auto emit = [&](int, const char* name, const auto& member) {
             if (!first) out += ',';
             first = false;
-            AppendQuoted(out, name);
-            out += ':';
+            AppendFieldName(out, name);
             WriteText(out, member);
         };
         T::VisitFields(value, emit);

@@ -5,6 +5,8 @@
 #include "profile/save_checksum.h"
 #include "profile/save_codec.h"
 
+#include <atomic>
+
 namespace Quillmoor::Profile {
 
 namespace {
@@ -110,9 +112,12 @@ std::unique_ptr<PlayerProfileV3> ProfileSerializer::DeserializeProfile(const std
 }
 
 std::string ProfileSerializer::ToJson(const PlayerProfileV3& profile) {
+    // Room for a text a little longer than the last one, so that it is written without growing.
+    static std::atomic<std::size_t> lastSize{64 * 1024};
     std::string text;
-    text.reserve(64 * 1024);
+    text.reserve(lastSize.load(std::memory_order_relaxed) + 4096);
     JsonCodec::WriteText(text, profile);
+    lastSize.store(text.size(), std::memory_order_relaxed);
     return text;
 }
 

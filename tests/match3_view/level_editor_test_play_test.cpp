@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <typeinfo>
 #include <sstream>
 
 namespace Quillmoor::Match3::View::Testing {
@@ -112,7 +113,13 @@ TEST_F(EditorTestPlay, AnEditIsPlayedAfterPAndTheEditorComesBackWithIt) {
     host().Release();
     Step();
     ASSERT_GE(StepUntil([&] { return atRest() && QuestGiver::CurrentMoves() == movesBefore - 1; }, 10), 0)
-        << "the move was not taken";
+        << "the move was not taken: " << move->position.x << "," << move->position.y << " direction "
+        << static_cast<int>(move->direction) << " pressed at " << point(move->position).x << ","
+        << point(move->position).y << ", state " << controller->CurrentStateName() << ", moves "
+        << QuestGiver::CurrentMoves() << " of " << movesBefore << ", waits for a swap "
+        << Editor::BoardWaitsForSwap(board) << ", head-up display " << Shown(hub->Hud()) << ", cover "
+        << Shown(hub->Cover()) << ", board state "
+        << (board.Machine() && board.Machine()->CurrentState() ? typeid(*board.Machine()->CurrentState()).name() : "none");
 
     // Leaving the level: pause, leave, confirm, and the start window closed.
     host().BackKey();

@@ -309,6 +309,35 @@ TEST_F(SaveFormatTest, JsonTextMatchesTheDocumentForm) {
     EXPECT_TRUE(BytesOf(*back) == BytesOf(*p));
 }
 
+// The writer scans plain text a word at a time: a character to escape at any place of a word,
+// and text past the last whole word, must come out as the DOM writer writes them.
+TEST_F(SaveFormatTest, QuotedTextMatchesTheDocumentFormAtEveryPlace) {
+    for (const char* special : {"\"", "\\", "\n", "\x01", "\x1f", "\x7f", "\xc3\xa9", "\xff", "\xd8\xb3"}) {
+        for (std::size_t at = 0; at <= 19; ++at) {
+            std::string text(20, 'a');
+            text.insert(at, special);
+            std::string out;
+            JsonCodec::AppendQuoted(out, text);
+            EXPECT_EQ(out, JsonCodec::Json(text).dump(-1, ' ', false, JsonCodec::Json::error_handler_t::replace))
+                << "at " << at << " of " << JsonCodec::Json(text).dump(-1, ' ', true, JsonCodec::Json::error_handler_t::replace);
+        }
+    }
+}
+
+TEST_F(SaveFormatTest, TimesAreWrittenInTheRoundTripForm) {
+    const std::int64_t second = 10'000'000;
+    const struct {
+        DateTime value;
+        const char* text;
+    } cases[] = {
+        {DateTime(2024, 3, 14, 10, 5, 9, DateTimeKind::Utc), "2024-03-14T10:05:09Z"},
+        {DateTime(DateTime(2024, 3, 14, 10, 5, 9).Ticks() + second / 8, DateTimeKind::Unspecified), "2024-03-14T10:05:09.125"},
+        {DateTime(DateTime(1999, 12, 31, 23, 59, 59).Ticks() + 1, DateTimeKind::Utc), "1999-12-31T23:59:59.0000001Z"},
+        {DateTime(7, 1, 2, 0, 0, 0), "0007-01-02T00:00:00"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(JsonCodec::FormatTime(c.value), c.text);
+}
+
 TEST_F(SaveFormatTest, JsonAbsentMembersKeepDefaultsAndNullMeansNone) {
     auto p = ProfileSerializer::FromJson(R"({"Id":"x","State":{"LastMatch3LevelWon":3},"Unknown":5,"_stagesOpened":null})");
     ASSERT_TRUE(p);

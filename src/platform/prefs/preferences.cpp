@@ -321,6 +321,8 @@ bool Preferences::Save() {
 void Preferences::SetValue(std::string_view key, Value value) {
     std::lock_guard lock(mutex_);
     auto it = values_.find(key);
+    // What the key holds already is on its way to the file or in it: nothing to write again.
+    if (it != values_.end() && it->second == value) return;
     if (it == values_.end())
         it = values_.emplace(std::string(key), value).first;
     else
@@ -329,6 +331,14 @@ void Preferences::SetValue(std::string_view key, Value value) {
 }
 
 void Preferences::SetString(std::string_view key, std::string_view value) {
+    {
+        // The profile's copy, a hundred kilobytes or more, is set at every save and mostly holds
+        // the same text: compared before it is copied.
+        std::lock_guard lock(mutex_);
+        const auto it = values_.find(key);
+        if (it != values_.end())
+            if (const auto* held = std::get_if<std::string>(&it->second); held && *held == value) return;
+    }
     SetValue(key, std::string(value));
 }
 void Preferences::SetInt(std::string_view key, int32_t value) {
