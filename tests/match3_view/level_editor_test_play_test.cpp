@@ -20,8 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <typeinfo>
 #include <sstream>
+#include <typeinfo>
 
 namespace Quillmoor::Match3::View::Testing {
 namespace {
