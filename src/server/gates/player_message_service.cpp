@@ -1,6 +1,5 @@
 #include "server/gates/player_message_service.h"
 
-#include <cctype>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -40,14 +39,6 @@ MessageState& MessageS() {
     return s;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 bool IsBlank(std::string_view text) { return Config::TrimText(text).empty(); }
 
 bool ReadBool(const OrderedJson& o, const char* name) {
@@ -56,7 +47,7 @@ bool ReadBool(const OrderedJson& o, const char* name) {
     if (it->is_boolean()) return it->get<bool>();
     if (it->is_number_integer()) return it->get<std::int64_t>() != 0;
     if (it->is_number_unsigned()) return it->get<std::uint64_t>() != 0;
-    if (it->is_string()) return EqualsNoCase(it->get<std::string>(), "true");
+    if (it->is_string()) return Core::Util::EqualsIgnoreCase(it->get<std::string>(), "true");
     return false;
 }
 
@@ -199,7 +190,7 @@ MessageGate& MessageGateInstance() {
 
 }  // namespace
 
-bool PlayerMessageData::IsBlockedType() const { return EqualsNoCase(type, "blocked"); }
+bool PlayerMessageData::IsBlockedType() const { return Core::Util::EqualsIgnoreCase(type, "blocked"); }
 std::string PlayerMessageData::DisplayTitle() const { return IsBlank(title) ? "Message" : title; }
 
 PlayerMessageService::CheckState PlayerMessageService::State() { return MessageS().state; }
