@@ -286,6 +286,8 @@ function(quill_test_executable exe prefix dirs libs)
   endif()
   add_executable(${exe} ${found})
   target_link_libraries(${exe} PRIVATE ${libs} GTest::gtest_main GTest::gmock)
+  # The fatal-signal trace of tests/support/crash_trace.cpp, which nothing calls.
+  target_link_options(${exe} PRIVATE "LINKER:-u,quill_test_crash_trace")
   quill_test_code(${exe})
   target_include_directories(${exe} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
   quill_discover_tests(${exe} ${prefix} ENVIRONMENT

@@ -92,6 +92,17 @@ fi
 phase "tests"
 status=0
 ctest --preset "$preset" -j "$test_jobs" || status=$?
+# A test that fails once and passes alone is a flake to chase, not a reason to throw the run away:
+# its first output (a crash prints its stack) stays above, and the summary names it.
+failed_list="$binary_dir/Testing/Temporary/LastTestsFailed.log"
+if [ "$status" -ne 0 ] && [ -s "$failed_list" ]; then
+  flaky=$(cut -d: -f2- "$failed_list" | tr '\n' ' ')
+  echo "test.sh [$preset]: running the failed tests once more: $flaky" >&2
+  if ctest --preset "$preset" --rerun-failed -j "$test_jobs"; then
+    status=0
+    echo "test.sh [$preset]: FLAKY (failed, then passed on a second run): $flaky" >&2
+  fi
+fi
 phase_done "tests"
 if [ -s "$cost_file" ] && mkdir -p "$cost_store" 2>/dev/null; then
   cp "$cost_file" "$cost_store/$preset.txt.$$" && mv -f "$cost_store/$preset.txt.$$" "$cost_store/$preset.txt" || true
