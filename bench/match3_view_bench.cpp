@@ -284,7 +284,7 @@ BENCHMARK(BM_CascadeFrame)->Unit(benchmark::kMillisecond);
 // Two rainbows side by side in the middle of the board, swapped.
 void BM_BiggestBlast(benchmark::State& state) {
     double frameSeconds = 0, slowest = 0;
-    long frames = 0;
+    long frames = 0, slowestAt = 0;
     int peakEffects = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -312,7 +312,10 @@ void BM_BiggestBlast(benchmark::State& state) {
             b->player->RunUntilRest(1);
             const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             frameSeconds += dt;
-            slowest = std::max(slowest, dt);
+            if (dt > slowest) {
+                slowest = dt;
+                slowestAt = i;
+            }
             ++frames;
             state.PauseTiming();
             peakEffects = std::max(peakEffects, PlayedBoard::LiveEffects());
@@ -324,6 +327,7 @@ void BM_BiggestBlast(benchmark::State& state) {
     }
     state.counters["frame_ms"] = frames ? 1000 * frameSeconds / static_cast<double>(frames) : 0;
     state.counters["slowest_ms"] = 1000 * slowest;
+    state.counters["slowest_frame"] = static_cast<double>(slowestAt);  // its index after the swap
     state.counters["frames"] = static_cast<double>(frames) / std::max<double>(1, static_cast<double>(state.iterations()));
     state.counters["peak_effects"] = peakEffects;
 }

@@ -300,8 +300,12 @@ struct Renderer::Command {
 
 Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* softwareTarget) : renderer_(renderer) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    if (softwareTarget && softwareTarget->format->format == SDL_PIXELFORMAT_RGBA32 && !SDL_MUSTLOCK(softwareTarget))
+    if (softwareTarget && softwareTarget->format->format == SDL_PIXELFORMAT_RGBA32 && !SDL_MUSTLOCK(softwareTarget)) {
         software_ = softwareTarget;
+        // The surface's kept copy is made here, with its pages touched: made at the first copy, it
+        // cost a busy frame (the biggest blast's) a millisecond and a half of zeroing and page faults.
+        keptCopy_.assign(std::size_t(softwareTarget->w) * 4 * std::size_t(std::max(softwareTarget->h, 0)), 0);
+    }
 }
 
 Renderer::~Renderer() {
