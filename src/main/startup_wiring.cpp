@@ -18,6 +18,7 @@
 #include "platform/files/app_paths.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/render/svg_raster_cache.h"
+#include "platform/resources/resources.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene_object.h"
@@ -187,6 +188,7 @@ void BootGame(Engine& engine, const CommandLineOptions& options) {
     if (!options.dataDir.empty()) AppPaths::Configure(std::filesystem::path(options.dataDir));
     // A returning player's art is read back, not drawn again.
     Platform::SvgRasterCache::UseFolder(AppPaths::CacheDir() / "svg");
+    Platform::SvgRasterCache::UseShippedFolder(Platform::Resources::ShippedArtCache());
     try {
         PlayerPrefs::Use(std::shared_ptr<Preferences>(Preferences::OpenInDataFolder()));
     } catch (const std::exception& e) {

@@ -43,6 +43,7 @@ void ResetPlatformStatics() {
     Notifications::NotificationManager::ResetForTests();
     RenderTexture::ResetForTests();
     SvgRasterCache::UseFolder({});
+    SvgRasterCache::UseShippedFolder({});
     AsyncGPUReadback::ResetForTests();
     AudioSystem::ResetForTests();
     Content::ContentSystem::ResetForTests();

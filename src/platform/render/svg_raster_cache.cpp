@@ -25,6 +25,10 @@ std::filesystem::path& FolderPath() {
     static std::filesystem::path folder;
     return folder;
 }
+std::filesystem::path& ShippedPath() {
+    static std::filesystem::path folder;
+    return folder;
+}
 
 // A 64-bit hash in four lanes (xxHash's construction): fast enough to check every pixel of an
 // entry on each read.
@@ -116,26 +120,30 @@ std::filesystem::path SvgRasterCache::Folder() {
     return FolderPath();
 }
 
-std::filesystem::path SvgRasterCache::EntryPath(std::span<const std::uint8_t> svg, int width, int height) {
-    const std::filesystem::path folder = Folder();
-    if (folder.empty()) return {};
+void SvgRasterCache::UseShippedFolder(std::filesystem::path folder) {
+    std::lock_guard lock(FolderMutex());
+    ShippedPath() = std::move(folder);
+}
+
+namespace {
+
+std::string EntryName(std::span<const std::uint8_t> svg, int width, int height) {
     char name[32];
     std::snprintf(name, sizeof name, "%016llx.rgba",
                   static_cast<unsigned long long>(Key(svg, width, height, kNameSeed)));
-    return folder / name;
+    return name;
 }
 
-std::optional<Image> SvgRasterCache::Load(std::span<const std::uint8_t> svg, int width, int height) {
-    const std::filesystem::path path = EntryPath(svg, width, height);
-    if (path.empty()) return std::nullopt;
+std::optional<Image> ReadEntry(const std::filesystem::path& path, std::span<const std::uint8_t> svg, int width,
+                               int height) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     std::optional<Image> result;
     Header h{};
     struct stat st {};
     if (::fstat(fd, &st) == 0 && ReadAll(fd, &h, sizeof h) && std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 &&
-        h.version == FormatVersion && h.key == Key(svg, width, height, kKeySeed) && h.width > 0 && h.height > 0 &&
-        h.width <= kMaxSide && h.height <= kMaxSide && (width <= 0 || h.width == std::uint32_t(width)) &&
+        h.version == SvgRasterCache::FormatVersion && h.key == Key(svg, width, height, kKeySeed) && h.width > 0 &&
+        h.height > 0 && h.width <= kMaxSide && h.height <= kMaxSide && (width <= 0 || h.width == std::uint32_t(width)) &&
         (height <= 0 || h.height == std::uint32_t(height))) {
         const std::size_t size = std::size_t(h.width) * h.height * 4;
         if (std::uint64_t(st.st_size) == sizeof h + size) {
@@ -146,6 +154,29 @@ std::optional<Image> SvgRasterCache::Load(std::span<const std::uint8_t> svg, int
     }
     ::close(fd);
     return result;
+}
+
+}  // namespace
+
+std::filesystem::path SvgRasterCache::EntryPath(std::span<const std::uint8_t> svg, int width, int height) {
+    const std::filesystem::path folder = Folder();
+    if (folder.empty()) return {};
+    return folder / EntryName(svg, width, height);
+}
+
+std::optional<Image> SvgRasterCache::Load(std::span<const std::uint8_t> svg, int width, int height) {
+    std::filesystem::path folder, shipped;
+    {
+        std::lock_guard lock(FolderMutex());
+        folder = FolderPath();
+        shipped = ShippedPath();
+    }
+    if (folder.empty() && shipped.empty()) return std::nullopt;
+    const std::string name = EntryName(svg, width, height);
+    if (!folder.empty())
+        if (auto image = ReadEntry(folder / name, svg, width, height)) return image;
+    if (!shipped.empty()) return ReadEntry(shipped / name, svg, width, height);
+    return std::nullopt;
 }
 
 void SvgRasterCache::Store(std::span<const std::uint8_t> svg, int width, int height, const Image& image) {

@@ -7,6 +7,8 @@
 // entry is drawn again and rewritten, never shown. Entries are written whole under a side name and
 // renamed into place.
 //   UseFolder(dir): on from now on (an empty path: off, the default; tests and tools draw every time).
+//   UseShippedFolder(dir): entries made when the game was built, read (never written) when the
+//     folder above has no good entry; so a first run draws only what the build did not show.
 //   Load(bytes, w, h) -> the cached picture, or nothing; Store(bytes, w, h, image).
 
 #include <cstdint>
@@ -25,6 +27,7 @@ public:
 
     static void UseFolder(std::filesystem::path folder);
     static std::filesystem::path Folder();
+    static void UseShippedFolder(std::filesystem::path folder);
 
     static std::optional<Image> Load(std::span<const std::uint8_t> svg, int width, int height);
     static void Store(std::span<const std::uint8_t> svg, int width, int height, const Image& image);

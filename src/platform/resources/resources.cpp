@@ -62,6 +62,10 @@ fs::path Resources::AssetRoot() {
     return *g_root;
 }
 
+fs::path Resources::ShippedArtCache() {
+    return ExecutableFolder() / "art-cache";
+}
+
 void Resources::SetAssetRoot(fs::path root) {
     std::lock_guard lock(g_mutex);
     g_root = std::move(root);

@@ -26,6 +26,9 @@ public:
     static constexpr std::string_view RecordExtension = ".json";
 
     static std::filesystem::path AssetRoot();
+    // The rasters of the art a first run shows, made when the game was built ("art-cache" beside
+    // the executable; it may be missing).
+    static std::filesystem::path ShippedArtCache();
     // Pins the asset folder (tests point it at a temporary folder).
     static void SetAssetRoot(std::filesystem::path root);
     // The reset point: resolve the folder again from the environment on next use.

@@ -149,3 +149,39 @@ TEST(SvgRasterCache, WithoutAFolderNothingIsKept) {
     ASSERT_TRUE(RasterizeSvg(svg, 80, 40));
     EXPECT_EQ(Drawn(), before + 2);
 }
+
+TEST(SvgRasterCache, TheBuildsEntriesAreReadAndNeverWritten) {
+    const auto svg = Svg("#30a0c0");
+    const Image fresh = Fresh(svg, 80, 40);
+    // The build's folder, made as the game's build makes it: by a run that drew the picture.
+    TempDir built{"svg-built"};
+    SvgRasterCache::UseFolder(built.Path());
+    ASSERT_TRUE(RasterizeSvg(svg, 80, 40));
+    const auto shipped = SvgRasterCache::EntryPath(svg, 80, 40);
+    const auto good = Bytes(shipped);
+    CacheFolder cache;
+    SvgRasterCache::UseShippedFolder(built.Path());
+
+    auto before = Drawn();
+    auto image = RasterizeSvg(svg, 80, 40);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(Drawn(), before);
+    EXPECT_EQ(image->pixels(), fresh.pixels());
+    EXPECT_FALSE(std::filesystem::exists(SvgRasterCache::EntryPath(svg, 80, 40))) << "copied into the player's cache";
+
+    // A damaged entry of the build's is drawn, and the drawing kept in the player's own cache.
+    auto damaged = good;
+    damaged[40 + 100] ^= 0x40;
+    Write(shipped, damaged);
+    before = Drawn();
+    image = RasterizeSvg(svg, 80, 40);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(Drawn(), before + 1);
+    EXPECT_EQ(image->pixels(), fresh.pixels());
+    EXPECT_EQ(Bytes(SvgRasterCache::EntryPath(svg, 80, 40)), good);
+    EXPECT_EQ(Bytes(shipped), damaged) << "the build's folder is only read";
+    before = Drawn();
+    ASSERT_TRUE(RasterizeSvg(svg, 80, 40));
+    EXPECT_EQ(Drawn(), before);
+    SvgRasterCache::UseShippedFolder({});
+}
