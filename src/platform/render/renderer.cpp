@@ -300,12 +300,8 @@ struct Renderer::Command {
 
 Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* softwareTarget) : renderer_(renderer) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    if (softwareTarget && softwareTarget->format->format == SDL_PIXELFORMAT_RGBA32 && !SDL_MUSTLOCK(softwareTarget)) {
+    if (softwareTarget && softwareTarget->format->format == SDL_PIXELFORMAT_RGBA32 && !SDL_MUSTLOCK(softwareTarget))
         software_ = softwareTarget;
-        // The surface's kept copy is made here, with its pages touched: made at the first copy, it
-        // cost a busy frame (the biggest blast's) a millisecond and a half of zeroing and page faults.
-        keptCopy_.assign(std::size_t(softwareTarget->w) * 4 * std::size_t(std::max(softwareTarget->h, 0)), 0);
-    }
 }
 
 Renderer::~Renderer() {
@@ -703,6 +699,13 @@ void Renderer::EndFrame() {
         if (list_.size() > kMaxKept) Settle();
         kept_ = list_.size();
         return;
+    }
+    // The surface's kept copy is made at the first frame drawn, with its pages touched: made at the
+    // first copy, it cost a busy frame (the biggest blast's) a millisecond and a half of zeroing
+    // and page faults. A run that draws only when read never needs one.
+    if (software_ && keptCopy_.empty()) {
+        const Vector2Int out = OutputSize();
+        if (out.x > 0 && out.y > 0) keptCopy_.assign(std::size_t(out.x) * 4 * std::size_t(out.y), 0);
     }
     Settle(true);
 }
