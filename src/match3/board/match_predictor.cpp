@@ -32,13 +32,34 @@ public:
         // Each tried cell's kind is asked several times a try (the windows overlap).
         _p._triedA = {&a, holdsA, _p.GridIndex(a), &_p.Filtered(a, holdsA)};
         _p._triedB = {&b, holdsB, _p.GridIndex(b), &_p.Filtered(b, holdsB)};
+        // Inside a scan the padded colours read the tried cells in their tried colours.
+        if (_p._scans > 0) {
+            _padB = Paint(_p._triedB);
+            _padA = Paint(_p._triedA);
+        }
     }
-    ~TrySwap() { _p._triedA = _p._triedB = {}; }
+    ~TrySwap() {
+        if (_padA) *_padA = _wasA;
+        if (_padB) *_padB = _wasB;
+        _p._triedA = _p._triedB = {};
+    }
     TrySwap(const TrySwap&) = delete;
     TrySwap& operator=(const TrySwap&) = delete;
 
 private:
+    BlockColor* Paint(const Tried& tried) {
+        if (tried.index < 0) return nullptr;
+        const std::int32_t h = _p._board.Height();
+        BlockColor* at = _p._padded.data() + (tried.index / h + kPad) * (h + 2 * kPad) + tried.index % h + kPad;
+        (&tried == &_p._triedA ? _wasA : _wasB) = *at;
+        *at = tried.kind->color;
+        return at;
+    }
+
     MatchPredictor& _p;
+    BlockColor* _padA = nullptr;
+    BlockColor* _padB = nullptr;
+    BlockColor _wasA = BlockColor::None, _wasB = BlockColor::None;
 };
 
 // Inline: the board scan asks it of every cell.
@@ -94,6 +115,7 @@ MatchPredictor::BoardScan::BoardScan(MatchPredictor& predictor) : _predictor(pre
         if (changed) {
             ++_predictor._gridVersion;
             _predictor._windowKept = false;
+            _predictor.PadColours();
         }
         return;
     }
@@ -113,9 +135,18 @@ MatchPredictor::BoardScan::BoardScan(MatchPredictor& predictor) : _predictor(pre
         kindOut[i] = kind;
         colourOut[i] = kind->color;
     }
+    _predictor.PadColours();
 }
 
 MatchPredictor::BoardScan::~BoardScan() { --_predictor._scans; }
+
+void MatchPredictor::PadColours() {
+    const std::size_t w = static_cast<std::size_t>(_board.Width()), h = static_cast<std::size_t>(_board.Height());
+    const std::size_t ph = h + 2 * kPad;
+    _padded.assign((w + 2 * kPad) * ph, kOffBoard);
+    for (std::size_t x = 0; x < w; ++x)
+        std::copy_n(_colors.data() + x * h, h, _padded.data() + (x + kPad) * ph + kPad);
+}
 
 bool MatchPredictor::RowWindow(std::int32_t a, std::int32_t b, std::int32_t row, const BlockType& type) {
     std::int32_t count = 0;
@@ -209,13 +240,11 @@ bool MatchPredictor::Candidate(std::int32_t ox, std::int32_t oy, const BlockType
         // in the colour of the block each holds for the try). Most cells have neither, and then
         // no window below is asked.
         const auto colour = type.color;
+        // The padded colours hold the tried cells' colours while a swap is tried (TrySwap).
+        const std::int32_t ph = height + 2 * kPad;
+        const BlockColor* centre = _padded.data() + (ox + kPad) * ph + oy + kPad;
         auto hue = [&](std::int32_t dx, std::int32_t dy) __attribute__((always_inline)) {
-            const std::int32_t x = ox + dx, y = oy + dy;
-            if (x < 0 || y < 0 || x >= width || y >= height) return false;
-            const std::int32_t j = x * height + y;
-            if (j == _triedA.index) return _triedA.kind->color == colour;
-            if (j == _triedB.index) return _triedB.kind->color == colour;
-            return _colors[static_cast<std::size_t>(j)] == colour;
+            return centre[dx * ph + dy] == colour;
         };
         const bool l1 = hue(-1, 0), r1 = hue(1, 0), d1 = hue(0, -1), u1 = hue(0, 1);
         if (!l1 && !r1 && !d1 && !u1) return false;
@@ -293,19 +322,15 @@ bool MatchPredictor::ColoursMayLineUp(const Cell& at, BlockColor colour, const C
     // Candidate's first look before the try is set up: `from` read as holding its new block's
     // own colour (a lock there could only take the colour away) and every other cell as the
     // scan saw it. When this finds no three of the colour, neither does Candidate.
-    const std::int32_t width = _board.Width(), height = _board.Height();
-    const std::int32_t ox = at.position.x, oy = at.position.y;
-    const std::int32_t fromIndex = from.position.x * height + from.position.y;
+    // On the padded grid: a cell off the board has no colour, with no bounds to check.
+    const std::int32_t ph = _board.Height() + 2 * kPad;
+    const BlockColor* centre = _padded.data() + (at.position.x + kPad) * ph + at.position.y + kPad;
+    const BlockColor* fromAt = _padded.data() + (from.position.x + kPad) * ph + from.position.y + kPad;
     const bool fromHue = fromHolds && fromHolds->blockType.color == colour;
-    const BlockColor* colours = _colors.data();
     // Inline: a call per neighbour would cost more than the look itself.
     auto hue = [&](std::int32_t dx, std::int32_t dy) __attribute__((always_inline)) {
-        const std::int32_t x = ox + dx, y = oy + dy;
-        if (static_cast<std::uint32_t>(x) >= static_cast<std::uint32_t>(width) ||
-            static_cast<std::uint32_t>(y) >= static_cast<std::uint32_t>(height))
-            return false;
-        const std::int32_t j = x * height + y;
-        return colours[j] == colour || (j == fromIndex && fromHue);
+        const BlockColor* c = centre + dx * ph + dy;
+        return *c == colour || (c == fromAt && fromHue);
     };
     const bool l1 = hue(-1, 0), r1 = hue(1, 0), d1 = hue(0, -1), u1 = hue(0, 1);
     if (!l1 && !r1 && !d1 && !u1) return false;

@@ -103,6 +103,12 @@ private:
     std::int32_t _scans = 0;
     std::vector<const BlockType*> _kinds;  // the scan's grid, column by column
     std::vector<BlockColor> _colors;        // their colours, which settle most questions
+    // The colours again inside a border of kPad cells of no colour: [(x + kPad) * (height +
+    // 2 * kPad) + y + kPad], for looks at neighbours without bounds checks.
+    static constexpr std::int32_t kPad = 2;
+    static constexpr BlockColor kOffBoard = static_cast<BlockColor>(0xFF);
+    std::vector<BlockColor> _padded;
+    void PadColours();
     // The cell writes' count the grid was taken at, and the first open window found in it.
     std::uint64_t _gridWrites = 0;
     std::uint64_t _gridVersion = 0;  // changes whenever the grid does
