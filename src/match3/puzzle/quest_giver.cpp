@@ -1,5 +1,7 @@
 #include "match3/puzzle/quest_giver.h"
 
+#include <string_view>
+
 #include "core/logging/log.h"
 #include "match3/board/board.h"
 #include "match3/cells/cell.h"
@@ -213,7 +215,9 @@ bool QuestGiver::IsInQuest(const std::string& questName) {
 }
 
 bool QuestGiver::IsInQuest(const BaseModule& module) {
-    if (!module.id || module.id->empty() || *module.id == BlockIDs::flower) return false;
+    // As a view of the literal: asked of most blocks a move, a C string would be measured each time.
+    if (!module.id || module.id->empty() || std::string_view(*module.id) == std::string_view(BlockIDs::flower))
+        return false;
     for (auto& q : *S().questData)
         if (q.QuestName == *module.id) return q.count > 0;
     return false;
