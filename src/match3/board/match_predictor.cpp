@@ -102,8 +102,10 @@ MatchPredictor::BoardScan::BoardScan(MatchPredictor& predictor) : _predictor(pre
     if (_predictor._gridKept && _predictor._gridWrites == writes && kinds.size() == n) {
         // A lock is plain data of its module, changed without a write: cells that hold a lock
         // or a wall are read again.
+        // Only the cells that held one when the grid was taken: a lock or a wall comes and goes
+        // with a module, which is a write.
         bool changed = false;
-        for (std::size_t i = 0; i < n; ++i) {
+        for (const std::uint32_t i : _predictor._guarded) {
             const Cell* cell = cells[i];
             if (!cell || !(cell->context.HasRestrictions() || cell->Contains<Cells::Modules::IronWallModule>())) continue;
             const BlockType* kind = &_predictor.Filtered(*cell, cell->GetModule<BlockModule>());
@@ -129,11 +131,15 @@ MatchPredictor::BoardScan::BoardScan(MatchPredictor& predictor) : _predictor(pre
     colourOut = colors.data();
     // Every entry is written: the grid is in the scan's own order.
     const BlockType* none = &BlockType::None();
+    auto& guarded = _predictor._guarded;
+    guarded.clear();
     for (std::size_t i = 0; i < n; ++i) {
         const Cell* cell = cells[i];
         const BlockType* kind = cell ? &_predictor.Filtered(*cell, cell->GetModule<BlockModule>()) : none;
         kindOut[i] = kind;
         colourOut[i] = kind->color;
+        if (cell && (cell->context.HasRestrictions() || cell->Contains<Cells::Modules::IronWallModule>()))
+            guarded.push_back(static_cast<std::uint32_t>(i));
     }
     _predictor.PadColours();
 }

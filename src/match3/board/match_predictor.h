@@ -113,6 +113,8 @@ private:
     std::uint64_t _gridWrites = 0;
     std::uint64_t _gridVersion = 0;  // changes whenever the grid does
     bool _gridKept = false;
+    // The grid indices of the cells that held a restriction or a wall when the grid was taken.
+    std::vector<std::uint32_t> _guarded;
     mutable bool _windowKept = false;
     mutable std::int32_t _window = -1;
     std::shared_ptr<std::vector<Cells::Cell*>> _otherCellsInPossibleMatch;
