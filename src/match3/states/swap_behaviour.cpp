@@ -65,7 +65,13 @@ void SwapBehaviour::Swap(SwapData& data, const std::function<void()>& onSuccess,
         data.cell->Contains<CannonModule>() || other->Contains<CannonModule>())
         return fail(SwapResponse::Restricted);
     data.otherCell = other;
-    const SwapResponse verdict = IsAValidSwap(*data.cell, *other);
+    SwapResponse verdict;
+    {
+        // The verdict only reads the board: in a scan its predictions read the scan's grid,
+        // most often the one the last search for a move left.
+        MatchPredictor::BoardScan scan(_predictor);
+        verdict = IsAValidSwap(*data.cell, *other);
+    }
     if (verdict == SwapResponse::Success || verdict == SwapResponse::BoosterActivated ||
         verdict == SwapResponse::BoosterCombo) {
         if (SwapData* last = _board.MutableLastValidSwap()) {
