@@ -164,9 +164,11 @@ std::optional<PlayerMove> BestMoveOn(Board& board, bool awayFromGoals) {
     // line three up (it moves blocks to find out, which costs far more than this look).
     std::vector<const BlockType*> kinds(static_cast<std::size_t>(w * h), nullptr);
     std::vector<char> booster(static_cast<std::size_t>(w * h), 0);
+    std::vector<char> open(static_cast<std::size_t>(w * h), 0);  // HasEmptyCell, asked once
     for (std::int32_t x = 0; x < w; ++x)
         for (std::int32_t y = 0; y < h; ++y) {
             if (!_board->HasEmptyCell(x, y)) continue;
+            open[static_cast<std::size_t>(x * h + y)] = 1;
             Cell* c = _board->CellAt(x, y);
             if (c->Contains<BoosterModule>())
                 booster[static_cast<std::size_t>(x * h + y)] = 1;
@@ -178,30 +180,25 @@ std::optional<PlayerMove> BestMoveOn(Board& board, bool awayFromGoals) {
     for (std::size_t i = 0; i < kinds.size(); ++i)
         if (kinds[i]) colours[i] = static_cast<std::int32_t>(kinds[i]->color);
     // Asked only of cells on the board.
-    auto kind = [&](std::int32_t x, std::int32_t y) -> const BlockType* {
-        return kinds[static_cast<std::size_t>(x * h + y)];
-    };
     // The same colours inside a border of two cells without one, for a first look without bounds checks.
     const std::int32_t ph = h + 4;
     std::vector<std::int32_t> padded(static_cast<std::size_t>((w + 4) * ph), -1);
     for (std::int32_t x = 0; x < w; ++x)
         for (std::int32_t y = 0; y < h; ++y)
             padded[static_cast<std::size_t>((x + 2) * ph + y + 2)] = colours[static_cast<std::size_t>(x * h + y)];
-    // Could a block of type t moved from `from` to (x, y) complete a line or a square?
+    // Could a block of type t moved from `from` to (x, y) complete a line or a square? `from`
+    // lies at (fx, fy) from (x, y), constants at each call.
     // Inline, as the small looks inside it: called for every neighbour pair of every search.
-    auto couldMatch = [&](const BlockType* t, Point from, std::int32_t x, std::int32_t y)
-        __attribute__((always_inline)) {
+    auto couldMatch = [&](const BlockType* t, Point from, std::int32_t x, std::int32_t y, std::int32_t fx,
+                          std::int32_t fy) __attribute__((always_inline)) {
         if (!t) return false;
         const std::int32_t colour = static_cast<std::int32_t>(t->color);
         // Colours first: a kind never matches one of another colour, and most swaps line up no
         // three of one colour, so only those that do are asked about their kinds below.
         const std::int32_t* at = &padded[static_cast<std::size_t>((x + 2) * ph + y + 2)];
-        // The cell the block leaves reads as no colour while it is asked about.
-        std::int32_t& leaving = padded[static_cast<std::size_t>((from.x + 2) * ph + from.y + 2)];
-        const std::int32_t left = leaving;
-        leaving = -1;
+        // The cell the block leaves has no colour while it is asked about.
         auto hue = [&](std::int32_t dx, std::int32_t dy) __attribute__((always_inline)) {
-            return at[dx * ph + dy] == colour;
+            return !(dx == fx && dy == fy) && at[dx * ph + dy] == colour;
         };
         const bool l1 = hue(-1, 0), r1 = hue(1, 0), d1 = hue(0, -1), u1 = hue(0, 1);
         const bool lines = (l1 && (hue(-2, 0) || r1)) || (r1 && hue(2, 0)) || (d1 && (hue(0, -2) || u1)) ||
@@ -209,7 +206,6 @@ std::optional<PlayerMove> BestMoveOn(Board& board, bool awayFromGoals) {
         const bool squares = ((l1 || r1) && (d1 || u1)) &&
                              ((l1 && d1 && hue(-1, -1)) || (r1 && d1 && hue(1, -1)) || (l1 && u1 && hue(-1, 1)) ||
                               (r1 && u1 && hue(1, 1)));
-        leaving = left;
         if (!lines && !squares) return false;
         auto same = [&](std::int32_t cx, std::int32_t cy) __attribute__((always_inline)) {
             if (cx == from.x && cy == from.y) return false;
@@ -228,23 +224,26 @@ std::optional<PlayerMove> BestMoveOn(Board& board, bool awayFromGoals) {
     MatchPredictor::BoardScan scan(_board->GetMatchPredictor());  // nothing below changes the board
     std::optional<PlayerMove> best;
     std::int32_t bestScore = 0;
+    // The swap of (x, y) with its neighbour at (dx, dy), to the right or above.
+    auto tryPair = [&](std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy, Direction d)
+        __attribute__((always_inline)) {
+        const Point t(x + dx, y + dy);
+        const std::size_t a = static_cast<std::size_t>(x * h + y), b = static_cast<std::size_t>(t.x * h + t.y);
+        if (!open[b]) return;
+        if (!booster[a] && !booster[b] && !couldMatch(kinds[a], Point(x, y), t.x, t.y, -dx, -dy) &&
+            !couldMatch(kinds[b], t, x, y, dx, dy))
+            return;
+        const std::int32_t s = Score(board, *_board->CellAt(x, y), *_board->CellAt(t), awayFromGoals);
+        if (s > bestScore) {
+            bestScore = s;
+            best = PlayerMove{Point(x, y), d};
+        }
+    };
     for (std::int32_t x = 0; x < w; ++x)
         for (std::int32_t y = 0; y < h; ++y) {
-            if (!_board->HasEmptyCell(x, y)) continue;
-            for (Direction d : {Direction::Right, Direction::Top}) {
-                const Point t = d == Direction::Right ? Point(x + 1, y) : Point(x, y + 1);
-                if (!_board->HasEmptyCell(t)) continue;
-                const bool boosters = booster[static_cast<std::size_t>(x * h + y)] ||
-                                      booster[static_cast<std::size_t>(t.x * h + t.y)];
-                if (!boosters && !couldMatch(kind(x, y), Point(x, y), t.x, t.y) &&
-                    !couldMatch(kind(t.x, t.y), t, x, y))
-                    continue;
-                const std::int32_t s = Score(board, *_board->CellAt(x, y), *_board->CellAt(t), awayFromGoals);
-                if (s > bestScore) {
-                    bestScore = s;
-                    best = PlayerMove{Point(x, y), d};
-                }
-            }
+            if (!open[static_cast<std::size_t>(x * h + y)]) continue;
+            if (x + 1 < w) tryPair(x, y, 1, 0, Direction::Right);
+            if (y + 1 < h) tryPair(x, y, 0, 1, Direction::Top);
         }
     return best;
 }
