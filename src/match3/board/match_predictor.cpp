@@ -286,24 +286,27 @@ bool MatchPredictor::Candidate(std::int32_t ox, std::int32_t oy, const BlockType
     if (!left1 && !right1 && !down1 && !up1) return false;
     // A window of three matching cells (always through the moved cell) is a match; a narrower
     // one, at a board's edge, is not.
-    auto rowWindow = [&](std::int32_t a, std::int32_t b) {
+    // Cells of windows lie on the board: read from the grid without bounds checks.
+    Cell* const* grid = _board.Grid().data();
+    auto& found = *_otherCellsInPossibleMatch;
+    auto rowWindow = [&](std::int32_t a, std::int32_t b) __attribute__((always_inline)) {
         if (b - a < 2) return false;
         for (std::int32_t x = ox - 1; x >= a; --x)
             if (!inRow(x)) return false;
         for (std::int32_t x = ox + 1; x <= b; ++x)
             if (!inRow(x)) return false;
         if (!inRow(ox)) return false;
-        for (std::int32_t x = a; x <= b; ++x) _otherCellsInPossibleMatch->push_back(_board.CellAt(x, oy));
+        for (std::int32_t x = a; x <= b; ++x) found.push_back(grid[x * height + oy]);
         return true;
     };
-    auto columnWindow = [&](std::int32_t a, std::int32_t b) {
+    auto columnWindow = [&](std::int32_t a, std::int32_t b) __attribute__((always_inline)) {
         if (b - a < 2) return false;
         for (std::int32_t y = oy - 1; y >= a; --y)
             if (!inColumn(y)) return false;
         for (std::int32_t y = oy + 1; y <= b; ++y)
             if (!inColumn(y)) return false;
         if (!inColumn(oy)) return false;
-        for (std::int32_t y = a; y <= b; ++y) _otherCellsInPossibleMatch->push_back(_board.CellAt(ox, y));
+        for (std::int32_t y = a; y <= b; ++y) found.push_back(grid[ox * height + y]);
         return true;
     };
     const std::int32_t mid = Left(ox, 1), left = Left(ox, 2), right = Right(ox, 2);
