@@ -427,7 +427,10 @@ bool MatchPredictor::WillMatchBySwap(Cell& cell, Cell& otherCell) {
     if (&cell == &otherCell || !cell.IsVisible || !otherCell.IsVisible) return false;
     if (cell.IsLocked(ActionType::Swap, Direction::All) || otherCell.IsLocked(ActionType::Swap, Direction::All))
         return false;
-    if (WallBetweenCells(cell, otherCell)) return false;
+    // Most cells hold no wall: those are not asked for one.
+    if ((cell.Contains<Cells::Modules::IronWallModule>() || otherCell.Contains<Cells::Modules::IronWallModule>()) &&
+        WallBetweenCells(cell, otherCell))
+        return false;
 
     bool boosterA = cell.Contains<BoosterModule>();
     bool boosterB = otherCell.Contains<BoosterModule>();
@@ -450,7 +453,7 @@ bool MatchPredictor::WillMatchBySwap(Cell& cell, Cell& otherCell) {
             answer = Candidate(otherCell.position.x, otherCell.position.y, block->blockType);
         }
     }
-    SetPossibleMatch(cell, otherCell, answer);
+    if (answer) SetPossibleMatch(cell, otherCell, true);
     return answer;
 }
 
