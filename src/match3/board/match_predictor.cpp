@@ -101,9 +101,8 @@ MatchPredictor::BoardScan::BoardScan(MatchPredictor& predictor) : _predictor(pre
     BlockColor* colourOut = colors.data();
     if (_predictor._gridKept && _predictor._gridWrites == writes && kinds.size() == n) {
         // A lock is plain data of its module, changed without a write: cells that hold a lock
-        // or a wall are read again.
-        // Only the cells that held one when the grid was taken: a lock or a wall comes and goes
-        // with a module, which is a write.
+        // or a wall are read again. Only those that held one when the grid was taken: a lock or
+        // a wall comes and goes with its module, which is a write.
         bool changed = false;
         for (const std::uint32_t i : _predictor._guarded) {
             const Cell* cell = cells[i];
