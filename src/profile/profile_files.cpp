@@ -1,37 +1,58 @@
 #include "profile/profile_files.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace Quillmoor::Profile::ProfileFiles {
 
 namespace fs = std::filesystem;
 
-std::optional<std::vector<std::uint8_t>> ReadAll(const fs::path& path, std::string* error) {
+std::optional<std::vector<std::uint8_t>> ReadAll(const fs::path& path, std::string* error, bool* missing) {
+    if (missing) *missing = false;
     auto refuse = [&](std::string why) -> std::optional<std::vector<std::uint8_t>> {
         if (error) *error = std::move(why) + ": " + path.string();
         return std::nullopt;
     };
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);  // follows links: the target is what is read
-    if (ec || !fs::exists(status)) return refuse("cannot open (no such file)");
-    if (fs::is_directory(status)) return refuse("is a folder");
-    if (!fs::is_regular_file(status)) return refuse("not a regular file");
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) return refuse("cannot read its size");
+    // One stat before the open: a device or a pipe is refused without being opened. It follows
+    // links: the target is what is read.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (missing) *missing = true;
+        return refuse("cannot open (no such file)");
+    }
+    if (S_ISDIR(st.st_mode)) return refuse("is a folder");
+    if (!S_ISREG(st.st_mode)) return refuse("not a regular file");
+    const auto size = static_cast<std::uintmax_t>(st.st_size);
     if (size > MaxSaveFileBytes) return refuse("larger than 16 MiB");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return refuse("cannot open");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return refuse("cannot open");
     // The size may change under us; never read more than the cap and one byte to notice.
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size) + 1);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) return refuse("read failed");
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    if (bytes.size() > size) {
-        std::vector<std::uint8_t> more(MaxSaveFileBytes + 1 - bytes.size());
-        in.read(reinterpret_cast<char*>(more.data()), static_cast<std::streamsize>(more.size()));
-        bytes.insert(bytes.end(), more.begin(), more.begin() + in.gcount());
-        if (bytes.size() > MaxSaveFileBytes) return refuse("larger than 16 MiB");
+    std::size_t got = 0;
+    bool failed = false;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (bytes.size() > MaxSaveFileBytes) break;
+            bytes.resize(MaxSaveFileBytes + 1);  // it grew: read on up to the cap
+        }
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failed = true;
+            break;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+        // A short read once the stat's size is in is the end of a regular file: no extra call to see it.
+        if (got >= size && got < bytes.size()) break;
     }
+    ::close(fd);
+    if (failed) return refuse("read failed");
+    bytes.resize(got);
+    if (bytes.size() > MaxSaveFileBytes) return refuse("larger than 16 MiB");
     return bytes;
 }
 

@@ -20,7 +20,9 @@ inline constexpr std::uintmax_t MaxSaveFileBytes = 16u << 20;
 
 // Nothing for a missing, unreadable or refused file, with the reason in `error` (when given). Only
 // regular files of at most MaxSaveFileBytes are read: a link to a device or a pipe would never end.
-std::optional<std::vector<std::uint8_t>> ReadAll(const std::filesystem::path& path, std::string* error = nullptr);
+// `missing` (when given) tells a file that is not there from one that is refused.
+std::optional<std::vector<std::uint8_t>> ReadAll(const std::filesystem::path& path, std::string* error = nullptr,
+                                                 bool* missing = nullptr);
 
 // The save's writes: through the side file target + ".part" (one fixed name, so a crash leaves at
 // most one behind) and a rename, so `path` holds the old or the new content at every moment. The

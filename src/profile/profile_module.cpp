@@ -557,10 +557,10 @@ void ProfileModule::SaveInternal(const SaveRule& rule) {
     }
 
     const fs::path dir = DataDir();
-    RotateSaveFiles(dir);
+    const bool mainInPlace = RotateSaveFiles(dir);
     bool written = false;
     try {
-        const Platform::FileResult result = WriteSaveFiles(dir);
+        const Platform::FileResult result = WriteSaveFiles(dir, mainInPlace);
         written = result.ok;
         if (!written) GAME_LOG_ERROR(LogCategory::SaveSystem, Source, "Profile save failed: " + result.error);
     } catch (const std::exception& e) {
@@ -588,68 +588,75 @@ void ProfileModule::PushAndSync(const SaveRule& rule) {
     if (rule.requestSync && _env.cloudBridge) _env.cloudBridge->RequestSync("ProfileModule.WalletCommit");
 }
 
-bool ProfileModule::ReadsAsProfile(const fs::path& path, std::vector<std::uint8_t>* bytesOut) {
-    auto bytes = ProfileFiles::ReadAll(path);
+bool ProfileModule::ReadsAsProfile(const fs::path& path, bool* missing) {
+    auto bytes = ProfileFiles::ReadAll(path, nullptr, missing);
     if (!bytes) return false;
-    bool reads = false;
     for (const auto& known : _readableContents)
-        if (!known.empty() && known == *bytes) reads = true;
-    if (!reads && ProfileSerializer::DeserializeProfile(*bytes)) {
-        reads = true;
-        _readableContents[_nextReadable] = *bytes;
-        _nextReadable = (_nextReadable + 1) % _readableContents.size();
-    }
-    if (bytesOut) *bytesOut = std::move(*bytes);
-    return reads;
+        if (!known.empty() && known == *bytes) return true;
+    if (!ProfileSerializer::DeserializeProfile(*bytes)) return false;
+    _readableContents[_nextReadable] = std::move(*bytes);
+    _nextReadable = (_nextReadable + 1) % _readableContents.size();
+    return true;
 }
 
-void ProfileModule::RotateSaveFiles(const fs::path& dir) {
+bool ProfileModule::RotateSaveFiles(const fs::path& dir) {
     const fs::path main = ChatTestProfileIsolation::ProfilePath(dir);
     const fs::path backup = ChatTestProfileIsolation::ProfilePathBackup(dir);
     const fs::path backup2 = ChatTestProfileIsolation::ProfilePathBackup2(dir);
     using ProfileFiles::Flush;
     Platform::FileResult result = Platform::FileResult::Success();
-    // The files' bytes as the checks read them: the copies below write those, not read again.
-    std::vector<std::uint8_t> mainBytes, backupBytes;
-    if (ReadsAsProfile(main, &mainBytes)) {
+    bool mainMissing = false;
+    bool mainInPlace = true;
+    if (ReadsAsProfile(main, &mainMissing)) {
         // Backups are not flushed one by one: the main file is the copy that must survive a power
-        // cut, and the write below flushes it.
-        if (!Platform::Files::Exists(backup)) result = ProfileFiles::Write(backup, {}, Flush::None);
+        // cut, and the write below flushes it. The backup itself is the main file's second name,
+        // made by that write's replace step.
+        bool backupMissing = false;
+        bool backupReads = ReadsAsProfile(backup, &backupMissing);
+        if (backupMissing) result = ProfileFiles::Write(backup, {}, Flush::None);
         // A backup that does not read never replaces one that does: one good generation survives.
-        const bool backupReads = result && ReadsAsProfile(backup, &backupBytes);
         if (result && !backupReads && ReadsAsProfile(backup2))
             GAME_LOG_INFO(LogCategory::SaveSystem, Source,
                           "Kept the second backup: the backup " + Quoted(backup.filename().string()) + " does not read.");
         else if (result)
-            result = backupReads ? ProfileFiles::Write(backup2, backupBytes, Flush::None)
+            // A backup that reads is a file of ours: it gets the second name, no bytes are copied.
+            result = backupReads ? Platform::Files::CopyAsLink(backup, backup2, ProfileFiles::WriteOptions(Flush::None))
                                  : ProfileFiles::CopyOver(backup, backup2, Flush::None);
-        if (result) result = ProfileFiles::Write(backup, mainBytes, Flush::None);
-    } else if (Platform::Files::Exists(main)) {
+    } else if (!mainMissing) {
         // An unreadable main file must not push the good backup out at the replace below.
         const fs::path aside(main.string() + UnreadableProfileSuffix);
         result = Platform::Files::Rename(main, aside);
         if (result)
             GAME_LOG_INFO(LogCategory::SaveSystem, Source,
                           "Kept the unreadable save file as " + Quoted(aside.filename().string()) + ".");
+        mainInPlace = !result;
+    } else {
+        mainInPlace = false;
     }
     if (!result) GAME_LOG_WARNING(LogCategory::SaveSystem, Source, "Save rotation step failed: " + result.error);
+    return mainInPlace;
 }
 
-Platform::FileResult ProfileModule::WriteSaveFiles(const fs::path& dir) {
+Platform::FileResult ProfileModule::WriteSaveFiles(const fs::path& dir, bool mainInPlace) {
     const fs::path main = ChatTestProfileIsolation::ProfilePath(dir);
     const fs::path temp = ChatTestProfileIsolation::ProfilePathTemp(dir);
     using ProfileFiles::Flush;
     const std::vector<std::uint8_t> bytes = GetBytes();
-    Platform::FileResult result = ProfileFiles::Write(temp, bytes, Flush::Content);
-    if (!result) return result;
-    if (!Platform::Files::Exists(main)) return ProfileFiles::Write(main, bytes, Flush::Content);  // the temporary file stays
-    // The replaced main file becomes the backup; the renames are not flushed: one lost to a power
-    // cut leaves the previous save in place.
-    Platform::AtomicReplaceOptions replace = ProfileFiles::WriteOptions(Flush::None);
+    if (!mainInPlace) {
+        Platform::FileResult result = ProfileFiles::Write(temp, bytes, Flush::Content);
+        if (!result) return result;
+        return ProfileFiles::Write(main, bytes, Flush::Content);  // the temporary file stays
+    }
+    // The new content is written and flushed under the temporary file's own name, then renamed
+    // over the main file; the replaced main file becomes the backup. The renames are not flushed:
+    // one lost to a power cut leaves the previous save in place.
+    Platform::AtomicReplaceOptions replace = ProfileFiles::WriteOptions(Flush::Content);
+    replace.sideSuffix = temp.string().substr(main.string().size());  // ".temp"
+    replace.backupSideSuffix = ProfileFiles::WriteOptions(Flush::None).sideSuffix;
     replace.keepBackup = true;
     // The backup's name is the main file's plus a suffix (".backup").
     replace.backupSuffix = ChatTestProfileIsolation::ProfilePathBackup(dir).string().substr(main.string().size());
-    return Platform::Files::ReplaceWith(main, temp, replace);
+    return Platform::Files::AtomicReplace(main, bytes.data(), bytes.size(), replace);
 }
 
 }  // namespace Quillmoor::Profile

@@ -136,12 +136,14 @@ private:
     void Write(const SaveRule& rule);
     void SaveInternal(const SaveRule& rule);
     void PushAndSync(const SaveRule& rule);
-    void RotateSaveFiles(const std::filesystem::path& dir);
+    // Whether the main file is still in place afterwards (it is moved aside when it does not read).
+    bool RotateSaveFiles(const std::filesystem::path& dir);
     // Whether the file reads as a profile. The rotation asks it of each save's main file and then
     // of the same bytes as the backup: contents found to read are remembered (the last two), and
-    // bytes equal to one of them are not read again. `bytes` (when given) gets what was read.
-    bool ReadsAsProfile(const std::filesystem::path& path, std::vector<std::uint8_t>* bytes = nullptr);
-    Platform::FileResult WriteSaveFiles(const std::filesystem::path& dir);
+    // bytes equal to one of them are not read again. `missing` (when given) tells a file that is
+    // not there from one that does not read.
+    bool ReadsAsProfile(const std::filesystem::path& path, bool* missing = nullptr);
+    Platform::FileResult WriteSaveFiles(const std::filesystem::path& dir, bool mainInPlace);
     void ContinueAfterWalletSync(std::optional<std::uint32_t> coinBaseline);
     void FinishFirstLoad();
     Platform::Preferences& Prefs() const;

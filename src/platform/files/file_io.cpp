@@ -61,11 +61,26 @@ FileResult WriteSide(const fs::path& target, const void* data, size_t size, unsi
                      const AtomicReplaceOptions& options, fs::path& side) {
     int fd = -1;
     const bool fixedName = !options.sideSuffix.empty();
+    bool unlinked = false, madeFolder = false;
     for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        side = SidePath(target, options);
-        if (fixedName) ::unlink(side.c_str());
+        if (!fixedName || attempt == 0) side = SidePath(target, options);
         fd = ::open(side.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
-        if (fd < 0 && (errno != EEXIST || fixedName)) return FileResult::Failure(ErrnoText("cannot create", side, errno));
+        if (fd >= 0) break;
+        const int err = errno;
+        // The folder is made, and a leftover of a fixed name unlinked, only when the open says so:
+        // a save in the usual state costs no extra calls.
+        if (err == ENOENT && options.createParents && !madeFolder && !target.parent_path().empty()) {
+            madeFolder = true;
+            std::string error;
+            if (!EnsureDirectory(target.parent_path(), &error)) return FileResult::Failure(error);
+            continue;
+        }
+        if (err == EEXIST && fixedName && !unlinked) {
+            unlinked = true;
+            ::unlink(side.c_str());
+            continue;
+        }
+        if (err != EEXIST || fixedName) return FileResult::Failure(ErrnoText("cannot create", side, err));
     }
     if (fd < 0) return FileResult::Failure(ErrnoText("cannot create", side, EEXIST));
     const bool flush = options.flush != AtomicReplaceOptions::Flush::None;
@@ -83,37 +98,49 @@ FileResult WriteSide(const fs::path& target, const void* data, size_t size, unsi
     return FileResult::Success();
 }
 
-// The current file takes the backup name as well. A hard link made under a side name and renamed
-// over the old backup keeps both names present at every moment; where links are unsupported, a
-// copy does the same. Without a current file the old backup goes, so the backup is always the
-// file that was replaced.
-FileResult KeepBackup(const fs::path& path, const AtomicReplaceOptions& options) {
-    fs::path backup = path;
-    backup += options.backupSuffix;
+// `to` becomes a second name of `from`: a hard link made under a side name and renamed over `to`
+// keeps `to` present at every moment; where links are unsupported, a copy does the same. A link
+// shares the data, which is safe because no write here ever changes a file in place.
+FileResult LinkUnderSide(const fs::path& from, const fs::path& to, const AtomicReplaceOptions& options,
+                         const std::string& what, bool missingRemovesTarget) {
     AtomicReplaceOptions sideOptions = options;
     sideOptions.flush = AtomicReplaceOptions::Flush::None;
-    fs::path side = SidePath(backup, sideOptions);
-    ::unlink(side.c_str());
-    if (::link(path.c_str(), side.c_str()) != 0) {
+    if (!options.backupSideSuffix.empty()) sideOptions.sideSuffix = options.backupSideSuffix;
+    fs::path side = SidePath(to, sideOptions);
+    int linked = ::link(from.c_str(), side.c_str());
+    if (linked != 0 && errno == EEXIST) {
+        // A leftover of an interrupted save.
+        ::unlink(side.c_str());
+        linked = ::link(from.c_str(), side.c_str());
+    }
+    if (linked != 0) {
         const int err = errno;
-        if (err == ENOENT && !Exists(path)) {
-            ::unlink(backup.c_str());
+        if (missingRemovesTarget && err == ENOENT && !Exists(from)) {
+            ::unlink(to.c_str());
             return FileResult::Success();
         }
         std::string readError;
-        auto bytes = ReadBytes(path, &readError);
-        if (!bytes) return FileResult::Failure(ErrnoText("cannot keep backup", backup, err) + " (" + readError + ")");
+        auto bytes = ReadBytes(from, &readError);
+        if (!bytes) return FileResult::Failure(ErrnoText(what, to, err) + " (" + readError + ")");
         struct stat st {};
-        const unsigned mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-        if (FileResult copied = WriteSide(backup, bytes->data(), bytes->size(), mode, sideOptions, side); !copied)
-            return FileResult::Failure("cannot keep backup: " + copied.error);
+        const unsigned mode = ::stat(from.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+        if (FileResult copied = WriteSide(to, bytes->data(), bytes->size(), mode, sideOptions, side); !copied)
+            return FileResult::Failure(what + ": " + copied.error);
     }
-    if (::rename(side.c_str(), backup.c_str()) != 0) {
+    if (::rename(side.c_str(), to.c_str()) != 0) {
         const int err = errno;
         ::unlink(side.c_str());
-        return FileResult::Failure(ErrnoText("cannot keep backup", backup, err));
+        return FileResult::Failure(ErrnoText(what, to, err));
     }
     return FileResult::Success();
+}
+
+// The current file takes the backup name as well. Without a current file the old backup goes, so
+// the backup is always the file that was replaced.
+FileResult KeepBackup(const fs::path& path, const AtomicReplaceOptions& options) {
+    fs::path backup = path;
+    backup += options.backupSuffix;
+    return LinkUnderSide(path, backup, options, "cannot keep backup", /*missingRemovesTarget=*/true);
 }
 
 // Backup, rename, folder flush; the side file is removed when the replace fails.
@@ -136,11 +163,6 @@ FileResult Commit(const fs::path& path, const fs::path& side, const AtomicReplac
 
 FileResult ReplaceImpl(const fs::path& path, const void* data, size_t size, unsigned mode,
                        const AtomicReplaceOptions& options) {
-    const fs::path dir = path.parent_path();
-    if (options.createParents && !dir.empty()) {
-        std::string error;
-        if (!EnsureDirectory(dir, &error)) return FileResult::Failure(error);
-    }
     fs::path side;
     if (FileResult written = WriteSide(path, data, size, mode, options, side); !written) return written;
     return Commit(path, side, options, /*ownsSide=*/true);
@@ -241,6 +263,12 @@ FileResult ReplaceWith(const fs::path& path, const fs::path& replacement, const 
     // Checked first: the backup step must not replace the old backup for a replace that cannot happen.
     if (!Exists(replacement)) return FileResult::Failure(ErrnoText("cannot replace " + path.string() + " with", replacement, ENOENT));
     return Commit(path, replacement, options, /*ownsSide=*/false);
+}
+
+FileResult CopyAsLink(const fs::path& from, const fs::path& to, const AtomicReplaceOptions& options) {
+    if (FileResult kept = LinkUnderSide(from, to, options, "cannot copy to", /*missingRemovesTarget=*/false); !kept) return kept;
+    DurableWrites::Notify("replace");
+    return FileResult::Success();
 }
 
 FileResult Rename(const fs::path& from, const fs::path& to) {

@@ -38,6 +38,8 @@ struct AtomicReplaceOptions {
     // random name, so a crash leaves at most one of each behind. A leftover side file is unlinked,
     // never truncated: it may still share its data with the target.
     std::string sideSuffix;
+    // The backup link's side name, when it must differ from the new content's; empty: sideSuffix.
+    std::string backupSideSuffix;
 };
 
 namespace Files {
@@ -67,6 +69,11 @@ FileResult AtomicReplaceWithMode(const std::filesystem::path& path, std::string_
 // (in the same folder) over `path`, with the same backup step and folder flush.
 FileResult ReplaceWith(const std::filesystem::path& path, const std::filesystem::path& replacement,
                        const AtomicReplaceOptions& options = {});
+// `to` gets the content of `from` with the replace's guarantee (old or new content at every
+// moment), as a second name of the same file where the file system has links and as a copy
+// elsewhere. Files here are never changed in place, so the shared data stays the same.
+FileResult CopyAsLink(const std::filesystem::path& from, const std::filesystem::path& to,
+                      const AtomicReplaceOptions& options = {});
 // Renames a file within its file system, replacing `to`.
 FileResult Rename(const std::filesystem::path& from, const std::filesystem::path& to);
 
