@@ -29,9 +29,12 @@ char* PutDigits(char* at, std::int64_t value, int width) {
 }  // namespace
 
 std::string FormatTime(DateTime value) {
+    char buf[MaxTimeText];
+    return std::string(buf, static_cast<std::size_t>(FormatTimeTo(buf, value) - buf));
+}
+
+char* FormatTimeTo(char* at, DateTime value) {
     // Written out by hand: this runs for every time of the profile at every save.
-    char buf[48];
-    char* at = buf;
     const int year = value.Year();
     if (year >= 0 && year <= 9999) {
         at = PutDigits(at, year, 4);
@@ -61,12 +64,12 @@ std::string FormatTime(DateTime value) {
         *at++ = ':';
         at = PutDigits(at, a % 60, 2);
     }
-    return std::string(buf, static_cast<std::size_t>(at - buf));
+    return at;
 }
 
-void AppendQuoted(std::string& out, std::string_view text) {
+void AppendQuoted(TextOut& out, std::string_view text) {
     static const char* hex = "0123456789abcdef";
-    out += '"';
+    out.Put('"');
     std::size_t i = 0;
     const std::size_t n = text.size();
     while (i < n) {
@@ -89,27 +92,26 @@ void AppendQuoted(std::string& out, std::string_view text) {
             ++plain;
         }
         if (plain > i) {
-            out.append(text.data() + i, plain - i);
+            out.Put(text.data() + i, plain - i);
             i = plain;
             if (i == n) break;
         }
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
             switch (c) {
-                case '"': out += "\\\""; break;
-                case '\\': out += "\\\\"; break;
-                case '\b': out += "\\b"; break;
-                case '\f': out += "\\f"; break;
-                case '\n': out += "\\n"; break;
-                case '\r': out += "\\r"; break;
-                case '\t': out += "\\t"; break;
+                case '"': out.Literal("\\\""); break;
+                case '\\': out.Literal("\\\\"); break;
+                case '\b': out.Literal("\\b"); break;
+                case '\f': out.Literal("\\f"); break;
+                case '\n': out.Literal("\\n"); break;
+                case '\r': out.Literal("\\r"); break;
+                case '\t': out.Literal("\\t"); break;
                 default:
                     if (c < 0x20) {
-                        out += "\\u00";
-                        out += hex[c >> 4];
-                        out += hex[c & 15];
+                        const char escaped[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+                        out.Put(escaped, sizeof escaped);
                     } else {
-                        out += static_cast<char>(c);
+                        out.Put(static_cast<char>(c));
                     }
             }
             ++i;
@@ -118,14 +120,14 @@ void AppendQuoted(std::string& out, std::string_view text) {
         // A well-formed multi-byte sequence passes through; anything else becomes U+FFFD.
         const std::size_t len = ProfileText::Utf8SequenceLength(text, i);
         if (len != 0) {
-            out.append(text.substr(i, len));
+            out.Put(text.data() + i, len);
             i += len;
         } else {
-            out += "\xef\xbf\xbd";
+            out.Literal("\xef\xbf\xbd");
             ++i;
         }
     }
-    out += '"';
+    out.Put('"');
 }
 
 JsonFormatError JsonFormatError::Within(std::string_view segment) const {
@@ -215,6 +217,47 @@ Json WalletToJson(const Economy::Wallet& wallet, WriteMode mode) {
     out["_currencyObjects"] = std::move(list);
     out["AuthoritativeCoinSeq"] = wallet.AuthoritativeCoinSeq;
     return out;
+}
+
+void WriteWalletText(TextOut& out, const Economy::Wallet& wallet) {
+    // Member for member what WalletToJson builds: currency names are distinct, so the document's
+    // table would hold each once, in the map's order.
+    out.Literal("{\"_currencies\":");
+    if (const auto& table = wallet.Currencies()) {
+        out.Put('{');
+        bool first = true;
+        for (const auto& [name, currency] : *table) {
+            if (!first) out.Put(',');
+            first = false;
+            if (const std::string_view known = Economy::CurrencyNameView(name); !known.empty())
+                AppendQuoted(out, known);
+            else
+                AppendQuoted(out, Economy::CurrencyNameText(name));
+            out.Put(':');
+            WriteText(out, currency);
+        }
+        out.Put('}');
+    } else {
+        out.Literal("null");
+    }
+    out.Literal(",\"_currencyObjects\":[");
+    bool first = true;
+    for (const auto& pair : wallet.CurrencyObjects()) {
+        if (!first) out.Put(',');
+        first = false;
+        if (!pair) {
+            out.Literal("null");
+            continue;
+        }
+        out.Literal("{\"_currencyName\":");
+        WriteText(out, pair->_currencyName);
+        out.Literal(",\"_amount\":");
+        WriteText(out, pair->_amount);
+        out.Put('}');
+    }
+    out.Literal("],\"AuthoritativeCoinSeq\":");
+    WriteText(out, wallet.AuthoritativeCoinSeq);
+    out.Put('}');
 }
 
 namespace {

@@ -18,6 +18,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <limits>
@@ -79,6 +80,9 @@ struct EmptyLuaListConverter {
 
 // ISO 8601 with up to seven fraction digits (trailing zeros dropped) and the kind as suffix.
 std::string FormatTime(Platform::DateTime value);
+// The same text into `at` (room for MaxTimeText characters); returns its end.
+inline constexpr std::size_t MaxTimeText = 48;
+char* FormatTimeTo(char* at, Platform::DateTime value);
 Platform::DateTime ParseTime(const Json& j);
 Json WalletToJson(const Economy::Wallet& wallet, WriteMode mode = WriteMode::Default);
 void WalletFromJson(const Json& j, Economy::Wallet& wallet, ReadMode mode = ReadMode::Strict);
@@ -88,15 +92,83 @@ std::int64_t ReadInteger(const Json& j, std::int64_t min, std::int64_t max);
 // An integer written as text ("2"), for enumerations read by number in the lenient mode.
 std::int64_t ReadIntegerText(std::string_view text, std::int64_t min, std::int64_t max);
 
+// Appends to a string through a plain pointer: the profile's copy is written at every save, and
+// each of the string's own appends costs a call and a check. The string holds exactly what was
+// written once the writer is gone.
+class TextOut {
+public:
+    explicit TextOut(std::string& text) : text_(text) {
+        const std::size_t used = text.size();
+        text.resize(text.capacity() > used + 64 ? text.capacity() : used + 256);
+        at_ = text.data() + used;
+        end_ = text.data() + text.size();
+    }
+    ~TextOut() { text_.resize(static_cast<std::size_t>(at_ - text_.data())); }
+    TextOut(const TextOut&) = delete;
+    TextOut& operator=(const TextOut&) = delete;
+
+    // Room for `n` more characters at the returned place; Advance() says how many were used.
+    char* Room(std::size_t n) {
+        if (static_cast<std::size_t>(end_ - at_) < n) Grow(n);
+        return at_;
+    }
+    void Advance(char* to) { at_ = to; }
+    void Put(char c) { *Room(1) = c, ++at_; }
+    void Put(const char* data, std::size_t n) {
+        std::memcpy(Room(n), data, n);
+        at_ += n;
+    }
+    void Put(std::string_view text) { Put(text.data(), text.size()); }
+    template <std::size_t N>
+    void Literal(const char (&text)[N]) { Put(text, N - 1); }
+    // A text ending in a zero byte, copied without measuring it first: field names are short.
+    void PutTerminated(const char* text) {
+        for (;;) {
+            char* to = Room(16);
+            for (int k = 0; k < 16; ++k) {
+                if (text[k] == 0) {
+                    at_ = to + k;
+                    return;
+                }
+                to[k] = text[k];
+            }
+            at_ = to + 16;
+            text += 16;
+        }
+    }
+
+private:
+    void Grow(std::size_t n) {
+        const std::size_t used = static_cast<std::size_t>(at_ - text_.data());
+        text_.resize(used + n > 2 * text_.size() ? used + n : 2 * text_.size());
+        at_ = text_.data() + used;
+        end_ = text_.data() + text_.size();
+    }
+
+    std::string& text_;
+    char* at_;
+    char* end_;
+};
+
 template <class T> Json ToJson(const T& value, WriteMode mode = WriteMode::Default);
-template <class T> void WriteText(std::string& out, const T& value);
+template <class T> void WriteText(TextOut& out, const T& value);
+template <class T> void WriteText(std::string& out, const T& value) {
+    TextOut to(out);
+    WriteText(to, value);
+}
 // A JSON string literal; invalid UTF-8 becomes U+FFFD, as the DOM writer's replace mode does.
-void AppendQuoted(std::string& out, std::string_view text);
+void AppendQuoted(TextOut& out, std::string_view text);
+inline void AppendQuoted(std::string& out, std::string_view text) {
+    TextOut to(out);
+    AppendQuoted(to, text);
+}
+// The wallet as WalletToJson(wallet).dump() writes it.
+void WriteWalletText(TextOut& out, const Economy::Wallet& wallet);
 // A record field's name with its colon: names are the code's own identifiers, nothing to escape.
-inline void AppendFieldName(std::string& out, const char* name) {
-    out += '"';
-    out += name;
-    out += "\":";
+inline void AppendFieldName(TextOut& out, const char* name) {
+    out.Put('"');
+    out.PutTerminated(name);
+    out.Literal("\":");
 }
 template <class T> void FromJson(const Json& j, T& value, ReadMode mode = ReadMode::Strict);
 
@@ -275,63 +347,71 @@ void FromJson(const Json& j, T& value, ReadMode mode) {
     }
 }
 
-// The same JSON text as RecordToJson(...).dump(), written straight into a string: the profile's
+// The same JSON text as RecordToJson(...).dump(), written straight into the text: the profile's
 // copy is written at every save.
 template <class T>
-void WriteText(std::string& out, const T& value) {
+void WriteText(TextOut& out, const T& value) {
     if constexpr (std::is_same_v<T, bool>) {
-        out += value ? "true" : "false";
-    } else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) {
-        char digits[24];
-        char* end;
-        if constexpr (std::is_enum_v<T>)
-            end = std::to_chars(digits, digits + sizeof digits, static_cast<std::int32_t>(value)).ptr;
+        if (value)
+            out.Literal("true");
         else
-            end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        out.append(digits, static_cast<std::size_t>(end - digits));
+            out.Literal("false");
+    } else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) {
+        char* at = out.Room(24);
+        if constexpr (std::is_enum_v<T>)
+            out.Advance(std::to_chars(at, at + 24, static_cast<std::int32_t>(value)).ptr);
+        else
+            out.Advance(std::to_chars(at, at + 24, value).ptr);
     } else if constexpr (std::is_same_v<T, std::string>) {
         AppendQuoted(out, value);
     } else if constexpr (std::is_same_v<T, Platform::DateTime>) {
-        AppendQuoted(out, FormatTime(value));
+        // Time texts are plain ASCII: nothing in them to escape.
+        char* at = out.Room(MaxTimeText + 2);
+        *at = '"';
+        at = FormatTimeTo(at + 1, value);
+        *at++ = '"';
+        out.Advance(at);
+    } else if constexpr (std::is_same_v<T, Economy::Wallet>) {
+        WriteWalletText(out, value);
     } else if constexpr (std::is_floating_point_v<T> || std::is_same_v<T, Json> || std::is_same_v<T, Platform::TimeSpan> ||
-                         std::is_same_v<T, ServiceDataSlot> || std::is_same_v<T, Economy::Wallet>) {
-        out += ToJson(value).dump(-1, ' ', false, Json::error_handler_t::replace);
+                         std::is_same_v<T, ServiceDataSlot>) {
+        out.Put(ToJson(value).dump(-1, ' ', false, Json::error_handler_t::replace));
     } else if constexpr (IsOptional<T>::value || IsSharedPtr<T>::value) {
         if (value)
             WriteText(out, *value);
         else
-            out += "null";
+            out.Literal("null");
     } else if constexpr (IsVector<T>::value) {
-        out += '[';
+        out.Put('[');
         bool first = true;
         for (const auto& item : value) {
-            if (!first) out += ',';
+            if (!first) out.Put(',');
             first = false;
             WriteText(out, item);
         }
-        out += ']';
+        out.Put(']');
     } else if constexpr (IsStringMap<T>::value) {
-        out += '{';
+        out.Put('{');
         bool first = true;
         for (const auto& [key, item] : value) {
-            if (!first) out += ',';
+            if (!first) out.Put(',');
             first = false;
             AppendQuoted(out, key);
-            out += ':';
+            out.Put(':');
             WriteText(out, item);
         }
-        out += '}';
+        out.Put('}');
     } else if constexpr (Record<T>) {
-        out += '{';
+        out.Put('{');
         bool first = true;
         auto emit = [&](int, const char* name, const auto& member) {
-            if (!first) out += ',';
+            if (!first) out.Put(',');
             first = false;
             AppendFieldName(out, name);
             WriteText(out, member);
         };
         T::VisitFields(value, emit);
-        out += '}';
+        out.Put('}');
     } else {
         static_assert(sizeof(T) == 0, "no JSON form for this type");
     }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace Quillmoor::Profile::Testing {
 namespace {
 
@@ -307,6 +309,42 @@ TEST_F(SaveFormatTest, JsonTextMatchesTheDocumentForm) {
     back->CheckForNull();
     (*p->StringVariables)["odd"] = std::string("quote\" back\\ tab\t bell\x07 \xef\xbf\xbd end");
     EXPECT_TRUE(BytesOf(*back) == BytesOf(*p));
+}
+
+// The wallet is written as text of its own, not through the document: every shape of it must
+// come out as the document writes it, or the preference copy would not read back the same.
+TEST_F(SaveFormatTest, WalletTextMatchesTheDocumentFormInEveryShape) {
+    using Economy::CurrencyName;
+    using Economy::Wallet;
+    auto fill = [](Wallet& w) {
+        w.SetValue(CurrencyName::Gem, 120);
+        w.SetCapacity(CurrencyName::Energy, 5);
+        (*w.Currencies())[static_cast<CurrencyName>(77)].Amount = 3;  // a currency this build does not know
+        (*w.Currencies())[CurrencyName::Gem].LastEarnTime = DateTime(2024, 3, 14, 10, 0, 0, DateTimeKind::Utc);
+        w.CurrencyObjects() = {Wallet::CurrencyObject{std::string("Gem"), 120}, std::nullopt,
+                               Wallet::CurrencyObject{std::nullopt, 7}, Wallet::CurrencyObject{std::string("q\"\xff"), 0}};
+        w.AuthoritativeCoinSeq = -42;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Wallet&)> shape;
+    } cases[] = {
+        {"filled", [](Wallet&) {}},
+        {"no table", [](Wallet& w) { w.Currencies().reset(); }},
+        {"empty table and list", [](Wallet& w) {
+             w.Currencies().emplace();
+             w.CurrencyObjects().clear();
+             w.AuthoritativeCoinSeq = 0;
+         }},
+    };
+    for (const auto& c : cases) {
+        Wallet w;
+        fill(w);
+        c.shape(w);
+        std::string text;
+        JsonCodec::WriteText(text, w);
+        EXPECT_EQ(text, JsonCodec::WalletToJson(w).dump(-1, ' ', false, JsonCodec::Json::error_handler_t::replace)) << c.what;
+    }
 }
 
 // The writer scans plain text a word at a time: a character to escape at any place of a word,
