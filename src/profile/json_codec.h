@@ -24,6 +24,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace Quillmoor::Profile::JsonCodec {
 
@@ -108,19 +109,19 @@ public:
     TextOut& operator=(const TextOut&) = delete;
 
     // Room for `n` more characters at the returned place; Advance() says how many were used.
-    char* Room(std::size_t n) {
+    [[gnu::always_inline]] char* Room(std::size_t n) {
         if (static_cast<std::size_t>(end_ - at_) < n) Grow(n);
         return at_;
     }
     void Advance(char* to) { at_ = to; }
-    void Put(char c) { *Room(1) = c, ++at_; }
-    void Put(const char* data, std::size_t n) {
+    [[gnu::always_inline]] void Put(char c) { *Room(1) = c, ++at_; }
+    [[gnu::always_inline]] void Put(const char* data, std::size_t n) {
         std::memcpy(Room(n), data, n);
         at_ += n;
     }
     void Put(std::string_view text) { Put(text.data(), text.size()); }
     template <std::size_t N>
-    void Literal(const char (&text)[N]) { Put(text, N - 1); }
+    [[gnu::always_inline]] void Literal(const char (&text)[N]) { Put(text, N - 1); }
     // A text ending in a zero byte, copied without measuring it first: field names are short.
     void PutTerminated(const char* text) {
         for (;;) {
@@ -138,7 +139,7 @@ public:
     }
 
 private:
-    void Grow(std::size_t n) {
+    [[gnu::noinline]] void Grow(std::size_t n) {
         const std::size_t used = static_cast<std::size_t>(at_ - text_.data());
         text_.resize(used + n > 2 * text_.size() ? used + n : 2 * text_.size());
         at_ = text_.data() + used;
@@ -169,6 +170,22 @@ inline void AppendFieldName(TextOut& out, const char* name) {
     out.Put('"');
     out.PutTerminated(name);
     out.Literal("\":");
+}
+
+// The text before each of a record's values, in visiting order: '"name":', with the comma before
+// all but the first. Made once per record type, so a save copies each with its known length.
+template <class T>
+const std::vector<std::string>& FieldHeads() {
+    static const std::vector<std::string> heads = [] {
+        std::vector<std::string> out;
+        const T probe{};
+        auto add = [&](int, const char* name, const auto&) {
+            out.push_back(std::string(out.empty() ? "" : ",") + '"' + name + "\":");
+        };
+        T::VisitFields(probe, add);
+        return out;
+    }();
+    return heads;
 }
 template <class T> void FromJson(const Json& j, T& value, ReadMode mode = ReadMode::Strict);
 
@@ -400,6 +417,16 @@ void WriteText(TextOut& out, const T& value) {
             out.Put(':');
             WriteText(out, item);
         }
+        out.Put('}');
+    } else if constexpr (Record<T> && std::is_default_constructible_v<T>) {
+        out.Put('{');
+        const std::string* head = FieldHeads<T>().data();
+        auto emit = [&](int, const char*, const auto& member) {
+            out.Put(head->data(), head->size());
+            ++head;
+            WriteText(out, member);
+        };
+        T::VisitFields(value, emit);
         out.Put('}');
     } else if constexpr (Record<T>) {
         out.Put('{');
