@@ -10,19 +10,24 @@ namespace Quillmoor::Profile::ProfileFiles {
 
 namespace fs = std::filesystem;
 
-std::optional<std::vector<std::uint8_t>> ReadAll(const fs::path& path, std::string* error, bool* missing) {
-    if (missing) *missing = false;
+std::optional<std::vector<std::uint8_t>> ReadAll(const fs::path& path, std::string* error, FileFacts* facts) {
+    FileFacts ignored;
+    FileFacts& f = facts ? *facts : ignored;
+    f = FileFacts{};
     auto refuse = [&](std::string why) -> std::optional<std::vector<std::uint8_t>> {
         if (error) *error = std::move(why) + ": " + path.string();
         return std::nullopt;
     };
-    // One stat before the open: a device or a pipe is refused without being opened. It follows
-    // links: the target is what is read.
+    // One stat before the open: a device or a pipe is refused without being opened. Links are
+    // followed: the target is what is read (a second stat only for a symbolic link).
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        if (missing) *missing = true;
+    const bool found = ::lstat(path.c_str(), &st) == 0;
+    const bool symbolic = found && S_ISLNK(st.st_mode);
+    if (!found || (symbolic && ::stat(path.c_str(), &st) != 0)) {
+        f.missing = true;
         return refuse("cannot open (no such file)");
     }
+    f.soleName = !symbolic && S_ISREG(st.st_mode) && st.st_nlink == 1;
     if (S_ISDIR(st.st_mode)) return refuse("is a folder");
     if (!S_ISREG(st.st_mode)) return refuse("not a regular file");
     const auto size = static_cast<std::uintmax_t>(st.st_size);

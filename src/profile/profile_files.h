@@ -20,9 +20,14 @@ inline constexpr std::uintmax_t MaxSaveFileBytes = 16u << 20;
 
 // Nothing for a missing, unreadable or refused file, with the reason in `error` (when given). Only
 // regular files of at most MaxSaveFileBytes are read: a link to a device or a pipe would never end.
-// `missing` (when given) tells a file that is not there from one that is refused.
+struct FileFacts {
+    bool missing = false;  // not there, as against refused
+    // A regular file under this one name only (no symbolic link, no other hard link): a second name
+    // of it stays what it is now, because the save never changes a file in place.
+    bool soleName = false;
+};
 std::optional<std::vector<std::uint8_t>> ReadAll(const std::filesystem::path& path, std::string* error = nullptr,
-                                                 bool* missing = nullptr);
+                                                 FileFacts* facts = nullptr);
 
 // The save's writes: through the side file target + ".part" (one fixed name, so a crash leaves at
 // most one behind) and a rename, so `path` holds the old or the new content at every moment. The

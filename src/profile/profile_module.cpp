@@ -588,8 +588,8 @@ void ProfileModule::PushAndSync(const SaveRule& rule) {
     if (rule.requestSync && _env.cloudBridge) _env.cloudBridge->RequestSync("ProfileModule.WalletCommit");
 }
 
-bool ProfileModule::ReadsAsProfile(const fs::path& path, bool* missing) {
-    auto bytes = ProfileFiles::ReadAll(path, nullptr, missing);
+bool ProfileModule::ReadsAsProfile(const fs::path& path, ProfileFiles::FileFacts* facts) {
+    auto bytes = ProfileFiles::ReadAll(path, nullptr, facts);
     if (!bytes) return false;
     for (const auto& known : _readableContents)
         if (!known.empty() && known == *bytes) return true;
@@ -605,24 +605,25 @@ bool ProfileModule::RotateSaveFiles(const fs::path& dir) {
     const fs::path backup2 = ChatTestProfileIsolation::ProfilePathBackup2(dir);
     using ProfileFiles::Flush;
     Platform::FileResult result = Platform::FileResult::Success();
-    bool mainMissing = false;
+    ProfileFiles::FileFacts mainFacts;
     bool mainInPlace = true;
-    if (ReadsAsProfile(main, &mainMissing)) {
+    if (ReadsAsProfile(main, &mainFacts)) {
         // Backups are not flushed one by one: the main file is the copy that must survive a power
         // cut, and the write below flushes it. The backup itself is the main file's second name,
         // made by that write's replace step.
-        bool backupMissing = false;
-        bool backupReads = ReadsAsProfile(backup, &backupMissing);
-        if (backupMissing) result = ProfileFiles::Write(backup, {}, Flush::None);
+        ProfileFiles::FileFacts backupFacts;
+        const bool backupReads = ReadsAsProfile(backup, &backupFacts);
+        if (backupFacts.missing) result = ProfileFiles::Write(backup, {}, Flush::None);
         // A backup that does not read never replaces one that does: one good generation survives.
         if (result && !backupReads && ReadsAsProfile(backup2))
             GAME_LOG_INFO(LogCategory::SaveSystem, Source,
                           "Kept the second backup: the backup " + Quoted(backup.filename().string()) + " does not read.");
         else if (result)
-            // A backup that reads is a file of ours: it gets the second name, no bytes are copied.
-            result = backupReads ? Platform::Files::CopyAsLink(backup, backup2, ProfileFiles::WriteOptions(Flush::None))
-                                 : ProfileFiles::CopyOver(backup, backup2, Flush::None);
-    } else if (!mainMissing) {
+            // A backup of ours gets the second name, no bytes copied; anything else is copied.
+            result = backupReads && backupFacts.soleName
+                         ? Platform::Files::CopyAsLink(backup, backup2, ProfileFiles::WriteOptions(Flush::None))
+                         : ProfileFiles::CopyOver(backup, backup2, Flush::None);
+    } else if (!mainFacts.missing) {
         // An unreadable main file must not push the good backup out at the replace below.
         const fs::path aside(main.string() + UnreadableProfileSuffix);
         result = Platform::Files::Rename(main, aside);

@@ -9,6 +9,7 @@
 #include "platform/util/event.h"
 #include "profile/player_profile.h"
 #include "profile/profile_cloud_bridge.h"
+#include "profile/profile_files.h"
 #include "profile/save_policy.h"
 
 #include <array>
@@ -140,9 +141,8 @@ private:
     bool RotateSaveFiles(const std::filesystem::path& dir);
     // Whether the file reads as a profile. The rotation asks it of each save's main file and then
     // of the same bytes as the backup: contents found to read are remembered (the last two), and
-    // bytes equal to one of them are not read again. `missing` (when given) tells a file that is
-    // not there from one that does not read.
-    bool ReadsAsProfile(const std::filesystem::path& path, bool* missing = nullptr);
+    // bytes equal to one of them are not read again. `facts` (when given) get what the read saw.
+    bool ReadsAsProfile(const std::filesystem::path& path, ProfileFiles::FileFacts* facts = nullptr);
     Platform::FileResult WriteSaveFiles(const std::filesystem::path& dir, bool mainInPlace);
     void ContinueAfterWalletSync(std::optional<std::uint32_t> coinBaseline);
     void FinishFirstLoad();

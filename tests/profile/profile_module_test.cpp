@@ -123,6 +123,40 @@ TEST_F(ProfileModuleTest, ThreeSavesLeaveTheRotatedFiles) {
     EXPECT_EQ(s3["wexor.users.profile.backup2"], first);
 }
 
+// The rotation gives a backup of its own the second backup's name without copying its bytes; a
+// backup that has another name as well (a hard or a symbolic link) is copied, so nothing written
+// through that name ever reaches the second backup.
+TEST_F(ProfileModuleTest, SecondBackupSharesNoFileWithAnotherName) {
+    enum class Shape { Own, HardLinked, SymbolicLink };
+    for (Shape shape : {Shape::Own, Shape::HardLinked, Shape::SymbolicLink}) {
+        const std::string name = "case" + std::to_string(static_cast<int>(shape));
+        const fs::path dir = folder / name, other = folder / (name + ".elsewhere");
+        fs::create_directories(dir);
+        ProfileEnvironment env = Env();
+        env.dataDir = dir;
+        ProfileModule m(env);
+        auto p = m.Create();
+        for (std::uint32_t n : {1u, 2u}) {
+            p->launchCount = n;
+            m.Save(Profile::SaveReason::LoadingLocalStep);
+        }
+        const fs::path backup = dir / "wexor.users.profile.backup", backup2 = dir / "wexor.users.profile.backup2";
+        const Bytes older = *ProfileFiles::ReadAll(backup);
+        if (shape == Shape::HardLinked) fs::create_hard_link(backup, other);
+        if (shape == Shape::SymbolicLink) {
+            fs::rename(backup, other);
+            fs::create_symlink(other, backup);
+        }
+        p->launchCount = 3;
+        m.Save(Profile::SaveReason::LoadingLocalStep);
+        if (shape != Shape::Own) WriteFile(other, Hex("c0"));  // in place, through the other name
+        EXPECT_EQ(ProfileFiles::ReadAll(backup2), older) << name;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(backup2))) << name;
+        EXPECT_EQ(fs::hard_link_count(backup2), 1u) << name;
+        EXPECT_EQ(ProfileSerializer::DeserializeProfile(*ProfileFiles::ReadAll(backup))->launchCount, 2u) << name;
+    }
+}
+
 TEST_F(ProfileModuleTest, SaveKeepsSessionMinutesAndVersion) {
     ProfileModule m(Env());
     auto p = m.Create();
