@@ -2,6 +2,7 @@
 #include "platform/render/render_texture.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/render/screen.h"
@@ -107,6 +108,60 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 s) const {
 }
 Vector3 Camera::WorldToScreenPoint(Vector3 w) const {
     return ViewportToScreenPoint(WorldToViewportPoint(w));
+}
+
+namespace {
+bool SameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+}  // namespace
+
+bool CameraView::Key::operator==(const Key& o) const {
+    return transformVersion == o.transformVersion && orthographic == o.orthographic &&
+           SameBits(orthographicSize, o.orthographicSize) && SameBits(fieldOfView, o.fieldOfView) &&
+           SameBits(rect.x, o.rect.x) && SameBits(rect.y, o.rect.y) && SameBits(rect.width, o.rect.width) &&
+           SameBits(rect.height, o.rect.height) && aspect.has_value() == o.aspect.has_value() &&
+           (!aspect || SameBits(*aspect, *o.aspect)) && surface == o.surface;
+}
+
+CameraView::Key CameraView::KeyNow() const {
+    const Camera& c = *camera_;
+    return Key{SceneObject::TransformVersion(), c.orthographic, c.orthographicSize, c.fieldOfView, c.rect, c.aspect_,
+               c.SurfaceSize()};
+}
+
+// The steps of WorldToViewportPoint and ViewportToScreenPoint that do not depend on the point.
+void CameraView::Capture() const {
+    const Camera& c = *camera_;
+    key_ = KeyNow();
+    const SceneObject& o = c.sceneObject();
+    position_ = o.position();
+    const float degrees = -o.eulerAngles().z;
+    turned_ = degrees != 0;
+    if (turned_) {
+        const float r = degrees * Mathf::Deg2Rad;
+        cos_ = std::cos(r);
+        sin_ = std::sin(r);
+    }
+    aspect_ = c.aspect();
+    if (c.orthographic) half_ = Vector2{c.orthographicSize * aspect_, c.orthographicSize};
+    else tanHalf_ = std::tan(c.fieldOfView * 0.5f * Mathf::Deg2Rad);
+    pixel_ = c.pixelRect();
+    surfaceHeight_ = static_cast<float>(key_.surface.y);
+    captured_ = true;
+}
+
+Vector3 CameraView::WorldToScreenPoint(Vector3 w) const {
+    Vector3 local = w - position_;
+    if (turned_) local = {local.x * cos_ - local.y * sin_, local.x * sin_ + local.y * cos_, local.z};
+    Vector2 half = half_;
+    if (!key_.orthographic) {
+        const float halfH = local.z * tanHalf_;
+        half = {halfH * aspect_, halfH};
+    }
+    const float vx = half.x != 0 ? local.x / (2 * half.x) + 0.5f : 0.5f;
+    const float vy = half.y != 0 ? local.y / (2 * half.y) + 0.5f : 0.5f;
+    return {pixel_.x + vx * pixel_.width, pixel_.y + vy * pixel_.height, local.z};
 }
 
 std::vector<Camera*> Camera::allCameras() {

@@ -70,9 +70,54 @@ public:
     static std::vector<Camera*> allCameras();
 
 private:
+    friend class CameraView;
     // Half extents of the view at distance d in front of the camera.
     Vector2 HalfExtents(float distance) const;
     std::optional<float> aspect_;
+};
+
+// A camera's placement of world points worked out once (position, turn, extents, pixel rect), for
+// a pass that places many: each point then takes the very float steps WorldToScreenPoint takes,
+// so the answers are the same to the bit. Current() re-captures when the camera or any transform
+// changed since, so a camera moved in the middle of a pass is followed.
+class CameraView {
+public:
+    explicit CameraView(const Camera& camera) : camera_(&camera) {}
+    const CameraView& Current() const {
+        if (!Valid()) Capture();
+        return *this;
+    }
+    Vector3 WorldToScreenPoint(Vector3 world) const;
+    // Canvas pixels, y down from the top of the camera's surface.
+    Vector2 WorldToCanvas(Vector3 world) const {
+        const Vector3 s = WorldToScreenPoint(world);
+        return {s.x, surfaceHeight_ - s.y};
+    }
+
+private:
+    struct Key {
+        std::uint64_t transformVersion = 0;
+        bool orthographic = true;
+        float orthographicSize = 0, fieldOfView = 0;
+        Rect rect{};
+        std::optional<float> aspect;
+        Vector2Int surface{};
+        bool operator==(const Key& o) const;  // to the bit: a zero's sign reaches the answers
+    };
+    Key KeyNow() const;
+    bool Valid() const { return captured_ && key_ == KeyNow(); }
+    void Capture() const;
+
+    const Camera* camera_;
+    mutable bool captured_ = false;
+    mutable Key key_;
+    mutable Vector3 position_;
+    mutable bool turned_ = false;
+    mutable float cos_ = 1, sin_ = 0;
+    mutable float tanHalf_ = 0, aspect_ = 1;  // perspective: extents scale with the distance
+    mutable Vector2 half_;                     // orthographic
+    mutable Rect pixel_;
+    mutable float surfaceHeight_ = 0;
 };
 
 }  // namespace Quillmoor::Platform

@@ -16,11 +16,6 @@ std::vector<Renderable*>& RenderableRegistry() {
 std::uint64_t g_nextOrder = 0;
 }  // namespace
 
-Vector2 RenderContext::WorldToCanvas(Vector3 world) const {
-    Vector3 s = camera.WorldToScreenPoint(world);
-    return {s.x, static_cast<float>(camera.SurfaceSize().y) - s.y};
-}
-
 float RenderContext::PixelsPerUnit() const {
     if (!camera.orthographic || camera.orthographicSize <= 0) return 1;
     return camera.pixelRect().height / (2 * camera.orthographicSize);

@@ -8,18 +8,21 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/render/camera.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/component.h"
 
 namespace Quillmoor::Platform {
 
-class Camera;
-
 struct RenderContext {
+    RenderContext(Renderer& r, const Camera& c) : renderer(r), camera(c), view_(c) {}
     Renderer& renderer;
     const Camera& camera;
-    Vector2 WorldToCanvas(Vector3 world) const;
+    Vector2 WorldToCanvas(Vector3 world) const { return view_.Current().WorldToCanvas(world); }
     float PixelsPerUnit() const;
+
+private:
+    CameraView view_;  // the camera worked out once for the many points of a pass
 };
 
 class Renderable : public Component {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
@@ -327,4 +329,40 @@ TEST_F(World, ParticleSystemLifecycle) {
     ps.Stop(ParticleSystemStopBehavior::StopEmittingAndClear);
     EXPECT_FALSE(ps.IsAlive());
     EXPECT_EQ(ps.particleCount(), 0);
+}
+
+// A render pass places points with the camera worked out once; a camera (or its parent) changed
+// in the middle of the pass must be followed, and every answer must be the camera's own to the bit.
+TEST_F(World, RenderPassPlacesPointsAsTheCameraDoes) {
+    auto& rig = SceneObject::Create("Rig");
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"as set up", [] {}},
+        {"moved", [&] { camera->sceneObject().SetLocalPosition({1.25f, -0.5f, -10}); }},
+        {"turned", [&] { camera->sceneObject().SetLocalEulerAngles({0, 0, 17}); }},
+        {"zoomed", [&] { camera->orthographicSize = 3.3f; }},
+        {"viewport", [&] { camera->rect = Rect{0.1f, 0.2f, 0.5f, 0.7f}; }},
+        {"aspect", [&] { camera->SetAspect(0.6f); }},
+        {"parent moved", [&] {
+             camera->sceneObject().SetParent(&rig);
+             rig.SetLocalPosition({-2, 0.75f, 0});
+         }},
+        {"parent turned", [&] { rig.SetLocalEulerAngles({0, 0, -33}); }},
+        {"perspective", [&] { camera->orthographic = false; }},
+        {"field of view", [&] { camera->fieldOfView = 41; }},
+    };
+    RenderContext ctx{host.engine().renderer(), *camera};
+    const Vector3 points[] = {{0, 0, 0}, {3.7f, -1.1f, 0}, {-4.9f, 2.3f, 1.5f}, {0.013f, 7.5f, -3}};
+    for (const Case& c : cases) {
+        c.change();  // between points of one pass, as a renderer's own drawing might
+        for (const Vector3 p : points) {
+            const Vector3 s = camera->WorldToScreenPoint(p);
+            const Vector2 want{s.x, static_cast<float>(camera->SurfaceSize().y) - s.y};
+            const Vector2 got = ctx.WorldToCanvas(p);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(want)) << c.name;
+        }
+    }
 }
