@@ -140,10 +140,20 @@ void DrawWorldQuadsMasked(RenderContext& ctx, const SceneObject& object, const T
     }
     const Vector2Int out = ctx.renderer.OutputSize();
     const Rect screen{0, 0, static_cast<float>(out.x), static_cast<float>(out.y)};
+    // The corners are placed once for the reach and every rectangle drawn through.
+    thread_local std::vector<Vector2> corners;
+    CanvasCorners(ctx, object, quads, corners);
     // Only the region's rectangles that the quads reach are drawn through.
     float x0 = FLT_MAX, y0 = FLT_MAX, x1 = -FLT_MAX, y1 = -FLT_MAX;
-    for (const WorldQuad& q : quads) {
-        const Rect b = CanvasBounds(ctx, object, q.corners, 4);
+    for (std::size_t i = 0; i < corners.size(); i += 4) {
+        float bx0 = FLT_MAX, by0 = FLT_MAX, bx1 = -FLT_MAX, by1 = -FLT_MAX;
+        for (std::size_t k = i; k < i + 4; ++k) {
+            bx0 = std::min(bx0, corners[k].x);
+            by0 = std::min(by0, corners[k].y);
+            bx1 = std::max(bx1, corners[k].x);
+            by1 = std::max(by1, corners[k].y);
+        }
+        const Rect b{bx0, by0, bx1 - bx0, by1 - by0};  // as CanvasBounds makes it
         x0 = std::min(x0, b.x);
         y0 = std::min(y0, b.y);
         x1 = std::max(x1, b.xMax());
@@ -151,7 +161,7 @@ void DrawWorldQuadsMasked(RenderContext& ctx, const SceneObject& object, const T
     }
     const Rect reach{x0, y0, x1 - x0, y1 - y0};
     for (const Rect& r : CachedRegion(masks, screen, inside))
-        if (Overlaps(r, reach)) DrawWorldQuads(ctx, object, texture, quads, &r);
+        if (Overlaps(r, reach)) DrawCanvasQuads(ctx, texture, quads, corners, &r);
 }
 
 }  // namespace Quillmoor::Platform

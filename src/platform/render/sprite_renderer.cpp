@@ -24,8 +24,8 @@ Rect LocalRect(const Sprite& s, Vector2 worldSize) {
 
 // Sutherland–Hodgman against one axis-aligned edge, carrying uv and colour along.
 void ClipEdge(std::vector<Vertex>& poly, int axis, float bound, bool keepGreater) {
-    std::vector<Vertex> out;
-    out.reserve(poly.size() + 2);
+    thread_local std::vector<Vertex> out;
+    out.clear();
     auto coord = [axis](const Vertex& v) { return axis == 0 ? v.position.x : v.position.y; };
     auto inside = [&](const Vertex& v) { return keepGreater ? coord(v) >= bound : coord(v) <= bound; };
     auto lerp = [](const Vertex& a, const Vertex& b, float t) {
@@ -48,27 +48,37 @@ void ClipEdge(std::vector<Vertex>& poly, int axis, float bound, bool keepGreater
 
 }  // namespace
 
-void DrawWorldQuads(RenderContext& ctx, const SceneObject& object, const Texture* texture,
-                    const std::vector<WorldQuad>& quads, const Rect* clip) {
+void CanvasCorners(RenderContext& ctx, const SceneObject& object, const std::vector<WorldQuad>& quads,
+                   std::vector<Vector2>& corners) {
+    corners.clear();
+    corners.reserve(quads.size() * 4);
+    for (const WorldQuad& q : quads)
+        for (int k = 0; k < 4; ++k)
+            corners.push_back(ctx.WorldToCanvas(object.TransformPoint(Vector3(q.corners[k].x, q.corners[k].y, 0))));
+}
+
+void DrawCanvasQuads(RenderContext& ctx, const Texture* texture, const std::vector<WorldQuad>& quads,
+                     const std::vector<Vector2>& corners, const Rect* clip) {
     if (quads.empty()) return;
     if (clip && (clip->width <= 0 || clip->height <= 0)) return;
-    std::vector<Vertex> verts;
-    std::vector<int> idx;
+    // Kept between calls: a frame draws thousands of quads, and the renderer copies what it is given.
+    thread_local std::vector<Vertex> verts;
+    thread_local std::vector<int> idx;
+    thread_local std::vector<Vertex> poly;
+    verts.clear();
+    idx.clear();
     verts.reserve(quads.size() * 4);
     idx.reserve(quads.size() * 6);
     const float tw = texture ? static_cast<float>(texture->width()) : 1.0f;
     const float th = texture ? static_cast<float>(texture->height()) : 1.0f;
-    for (const WorldQuad& q : quads) {
+    for (std::size_t i = 0; i < quads.size(); ++i) {
+        const WorldQuad& q = quads[i];
         const Vector2 uv[4] = {{q.src.x / tw, q.src.y / th},
                                {q.src.xMax() / tw, q.src.y / th},
                                {q.src.xMax() / tw, q.src.yMax() / th},
                                {q.src.x / tw, q.src.yMax() / th}};
-        std::vector<Vertex> poly;
-        poly.reserve(8);
-        for (int k = 0; k < 4; ++k) {
-            const Vector3 world = object.TransformPoint(Vector3(q.corners[k].x, q.corners[k].y, 0));
-            poly.push_back(Vertex{ctx.WorldToCanvas(world), q.color, uv[k]});
-        }
+        poly.clear();
+        for (int k = 0; k < 4; ++k) poly.push_back(Vertex{corners[i * 4 + static_cast<std::size_t>(k)], q.color, uv[k]});
         if (clip) {
             ClipEdge(poly, 0, clip->x, true);
             ClipEdge(poly, 0, clip->xMax(), false);
@@ -86,6 +96,15 @@ void DrawWorldQuads(RenderContext& ctx, const SceneObject& object, const Texture
     }
     if (verts.empty()) return;
     ctx.renderer.DrawGeometry(texture, verts, idx);
+}
+
+void DrawWorldQuads(RenderContext& ctx, const SceneObject& object, const Texture* texture,
+                    const std::vector<WorldQuad>& quads, const Rect* clip) {
+    if (quads.empty()) return;
+    if (clip && (clip->width <= 0 || clip->height <= 0)) return;
+    thread_local std::vector<Vector2> corners;
+    CanvasCorners(ctx, object, quads, corners);
+    DrawCanvasQuads(ctx, texture, quads, corners, clip);
 }
 
 Rect CanvasBounds(RenderContext& ctx, const SceneObject& object, const Vector2* corners, int count) {

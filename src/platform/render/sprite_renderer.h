@@ -70,6 +70,13 @@ struct WorldQuad {
 void DrawWorldQuads(RenderContext& context, const SceneObject& object, const Texture* texture,
                     const std::vector<WorldQuad>& quads, const Rect* clip = nullptr);
 
+// The same in two steps, for quads drawn more than once (through several mask rectangles): their
+// corners in canvas pixels, four a quad in order, then the drawing from those.
+void CanvasCorners(RenderContext& context, const SceneObject& object, const std::vector<WorldQuad>& quads,
+                   std::vector<Vector2>& corners);
+void DrawCanvasQuads(RenderContext& context, const Texture* texture, const std::vector<WorldQuad>& quads,
+                     const std::vector<Vector2>& corners, const Rect* clip = nullptr);
+
 // Canvas-space axis-aligned bounds of local corners.
 Rect CanvasBounds(RenderContext& context, const SceneObject& object, const Vector2* corners, int count);
 
