@@ -180,7 +180,11 @@ void BM_BoardFrameAtRest(benchmark::State& state) {
         return;
     }
     b.SwitchAndSettle();
+    auto& r = b.host.engine().renderer();
+    const auto repeated = r.framesRepeated(), inPart = r.framesDrawnInPart();
     for (auto _ : state) b.Frame();
+    state.counters["repeated"] = double(r.framesRepeated() - repeated);
+    state.counters["in_part"] = double(r.framesDrawnInPart() - inPart);
 }
 BENCHMARK(BM_BoardFrameAtRest)->Unit(benchmark::kMillisecond);
 
