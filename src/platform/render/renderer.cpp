@@ -102,6 +102,39 @@ __attribute__((target("avx2"))) int BlendTintedRowAvx2(const std::uint8_t* s, st
     return i;
 }
 
+// The same blend from pixels already tinted and premultiplied (Texture::BlendReadyPixels): the
+// sums of BlendTintedPixel after its source steps, so the same bytes, with clear groups skipped
+// and opaque ones stored as they are.
+__attribute__((target("avx2"))) inline __m256i BlendReadyQuad(__m256i s, __m256i d, __m256i full) {
+    const __m256i a =
+        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm256_add_epi16(s, Div255x16(_mm256_mullo_epi16(_mm256_sub_epi16(full, a), d)));
+}
+
+__attribute__((target("avx2"))) void BlendReadyRowAvx2(const std::uint8_t* p, std::uint8_t* d, int w) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ones = _mm256_set1_epi8(-1);
+    const __m256i full = _mm256_set1_epi16(255);
+    int i = 0;
+    for (; i + 8 <= w; i += 8, p += 32, d += 32) {
+        const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        if ((static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(src, zero))) & 0x88888888u) == 0x88888888u)
+            continue;
+        if ((static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(src, ones))) & 0x88888888u) == 0x88888888u) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), src);
+            continue;
+        }
+        const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+        const __m256i lo = BlendReadyQuad(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dst, zero), full);
+        const __m256i hi = BlendReadyQuad(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero), full);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_packus_epi16(lo, hi));
+    }
+    for (; i < w; ++i, p += 4, d += 4) {
+        const unsigned rest = 255 - p[3];
+        for (int k = 0; k < 4; ++k) d[k] = static_cast<std::uint8_t>(p[k] + Div255(rest * d[k]));
+    }
+}
+
 const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
@@ -1050,6 +1083,25 @@ bool Renderer::OwnCopy(const Texture& texture, const Rect* src, const Rect& dst,
         for (int row = 0; row < h; ++row)
             BlendPlainRow(pixels.data() + static_cast<std::size_t>(sy + row) * srcPitch + std::size_t(sx) * 4,
                           target + static_cast<std::size_t>(y + row) * targetPitch + std::size_t(x) * 4, w);
+        return true;
+    }
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+    // A texture drawn with the same tint frame after frame keeps its pixels tinted and premultiplied.
+    if (const std::vector<std::uint8_t>* ready =
+            kHasAvx2 ? texture.BlendReadyPixels(static_cast<std::uint8_t>(mr), static_cast<std::uint8_t>(mg),
+                                                static_cast<std::uint8_t>(mb), static_cast<std::uint8_t>(ma))
+                     : nullptr) {
+        // Only the part of each row that is not clear is read and blended.
+        const std::vector<int>& rows = texture.BlendReadyRows();
+        for (int row = 0; row < h; ++row) {
+            const std::size_t at = static_cast<std::size_t>(sy + row) * 2;
+            const int c0 = std::max(rows[at] - sx, 0), c1 = std::min(rows[at + 1] - sx, w);
+            if (c1 <= c0) continue;
+            BlendReadyRowAvx2(ready->data() + static_cast<std::size_t>(sy + row) * srcPitch + std::size_t(sx + c0) * 4,
+                              target + static_cast<std::size_t>(y + row) * targetPitch + std::size_t(x + c0) * 4,
+                              c1 - c0);
+        }
         return true;
     }
 #endif

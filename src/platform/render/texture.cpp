@@ -81,6 +81,7 @@ bool Texture::UpdatePixels(const std::uint8_t* rgba, std::string* error) {
     opaque_ = AllOpaque(rgba, bytes / 4);
     if (!cpuPixels_.empty()) std::copy(rgba, rgba + bytes, cpuPixels_.begin());
     tintedFor_ = 0;
+    readyFor_ = readyAsked_ = 0;
     stretched_.clear();
     return true;
 }
@@ -127,6 +128,38 @@ const std::vector<std::uint8_t>& Texture::TintedPixels(std::uint8_t r, std::uint
     }
     tintedFor_ = key;
     return tinted_;
+}
+
+const std::vector<std::uint8_t>* Texture::BlendReadyPixels(std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                                                            std::uint8_t a) const {
+    const std::uint64_t key = (1ull << 32) | (std::uint64_t(r) << 24) | (std::uint64_t(g) << 16) |
+                              (std::uint64_t(b) << 8) | a;
+    if (readyFor_ == key && ready_.size() == cpuPixels_.size()) return &ready_;
+    if (readyAsked_ != key || cpuPixels_.empty()) {
+        readyAsked_ = key;
+        return nullptr;
+    }
+    // x / 255 truncated, for x up to 255 * 255 (the renderer's blend uses the same sums).
+    const auto div255 = [](unsigned x) { return (x + 1 + (x >> 8)) >> 8; };
+    ready_.resize(cpuPixels_.size());
+    for (std::size_t i = 0; i < cpuPixels_.size(); i += 4) {
+        const unsigned alpha = div255(cpuPixels_[i + 3] * unsigned(a));
+        ready_[i] = static_cast<std::uint8_t>(div255(div255(cpuPixels_[i] * unsigned(r)) * alpha));
+        ready_[i + 1] = static_cast<std::uint8_t>(div255(div255(cpuPixels_[i + 1] * unsigned(g)) * alpha));
+        ready_[i + 2] = static_cast<std::uint8_t>(div255(div255(cpuPixels_[i + 2] * unsigned(b)) * alpha));
+        ready_[i + 3] = static_cast<std::uint8_t>(alpha);
+    }
+    readyRows_.assign(static_cast<std::size_t>(height_) * 2, 0);
+    for (int y = 0; y < height_; ++y) {
+        const std::uint8_t* row = ready_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) * 4;
+        int first = 0, last = width_;
+        while (first < last && row[first * 4 + 3] == 0) ++first;
+        while (last > first && row[(last - 1) * 4 + 3] == 0) --last;
+        readyRows_[static_cast<std::size_t>(y) * 2] = first;
+        readyRows_[static_cast<std::size_t>(y) * 2 + 1] = last;
+    }
+    readyFor_ = key;
+    return &ready_;
 }
 
 const std::vector<std::uint8_t>* Texture::StretchedPixels(int sx, int sy, int sw, int sh, int w, int h) const {

@@ -52,6 +52,15 @@ public:
     // The CPU pixels with each colour channel multiplied by a tint (c * t / 255, truncated),
     // kept for the last tint asked: an opaque picture drawn tinted frame after frame.
     const std::vector<std::uint8_t>& TintedPixels(std::uint8_t r, std::uint8_t g, std::uint8_t b) const;
+    // The CPU pixels as a tinted blend adds them to what lies below: alpha a = s.a * t.a / 255 and
+    // each colour (s * t / 255) * a / 255 (truncated), so the blend is left with d = p + (255 - a)
+    // * d / 255. Kept for the last tint asked, and made only when the tint is asked twice running
+    // (a tint that changes every frame would make one each frame); nullptr until then.
+    const std::vector<std::uint8_t>* BlendReadyPixels(std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                                                       std::uint8_t a) const;
+    // With those pixels: for each row, the columns [first, last) outside which all is clear (a
+    // clear pixel leaves the target as it is), two entries a row.
+    const std::vector<int>& BlendReadyRows() const { return readyRows_; }
     // The CPU pixels of the source rectangle stretched to w x h by SDL's own linear scaling (its
     // software renderer blends a smooth scaled copy from such a picture), kept for the last few
     // sizes asked; nullptr when SDL cannot make it.
@@ -74,6 +83,9 @@ private:
     std::vector<std::uint8_t> cpuPixels_;
     mutable std::vector<std::uint8_t> tinted_;
     mutable std::uint32_t tintedFor_ = 0;  // 0x01RRGGBB once made
+    mutable std::vector<std::uint8_t> ready_;
+    mutable std::vector<int> readyRows_;
+    mutable std::uint64_t readyFor_ = 0, readyAsked_ = 0;  // 0x1RRGGBBAA
     struct Stretched {
         int key[6];
         std::vector<std::uint8_t> pixels;

@@ -103,15 +103,16 @@ TEST(RenderBlend, TintedCopiesMatchSdlsSoftwareRenderer) {
         {"translucent, untinted, clipped", false, Color::White(), {-3.5f, 50.5f, 24, 20}, false, {}, true, {0, 52, 11, 30}},
     };
     for (const Case& c : cases) {
-        // Twice onto the same background: through DrawTexture, then through SDL itself.
-        Image frames[2];
-        for (int pass = 0; pass < 2; ++pass) {
+        // Onto the same background: twice through DrawTexture (a texture drawn with the same tint
+        // again blends from pixels kept tinted), then through SDL itself.
+        Image frames[3];
+        for (int pass = 0; pass < 3; ++pass) {
             r.Clear(Color::Black());
             const Rect full{0, 0, float(kSize), float(kSize)};
             r.DrawTexture(*background, nullptr, full);
             if (c.withClip) r.PushClipRect(c.clip);
             const Texture& drawn = c.opaque ? *opaque : *tex;
-            if (pass == 0) {
+            if (pass < 2) {
                 r.DrawTexture(drawn, c.withSrc ? &c.src : nullptr, c.dst, c.tint);
             } else {
                 SDL_Texture* t = drawn.Native();
@@ -124,11 +125,13 @@ TEST(RenderBlend, TintedCopiesMatchSdlsSoftwareRenderer) {
             if (c.withClip) r.PopClipRect();
             frames[pass] = r.ReadPixels();
         }
-        ASSERT_EQ(frames[0].pixels().size(), frames[1].pixels().size());
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < frames[0].pixels().size(); ++i)
-            differing += frames[0].pixels()[i] != frames[1].pixels()[i];
-        EXPECT_EQ(differing, 0u) << c.name;
+        for (int pass = 0; pass < 2; ++pass) {
+            ASSERT_EQ(frames[pass].pixels().size(), frames[2].pixels().size());
+            std::size_t differing = 0;
+            for (std::size_t i = 0; i < frames[2].pixels().size(); ++i)
+                differing += frames[pass].pixels()[i] != frames[2].pixels()[i];
+            EXPECT_EQ(differing, 0u) << c.name << (pass ? ", drawn again" : "");
+        }
     }
 }
 
