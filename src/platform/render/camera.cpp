@@ -148,6 +148,8 @@ void CameraView::Capture() const {
     else tanHalf_ = std::tan(c.fieldOfView * 0.5f * Mathf::Deg2Rad);
     pixel_ = c.pixelRect();
     surfaceHeight_ = static_cast<float>(key_.surface.y);
+    static std::uint64_t captures = 0;
+    stamp_ = ++captures;
     captured_ = true;
 }
 

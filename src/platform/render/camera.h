@@ -88,6 +88,8 @@ public:
         return *this;
     }
     Vector3 WorldToScreenPoint(Vector3 world) const;
+    // Unique to each capture of any view: equal stamps mean equal placements.
+    std::uint64_t stamp() const { return stamp_; }
     // Canvas pixels, y down from the top of the camera's surface.
     Vector2 WorldToCanvas(Vector3 world) const {
         const Vector3 s = WorldToScreenPoint(world);
@@ -118,6 +120,7 @@ private:
     mutable Vector2 half_;                     // orthographic
     mutable Rect pixel_;
     mutable float surfaceHeight_ = 0;
+    mutable std::uint64_t stamp_ = 0;
 };
 
 }  // namespace Quillmoor::Platform

@@ -19,16 +19,46 @@ bool Overlaps(const Rect& a, const Rect& b) {
     return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
 }
 
-// The screen rectangles of the masks that apply to `sortingOrder`.
+// The screen rectangles of the masks that apply to `sortingOrder`. Every masked renderer of a
+// pass asks for them: each mask's rectangle is kept while the camera's placement, every
+// transform, the tree and the mask's own corners stay as they were.
 std::vector<Rect> ActiveMasks(RenderContext& ctx, int sortingOrder) {
+    struct Kept {
+        const SpriteMask* mask = nullptr;
+        Vector2 corners[4];
+        Rect rect;
+    };
+    static std::vector<Kept> kept;
+    static std::uint64_t keptView = 0, keptTransforms = 0, keptTree = 0;
+    const std::uint64_t view = ctx.ViewStamp();
+    if (view != keptView || SceneObject::TransformVersion() != keptTransforms || SceneObject::TreeVersion() != keptTree) {
+        kept.clear();
+        keptView = view;
+        keptTransforms = SceneObject::TransformVersion();
+        keptTree = SceneObject::TreeVersion();
+    }
+    const auto sameCorners = [](const Vector2* a, const Vector2* b) {
+        for (int k = 0; k < 4; ++k)
+            if (!(a[k].x == b[k].x && a[k].y == b[k].y)) return false;
+        return true;
+    };
+    const auto& all = SpriteMask::All();
+    if (kept.size() != all.size()) kept.assign(all.size(), Kept{});
     std::vector<Rect> masks;
-    for (SpriteMask* m : SpriteMask::All()) {
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        SpriteMask* m = all[i];
         if (!m->isActiveAndEnabled() || !m->sprite || !m->Affects(sortingOrder)) continue;
         const Sprite& s = *m->sprite;
         const Vector2 sz = s.size();
         const float x0 = -s.pivot().x * sz.x, y0 = -s.pivot().y * sz.y;
         const Vector2 corners[4] = {{x0, y0}, {x0 + sz.x, y0}, {x0 + sz.x, y0 + sz.y}, {x0, y0 + sz.y}};
-        masks.push_back(CanvasBounds(ctx, m->sceneObject(), corners, 4));
+        Kept& k = kept[i];
+        if (k.mask != m || !sameCorners(k.corners, corners)) {
+            k.mask = m;
+            std::copy(corners, corners + 4, k.corners);
+            k.rect = CanvasBounds(ctx, m->sceneObject(), corners, 4);
+        }
+        masks.push_back(k.rect);
     }
     return masks;
 }

@@ -20,6 +20,8 @@ struct RenderContext {
     const Camera& camera;
     Vector2 WorldToCanvas(Vector3 world) const { return view_.Current().WorldToCanvas(world); }
     float PixelsPerUnit() const;
+    // Moves on whenever the camera's placement of points may have changed (see CameraView).
+    std::uint64_t ViewStamp() const { return view_.Current().stamp(); }
 
 private:
     CameraView view_;  // the camera worked out once for the many points of a pass

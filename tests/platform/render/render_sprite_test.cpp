@@ -199,6 +199,42 @@ TEST_F(World, EveryMaskCuts) {
     EXPECT_TRUE(NearColour(At(0, 0), Color::Black()));
 }
 
+// Masks are placed once for all the renderers they cut; a mask moved, resized, turned off or
+// added since the last frame cuts where it now is.
+TEST_F(World, MasksFollowTheirChanges) {
+    auto& piece = Square("piece", {0, 0, 0}, 10, Color(1, 1, 0, 1), 2);
+    piece.maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
+    Square("second", {0, 0, 0}, 10, Color(1, 1, 0, 1), 3).maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
+    auto& holeObj = SceneObject::Create("hole");
+    holeObj.SetLocalPosition({-3, 3, 0});
+    auto& hole = holeObj.AddComponent<SpriteMask>();
+    hole.sprite = Sprite::Create(white, {}, {0.5f, 0.5f}, 0.5f);  // 2 x 2
+    SpriteMask* added = nullptr;
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        Vector2 seen, hidden;
+    };
+    const Case cases[] = {
+        {"as placed", [] {}, {-3, 3}, {3, -3}},
+        {"moved", [&] { holeObj.SetLocalPosition({3, -3, 0}); }, {3, -3}, {-3, 3}},
+        {"made larger", [&] { hole.sprite = Sprite::Create(white, {}, {0.5f, 0.5f}, 0.25f); }, {1.5f, -1.5f}, {-3, 3}},
+        {"another added", [&] {
+             auto& o = SceneObject::Create("other");
+             o.SetLocalPosition({-3, -3, 0});
+             added = &o.AddComponent<SpriteMask>();
+             added->sprite = Sprite::Create(white, {}, {0.5f, 0.5f}, 0.5f);
+         }, {-3, -3}, {-3, 3}},
+        {"turned off", [&] { hole.SetEnabled(false); }, {-3, -3}, {1.5f, -1.5f}},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        host.Step();
+        EXPECT_TRUE(NearColour(At(c.seen.x, c.seen.y), Color(1, 1, 0))) << c.name;
+        EXPECT_TRUE(NearColour(At(c.hidden.x, c.hidden.y), Color::Black())) << c.name;
+    }
+}
+
 // Inside and outside of any set of masks split the screen: each pixel lies in exactly one
 // rectangle of the two regions, and in the inside one exactly when a mask covers it.
 TEST(MaskRegion, SplitsTheScreenExactly) {
