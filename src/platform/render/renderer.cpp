@@ -60,6 +60,11 @@ __attribute__((target("avx2"))) inline __m256i Div255x16(__m256i x) {
     return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
 }
 
+// Whether every one of eight pixels has the alpha `alpha` (0: none shows, 0xFF: all cover).
+__attribute__((target("avx2"))) inline bool AlphasAll(__m256i pixels, __m256i alpha) {
+    return (static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(pixels, alpha))) & 0x88888888u) == 0x88888888u;
+}
+
 __attribute__((target("avx2"))) inline __m256i BlendTintedQuad(__m256i s, __m256i d, __m256i mod) {
     const __m256i full = _mm256_set1_epi16(255);
     const __m256i alphaLanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
@@ -83,10 +88,9 @@ __attribute__((target("avx2"))) int BlendTintedRowAvx2(const std::uint8_t* s, st
     int i = 0;
     for (; i + 8 <= w; i += 8, s += 32, d += 32) {
         const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-        if ((static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(src, zero))) & 0x88888888u) == 0x88888888u)
+        if (AlphasAll(src, zero))
             continue;
-        if (solidTint &&
-            (static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(src, ones))) & 0x88888888u) == 0x88888888u) {
+        if (solidTint && AlphasAll(src, ones)) {
             // Eight opaque pixels under an unfaded tint: a = 255 keeps nothing below, and the
             // premultiplication by 255 / 255 leaves the tinted colour (alpha stays 255).
             const __m256i lo = Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(src, zero), mod));
@@ -118,9 +122,9 @@ __attribute__((target("avx2"))) void BlendReadyRowAvx2(const std::uint8_t* p, st
     int i = 0;
     for (; i + 8 <= w; i += 8, p += 32, d += 32) {
         const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        if ((static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(src, zero))) & 0x88888888u) == 0x88888888u)
+        if (AlphasAll(src, zero))
             continue;
-        if ((static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(src, ones))) & 0x88888888u) == 0x88888888u) {
+        if (AlphasAll(src, ones)) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), src);
             continue;
         }
@@ -203,9 +207,9 @@ __attribute__((target("avx2"))) void BlendPlainRow(const std::uint8_t* s, std::u
     int i = 0;
     for (; i + 8 <= w; i += 8, s += 32, d += 32) {
         const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-        if ((static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(src, zero))) & 0x88888888u) == 0x88888888u)
+        if (AlphasAll(src, zero))
             continue;
-        if ((static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(src, ones))) & 0x88888888u) == 0x88888888u) {
+        if (AlphasAll(src, ones)) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), src);  // eight opaque pixels replace the target
             continue;
         }
