@@ -122,22 +122,6 @@ public:
     void Put(std::string_view text) { Put(text.data(), text.size()); }
     template <std::size_t N>
     [[gnu::always_inline]] void Literal(const char (&text)[N]) { Put(text, N - 1); }
-    // A text ending in a zero byte, copied without measuring it first: field names are short.
-    void PutTerminated(const char* text) {
-        for (;;) {
-            char* to = Room(16);
-            for (int k = 0; k < 16; ++k) {
-                if (text[k] == 0) {
-                    at_ = to + k;
-                    return;
-                }
-                to[k] = text[k];
-            }
-            at_ = to + 16;
-            text += 16;
-        }
-    }
-
 private:
     [[gnu::noinline]] void Grow(std::size_t n) {
         const std::size_t used = static_cast<std::size_t>(at_ - text_.data());
@@ -165,13 +149,6 @@ inline void AppendQuoted(std::string& out, std::string_view text) {
 }
 // The wallet as WalletToJson(wallet).dump() writes it.
 void WriteWalletText(TextOut& out, const Economy::Wallet& wallet);
-// A record field's name with its colon: names are the code's own identifiers, nothing to escape.
-inline void AppendFieldName(TextOut& out, const char* name) {
-    out.Put('"');
-    out.PutTerminated(name);
-    out.Literal("\":");
-}
-
 // The text before each of a record's values, in visiting order: '"name":', with the comma before
 // all but the first. Made once per record type, so a save copies each with its known length.
 template <class T>
@@ -418,23 +395,13 @@ void WriteText(TextOut& out, const T& value) {
             WriteText(out, item);
         }
         out.Put('}');
-    } else if constexpr (Record<T> && std::is_default_constructible_v<T>) {
+    } else if constexpr (Record<T>) {
+        static_assert(std::is_default_constructible_v<T>, "a record's field names are read from a default one");
         out.Put('{');
         const std::string* head = FieldHeads<T>().data();
         auto emit = [&](int, const char*, const auto& member) {
             out.Put(head->data(), head->size());
             ++head;
-            WriteText(out, member);
-        };
-        T::VisitFields(value, emit);
-        out.Put('}');
-    } else if constexpr (Record<T>) {
-        out.Put('{');
-        bool first = true;
-        auto emit = [&](int, const char* name, const auto& member) {
-            if (!first) out.Put(',');
-            first = false;
-            AppendFieldName(out, name);
             WriteText(out, member);
         };
         T::VisitFields(value, emit);
